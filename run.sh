@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Set-up, build, then run the framework's main job.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+scripts/build.sh
+if [ -x build/Source/Framework/Torvik/laneframework ]; then
+  exec build/Source/Framework/Torvik/laneframework "$@"
+fi
+echo "The framework loader is not built yet: the libraries are built in build/."
