@@ -1,0 +1,131 @@
+// Hand-off of N items from a producer to a consumer thread: the framework's SyncQueue
+// (semaphore-counted, lock-guarded deque) against a plain std::mutex +
+// std::condition_variable queue. Both move pointers to preallocated items, so the numbers
+// compare only the queues. Read the two rows of one N as a ratio.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "SyncContainers.h"
+
+namespace
+{
+
+struct Item
+{
+    long nValue;
+};
+
+// The baseline: one mutex, one condition, a deque of pointers. The caller keeps ownership.
+class MutexCondVarQueue
+{
+public:
+    void enqueue(Item* pItem)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_queue.push_back(pItem);
+        }
+        m_condition.notify_one();
+    }
+
+    Item* dequeue()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_condition.wait(guard, [this] { return !m_queue.empty(); });
+        Item* pItem = m_queue.front();
+        m_queue.pop_front();
+        return pItem;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::deque<Item*> m_queue;
+};
+
+std::vector<Item> MakeItems(long nCount)
+{
+    std::vector<Item> items(static_cast<size_t>(nCount));
+    for (long i = 0; i < nCount; ++i)
+        items[static_cast<size_t>(i)].nValue = i;
+    return items;
+}
+
+void BM_QueueHandOff_SyncQueue(benchmark::State& state)
+{
+    const long nItems = state.range(0);
+    std::vector<Item> items = MakeItems(nItems);
+    for (auto _ : state)
+    {
+        ZelkQuor::SyncQueue<Item> queue;
+        long nSum = 0;
+        std::thread consumer([&] {
+            for (long i = 0; i < nItems; ++i)
+                nSum += queue.dequeue(true)->nValue;
+        });
+        for (Item& item : items)
+            queue.enqueue(&item, false, true);
+        consumer.join();
+        benchmark::DoNotOptimize(nSum);
+    }
+    state.SetItemsProcessed(state.iterations() * nItems);
+}
+
+void BM_QueueHandOff_MutexCondVar(benchmark::State& state)
+{
+    const long nItems = state.range(0);
+    std::vector<Item> items = MakeItems(nItems);
+    for (auto _ : state)
+    {
+        MutexCondVarQueue queue;
+        long nSum = 0;
+        std::thread consumer([&] {
+            for (long i = 0; i < nItems; ++i)
+                nSum += queue.dequeue()->nValue;
+        });
+        for (Item& item : items)
+            queue.enqueue(&item);
+        consumer.join();
+        benchmark::DoNotOptimize(nSum);
+    }
+    state.SetItemsProcessed(state.iterations() * nItems);
+}
+
+// Single-threaded cost of one enqueue and one dequeue, without any waiting.
+void BM_QueueRoundTrip_SyncQueue(benchmark::State& state)
+{
+    ZelkQuor::SyncQueue<Item> queue;
+    Item item = {1};
+    for (auto _ : state)
+    {
+        queue.enqueue(&item, false, true);
+        benchmark::DoNotOptimize(queue.dequeue(true));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_QueueRoundTrip_MutexCondVar(benchmark::State& state)
+{
+    MutexCondVarQueue queue;
+    Item item = {1};
+    for (auto _ : state)
+    {
+        queue.enqueue(&item);
+        benchmark::DoNotOptimize(queue.dequeue());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_QueueHandOff_SyncQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueHandOff_MutexCondVar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueRoundTrip_SyncQueue);
+BENCHMARK(BM_QueueRoundTrip_MutexCondVar);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,317 @@
+// Lock-guarded containers: the monitor that pairs a mutex with the object it guards, the
+// keyed map, the owning event queue of every thread and the owning state stack.
+//
+// Each container holds its monitor's recursive mutex for the length of one operation, so
+// one operation may call another of the same container. The monitors are public: an owner
+// may lock one itself and use the guarded object directly for a longer access.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <stack>
+#include <type_traits>
+#include <vector>
+
+#include "SyncTools.h"
+
+namespace ZelkQuor
+{
+
+// A lock (its base) together with a reference to the object it guards. The monitor does not
+// own the object: destroying the monitor destroys only the lock. Users lock the monitor for
+// each whole access to the guarded object.
+template <class T, class L = SyncMutex>
+class SyncMonitor : public L
+{
+public:
+    explicit SyncMonitor(T& var) : m_var(var) {}
+    virtual ~SyncMonitor() {}
+
+    void readLock() { L::readLock(); }
+    void writeLock() { L::writeLock(); }
+    void unlock() { L::unlock(); }
+
+    operator T&() { return m_var; }
+    operator const T&() const { return m_var; }
+    T* operator->() { return &m_var; }
+    const T* operator->() const { return &m_var; }
+
+private:
+    SyncMonitor(const SyncMonitor&) = delete;
+    SyncMonitor& operator=(const SyncMonitor&) = delete;
+
+    T& m_var;
+};
+
+namespace SyncContainersDetail
+{
+
+// Deletes a stored value when it is a pointer; other values are left alone.
+template <class V>
+void DeleteIfPointer(V& value)
+{
+    if constexpr (std::is_pointer<V>::value)
+        delete value;
+    else
+        (void)value;
+}
+
+} // namespace SyncContainersDetail
+
+// An ordered map (keys compared with K's less-than: byte-wise for zelkString) under a lock.
+// The map deletes pointer values only when remove or clearMap is asked to.
+template <class K, class V>
+class SyncMap
+{
+public:
+    // The monitor only keeps the map's address; the map is constructed right after it.
+    SyncMap() : m_guardedMap(*std::addressof(m_map)) {}
+
+    // Empties the map without deleting any value.
+    virtual ~SyncMap()
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        m_map.clear();
+    }
+
+    // Stores value under key. When key existed, its old value goes to *previousValue (when
+    // not null) and the result is true; a new key gives false. The old value is not deleted.
+    bool setValue(const K& key, const V& value, V* previousValue = nullptr)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        typename std::map<K, V>::iterator it = m_map.find(key);
+        if (it == m_map.end())
+        {
+            m_map.insert(std::make_pair(key, value));
+            return false;
+        }
+        if (previousValue != nullptr)
+            *previousValue = it->second;
+        it->second = value;
+        return true;
+    }
+
+    // Copies the value of key into value and returns true; false (value untouched) when key
+    // is absent. Locks only when bLock is true: callers that hold the lock pass false.
+    bool getValue(const K& key, V& value, bool bLock = true)
+    {
+        AutoLock<SyncMutex> lock(bLock ? &m_guardedMap : nullptr);
+        typename std::map<K, V>::const_iterator it = m_map.find(key);
+        if (it == m_map.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+
+    // Erases key; with bDelete a pointer value is deleted first. True when a key was erased.
+    bool remove(const K& key, bool bDelete = false)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        if (bDelete)
+        {
+            V value;
+            if (getValue(key, value, false))
+                SyncContainersDetail::DeleteIfPointer(value);
+        }
+        return m_map.erase(key) > 0;
+    }
+
+    // Empties the map; with bDelete every pointer value is deleted first, in key order, and
+    // an exception thrown by a deletion is ignored.
+    void clearMap(bool bDelete = false)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        if (bDelete)
+        {
+            for (typename std::map<K, V>::iterator it = m_map.begin(); it != m_map.end(); ++it)
+            {
+                try
+                {
+                    SyncContainersDetail::DeleteIfPointer(it->second);
+                }
+                catch (...)
+                {
+                }
+            }
+        }
+        m_map.clear();
+    }
+
+    // Appends every value, in key order; v is not cleared first.
+    void getListOfValues(std::vector<V>& v)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        for (typename std::map<K, V>::const_iterator it = m_map.begin(); it != m_map.end(); ++it)
+            v.push_back(it->second);
+    }
+
+    // Appends every key, in key order; v is not cleared first.
+    void getListOfNames(std::vector<K>& v)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        for (typename std::map<K, V>::const_iterator it = m_map.begin(); it != m_map.end(); ++it)
+            v.push_back(it->first);
+    }
+
+    // The lock and the access path to the map, for owners that lock it themselves.
+    SyncMonitor<std::map<K, V>, SyncMutex> m_guardedMap;
+    std::map<K, V> m_map;
+
+private:
+    SyncMap(const SyncMap&) = delete;
+    SyncMap& operator=(const SyncMap&) = delete;
+};
+
+// A first-in first-out queue of element pointers with a counting semaphore for consumers.
+// The queue owns the elements it holds: enqueue hands an element over, dequeue hands it back
+// to the caller, who then owns it. Any thread may enqueue or dequeue.
+template <class T>
+class SyncQueue
+{
+public:
+    SyncQueue() : m_SyncWait(0), m_guardedQueue(*std::addressof(m_queue)) {}
+
+    // Deletes every element still queued, front first; null elements are skipped. A deletion
+    // that throws leaves the remaining elements undeleted.
+    virtual ~SyncQueue()
+    {
+        AutoLock<SyncMutex> lock(&m_guardedQueue);
+        try
+        {
+            while (!m_queue.empty())
+            {
+                T* pElement = m_queue.front();
+                m_queue.pop_front();
+                delete pElement;
+            }
+        }
+        catch (...)
+        {
+        }
+    }
+
+    // Puts element at the front (bTop) or the back; then, outside the lock, posts one unit
+    // for a waiting consumer when bPost. An element enqueued without a post is not counted.
+    void enqueue(T* element, bool bTop = false, bool bPost = true)
+    {
+        {
+            AutoLock<SyncMutex> lock(&m_guardedQueue);
+            if (bTop)
+                m_queue.push_front(element);
+            else
+                m_queue.push_back(element);
+        }
+        if (bPost)
+            m_SyncWait.post(1);
+    }
+
+    // With bWait, first waits (outside the lock) for one posted unit. Then removes and returns
+    // the front element, or null when the queue is empty.
+    T* dequeue(bool bWait = true)
+    {
+        if (bWait)
+            m_SyncWait.wait();
+        AutoLock<SyncMutex> lock(&m_guardedQueue);
+        if (m_queue.empty())
+            return nullptr;
+        T* pElement = m_queue.front();
+        m_queue.pop_front();
+        return pElement;
+    }
+
+    size_t getSize()
+    {
+        AutoLock<SyncMutex> lock(&m_guardedQueue);
+        return m_queue.size();
+    }
+
+    SyncSemaphore m_SyncWait;
+    SyncMonitor<std::deque<T*>, SyncMutex> m_guardedQueue;
+    std::deque<T*> m_queue;
+
+private:
+    SyncQueue(const SyncQueue&) = delete;
+    SyncQueue& operator=(const SyncQueue&) = delete;
+};
+
+// A stack of element pointers under a lock. The stack owns the elements it holds; GetTop and
+// PopAndGetNewTop hand out pointers that stay owned by the stack.
+template <class T>
+class SyncStack
+{
+public:
+    SyncStack() : m_guardedStack(*std::addressof(m_stack)) {}
+
+    // Deletes every element still held, top first; null elements are skipped. A deletion
+    // that throws ends the clean-up.
+    virtual ~SyncStack()
+    {
+        AutoLock<SyncMutex> lock(&m_guardedStack);
+        try
+        {
+            while (!m_stack.empty())
+            {
+                T* pElement = m_stack.top();
+                m_stack.pop();
+                delete pElement;
+            }
+        }
+        catch (...)
+        {
+        }
+    }
+
+    // With bStack pushes element; without, first deletes the current top (when there is one),
+    // so element replaces it. The stack owns element from here on.
+    void stackElem(T* element, bool bStack = true)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedStack);
+        if (!bStack && !m_stack.empty())
+        {
+            T* pTop = m_stack.top();
+            m_stack.pop();
+            delete pTop;
+        }
+        m_stack.push(element);
+    }
+
+    // The top element or null.
+    T* GetTop()
+    {
+        AutoLock<SyncMutex> lock(&m_guardedStack);
+        return m_stack.empty() ? nullptr : m_stack.top();
+    }
+
+    // Removes and deletes the top element, when there is one; then, after releasing and
+    // taking the lock again, returns the new top or null. Another thread may push or pop in
+    // between.
+    T* PopAndGetNewTop()
+    {
+        {
+            AutoLock<SyncMutex> lock(&m_guardedStack);
+            if (!m_stack.empty())
+            {
+                T* pTop = m_stack.top();
+                m_stack.pop();
+                delete pTop;
+            }
+        }
+        return GetTop();
+    }
+
+    size_t getSize()
+    {
+        AutoLock<SyncMutex> lock(&m_guardedStack);
+        return m_stack.size();
+    }
+
+    SyncMonitor<std::stack<T*, std::deque<T*>>, SyncMutex> m_guardedStack;
+    std::stack<T*, std::deque<T*>> m_stack;
+
+private:
+    SyncStack(const SyncStack&) = delete;
+    SyncStack& operator=(const SyncStack&) = delete;
+};
+
+} // namespace ZelkQuor

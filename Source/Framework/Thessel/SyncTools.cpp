@@ -1,0 +1,580 @@
+// The implementation objects of the synchronisation tools and their public handles.
+// Every implementation operation runs under the object's own POSIX mutex; conditions are
+// waited on with that mutex. Results of the POSIX calls are not reported.
+#include "SyncTools.h"
+
+namespace ZelkQuor
+{
+namespace SyncToolsLinux
+{
+
+namespace
+{
+
+// Condition variables whose timed waits run on the monotonic clock.
+void InitMonotonicCondition(pthread_cond_t* pCondition)
+{
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    pthread_cond_init(pCondition, &attr);
+    pthread_condattr_destroy(&attr);
+}
+
+} // namespace
+
+// ---- LinuxMutex ----
+
+LinuxMutex::LinuxMutex()
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&mutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+    m_type = LINUX_SYNC_MUTEX;
+}
+
+LinuxMutex::~LinuxMutex()
+{
+    pthread_mutex_destroy(&mutex);
+}
+
+void LinuxMutex::lock()
+{
+    pthread_mutex_lock(&mutex);
+}
+
+void LinuxMutex::unlock()
+{
+    pthread_mutex_unlock(&mutex);
+}
+
+bool LinuxMutex::tryLock()
+{
+    return pthread_mutex_trylock(&mutex) == 0;
+}
+
+// ---- LinuxSemaphore ----
+
+LinuxSemaphore::LinuxSemaphore(unsigned int nInitialCount)
+    : semCount(static_cast<std::int32_t>(nInitialCount)), waiterCount(0)
+{
+    pthread_mutex_init(&mutex, nullptr);
+    pthread_cond_init(&condition, nullptr);
+    m_type = LINUX_SYNC_SEMAPHORE;
+}
+
+LinuxSemaphore::~LinuxSemaphore()
+{
+    pthread_cond_destroy(&condition);
+    pthread_mutex_destroy(&mutex);
+}
+
+void LinuxSemaphore::wait()
+{
+    pthread_mutex_lock(&mutex);
+    ++waiterCount;
+    while (semCount == 0)
+        pthread_cond_wait(&condition, &mutex);
+    --semCount;
+    --waiterCount;
+    pthread_mutex_unlock(&mutex);
+}
+
+bool LinuxSemaphore::tryWait()
+{
+    pthread_mutex_lock(&mutex);
+    const bool bAvailable = semCount > 0;
+    pthread_mutex_unlock(&mutex);
+    return bAvailable;
+}
+
+void LinuxSemaphore::post(unsigned int nCount)
+{
+    for (unsigned int i = 0; i < nCount; ++i)
+    {
+        pthread_mutex_lock(&mutex);
+        ++semCount;
+        if (waiterCount > 0)
+            pthread_cond_signal(&condition);
+        pthread_mutex_unlock(&mutex);
+    }
+}
+
+int LinuxSemaphore::GetWaitCount()
+{
+    pthread_mutex_lock(&mutex);
+    const int nCount = waiterCount;
+    pthread_mutex_unlock(&mutex);
+    return nCount;
+}
+
+// ---- LinuxEvent ----
+
+LinuxEvent::LinuxEvent() : LinuxEvent(FALSE, FALSE)
+{
+}
+
+LinuxEvent::LinuxEvent(BOOL bManualReset, BOOL bInitialState)
+    : Index(-1),
+      m_ParentEvent(nullptr),
+      m_bManualReset(bManualReset != 0),
+      m_bCurrentlySignaled(bInitialState != 0),
+      waiterCount(0),
+      m_signalGeneration(0)
+{
+    pthread_mutex_init(&mutex, nullptr);
+    InitMonotonicCondition(&condition);
+    m_type = LINUX_SYNC_EVENT;
+}
+
+LinuxEvent::~LinuxEvent()
+{
+    pthread_cond_destroy(&condition);
+    pthread_mutex_destroy(&mutex);
+}
+
+timespec LinuxEvent::MakeDeadline(const timespec& tsNow, DWORD nTimeout)
+{
+    long nSeconds = static_cast<long>(tsNow.tv_sec);
+    long nMilliseconds = tsNow.tv_nsec / 1000000L;
+    nSeconds += static_cast<long>(nTimeout / 1000u);
+    nMilliseconds += static_cast<long>(nTimeout % 1000u);
+    if (nMilliseconds > 999)
+    {
+        nMilliseconds -= 1000;
+        nSeconds += 1;
+    }
+    timespec tsDeadline;
+    tsDeadline.tv_sec = static_cast<time_t>(nSeconds);
+    tsDeadline.tv_nsec = nMilliseconds * 1000000L;
+    return tsDeadline;
+}
+
+void LinuxEvent::wait(DWORD nTimeout)
+{
+    const bool bTimed = nTimeout != kSyncWaitForever;
+    timespec tsDeadline = {0, 0};
+    if (bTimed)
+    {
+        timespec tsNow;
+        clock_gettime(CLOCK_MONOTONIC, &tsNow);
+        tsDeadline = MakeDeadline(tsNow, nTimeout);
+    }
+
+    pthread_mutex_lock(&mutex);
+    ++waiterCount;
+    if (!m_bCurrentlySignaled)
+    {
+        // One wait, ended by the next signal or the time-out: a wake-up that no signal
+        // caused is waited through again.
+        const std::uint64_t nGenerationAtEntry = m_signalGeneration;
+        while (m_signalGeneration == nGenerationAtEntry)
+        {
+            if (!bTimed)
+                pthread_cond_wait(&condition, &mutex);
+            else if (pthread_cond_timedwait(&condition, &mutex, &tsDeadline) == ETIMEDOUT)
+                break;
+        }
+    }
+    --waiterCount;
+    if (!m_bManualReset)
+        m_bCurrentlySignaled = false;
+    pthread_mutex_unlock(&mutex);
+}
+
+bool LinuxEvent::tryWait()
+{
+    pthread_mutex_lock(&mutex);
+    const bool bSignaled = m_bCurrentlySignaled;
+    if (!m_bManualReset)
+        m_bCurrentlySignaled = false;
+    pthread_mutex_unlock(&mutex);
+    return bSignaled;
+}
+
+void LinuxEvent::signal()
+{
+    pthread_mutex_lock(&mutex);
+    m_bCurrentlySignaled = true;
+    if (m_ParentEvent != nullptr)
+    {
+        m_ParentEvent->signal();
+    }
+    else
+    {
+        ++m_signalGeneration;
+        if (waiterCount > 0)
+            pthread_cond_broadcast(&condition);
+    }
+    pthread_mutex_unlock(&mutex);
+}
+
+void LinuxEvent::reset()
+{
+    pthread_mutex_lock(&mutex);
+    m_bCurrentlySignaled = false;
+    pthread_mutex_unlock(&mutex);
+}
+
+void LinuxEvent::SetIndex(int nIndex)
+{
+    pthread_mutex_lock(&mutex);
+    Index = nIndex;
+    pthread_mutex_unlock(&mutex);
+}
+
+int LinuxEvent::GetIndex()
+{
+    pthread_mutex_lock(&mutex);
+    const int nIndex = Index;
+    pthread_mutex_unlock(&mutex);
+    return nIndex;
+}
+
+void LinuxEvent::SetParentEvent(LinuxEvent* pParent)
+{
+    pthread_mutex_lock(&mutex);
+    m_ParentEvent = pParent;
+    pthread_mutex_unlock(&mutex);
+}
+
+LinuxEvent* LinuxEvent::GetParentEvent()
+{
+    pthread_mutex_lock(&mutex);
+    LinuxEvent* pParent = m_ParentEvent;
+    pthread_mutex_unlock(&mutex);
+    return pParent;
+}
+
+int LinuxEvent::GetWaitCount()
+{
+    pthread_mutex_lock(&mutex);
+    const int nCount = waiterCount;
+    pthread_mutex_unlock(&mutex);
+    return nCount;
+}
+
+bool LinuxEvent::IsCurrentlySignaled()
+{
+    pthread_mutex_lock(&mutex);
+    const bool bSignaled = m_bCurrentlySignaled;
+    pthread_mutex_unlock(&mutex);
+    return bSignaled;
+}
+
+// ---- LinuxGate ----
+
+LinuxGate::LinuxGate() : m_bCurrentlySignaled(false), waiterCount(0), m_pulseGeneration(0)
+{
+    pthread_mutex_init(&mutex, nullptr);
+    pthread_cond_init(&condition, nullptr);
+    m_type = LINUX_SYNC_GATE;
+}
+
+LinuxGate::~LinuxGate()
+{
+    pthread_cond_destroy(&condition);
+    pthread_mutex_destroy(&mutex);
+}
+
+void LinuxGate::open()
+{
+    pthread_mutex_lock(&mutex);
+    m_bCurrentlySignaled = true;
+    ++m_pulseGeneration;
+    if (waiterCount > 0)
+        pthread_cond_broadcast(&condition);
+    pthread_mutex_unlock(&mutex);
+}
+
+void LinuxGate::close()
+{
+    pthread_mutex_lock(&mutex);
+    m_bCurrentlySignaled = false;
+    pthread_mutex_unlock(&mutex);
+}
+
+void LinuxGate::pulse()
+{
+    pthread_mutex_lock(&mutex);
+    ++m_pulseGeneration;
+    if (waiterCount > 0)
+        pthread_cond_broadcast(&condition);
+    pthread_mutex_unlock(&mutex);
+}
+
+void LinuxGate::wait()
+{
+    pthread_mutex_lock(&mutex);
+    ++waiterCount;
+    if (!m_bCurrentlySignaled)
+    {
+        // Released by the next open() or pulse(), even when the gate is closed again by
+        // the time this thread runs; a wake-up that neither caused is waited through.
+        const std::uint64_t nGenerationAtEntry = m_pulseGeneration;
+        while (m_pulseGeneration == nGenerationAtEntry)
+            pthread_cond_wait(&condition, &mutex);
+    }
+    --waiterCount;
+    pthread_mutex_unlock(&mutex);
+}
+
+bool LinuxGate::tryWait()
+{
+    pthread_mutex_lock(&mutex);
+    const bool bOpen = m_bCurrentlySignaled;
+    pthread_mutex_unlock(&mutex);
+    return bOpen;
+}
+
+int LinuxGate::GetWaitCount()
+{
+    pthread_mutex_lock(&mutex);
+    const int nCount = waiterCount;
+    pthread_mutex_unlock(&mutex);
+    return nCount;
+}
+
+} // namespace SyncToolsLinux
+
+// ---- SyncMutex ----
+
+SyncMutex::SyncMutex() : m_impl(new SyncToolsLinux::LinuxMutex())
+{
+}
+
+SyncMutex::~SyncMutex()
+{
+    delete m_impl;
+}
+
+void SyncMutex::lock()
+{
+    m_impl->lock();
+}
+
+void SyncMutex::unlock()
+{
+    m_impl->unlock();
+}
+
+void SyncMutex::readLock()
+{
+    m_impl->lock();
+}
+
+void SyncMutex::writeLock()
+{
+    m_impl->lock();
+}
+
+bool SyncMutex::tryLock()
+{
+    return m_impl->tryLock();
+}
+
+SyncToolsLinux::LinuxSyncBase* SyncMutex::getNativeObjectPtr()
+{
+    return m_impl;
+}
+
+// ---- SyncSemaphore ----
+
+SyncSemaphore::SyncSemaphore(unsigned int nInitialCount)
+    : m_impl(new SyncToolsLinux::LinuxSemaphore(nInitialCount))
+{
+}
+
+SyncSemaphore::~SyncSemaphore()
+{
+    delete m_impl;
+}
+
+void SyncSemaphore::wait()
+{
+    m_impl->wait();
+}
+
+bool SyncSemaphore::tryWait()
+{
+    return m_impl->tryWait();
+}
+
+void SyncSemaphore::post(unsigned int nCount)
+{
+    m_impl->post(nCount);
+}
+
+SyncToolsLinux::LinuxSyncBase* SyncSemaphore::getNativeObjectPtr()
+{
+    return m_impl;
+}
+
+// ---- SyncEvent ----
+
+SyncEvent::SyncEvent() : m_impl(new SyncToolsLinux::LinuxEvent())
+{
+}
+
+SyncEvent::SyncEvent(BOOL bManualReset, BOOL bInitialState)
+    : m_impl(new SyncToolsLinux::LinuxEvent(bManualReset, bInitialState))
+{
+}
+
+SyncEvent::~SyncEvent()
+{
+    delete m_impl;
+}
+
+void SyncEvent::wait(DWORD nTimeout)
+{
+    m_impl->wait(nTimeout);
+}
+
+bool SyncEvent::tryWait()
+{
+    return m_impl->tryWait();
+}
+
+void SyncEvent::signal()
+{
+    m_impl->signal();
+}
+
+void SyncEvent::reset()
+{
+    m_impl->reset();
+}
+
+SyncToolsLinux::LinuxSyncBase* SyncEvent::getNativeObjectPtr()
+{
+    return m_impl;
+}
+
+// ---- SyncGate ----
+
+SyncGate::SyncGate() : m_impl(new SyncToolsLinux::LinuxGate())
+{
+}
+
+SyncGate::~SyncGate()
+{
+    delete m_impl;
+}
+
+void SyncGate::open()
+{
+    m_impl->open();
+}
+
+void SyncGate::close()
+{
+    m_impl->close();
+}
+
+void SyncGate::pulse()
+{
+    m_impl->pulse();
+}
+
+void SyncGate::wait()
+{
+    m_impl->wait();
+}
+
+bool SyncGate::tryWait()
+{
+    return m_impl->tryWait();
+}
+
+SyncToolsLinux::LinuxSyncBase* SyncGate::getNativeObjectPtr()
+{
+    return m_impl;
+}
+
+// ---- SyncRWLockImpl ----
+
+SyncRWLockImpl::SyncRWLockImpl(bool bDebug)
+    : m_writerSem(0), m_readerGate(), m_writerCount(0), m_readerCount(0), m_bDebug(bDebug)
+{
+}
+
+SyncRWLockImpl::~SyncRWLockImpl()
+{
+}
+
+void SyncRWLockImpl::readLock()
+{
+    for (;;)
+    {
+        SyncMutex::lock();
+        if (m_writerCount <= 0)
+            break;
+        SyncMutex::unlock();
+        m_readerGate.wait();
+    }
+    ++m_readerCount;
+    SyncMutex::unlock();
+}
+
+void SyncRWLockImpl::writeLock()
+{
+    SyncMutex::lock();
+    m_readerGate.close();
+    ++m_writerCount;
+    if (m_writerCount == 1 && m_readerCount <= 0)
+    {
+        SyncMutex::unlock();
+        return;
+    }
+    SyncMutex::unlock();
+    m_writerSem.wait();
+}
+
+void SyncRWLockImpl::unlock()
+{
+    SyncMutex::lock();
+    if (m_readerCount > 0)
+    {
+        --m_readerCount;
+    }
+    else
+    {
+        --m_writerCount;
+        if (m_writerCount == 0)
+            m_readerGate.open();
+    }
+    if (m_readerCount == 0 && m_writerCount > 0)
+        m_writerSem.post(1);
+    SyncMutex::unlock();
+}
+
+// ---- SyncRWLock ----
+
+SyncRWLock::SyncRWLock(bool bDebug) : m_impl(new SyncRWLockImpl(bDebug))
+{
+}
+
+SyncRWLock::~SyncRWLock()
+{
+    delete m_impl;
+}
+
+void SyncRWLock::readLock()
+{
+    m_impl->readLock();
+}
+
+void SyncRWLock::writeLock()
+{
+    m_impl->writeLock();
+}
+
+void SyncRWLock::unlock()
+{
+    m_impl->unlock();
+}
+
+} // namespace ZelkQuor
