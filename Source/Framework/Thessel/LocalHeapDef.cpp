@@ -1,0 +1,324 @@
+#include "LocalHeapDef.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace
+{
+
+typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
+
+// The handle of every heap.
+HANDLE const kHeapHandle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(999));
+
+// The initial size asked for each new class heap.
+constexpr DWORD kInitialHeapSize = 4096;
+
+} // namespace
+
+// ---- Heap calls ----
+
+HANDLE HeapCreate(DWORD, DWORD, DWORD)
+{
+    return kHeapHandle;
+}
+
+void HeapDestroy(HANDLE)
+{
+}
+
+void HeapCompact(HANDLE, DWORD)
+{
+}
+
+HANDLE GetProcessHeap()
+{
+    return kHeapHandle;
+}
+
+void* HeapAlloc(HANDLE, DWORD, DWORD nSize)
+{
+    return std::malloc(nSize);
+}
+
+void HeapFree(HANDLE, DWORD, void* pObj)
+{
+    std::free(pObj);
+}
+
+// ---- ClassHeapList ----
+
+ClassHeapList::ClassHeapList(LONG nClassLimit)
+    : m_nClassLimit(nClassLimit), m_pfnHeapCreate(&HeapCreate), m_pfnHeapAlloc(&HeapAlloc)
+{
+}
+
+ClassHeapList::~ClassHeapList()
+{
+    for (HeapDef* pHeap : m_heapList)
+        delete pHeap;
+}
+
+void ClassHeapList::SetHeapCallsForTesting(PFN_HEAPCREATE pfnHeapCreate, PFN_HEAPALLOC pfnHeapAlloc)
+{
+    m_pfnHeapCreate = pfnHeapCreate != nullptr ? pfnHeapCreate : &HeapCreate;
+    m_pfnHeapAlloc = pfnHeapAlloc != nullptr ? pfnHeapAlloc : &HeapAlloc;
+}
+
+HeapDef* ClassHeapList::GetAvailableHeap(LONG nSize)
+{
+    bool bCreated = false;
+    bool bListed = false;
+    return TakeAvailableHeap(nSize, bCreated, bListed);
+}
+
+// bCreated: the heap was made by this call; bListed: the heap is in the list (a new heap
+// is not when the list could not grow).
+HeapDef* ClassHeapList::TakeAvailableHeap(LONG nSize, bool& bCreated, bool& bListed)
+{
+    bCreated = false;
+    bListed = false;
+    try
+    {
+        {
+            Lock listLock(&m_HeapListSync);
+            for (HeapDef* pHeap : m_heapList)
+            {
+                if (!pHeap->bMaxedOut)
+                {
+                    bListed = true;
+                    return pHeap;
+                }
+            }
+        }
+
+        // The list lock is not held while the heap is made; the function lock held by the
+        // only allocating caller keeps heap creation serial.
+        std::unique_ptr<HeapDef> pNewHeap(new HeapDef{nullptr, 0, false});
+        pNewHeap->Heap = m_pfnHeapCreate.load()(0, kInitialHeapSize, static_cast<DWORD>(nSize));
+        if (pNewHeap->Heap == nullptr)
+            return nullptr;
+        bCreated = true;
+        try
+        {
+            Lock listLock(&m_HeapListSync);
+            m_heapList.push_back(pNewHeap.get());
+            bListed = true;
+        }
+        catch (...)
+        {
+            // The heap still serves the allocation under way, outside the list.
+        }
+        return pNewHeap.release();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void ClassHeapList::MarkHeapComplete(HeapDef* heap)
+{
+    if (heap == nullptr)
+        return;
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        heap->bMaxedOut = true;
+    }
+    catch (...)
+    {
+    }
+}
+
+void ClassHeapList::IncrementObjCount(HeapDef* heap)
+{
+    if (heap == nullptr)
+        return;
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        ++heap->ObjCount;
+    }
+    catch (...)
+    {
+    }
+}
+
+void ClassHeapList::DecrementObjCount(HANDLE heap)
+{
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        for (HeapDef* pHeap : m_heapList)
+        {
+            if (pHeap->Heap == heap)
+            {
+                // A release that was never counted (an object not made by this class's
+                // operator new) must not drive the count negative.
+                if (pHeap->ObjCount > 0)
+                    --pHeap->ObjCount;
+                return;
+            }
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+int32_t ClassHeapList::GetHeapObjCount(HANDLE heap)
+{
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        for (const HeapDef* pHeap : m_heapList)
+        {
+            if (pHeap->Heap == heap)
+                return pHeap->ObjCount;
+        }
+    }
+    catch (...)
+    {
+    }
+    return 0;
+}
+
+void ClassHeapList::CheckForEmptyHeap(HANDLE heap)
+{
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
+                               [heap](const HeapDef* pHeap) { return pHeap->Heap == heap; });
+        if (it == m_heapList.end())
+            return;
+        HeapDef* pHeap = *it;
+        if (!pHeap->bMaxedOut || pHeap->ObjCount != 0)
+            return;
+        HeapDestroy(pHeap->Heap);
+        delete pHeap;
+        m_heapList.erase(it);
+    }
+    catch (...)
+    {
+    }
+}
+
+void ClassHeapList::CompactHeapList()
+{
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        for (const HeapDef* pHeap : m_heapList)
+            HeapCompact(pHeap->Heap, 0);
+    }
+    catch (...)
+    {
+    }
+}
+
+void ClassHeapList::GetHeapList(std::vector<int>& vHeapList)
+{
+    try
+    {
+        Lock listLock(&m_HeapListSync);
+        for (const HeapDef* pHeap : m_heapList)
+            vHeapList.push_back(pHeap->ObjCount);
+    }
+    catch (...)
+    {
+    }
+}
+
+// Marks a heap complete after a failed allocation. A complete heap that counts no object is
+// destroyed at once: releases are counted against the first record with the handle, and
+// every heap has the same handle, so an empty complete heap at the front would take the
+// next release of a heap behind it and count below zero, while that heap never emptied.
+void ClassHeapList::RetireHeap(HeapDef* pHeap, bool bListed)
+{
+    Lock listLock(&m_HeapListSync);
+    auto it = std::find(m_heapList.begin(), m_heapList.end(), pHeap);
+    if (bListed && it == m_heapList.end())
+        return; // already removed by another caller
+    MarkHeapComplete(pHeap);
+    if (pHeap->ObjCount != 0)
+        return;
+    if (bListed)
+        m_heapList.erase(it);
+    HeapDestroy(pHeap->Heap);
+    delete pHeap;
+}
+
+void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
+{
+    // HeapAlloc takes a 32-bit size; a larger request is refused, never cut short.
+    if (nSize > std::numeric_limits<DWORD>::max())
+        return nullptr;
+    try
+    {
+        Lock funcLock(&m_HeapFuncSync);
+        for (;;)
+        {
+            bool bCreated = false;
+            bool bListed = false;
+            HeapDef* pHeap = TakeAvailableHeap(m_nClassLimit, bCreated, bListed);
+            if (pHeap == nullptr)
+                return nullptr;
+
+            void* pBlock = m_pfnHeapAlloc.load()(pHeap->Heap, 0, static_cast<DWORD>(nSize));
+            if (pBlock != nullptr)
+            {
+                IncrementObjCount(pHeap);
+                nReturnHandle = pHeap->Heap;
+                return pBlock;
+            }
+
+            RetireHeap(pHeap, bListed);
+            // Every heap is the same allocator: when a heap made just now fails as well,
+            // further heaps would too.
+            if (bCreated)
+                return nullptr;
+        }
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
+{
+    if (pObj == nullptr)
+        return;
+    try
+    {
+        Lock funcLock(&m_HeapFuncSync);
+        if (heap != nullptr)
+        {
+            DecrementObjCount(heap);
+            HeapFree(heap, 0, pObj);
+            CheckForEmptyHeap(heap);
+        }
+        else
+        {
+            try
+            {
+                HeapFree(GetProcessHeap(), 0, pObj);
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+void ClassHeapList::ReleasePlacement(void* pObj) noexcept
+{
+    HeapFree(GetProcessHeap(), 0, pObj);
+}
