@@ -1,0 +1,145 @@
+// The typed name/value bag handed from part to part: worker arguments, packet properties,
+// transform parameters, INI sections and error lists. An entry holds a copy of a text,
+// number or byte buffer, or a pointer to a wrapper, packet or container that the list
+// owns only when asked to.
+//
+// A list has no lock: one thread at a time. Owners that share a list between threads
+// guard it with their own lock.
+#pragma once
+
+#include <vector>
+
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class XMLDataWrapper;
+class EventPacket;
+class TypedDataContainer;
+
+class ParameterList
+{
+public:
+    enum ParameterDataEnum
+    {
+        dcUnknown = -1,
+        dcString = 0,
+        dcLong = 1,
+        dcBool = 2,
+        dcInt = 3,
+        dcDouble = 4,
+        dcChar = 5,
+        dcCharBuff = 6,
+        dcFixedChar = 7,
+        dcXMLDataPtr = 8,
+        dcEventPtr = 9,
+        dcTypdeDCPtr = 10
+    };
+
+    // One entry. Copies get their own byte buffers but share the pointed-to objects;
+    // only ParameterList::Clear deletes those, and only when RequiresDelete is set.
+    struct ParameterDataType
+    {
+        ParameterDataType();
+        ParameterDataType(const ParameterDataType& src);
+        ParameterDataType(ParameterDataType&& src) noexcept;
+        ParameterDataType& operator=(const ParameterDataType& src);
+        ParameterDataType& operator=(ParameterDataType&& src) noexcept;
+        virtual ~ParameterDataType();
+
+        zelkString ElementName;
+        ParameterDataEnum dcType;
+        zelkString strValue;
+        bool RequiresDelete;
+        LONG lValue;
+        bool bValue;
+        int iValue;
+        double dValue;
+        char cValue;
+        // dcFixedChar: own zero-terminated buffer of FixedLen + 1 bytes.
+        char* tcValue;
+        // dcCharBuff: own buffer of FixedLen bytes (one spare byte), not terminated.
+        char* chBuffer;
+        XMLDataWrapper* pXMLData;
+        EventPacket* pEvt;
+        TypedDataContainer* pTDC;
+        int FixedLen;
+        int ListIndex;
+
+    private:
+        void Swap(ParameterDataType& other) noexcept;
+        void FreeBuffers() noexcept;
+    };
+
+    ParameterList();
+    // Deep: owned objects are cloned as the entry form of Add clones them.
+    ParameterList(const ParameterList& src);
+    ParameterList& operator=(const ParameterList& src);
+    virtual ~ParameterList();
+
+    // Copies the value vData points at, read as newType: a zelkString, a 32-bit LONG, a
+    // bool, an int, a double or a char. Other kinds, or a null vData, add nothing. The
+    // caller keeps vData.
+    void Add(const void* vData, ParameterDataEnum newType, const char* szName, bool bDataList = false);
+    // The same for a char pointer, so that Add(&ch, dcChar, ...) is never taken for the
+    // byte-buffer form below: dcChar reads one char, dcString a zero-terminated text, any
+    // other kind adds nothing.
+    void Add(const char* vData, ParameterDataEnum newType, const char* szName, bool bDataList = false);
+
+    void Add(const char* szValue, const char* szName, bool bDataList = false);
+    void Add(zelkString sValue, const char* szName, bool bDataList = false);
+    void Add(bool bValue, const char* szName, bool bDataList = false);
+    // Stored as a 32-bit value, as on the lane computer.
+    void Add(long lValue, const char* szName, bool bDataList = false);
+    void Add(int iValue, const char* szName, bool bDataList = false);
+    void Add(char cValue, const char* szName, bool bDataList = false);
+    void Add(double dValue, const char* szName, bool bDataList = false);
+
+    // Copies nLen bytes; the caller keeps cBufVal.
+    void Add(const char* cBufVal, int nLen, const char* szName, bool bDataList = false);
+
+    // The list owns pXML, pEvt or pTDC when bRequiresDelete is set and deletes it in
+    // Clear; otherwise the caller keeps the object alive while the entry is read.
+    void Add(XMLDataWrapper* pXML, const char* szName, bool bRequiresDelete = false, bool bDataList = false);
+    void Add(EventPacket* pEvt, const char* szName, bool bRequiresDelete = false, bool bDataList = false);
+    void Add(TypedDataContainer* pTDC, const char* szName, bool bRequiresDelete = false, bool bDataList = false);
+
+    // Copies the entry; an object that the entry owns is cloned for this list, which then
+    // owns the clone. The caller keeps pData.
+    void Add(const ParameterDataType* pData, bool bDataList = false);
+
+    // A text in a zeroed buffer of nSize characters; never enters the data list.
+    void AddFixedChar(const char* chVal, int nSize, const char* szName);
+
+    unsigned int size() const;
+    // The entry at the position, or null. The list owns it; valid until the next Add,
+    // Clear or the list's end.
+    ParameterDataType* ItemData(unsigned int nIndex);
+    ParameterDataType* operator[](unsigned int nIndex);
+    // The first entry of that name, or null; owned by the list as for ItemData.
+    ParameterDataType* ItemDataByName(const char* szName);
+
+    int DataListSize() const;
+    // The first entry named by the nIndex-th data-list name, or null; owned by the list.
+    ParameterDataType* DataListItem(int nIndex);
+
+    // Replace the bytes of a dcCharBuff entry or the text of a dcFixedChar entry; an
+    // unknown name or an entry of another kind is left alone. The caller keeps the source.
+    void ResetCharBuffer(const char* szName, const char* cBufVal, int nLen);
+    void ResetFixedLengthChar(const char* szName, const char* chVal);
+
+    // Deletes the owned objects, then empties the list.
+    void Clear();
+
+    // Replaces xmlList with the wrapper pointers this list was given; true when there is at
+    // least one. The pointers stay owned as their entries say.
+    bool GetXMLDataList(std::vector<XMLDataWrapper*>& xmlList);
+
+protected:
+    std::vector<ParameterDataType> m_DataList;
+    std::vector<zelkString> m_DataListNames;
+    std::vector<XMLDataWrapper*> m_XMLList;
+
+private:
+    void StoreEntry(ParameterDataType&& entry, bool bDataList);
+    void AddScalar(ParameterDataType&& entry, const char* szName, bool bDataList);
+};
