@@ -1,0 +1,328 @@
+// SupportFunc: reading and rewriting INI files.
+#include "SupportFunc.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ParameterList.h"
+
+namespace
+{
+
+// Longest lines the readers take, line end excluded.
+const size_t VALUE_READER_LINE_LIMIT = 1023;
+const size_t LIST_READER_LINE_LIMIT = 254;
+
+bool IsCommentLine(const zelkString& strLine)
+{
+    return !strLine.empty() && (strLine[0] == '!' || strLine[0] == '#');
+}
+
+// Cuts "key=value" at its first '='; false for a line without '=' or starting with it.
+bool SplitEntry(const zelkString& strLine, zelkString& strKey, zelkString& strValue)
+{
+    const size_t nEqual = strLine.find('=');
+    if (nEqual == zelkString::npos || nEqual == 0)
+        return false;
+    strKey = strLine.substr(0, nEqual);
+    strValue = strLine.substr(nEqual + 1);
+    return true;
+}
+
+zelkString MakeHeader(const zelkString& sSecName)
+{
+    zelkString strHeader;
+    strHeader.Format("[%s]", sSecName.c_str());
+    return strHeader;
+}
+
+// Hands every entry of the first section strHeader to onEntry(key, value) until onEntry
+// returns true or the section ends. A line longer than nLimit is handled as its first
+// nLimit characters, and reading stops behind it.
+template <typename EntryHandler>
+void ReadSection(std::istream& stInput, size_t nLimit, const zelkString& strHeader, EntryHandler onEntry)
+{
+    std::vector<char> buffer(nLimit + 1);
+    bool bInSection = false;
+    // The stream fails at the end of the file and after an over-long line.
+    while (stInput.good())
+    {
+        stInput.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        zelkString strLine(buffer.data());
+        // The readers see a comment only in the first column, before trimming.
+        if (IsCommentLine(strLine))
+            continue;
+        strLine.Trim(false);
+        if (!bInSection)
+        {
+            bInSection = (strLine == strHeader);
+            continue;
+        }
+        if (!strLine.empty() && strLine[0] == '[')
+            return;
+        zelkString strKey;
+        zelkString strValue;
+        if (SplitEntry(strLine, strKey, strValue) && onEntry(strKey, strValue))
+            return;
+    }
+}
+
+// The rewrite of one file: every line copied trimmed, in order, with the key replaced in
+// place or added at the end of its section. Comments are held back until the next other
+// line so that a new key goes above the comments that introduce the following section.
+class IniRewriter
+{
+public:
+    IniRewriter(const zelkString& strHeader, const zelkString& strKey, const zelkString& strValue, std::ostream& stOutput)
+        : m_strHeader(strHeader), m_strKey(strKey), m_strValue(strValue), m_stOutput(stOutput)
+    {
+    }
+
+    // False when the input cannot be read to its end.
+    bool CopyLines(std::istream& stInput)
+    {
+        std::string strRaw;
+        for (;;)
+        {
+            std::getline(stInput, strRaw);
+            if (stInput.fail() && !stInput.eof())
+                return false;
+            const bool bEndOfFile = stInput.eof();
+            zelkString strLine(strRaw);
+            strLine.Trim(true);
+            if (strLine.empty() && bEndOfFile)
+                return true;
+            ProcessLine(strLine);
+            if (bEndOfFile)
+                return true;
+        }
+    }
+
+    void Finish()
+    {
+        FlushComments();
+        if (m_bPropertyReplaced)
+            return;
+        if (!m_bProcessingSection)
+            m_stOutput << m_strHeader << '\n';
+        WriteProperty();
+    }
+
+private:
+    void ProcessLine(const zelkString& strLine)
+    {
+        if (IsCommentLine(strLine))
+        {
+            m_commentLines.push_back(strLine);
+            return;
+        }
+        if (!m_bProcessingSection)
+        {
+            FlushComments();
+            m_stOutput << strLine << '\n';
+            m_bProcessingSection = (strLine == m_strHeader);
+            return;
+        }
+        if (!strLine.empty() && strLine[0] == '[')
+        {
+            if (!m_bPropertyReplaced)
+            {
+                WriteProperty();
+                m_stOutput << " \n";
+            }
+            FlushComments();
+            m_stOutput << strLine << '\n';
+            m_bProcessingSection = false;
+            return;
+        }
+        zelkString strKey;
+        zelkString strValue;
+        FlushComments();
+        if (SplitEntry(strLine, strKey, strValue) && strKey == m_strKey)
+            WriteProperty();
+        else
+            m_stOutput << strLine << '\n';
+    }
+
+    void WriteProperty()
+    {
+        m_stOutput << m_strKey << '=' << m_strValue << '\n';
+        m_bPropertyReplaced = true;
+    }
+
+    void FlushComments()
+    {
+        WriteCommentLines(m_stOutput, m_commentLines);
+        m_commentLines.clear();
+    }
+
+    const zelkString& m_strHeader;
+    const zelkString& m_strKey;
+    const zelkString& m_strValue;
+    std::ostream& m_stOutput;
+    bool m_bProcessingSection = false;
+    bool m_bPropertyReplaced = false;
+    std::vector<zelkString> m_commentLines;
+};
+
+// A new temporary file beside strLocalPath, open for writing, or -1. Each call gets a name
+// of its own, so two writers of one file never share a copy. The ordinary creation mode
+// (0666 less the umask) is kept, as the replaced file had when it was first written.
+int CreateTemporaryFile(const zelkString& strLocalPath, zelkString& strTempPath)
+{
+    static std::atomic<unsigned int> s_nSequence{0};
+    for (int nTry = 0; nTry < 100; ++nTry)
+    {
+        strTempPath.Format("%s.tmp.%ld.%u", strLocalPath.c_str(), static_cast<long>(::getpid()), s_nSequence++);
+        const int fd = ::open(strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    strTempPath.clear();
+    return -1;
+}
+
+bool WriteAll(int fd, const std::string& strData)
+{
+    const char* pData = strData.data();
+    size_t nLength = strData.length();
+    while (nLength > 0)
+    {
+        const ssize_t nWritten = ::write(fd, pData, nLength);
+        if (nWritten < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        pData += nWritten;
+        nLength -= static_cast<size_t>(nWritten);
+    }
+    return true;
+}
+
+// Writes the whole text to a fresh temporary file, flushes it to the disk and only then
+// puts it in place of strLocalPath. On any failure the temporary file is removed and the
+// old file stays as it was.
+bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents)
+{
+    zelkString strTempPath;
+    const int fd = CreateTemporaryFile(strLocalPath, strTempPath);
+    if (fd < 0)
+        return false;
+    bool bWritten = WriteAll(fd, strContents) && ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        bWritten = false;
+    if (bWritten && SupportFunc::RenameFile(strTempPath, strLocalPath, false))
+        return true;
+    ::unlink(strTempPath.c_str());
+    return false;
+}
+
+} // namespace
+
+void WriteCommentLines(std::ostream& stOutput, std::vector<zelkString>& vList)
+{
+    for (const auto& strLine : vList)
+        stOutput << strLine << '\n';
+}
+
+zelkString SupportFunc::GetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
+                                           zelkString sDefault)
+{
+    zelkString strResult = sDefault;
+    try
+    {
+        const zelkString strHeader = MakeHeader(sSecName);
+        const zelkString strLocalPath = GetPlatformPath(strFilePath.c_str());
+        std::ifstream stInput(strLocalPath.c_str());
+        if (!stInput.is_open())
+        {
+            std::printf("GetConfigDataValue() cannot load file: %s \n", strLocalPath.c_str());
+            return sDefault;
+        }
+        ReadSection(stInput, VALUE_READER_LINE_LIMIT, strHeader,
+                    [&](const zelkString& strKey, const zelkString& strValue) {
+                        if (strKey != sKeyName)
+                            return false;
+                        strResult = strValue;
+                        return true;
+                    });
+    }
+    catch (...)
+    {
+        std::printf("GetConfigDataValue() Exception Reading data from file");
+    }
+    return strResult;
+}
+
+void SupportFunc::GetConfigDataList(zelkString strFilePath, zelkString sSecName, ParameterList* pReturn)
+{
+    try
+    {
+        const zelkString strHeader = MakeHeader(sSecName);
+        const zelkString strLocalPath = GetPlatformPath(strFilePath.c_str());
+        std::ifstream stInput(strLocalPath.c_str());
+        if (!stInput.is_open())
+        {
+            std::printf("GetConfigDataList() cannot load file: %s \n", strLocalPath.c_str());
+            return;
+        }
+        ReadSection(stInput, LIST_READER_LINE_LIMIT, strHeader,
+                    [&](const zelkString& strKey, const zelkString& strValue) {
+                        pReturn->Add(&strValue, ParameterList::dcString, strKey.c_str(), true);
+                        return false;
+                    });
+    }
+    catch (...)
+    {
+        std::cout << "GetConfigDataList() Exception occured processing file!!! " << std::endl;
+    }
+}
+
+bool SupportFunc::SetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
+                                     zelkString sValue)
+{
+    try
+    {
+        const zelkString strHeader = MakeHeader(sSecName);
+        const zelkString strLocalPath = GetPlatformPath(strFilePath.c_str());
+        std::ostringstream stOutput;
+        IniRewriter rewriter(strHeader, sKeyName, sValue, stOutput);
+
+        std::ifstream stInput(strLocalPath.c_str());
+        if (stInput.is_open())
+        {
+            if (!rewriter.CopyLines(stInput))
+                return false;
+        }
+        else if (FileExists(strLocalPath))
+        {
+            // A file that is there but cannot be read is not replaced by a new one.
+            return false;
+        }
+        else
+        {
+            std::cout << "file doesn't exist, new one being created " << std::endl;
+        }
+        stInput.close();
+        rewriter.Finish();
+        return ReplaceFileContents(strLocalPath, stOutput.str());
+    }
+    catch (...)
+    {
+        std::cout << "SetConfigDataValue() Exception writing data to file " << std::endl;
+        return false;
+    }
+}

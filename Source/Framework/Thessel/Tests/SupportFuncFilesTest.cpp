@@ -1,0 +1,371 @@
+#include "SupportFunc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A fresh lane tree (Bin, Config, Capture, Extract) with Bin as the working folder, so that
+// "..\Config\..." paths resolve as on the lane. The old working folder and the device
+// folder come back afterwards.
+class SupportFuncFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string strTemplate = (fs::temp_directory_path() / "supportfunc-files-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(strTemplate.data()));
+        m_root = strTemplate;
+        for (const char* szFolder : {"Bin", "Config", "Capture", "Extract"})
+            fs::create_directory(m_root / szFolder);
+        m_oldFolder = fs::current_path();
+        fs::current_path(m_root / "Bin");
+    }
+
+    void TearDown() override
+    {
+        SupportFunc::SetDeviceFolder("/dev");
+        fs::current_path(m_oldFolder);
+        fs::remove_all(m_root);
+    }
+
+    static void WriteFile(const fs::path& path, const std::string& strContents)
+    {
+        std::ofstream stOutput(path, std::ios::binary | std::ios::trunc);
+        stOutput << strContents;
+    }
+
+    static std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream stInput(path, std::ios::binary);
+        std::ostringstream stContents;
+        stContents << stInput.rdbuf();
+        return stContents.str();
+    }
+
+    static std::vector<std::string> Sorted(const std::vector<zelkString>& vList)
+    {
+        std::vector<std::string> vSorted(vList.begin(), vList.end());
+        std::sort(vSorted.begin(), vSorted.end());
+        return vSorted;
+    }
+
+    fs::path m_root;
+    fs::path m_oldFolder;
+};
+
+} // namespace
+
+TEST_F(SupportFuncFiles, GetPlatformPathConvertsAndMatchesLetterCase)
+{
+    WriteFile(m_root / "Config" / "SystemConfig.ini", "");
+    WriteFile(m_root / "Bin" / "Lane.exe", "");
+    struct Case
+    {
+        std::string strPath;
+        std::string strExpected;
+    };
+    const Case cases[] = {
+        {"..\\CONFIG\\SystemConfig.INI", "../Config/SystemConfig.ini"},
+        {" ..\\Capture\\New.log \t\r\n", "../Capture/New.log"},
+        {"..\\Config\\SystemConfig.ini", "../Config/SystemConfig.ini"},
+        {"../Config/SystemConfig.ini", "../Config/SystemConfig.ini"},
+        {"..\\config\\Missing\\NEW.txt", "../Config/Missing/NEW.txt"},
+        {"..\\extract\\", "../Extract/"},
+        {"LANE.EXE", "Lane.exe"},
+        {"", ""},
+        {m_root.string() + "/CONFIG/systemconfig.INI", m_root.string() + "/Config/SystemConfig.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.strExpected, SupportFunc::GetPlatformPath(c.strPath.c_str())) << "'" << c.strPath << "'";
+}
+
+TEST_F(SupportFuncFiles, GetPlatformPathMapsADriveLetterToItsLink)
+{
+    testing::internal::CaptureStdout();
+    const zelkString strDrive = SupportFunc::GetPlatformPath("C:\\Data\\x.txt");
+    const std::string strDriveTrace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("/c_drive/Data/x.txt", strDrive);
+    EXPECT_NE(std::string::npos,
+              strDriveTrace.find("WARNING: GetLinuxPath() found a drive letter in the path: 'C:/Data/x.txt'\n"));
+    EXPECT_NE(std::string::npos,
+              strDriveTrace.find("WARNING: GetLinuxPath() replaced drive letter: '/c_drive/Data/x.txt'\n"));
+
+    testing::internal::CaptureStdout();
+    const zelkString strOther = SupportFunc::GetPlatformPath("ab:\\x");
+    const std::string strOtherTrace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("ab:/x", strOther);
+    EXPECT_NE(std::string::npos,
+              strOtherTrace.find("WARNING: GetLinuxPath() found unexpected characters (':\\') in the path: 'ab:/x'\n"));
+}
+
+TEST_F(SupportFuncFiles, StripPathFromFilename)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"../a/b.txt", "b.txt"}, {"..\\a\\b.txt", "b.txt"}, {"b.txt", "b.txt"},
+        {"dir/", "dir/"},        {"dir\\", "dir\\"},        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, SupportFunc::StripPathFromFilename(c.first)) << "'" << c.first << "'";
+}
+
+TEST_F(SupportFuncFiles, CreateDirectoryAndDirectoryTree)
+{
+    SupportFunc support;
+    zelkString strError = "untouched";
+    EXPECT_FALSE(SupportFunc::CreateDirectory("..\\CAPTURE"));
+    EXPECT_TRUE(SupportFunc::CreateDirectory("..\\Capture\\One"));
+    EXPECT_TRUE(fs::is_directory(m_root / "Capture" / "One"));
+
+    EXPECT_TRUE(support.CreateDirectoryTree("..\\capture", strError));
+    EXPECT_TRUE(support.CreateDirectoryTree("..\\capture\\A\\B\\C", strError));
+    EXPECT_TRUE(fs::is_directory(m_root / "Capture" / "A" / "B" / "C"));
+    EXPECT_EQ("untouched", strError);
+}
+
+TEST_F(SupportFuncFiles, CreateDirectoryTreeExplainsAFailure)
+{
+    SupportFunc support;
+    zelkString strError;
+    WriteFile(m_root / "Capture" / "File.txt", "");
+    EXPECT_FALSE(support.CreateDirectoryTree("..\\Capture\\File.txt\\Sub", strError));
+    EXPECT_EQ("CreateDirectory() with \"../Capture/File.txt/Sub\" failed.  mkdir() returned 0x14.  "
+              "Unknown Linux System Error",
+              strError);
+}
+
+TEST_F(SupportFuncFiles, CreateDirectoryTreeUnderADanglingLinkFailsInsteadOfRecursing)
+{
+    SupportFunc support;
+    zelkString strError;
+    fs::create_symlink(m_root / "Capture" / "Nowhere", m_root / "Capture" / "Dangling");
+    EXPECT_FALSE(support.CreateDirectoryTree("../Capture/Dangling/Sub", strError));
+    EXPECT_EQ("CreateDirectory() with \"../Capture/Dangling/Sub\" failed.  mkdir() returned 0x2.  "
+              "Unknown Linux System Error",
+              strError);
+}
+
+TEST_F(SupportFuncFiles, EnsureDirectoryExistsMakesTheFolderOfAFile)
+{
+    SupportFunc support;
+    zelkString strError = "untouched";
+    EXPECT_TRUE(support.EnsureDirectoryExists("..\\CAPTURE\\Sub\\Deeper\\file.log", strError));
+    EXPECT_TRUE(fs::is_directory(m_root / "Capture" / "Sub" / "Deeper"));
+    EXPECT_FALSE(fs::exists(m_root / "Capture" / "Sub" / "Deeper" / "file.log"));
+    EXPECT_FALSE(support.EnsureDirectoryExists("file.log", strError));
+    EXPECT_EQ("untouched", strError);
+}
+
+TEST_F(SupportFuncFiles, RenameFile)
+{
+    WriteFile(m_root / "Capture" / "a.txt", "A");
+    WriteFile(m_root / "Capture" / "b.txt", "B");
+    EXPECT_FALSE(SupportFunc::RenameFile("..\\Capture\\a.txt", "..\\Capture\\b.txt", true));
+    EXPECT_EQ("A", ReadFile(m_root / "Capture" / "a.txt"));
+    EXPECT_EQ("B", ReadFile(m_root / "Capture" / "b.txt"));
+
+    EXPECT_TRUE(SupportFunc::RenameFile("..\\CAPTURE\\A.TXT", "..\\capture\\B.txt", false));
+    EXPECT_FALSE(fs::exists(m_root / "Capture" / "a.txt"));
+    EXPECT_EQ("A", ReadFile(m_root / "Capture" / "b.txt"));
+
+    // The operating system's refusal is reported.
+    EXPECT_FALSE(SupportFunc::RenameFile("..\\Capture\\Missing.txt", "..\\Capture\\c.txt", false));
+    EXPECT_FALSE(fs::exists(m_root / "Capture" / "c.txt"));
+}
+
+TEST_F(SupportFuncFiles, CopyFileCopiesEveryByte)
+{
+    const std::string strBytes("head\0\xff\r\ntail", 12);
+    WriteFile(m_root / "Config" / "Data.bin", strBytes);
+    WriteFile(m_root / "Capture" / "Copy.bin", "a longer text that must not survive the copy");
+    EXPECT_TRUE(SupportFunc::CopyFile("..\\CONFIG\\data.BIN", "..\\Capture\\copy.bin", false));
+    EXPECT_EQ(strBytes, ReadFile(m_root / "Capture" / "Copy.bin"));
+
+    EXPECT_TRUE(SupportFunc::CopyFile("..\\Config\\Data.bin", "..\\Extract\\New.bin", true));
+    EXPECT_EQ(strBytes, ReadFile(m_root / "Extract" / "New.bin"));
+}
+
+TEST_F(SupportFuncFiles, CopyFileFailures)
+{
+    WriteFile(m_root / "Config" / "Data.bin", "data");
+    WriteFile(m_root / "Capture" / "Kept.bin", "kept");
+    EXPECT_FALSE(SupportFunc::CopyFile("..\\Config\\Data.bin", "..\\Capture\\Kept.bin", true));
+    EXPECT_EQ("kept", ReadFile(m_root / "Capture" / "Kept.bin"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SupportFunc::CopyFile("..\\Config\\Missing.bin", "..\\Capture\\Out.bin", false));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(
+                                     "SupportFunc::CopyFile() unable to open input file '../Config/Missing.bin'\n"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SupportFunc::CopyFile("..\\Config\\Data.bin", "..\\NoFolder\\Out.bin", false));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(
+                                     "SupportFunc::CopyFile() unable to open output file '../NoFolder/Out.bin'\n"));
+}
+
+TEST_F(SupportFuncFiles, CopyFileReportsAFailedWrite)
+{
+    WriteFile(m_root / "Config" / "Data.bin", "data");
+    EXPECT_FALSE(SupportFunc::CopyFile("..\\Config\\Data.bin", "/dev/full", false));
+}
+
+TEST_F(SupportFuncFiles, CopyFileOntoItselfKeepsTheData)
+{
+    WriteFile(m_root / "Config" / "Data.bin", "data");
+    fs::create_symlink(m_root / "Config" / "Data.bin", m_root / "Config" / "Link.bin");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SupportFunc::CopyFile("..\\Config\\Data.bin", "..\\config\\DATA.bin", false));
+    EXPECT_FALSE(SupportFunc::CopyFile("..\\Config\\Data.bin", "..\\Config\\Link.bin", false));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("data", ReadFile(m_root / "Config" / "Data.bin"));
+}
+
+TEST_F(SupportFuncFiles, GetListOfFilesUsingWildcards)
+{
+    WriteFile(m_root / "Bin" / "a.xml", "");
+    WriteFile(m_root / "Bin" / "b.txt", "");
+    EXPECT_EQ(std::vector<std::string>{"./\\a.xml"}, Sorted(SupportFunc::GetListOfFilesUsingWildcards("*.XML")));
+
+    WriteFile(m_root / "Capture" / "Trace.log", "");
+    WriteFile(m_root / "Capture" / "Old.LOG", "");
+    WriteFile(m_root / "Capture" / "Trace.log.bak", "");
+    fs::create_directory(m_root / "Capture" / "Sub.log");
+    const std::vector<zelkString> vFound = SupportFunc::GetListOfFilesUsingWildcards("..\\CAPTURE\\*.log");
+    const std::vector<std::string> vExpected = {"../Capture/\\Old.LOG", "../Capture/\\Sub.log",
+                                                "../Capture/\\Trace.log"};
+    EXPECT_EQ(vExpected, Sorted(vFound));
+    // The entries are paths that the file operations take back.
+    for (const auto& strEntry : vFound)
+        EXPECT_TRUE(SupportFunc::FileExists(strEntry)) << strEntry;
+
+    EXPECT_TRUE(SupportFunc::GetListOfFilesUsingWildcards("..\\NoFolder\\*.log").empty());
+}
+
+TEST_F(SupportFuncFiles, DeleteFilesWithWildcards)
+{
+    WriteFile(m_root / "Capture" / "Trace.log", "");
+    WriteFile(m_root / "Capture" / "Old.LOG", "");
+    WriteFile(m_root / "Capture" / "Keep.txt", "");
+    EXPECT_TRUE(SupportFunc::DeleteFilesWithWildcards("..\\capture\\*.log"));
+    EXPECT_FALSE(fs::exists(m_root / "Capture" / "Trace.log"));
+    EXPECT_FALSE(fs::exists(m_root / "Capture" / "Old.LOG"));
+    EXPECT_TRUE(fs::exists(m_root / "Capture" / "Keep.txt"));
+
+    EXPECT_TRUE(SupportFunc::DeleteFilesWithWildcards("..\\Capture\\*.none"));
+    EXPECT_TRUE(SupportFunc::DeleteFilesWithWildcards("..\\NoFolder\\*.log"));
+}
+
+TEST_F(SupportFuncFiles, DeleteFilesWithWildcardsStopsAtAFailedRemoval)
+{
+    fs::create_directories(m_root / "Capture" / "Full.log" / "inner");
+    testing::internal::CaptureStdout();
+    const bool bDeleted = SupportFunc::DeleteFilesWithWildcards("..\\Capture\\*.log");
+    const std::string strOutput = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(bDeleted);
+    EXPECT_EQ("   ...error deleting '../Capture/Full.log': -1", strOutput);
+    EXPECT_TRUE(fs::exists(m_root / "Capture" / "Full.log" / "inner"));
+}
+
+TEST_F(SupportFuncFiles, EnvironmentVariables)
+{
+    const char* szName = "LANE_SUPPORTFUNC_FILES_TEST";
+    ::unsetenv(szName);
+    EXPECT_EQ("", SupportFunc::GetEnvironmentVariable(szName));
+    EXPECT_TRUE(SupportFunc::SetEnvironmentVariable(szName, "one"));
+    EXPECT_EQ("one", SupportFunc::GetEnvironmentVariable(szName));
+    EXPECT_TRUE(SupportFunc::SetEnvironmentVariable(szName, "two"));
+    EXPECT_EQ("two", SupportFunc::GetEnvironmentVariable(szName));
+    EXPECT_FALSE(SupportFunc::SetEnvironmentVariable("BAD=NAME", "x"));
+}
+
+TEST_F(SupportFuncFiles, UnsupportedOperationsAreFalse)
+{
+    WriteFile(m_root / "Config" / "a.txt", "");
+    zelkString strReason = "untouched";
+    EXPECT_FALSE(SupportFunc::SetFileAttributes("..\\Config\\a.txt", 0));
+    EXPECT_FALSE(SupportFunc::RestartService("Lane", strReason, 1000));
+    EXPECT_EQ("untouched", strReason);
+}
+
+TEST_F(SupportFuncFiles, StartConsoleProcessRunsTheCommandToItsEnd)
+{
+    EXPECT_TRUE(SupportFunc::StartConsoleProcess("sleep 0.2; echo started > ../Capture/Started.txt", "Title", true,
+                                                 false, 0));
+    EXPECT_EQ("started\n", ReadFile(m_root / "Capture" / "Started.txt"));
+    // The command's own exit status is not looked at.
+    EXPECT_TRUE(SupportFunc::StartConsoleProcess("exit 3", "", false, true, 1000));
+}
+
+TEST_F(SupportFuncFiles, StartConsoleProcessReportsAFailedStart)
+{
+    WriteFile(m_root / "Bin" / "NotExecutable.sh", "echo never\n");
+    EXPECT_FALSE(SupportFunc::StartConsoleProcess("../Bin/NoSuchProgram --option", "", false, true, 0));
+    EXPECT_FALSE(SupportFunc::StartConsoleProcess("./NotExecutable.sh", "", false, true, 0));
+}
+
+TEST_F(SupportFuncFiles, GetVirtualPortForDevice)
+{
+    const fs::path devices = m_root / "dev";
+    const std::string strDev = devices.string();
+    SupportFunc::SetDeviceFolder(strDev.c_str());
+    struct Case
+    {
+        const char* szName;
+        std::vector<const char*> vNodes;
+        const char* szList;
+        bool bFound;
+        std::string strPort;
+        std::string strOutput;
+    };
+    const std::string strSerialMissing =
+        "Looking for USB Serial port, " + strDev + "/ttyUSB-0403:6001, but didn't find it\n";
+    const std::string strRecyclerMissing =
+        "Looking for Recycler Coin Handler Port " + strDev + "/ttyUSB-106f:000a, but didn't find it\n";
+    const std::string strStandardMissing =
+        "Looking for Standard Coin Handler Port " + strDev + "/ttyUSB-106f:0009, but didn't find it\n";
+    const Case cases[] = {
+        {"serial port present", {"ttyUSB-0403:6001"}, ";;USB Serial Port", true, strDev + "/ttyUSB-0403:6001", ""},
+        {"serial port missing", {}, "USB Serial Port", false, "old", strSerialMissing},
+        {"recycler only", {"ttyUSB-106f:000a"}, "Foo;Standard Coin Handler Port", true,
+         strDev + "/ttyUSB-106f:000a", strStandardMissing},
+        {"standard handler wins", {"ttyUSB-106f:000a", "ttyUSB-106f:0009"}, "Standard Coin Handler Port", true,
+         strDev + "/ttyUSB-106f:0009", ""},
+        {"standard handler only", {"ttyUSB-106f:0009"}, "Standard Coin Handler Port", true,
+         strDev + "/ttyUSB-106f:0009", strRecyclerMissing},
+        {"no coin handler", {}, "Standard Coin Handler Port", false, "old", strRecyclerMissing + strStandardMissing},
+        {"dispenser", {"ttyUSB-04c5:1090", "disp0"}, "Brannock USB BDU", true, strDev + "/disp0", ""},
+        {"first known description decides", {"ttyUSB-04c5:1090", "disp0"}, "USB Serial Port;Brannock USB BDU", false,
+         "old", strSerialMissing},
+        {"dispenser node missing", {"ttyUSB-04c5:1090"}, "Brannock USB BDU", false, "old",
+         "Looking for " + strDev + "/disp0, but didn't find it\n"},
+        {"dispenser USB node missing", {"disp0"}, "Brannock USB BDU", false, "old",
+         "Looking for Fjuitsu USB BDU " + strDev + "/ttyUSB-04c5:1090, but didn't find it\n"},
+        {"nothing known", {"ttyUSB-0403:6001"}, "Foo;usb serial port;", false, "old", ""},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(devices);
+        fs::create_directory(devices);
+        for (const char* szNode : c.vNodes)
+            WriteFile(devices / szNode, "");
+        zelkString strPort = "old";
+        testing::internal::CaptureStdout();
+        const bool bFound = SupportFunc::GetVirtualPortForDevice(c.szList, strPort);
+        const std::string strOutput = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.bFound, bFound) << c.szName;
+        EXPECT_EQ(c.strPort, strPort) << c.szName;
+        EXPECT_EQ(c.strOutput, strOutput) << c.szName;
+    }
+}
