@@ -1,0 +1,129 @@
+// Thin access to a SQL data source over the ODBC call-level interface: one connection,
+// one prepared statement, up to 20 bound parameters and 20 bound result columns, and
+// the driver's diagnostics as lines of text.
+//
+// Statements carry values only through bound parameters ("?"), never spliced into the
+// statement text. The data source, user and password always come from the caller; the
+// password is never written into error texts or traces.
+//
+// An object is used by one thread at a time and holds no lock. Objects that share an
+// attached connection are used from the same thread.
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+// unixODBC spells BOOL as a macro for int; the framework's BOOL is a typedef of the
+// same type (WinTypes.h), which the macro would break.
+#undef BOOL
+
+#include "ParameterList.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class DBAccessBase
+{
+public:
+    // The number of parameter slots and of column slots.
+    static constexpr int MAX_BOUND_SLOTS = 20;
+
+    // One binding slot; its own buffer is released with the slot.
+    class BindColumnDataType
+    {
+    public:
+        BindColumnDataType();
+        virtual ~BindColumnDataType();
+
+        // Frees the own buffer and marks the slot free.
+        void Release();
+
+        SQLSMALLINT cdType;      // buffer value type (SQL_C_...); -1 when free
+        SQLSMALLINT sqlType;     // SQL data type, for parameters; -1 when free
+        SQLINTEGER dataLen;      // buffer length in bytes; 0 when free
+        SQLSMALLINT InputOutput; // parameter direction; 4 for a column; -1 when free
+        SQLLEN pReturnedLength;  // length/indicator that the fetch writes (columns)
+        BYTE* pData;             // own buffer of dataLen bytes (and a spare zero byte)
+        void* pPtr;              // a caller buffer handed out by GetParameterData; never set here
+
+    private:
+        BindColumnDataType(const BindColumnDataType&);
+        BindColumnDataType& operator=(const BindColumnDataType&);
+    };
+
+    // Unconnected.
+    DBAccessBase();
+    // Works on a connection that the caller owns and keeps open while this object uses
+    // it; the object never disconnects or frees the two handles.
+    DBAccessBase(SQLHANDLE EnvHandle, SQLHANDLE ConHandle);
+    virtual ~DBAccessBase();
+
+    // Connects to the data source szDSN. The three texts are only read during the call.
+    bool OpenConnection(const char* szDSN, const char* szUID, const char* szPWD);
+    // Releases the statement, then the connection and environment unless attached.
+    bool CloseConnection();
+    // Moves the object to other handles, owned as the attached ones are; two zeros
+    // release the statement.
+    void ResetConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle);
+    // The handles stay owned by this object (or by the creator when attached).
+    SQLHANDLE GetEnvHandle();
+    SQLHANDLE GetConnection();
+
+    // Prepares the caller's statement, with "?" for every value; the text is copied. A
+    // statement prepared before, and its bindings, are released first.
+    bool PrepareStatement(const char* szSQLStatement);
+    bool Execute();
+    bool Commit();
+    // Fetches the next row into the bound buffers; false at the end (the cursor is then
+    // closed) and on a failing fetch (with the diagnostics in the error list).
+    bool RetrieveNext();
+    bool MoreDataAvailable();
+    bool ReleaseQueryResults();
+
+    // With bCopy, the value is copied into the next free slot, bound as parameter slot + 1,
+    // and the slot index is returned; without, the caller's pData and pReturnedLength are
+    // bound as parameter nParameterIndex and must stay valid until the statement is reset
+    // or closed (0 is returned). -1 on failure, with the reason in the error list.
+    int BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType, SQLSMALLINT InputOutput,
+                      SQLPOINTER pData, SQLINTEGER dataLen, int nParameterIndex, SQLLEN* pReturnedLength);
+    // As BindParameter, for result columns. With bCopy the slot starts from the value
+    // *pReturnedLength and keeps its own indicator; the fetched row is read with
+    // GetColumnData.
+    int BindColumn(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType, SQLPOINTER pData, SQLINTEGER dataLen,
+                   int nColumnIndex, SQLLEN* pReturnedLength);
+
+    // Copy the slot's dataLen bytes into the caller's buffer pData (which the caller
+    // owns); GetParameterData instead hands out the slot's pPtr when it is set. An index
+    // outside 0 to 19 does nothing.
+    void GetParameterData(int nIndex, void*& pData);
+    void GetColumnData(int nIndex, void*& pData);
+    // Frees every slot; binding starts again at slot 0.
+    void ResetColumnList();
+    // The free slots.
+    int GetAvailableColumnCount();
+    int GetAvailableParameterCount();
+
+    // Replaces the error list with the driver's diagnostics for the handle; hndl stays
+    // the caller's and file is only read during the call.
+    void Format_Error(SQLSMALLINT htype, SQLHANDLE hndl, SQLRETURN frc, int line, const char* file);
+    // Every error line followed by "\n"; the list is then cleared.
+    zelkString GetLastError();
+
+protected:
+    ParameterList pErrorList;
+    bool m_bAttached;
+    SQLHANDLE m_EnvHandle;
+    SQLHANDLE m_ConHandle;
+    SQLHANDLE m_StmtHandle;
+    zelkString m_SQLStmt;
+    BindColumnDataType m_SQLParamterList[MAX_BOUND_SLOTS];
+    int m_SQLParamters;
+    BindColumnDataType m_SQLFetchColumnList[MAX_BOUND_SLOTS];
+    int m_SQLFetchColumns;
+
+private:
+    DBAccessBase(const DBAccessBase&);
+    DBAccessBase& operator=(const DBAccessBase&);
+
+    void AddError(const char* szText);
+    void FreeStatement();
+};
