@@ -1,6 +1,8 @@
 // SupportFunc: paths, files, directories, the environment, processes and USB device nodes.
 #include "SupportFunc.h"
 
+#include "SafeFileWriter.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -113,23 +115,6 @@ std::vector<zelkString> MatchingNames(const zelkString& strFolder, const zelkStr
     return vNames;
 }
 
-bool WriteAll(int fd, const char* pData, size_t nLength)
-{
-    while (nLength > 0)
-    {
-        const ssize_t nWritten = ::write(fd, pData, nLength);
-        if (nWritten < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        pData += nWritten;
-        nLength -= static_cast<size_t>(nWritten);
-    }
-    return true;
-}
-
 // Streams every byte of fdIn into fdOut; false at the first read or write error.
 bool CopyContents(int fdIn, int fdOut)
 {
@@ -145,7 +130,7 @@ bool CopyContents(int fdIn, int fdOut)
                 continue;
             return false;
         }
-        if (!WriteAll(fdOut, buffer, static_cast<size_t>(nRead)))
+        if (!SafeFileWriter::WriteAll(fdOut, buffer, static_cast<size_t>(nRead)))
             return false;
     }
 }

@@ -1,7 +1,6 @@
 // SupportFunc: reading and rewriting INI files.
 #include "SupportFunc.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -10,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "ParameterList.h"
+#include "SafeFileWriter.h"
 
 namespace
 {
@@ -174,62 +173,6 @@ private:
     std::vector<zelkString> m_commentLines;
 };
 
-// A new temporary file beside strLocalPath, open for writing, or -1. Each call gets a name
-// of its own, so two writers of one file never share a copy. The ordinary creation mode
-// (0666 less the umask) is kept, as the replaced file had when it was first written.
-int CreateTemporaryFile(const zelkString& strLocalPath, zelkString& strTempPath)
-{
-    static std::atomic<unsigned int> s_nSequence{0};
-    for (int nTry = 0; nTry < 100; ++nTry)
-    {
-        strTempPath.Format("%s.tmp.%ld.%u", strLocalPath.c_str(), static_cast<long>(::getpid()), s_nSequence++);
-        const int fd = ::open(strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            break;
-    }
-    strTempPath.clear();
-    return -1;
-}
-
-bool WriteAll(int fd, const std::string& strData)
-{
-    const char* pData = strData.data();
-    size_t nLength = strData.length();
-    while (nLength > 0)
-    {
-        const ssize_t nWritten = ::write(fd, pData, nLength);
-        if (nWritten < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        pData += nWritten;
-        nLength -= static_cast<size_t>(nWritten);
-    }
-    return true;
-}
-
-// Writes the whole text to a fresh temporary file, flushes it to the disk and only then
-// puts it in place of strLocalPath. On any failure the temporary file is removed and the
-// old file stays as it was.
-bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents)
-{
-    zelkString strTempPath;
-    const int fd = CreateTemporaryFile(strLocalPath, strTempPath);
-    if (fd < 0)
-        return false;
-    bool bWritten = WriteAll(fd, strContents) && ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        bWritten = false;
-    if (bWritten && SupportFunc::RenameFile(strTempPath, strLocalPath, false))
-        return true;
-    ::unlink(strTempPath.c_str());
-    return false;
-}
-
 } // namespace
 
 void WriteCommentLines(std::ostream& stOutput, std::vector<zelkString>& vList)
@@ -318,7 +261,7 @@ bool SupportFunc::SetConfigDataValue(zelkString strFilePath, zelkString sSecName
         }
         stInput.close();
         rewriter.Finish();
-        return ReplaceFileContents(strLocalPath, stOutput.str());
+        return SafeFileWriter::ReplaceFileContents(strLocalPath, stOutput.str());
     }
     catch (...)
     {

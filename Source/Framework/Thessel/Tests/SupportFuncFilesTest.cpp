@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LaneTreeTest.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -17,42 +19,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A fresh lane tree (Bin, Config, Capture, Extract) with Bin as the working folder, so that
-// "..\Config\..." paths resolve as on the lane. The old working folder and the device
-// folder come back afterwards.
-class SupportFuncFiles : public ::testing::Test
+class SupportFuncFiles : public LaneTreeTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "supportfunc-files-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(strTemplate.data()));
-        m_root = strTemplate;
-        for (const char* szFolder : {"Bin", "Config", "Capture", "Extract"})
-            fs::create_directory(m_root / szFolder);
-        m_oldFolder = fs::current_path();
-        fs::current_path(m_root / "Bin");
-    }
-
     void TearDown() override
     {
         SupportFunc::SetDeviceFolder("/dev");
-        fs::current_path(m_oldFolder);
-        fs::remove_all(m_root);
-    }
-
-    static void WriteFile(const fs::path& path, const std::string& strContents)
-    {
-        std::ofstream stOutput(path, std::ios::binary | std::ios::trunc);
-        stOutput << strContents;
-    }
-
-    static std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream stInput(path, std::ios::binary);
-        std::ostringstream stContents;
-        stContents << stInput.rdbuf();
-        return stContents.str();
+        LaneTreeTest::TearDown();
     }
 
     static std::vector<std::string> Sorted(const std::vector<zelkString>& vList)
@@ -62,8 +35,6 @@ protected:
         return vSorted;
     }
 
-    fs::path m_root;
-    fs::path m_oldFolder;
 };
 
 } // namespace

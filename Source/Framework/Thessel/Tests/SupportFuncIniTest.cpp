@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LaneTreeTest.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -22,43 +24,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A fresh lane tree (Bin, Config, Capture, Extract) with Bin as the working folder, so that
-// "..\Config\..." paths resolve as on the lane. The old working folder comes back afterwards.
-class SupportFuncIni : public ::testing::Test
+class SupportFuncIni : public LaneTreeTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "supportfunc-ini-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(strTemplate.data()));
-        m_root = strTemplate;
-        for (const char* szFolder : {"Bin", "Config", "Capture", "Extract"})
-            fs::create_directory(m_root / szFolder);
-        m_oldFolder = fs::current_path();
-        fs::current_path(m_root / "Bin");
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(m_oldFolder);
-        fs::remove_all(m_root);
-    }
-
     fs::path Config(const char* szName) const { return m_root / "Config" / szName; }
-
-    static void WriteFile(const fs::path& path, const std::string& strContents)
-    {
-        std::ofstream stOutput(path, std::ios::binary | std::ios::trunc);
-        stOutput << strContents;
-    }
-
-    static std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream stInput(path, std::ios::binary);
-        std::ostringstream stContents;
-        stContents << stInput.rdbuf();
-        return stContents.str();
-    }
 
     // Names in Config other than the given ones: leftovers of a rewrite.
     std::vector<std::string> OtherConfigFiles(const std::vector<std::string>& vKnown) const
@@ -75,9 +44,6 @@ protected:
         }
         return vOthers;
     }
-
-    fs::path m_root;
-    fs::path m_oldFolder;
 };
 
 // Every rule of the readers in one file: comments only in the first column, spaces
