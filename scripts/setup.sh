@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libxerces-c-dev libxalan-c-dev libglib2.0-dev
   libusb-1.0-0-dev libasound2-dev

@@ -1,0 +1,211 @@
+"""The enumeration kind: classes that hold one enumerated value and convert it between its
+number and its name.
+
+Description:
+
+    enum ParityType
+        // The parity of a serial port.
+        0  NONE
+        1  ODD
+        2  EVEN
+
+Each body line is a number and a name, in declaration order. Numbers rise from line to
+line (gaps are allowed) and are never negative, since -1 stands for no value. A name is
+both the enumerator and the text that stands for the value in documents, so it is written
+exactly as documents spell it.
+"""
+
+from descriptions import IDENTIFIER
+
+# Names a value cannot take: the two enumerators every class declares, and the C++
+# keywords an enumerator cannot be named after.
+RESERVED_NAMES = {
+    "VALUE_UNKNOWN", "VALUE_END_OF_LIST",
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
+    "case", "catch", "char", "char16_t", "char32_t", "class", "compl", "const", "constexpr",
+    "const_cast", "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast",
+    "else", "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto",
+    "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
+    "reinterpret_cast", "return", "short", "signed", "sizeof", "static", "static_assert",
+    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
+    "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void",
+    "volatile", "wchar_t", "while", "xor", "xor_eq",
+}
+
+
+class Value:
+    def __init__(self, number, name):
+        self.number = number
+        self.name = name
+
+
+class Enumeration:
+    def __init__(self, kind, name, comment, values):
+        self.kind = kind
+        self.name = name
+        self.comment = comment
+        self.values = values
+        self.header_includes = kind.header_includes
+        self.source_includes = kind.source_includes
+
+    @property
+    def end_of_list(self):
+        return self.values[-1].number + 1
+
+
+class EnumerationKind:
+    keyword = "enum"
+    header_includes = ["<cstdint>", "<vector>", '"TypedDataEnumeration.h"', '"WinTypes.h"', '"ZelkString.h"']
+    source_includes = ['"EnumerationValueTable.h"']
+
+    def read(self, block):
+        if block.base is not None:
+            raise block.error(block.line_number,
+                              f"enumeration {block.name} takes no base class (it derives from TypedDataEnumeration)")
+        values = []
+        names = {}
+        for line in block.lines:
+            values.append(self._read_value(block, line, values, names))
+        if not values:
+            raise block.error(block.line_number, f"enumeration {block.name} has no values")
+        return Enumeration(self, block.name, block.comment, values)
+
+    @staticmethod
+    def _read_value(block, line, values, names):
+        if len(line.words) != 2 or not line.words[0].isdigit():
+            raise block.error(line.line_number, f"expected 'number name', found '{' '.join(line.words)}'")
+        number, name = int(line.words[0]), line.words[1]
+        if not IDENTIFIER.match(name) or name in RESERVED_NAMES:
+            raise block.error(line.line_number, f"'{name}' cannot name a value of {block.name}")
+        if name in names:
+            raise block.error(line.line_number,
+                              f"{block.name} names two values '{name}' (first at line {names[name]})")
+        if values and number <= values[-1].number:
+            raise block.error(line.line_number,
+                              f"{block.name}: {name} = {number} does not follow {values[-1].name} = "
+                              f"{values[-1].number}; numbers rise in declaration order")
+        names[name] = line.line_number
+        return Value(number, name)
+
+    def declaration(self, enum):
+        """The class declaration for the header, with the number-based members inline."""
+        c = enum.name
+        lines = [f"// {text}".rstrip() for text in enum.comment]
+        lines += [
+            f"class {c} : public TypedDataEnumeration",
+            "{",
+            "public:",
+            "    enum ContainedValues : int32_t",
+            "    {",
+            "        VALUE_UNKNOWN = -1,",
+        ]
+        lines += [f"        {value.name} = {value.number}," for value in enum.values]
+        lines += [
+            f"        VALUE_END_OF_LIST = {enum.end_of_list}",
+            "    };",
+            "",
+            f"    {c}();",
+            f"    {c}(const int& nValue);",
+            f"    {c}(const ContainedValues& eValue);",
+            f"    {c}(LPCTSTR szValue);",
+            f"    {c}(const {c}& src) : TypedDataEnumeration(src), m_Value(src.m_Value) {{}}",
+            f"    ~{c}() override;",
+            "",
+            f"    {c}& operator=(const {c}& src)",
+            "    {",
+            "        m_Value = src.m_Value;",
+            "        return *this;",
+            "    }",
+            f"    {c}& operator=(const int& nValue)",
+            "    {",
+            "        m_Value = nValue;",
+            "        return *this;",
+            "    }",
+            "",
+            "    int Value() const { return m_Value; }",
+            "    operator int() const { return m_Value; }",
+            "    operator ContainedValues() const { return static_cast<ContainedValues>(m_Value); }",
+            "",
+            f"    bool operator==(const {c}& other) const {{ return m_Value == other.m_Value; }}",
+            "    bool operator==(const int& nValue) const { return m_Value == nValue; }",
+            "    bool operator==(const ContainedValues& eValue) const { return m_Value == eValue; }",
+            "    virtual bool operator==(LPCTSTR szValue) const;",
+            "",
+            f"    virtual {c}& operator=(LPCTSTR szValue);",
+            "    virtual zelkString StringOf() const;",
+            "",
+            "    static void GetContainedValueList(std::vector<zelkString>& vecValues);",
+            "",
+            f"    {c}& operator=(const ContainedValues& eValue)",
+            "    {",
+            "        m_Value = eValue;",
+            "        return *this;",
+            "    }",
+            "",
+            "protected:",
+            "    virtual void AssignValue(LPCTSTR szValue);",
+            "",
+            "    int32_t m_Value;",
+            "};",
+        ]
+        return "\n".join(lines)
+
+    def definition(self, enum):
+        """The name table and the text-based members for the source."""
+        c = enum.name
+        values = f"s_{c}Values"
+        names = f"s_{c}Names"
+        lines = [
+            f"// {c}",
+            "",
+            "namespace",
+            "{",
+            f"constexpr EnumerationValue {values}[] = {{",
+        ]
+        lines += [f'    {{ {c}::{value.name}, "{value.name}" }},' for value in enum.values]
+        lines += [
+            "};",
+            f"constexpr EnumerationValueTable {names}({values});",
+            "} // namespace",
+            "",
+            f"{c}::{c}() : m_Value(VALUE_UNKNOWN) {{}}",
+            "",
+            f"{c}::{c}(const int& nValue) : m_Value(nValue) {{}}",
+            "",
+            f"{c}::{c}(const ContainedValues& eValue) : m_Value(eValue) {{}}",
+            "",
+            f"{c}::{c}(LPCTSTR szValue) : m_Value(VALUE_UNKNOWN)",
+            "{",
+            "    AssignValue(szValue);",
+            "}",
+            "",
+            f"{c}::~{c}() {{}}",
+            "",
+            f"bool {c}::operator==(LPCTSTR szValue) const",
+            "{",
+            "    return EnumerationValueTable::SameText(StringOf(), szValue);",
+            "}",
+            "",
+            f"{c}& {c}::operator=(LPCTSTR szValue)",
+            "{",
+            "    AssignValue(szValue);",
+            "    return *this;",
+            "}",
+            "",
+            f"zelkString {c}::StringOf() const",
+            "{",
+            f"    return {names}.NameOf(m_Value);",
+            "}",
+            "",
+            f"void {c}::GetContainedValueList(std::vector<zelkString>& vecValues)",
+            "{",
+            f"    {names}.AppendNames(vecValues);",
+            "}",
+            "",
+            f"void {c}::AssignValue(LPCTSTR szValue)",
+            "{",
+            f"    m_Value = {names}.NumberOf(szValue);",
+            "}",
+        ]
+        return "\n".join(lines)
