@@ -1,19 +1,190 @@
-// A message between threads. A packet belongs to whoever holds it; a posted packet
-// belongs to the receiver. Deleting a packet through an EventPacket pointer destroys it
-// completely, including the data it contains.
+// A message between threads, and between the framework and the host application: a packet
+// id (compared exactly), a source name, ordered text properties, a class type naming the
+// most derived class and a last error, with one XML form (root element EventPacket) that
+// every subclass extends with its payload.
+//
+// Packets come only from the ThesselFactory creators, which take the memory from the pool
+// of the packet's family and hand the pool's heap handle to the constructor. A packet
+// belongs to whoever holds it; a posted packet belongs to the receiver, which deletes it.
+// Deleting a packet through an EventPacket pointer destroys it completely, including the
+// data it contains, and gives the memory back to the heap it came from.
+//
+// Locking: only the custom properties have a lock (a recursive one), and their operations
+// may be called from any thread; everything else is for the one thread that holds the
+// packet at the time.
+//
+// Writing a subclass: its DumpEventPacket and LoadEventPacket call the base's version first,
+// outside their own try block (the base already converts its exceptions), then convert
+// their own exceptions with ThrowDumpError / ThrowLoadError.
 #pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "LocalHeapDef.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "SyncTools.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class XMLDataWrapper;
+
+// The allocation operators of a packet family, declared in the class with
+// DECLARE_CLASS_HEAPS. As IMPLEMENT_CLASS_HEAPS, except that the placement delete (a
+// constructor threw inside a creator) takes the object back off its heap's count, so a
+// failed construction leaves the pool as it was.
+#define IMPLEMENT_PACKET_HEAPS(ClassName, nClassLimit)                                       \
+    IMPLEMENT_CLASS_HEAP_LIST(ClassName, nClassLimit)                                        \
+    void* ClassName::operator new(std::size_t nSize, HANDLE& nReturnHandle) noexcept         \
+    {                                                                                        \
+        return GetClassHeapList().Allocate(nSize, nReturnHandle);                            \
+    }                                                                                        \
+    __attribute__((noinline)) void ClassName::operator delete(void* pObj) noexcept           \
+    {                                                                                        \
+        if (pObj == nullptr)                                                                 \
+            return;                                                                          \
+        HANDLE ClassName::*const pHeapMember = &ClassName::m_heap;                           \
+        GetClassHeapList().Release(pObj, static_cast<ClassName*>(pObj)->*pHeapMember);       \
+    }                                                                                        \
+    void ClassName::operator delete(void* pObj, HANDLE& nID) noexcept                        \
+    {                                                                                        \
+        GetClassHeapList().Release(pObj, nID);                                               \
+    }
 
 class EventPacket
 {
-public:
-    virtual ~EventPacket() {}
+    DECLARE_CLASS_HEAPS(EventPacket)
 
-    // A new packet of this packet's class with a copy of its data. The caller owns the
-    // result and deletes it. Called by the thread that holds the packet.
-    virtual EventPacket* ClonePacket() { return new EventPacket(*this); }
+public:
+    // The maximum size of one heap of the EventPacket family's pool.
+    static constexpr LONG CLASS_HEAP_LIMIT = 6160000;
+
+    // ---- Packet ids ----
+    static constexpr const char* SHUTDOWN_PACKET_ID = "QUOR_EVENT_SHUTDOWN";
+    static constexpr const char* REQUEST_SHUTDOWN_PACKET_ID = "QUOR_REQUEST_SHUTDOWN";
+    static constexpr const char* PREPARE_FOR_SHUTDOWN_PACKET_ID = "QUOR_PREPARE_FOR_SHUTDOWN";
+    static constexpr const char* CAPTURE_PACKET_ID = "QUOR_EVENT_CAPTURE_DATA";
+    static constexpr const char* SERIAL_DATA_PACKET_ID = "SERIAL_DATA_PACKET_ID";
+    static constexpr const char* DEVICE_DATA_PACKET_ID = "QUOR_EVENT_DEVICE_DATA";
+    static constexpr const char* DEVICE_CONNECTED_PACKET_ID = "QUOR_EVENT_DEVICE_CONNECTED";
+    static constexpr const char* DEVICE_DISCONNECTED_PACKET_ID = "QUOR_EVENT_DEVICE_DISCONNECTED";
+    static constexpr const char* OSTEL_LOGGING_PACKET_ID = "QUOR_EVENT_OSTEL_LOGGING";
+    static constexpr const char* SYSTEMS_MANAGEMENT_PACKET_ID = "QUOR_SYSTEMS_MANAGEMENT_PACKET";
+    static constexpr const char* TRANSACTION_STARTED_MSG = "TRANSACTION_STARTED_MSG";
+    static constexpr const char* TRANSACTION_COMPLETED_MSG = "TRANSACTION_COMPLETED_MSG";
+    static constexpr const char* LANE_IS_READY_MSG = "LANE_IS_READY_MSG";
+    static constexpr const char* COMM_CONNECTED_PACKET_ID = "QUOR_COMM_CONNECTED";
+    static constexpr const char* COMM_DISCONNECTED_PACKET_ID = "QUOR_COMM_DISCONNECTED";
+    static constexpr const char* COMM_DATA_RECEIVED_PACKET_ID = "QUOR_COMM_DATA_RECEIVED";
+    static constexpr const char* COMM_SEND_DATA_PACKET_ID = "QUOR_COMM_SEND_DATA";
+    static constexpr const char* COMM_ERROR_PACKET_ID = "QUOR_COMM_ERROR";
+    static constexpr const char* COMM_DISABLE_PORT_PACKET_ID = "QUOR_COMM_DISABLE_PORT";
+    static constexpr const char* COMM_REENABLE_PORT_PACKET_ID = "QUOR_COMM_REENABLE_PORT";
+    static constexpr const char* THREAD_NOTIFY_PACKET_ID = "THREAD_NOTIFY";
+    static constexpr const char* INTERFACE_READY_PACKET_ID = "INTERFACE_READY";
+    static constexpr const char* SYSTEM_THREAD_CHILD_RETURNED_PACKET_ID = "CHILD_RETURNED";
+
+    // The number of live packets in the process.
+    static std::atomic<LONG> s_ObjectCount;
+
+    // ---- Construction (only through the ThesselFactory creators) ----
+    // heap: the handle the family's operator new reported for this object's block. The
+    // texts are the caller's and are copied; null reads as empty.
+    explicit EventPacket(HANDLE heap);
+    EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName);
+    virtual ~EventPacket();
+
+    // ---- Identity ----
+    virtual zelkString GetPacketID();
+    virtual zelkString GetSourceName();
+    virtual void SetPacketID(const char* szPacketId);
+    virtual void SetSourceName(const char* szSourceName);
+
+    // A new packet of this packet's class, from the same pool, with the same id, source,
+    // custom properties and payload; null when no packet can be made. The caller owns it.
+    // The holder's thread.
+    virtual EventPacket* ClonePacket();
+
+    // The packet's document, owned by the packet; null (last error -1) in the base, which
+    // carries none. The holder's thread.
+    virtual XMLDataWrapper* GetContainedDataPtr();
+
+    // Appends "PacketID", "SourceName" and then the custom properties to lstProperties,
+    // without clearing it. Subclasses append their own entries after these.
+    virtual void GetPropertiesList(ParameterList& lstProperties);
+
+    // ---- XML form ----
+    // Fills the packet from pData (the caller's; its data access query is left set to
+    // "//EventPacket"). False for a null or unloaded document, and when the packet id is
+    // empty afterwards. Throws BaseException on failure inside. The holder's thread.
+    virtual bool LoadEventPacket(XMLDataWrapper* pData);
+    // A new document holding the packet, owned by the caller; null when no document can be
+    // made, unloaded when it did not parse. Throws BaseException on failure inside. The
+    // holder's thread.
+    virtual XMLDataWrapper* DumpEventPacket();
+
+    // ---- Custom properties (name/text pairs, first added first; names are exact) ----
+    // Replaces the value of the first property of that name, else appends one.
+    virtual void AddCustomProperty(const char* szName, const char* szValue);
+    // As AddCustomProperty, but a first entry of that name that is not a text is not
+    // replaced: a new entry is appended.
+    virtual void SetCustomProperty(const char* szName, const char* szValue);
+    // Appends a copy of every property, in order, without clearing lstProperties.
+    virtual void GetCustomProperties(ParameterList& lstProperties);
+    // The value of the first property of that name; empty when there is none.
+    virtual zelkString GetCustomPropertyValue(const char* szName);
+    virtual int GetCustomPropertiesCount();
+    // Adds every property of this packet to pTarget (the caller's; nothing when null)
+    // through its AddCustomProperty. Any thread.
+    virtual void CopyCustomProperties(EventPacket* pTarget);
+
+    // Lets go of the contained data; nothing in the base.
+    virtual void ReleaseContainedData(bool bRelease);
+
+    virtual void SetFrameworkClassType(const char* szClassType);
+    virtual zelkString GetFrameworkClassType();
+
+    // A reference a holder may attach; it stays the holder's, and the packet never uses,
+    // copies or frees it. The holder's thread.
+    virtual void SetRefPtr(void* pRef);
+    virtual void* GetRefPtr();
+
+    // The heap of the family pool that holds this object; the pool's, not the caller's.
+    virtual HANDLE GetHeap();
+
+    // Stores the code and, when szFormat is not null, the printf-style formatted text.
+    virtual void SetLastError(LONG nError, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
+    virtual zelkString GetLastError();
+    virtual LONG GetLastErrorNum();
 
 protected:
-    EventPacket() {}
-    EventPacket(const EventPacket&) = default;
-    EventPacket& operator=(const EventPacket&) = default;
+    // Inside a catch handler of a writer or reader: throws the caught exception again as
+    // the BaseException those operations report ("... Dumping Event Packet..." or
+    // "... Loading Event Packet...").
+    [[noreturn]] static void ThrowDumpError();
+    [[noreturn]] static void ThrowLoadError();
+
+    HANDLE m_heap;
+    void* m_pRefPtr;
+    uint32_t m_nInstanceId; // the memory tracker's record; all ones when not tracked
+    zelkString m_FrameworkClassType;
+    zelkString m_csPacketID;
+    zelkString m_csPacketSource;
+    // The property lock with the list it guards; the monitor only keeps the list's address.
+    ZelkQuor::SyncMonitor<ParameterList, ZelkQuor::SyncMutex> m_CustomProperties;
+    ParameterList m_CustomProp_Container;
+    zelkString m_csLastError;
+    LONG m_nLastError;
+
+private:
+    EventPacket(); // not defined: every packet has a heap
+    EventPacket(const EventPacket&) = delete;
+    EventPacket& operator=(const EventPacket&) = delete;
+
+    void UpdateTracker();
+    void WriteCustomProperties(XMLDataWrapper* pData);
+    void ReadCustomProperties(XMLDataWrapper* pData);
 };

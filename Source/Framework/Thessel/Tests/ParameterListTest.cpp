@@ -1,10 +1,12 @@
 #include "EventPacket.h"
+#include "LocalHeapDef.h"
 #include "ParameterList.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,15 +17,19 @@ namespace
 
 typedef ParameterList::ParameterDataType Entry;
 
-// A packet that counts its live instances, so that leaks and double deletes show.
+// A packet that counts its live instances, so that leaks and double deletes show. It lives
+// outside the packet pools: plain new and delete, and no heap handle.
 class CountedPacket : public EventPacket
 {
 public:
     static int s_nLive;
 
-    explicit CountedPacket(int nTag) : m_nTag(nTag) { ++s_nLive; }
-    CountedPacket(const CountedPacket& src) : EventPacket(src), m_nTag(src.m_nTag) { ++s_nLive; }
+    explicit CountedPacket(int nTag) : EventPacket(nullptr), m_nTag(nTag) { ++s_nLive; }
+    CountedPacket(const CountedPacket& src) : EventPacket(nullptr), m_nTag(src.m_nTag) { ++s_nLive; }
     ~CountedPacket() override { --s_nLive; }
+
+    static void* operator new(std::size_t nSize) { return ::operator new(nSize); }
+    static void operator delete(void* pObj) noexcept { ::operator delete(pObj); }
 
     EventPacket* ClonePacket() override { return new CountedPacket(*this); }
 
@@ -46,20 +52,25 @@ public:
 };
 int CountedContainer::s_nLive = 0;
 
+// A wrapper that counts its live instances. It holds no document (made from a null node)
+// and lives outside the wrapper heaps: plain new and delete.
 class CountedWrapper : public XMLDataWrapper
 {
 public:
     static int s_nLive;
 
-    CountedWrapper(bool bLoaded, int nTag) : m_bLoaded(bLoaded), m_nTag(nTag) { ++s_nLive; }
-    CountedWrapper(const CountedWrapper& src) : XMLDataWrapper(src), m_bLoaded(src.m_bLoaded), m_nTag(src.m_nTag)
+    CountedWrapper(bool bLoaded, int nTag)
+        : XMLDataWrapper(GetProcessHeap(), static_cast<xercesc::DOMNode*>(nullptr)), m_bLoaded(bLoaded), m_nTag(nTag)
     {
         ++s_nLive;
     }
     ~CountedWrapper() override { --s_nLive; }
 
+    static void* operator new(std::size_t nSize) { return ::operator new(nSize); }
+    static void operator delete(void* pObj) noexcept { ::operator delete(pObj); }
+
     BOOL Loaded() override { return m_bLoaded ? TRUE : FALSE; }
-    XMLDataWrapper* Clone() override { return new CountedWrapper(*this); }
+    XMLDataWrapper* Clone() override { return new CountedWrapper(m_bLoaded, m_nTag); }
 
     bool m_bLoaded;
     int m_nTag;
@@ -69,6 +80,14 @@ int CountedWrapper::s_nLive = 0;
 class ParameterListOwnership : public ::testing::Test
 {
 protected:
+    // Wrappers need the XML engine, even without a document.
+    static void SetUpTestSuite() { XMLDataWrapper::InitializeXMLEngine(); }
+    static void TearDownTestSuite()
+    {
+        XMLDataWrapper::UnloadDocumentManager();
+        XMLDataWrapper::TerminateXMLEngine();
+    }
+
     void SetUp() override
     {
         m_nPacketsBefore = CountedPacket::s_nLive;

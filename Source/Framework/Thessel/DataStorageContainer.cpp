@@ -1,0 +1,303 @@
+// Working storage: the named container, its path-addressed content operations and the
+// automatic save after each change.
+#include "DataStorageContainer.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "ThesselFactory.h"
+
+using xercesc::DOMDocument;
+using xercesc::DOMNode;
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+// ---- Construction ----
+
+DataStorageContainer::DataStorageContainer(HANDLE heap) : FullFunctionXMLDataWrapper(heap) {}
+
+DataStorageContainer::DataStorageContainer(HANDLE heap, bool bAutoCreate, LPCTSTR szContainerName)
+    : FullFunctionXMLDataWrapper(heap), m_sContainerName(szContainerName)
+{
+    if (!bAutoCreate)
+        return;
+    const zelkString sRootName = m_sContainerName.empty() ? zelkString("Root") : m_sContainerName;
+    zelkString sXML;
+    sXML.Format("<%s></%s>", sRootName.c_str(), sRootName.c_str());
+    LoadFromXML(sXML.c_str());
+}
+
+DataStorageContainer::DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, bool bReadOnly,
+                                           LPCTSTR szTemplateName)
+    : FullFunctionXMLDataWrapper(heap, bReadOnly, szTemplateName), m_sContainerName(szContainerName)
+{
+}
+
+DataStorageContainer::DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, LPCTSTR szXMLString,
+                                           bool bReadOnly)
+    : FullFunctionXMLDataWrapper(heap, szXMLString, bReadOnly), m_sContainerName(szContainerName)
+{
+}
+
+DataStorageContainer::DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, LPBYTE pData, int nLen)
+    : FullFunctionXMLDataWrapper(heap, pData, nLen), m_sContainerName(szContainerName)
+{
+}
+
+DataStorageContainer::DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, DOMNode* newClone)
+    : FullFunctionXMLDataWrapper(heap, newClone), m_sContainerName(szContainerName)
+{
+}
+
+DataStorageContainer::~DataStorageContainer() {}
+
+// ---- Name, flag and save target ----
+
+zelkString DataStorageContainer::GetContainerName()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return m_sContainerName;
+}
+
+void DataStorageContainer::SetContainerName(LPCTSTR szVal)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_sContainerName = szVal;
+}
+
+bool DataStorageContainer::GetAutoPersist()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return m_bAutoPersist;
+}
+
+void DataStorageContainer::SetAutoPersist(bool bNew)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_bAutoPersist = bNew;
+}
+
+void DataStorageContainer::SetSourceFile(LPCTSTR szVal)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_SrcFile = szVal;
+}
+
+bool DataStorageContainer::Valid()
+{
+    return Loaded() != FALSE;
+}
+
+// ---- The automatic save ----
+
+bool DataStorageContainer::PersistChange(bool bChanged)
+{
+    if (!bChanged || !GetAutoPersist())
+        return bChanged;
+    // The change stays in memory either way; a failed save is the caller's to hear about.
+    return SaveContents(GetSourceFile().c_str());
+}
+
+// ---- Reads ----
+
+zelkString DataStorageContainer::GetStrDataContent(LPCTSTR szXPath)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return GetDataStr(szXPath, TRUE);
+}
+
+XMLDataWrapper* DataStorageContainer::GetXMLDataContent(LPCTSTR szXPath, bool bReadOnly)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return GetDataXML(szXPath, TRUE, bReadOnly);
+}
+
+// ---- Writes ----
+
+bool DataStorageContainer::PrepareWriteTarget(LPCTSTR szXPath, zelkString& sQuery)
+{
+    SetLastError(zelkString());
+    sQuery = GetFormattedDataQuery(szXPath, TRUE);
+    if (!NodeExists(sQuery.c_str(), TRUE))
+        CreateDataContentNode(sQuery.c_str());
+    return GetLastError().empty();
+}
+
+bool DataStorageContainer::SetStrDataContent(LPCTSTR szXPath, LPCTSTR szData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sQuery;
+    if (!PrepareWriteTarget(szXPath, sQuery))
+        return false;
+    // Writes through UpdateRawNode, which saves.
+    return SetDataStr(sQuery.c_str(), szData, TRUE);
+}
+
+bool DataStorageContainer::SetXMLDataContent(LPCTSTR szXPath, XMLDataWrapper* pData, bool bAssumeTargetName)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sQuery;
+    if (!PrepareWriteTarget(szXPath, sQuery))
+        return false;
+    const bool bChanged = bAssumeTargetName ? ReplaceDataContents(sQuery.c_str(), pData, TRUE)
+                                            : SetDataXML(sQuery.c_str(), pData, true, TRUE);
+    return PersistChange(bChanged);
+}
+
+bool DataStorageContainer::AppendStrDataContent(LPCTSTR szXPath, LPCTSTR szElementName, LPCTSTR szData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sQuery;
+    if (!PrepareWriteTarget(szXPath, sQuery))
+        return false;
+    DOMNode* pTarget = RetrieveNode(sQuery.c_str(), TRUE, true);
+    return PersistChange(AppendDataToRawNode(pTarget, szElementName, szData, true));
+}
+
+bool DataStorageContainer::AppendXMLDataContent(LPCTSTR szXPath, XMLDataWrapper* pData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sQuery;
+    if (!PrepareWriteTarget(szXPath, sQuery))
+        return false;
+    return PersistChange(SetDataXML(sQuery.c_str(), pData, true, TRUE));
+}
+
+bool DataStorageContainer::InsertXMLNode(LPCTSTR szXPath, LPCTSTR szRefXPath, XMLDataWrapper* pData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sQuery;
+    if (!PrepareWriteTarget(szXPath, sQuery))
+        return false;
+    if (pData == nullptr)
+        return false;
+    DOMNode* pReference = GetRawDOM(GetFormattedDataQuery(szRefXPath, TRUE).c_str(), TRUE);
+    DOMNode* pParent = GetRawDOM(sQuery.c_str(), TRUE);
+    return PersistChange(InsertXMLBeforeRawNode(pParent, pReference, pData->GetRawDOM(TRUE, false)));
+}
+
+// ---- Overrides that save ----
+
+bool DataStorageContainer::UpdateRawNode(DOMNode* domNode, const char* szData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return PersistChange(FullFunctionXMLDataWrapper::UpdateRawNode(domNode, szData));
+}
+
+bool DataStorageContainer::RemoveNode(const char* sQuery, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return PersistChange(FullFunctionXMLDataWrapper::RemoveNode(sQuery, bRoot));
+}
+
+bool DataStorageContainer::RefreshDocument()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    const zelkString sSourceFile = GetSourceFile();
+    const bool bResult = FullFunctionXMLDataWrapper::RefreshDocument();
+    SetSourceFile(sSourceFile.c_str());
+    return bResult;
+}
+
+// ---- Copies ----
+
+XMLDataWrapper* DataStorageContainer::Clone()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    DataStorageContainer* pCopy = nullptr;
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return nullptr;
+        pCopy = pFactory->GetNewDataStorageContainer(false, m_sContainerName.c_str());
+        if (pCopy == nullptr)
+            return nullptr;
+        pCopy->LoadFromDOM(GetRawDOM(TRUE, false));
+        pCopy->SetSourceFile(GetSourceFile().c_str());
+        pCopy->SetDataAccessQuery(GetDataAccessQuery().c_str());
+    }
+    catch (...)
+    {
+    }
+    return pCopy;
+}
+
+XMLDataWrapper* DataStorageContainer::Clone(const char* sNewRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    const zelkString sRootName(sNewRoot);
+    if (sRootName.empty())
+        return Clone();
+    DataStorageContainer* pCopy = nullptr;
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return nullptr;
+        pCopy = pFactory->GetNewDataStorageContainer(true, sRootName.c_str());
+        if (pCopy == nullptr)
+            return nullptr;
+        DOMNode* pNewRoot = pCopy->GetRawDOM(TRUE, false);
+        DOMNode* pRoot = GetRawDOM(TRUE, false);
+        DOMDocument* pNewDocument = pCopy->GetContainedDocument();
+        if (pNewRoot != nullptr && pRoot != nullptr && pNewDocument != nullptr)
+        {
+            for (DOMNode* pChild = pRoot->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+            {
+                DOMNode* pImported = pNewDocument->importNode(pChild, true);
+                if (pImported != nullptr)
+                    pNewRoot->appendChild(pImported);
+            }
+        }
+        pCopy->RebuildDocumentWrapper();
+        pCopy->SetSourceFile(GetSourceFile().c_str());
+        pCopy->SetDataAccessQuery(GetDataAccessQuery().c_str());
+    }
+    catch (...)
+    {
+    }
+    return pCopy;
+}
+
+// ---- The factory's creators of this class ----
+// The class operator new fills in the heap handle before the constructor's arguments are
+// evaluated; a null block constructs nothing.
+
+DataStorageContainer* ThesselFactory::GetNewDataStorageContainer()
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) DataStorageContainer(hHeap);
+}
+
+DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(bool bAutoLoad, LPCTSTR szContainerName)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) DataStorageContainer(hHeap, bAutoLoad, szContainerName);
+}
+
+DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, bool bReadOnly,
+                                                                 LPCTSTR szTemplateName)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) DataStorageContainer(hHeap, szContainerName, bReadOnly, szTemplateName);
+}
+
+DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, LPCTSTR szXMLString,
+                                                                 bool bReadOnly)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) DataStorageContainer(hHeap, szContainerName, szXMLString, bReadOnly);
+}
+
+DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, DOMNode* newClone)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) DataStorageContainer(hHeap, szContainerName, newClone);
+}
+
+DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, LPBYTE pData, int nLen)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) DataStorageContainer(hHeap, szContainerName, pData, nLen);
+}

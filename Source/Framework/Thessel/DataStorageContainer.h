@@ -1,0 +1,108 @@
+// The named XML document that threads, workers and devices use as working storage. Its
+// content operations address the document by path from the root, create a missing target
+// before they write, and run each as one step under the wrapper's lock. With auto-persist
+// on, every successful change rewrites the container's source file (the file it was loaded
+// from, or the one given to SetSourceFile) through a temporary file, so a failed save
+// leaves the old file whole; the change then reports false and GetLastError tells why.
+//
+// Other libraries get containers from ThesselFactory (GetNewDataStorageContainer) and delete
+// them when done; they come from the per-class heaps of XMLDataWrapper. Nothing is saved on
+// destruction.
+//
+// Locking: containers are shared between threads. Every operation holds the wrapper's
+// recursive lock for its whole run, so a change and its save are one step for other threads.
+#pragma once
+
+#include "FullFunctionXMLDataWrapper.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
+class DataStorageContainer : public FullFunctionXMLDataWrapper
+{
+public:
+    // Every form takes the heap handle that the class operator new reported; auto-persist is
+    // off afterwards. Texts and bytes stay the caller's. The engine must be running.
+
+    // No document, no name.
+    explicit DataStorageContainer(HANDLE heap);
+    // With bAutoCreate, one empty root element named szContainerName ("Root" for an empty
+    // name); without it, no document.
+    DataStorageContainer(HANDLE heap, bool bAutoCreate, LPCTSTR szContainerName);
+    // Built from the named transform template (a read-only parsed support with bReadOnly).
+    DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, bool bReadOnly, LPCTSTR szTemplateName);
+    // Parsed from the XML text.
+    DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, LPCTSTR szXMLString, bool bReadOnly);
+    // Parsed from nLen bytes at pData.
+    DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, LPBYTE pData, int nLen);
+    // A deep copy of newClone, which stays the caller's.
+    DataStorageContainer(HANDLE heap, LPCTSTR szContainerName, xercesc::DOMNode* newClone);
+
+    ~DataStorageContainer() override;
+
+    // A new container with the same name, document copy, source file and data access query;
+    // auto-persist is off. The caller owns it. Any thread.
+    XMLDataWrapper* Clone() override;
+    // As Clone(), but the copy's root element is named sNewRoot and holds copies of this
+    // root's children; the copy is named sNewRoot too. An empty sNewRoot gives Clone().
+    XMLDataWrapper* Clone(const char* sNewRoot) override;
+
+    // The inherited change, then the automatic save.
+    // domNode: a node of this container's document; it stays the document's.
+    bool UpdateRawNode(xercesc::DOMNode* domNode, const char* szData) override;
+    // The inherited refresh; the container keeps its source file.
+    bool RefreshDocument() override;
+    // The inherited removal, then the automatic save.
+    bool RemoveNode(const char* sQuery, BOOL bRoot) override;
+
+    // ---- Content operations (paths from the root; any thread) ----
+
+    // The text at the path; creates nothing.
+    virtual zelkString GetStrDataContent(LPCTSTR szXPath);
+    // A new wrapper holding a copy of the node at the path (see GetDataXML), or null. The
+    // caller owns it; creates nothing.
+    virtual XMLDataWrapper* GetXMLDataContent(LPCTSTR szXPath, bool bReadOnly);
+    // Sets the text of the node at the path.
+    virtual bool SetStrDataContent(LPCTSTR szXPath, LPCTSTR szData);
+    // Puts the document of pData (not null; it stays the caller's, unchanged) at the path:
+    // with bAssumeTargetName its root's children and attributes become the target's, without
+    // it its root element is appended under the target.
+    virtual bool SetXMLDataContent(LPCTSTR szXPath, XMLDataWrapper* pData, bool bAssumeTargetName);
+    // Adds an element szElementName holding szData under the node at the path.
+    virtual bool AppendStrDataContent(LPCTSTR szXPath, LPCTSTR szElementName, LPCTSTR szData);
+    // Adds a copy of the root element of pData (not null; it stays the caller's) under the
+    // node at the path.
+    virtual bool AppendXMLDataContent(LPCTSTR szXPath, XMLDataWrapper* pData);
+    // Inserts a copy of the root element of pData (not null; it stays the caller's) under the
+    // node at szXPath, before the node at szRefXPath; at the end when that is missing. The
+    // reference path is never created.
+    virtual bool InsertXMLNode(LPCTSTR szXPath, LPCTSTR szRefXPath, XMLDataWrapper* pData);
+    // A document is loaded.
+    virtual bool Valid();
+    // The file the automatic save writes to (and GetSourceFile returns); nothing is loaded
+    // or saved.
+    virtual void SetSourceFile(LPCTSTR szVal);
+
+    // ---- Name and auto-persist (any thread) ----
+    zelkString GetContainerName();
+    void SetContainerName(LPCTSTR szVal);
+    bool GetAutoPersist();
+    void SetAutoPersist(bool bNew);
+
+private:
+    DataStorageContainer(const DataStorageContainer&) = delete;
+    DataStorageContainer& operator=(const DataStorageContainer&) = delete;
+
+    // Steps 2 to 5 of every write: clears the last error, formats the path into sQuery and
+    // creates its node when missing. False when that left an error. Under m_syncLock.
+    bool PrepareWriteTarget(LPCTSTR szXPath, zelkString& sQuery);
+    // After a change: with auto-persist on and bChanged, saves the document to the source
+    // file. The change's result, or false when the save failed. Under m_syncLock.
+    bool PersistChange(bool bChanged);
+
+    zelkString m_sContainerName;
+    bool m_bAutoPersist = false;
+};

@@ -1,0 +1,92 @@
+#include "DocMInterface.h"
+
+IMPLEMENT_CLASS_HEAPS(DocMInterface, 113600)
+
+DocMInterface::DocMInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager)
+    : m_heap(heap),
+      m_bDeleteWhenReleased(false),
+      m_bInUse(true),
+      m_Parent(nullptr),
+      m_nInstanceId(-1),
+      m_MemoryManager(pMemoryManager)
+{
+    m_pErrorReporter.resetErrors();
+    if (m_MemoryManager != nullptr)
+        m_MemoryManager->SetInterface(this);
+}
+
+DocMInterface::~DocMInterface()
+{
+    if (m_MemoryManager != nullptr)
+        m_MemoryManager->detatch();
+}
+
+void DocMInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn)
+{
+    stReturn.pDocumentWrapper = nullptr;
+    stReturn.pDOMDocument = nullptr;
+    stReturn.pXalanDocument = nullptr;
+    stReturn.pXalanMainDoc = nullptr;
+    stReturn.pXMLFormatter = nullptr;
+    delete stReturn.pPrefixResolver;
+    stReturn.pPrefixResolver = nullptr;
+}
+
+XERCES_CPP_NAMESPACE::DOMDocument* DocMInterface::GetDocument()
+{
+    return nullptr;
+}
+
+void DocMInterface::AttachClient(XMLDataWrapper* pWrapper)
+{
+    m_pErrorReporter.resetErrors();
+    m_Parent = pWrapper;
+    m_bInUse = true;
+}
+
+void DocMInterface::FreeClient()
+{
+    // The parent goes first: once the support reads as free, the manager may attach it to
+    // another wrapper on another thread, and that parent must not be overwritten here.
+    m_Parent = nullptr;
+    m_bInUse = false;
+}
+
+bool DocMInterface::InUse()
+{
+    return m_bInUse;
+}
+
+zelkString DocMInterface::GetLastError()
+{
+    return m_LastError;
+}
+
+XMLDataWrapper* DocMInterface::GetParent()
+{
+    return m_Parent;
+}
+
+bool DocMInterface::DeleteWhenReleased()
+{
+    return m_bDeleteWhenReleased;
+}
+
+bool DocMInterface::CanDelete()
+{
+    return !InUse();
+}
+
+HANDLE DocMInterface::GetHeap()
+{
+    return m_heap;
+}
+
+void DocMInterface::UpdateTrackerData(zelkString /*szData*/)
+{
+}
+
+void DocMInterface::SetLastError(const char* szError)
+{
+    m_LastError = szError;
+}

@@ -1,0 +1,104 @@
+// The document support: the object from which a wrapper borrows its document. The
+// DocumentManager hands supports out and pools the kinds that can be reused; every kind
+// (parsed, read-only parsed, XSLT transform, parser-free) derives from DocMInterface and is
+// allocated on its class heaps.
+//
+// Client protocol: a support is in use from birth; the manager attaches it to a wrapper
+// (AttachClient, under the pool lock); the wrapper releases it with FreeClient, without a
+// manager lock, and deletes it itself when DeleteWhenReleased is true. A free pooled support
+// may be attached to the next wrapper or deleted by the manager's garbage collection.
+#pragma once
+
+#include <atomic>
+
+#include <xalanc/DOMSupport/DOMSupport.hpp>
+#include <xalanc/DOMSupport/XalanDocumentPrefixResolver.hpp>
+#include <xalanc/XalanDOM/XalanDocument.hpp>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xalanc/XercesParserLiaison/FormatterToXercesDOM.hpp>
+#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+
+#include "LocalHeapDef.h"
+#include "MemoryManager.h"
+#include "WinTypes.h"
+#include "XMLHelper.h"
+#include "ZelkString.h"
+
+class XMLDataWrapper;
+
+// The record in which a support hands its document to a wrapper. The support fills it and
+// clears it; the wrapper only reads it. All pointers are null when nothing is held.
+struct zelkDOMDocumentType
+{
+    // The DOM document; null for a read-only document.
+    XERCES_CPP_NAMESPACE::DOMDocument* pDOMDocument = nullptr;
+    // The Xalan view of pDOMDocument.
+    XALAN_CPP_NAMESPACE::XercesDocumentWrapper* pDocumentWrapper = nullptr;
+    // Namespace prefixes for XPath evaluation; owned by the record's support.
+    XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver* pPrefixResolver = nullptr;
+    // The root element as a Xalan node; queries from the root start here.
+    XALAN_CPP_NAMESPACE::XalanNode* pXalanDocument = nullptr;
+    // The Xalan document of a read-only source tree.
+    XALAN_CPP_NAMESPACE::XalanDocument* pXalanMainDoc = nullptr;
+    // The formatter that wrote a transform's result into pDOMDocument.
+    XALAN_CPP_NAMESPACE::FormatterToXercesDOM* pXMLFormatter = nullptr;
+};
+
+class DocMInterface
+{
+public:
+    // heap: as the class operator new reported it. pMemoryManager: the support's memory
+    // worker (not owned; may be null); its SetInterface is called with this support.
+    DocMInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager);
+    // Detaches the memory worker (the document manager deletes it later).
+    virtual ~DocMInterface();
+
+    DocMInterface(const DocMInterface&) = delete;
+    DocMInterface& operator=(const DocMInterface&) = delete;
+
+    // Empties stReturn: deletes its prefix resolver, nulls every field. Kinds release their
+    // own objects first. The attached wrapper's thread.
+    virtual void ClearDOMDocument(zelkDOMDocumentType& stReturn);
+    // The DOM support for XPath evaluation on this support's documents; owned by the support.
+    virtual XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() = 0;
+    // The support's own document (owned by the support), or null for kinds without one.
+    virtual XERCES_CPP_NAMESPACE::DOMDocument* GetDocument();
+    // pWrapper: the wrapper that now uses the support (not owned). Called by the document
+    // manager under the pool lock.
+    virtual void AttachClient(XMLDataWrapper* pWrapper);
+    // Marks the support free; the releasing wrapper's thread, no lock.
+    virtual void FreeClient();
+    virtual bool InUse();
+    virtual zelkString GetLastError();
+    // The wrapper using the support (not owned), or null when free.
+    virtual XMLDataWrapper* GetParent();
+    // True for kinds that are never pooled: the wrapper deletes them when it lets them go.
+    virtual bool DeleteWhenReleased();
+    // Builds the Xalan view and the prefix resolver for the document in stReturn; the
+    // objects stay the support's until ClearDOMDocument.
+    virtual bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) = 0;
+    // True when the support is not in use.
+    virtual bool CanDelete();
+    virtual HANDLE GetHeap();
+    // Describes the support to the memory tracker and its memory worker; nothing in the base.
+    virtual void UpdateTrackerData(zelkString szData);
+    // szError is copied.
+    virtual void SetLastError(const char* szError);
+
+    // Operator new takes the heap handle by reference and fills it in; creators call
+    // `new (hHeap) Kind(hHeap, ...)`, which yields null when no heap can be had.
+    DECLARE_CLASS_HEAPS(DocMInterface)
+
+protected:
+    HANDLE m_heap;
+    bool m_bDeleteWhenReleased;
+    zelkRulesErrorReporter m_pErrorReporter;
+    zelkString m_LastError;
+    // Written by the wrapper's thread in FreeClient and read by the manager under its pool
+    // lock, hence atomic.
+    std::atomic<bool> m_bInUse;
+    std::atomic<XMLDataWrapper*> m_Parent;
+    LONG m_nInstanceId;
+    zelkMemoryWorker* m_MemoryManager;
+};

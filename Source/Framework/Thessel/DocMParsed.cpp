@@ -1,0 +1,182 @@
+#include "DocMParsed.h"
+
+#include <memory>
+
+#include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+
+#include "MemoryTracker.h"
+#include "SupportFunc.h"
+
+XERCES_CPP_NAMESPACE_USE
+using namespace XALAN_CPP_NAMESPACE;
+
+DocMParsed::DocMParsed(HANDLE heap)
+    : DocMParserInterface(heap),
+      m_ParserLiaison(XalanMemMgrs::getDefaultXercesMemMgr()),
+      m_DOMSupport(m_ParserLiaison)
+{
+    ConfigureParser(true, true, false);
+}
+
+DocMParsed::DocMParsed(HANDLE heap, bool bDoNamespaces, bool bDoSchema, bool bFullValidation)
+    : DocMParserInterface(heap),
+      m_ParserLiaison(XalanMemMgrs::getDefaultXercesMemMgr()),
+      m_DOMSupport(m_ParserLiaison)
+{
+    ConfigureParser(bDoNamespaces, bDoSchema, bFullValidation);
+}
+
+void DocMParsed::ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation)
+{
+    m_DOMParser.setValidationScheme(XercesDOMParser::Val_Auto);
+    m_DOMParser.setDoNamespaces(bDoNamespaces);
+    m_DOMParser.setDoSchema(bDoSchema);
+    m_DOMParser.setValidationSchemaFullChecking(bFullValidation);
+    m_DOMParser.setCreateEntityReferenceNodes(true);
+    m_DOMParser.setErrorHandler(&m_pErrorReporter);
+    // Documents come from outside as well: they must not make the parser open files or
+    // network addresses, through external entities, DTDs or schema locations.
+    m_DOMParser.setLoadExternalDTD(false);
+    m_DOMParser.setLoadSchema(false);
+    m_DOMParser.setDisableDefaultEntityResolution(true);
+    m_DOMParser.setXMLEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
+
+    if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+        m_nInstanceId = static_cast<LONG>(pTracker->OnNewMiscObject("DocMParsed"));
+}
+
+DocMParsed::~DocMParsed()
+{
+    try
+    {
+        if (m_nInstanceId != -1)
+        {
+            if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+                pTracker->OnDestroyMiscObject(static_cast<uint32_t>(m_nInstanceId));
+        }
+        m_DOMParser.resetDocumentPool();
+        m_DOMSupport.reset();
+    }
+    catch (...)
+    {
+    }
+}
+
+void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
+{
+    try
+    {
+        if (stReturn.pDocumentWrapper != nullptr)
+        {
+            stReturn.pDocumentWrapper->destroyWrapper();
+            delete stReturn.pDocumentWrapper;
+            stReturn.pDocumentWrapper = nullptr;
+            stReturn.pXalanDocument = nullptr;
+            stReturn.pDOMDocument = nullptr;
+        }
+        m_DOMParser.resetDocumentPool();
+    }
+    catch (...)
+    {
+    }
+    DocMInterface::ClearDOMDocument(stReturn);
+}
+
+XALAN_CPP_NAMESPACE::DOMSupport* DocMParsed::GetDOMSupport()
+{
+    return &m_DOMSupport;
+}
+
+bool DocMParsed::GetDocumentWrapper(zelkDOMDocumentType& stReturn)
+{
+    if (stReturn.pDOMDocument == nullptr)
+        return false;
+    try
+    {
+        stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
+                                                              stReturn.pDOMDocument, false, false, false);
+        XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
+        stReturn.pXalanDocument = pRoot;
+        if (pRoot == nullptr)
+        {
+            SetLastError("Invalid Document");
+            return false;
+        }
+        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
+            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
+            XalanMemMgrs::getDefaultXercesMemMgr());
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool DocMParsed::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn)
+{
+    const zelkString strSrcFile(szSrcFile);
+    if (m_nInstanceId != -1)
+    {
+        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strSrcFile);
+    }
+    ClearDOMDocument(stReturn);
+    const zelkString strPath = SupportFunc::GetPlatformPath(strSrcFile.c_str());
+    // The parser never empties its error handler: a problem of an earlier parse must not
+    // fail this one.
+    m_pErrorReporter.resetErrors();
+    m_pErrorReporter.SetDocumentIdentifier(strPath.c_str());
+    m_DOMParser.parse(strPath.c_str());
+    return TakeParsedDocument(stReturn);
+}
+
+bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
+{
+    // A negative length would be read as a huge one.
+    if (nLen <= 0 || szStream == nullptr)
+    {
+        SetLastError("Invalid Data Length for Byte Stream Parse");
+        return false;
+    }
+    const zelkString strId = GetStreamIdentifier(szStream, nLen);
+    m_pErrorReporter.resetErrors();
+    m_pErrorReporter.SetDocumentIdentifier(strId.c_str());
+    if (m_nInstanceId != -1)
+    {
+        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strId);
+    }
+
+    std::unique_ptr<BYTE[]> pWithHeader;
+    const BYTE* pData = szStream;
+    int nDataLen = nLen;
+    if (VerifyXMLHeader(szStream, nLen))
+    {
+        pWithHeader.reset(PrependXMLHeader(szStream, nDataLen));
+        if (!pWithHeader)
+            return false;
+        pData = pWithHeader.get();
+    }
+
+    ClearDOMDocument(stReturn);
+    {
+        MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
+        m_DOMParser.parse(source);
+    }
+    pWithHeader.reset();
+    return TakeParsedDocument(stReturn);
+}
+
+bool DocMParsed::TakeParsedDocument(zelkDOMDocumentType& stReturn)
+{
+    const zelkString strError = m_pErrorReporter.GetLastError();
+    if (!strError.empty())
+    {
+        SetLastError(strError.c_str());
+        return false;
+    }
+    stReturn.pDOMDocument = m_DOMParser.getDocument();
+    return GetDocumentWrapper(stReturn);
+}

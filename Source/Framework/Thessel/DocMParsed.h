@@ -1,0 +1,40 @@
+// The parsed document support: parses with a Xerces DOM parser into a document the wrapper
+// may change, and wraps it for Xalan XPath. Pooled by the DocumentManager and reused from
+// wrapper to wrapper; holds at most one document, which belongs to its parser.
+#pragma once
+
+#include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
+#include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "DocMParserInterface.h"
+#include "WinTypes.h"
+
+class DocMParsed : public DocMParserInterface
+{
+public:
+    // heap: as DocMInterface's operator new reported it. Namespaces and schema processing
+    // on, full schema checking off.
+    explicit DocMParsed(HANDLE heap);
+    DocMParsed(HANDLE heap, bool bDoNamespaces, bool bDoSchema, bool bFullValidation);
+    virtual ~DocMParsed();
+
+    // Releases the parsed document (owned by the parser) and empties stReturn.
+    void ClearDOMDocument(zelkDOMDocumentType& stReturn) override;
+    // Owned by the support.
+    XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() override;
+    bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) override;
+    bool ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn) override;
+    using DocMParserInterface::ParseStream;
+    bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) override;
+
+private:
+    void ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation);
+    // After a parse: the reporter's message fails it, else the view is built.
+    bool TakeParsedDocument(zelkDOMDocumentType& stReturn);
+
+    XERCES_CPP_NAMESPACE::XercesDOMParser m_DOMParser;
+    // XercesDOMSupport needs a liaison; it is used for nothing else.
+    XALAN_CPP_NAMESPACE::XercesParserLiaison m_ParserLiaison;
+    XALAN_CPP_NAMESPACE::XercesDOMSupport m_DOMSupport;
+};

@@ -1,0 +1,133 @@
+#include "DocMParsedReadOnly.h"
+
+#include <memory>
+
+#include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+
+#include "MemoryTracker.h"
+#include "SupportFunc.h"
+
+XERCES_CPP_NAMESPACE_USE
+using namespace XALAN_CPP_NAMESPACE;
+
+DocMParsedReadOnly::DocMParsedReadOnly(HANDLE heap)
+    : DocMParserInterface(heap),
+      m_Liaison(new XalanSourceTreeParserLiaison(XalanMemMgrs::getDefaultXercesMemMgr())),
+      m_DOMSupport(*m_Liaison)
+{
+    // Documents come from outside as well: external entities and DTDs resolve to nothing.
+    m_Liaison->setEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
+    if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+        m_nInstanceId = static_cast<LONG>(pTracker->OnNewMiscObject("DocMParsedReadOnly"));
+}
+
+DocMParsedReadOnly::~DocMParsedReadOnly()
+{
+    try
+    {
+        if (m_nInstanceId != -1)
+        {
+            if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+                pTracker->OnDestroyMiscObject(static_cast<uint32_t>(m_nInstanceId));
+        }
+        m_DOMSupport.reset();
+        m_Liaison->reset();
+    }
+    catch (...)
+    {
+    }
+    delete m_Liaison;
+}
+
+void DocMParsedReadOnly::ClearDOMDocument(zelkDOMDocumentType& stReturn)
+{
+    stReturn.pXalanDocument = nullptr;
+    try
+    {
+        if (stReturn.pXalanMainDoc != nullptr)
+            m_Liaison->destroyDocument(stReturn.pXalanMainDoc);
+    }
+    catch (...)
+    {
+    }
+    stReturn.pXalanMainDoc = nullptr;
+    DocMInterface::ClearDOMDocument(stReturn);
+}
+
+XALAN_CPP_NAMESPACE::DOMSupport* DocMParsedReadOnly::GetDOMSupport()
+{
+    return &m_DOMSupport;
+}
+
+bool DocMParsedReadOnly::GetDocumentWrapper(zelkDOMDocumentType& stReturn)
+{
+    if (stReturn.pXalanMainDoc == nullptr)
+        return false;
+    try
+    {
+        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
+            stReturn.pXalanMainDoc, XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
+            XalanMemMgrs::getDefaultXercesMemMgr());
+        stReturn.pXalanDocument = stReturn.pXalanMainDoc->getDocumentElement();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool DocMParsedReadOnly::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn)
+{
+    const zelkString strSrcFile(szSrcFile);
+    ClearDOMDocument(stReturn);
+    if (m_nInstanceId != -1)
+    {
+        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strSrcFile);
+    }
+    const zelkString strPath = SupportFunc::GetPlatformPath(strSrcFile.c_str());
+    // The parser never empties its error handler: a problem of an earlier parse must not
+    // fail this one.
+    m_pErrorReporter.resetErrors();
+    m_pErrorReporter.SetDocumentIdentifier(strPath.c_str());
+    zelkStringToWideChar path(strPath);
+    LocalFileInputSource source(path.GetReadOnlyBuffer());
+    stReturn.pXalanMainDoc = m_Liaison->parseXMLStream(source, XalanDOMString(XalanMemMgrs::getDummyMemMgr()));
+    return GetDocumentWrapper(stReturn);
+}
+
+bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
+{
+    if (nLen <= 0 || szStream == nullptr)
+    {
+        SetLastError("Invalid Data Length for Byte Stream Parse");
+        return false;
+    }
+    const zelkString strId = GetStreamIdentifier(szStream, nLen);
+    m_pErrorReporter.resetErrors();
+    m_pErrorReporter.SetDocumentIdentifier(strId.c_str());
+    if (m_nInstanceId != -1)
+    {
+        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strId);
+    }
+    ClearDOMDocument(stReturn);
+
+    std::unique_ptr<BYTE[]> pWithHeader;
+    const BYTE* pData = szStream;
+    int nDataLen = nLen;
+    if (VerifyXMLHeader(szStream, nLen))
+    {
+        pWithHeader.reset(PrependXMLHeader(szStream, nDataLen));
+        if (!pWithHeader)
+            return false;
+        pData = pWithHeader.get();
+    }
+    MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
+    stReturn.pXalanMainDoc = m_Liaison->parseXMLStream(source, XalanDOMString(XalanMemMgrs::getDummyMemMgr()));
+    pWithHeader.reset();
+    return GetDocumentWrapper(stReturn);
+}

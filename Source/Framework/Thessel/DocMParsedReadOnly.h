@@ -1,0 +1,33 @@
+// The read-only parsed document support: parses through a Xalan source-tree liaison into a
+// read-only source tree for read-only wrappers. Pooled by the DocumentManager; holds at most
+// one document, which belongs to its liaison.
+#pragma once
+
+#include <xalanc/XalanSourceTree/XalanSourceTreeDOMSupport.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeParserLiaison.hpp>
+
+#include "DocMParserInterface.h"
+#include "WinTypes.h"
+
+class DocMParsedReadOnly : public DocMParserInterface
+{
+public:
+    // heap: as DocMInterface's operator new reported it.
+    explicit DocMParsedReadOnly(HANDLE heap);
+    virtual ~DocMParsedReadOnly();
+
+    // Hands the source tree back to the liaison and empties stReturn.
+    void ClearDOMDocument(zelkDOMDocumentType& stReturn) override;
+    // Owned by the support.
+    XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() override;
+    bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) override;
+    // Exceptions of the engine reach the caller (the liaison has no error handler).
+    bool ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn) override;
+    using DocMParserInterface::ParseStream;
+    bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) override;
+
+private:
+    // Owned.
+    XALAN_CPP_NAMESPACE::XalanSourceTreeParserLiaison* m_Liaison;
+    XALAN_CPP_NAMESPACE::XalanSourceTreeDOMSupport m_DOMSupport;
+};

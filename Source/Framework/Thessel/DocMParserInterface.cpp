@@ -1,0 +1,79 @@
+#include "DocMParserInterface.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+// Up to nMax bytes of the data as text, ending early at a NUL, in upper case.
+zelkString UpperCasePrefix(const BYTE* pData, int nLen, int nMax)
+{
+    const int nTake = nLen < nMax ? nLen : nMax;
+    zelkString strText;
+    for (int i = 0; i < nTake && pData[i] != 0; ++i)
+        strText += static_cast<char>(pData[i]);
+    strText.MakeUpper();
+    return strText;
+}
+
+} // namespace
+
+const char* const DocMParserInterface::kStandardXMLHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+DocMParserInterface::DocMParserInterface(HANDLE heap) : DocMInterface(heap, nullptr)
+{
+}
+
+DocMParserInterface::~DocMParserInterface()
+{
+}
+
+zelkString DocMParserInterface::GetStreamIdentifier(const BYTE* pData, int nLen)
+{
+    zelkString strId;
+    for (int i = 0; i < nLen && i < 30 && pData[i] != 0; ++i)
+        strId += static_cast<char>(pData[i]);
+    return strId;
+}
+
+bool DocMParserInterface::ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stReturn)
+{
+    ClearDOMDocument(stReturn);
+    const std::string strCopy(szStream != nullptr ? szStream : "");
+    std::basic_string<BYTE> buffer(reinterpret_cast<const BYTE*>(strCopy.c_str()), strCopy.size() + 1);
+    return ParseStream(&buffer[0], stReturn, static_cast<int>(strCopy.size()));
+}
+
+bool DocMParserInterface::VerifyXMLHeader(LPBYTE szStream, int nLen)
+{
+    if (nLen <= 37)
+        return true;
+    const zelkString strHead = UpperCasePrefix(szStream, nLen, 38);
+    return !(strHead.find("?XML") != zelkString::npos && strHead.find("ENCODING") != zelkString::npos);
+}
+
+LPBYTE DocMParserInterface::PrependXMLHeader(LPBYTE szStream, int& nLen)
+{
+    if (szStream == nullptr || nLen < 0)
+        return nullptr;
+    const zelkString strHead = UpperCasePrefix(szStream, nLen, 254);
+    int nDropped = 0;
+    if (strHead.find("?XML") != zelkString::npos)
+    {
+        const size_t nEnd = strHead.find("?>");
+        if (nEnd == zelkString::npos)
+        {
+            SetLastError("XML String Contains Invalid header!!!!!");
+            return nullptr;
+        }
+        nDropped = static_cast<int>(nEnd) + 2;
+    }
+    const int nRemaining = nLen - nDropped;
+    const int nHeaderLen = static_cast<int>(std::strlen(kStandardXMLHeader));
+    LPBYTE pBuffer = new BYTE[nRemaining + nHeaderLen + 1]();
+    std::memcpy(pBuffer, kStandardXMLHeader, nHeaderLen);
+    std::memcpy(pBuffer + nHeaderLen, szStream + nDropped, nRemaining);
+    nLen = nRemaining + nHeaderLen;
+    return pBuffer;
+}

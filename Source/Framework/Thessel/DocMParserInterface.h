@@ -1,0 +1,39 @@
+// The document supports that parse: from a file, a text or a byte buffer, into the
+// wrapper's document record. Also owns the rule for the XML declaration of in-memory data:
+// data whose declaration names no encoding is parsed behind the standard UTF-8 declaration.
+#pragma once
+
+#include "DocMInterface.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class DocMParserInterface : public DocMInterface
+{
+public:
+    // heap: as the class operator new reported it. Parsing kinds have no memory worker.
+    explicit DocMParserInterface(HANDLE heap);
+    virtual ~DocMParserInterface();
+
+    // Parses the file szSrcFile (the caller's text) into stReturn, clearing what it held;
+    // true when stReturn holds a usable document. The attached wrapper's thread.
+    virtual bool ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn) = 0;
+    // Parses the NUL-terminated text szStream (the caller's) as the byte form does.
+    virtual bool ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stReturn);
+    // Parses nLen bytes at szStream (the caller's, only read).
+    virtual bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) = 0;
+    // True when the data must be parsed behind the standard declaration: it is 37 bytes or
+    // shorter, or its first 38 bytes do not hold both "?xml" and "encoding" (any case).
+    virtual bool VerifyXMLHeader(LPBYTE szStream, int nLen);
+    // A new buffer, owned by the caller and freed with delete[]: the standard declaration
+    // followed by the data without its own declaration, NUL-terminated; nLen becomes the new
+    // length (without the NUL). Null, with the last error set, when the data's declaration
+    // is not closed within its first 254 bytes.
+    virtual LPBYTE PrependXMLHeader(LPBYTE szStream, int& nLen);
+
+    // `<?xml version="1.0" encoding="utf-8"?>`, 38 characters.
+    static const char* const kStandardXMLHeader;
+
+protected:
+    // The name of in-memory data in messages: its first bytes, at most 30, up to a NUL.
+    static zelkString GetStreamIdentifier(const BYTE* pData, int nLen);
+};

@@ -1,0 +1,381 @@
+#include "EventPacket.h"
+
+#include <cstdarg>
+#include <memory>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "ExceptionDefs.h"
+#include "MemoryTracker.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+using XERCES_CPP_NAMESPACE::DOMNode;
+
+namespace
+{
+
+typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> PropertyLock;
+
+const uint32_t kNotTracked = UINT32_MAX;
+
+const char* const kEmptyPacket = "<EventPacket></EventPacket>";
+const char* const kPacketQuery = "//EventPacket";
+const char* const kCustomPropertiesQuery = "//EventPacket/CustomProperties";
+// The properties of the outermost packet only: a packet carried in another packet's
+// payload keeps its properties to itself.
+const char* const kCustomPropertyListQuery =
+    "//EventPacket[not(ancestor::EventPacket)]/CustomProperties/CustomProperty";
+const char* const kCustomPropertyTemplate =
+    "<CustomProperty><PropertyName>%s</PropertyName><PropertyValue>%s</PropertyValue></CustomProperty>";
+
+} // namespace
+
+IMPLEMENT_PACKET_HEAPS(EventPacket, EventPacket::CLASS_HEAP_LIMIT)
+
+std::atomic<LONG> EventPacket::s_ObjectCount{0};
+
+// ---- Construction ----
+
+EventPacket::EventPacket(HANDLE heap) : EventPacket(heap, nullptr, nullptr)
+{
+}
+
+EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
+    : m_heap(heap),
+      m_pRefPtr(nullptr),
+      m_nInstanceId(kNotTracked),
+      m_FrameworkClassType("EventPacket"),
+      m_csPacketID(szPacketId),
+      m_csPacketSource(szSourceName),
+      m_CustomProperties(*std::addressof(m_CustomProp_Container)),
+      m_nLastError(0)
+{
+    MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+    if (pTracker != nullptr)
+    {
+        m_nInstanceId = pTracker->OnNewEventPacketObject();
+        if (szPacketId != nullptr || szSourceName != nullptr)
+            UpdateTracker();
+    }
+    ++s_ObjectCount;
+}
+
+EventPacket::~EventPacket()
+{
+    if (m_nInstanceId != kNotTracked)
+    {
+        MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+        if (pTracker != nullptr)
+            pTracker->OnDestroyEventPacketObject(m_nInstanceId);
+    }
+    --s_ObjectCount;
+}
+
+void EventPacket::UpdateTracker()
+{
+    if (m_nInstanceId == kNotTracked)
+        return;
+    MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+    if (pTracker != nullptr)
+        pTracker->UpdateEventPacketObject(m_nInstanceId, m_csPacketID, m_csPacketSource);
+}
+
+// ---- Identity ----
+
+zelkString EventPacket::GetPacketID()
+{
+    return m_csPacketID;
+}
+
+zelkString EventPacket::GetSourceName()
+{
+    return m_csPacketSource;
+}
+
+void EventPacket::SetPacketID(const char* szPacketId)
+{
+    m_csPacketID = szPacketId;
+    UpdateTracker();
+}
+
+void EventPacket::SetSourceName(const char* szSourceName)
+{
+    m_csPacketSource = szSourceName;
+    UpdateTracker();
+}
+
+EventPacket* EventPacket::ClonePacket()
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return nullptr;
+    std::unique_ptr<EventPacket> pClone(pFactory->GetNewEventPacket(GetPacketID(), GetSourceName()));
+    CopyCustomProperties(pClone.get());
+    return pClone.release();
+}
+
+XMLDataWrapper* EventPacket::GetContainedDataPtr()
+{
+    SetLastError(-1, "Get Contained Data Ptr Not Supported in Base Class");
+    return nullptr;
+}
+
+void EventPacket::GetPropertiesList(ParameterList& lstProperties)
+{
+    const zelkString strPacketId = GetPacketID();
+    const zelkString strSource = GetSourceName();
+    lstProperties.Add(&strPacketId, ParameterList::dcString, "PacketID");
+    lstProperties.Add(&strSource, ParameterList::dcString, "SourceName");
+    GetCustomProperties(lstProperties);
+}
+
+// ---- XML form ----
+
+XMLDataWrapper* EventPacket::DumpEventPacket()
+{
+    XMLDataWrapper* pData = nullptr;
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return nullptr;
+        pData = pFactory->GetNewXMLDataWrapper(kEmptyPacket, false);
+        if (pData == nullptr || pData->Loaded() != TRUE)
+            return pData;
+
+        pData->SetDataAccessQuery(kPacketQuery);
+        pData->SetDataStr("FrameworkClassType", m_FrameworkClassType, TRUE);
+        pData->SetDataStr("PacketID", GetPacketID(), TRUE);
+        pData->SetDataStr("SourceName", GetSourceName(), TRUE);
+        WriteCustomProperties(pData);
+        return pData;
+    }
+    catch (...)
+    {
+        delete pData;
+        ThrowDumpError();
+    }
+}
+
+// Each property goes in as a parsed fragment, its name and value escaped as element text;
+// a property whose fragment does not parse is left out.
+void EventPacket::WriteCustomProperties(XMLDataWrapper* pData)
+{
+    ParameterList lstProperties;
+    GetCustomProperties(lstProperties);
+    if (lstProperties.size() == 0)
+        return;
+
+    DOMNode* pParent = pData->CheckIfNodeExists(kCustomPropertiesQuery, TRUE)
+                           ? pData->RetrieveNode(kCustomPropertiesQuery, TRUE, false)
+                           : pData->CreateNewNode(kCustomPropertiesQuery, TRUE);
+    if (pParent == nullptr)
+        return;
+
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return;
+    for (unsigned int i = 0; i < lstProperties.size(); ++i)
+    {
+        const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
+        zelkString strFragment;
+        strFragment.Format(kCustomPropertyTemplate, XMLDataWrapper::AddXMLStringTags(pEntry->ElementName).c_str(),
+                           XMLDataWrapper::AddXMLStringTags(pEntry->strValue).c_str());
+        std::unique_ptr<XMLDataWrapper> pFragment(pFactory->GetNewXMLDataWrapper(strFragment, false));
+        if (pFragment && pFragment->Loaded() == TRUE)
+            pData->AppendXMLToRawNode(pParent, pFragment->GetRawDOM(TRUE, false), true);
+    }
+}
+
+bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
+{
+    if (pData == nullptr || pData->Loaded() != TRUE)
+        return false;
+    try
+    {
+        pData->SetDataAccessQuery(kPacketQuery);
+        SetPacketID(pData->GetDataStr("PacketID", TRUE));
+        SetSourceName(pData->GetDataStr("SourceName", TRUE));
+        ReadCustomProperties(pData);
+        return !GetPacketID().empty();
+    }
+    catch (...)
+    {
+        ThrowLoadError();
+    }
+}
+
+void EventPacket::ReadCustomProperties(XMLDataWrapper* pData)
+{
+    if (!pData->LoadNodeList(kCustomPropertyListQuery, TRUE))
+        return;
+    for (int i = 0; i < pData->GetNodeListlength(); ++i)
+    {
+        if (!pData->SetActiveNodeFromListItem(i))
+            continue;
+        const zelkString strName = pData->GetDataStr("PropertyName", FALSE);
+        const zelkString strValue = pData->GetDataStr("PropertyValue", FALSE);
+        if (!strName.empty())
+            AddCustomProperty(strName, strValue);
+    }
+}
+
+void EventPacket::ThrowDumpError()
+{
+    try
+    {
+        throw;
+    }
+    catch (const BaseException& e)
+    {
+        zelkString strError;
+        strError.Format("BaseException thrown Dumping Event Packet: %s ", e.m_strDescription.c_str());
+        throw BaseException(strError, e.m_error_code);
+    }
+    catch (...)
+    {
+        throw BaseException("Unknown Error Dumping Event Packet", -1);
+    }
+}
+
+void EventPacket::ThrowLoadError()
+{
+    try
+    {
+        throw;
+    }
+    catch (const BaseException& e)
+    {
+        zelkString strError;
+        strError.Format("BaseException thrown Loading Event Packet: %s ", e.m_strDescription.c_str());
+        throw BaseException(strError, e.m_error_code);
+    }
+    catch (...)
+    {
+        throw BaseException("Unknown Error Loading Event Packet", -1);
+    }
+}
+
+// ---- Custom properties ----
+
+void EventPacket::AddCustomProperty(const char* szName, const char* szValue)
+{
+    try
+    {
+        PropertyLock lock(&m_CustomProperties);
+        ParameterList::ParameterDataType* pEntry = m_CustomProp_Container.ItemDataByName(szName);
+        if (pEntry != nullptr)
+        {
+            pEntry->strValue = szValue;
+            return;
+        }
+        const zelkString strValue(szValue);
+        m_CustomProp_Container.Add(&strValue, ParameterList::dcString, szName);
+    }
+    catch (...)
+    {
+    }
+}
+
+void EventPacket::SetCustomProperty(const char* szName, const char* szValue)
+{
+    PropertyLock lock(&m_CustomProperties);
+    ParameterList::ParameterDataType* pEntry = m_CustomProp_Container.ItemDataByName(szName);
+    if (pEntry != nullptr && pEntry->dcType == ParameterList::dcString)
+    {
+        pEntry->strValue = szValue;
+        return;
+    }
+    const zelkString strValue(szValue);
+    m_CustomProp_Container.Add(&strValue, ParameterList::dcString, szName);
+}
+
+void EventPacket::GetCustomProperties(ParameterList& lstProperties)
+{
+    PropertyLock lock(&m_CustomProperties);
+    for (unsigned int i = 0; i < m_CustomProp_Container.size(); ++i)
+        lstProperties.Add(m_CustomProp_Container.ItemData(i));
+}
+
+zelkString EventPacket::GetCustomPropertyValue(const char* szName)
+{
+    PropertyLock lock(&m_CustomProperties);
+    const ParameterList::ParameterDataType* pEntry = m_CustomProp_Container.ItemDataByName(szName);
+    if (pEntry == nullptr || pEntry->dcType != ParameterList::dcString)
+        return zelkString();
+    return pEntry->strValue;
+}
+
+int EventPacket::GetCustomPropertiesCount()
+{
+    PropertyLock lock(&m_CustomProperties);
+    return static_cast<int>(m_CustomProp_Container.size());
+}
+
+// Works on a copy taken under this packet's lock, so that the target's lock is never
+// taken while this one is held.
+void EventPacket::CopyCustomProperties(EventPacket* pTarget)
+{
+    if (pTarget == nullptr)
+        return;
+    ParameterList lstProperties;
+    GetCustomProperties(lstProperties);
+    for (unsigned int i = 0; i < lstProperties.size(); ++i)
+    {
+        const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
+        pTarget->AddCustomProperty(pEntry->ElementName, pEntry->strValue);
+    }
+}
+
+// ---- Plain fields ----
+
+void EventPacket::ReleaseContainedData(bool)
+{
+}
+
+void EventPacket::SetFrameworkClassType(const char* szClassType)
+{
+    m_FrameworkClassType = szClassType;
+}
+
+zelkString EventPacket::GetFrameworkClassType()
+{
+    return m_FrameworkClassType;
+}
+
+void EventPacket::SetRefPtr(void* pRef)
+{
+    m_pRefPtr = pRef;
+}
+
+void* EventPacket::GetRefPtr()
+{
+    return m_pRefPtr;
+}
+
+HANDLE EventPacket::GetHeap()
+{
+    return m_heap;
+}
+
+void EventPacket::SetLastError(LONG nError, const char* szFormat, ...)
+{
+    m_nLastError = nError;
+    if (szFormat == nullptr)
+        return;
+    va_list args;
+    va_start(args, szFormat);
+    m_csLastError.FormatWithArgumentList(szFormat, args);
+    va_end(args);
+}
+
+zelkString EventPacket::GetLastError()
+{
+    return m_csLastError;
+}
+
+LONG EventPacket::GetLastErrorNum()
+{
+    return m_nLastError;
+}

@@ -1,0 +1,758 @@
+// The content builders of the full-function wrapper. Paths and predicates are read with
+// their quoted literals kept whole, so an attribute value may hold any character: brackets,
+// slashes, "=", "@" and either quote (a value with both quotes travels as a concat() of
+// literals, the only way XPath 1.0 can write it).
+#include "FullFunctionXMLDataWrapper.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
+#include "ExceptionDefs.h"
+#include "ThesselFactory.h"
+
+using xercesc::DOMAttr;
+using xercesc::DOMDocument;
+using xercesc::DOMElement;
+using xercesc::DOMException;
+using xercesc::DOMNamedNodeMap;
+using xercesc::DOMNode;
+using xercesc::DOMText;
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMap;
+using ZelkQuor::SyncMutex;
+
+namespace
+{
+
+typedef std::vector<std::pair<zelkString, zelkString>> AttributeList;
+
+bool IsXPathSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+bool IsQuote(char ch)
+{
+    return ch == '\'' || ch == '"';
+}
+
+// The position of the last ch outside quoted literals, or npos. A literal runs from a quote
+// to the next quote of the same kind.
+size_t FindLastOutsideLiterals(const zelkString& sText, char ch)
+{
+    size_t nFound = zelkString::npos;
+    char chOpenQuote = 0;
+    for (size_t i = 0; i < sText.length(); ++i)
+    {
+        const char chAt = sText[i];
+        if (chOpenQuote != 0)
+        {
+            if (chAt == chOpenQuote)
+                chOpenQuote = 0;
+        }
+        else if (IsQuote(chAt))
+            chOpenQuote = chAt;
+        else if (chAt == ch)
+            nFound = i;
+    }
+    return nFound;
+}
+
+// Reads the literal that starts at nPos (a quote) into sValue and moves nPos behind it.
+// False when the literal is not closed.
+bool ReadLiteral(const zelkString& sText, size_t& nPos, zelkString& sValue)
+{
+    const char chQuote = sText[nPos];
+    const size_t nEnd = sText.find(chQuote, nPos + 1);
+    if (nEnd == zelkString::npos)
+        return false;
+    sValue = sText.substr(nPos + 1, nEnd - nPos - 1);
+    nPos = nEnd + 1;
+    return true;
+}
+
+void SkipSpaces(const zelkString& sText, size_t& nPos)
+{
+    while (nPos < sText.length() && IsXPathSpace(sText[nPos]))
+        ++nPos;
+}
+
+// Reads the value behind an "=": a literal, or concat() of literals. Moves nPos behind what
+// it read; false (nPos at the first character not understood) when there is no value.
+bool ReadAttributeValue(const zelkString& sText, size_t& nPos, zelkString& sValue)
+{
+    SkipSpaces(sText, nPos);
+    if (nPos >= sText.length())
+        return false;
+    if (IsQuote(sText[nPos]))
+        return ReadLiteral(sText, nPos, sValue);
+    static const char kConcat[] = "concat(";
+    if (sText.compare(nPos, sizeof(kConcat) - 1, kConcat) != 0)
+        return false;
+    size_t nAt = nPos + sizeof(kConcat) - 1;
+    zelkString sJoined;
+    for (;;)
+    {
+        SkipSpaces(sText, nAt);
+        zelkString sPart;
+        if (nAt >= sText.length() || !IsQuote(sText[nAt]) || !ReadLiteral(sText, nAt, sPart))
+            return false;
+        sJoined += sPart;
+        SkipSpaces(sText, nAt);
+        if (nAt >= sText.length())
+            return false;
+        if (sText[nAt] == ')')
+            break;
+        if (sText[nAt] != ',')
+            return false;
+        ++nAt;
+    }
+    nPos = nAt + 1;
+    sValue = sJoined;
+    return true;
+}
+
+// The attributes a predicate names, left to right: each "@name=value" group gives one. The
+// text between groups (" and ") is skipped, and so are literals that belong to no group.
+AttributeList ReadPredicateAttributes(const zelkString& sPredicate)
+{
+    AttributeList attributes;
+    size_t nAt = zelkString::npos;
+    size_t nEquals = zelkString::npos;
+    size_t nPos = 0;
+    while (nPos < sPredicate.length())
+    {
+        const char ch = sPredicate[nPos];
+        if (ch == '@')
+        {
+            nAt = nPos;
+            nEquals = zelkString::npos;
+            ++nPos;
+        }
+        else if (ch == '=' && nAt != zelkString::npos && nEquals == zelkString::npos)
+        {
+            nEquals = nPos;
+            ++nPos;
+            zelkString sValue;
+            if (ReadAttributeValue(sPredicate, nPos, sValue))
+            {
+                zelkString sName(sPredicate.substr(nAt + 1, nEquals - nAt - 1));
+                sName.Trim(true); // XML names hold no spaces
+                attributes.emplace_back(sName, sValue);
+            }
+            nAt = zelkString::npos;
+            nEquals = zelkString::npos;
+        }
+        else if (IsQuote(ch))
+        {
+            zelkString sIgnored;
+            if (!ReadLiteral(sPredicate, nPos, sIgnored))
+                break;
+        }
+        else
+            ++nPos;
+    }
+    return attributes;
+}
+
+// sValue as an XPath literal that selects exactly that text.
+zelkString XPathLiteral(const zelkString& sValue)
+{
+    if (sValue.find('\'') == zelkString::npos)
+        return zelkString("'" + sValue + "'");
+    if (sValue.find('"') == zelkString::npos)
+        return zelkString("\"" + sValue + "\"");
+    // Both quotes: the pieces between apostrophes, joined by apostrophes in double quotes.
+    std::string strResult = "concat(";
+    size_t nStart = 0;
+    for (;;)
+    {
+        const size_t nQuote = sValue.find('\'', nStart);
+        strResult += "'" + sValue.substr(nStart, nQuote == zelkString::npos ? zelkString::npos : nQuote - nStart) + "'";
+        if (nQuote == zelkString::npos)
+            break;
+        strResult += ", \"'\", ";
+        nStart = nQuote + 1;
+    }
+    strResult += ")";
+    return zelkString(strResult);
+}
+
+// "@a='1' and @b='2'" for the attributes of pNode; empty when it has none.
+zelkString AttributePredicate(DOMNode* pNode)
+{
+    zelkString sPredicate;
+    DOMNamedNodeMap* pAttributes = pNode->getAttributes();
+    if (pAttributes == nullptr)
+        return sPredicate;
+    for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+    {
+        DOMNode* pAttribute = pAttributes->item(i);
+        if (pAttribute == nullptr)
+            continue;
+        if (!sPredicate.empty())
+            sPredicate += " and ";
+        sPredicate += "@" + zelkString(pAttribute->getNodeName()) + "=" +
+                      XPathLiteral(zelkString(pAttribute->getNodeValue()));
+    }
+    return sPredicate;
+}
+
+bool HasAttributes(DOMNode* pNode)
+{
+    DOMNamedNodeMap* pAttributes = pNode->getAttributes();
+    return pAttributes != nullptr && pAttributes->getLength() > 0;
+}
+
+} // namespace
+
+// ---- Construction ----
+
+FullFunctionXMLDataWrapper::FullFunctionXMLDataWrapper(HANDLE heap) : XMLDataWrapper(heap) {}
+
+FullFunctionXMLDataWrapper::FullFunctionXMLDataWrapper(HANDLE heap, bool bReadOnly, LPCTSTR szTemplateName)
+    : XMLDataWrapper(heap, bReadOnly, szTemplateName)
+{
+}
+
+FullFunctionXMLDataWrapper::FullFunctionXMLDataWrapper(HANDLE heap, LPBYTE pData, int nLen)
+    : XMLDataWrapper(heap, pData, nLen)
+{
+}
+
+FullFunctionXMLDataWrapper::FullFunctionXMLDataWrapper(HANDLE heap, LPCTSTR szXMLString, bool bReadOnly)
+    : XMLDataWrapper(heap, szXMLString, bReadOnly)
+{
+}
+
+FullFunctionXMLDataWrapper::FullFunctionXMLDataWrapper(HANDLE heap, DOMNode* newClone)
+    : XMLDataWrapper(heap, newClone)
+{
+}
+
+FullFunctionXMLDataWrapper::~FullFunctionXMLDataWrapper() {}
+
+// ---- Copies ----
+
+XMLDataWrapper* FullFunctionXMLDataWrapper::Clone()
+{
+    XMLDataWrapper* pCopy = nullptr;
+    bool bRethrow = false;
+    zelkString sDescription;
+    long nErrorCode = 0;
+    {
+        AutoLock<SyncMutex> lock(&m_syncLock);
+        try
+        {
+            ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+            if (pFactory != nullptr)
+                pCopy = pFactory->GetNewFullFunctionXMLDataWrapper(GetRawDOM(TRUE, false));
+            if (pCopy != nullptr)
+            {
+                pCopy->SetDataAccessQuery(GetDataAccessQuery().c_str());
+                if (!pCopy->Loaded())
+                {
+                    delete pCopy;
+                    pCopy = nullptr;
+                }
+            }
+        }
+        catch (const BaseException& e)
+        {
+            sDescription.Format("BaseException thrown in FullFunctionXMLDataWrapper::Clone(): %s ",
+                                e.m_strDescription.c_str());
+            nErrorCode = e.m_error_code;
+            bRethrow = true;
+        }
+        catch (...)
+        {
+            SetLastError("Unknown exception in Clone");
+        }
+    }
+    if (bRethrow)
+    {
+        delete pCopy;
+        throw BaseException(sDescription, nErrorCode);
+    }
+    return pCopy;
+}
+
+XMLDataWrapper* FullFunctionXMLDataWrapper::Clone(const char* /*sNew: not used*/)
+{
+    return Clone();
+}
+
+// ---- Creating the node a path names ----
+
+bool FullFunctionXMLDataWrapper::CreateDataContentNode(LPCTSTR szXPath)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    try
+    {
+        if (m_bReadOnly)
+        {
+            SetLastError("Contained Data is Read Only");
+            return false;
+        }
+        const zelkString sPath(szXPath);
+        if (sPath.empty())
+            return false;
+
+        // The last predicate and what follows it; a missing bracket counts as the end.
+        const size_t nLength = sPath.length();
+        size_t nOpen = FindLastOutsideLiterals(sPath, '[');
+        size_t nClose = FindLastOutsideLiterals(sPath, ']');
+        if (nOpen == zelkString::npos)
+            nOpen = nLength;
+        if (nClose == zelkString::npos)
+            nClose = nLength;
+
+        const zelkString sHead(sPath.substr(0, nOpen));
+        zelkString sParentPath;
+        zelkString sNodeName;
+        const size_t nSlash = FindLastOutsideLiterals(sHead, '/');
+        if (nSlash == 0)
+            return false; // "/Root": no parent to create under
+        if (nSlash != zelkString::npos)
+        {
+            if (sHead.compare(0, nSlash + 1, "//") == 0)
+                sParentPath = sHead; // "//Root": the path names an existing node or nothing
+            else
+            {
+                sParentPath = sHead.substr(0, nSlash);
+                sNodeName = sHead.substr(nSlash + 1);
+            }
+        }
+
+        if (sNodeName.empty())
+        {
+            if (SelectNode(sParentPath.c_str(), TRUE))
+                return true;
+            SetLastError("Invalid XPath Query");
+            return false;
+        }
+
+        zelkString sPredicate;
+        if (nOpen < nClose)
+            sPredicate = sPath.substr(nOpen + 1, nClose - nOpen - 1);
+        zelkString sTailPath;
+        if (nClose + 2 < nLength)
+            sTailPath = sPath.substr(nClose + 2); // the "/" behind the "]" is skipped
+
+        if (sParentPath.empty())
+        {
+            SetLastError("Cannot determine Parent node for Create Data Content");
+            return false;
+        }
+        if (FindLastOutsideLiterals(sPredicate, '/') != zelkString::npos)
+        {
+            SetLastError("Sub Elements in Query String not supported");
+            return false;
+        }
+
+        zelkString sNodeQuery(sParentPath + "/" + sNodeName);
+        if (!sPredicate.empty())
+            sNodeQuery += "[" + sPredicate + "]";
+        if (SelectNode(sNodeQuery.c_str(), TRUE))
+            return RetrieveNode(sTailPath.c_str(), FALSE, true) != nullptr;
+
+        DOMNode* pParent = RetrieveNode(sParentPath.c_str(), TRUE, true);
+        if (pParent == nullptr)
+        {
+            if (sParentPath.find('[') == zelkString::npos)
+            {
+                SetLastError("Invalid XPath Query - Root Node is Not Correct");
+                return false;
+            }
+            if (!CreateDataContentNode(sParentPath.c_str()))
+                return false;
+            pParent = RetrieveNode(sParentPath.c_str(), TRUE, true);
+            if (pParent == nullptr)
+                return false;
+        }
+
+        DOMNode* pNewNode = AppendContentElement(pParent, sNodeName, sPredicate);
+        if (pNewNode == nullptr)
+        {
+            SetLastError("Unable to append child in CreateDataContentNode");
+            return false;
+        }
+
+        if (!sTailPath.empty())
+        {
+            const zelkString sFullQuery(sParentPath + "/" + sNodeName + "[" + sPredicate + "]");
+            if (!SelectNode(sFullQuery.c_str(), TRUE))
+                return false;
+            DOMNode* pTail = RetrieveNode(sTailPath.c_str(), FALSE, true);
+            if (pTail == nullptr)
+            {
+                zelkString sFullTail;
+                sFullTail.Format("%s/%s", sFullQuery.c_str(), sTailPath.c_str());
+                CreateDataContentNode(sFullTail.c_str());
+                pTail = RetrieveNode(sFullTail.c_str(), TRUE, true);
+            }
+            return pTail != nullptr;
+        }
+
+        pNewNode->appendChild(CreateNewTextNode(zelkString(), m_ActiveDocument.pDOMDocument));
+        AfterStructureChange();
+        return true;
+    }
+    catch (const DOMException& e)
+    {
+        zelkString sError;
+        sError.Format("Error in CreateDataContentNode: Err = %d, Desc = %s", static_cast<int>(e.code),
+                      zelkString(e.getMessage()).c_str());
+        SetLastError(sError);
+    }
+    catch (...)
+    {
+        SetLastError("Unknown Error in CreateDataContentNode");
+    }
+    return false;
+}
+
+DOMNode* FullFunctionXMLDataWrapper::AppendContentElement(DOMNode* pParent, const zelkString& sNodeName,
+                                                          const zelkString& sPredicate)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    DOMNode* pAppended = nullptr;
+    try
+    {
+        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+        DOMElement* pElement = CreateNewElement(sNodeName, pDocument);
+        if (pElement != nullptr)
+            pAppended = pParent->appendChild(pElement);
+        if (pAppended != nullptr && !sPredicate.empty())
+        {
+            for (const auto& attribute : ReadPredicateAttributes(sPredicate))
+            {
+                DOMAttr* pAttribute = CreateNewAttribute(attribute.first, pDocument);
+                SetAttributeValue(attribute.second, pAttribute);
+                pAppended->getAttributes()->setNamedItem(pAttribute);
+            }
+        }
+        AfterStructureChange();
+    }
+    catch (...)
+    {
+        SetLastError("Unknown Error in internal portion of CreateNewNode");
+        // What was appended stays; the Xalan view must show it.
+        if (pAppended != nullptr)
+        {
+            try
+            {
+                AfterStructureChange();
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    return pAppended;
+}
+
+// ---- Merging ----
+
+bool FullFunctionXMLDataWrapper::MergeElement(const zelkString& sActiveQuery, DOMNode* pMergeNode)
+{
+    bool bResult = false;
+    try
+    {
+        if (pMergeNode == nullptr)
+            return false;
+        const bool bHasAttributes = HasAttributes(pMergeNode);
+
+        bool bChildMerged = false;
+        for (DOMNode* pChild = pMergeNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() != DOMNode::ELEMENT_NODE)
+                continue;
+            zelkString sName(pChild->getNodeName());
+            const zelkString sPredicate = AttributePredicate(pChild);
+            if (!sPredicate.empty())
+                sName += "[" + sPredicate + "]";
+            zelkString sChildQuery;
+            sChildQuery.Format("%s/%s", sActiveQuery.c_str(), sName.c_str());
+            if (MergeElement(sChildQuery, pChild))
+                bChildMerged = true;
+        }
+
+        if (!bHasAttributes && bChildMerged)
+            return true;
+        const bool bExists = NodeExists(sActiveQuery.c_str(), TRUE);
+        if (!bHasAttributes && bExists)
+            return false;
+        // With attributes the element is found by them, or created, and replaced whole.
+        if ((!bExists || bChildMerged) && !CreateDataContentNode(sActiveQuery.c_str()))
+            return false;
+        DOMNode* pTarget = RetrieveNode(sActiveQuery.c_str(), TRUE, true);
+        if (pTarget != nullptr)
+        {
+            ReplaceRawNodeWithXML(pTarget, pMergeNode);
+            bResult = true;
+        }
+    }
+    catch (...)
+    {
+        SetLastError("Unknown exception in MergeElement");
+    }
+    return bResult;
+}
+
+bool FullFunctionXMLDataWrapper::MergeFromFile(LPCTSTR szFile)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    bool bResult = false;
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return false;
+        std::unique_ptr<XMLDataWrapper> pSource(pFactory->GetNewXMLDataWrapper());
+        if (!pSource || !pSource->Load(szFile))
+            return false;
+        DOMNode* pRoot = pSource->GetRawDOM(TRUE, false);
+        if (pRoot != nullptr)
+        {
+            zelkString sRootQuery;
+            sRootQuery.Format("//%s", zelkString(pRoot->getNodeName()).c_str());
+            bResult = MergeElement(sRootQuery, pRoot);
+        }
+    }
+    catch (...)
+    {
+        SetLastError("Unknown exception in MergeFromFile");
+    }
+    return bResult;
+}
+
+// ---- Inserting many documents ----
+
+DOMNode* FullFunctionXMLDataWrapper::FindOrCreateParent(const zelkString& sPath, zelkString& sCreateError)
+{
+    if (sPath.empty())
+    {
+        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+        return pDocument != nullptr ? pDocument->getDocumentElement() : nullptr;
+    }
+    const zelkString sQuery = GetFormattedDataQuery(sPath.c_str(), TRUE);
+    if (!NodeExists(sQuery.c_str(), TRUE) && !CreateDataContentNode(sQuery.c_str()))
+        sCreateError = GetLastError();
+    return GetRawDOM(sQuery.c_str(), TRUE);
+}
+
+bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLDataWrapper*>& vData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    bool bAppended = false;
+    try
+    {
+        SetLastError(zelkString());
+        zelkString sCreateError;
+        DOMNode* pParent = FindOrCreateParent(zelkString(szXPath), sCreateError);
+        if (pParent == nullptr)
+        {
+            zelkString sError;
+            sError.Format("Could Not Create Parent Node: %s", sCreateError.c_str());
+            SetLastError(sError);
+            return false;
+        }
+        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+        for (XMLDataWrapper* pData : vData)
+        {
+            if (pData == nullptr || !pData->Loaded())
+                continue;
+            DOMNode* pRoot = pData->GetRawDOM(TRUE, false);
+            DOMNode* pImported = pRoot != nullptr ? pDocument->importNode(pRoot, true) : nullptr;
+            if (pImported == nullptr)
+                continue;
+            pParent->appendChild(pImported);
+            bAppended = true;
+        }
+        AfterStructureChange();
+        return true;
+    }
+    catch (...)
+    {
+        SetLastError("Unknown exception in MergeElement");
+    }
+    // What was appended before the failure stays; the Xalan view must show it.
+    if (bAppended)
+    {
+        try
+        {
+            AfterStructureChange();
+        }
+        catch (...)
+        {
+        }
+    }
+    return false;
+}
+
+bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<FullFunctionXMLDataWrapper*>& vData)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    std::vector<XMLDataWrapper*> vWrappers;
+    for (FullFunctionXMLDataWrapper* pData : vData)
+    {
+        if (pData != nullptr)
+            vWrappers.push_back(pData);
+    }
+    return BulkInsert(szXPath, vWrappers);
+}
+
+// ---- Keyed lists ----
+
+namespace
+{
+
+// The map's entries in key order, taken under one hold of its lock so that every key stays
+// with its own value while other threads change the map.
+template <class V>
+std::vector<std::pair<zelkString, V>> CopyEntries(SyncMap<zelkString, V>& map)
+{
+    AutoLock<SyncMutex> lock(&map.m_guardedMap);
+    return std::vector<std::pair<zelkString, V>>(map.m_map.begin(), map.m_map.end());
+}
+
+} // namespace
+
+bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: always from the root*/,
+                                                 SyncMap<zelkString, zelkString>& pMap)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    bool bAdded = false;
+    try
+    {
+        zelkString sCreateError;
+        DOMNode* pParent = FindOrCreateParent(zelkString(szXPath), sCreateError);
+        if (pParent == nullptr)
+        {
+            SetLastError("InsertKeyedList: Cannot Find or create Parent node");
+            return false;
+        }
+        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+        for (const auto& entry : CopyEntries(pMap))
+        {
+            if (entry.first.empty() || entry.second.empty())
+                continue;
+            DOMElement* pElement = CreateNewElement(entry.first, pDocument);
+            pElement->appendChild(CreateNewTextNode(entry.second, pDocument));
+            pParent->appendChild(pElement);
+            bAdded = true;
+        }
+        if (bAdded)
+            AfterStructureChange();
+        return bAdded;
+    }
+    catch (...)
+    {
+        SetLastError("Unhandled Exception in InsertKeyedList");
+    }
+    if (bAdded)
+    {
+        try
+        {
+            AfterStructureChange();
+        }
+        catch (...)
+        {
+        }
+    }
+    return bAdded;
+}
+
+bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: always from the root*/,
+                                                 SyncMap<zelkString, FullFunctionXMLDataWrapper*>& pMap)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    bool bAdded = false;
+    try
+    {
+        zelkString sCreateError;
+        DOMNode* pParent = FindOrCreateParent(zelkString(szXPath), sCreateError);
+        if (pParent == nullptr)
+        {
+            SetLastError("InsertKeyedList: Cannot Find or create Parent node");
+            return false;
+        }
+        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+        for (const auto& entry : CopyEntries(pMap))
+        {
+            FullFunctionXMLDataWrapper* pData = entry.second;
+            if (entry.first.empty() || pData == nullptr || !pData->Loaded())
+                continue;
+            DOMElement* pElement = CreateNewElement(entry.first, pDocument);
+            DOMNode* pRoot = pData->GetRawDOM(TRUE, false);
+            DOMNode* pImported = pRoot != nullptr ? pDocument->importNode(pRoot, true) : nullptr;
+            if (pElement == nullptr || pImported == nullptr)
+                continue;
+            pElement->appendChild(pImported);
+            pParent->appendChild(pElement);
+            bAdded = true;
+        }
+        if (bAdded)
+            AfterStructureChange();
+        return bAdded;
+    }
+    catch (...)
+    {
+        SetLastError("Unhandled Exception in InsertKeyedList");
+    }
+    if (bAdded)
+    {
+        try
+        {
+            AfterStructureChange();
+        }
+        catch (...)
+        {
+        }
+    }
+    return bAdded;
+}
+
+// ---- The factory's creators of this class ----
+// The class operator new fills in the heap handle before the constructor's arguments are
+// evaluated; a null block constructs nothing.
+
+FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper()
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) FullFunctionXMLDataWrapper(hHeap);
+}
+
+FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(bool bReadOnly, LPCTSTR szTemplateName)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, bReadOnly, szTemplateName);
+}
+
+FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(LPBYTE pData, int nLen)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, pData, nLen);
+}
+
+FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(LPCTSTR szXMLString, bool bReadOnly)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, szXMLString, bReadOnly);
+}
+
+FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(DOMNode* newClone)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, newClone);
+}

@@ -1,0 +1,208 @@
+#include "ParserFreeDocumentInterface.h"
+
+#include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "MemoryTracker.h"
+#include "XMLDataWrapper.h"
+
+XERCES_CPP_NAMESPACE_USE
+using namespace XALAN_CPP_NAMESPACE;
+
+ParserFreeDocumentInterface::ParserFreeDocumentInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager)
+    : DocMInterface(heap, pMemoryManager),
+      m_ParserLiaison(XalanMemMgrs::getDefaultXercesMemMgr()),
+      m_DOMSupport(m_ParserLiaison),
+      m_Document(nullptr)
+{
+    m_Document = NewDocument();
+    m_bDeleteWhenReleased = true;
+    if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+        m_nInstanceId = static_cast<LONG>(pTracker->OnNewMiscObject("ParserFreeDocumentInterface"));
+}
+
+ParserFreeDocumentInterface::~ParserFreeDocumentInterface()
+{
+    try
+    {
+        if (m_nInstanceId != -1)
+        {
+            if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+                pTracker->OnDestroyMiscObject(static_cast<uint32_t>(m_nInstanceId));
+        }
+        if (m_Document != nullptr)
+            m_Document->release();
+        m_Document = nullptr;
+        m_DOMSupport.reset();
+    }
+    catch (...)
+    {
+    }
+}
+
+DOMDocument* ParserFreeDocumentInterface::NewDocument()
+{
+    MemoryManager* pManager = m_MemoryManager;
+    if (pManager == nullptr)
+        pManager = XMLPlatformUtils::fgMemoryManager;
+    return DOMImplementation::getImplementation()->createDocument(pManager);
+}
+
+DOMDocument* ParserFreeDocumentInterface::GetDocument()
+{
+    try
+    {
+        if (m_Document == nullptr)
+            m_Document = NewDocument();
+        else if (m_Document->getFirstChild() != nullptr)
+            ClearDocumentContents();
+    }
+    catch (...)
+    {
+    }
+    return m_Document;
+}
+
+void ParserFreeDocumentInterface::ClearDocumentContents()
+{
+    try
+    {
+        if (m_Document == nullptr)
+            return;
+        DOMNode* pChild = m_Document->getFirstChild();
+        while (pChild != nullptr)
+        {
+            DOMNode* pNext = pChild->getNextSibling();
+            m_Document->removeChild(pChild)->release();
+            pChild = pNext;
+        }
+    }
+    catch (...)
+    {
+        Trace("%s", "************************************************************************");
+        Trace("%s", "*** ERROR During ParserFreeDocumentInterface::ClearDocumentContents()***");
+        Trace("%s", "************************************************************************");
+    }
+}
+
+void ParserFreeDocumentInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn)
+{
+    try
+    {
+        if (XMLDataWrapper* pParent = GetParent())
+        {
+            zelkString strData;
+            strData.Format("CLEARED: %s", pParent->GetRootElementName().c_str());
+            UpdateTrackerData(strData);
+        }
+        if (stReturn.pDocumentWrapper != nullptr)
+        {
+            stReturn.pDocumentWrapper->destroyWrapper();
+            delete stReturn.pDocumentWrapper;
+            stReturn.pDocumentWrapper = nullptr;
+        }
+        stReturn.pXalanDocument = nullptr;
+        if (stReturn.pDOMDocument != nullptr)
+        {
+            if (stReturn.pDOMDocument == m_Document)
+                ClearDocumentContents();
+            else
+                stReturn.pDOMDocument->release();
+            stReturn.pDOMDocument = nullptr;
+        }
+    }
+    catch (...)
+    {
+    }
+    DocMInterface::ClearDOMDocument(stReturn);
+}
+
+XALAN_CPP_NAMESPACE::DOMSupport* ParserFreeDocumentInterface::GetDOMSupport()
+{
+    return &m_DOMSupport;
+}
+
+bool ParserFreeDocumentInterface::GetDocumentWrapper(zelkDOMDocumentType& stReturn)
+{
+    if (stReturn.pDOMDocument == nullptr)
+        return false;
+    try
+    {
+        stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
+                                                              stReturn.pDOMDocument, false, false, false);
+        XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
+        stReturn.pXalanDocument = pRoot;
+        if (pRoot == nullptr)
+        {
+            SetLastError("Invalid Document");
+            return false;
+        }
+        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
+            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
+            XalanMemMgrs::getDefaultXercesMemMgr());
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void ParserFreeDocumentInterface::FreeClient()
+{
+    try
+    {
+        try
+        {
+            ClearDocumentContents();
+        }
+        catch (...)
+        {
+            Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: ClearDocumentContents()");
+        }
+        const bool bHadDocument = m_Document != nullptr;
+        if (bHadDocument)
+        {
+            try
+            {
+                m_Document->release();
+            }
+            catch (...)
+            {
+                Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: m_Document->release()");
+            }
+            m_Document = nullptr;
+            try
+            {
+                m_Document = NewDocument();
+            }
+            catch (...)
+            {
+                Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: createDocument()");
+            }
+        }
+        DocMInterface::FreeClient();
+    }
+    catch (...)
+    {
+        Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: Function Level");
+    }
+}
+
+bool ParserFreeDocumentInterface::CanDelete()
+{
+    return !InUse();
+}
+
+void ParserFreeDocumentInterface::UpdateTrackerData(zelkString szData)
+{
+    if (m_nInstanceId != -1)
+    {
+        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), szData);
+    }
+    if (m_MemoryManager != nullptr)
+        m_MemoryManager->SetDesc(szData);
+}

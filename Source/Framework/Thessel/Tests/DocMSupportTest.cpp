@@ -1,0 +1,581 @@
+// The document supports: the client protocol of the base, the parsed and read-only parsed
+// supports with the declaration rule for in-memory data, the parser-free support and the
+// XSLT transform support, each read back through a real Xalan XPath evaluation.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <xalanc/XPath/XObject.hpp>
+#include <xalanc/XPath/XPathEvaluator.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMText.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "DocMParsed.h"
+#include "DocMParsedReadOnly.h"
+#include "DocMTestSupport.h"
+#include "DocMTransformInterface.h"
+#include "MemoryManager.h"
+#include "MemoryTracker.h"
+#include "ParserFreeDocumentInterface.h"
+
+XERCES_CPP_NAMESPACE_USE
+using namespace XALAN_CPP_NAMESPACE;
+using DocMTestSupport::StandInParent;
+
+namespace
+{
+
+// Deletes a support through the class heap's operator delete.
+struct SupportDeleter
+{
+    void operator()(DocMInterface* pSupport) const { delete pSupport; }
+};
+template <class Support>
+using SupportPtr = std::unique_ptr<Support, SupportDeleter>;
+
+template <class Support, class... Args>
+SupportPtr<Support> MakeSupport(Args... args)
+{
+    HANDLE hHeap = nullptr;
+    Support* pSupport = new (hHeap) Support(hHeap, args...);
+    EXPECT_NE(nullptr, hHeap);
+    return SupportPtr<Support>(pSupport);
+}
+
+class DocMSupportTest : public DocMTestSupport::XMLEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        MemoryTracker::ResetForTesting();
+        DocMTestSupport::XMLEngineTest::TearDown();
+    }
+
+    // The string value of an XPath over the record's document, as the wrapper reads it.
+    static std::u16string Evaluate(DocMInterface& support, const zelkDOMDocumentType& record, const char16_t* szXPath)
+    {
+        XPathEvaluator evaluator;
+        const XObjectPtr result =
+            evaluator.evaluate(*support.GetDOMSupport(), record.pXalanDocument, szXPath, *record.pPrefixResolver);
+        const XalanDOMString& strValue = result->str();
+        return std::u16string(strValue.c_str(), strValue.length());
+    }
+
+    static void ExpectEmpty(const zelkDOMDocumentType& record)
+    {
+        EXPECT_EQ(nullptr, record.pDOMDocument);
+        EXPECT_EQ(nullptr, record.pDocumentWrapper);
+        EXPECT_EQ(nullptr, record.pPrefixResolver);
+        EXPECT_EQ(nullptr, record.pXalanDocument);
+        EXPECT_EQ(nullptr, record.pXalanMainDoc);
+        EXPECT_EQ(nullptr, record.pXMLFormatter);
+    }
+
+    static LPBYTE Bytes(std::string& str) { return reinterpret_cast<LPBYTE>(&str[0]); }
+};
+
+// ---- Client protocol ----
+
+TEST_F(DocMSupportTest, ClientProtocolAttachFreeAndAttachAgain)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    EXPECT_TRUE(pSupport->InUse());
+    EXPECT_FALSE(pSupport->CanDelete());
+    EXPECT_EQ(nullptr, pSupport->GetParent());
+    EXPECT_FALSE(pSupport->DeleteWhenReleased());
+    EXPECT_EQ(nullptr, pSupport->GetDocument());
+
+    pSupport->AttachClient(StandInParent(1));
+    EXPECT_EQ(StandInParent(1), pSupport->GetParent());
+    pSupport->FreeClient();
+    EXPECT_FALSE(pSupport->InUse());
+    EXPECT_EQ(nullptr, pSupport->GetParent());
+    EXPECT_TRUE(pSupport->CanDelete());
+
+    pSupport->SetLastError("kept");
+    pSupport->AttachClient(StandInParent(2));
+    EXPECT_TRUE(pSupport->InUse());
+    EXPECT_EQ(StandInParent(2), pSupport->GetParent());
+    EXPECT_EQ("kept", pSupport->GetLastError());
+}
+
+TEST_F(DocMSupportTest, DeletingASupportDetachesButKeepsItsWorker)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 1);
+    {
+        SupportPtr<ParserFreeDocumentInterface> pSupport = MakeSupport<ParserFreeDocumentInterface>(&worker);
+        EXPECT_EQ(pSupport.get(), worker.GetInterface());
+        EXPECT_TRUE(worker.IsAttached());
+        EXPECT_TRUE(pSupport->DeleteWhenReleased());
+    }
+    EXPECT_FALSE(worker.IsAttached());
+    EXPECT_EQ(0, manager.GetAllocationCount(1));
+}
+
+// ---- Parsed support ----
+
+TEST_F(DocMSupportTest, ParsedSupportParsesAFileIntoAModifiableDOM)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseFile(DocMTestSupport::TestXMLFile("h1_order.xml").c_str(), record))
+        << pSupport->GetLastError();
+    ASSERT_NE(nullptr, record.pDOMDocument);
+    EXPECT_EQ("Order", zelkString(record.pDOMDocument->getDocumentElement()->getTagName()));
+    EXPECT_NE(nullptr, record.pDocumentWrapper);
+    EXPECT_EQ(nullptr, record.pXalanMainDoc);
+    EXPECT_EQ(u"Apple", Evaluate(*pSupport, record, u"//Item[@type='cash']"));
+    EXPECT_EQ(u"42", Evaluate(*pSupport, record, u"/Order/@id"));
+
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+}
+
+TEST_F(DocMSupportTest, ParsedSupportParsesTextAndALaterParseReplacesTheFirst)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream("<Root><A>1</A></Root>", record));
+    EXPECT_EQ(u"1", Evaluate(*pSupport, record, u"/Root/A"));
+
+    std::string strBytes = "<Other><B>two</B></Other>trailing bytes not parsed";
+    ASSERT_TRUE(pSupport->ParseStream(Bytes(strBytes), record, 25));
+    EXPECT_EQ("Other", zelkString(record.pDOMDocument->getDocumentElement()->getTagName()));
+    EXPECT_EQ(u"two", Evaluate(*pSupport, record, u"/Other/B"));
+    pSupport->ClearDOMDocument(record);
+}
+
+TEST_F(DocMSupportTest, ParsedSupportReportsMalformedDataAndRecoversOnTheNextParse)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream("<Root>fine</Root>", record));
+
+    EXPECT_FALSE(pSupport->ParseStream("<Root><Open></Root>", record));
+    const zelkString strError = pSupport->GetLastError();
+    EXPECT_EQ(0u, strError.find("XML Rules Fatal Error: Document - ")) << strError;
+    EXPECT_NE(std::string::npos, strError.find("XML_DATA(line 1:")) << strError;
+    ExpectEmpty(record);
+
+    // The problem of one parse does not fail the next.
+    ASSERT_TRUE(pSupport->ParseStream("<Root>again</Root>", record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"again", Evaluate(*pSupport, record, u"/Root"));
+    pSupport->ClearDOMDocument(record);
+}
+
+TEST_F(DocMSupportTest, ParsedSupportFailures)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+
+    std::string strData = "<Root/>";
+    EXPECT_FALSE(pSupport->ParseStream(Bytes(strData), record, 0));
+    EXPECT_EQ("Invalid Data Length for Byte Stream Parse", pSupport->GetLastError());
+    EXPECT_FALSE(pSupport->ParseStream(Bytes(strData), record, -5));
+    EXPECT_EQ("Invalid Data Length for Byte Stream Parse", pSupport->GetLastError());
+
+    EXPECT_FALSE(pSupport->ParseFile("/no/such/folder/missing.xml", record));
+    EXPECT_NE(std::string::npos, pSupport->GetLastError().find("missing.xml")) << pSupport->GetLastError();
+    ExpectEmpty(record);
+
+    // A document without a root element has no Xalan view.
+    DOMDocument* pEmpty = DOMImplementation::getImplementation()->createDocument();
+    record.pDOMDocument = pEmpty;
+    EXPECT_FALSE(pSupport->GetDocumentWrapper(record));
+    EXPECT_EQ("Invalid Document", pSupport->GetLastError());
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+    pEmpty->release();
+}
+
+// ---- The declaration rule for in-memory data ----
+
+TEST_F(DocMSupportTest, InMemoryDataGetsTheStandardDeclarationUnlessItsOwnNamesAnEncoding)
+{
+    const std::string kHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    ASSERT_EQ(38u, kHeader.size());
+    const struct
+    {
+        const char* szData;
+        bool bNeedsHeader;
+        const char* szResultBehindHeader; // null: PrependXMLHeader fails
+    } kCases[] = {
+        // 37 bytes or less: always, even with an encoding of its own.
+        {"<?xml encoding=\"ISO-8859-1\"?><R/>", true, "<R/>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Root/>", false, "<Root/>"},
+        {"<?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?><Root>x</Root>", false, "<Root>x</Root>"},
+        {"<?xml version=\"1.0\"?><Root>abcdefghijklmnopqrst</Root>", true, "<Root>abcdefghijklmnopqrst</Root>"},
+        {"<Root>abcdefghijklmnopqrstuvwxyz0123456789</Root>", true,
+         "<Root>abcdefghijklmnopqrstuvwxyz0123456789</Root>"},
+        // The encoding attribute begins after byte 38.
+        {"<?xml version = \"1.0\"          encoding=\"utf-8\"?><Root/>", true, "<Root/>"},
+        // A leading xml-stylesheet instruction goes with the declaration part.
+        {"<?xml-stylesheet href=\"a.xsl\" type=\"text/xsl\"?><Root/>", true, "<Root/>"},
+        {"<?xml version=\"1.0\" <Root>not closed anywhere</Root>", true, nullptr},
+    };
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    for (const auto& c : kCases)
+    {
+        std::string strData = c.szData;
+        const int nOriginal = static_cast<int>(strData.size());
+        EXPECT_EQ(c.bNeedsHeader, pSupport->VerifyXMLHeader(Bytes(strData), nOriginal)) << c.szData;
+        int nLen = nOriginal;
+        std::unique_ptr<BYTE[]> pResult(pSupport->PrependXMLHeader(Bytes(strData), nLen));
+        if (c.szResultBehindHeader == nullptr)
+        {
+            EXPECT_EQ(nullptr, pResult.get()) << c.szData;
+            EXPECT_EQ("XML String Contains Invalid header!!!!!", pSupport->GetLastError());
+            continue;
+        }
+        ASSERT_NE(nullptr, pResult.get()) << c.szData;
+        const std::string strExpected = kHeader + c.szResultBehindHeader;
+        EXPECT_EQ(static_cast<int>(strExpected.size()), nLen) << c.szData;
+        EXPECT_EQ(strExpected, std::string(reinterpret_cast<char*>(pResult.get()))) << c.szData;
+    }
+}
+
+TEST_F(DocMSupportTest, DataThatNamesItsEncodingIsParsedInThatEncoding)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    // 0xE9 is e-acute in Latin-1 and no valid UTF-8: the declaration must stay.
+    std::string strData = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Name>Ren\xE9</Name>";
+    ASSERT_TRUE(pSupport->ParseStream(Bytes(strData), record, static_cast<int>(strData.size())))
+        << pSupport->GetLastError();
+    EXPECT_EQ(u"Ren\u00E9", Evaluate(*pSupport, record, u"/Name"));
+    pSupport->ClearDOMDocument(record);
+
+    EXPECT_FALSE(pSupport->ParseStream("<?xml version=\"1.0\" <Root/>", record));
+    EXPECT_EQ("XML String Contains Invalid header!!!!!", pSupport->GetLastError());
+}
+
+// ---- Read-only parsed support ----
+
+TEST_F(DocMSupportTest, ReadOnlySupportParsesIntoASourceTree)
+{
+    SupportPtr<DocMParsedReadOnly> pSupport = MakeSupport<DocMParsedReadOnly>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseFile(DocMTestSupport::TestXMLFile("h1_order.xml").c_str(), record));
+    EXPECT_EQ(nullptr, record.pDOMDocument);
+    EXPECT_EQ(nullptr, record.pDocumentWrapper);
+    ASSERT_NE(nullptr, record.pXalanMainDoc);
+    ASSERT_NE(nullptr, record.pXalanDocument);
+    EXPECT_EQ(u"Pear", Evaluate(*pSupport, record, u"//Item[@type='card']"));
+
+    ASSERT_TRUE(pSupport->ParseStream("<Root><A>read only</A></Root>", record));
+    EXPECT_EQ(u"read only", Evaluate(*pSupport, record, u"/Root/A"));
+
+    std::string strEmpty;
+    EXPECT_FALSE(pSupport->ParseStream(reinterpret_cast<LPBYTE>(&strEmpty[0]), record, 0));
+    EXPECT_EQ("Invalid Data Length for Byte Stream Parse", pSupport->GetLastError());
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+}
+
+// ---- Data from outside never opens files ----
+
+class ExternalEntityTest : public DocMSupportTest
+{
+protected:
+    // A document whose external entity points at a file holding a secret. (No external DTD
+    // subset: Xerces 3.2 leaks a few bytes whenever it reads one, which the leak checker
+    // would report; the resolver answers DTDs the same way as entities.)
+    std::string HostileDocument()
+    {
+        const std::string strSecret = m_tree.Write("Capture/secret.txt", "SECRET-CONTENT");
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<!DOCTYPE Root [\n"
+               "  <!ELEMENT Root (#PCDATA)>\n"
+               "  <!ENTITY secret SYSTEM \"file://" + strSecret + "\">\n"
+               "]>\n"
+               "<Root>[&secret;]</Root>";
+    }
+
+    DocMTestSupport::ProgramTree m_tree;
+};
+
+TEST_F(ExternalEntityTest, TheFixtureWouldLeakThroughADefaultParser)
+{
+    const std::string strXML = HostileDocument();
+    XercesDOMParser parser;
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(strXML.data()), strXML.size(), "XML_DATA", false);
+    parser.parse(source);
+    ASSERT_NE(nullptr, parser.getDocument());
+    EXPECT_EQ("[SECRET-CONTENT]", zelkString(parser.getDocument()->getDocumentElement()->getTextContent()));
+}
+
+TEST_F(ExternalEntityTest, ParsedSupportsDoNotPullInExternalFiles)
+{
+    const std::string strXML = HostileDocument();
+    SupportPtr<DocMParsed> pParsed = MakeSupport<DocMParsed>();
+    SupportPtr<DocMParsedReadOnly> pReadOnly = MakeSupport<DocMParsedReadOnly>();
+    DocMParserInterface* kSupports[] = {pParsed.get(), pReadOnly.get()};
+    for (DocMParserInterface* pSupport : kSupports)
+    {
+        zelkDOMDocumentType record;
+        ASSERT_TRUE(pSupport->ParseStream(strXML.c_str(), record)) << pSupport->GetLastError();
+        EXPECT_EQ(u"[]", Evaluate(*pSupport, record, u"/Root"));
+        pSupport->ClearDOMDocument(record);
+
+        // The same from a file.
+        const std::string strFile = m_tree.Write("Config/hostile.xml", strXML);
+        ASSERT_TRUE(pSupport->ParseFile(strFile.c_str(), record)) << pSupport->GetLastError();
+        EXPECT_EQ(u"[]", Evaluate(*pSupport, record, u"/Root"));
+        pSupport->ClearDOMDocument(record);
+    }
+}
+
+TEST_F(ExternalEntityTest, ParsedSupportDoesNotFetchTheSchemaADocumentNames)
+{
+    // Were the schema read, "abc" would fail its integer type.
+    const std::string strSchema = m_tree.Write(
+        "Capture/int.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t'>"
+                           "<xs:element name='R' type='xs:int'/></xs:schema>");
+    const std::string strXML = "<q:R xmlns:q='urn:t' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+                               "xsi:schemaLocation='urn:t file://" + strSchema + "'>abc</q:R>";
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream(strXML.c_str(), record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"abc", Evaluate(*pSupport, record, u"/*"));
+    pSupport->ClearDOMDocument(record);
+}
+
+TEST_F(ExternalEntityTest, TransformInputTextDoesNotPullInExternalFiles)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 1);
+    SupportPtr<DocMTransformInterface> pSupport = MakeSupport<DocMTransformInterface>(&worker);
+    pSupport->SetStyleSheet("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                            "<xsl:template match='/'><Out><xsl:value-of select='/Root'/></Out></xsl:template>"
+                            "</xsl:stylesheet>");
+    pSupport->SetInputSource(HostileDocument().c_str());
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->TransforDOM(record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"[]", Evaluate(*pSupport, record, u"/Out"));
+    pSupport->ClearDOMDocument(record);
+}
+
+// ---- Parser-free support ----
+
+TEST_F(DocMSupportTest, ParserFreeDocumentIsBuiltInMemoryAndWrapped)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 4);
+    SupportPtr<ParserFreeDocumentInterface> pSupport = MakeSupport<ParserFreeDocumentInterface>(&worker);
+    pSupport->FreeClient(); // no parent: the clear asks no wrapper for its name
+
+    zelkDOMDocumentType record;
+    DOMDocument* pDocument = pSupport->GetDocument();
+    ASSERT_NE(nullptr, pDocument);
+    EXPECT_EQ(nullptr, pDocument->getFirstChild());
+    record.pDOMDocument = pDocument;
+    EXPECT_FALSE(pSupport->GetDocumentWrapper(record));
+    EXPECT_EQ("Invalid Document", pSupport->GetLastError());
+
+    DOMElement* pRoot = pDocument->createElement(u"Root");
+    pDocument->appendChild(pRoot);
+    DOMElement* pItem = pDocument->createElement(u"Item");
+    pItem->appendChild(pDocument->createTextNode(u"built"));
+    pRoot->appendChild(pItem);
+    // Rebuild the view as the wrapper does after a change.
+    delete record.pDocumentWrapper;
+    record.pDocumentWrapper = nullptr;
+    ASSERT_TRUE(pSupport->GetDocumentWrapper(record));
+    EXPECT_EQ(u"built", Evaluate(*pSupport, record, u"/Root/Item"));
+    EXPECT_GT(manager.GetAllocationCount(4), 0);
+
+    // Clearing keeps the support's own document, emptied.
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+    EXPECT_EQ(nullptr, pDocument->getFirstChild());
+
+    // Asking again gives the same document, emptied again.
+    pDocument->appendChild(pDocument->createElement(u"Again"));
+    EXPECT_EQ(pDocument, pSupport->GetDocument());
+    EXPECT_EQ(nullptr, pDocument->getFirstChild());
+}
+
+TEST_F(DocMSupportTest, ParserFreeClearReleasesAForeignDocument)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker own(&manager, 1);
+    zelkMemoryWorker foreign(&manager, 2);
+    SupportPtr<ParserFreeDocumentInterface> pSupport = MakeSupport<ParserFreeDocumentInterface>(&own);
+    pSupport->FreeClient(); // no parent: the clear asks no wrapper for its name
+
+    zelkDOMDocumentType record;
+    record.pDOMDocument = DOMImplementation::getImplementation()->createDocument(&foreign);
+    record.pDOMDocument->appendChild(record.pDOMDocument->createElement(u"Foreign"));
+    EXPECT_GT(manager.GetAllocationCount(2), 0);
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+    EXPECT_EQ(0, manager.GetAllocationCount(2));
+}
+
+TEST_F(DocMSupportTest, ParserFreeFreeClientGivesAFreshEmptyDocument)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 1);
+    SupportPtr<ParserFreeDocumentInterface> pSupport = MakeSupport<ParserFreeDocumentInterface>(&worker);
+    pSupport->AttachClient(StandInParent(3));
+    DOMDocument* pDocument = pSupport->GetDocument();
+    pDocument->appendChild(pDocument->createElement(u"Root"));
+
+    pSupport->FreeClient();
+    EXPECT_FALSE(pSupport->InUse());
+    EXPECT_EQ(nullptr, pSupport->GetParent());
+    EXPECT_TRUE(pSupport->CanDelete());
+    ASSERT_NE(nullptr, pSupport->GetDocument());
+    EXPECT_EQ(nullptr, pSupport->GetDocument()->getFirstChild());
+}
+
+TEST_F(DocMSupportTest, ParserFreeTrackerDataDescribesTheWorkerAndTheTrackedObject)
+{
+    MemoryTracker::SetEnableMemoryTracker(true);
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 1);
+    SupportPtr<ParserFreeDocumentInterface> pSupport = MakeSupport<ParserFreeDocumentInterface>(&worker);
+    pSupport->UpdateTrackerData("Basket");
+    EXPECT_EQ("Basket", worker.GetDesc());
+
+    // The parsed kinds take no description.
+    SupportPtr<DocMParsed> pParsed = MakeSupport<DocMParsed>();
+    pParsed->UpdateTrackerData("ignored");
+}
+
+// ---- XSLT transform support ----
+
+const char kStyleSheet[] =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:param name='Greeting'/><xsl:param name='Lane'/>"
+    "<xsl:template match='/'>"
+    "<Result greeting='{$Greeting}' lane='{$Lane}'><Count><xsl:value-of select='count(//Item)'/></Count></Result>"
+    "</xsl:template></xsl:stylesheet>";
+const char kInput[] = "<Order><Item/><Item/><Item/></Order>";
+
+class TransformSupportTest : public DocMSupportTest
+{
+protected:
+    void SetUp() override
+    {
+        DocMSupportTest::SetUp();
+        m_pSupport = MakeSupport<DocMTransformInterface>(&m_worker);
+    }
+    void TearDown() override
+    {
+        m_pSupport.reset();
+        DocMSupportTest::TearDown();
+    }
+
+    zelkMemoryManager m_manager;
+    zelkMemoryWorker m_worker{&m_manager, 9};
+    SupportPtr<DocMTransformInterface> m_pSupport;
+};
+
+TEST_F(TransformSupportTest, TransformsWithParametersIntoADocumentOnTheWorker)
+{
+    EXPECT_TRUE(m_pSupport->DeleteWhenReleased());
+    EXPECT_TRUE(m_pSupport->GetTemplateName().empty());
+    EXPECT_TRUE(m_pSupport->TransformerName().empty());
+
+    m_pSupport->SetStyleSheet(kStyleSheet);
+    m_pSupport->SetInputSource(kInput);
+    m_pSupport->SetParamList({"Greeting", "Lane"});
+    m_pSupport->SetParameter(0, "abc");
+    m_pSupport->SetParameter(1, "7");
+
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(m_pSupport->TransforDOM(record)) << m_pSupport->GetLastError();
+    EXPECT_NE(nullptr, record.pXMLFormatter);
+    EXPECT_EQ(u"abc", Evaluate(*m_pSupport, record, u"/Result/@greeting"));
+    EXPECT_EQ(u"7", Evaluate(*m_pSupport, record, u"/Result/@lane"));
+    EXPECT_EQ(u"3", Evaluate(*m_pSupport, record, u"/Result/Count"));
+    EXPECT_GT(m_manager.GetAllocationCount(9), 0);
+
+    // A second transform: the first parameter changes, the second keeps its value.
+    m_pSupport->SetParameter(0, "it's \"quoted\"");
+    m_pSupport->SetParameter(-1, "ignored");
+    m_pSupport->SetParameter(2, "ignored");
+    ASSERT_TRUE(m_pSupport->TransforDOM(record)) << m_pSupport->GetLastError();
+    EXPECT_EQ(u"it's \"quoted\"", Evaluate(*m_pSupport, record, u"/Result/@greeting"));
+    EXPECT_EQ(u"7", Evaluate(*m_pSupport, record, u"/Result/@lane"));
+
+    m_pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+    EXPECT_EQ(0, m_manager.GetAllocationCount(9));
+}
+
+TEST_F(TransformSupportTest, MissingPartsAndBadInputs)
+{
+    zelkDOMDocumentType record;
+    EXPECT_FALSE(m_pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Source not provided!", m_pSupport->GetLastError());
+
+    m_pSupport->SetInputSource(kInput);
+    EXPECT_FALSE(m_pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Stylesheet not provided!", m_pSupport->GetLastError());
+
+    m_pSupport->SetStyleSheet("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                              "<xsl:template match='/'><xsl:comment>no element</xsl:comment></xsl:template>"
+                              "</xsl:stylesheet>");
+    EXPECT_FALSE(m_pSupport->TransforDOM(record));
+    EXPECT_EQ("Invalid Document", m_pSupport->GetLastError());
+    m_pSupport->ClearDOMDocument(record);
+
+    m_pSupport->SetStyleSheet("<not a stylesheet");
+    EXPECT_EQ(0u, m_pSupport->GetLastError().find("Cannot load StyleSheet: ")) << m_pSupport->GetLastError();
+    EXPECT_FALSE(m_pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Stylesheet not provided!", m_pSupport->GetLastError());
+
+    // An empty file name keeps the input; an empty text leaves none.
+    m_pSupport->SetStyleSheet(kStyleSheet);
+    m_pSupport->LoadInputSource("");
+    ASSERT_TRUE(m_pSupport->TransforDOM(record)) << m_pSupport->GetLastError();
+    m_pSupport->SetInputSource("");
+    EXPECT_EQ("Cannot Preload Parsed Input Source", m_pSupport->GetLastError());
+    EXPECT_FALSE(m_pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Source not provided!", m_pSupport->GetLastError());
+    m_pSupport->ClearDOMDocument(record);
+}
+
+TEST_F(DocMSupportTest, TemplateSupportLoadsItsFilesAndKeepsItsName)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 2);
+    const std::string strStyle = DocMTestSupport::TestXMLFile("h1_identity.xsl");
+    const std::string strInput = DocMTestSupport::TestXMLFile("h1_order.xml");
+    SupportPtr<DocMTransformInterface> pSupport =
+        MakeSupport<DocMTransformInterface>("Summary", strStyle.c_str(), strInput.c_str(), &worker);
+    EXPECT_FALSE(pSupport->DeleteWhenReleased());
+    EXPECT_EQ("Summary", pSupport->GetTemplateName());
+    EXPECT_EQ("Summary", pSupport->TransformerName());
+    EXPECT_EQ(strStyle, worker.GetDesc());
+
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->TransforDOM(record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"2", Evaluate(*pSupport, record, u"/Result/Count"));
+    pSupport->ClearDOMDocument(record);
+}
+
+TEST_F(DocMSupportTest, TemplateWithABadStylesheetFailsEveryTransform)
+{
+    const std::string strInput = DocMTestSupport::TestXMLFile("h1_order.xml");
+    SupportPtr<DocMTransformInterface> pSupport =
+        MakeSupport<DocMTransformInterface>("Broken", "/no/such/style.xsl", strInput.c_str(), nullptr);
+    const zelkString strError = pSupport->GetLastError();
+    EXPECT_EQ(0u, strError.find("Cannot load StyleSheet: /no/such/style.xsl ")) << strError;
+
+    zelkDOMDocumentType record;
+    EXPECT_FALSE(pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Stylesheet not provided!", pSupport->GetLastError());
+    pSupport->ClearDOMDocument(record);
+}
+
+} // namespace

@@ -1,0 +1,535 @@
+// The event packet base: identity, custom properties, the XML form that every packet class
+// shares, cloning, the last error and the memory tracker's records.
+#include "PacketTestFixture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "BinaryDataEventPacket.h"
+#include "CallBackEventPacket.h"
+#include "EventPacket.h"
+#include "ExceptionDefs.h"
+#include "MemoryTracker.h"
+#include "SimpleEventPacket.h"
+#include "TimerEventPacket.h"
+
+namespace
+{
+
+ThreadBase* FakeThread(int& anchor)
+{
+    return reinterpret_cast<ThreadBase*>(&anchor);
+}
+
+// Names and values that need escaping in XML, and a plain pair around them.
+void AddTestProperties(EventPacket& packet)
+{
+    packet.AddCustomProperty("x", "1");
+    packet.AddCustomProperty("a<&>b", "\"<&>'");
+    packet.AddCustomProperty("y", "2");
+}
+
+const std::vector<std::string> kTestProperties = {"x=1", "a<&>b=\"<&>'", "y=2"};
+
+int g_nThreadAnchor = 0;
+const BYTE kBytes[] = {0x00, 0x02, 0xA0, 0x1F, 0xFF};
+
+// One row per packet class: how to make a filled packet and an empty one, and how to
+// compare what the class carries beyond the base fields.
+struct PacketClassCase
+{
+    const char* szClassType;
+    std::function<EventPacket*(ThesselFactory&)> makeFilled;
+    std::function<EventPacket*(ThesselFactory&)> makeEmpty;
+    // bCloned: the copy is a clone, which also names the same thread.
+    std::function<void(EventPacket& original, EventPacket& copy, bool bCloned)> expectSamePayload;
+};
+
+std::vector<PacketClassCase> PacketClassCases()
+{
+    const char* const szId = "Id<&>\"1\"";
+    const char* const szSource = "Source 'A' & B";
+    return {
+        {"EventPacket", [=](ThesselFactory& f) { return f.GetNewEventPacket(szId, szSource); },
+         [](ThesselFactory& f) { return f.GetNewEventPacket(); }, [](EventPacket&, EventPacket&, bool) {}},
+        {"SimpleEventPacket",
+         [=](ThesselFactory& f) { return f.GetNewSimpleEventPacket(szId, szSource, "text <&> \"q\""); },
+         [](ThesselFactory& f) { return f.GetNewSimpleEventPacket(); },
+         [](EventPacket& original, EventPacket& copy, bool) {
+             EXPECT_EQ(dynamic_cast<SimpleEventPacket&>(original).GetData(),
+                       dynamic_cast<SimpleEventPacket&>(copy).GetData());
+         }},
+        {"CallBackEventPacket",
+         [=](ThesselFactory& f) {
+             return f.GetNewCallBackEventPacket(szId, szSource, "listener", FakeThread(g_nThreadAnchor));
+         },
+         [](ThesselFactory& f) { return f.GetNewCallBackEventPacket(); },
+         [](EventPacket& original, EventPacket& copy, bool bCloned) {
+             auto& from = dynamic_cast<CallBackEventPacket&>(original);
+             auto& to = dynamic_cast<CallBackEventPacket&>(copy);
+             EXPECT_EQ(from.GetData(), to.GetData());
+             EXPECT_EQ(bCloned ? from.GetThreadId() : nullptr, to.GetThreadId());
+         }},
+        {"TimerEventPacket",
+         [=](ThesselFactory& f) {
+             TimerEventPacket* p = f.GetNewTimerEventPacket(szId, szSource);
+             p->Initialize(FakeThread(g_nThreadAnchor), 4294967295u, 60000u, -1, 2147483648u);
+             return p;
+         },
+         [](ThesselFactory& f) { return f.GetNewTimerEventPacket(); },
+         [](EventPacket& original, EventPacket& copy, bool bCloned) {
+             auto& from = dynamic_cast<TimerEventPacket&>(original);
+             auto& to = dynamic_cast<TimerEventPacket&>(copy);
+             EXPECT_EQ(4294967295u, to.GetFirstTimerLength());
+             EXPECT_EQ(from.GetRepeatingInterval(), to.GetRepeatingInterval());
+             EXPECT_EQ(from.GetMaxMessages(), to.GetMaxMessages());
+             EXPECT_EQ(2147483648u, to.GetTimerId());
+             EXPECT_EQ(bCloned ? from.GetThreadId() : nullptr, to.GetThreadId());
+         }},
+        {"BinaryDataEventPacket",
+         [=](ThesselFactory& f) {
+             return f.GetNewBinaryDataEventPacket(szId, szSource, const_cast<BYTE*>(kBytes), sizeof(kBytes), "Frame1");
+         },
+         [](ThesselFactory& f) { return f.GetNewBinaryDataEventPacket(); },
+         [](EventPacket& original, EventPacket& copy, bool) {
+             auto& from = dynamic_cast<BinaryDataEventPacket&>(original);
+             auto& to = dynamic_cast<BinaryDataEventPacket&>(copy);
+             EXPECT_EQ(from.GetDataIdentifier(), to.GetDataIdentifier());
+             BYTE* pFrom = nullptr;
+             BYTE* pTo = nullptr;
+             ASSERT_EQ(from.GetData(pFrom), to.GetData(pTo));
+             EXPECT_NE(pFrom, pTo);
+             EXPECT_EQ(std::vector<BYTE>(pFrom, pFrom + from.GetDataSize()),
+                       std::vector<BYTE>(pTo, pTo + to.GetDataSize()));
+         }},
+    };
+}
+
+// A packet whose identity operations fail as a fault deeper down would.
+class FailingPacket : public EventPacket
+{
+public:
+    FailingPacket(HANDLE heap, bool bBaseException) : EventPacket(heap, "Id", "Source"), m_bBase(bBaseException) {}
+
+    zelkString GetSourceName() override
+    {
+        if (m_bBase)
+            throw BaseException("source gone", 7);
+        throw std::runtime_error("source gone");
+    }
+    void SetSourceName(const char* szSource) override
+    {
+        if (m_bBase)
+            throw BaseException("source refused", 8);
+        EventPacket::SetSourceName(szSource);
+        throw std::runtime_error("source refused");
+    }
+
+private:
+    bool m_bBase;
+};
+
+// A plain packet that shows its tracker record.
+class ProbePacket : public EventPacket
+{
+public:
+    ProbePacket(HANDLE heap, const char* szId, const char* szSource) : EventPacket(heap, szId, szSource) {}
+    uint32_t InstanceId() const { return m_nInstanceId; }
+};
+
+template <class T, class... Args>
+Packet<T> MakeInPool(Args... args)
+{
+    HANDLE hHeap = nullptr;
+    return Packet<T>(new (hHeap) T(hHeap, args...));
+}
+
+class EventPacketTest : public PacketTestFixture
+{
+};
+
+} // namespace
+
+// ---- Identity and constants ----
+
+TEST_F(EventPacketTest, PacketIdConstantsCarryTheTextsReceiversCompare)
+{
+    const std::pair<const char*, const char*> ids[] = {
+        {EventPacket::SHUTDOWN_PACKET_ID, "QUOR_EVENT_SHUTDOWN"},
+        {EventPacket::REQUEST_SHUTDOWN_PACKET_ID, "QUOR_REQUEST_SHUTDOWN"},
+        {EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID, "QUOR_PREPARE_FOR_SHUTDOWN"},
+        {EventPacket::CAPTURE_PACKET_ID, "QUOR_EVENT_CAPTURE_DATA"},
+        {EventPacket::SERIAL_DATA_PACKET_ID, "SERIAL_DATA_PACKET_ID"},
+        {EventPacket::DEVICE_DATA_PACKET_ID, "QUOR_EVENT_DEVICE_DATA"},
+        {EventPacket::DEVICE_CONNECTED_PACKET_ID, "QUOR_EVENT_DEVICE_CONNECTED"},
+        {EventPacket::DEVICE_DISCONNECTED_PACKET_ID, "QUOR_EVENT_DEVICE_DISCONNECTED"},
+        {EventPacket::OSTEL_LOGGING_PACKET_ID, "QUOR_EVENT_OSTEL_LOGGING"},
+        {EventPacket::SYSTEMS_MANAGEMENT_PACKET_ID, "QUOR_SYSTEMS_MANAGEMENT_PACKET"},
+        {EventPacket::TRANSACTION_STARTED_MSG, "TRANSACTION_STARTED_MSG"},
+        {EventPacket::TRANSACTION_COMPLETED_MSG, "TRANSACTION_COMPLETED_MSG"},
+        {EventPacket::LANE_IS_READY_MSG, "LANE_IS_READY_MSG"},
+        {EventPacket::COMM_CONNECTED_PACKET_ID, "QUOR_COMM_CONNECTED"},
+        {EventPacket::COMM_DISCONNECTED_PACKET_ID, "QUOR_COMM_DISCONNECTED"},
+        {EventPacket::COMM_DATA_RECEIVED_PACKET_ID, "QUOR_COMM_DATA_RECEIVED"},
+        {EventPacket::COMM_SEND_DATA_PACKET_ID, "QUOR_COMM_SEND_DATA"},
+        {EventPacket::COMM_ERROR_PACKET_ID, "QUOR_COMM_ERROR"},
+        {EventPacket::COMM_DISABLE_PORT_PACKET_ID, "QUOR_COMM_DISABLE_PORT"},
+        {EventPacket::COMM_REENABLE_PORT_PACKET_ID, "QUOR_COMM_REENABLE_PORT"},
+        {EventPacket::THREAD_NOTIFY_PACKET_ID, "THREAD_NOTIFY"},
+        {EventPacket::INTERFACE_READY_PACKET_ID, "INTERFACE_READY"},
+        {EventPacket::SYSTEM_THREAD_CHILD_RETURNED_PACKET_ID, "CHILD_RETURNED"},
+        {CallBackEventPacket::REGISTER_CALLBACK, "REGISTER_CALLBACK"},
+        {CallBackEventPacket::UNREGISTER_CALLBACK, "UNREGISTER_CALLBACK"},
+        {CallBackEventPacket::CALLBACK_EVENT, "CALLBACK_EVENT"},
+        {TimerEventPacket::SET_TIMER_PACKET_ID, "QUOR_EVENT_SET_TIMER"},
+        {TimerEventPacket::KILL_TIMER_PACKET_ID, "QUOR_EVENT_KILL_TIMER"},
+        {TimerEventPacket::TIMER_TRIGGERED_PACKET_ID, "QUOR_EVENT_TIMER_TRIGGERED"},
+        {BinaryDataEventPacket::BINARY_DATA_PACKET_ID, "BINARY_DATA_PACKET_ID"},
+    };
+    for (const auto& id : ids)
+        EXPECT_STREQ(id.second, id.first);
+}
+
+TEST_F(EventPacketTest, FreshPacketIsEmptyAndItsDocumentHasOnlyTheBaseElements)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket());
+    ASSERT_TRUE(pPacket);
+    EXPECT_EQ("", pPacket->GetPacketID());
+    EXPECT_EQ("", pPacket->GetSourceName());
+    EXPECT_EQ("EventPacket", pPacket->GetFrameworkClassType());
+    EXPECT_EQ(0, pPacket->GetCustomPropertiesCount());
+    EXPECT_EQ(nullptr, pPacket->GetRefPtr());
+    EXPECT_EQ("", pPacket->GetLastError());
+
+    Document pDocument(pPacket->DumpEventPacket());
+    ASSERT_TRUE(pDocument && pDocument->Loaded());
+    // The document keeps the data access query, so names resolve below the root.
+    EXPECT_EQ("//EventPacket", pDocument->GetDataAccessQuery());
+    EXPECT_EQ("EventPacket", pDocument->GetDataStr("FrameworkClassType", TRUE));
+    EXPECT_TRUE(pDocument->NodeExists("PacketID", TRUE));
+    EXPECT_TRUE(pDocument->NodeExists("SourceName", TRUE));
+    EXPECT_FALSE(pDocument->NodeExists("CustomProperties", TRUE));
+
+    Packet<EventPacket> pLoaded(Factory().GetNewEventPacket());
+    EXPECT_FALSE(pLoaded->LoadEventPacket(pDocument.get()));
+}
+
+TEST_F(EventPacketTest, DocumentListsTheBaseElementsInOrderBeforeThePayload)
+{
+    Packet<SimpleEventPacket> pPacket(Factory().GetNewSimpleEventPacket("A", "B", "abc"));
+    pPacket->AddCustomProperty("x", "1");
+    pPacket->AddCustomProperty("y", "2");
+    const std::string strXML = DumpText(*pPacket);
+
+    const char* const elements[] = {"<FrameworkClassType>SimpleEventPacket</FrameworkClassType>",
+                                    "<PacketID>A</PacketID>",
+                                    "<SourceName>B</SourceName>",
+                                    "<CustomProperties><CustomProperty><PropertyName>x</PropertyName>"
+                                    "<PropertyValue>1</PropertyValue></CustomProperty><CustomProperty>"
+                                    "<PropertyName>y</PropertyName><PropertyValue>2</PropertyValue>"
+                                    "</CustomProperty></CustomProperties>",
+                                    "<ContainedData>abc</ContainedData>"};
+    size_t nPos = 0;
+    for (const char* szElement : elements)
+    {
+        const size_t nFound = strXML.find(szElement, nPos);
+        ASSERT_NE(std::string::npos, nFound) << szElement << " after " << nPos << " in " << strXML;
+        nPos = nFound + std::strlen(szElement);
+    }
+}
+
+// ---- Every class: XML round trip and clone ----
+
+TEST_F(EventPacketTest, EveryPacketClassComesBackFromItsDocumentUnchanged)
+{
+    for (const PacketClassCase& row : PacketClassCases())
+    {
+        SCOPED_TRACE(row.szClassType);
+        Packet<EventPacket> pOriginal(row.makeFilled(Factory()));
+        ASSERT_TRUE(pOriginal);
+        AddTestProperties(*pOriginal);
+        EXPECT_EQ(row.szClassType, pOriginal->GetFrameworkClassType());
+
+        Document pDocument = Travel(*pOriginal);
+        ASSERT_TRUE(pDocument);
+        EXPECT_EQ(row.szClassType, pDocument->GetDataStr("/EventPacket/FrameworkClassType", TRUE));
+
+        Packet<EventPacket> pLoaded(row.makeEmpty(Factory()));
+        ASSERT_TRUE(pLoaded->LoadEventPacket(pDocument.get()));
+        EXPECT_EQ(pOriginal->GetPacketID(), pLoaded->GetPacketID());
+        EXPECT_EQ(pOriginal->GetSourceName(), pLoaded->GetSourceName());
+        EXPECT_EQ(kTestProperties, CustomProperties(*pLoaded));
+        EXPECT_EQ(row.szClassType, pLoaded->GetFrameworkClassType());
+        row.expectSamePayload(*pOriginal, *pLoaded, false);
+    }
+}
+
+TEST_F(EventPacketTest, EveryPacketClassClonesIntoItsOwnClassWithoutRefPointerOrError)
+{
+    for (const PacketClassCase& row : PacketClassCases())
+    {
+        SCOPED_TRACE(row.szClassType);
+        Packet<EventPacket> pOriginal(row.makeFilled(Factory()));
+        AddTestProperties(*pOriginal);
+        int nHolderData = 0;
+        pOriginal->SetRefPtr(&nHolderData);
+        pOriginal->SetLastError(5, "old trouble");
+
+        Packet<EventPacket> pClone(pOriginal->ClonePacket());
+        ASSERT_TRUE(pClone);
+        EXPECT_NE(pOriginal.get(), pClone.get());
+        EXPECT_EQ(row.szClassType, pClone->GetFrameworkClassType());
+        EXPECT_EQ(pOriginal->GetPacketID(), pClone->GetPacketID());
+        EXPECT_EQ(pOriginal->GetSourceName(), pClone->GetSourceName());
+        EXPECT_EQ(kTestProperties, CustomProperties(*pClone));
+        EXPECT_EQ(nullptr, pClone->GetRefPtr());
+        EXPECT_EQ("", pClone->GetLastError());
+        row.expectSamePayload(*pOriginal, *pClone, true);
+
+        // The clone's properties are its own.
+        pClone->AddCustomProperty("x", "changed");
+        EXPECT_EQ("1", pOriginal->GetCustomPropertyValue("x"));
+    }
+}
+
+// ---- Reading ----
+
+TEST_F(EventPacketTest, ReadingMergesPropertiesIntoThoseThePacketHas)
+{
+    Document pDocument = FromText("<EventPacket><PacketID>A</PacketID><SourceName>B</SourceName><CustomProperties>"
+                                  "<CustomProperty><PropertyName>x</PropertyName>"
+                                  "<PropertyValue>1</PropertyValue></CustomProperty>"
+                                  "<CustomProperty><PropertyName></PropertyName>"
+                                  "<PropertyValue>lost</PropertyValue></CustomProperty>"
+                                  "<CustomProperty><PropertyName>novalue</PropertyName></CustomProperty>"
+                                  "<CustomProperty><PropertyName>x</PropertyName>"
+                                  "<PropertyValue>3</PropertyValue></CustomProperty>"
+                                  "</CustomProperties></EventPacket>");
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("old", "old"));
+    pPacket->AddCustomProperty("keep", "k");
+    pPacket->AddCustomProperty("x", "0");
+
+    ASSERT_TRUE(pPacket->LoadEventPacket(pDocument.get()));
+    EXPECT_EQ("A", pPacket->GetPacketID());
+    EXPECT_EQ("B", pPacket->GetSourceName());
+    // The later duplicate wins, in the place the name first had.
+    EXPECT_EQ((std::vector<std::string>{"keep=k", "x=3", "novalue="}), CustomProperties(*pPacket));
+}
+
+TEST_F(EventPacketTest, ReadingWithoutPacketIdFailsButStillAppliesSourceAndProperties)
+{
+    Document pDocument = FromText("<EventPacket><FrameworkClassType>TimerEventPacket</FrameworkClassType>"
+                                  "<SourceName>B</SourceName><CustomProperties><CustomProperty>"
+                                  "<PropertyName>x</PropertyName><PropertyValue>1</PropertyValue>"
+                                  "</CustomProperty></CustomProperties></EventPacket>");
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("old", "old"));
+
+    EXPECT_FALSE(pPacket->LoadEventPacket(pDocument.get()));
+    EXPECT_EQ("", pPacket->GetPacketID());
+    EXPECT_EQ("B", pPacket->GetSourceName());
+    EXPECT_EQ((std::vector<std::string>{"x=1"}), CustomProperties(*pPacket));
+    // The class type always comes from the object that loads.
+    EXPECT_EQ("EventPacket", pPacket->GetFrameworkClassType());
+}
+
+TEST_F(EventPacketTest, ReadingRefusesAMissingOrUnloadedDocumentAndChangesNothing)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "B"));
+    EXPECT_FALSE(pPacket->LoadEventPacket(nullptr));
+    Document pEmpty(Factory().GetNewXMLDataWrapper());
+    ASSERT_FALSE(pEmpty->Loaded());
+    EXPECT_FALSE(pPacket->LoadEventPacket(pEmpty.get()));
+    EXPECT_EQ("A", pPacket->GetPacketID());
+    EXPECT_EQ("B", pPacket->GetSourceName());
+}
+
+TEST_F(EventPacketTest, PacketCarriedInThePayloadKeepsItsPropertiesToItself)
+{
+    Packet<EventPacket> pInner(Factory().GetNewEventPacket("Inner", "InnerSource"));
+    pInner->AddCustomProperty("inner", "i");
+    const std::string strInner = DumpText(*pInner);
+
+    for (const bool bOuterHasProperties : {false, true})
+    {
+        SCOPED_TRACE(bOuterHasProperties);
+        const std::string strOuterProperties =
+            bOuterHasProperties ? "<CustomProperties><CustomProperty><PropertyName>outer</PropertyName>"
+                                  "<PropertyValue>o</PropertyValue></CustomProperty></CustomProperties>"
+                                : "";
+        Document pDocument = FromText("<EventPacket><PacketID>Outer</PacketID><SourceName>OuterSource</SourceName>" +
+                                      strOuterProperties + "<ContainedData>" + strInner +
+                                      "</ContainedData></EventPacket>");
+
+        Packet<EventPacket> pOuter(Factory().GetNewEventPacket());
+        ASSERT_TRUE(pOuter->LoadEventPacket(pDocument.get()));
+        EXPECT_EQ("Outer", pOuter->GetPacketID());
+        EXPECT_EQ("OuterSource", pOuter->GetSourceName());
+        EXPECT_EQ(bOuterHasProperties ? std::vector<std::string>{"outer=o"} : std::vector<std::string>{},
+                  CustomProperties(*pOuter));
+    }
+}
+
+// ---- Custom properties ----
+
+TEST_F(EventPacketTest, PropertyNamesAreExactAndFirstAddedStaysFirst)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "B"));
+    pPacket->AddCustomProperty("Lane", "1");
+    pPacket->SetCustomProperty("Mode", "m");
+    pPacket->AddCustomProperty("Lane", "2");
+    pPacket->SetCustomProperty("Mode", "n");
+
+    EXPECT_EQ("2", pPacket->GetCustomPropertyValue("Lane"));
+    EXPECT_EQ("", pPacket->GetCustomPropertyValue("lane"));
+    EXPECT_EQ("", pPacket->GetCustomPropertyValue("Missing"));
+    EXPECT_EQ(2, pPacket->GetCustomPropertiesCount());
+    EXPECT_EQ((std::vector<std::string>{"Lane=2", "Mode=n"}), CustomProperties(*pPacket));
+}
+
+TEST_F(EventPacketTest, PropertiesListIsAppendedAfterWhatTheListHolds)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "B"));
+    pPacket->AddCustomProperty("x", "1");
+    ParameterList list;
+    list.Add("before", "Earlier");
+
+    pPacket->GetPropertiesList(list);
+    EXPECT_EQ((std::vector<std::string>{"Earlier=before", "PacketID=A", "SourceName=B", "x=1"}), Entries(list));
+    for (unsigned int i = 1; i < list.size(); ++i)
+        EXPECT_EQ(ParameterList::dcString, list.ItemData(i)->dcType);
+}
+
+TEST_F(EventPacketTest, CopyingPropertiesGoesThroughTheTargetAndIgnoresNoTarget)
+{
+    Packet<EventPacket> pSource(Factory().GetNewEventPacket("A", "B"));
+    pSource->AddCustomProperty("x", "1");
+    pSource->AddCustomProperty("y", "2");
+    Packet<EventPacket> pTarget(Factory().GetNewEventPacket("C", "D"));
+    pTarget->AddCustomProperty("y", "old");
+
+    pSource->CopyCustomProperties(pTarget.get());
+    pSource->CopyCustomProperties(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"y=2", "x=1"}), CustomProperties(*pTarget));
+}
+
+// ---- Errors ----
+
+TEST_F(EventPacketTest, BaseHasNoContainedDocument)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "B"));
+    EXPECT_EQ(nullptr, pPacket->GetContainedDataPtr());
+    EXPECT_EQ(-1, pPacket->GetLastErrorNum());
+    EXPECT_EQ("Get Contained Data Ptr Not Supported in Base Class", pPacket->GetLastError());
+}
+
+TEST_F(EventPacketTest, LastErrorTextIsFormattedAndANullFormatChangesOnlyTheCode)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "B"));
+    const std::string strLong(300, 'z');
+    pPacket->SetLastError(12, "Port %d: %s", 3, strLong.c_str());
+    EXPECT_EQ(12, pPacket->GetLastErrorNum());
+    EXPECT_EQ("Port 3: " + strLong, pPacket->GetLastError());
+
+    const char* const szNoFormat = nullptr;
+    pPacket->SetLastError(13, szNoFormat);
+    EXPECT_EQ(13, pPacket->GetLastErrorNum());
+    EXPECT_EQ("Port 3: " + strLong, pPacket->GetLastError());
+}
+
+TEST_F(EventPacketTest, FaultsWhileWritingOrReadingLeaveAsBaseException)
+{
+    struct Row
+    {
+        bool bBaseException;
+        const char* szDumpText;
+        LONG nDumpCode;
+        const char* szLoadText;
+        LONG nLoadCode;
+    };
+    const Row rows[] = {
+        {true, "BaseException thrown Dumping Event Packet: source gone ", 7,
+         "BaseException thrown Loading Event Packet: source refused ", 8},
+        {false, "Unknown Error Dumping Event Packet", -1, "Unknown Error Loading Event Packet", -1},
+    };
+    Packet<EventPacket> pGood(Factory().GetNewEventPacket("A", "B"));
+    Document pDocument = Travel(*pGood);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szDumpText);
+        Packet<FailingPacket> pPacket = MakeInPool<FailingPacket>(row.bBaseException);
+        try
+        {
+            Document pLost(pPacket->DumpEventPacket());
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const BaseException& e)
+        {
+            EXPECT_EQ(row.szDumpText, e.m_strDescription);
+            EXPECT_EQ(row.nDumpCode, e.m_error_code);
+        }
+        try
+        {
+            pPacket->LoadEventPacket(pDocument.get());
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const BaseException& e)
+        {
+            EXPECT_EQ(row.szLoadText, e.m_strDescription);
+            EXPECT_EQ(row.nLoadCode, e.m_error_code);
+        }
+    }
+}
+
+// ---- Counting and tracking ----
+
+TEST_F(EventPacketTest, LivePacketCountFollowsCreationAndDeletion)
+{
+    const LONG nBefore = EventPacket::s_ObjectCount;
+    Packet<EventPacket> pFirst(Factory().GetNewEventPacket());
+    Packet<EventPacket> pSecond(Factory().GetNewTimerEventPacket());
+    EXPECT_EQ(nBefore + 2, EventPacket::s_ObjectCount);
+    pFirst.reset();
+    EXPECT_EQ(nBefore + 1, EventPacket::s_ObjectCount);
+}
+
+TEST_F(EventPacketTest, TrackerRecordFollowsThePacketWhileTrackingIsOn)
+{
+    MemoryTracker::ResetForTesting();
+    {
+        Packet<ProbePacket> pUntracked = MakeInPool<ProbePacket>("A", "B");
+        EXPECT_EQ(UINT32_MAX, pUntracked->InstanceId());
+    }
+
+    std::string strFolder = (std::filesystem::temp_directory_path() / "EventPacketTest.XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(strFolder.data()));
+    const std::string strReport = strFolder + "/report.txt";
+    auto reportHas = [&](const std::string& strLine) {
+        MemoryTracker::GetMemoryTracker()->DumpToFile(strReport.c_str(), false);
+        std::ifstream in(strReport);
+        for (std::string strRead; std::getline(in, strRead);)
+            if (strRead == strLine)
+                return true;
+        return false;
+    };
+
+    MemoryTracker::SetEnableMemoryTracker(true);
+    Packet<ProbePacket> pPacket = MakeInPool<ProbePacket>("Made", "Maker");
+    EXPECT_NE(UINT32_MAX, pPacket->InstanceId());
+    EXPECT_TRUE(reportHas("Made ; Maker"));
+    pPacket->SetPacketID("Renamed");
+    pPacket->SetSourceName("Resourced");
+    EXPECT_TRUE(reportHas("Renamed ; Resourced"));
+    EXPECT_TRUE(reportHas("TOTAL EventPacket: 1"));
+    pPacket.reset();
+    EXPECT_TRUE(reportHas("TOTAL EventPacket: 0"));
+
+    MemoryTracker::ResetForTesting();
+    std::filesystem::remove_all(strFolder);
+}

@@ -1,0 +1,402 @@
+#include "FullFunctionXMLDataWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "XMLWrapperTestFixture.h"
+
+using xercesc::DOMNode;
+
+namespace
+{
+
+typedef std::unique_ptr<FullFunctionXMLDataWrapper> FullWrapper;
+
+class FullFunctionXMLDataWrapperTest : public XMLWrapperTestFixture
+{
+protected:
+    static FullWrapper FullFromText(const char* szXML)
+    {
+        FullWrapper p(Factory().GetNewFullFunctionXMLDataWrapper(szXML, false));
+        EXPECT_TRUE(p && p->Loaded()) << szXML;
+        return p;
+    }
+
+    static std::string Xml(XMLDataWrapper& wrapper) { return wrapper.GetContainedXML(TRUE, false); }
+
+    // An XPath expression evaluated from the root element, as text.
+    static std::string Eval(XMLDataWrapper& wrapper, const std::string& strExpression)
+    {
+        return wrapper.GetSingleValue(strExpression.c_str(), TRUE);
+    }
+};
+
+// ---- CreateDataContentNode ----
+
+TEST_F(FullFunctionXMLDataWrapperTest, CreatesMissingParentAndAttributedElementOnce)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    ASSERT_TRUE(p->CreateDataContentNode("//Cfg/List/Item[@Name='a']")) << p->GetLastError();
+    const std::string strFirst = Xml(*p);
+    EXPECT_EQ("<Cfg><List><Item Name=\"a\"/></List></Cfg>", strFirst);
+    EXPECT_EQ("1", Eval(*p, "count(//Item/text())")) << "the new element holds an empty text node";
+
+    EXPECT_TRUE(p->CreateDataContentNode("//Cfg/List/Item[@Name='a']"));
+    EXPECT_EQ(strFirst, Xml(*p)) << "a second call creates nothing";
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, CreatesUnderAnExistingParentFromARelativePath)
+{
+    FullWrapper p = FullFromText("<Root><Cfg><List/></Cfg></Root>");
+    ASSERT_TRUE(p->CreateDataContentNode("Cfg/List/Item[@Name='a']")) << p->GetLastError();
+    ASSERT_TRUE(p->CreateDataContentNode("Cfg/List/Item[@Name='a']"));
+    EXPECT_EQ("<Root><Cfg><List><Item Name=\"a\"/></List></Cfg></Root>", Xml(*p));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, CreatesTheTailBelowThePredicateElement)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    ASSERT_TRUE(p->CreateDataContentNode("//Cfg/Item[@Name='a']/Value")) << p->GetLastError();
+    ASSERT_TRUE(p->CreateDataContentNode("//Cfg/Item[@Name='a']/Value"));
+    EXPECT_EQ("<Cfg><Item Name=\"a\"><Value/></Item></Cfg>", Xml(*p));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, CreatesAParentThatHasAPredicateFirst)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    ASSERT_TRUE(p->CreateDataContentNode("//Cfg/Group[@id='1']/Item[@Name='a']")) << p->GetLastError();
+    EXPECT_EQ("<Cfg><Group id=\"1\"><Item Name=\"a\"/></Group></Cfg>", Xml(*p));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, SetsEveryAttributeOfThePredicate)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    ASSERT_TRUE(p->CreateDataContentNode("//Cfg/Item[@id='5' and @type=\"x\" and @ kind = 'k']"))
+        << p->GetLastError();
+    EXPECT_EQ("5", Eval(*p, "//Cfg/Item/@id"));
+    EXPECT_EQ("x", Eval(*p, "//Cfg/Item/@type"));
+    EXPECT_EQ("k", Eval(*p, "//Cfg/Item/@kind"));
+}
+
+// Each value is written in the path as XPath writes it; the element gets exactly the value,
+// and a second call finds it instead of creating another.
+TEST_F(FullFunctionXMLDataWrapperTest, AttributeValuesKeepQuotesAndPathCharacters)
+{
+    struct Case
+    {
+        const char* szLiteral;
+        const char* szValue;
+    };
+    const Case cases[] = {
+        {"\"O'Brien\"", "O'Brien"},
+        {"'say \"hi\"'", "say \"hi\""},
+        {"concat('it', \"'\", 's \"x\"')", "it's \"x\""},
+        {"'a/b'", "a/b"},
+        {"'x=y'", "x=y"},
+        {"'[1]'", "[1]"},
+        {"'@home'", "@home"},
+    };
+    for (const Case& c : cases)
+    {
+        FullWrapper p = FullFromText("<Cfg/>");
+        const std::string strPath = std::string("//Cfg/Item[@Name=") + c.szLiteral + "]";
+        ASSERT_TRUE(p->CreateDataContentNode(strPath.c_str())) << strPath << ": " << p->GetLastError();
+        ASSERT_TRUE(p->CreateDataContentNode(strPath.c_str())) << strPath;
+        EXPECT_EQ("1", Eval(*p, "count(//Cfg/Item)")) << strPath;
+        EXPECT_EQ("1", Eval(*p, "count(//Cfg/*)")) << strPath;
+        EXPECT_EQ(c.szValue, Eval(*p, "//Cfg/Item/@Name")) << strPath;
+    }
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, RefusedPathsAndTheirErrors)
+{
+    struct Case
+    {
+        const char* szPath;
+        const char* szError; // null: the last error stays as it was
+        bool bResult;
+    };
+    const Case cases[] = {
+        {"", nullptr, false},
+        {"/Cfg", nullptr, false},
+        {"//Cfg", "", true},
+        {"//Nope", "Invalid XPath Query", false},
+        {"Item", "Invalid XPath Query", false},
+        {"Cfg/Item[Sub/@x='1']", "Sub Elements in Query String not supported", false},
+        {"Missing/Item", "Invalid XPath Query - Root Node is Not Correct", false},
+    };
+    for (const Case& c : cases)
+    {
+        FullWrapper p = FullFromText("<Cfg/>");
+        p->SetLastError("earlier");
+        EXPECT_EQ(c.bResult, p->CreateDataContentNode(c.szPath)) << c.szPath;
+        EXPECT_EQ(c.szError != nullptr ? c.szError : "earlier", std::string(p->GetLastError())) << c.szPath;
+        EXPECT_EQ("<Cfg/>", Xml(*p)) << c.szPath;
+    }
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, ReadOnlyWrapperCreatesNothing)
+{
+    FullWrapper p(Factory().GetNewFullFunctionXMLDataWrapper("<Cfg/>", true));
+    ASSERT_TRUE(p->Loaded());
+    EXPECT_FALSE(p->CreateDataContentNode("//Cfg/Item[@Name='a']"));
+    EXPECT_EQ("Contained Data is Read Only", std::string(p->GetLastError()));
+}
+
+// ---- MergeElement and MergeFromFile ----
+
+TEST_F(FullFunctionXMLDataWrapperTest, MergeElementFollowsTheAttributeRules)
+{
+    struct Case
+    {
+        const char* szRow;
+        const char* szBase;
+        const char* szMerge;
+        const char* szPath;
+        bool bResult;
+        const char* szExpected;
+    };
+    const Case cases[] = {
+        {"no attributes, a child merged", "<Cfg><Options><Sound>on</Sound></Options></Cfg>",
+         "<Options><Sound>off</Sound><Volume>7</Volume></Options>", "//Cfg/Options", true,
+         "<Cfg><Options><Sound>on</Sound><Volume>7</Volume></Options></Cfg>"},
+        {"no attributes, present", "<Cfg><Title>Base</Title></Cfg>", "<Title>File</Title>", "//Cfg/Title", false,
+         "<Cfg><Title>Base</Title></Cfg>"},
+        {"no attributes, missing", "<Cfg/>", "<Title>File</Title>", "//Cfg/Title", true,
+         "<Cfg><Title>File</Title></Cfg>"},
+        {"attributes, present", "<Cfg><Device Name=\"P\"><Speed>1</Speed></Device><Device Name=\"Q\"/></Cfg>",
+         "<Device Name=\"P\"><Speed>2</Speed></Device>", "//Cfg/Device[@Name='P']", true,
+         "<Cfg><Device Name=\"P\"><Speed>2</Speed></Device><Device Name=\"Q\"/></Cfg>"},
+        {"attributes, missing", "<Cfg/>", "<Lane Id=\"7\">open</Lane>", "//Cfg/Lane[@Id='7']", true,
+         "<Cfg><Lane Id=\"7\">open</Lane></Cfg>"},
+        {"attributes, a child merged", "<Cfg><Device Name=\"S\"><Speed>1</Speed></Device></Cfg>",
+         "<Device Name=\"S\"><Speed>3</Speed><Mode>fast</Mode></Device>", "//Cfg/Device[@Name='S']", true,
+         "<Cfg><Device Name=\"S\"><Speed>3</Speed><Mode>fast</Mode></Device></Cfg>"},
+    };
+    for (const Case& c : cases)
+    {
+        FullWrapper p = FullFromText(c.szBase);
+        Wrapper pMerge = FromText(c.szMerge);
+        EXPECT_EQ(c.bResult, p->MergeElement(c.szPath, pMerge->GetRawDOM(TRUE, false))) << c.szRow;
+        EXPECT_EQ(c.szExpected, Xml(*p)) << c.szRow;
+        EXPECT_EQ(c.szMerge, Xml(*pMerge)) << c.szRow << ": the merged element is only read";
+    }
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, MergeFromFileAppliesEveryRuleToAFile)
+{
+    FullWrapper p(Factory().GetNewFullFunctionXMLDataWrapper());
+    ASSERT_TRUE(p->Load(DataFile("i2_merge_base.xml").c_str())) << p->GetLastError();
+
+    EXPECT_TRUE(p->MergeFromFile(DataFile("i2_merge_update.xml").c_str())) << p->GetLastError();
+
+    EXPECT_EQ("Base title", Eval(*p, "//Cfg/Title"));
+    EXPECT_EQ("on", Eval(*p, "//Cfg/Options/Sound"));
+    EXPECT_EQ("7", Eval(*p, "//Cfg/Options/Volume"));
+    EXPECT_EQ("x", Eval(*p, "//Cfg/Footer/Line"));
+    EXPECT_EQ("open", Eval(*p, "//Cfg/Lane[@Id='7']"));
+    EXPECT_EQ("38400", Eval(*p, "//Cfg/Device[@Name='Printer']/Speed"));
+    EXPECT_EQ("fast", Eval(*p, "//Cfg/Device[@Name='Scanner']/Mode"));
+    EXPECT_EQ("1", Eval(*p, "//Cfg/Device[@Name='Drawer']/Speed"));
+    EXPECT_EQ("2", Eval(*p, "//Cfg/Owner[@Name=\"O'Brien\"]/Id"));
+    EXPECT_EQ("3", Eval(*p, "//Cfg/Note/Id"));
+    EXPECT_EQ("say \"hi\" to O'Brien", Eval(*p, "//Cfg/Note/@Text"));
+    // Elements found by their attributes are replaced, never doubled.
+    EXPECT_EQ("3", Eval(*p, "count(//Cfg/Device)"));
+    EXPECT_EQ("1", Eval(*p, "count(//Cfg/Owner)"));
+    EXPECT_EQ("1", Eval(*p, "count(//Cfg/Note)"));
+    EXPECT_EQ("1", Eval(*p, "count(//Cfg/Lane)"));
+
+    // Merging the same file again changes nothing that it already holds.
+    const std::string strMerged = Xml(*p);
+    p->MergeFromFile(DataFile("i2_merge_update.xml").c_str());
+    EXPECT_EQ(strMerged, Xml(*p));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, MergeFromAMissingFileChangesNothing)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    EXPECT_FALSE(p->MergeFromFile((TempFolder() / "missing.xml").c_str()));
+    EXPECT_EQ("<Cfg/>", Xml(*p));
+}
+
+// ---- InsertKeyedList ----
+
+TEST_F(FullFunctionXMLDataWrapperTest, KeyedTextsBecomeElementsInKeyOrder)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    ZelkQuor::SyncMap<zelkString, zelkString> map;
+    map.setValue("Blue", "2");
+    map.setValue("Amber", "1");
+    map.setValue("Grey", "");
+    EXPECT_TRUE(p->InsertKeyedList("//Cfg/Colours", FALSE, map)) << p->GetLastError();
+    EXPECT_EQ("<Cfg><Colours><Amber>1</Amber><Blue>2</Blue></Colours></Cfg>", Xml(*p));
+    EXPECT_EQ(3u, map.m_map.size()) << "the map is not changed";
+
+    ZelkQuor::SyncMap<zelkString, zelkString> empty;
+    EXPECT_FALSE(p->InsertKeyedList("//Cfg/Colours", TRUE, empty));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, KeyedWrappersAreCopiedUnderTheirKeys)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    FullWrapper pFirst = FullFromText("<A>1</A>");
+    FullWrapper pUnloaded(Factory().GetNewFullFunctionXMLDataWrapper());
+    ZelkQuor::SyncMap<zelkString, FullFunctionXMLDataWrapper*> map;
+    map.setValue("First", pFirst.get());
+    map.setValue("Second", nullptr);
+    map.setValue("Third", pUnloaded.get());
+    map.setValue("", pFirst.get());
+    EXPECT_TRUE(p->InsertKeyedList("//Cfg/List", TRUE, map)) << p->GetLastError();
+    EXPECT_EQ("<Cfg><List><First><A>1</A></First></List></Cfg>", Xml(*p));
+    EXPECT_EQ("<A>1</A>", Xml(*pFirst));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, KeyedListWithoutAParentFails)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    ZelkQuor::SyncMap<zelkString, zelkString> map;
+    map.setValue("Amber", "1");
+    EXPECT_FALSE(p->InsertKeyedList("Missing/List", TRUE, map));
+    EXPECT_EQ("InsertKeyedList: Cannot Find or create Parent node", std::string(p->GetLastError()));
+    EXPECT_EQ("<Cfg/>", Xml(*p));
+}
+
+// Another thread changes the map all the time; every element still holds its own key's value.
+TEST_F(FullFunctionXMLDataWrapperTest, KeyedListPairsEachKeyWithItsOwnValue)
+{
+    ZelkQuor::SyncMap<zelkString, zelkString> map;
+    for (int i = 0; i < 20; i += 2)
+        map.setValue(zelkString("K" + std::to_string(i)), zelkString("V" + std::to_string(i)));
+    std::atomic<bool> bStop{false};
+    std::thread changer([&] {
+        for (int n = 0; !bStop; ++n)
+        {
+            const std::string strKey = "K" + std::to_string(1 + 2 * (n % 10));
+            if (n % 20 < 10)
+                map.setValue(zelkString(strKey), zelkString("V" + strKey.substr(1)));
+            else
+                map.remove(zelkString(strKey));
+        }
+    });
+    for (int nRound = 0; nRound < 100; ++nRound)
+    {
+        FullWrapper p = FullFromText("<Cfg/>");
+        ASSERT_TRUE(p->InsertKeyedList("//Cfg/List", TRUE, map));
+        EXPECT_EQ("0", Eval(*p, "count(//List/*[substring(name(), 2) != substring(., 2)])")) << Xml(*p);
+    }
+    bStop = true;
+    changer.join();
+}
+
+// ---- BulkInsert ----
+
+TEST_F(FullFunctionXMLDataWrapperTest, BulkInsertCopiesLoadedDocumentsInOrder)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    Wrapper pA = FromText("<A>1</A>");
+    Wrapper pB = FromText("<B/>");
+    Wrapper pUnloaded(Factory().GetNewXMLDataWrapper());
+    std::vector<XMLDataWrapper*> vData = {pA.get(), nullptr, pUnloaded.get(), pB.get()};
+    EXPECT_TRUE(p->BulkInsert("//Cfg/Items", vData)) << p->GetLastError();
+    EXPECT_EQ("<Cfg><Items><A>1</A><B/></Items></Cfg>", Xml(*p));
+    EXPECT_EQ("1", Eval(*p, "//Cfg/Items/A")) << "the Xalan view shows the copies";
+
+    std::vector<XMLDataWrapper*> vEmpty;
+    EXPECT_TRUE(p->BulkInsert("//Cfg/Items", vEmpty));
+    EXPECT_EQ("<Cfg><Items><A>1</A><B/></Items></Cfg>", Xml(*p));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, BulkInsertOfFullWrappersAndUnderTheRoot)
+{
+    FullWrapper p = FullFromText("<Cfg><Old/></Cfg>");
+    FullWrapper pA = FullFromText("<A/>");
+    std::vector<FullFunctionXMLDataWrapper*> vData = {nullptr, pA.get()};
+    EXPECT_TRUE(p->BulkInsert("", vData));
+    EXPECT_EQ("<Cfg><Old/><A/></Cfg>", Xml(*p));
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, BulkInsertWithoutAParentTellsWhy)
+{
+    FullWrapper p = FullFromText("<Cfg/>");
+    Wrapper pA = FromText("<A/>");
+    std::vector<XMLDataWrapper*> vData = {pA.get()};
+    EXPECT_FALSE(p->BulkInsert("Missing/Items", vData));
+    EXPECT_EQ("Could Not Create Parent Node: Invalid XPath Query - Root Node is Not Correct",
+              std::string(p->GetLastError()));
+}
+
+// ---- Clone ----
+
+TEST_F(FullFunctionXMLDataWrapperTest, CloneIsAnIndependentFullFunctionCopy)
+{
+    FullWrapper p = FullFromText("<Cfg><Item>1</Item></Cfg>");
+    p->SetDataAccessQuery("//Cfg");
+    for (const char* szName : {static_cast<const char*>(nullptr), "ignored"})
+    {
+        Wrapper pCopy(szName == nullptr ? p->Clone() : p->Clone(szName));
+        ASSERT_NE(nullptr, pCopy);
+        FullFunctionXMLDataWrapper* pFull = dynamic_cast<FullFunctionXMLDataWrapper*>(pCopy.get());
+        ASSERT_NE(nullptr, pFull);
+        EXPECT_EQ(Xml(*p), Xml(*pCopy));
+        EXPECT_EQ("//Cfg", std::string(pCopy->GetDataAccessQuery()));
+        EXPECT_EQ("Clone", std::string(pCopy->GetSourceFile()));
+        ASSERT_TRUE(pFull->CreateDataContentNode("//Cfg/New"));
+        EXPECT_EQ("<Cfg><Item>1</Item></Cfg>", Xml(*p));
+    }
+}
+
+TEST_F(FullFunctionXMLDataWrapperTest, CloneOfAReadOnlyOrEmptyWrapperIsNull)
+{
+    FullWrapper pReadOnly(Factory().GetNewFullFunctionXMLDataWrapper("<Cfg/>", true));
+    EXPECT_EQ(nullptr, pReadOnly->Clone());
+    FullWrapper pEmpty(Factory().GetNewFullFunctionXMLDataWrapper());
+    EXPECT_EQ(nullptr, pEmpty->Clone());
+}
+
+// ---- Creators ----
+
+TEST_F(FullFunctionXMLDataWrapperTest, EveryCreatorMakesAFullFunctionWrapper)
+{
+    const char szXML[] = "<Cfg>1</Cfg>";
+    Wrapper pSource = FromText(szXML);
+    std::vector<unsigned char> vBytes(szXML, szXML + sizeof(szXML) - 1);
+    ThesselFactory& factory = Factory();
+    struct Case
+    {
+        const char* szForm;
+        FullFunctionXMLDataWrapper* pWrapper;
+        bool bLoaded;
+        bool bReadOnly;
+    };
+    const Case cases[] = {
+        {"empty", factory.GetNewFullFunctionXMLDataWrapper(), false, false},
+        {"read-only, no template", factory.GetNewFullFunctionXMLDataWrapper(true, ""), false, true},
+        {"bytes", factory.GetNewFullFunctionXMLDataWrapper(vBytes.data(), static_cast<int>(vBytes.size())), true,
+         false},
+        {"text", factory.GetNewFullFunctionXMLDataWrapper(szXML, false), true, false},
+        {"node", factory.GetNewFullFunctionXMLDataWrapper(pSource->GetRawDOM(TRUE, false)), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        FullWrapper p(c.pWrapper);
+        EXPECT_NE(nullptr, p) << c.szForm;
+        if (!p)
+            continue;
+        EXPECT_EQ(c.bLoaded, p->Loaded() != FALSE) << c.szForm;
+        EXPECT_EQ(c.bReadOnly, p->GetReadOnly()) << c.szForm;
+        if (c.bLoaded)
+        {
+            EXPECT_EQ(szXML, Xml(*p)) << c.szForm;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The set-up shared by the XML, device control, device and serial packet tests: a fresh
+// lane tree whose Config holds the repository's TransformerConfig.dat and device template,
+// the XML engine started on it as the framework loader starts it, and the live-object
+// counts of the three pools these packets use, which every test must leave as it found.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "DeviceControlPacket.h"
+#include "DocumentManager.h"
+#include "EventPacket.h"
+#include "FactoryBase.h"
+#include "LaneTreeTest.h"
+#include "ParameterList.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+
+namespace PayloadPacketTesting
+{
+
+typedef std::unique_ptr<XMLDataWrapper> Document;
+
+template <class T>
+using Packet = std::unique_ptr<T>;
+
+// The objects counted on all heaps of a pool.
+template <class PooledClass>
+int PoolCount()
+{
+    std::vector<int> vCounts;
+    PooledClass::GetHeapList(vCounts);
+    return std::accumulate(vCounts.begin(), vCounts.end(), 0);
+}
+
+// The repository's configuration folder, which ships the device template.
+inline std::filesystem::path RepositoryConfig()
+{
+    return (std::filesystem::path(LANE_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / ".." / "Config")
+        .lexically_normal();
+}
+
+class PayloadPacketTest : public LaneTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        LaneTreeTest::SetUp();
+        if (InstallTemplates())
+        {
+            namespace fs = std::filesystem;
+            const fs::path source = RepositoryConfig();
+            const fs::path target = m_root / "Config";
+            fs::create_directory(target / "Templates");
+            fs::copy_file(source / "TransformerConfig.dat", target / "TransformerConfig.dat");
+            fs::copy_file(source / "Templates" / "DeviceTemplate.xsl", target / "Templates" / "DeviceTemplate.xsl");
+        }
+        // As the framework loader starts: the template chain first, then the engine.
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
+        XMLDataWrapper::InitializeXMLEngine();
+        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        m_nEventPool = PoolCount<EventPacket>();
+        m_nXMLPool = PoolCount<XMLEventPacket>();
+        m_nDevicePool = PoolCount<DeviceControlPacket>();
+        m_nLivePackets = EventPacket::s_ObjectCount;
+    }
+
+    void TearDown() override
+    {
+        // Every packet a test made is gone again, and its memory back in its pool.
+        EXPECT_EQ(m_nEventPool, PoolCount<EventPacket>());
+        EXPECT_EQ(m_nXMLPool, PoolCount<XMLEventPacket>());
+        EXPECT_EQ(m_nDevicePool, PoolCount<DeviceControlPacket>());
+        EXPECT_EQ(m_nLivePackets, EventPacket::s_ObjectCount);
+        XMLDataWrapper::UnloadSchemaTemplates();
+        XMLDataWrapper::UnloadDocumentManager();
+        XMLDataWrapper::TerminateXMLEngine();
+        ZelkQuor::LibraryLoaderPool::Free();
+        LaneTreeTest::TearDown();
+    }
+
+    // Whether the lane tree gets the device template; a test of a lane without it says no.
+    virtual bool InstallTemplates() const { return true; }
+
+    static ThesselFactory& Factory()
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        EXPECT_NE(nullptr, pFactory);
+        return *pFactory;
+    }
+
+    // A writable document parsed from the text.
+    static Document FromText(const std::string& strXML)
+    {
+        Document pDocument(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
+        EXPECT_TRUE(pDocument && pDocument->Loaded()) << strXML;
+        return pDocument;
+    }
+
+    // The document as text, from its root and without a declaration.
+    static std::string Text(XMLDataWrapper* pDocument)
+    {
+        return pDocument != nullptr ? std::string(pDocument->GetContainedXML(TRUE, false)) : std::string();
+    }
+
+    // The packet's document as text.
+    static std::string DumpText(EventPacket& packet)
+    {
+        Document pDocument(packet.DumpEventPacket());
+        EXPECT_TRUE(pDocument && pDocument->Loaded());
+        return Text(pDocument.get());
+    }
+
+    // The packet's document written out as text and parsed again, as it travels between
+    // the host application, TCP peers and the framework.
+    static Document Travel(EventPacket& packet) { return FromText(DumpText(packet)); }
+
+    // The text of the first node the query selects in the document, from its root.
+    static std::string Value(XMLDataWrapper& document, const char* szQuery)
+    {
+        return std::string(document.GetSingleValue(szQuery, TRUE));
+    }
+
+    static bool Exists(XMLDataWrapper& document, const char* szQuery)
+    {
+        return document.NodeExists(szQuery, TRUE);
+    }
+
+    // "name=value" of every text entry, "name" alone for other kinds, in order.
+    static std::vector<std::string> Entries(ParameterList& list)
+    {
+        std::vector<std::string> vEntries;
+        for (unsigned int i = 0; i < list.size(); ++i)
+        {
+            const ParameterList::ParameterDataType* pEntry = list.ItemData(i);
+            std::string strEntry(pEntry->ElementName);
+            if (pEntry->dcType == ParameterList::dcString)
+                strEntry += "=" + std::string(pEntry->strValue);
+            vEntries.push_back(strEntry);
+        }
+        return vEntries;
+    }
+
+    static std::vector<std::string> CustomProperties(EventPacket& packet)
+    {
+        ParameterList list;
+        packet.GetCustomProperties(list);
+        return Entries(list);
+    }
+
+private:
+    int m_nEventPool = 0;
+    int m_nXMLPool = 0;
+    int m_nDevicePool = 0;
+    LONG m_nLivePackets = 0;
+};
+
+} // namespace PayloadPacketTesting

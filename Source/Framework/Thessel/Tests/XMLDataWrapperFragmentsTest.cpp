@@ -1,0 +1,390 @@
+// Fragments in and out of a wrapper, and the node primitives beneath them, on real
+// documents through Xerces and Xalan.
+#include "XMLDataWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "FactoryBase.h"
+#include "ThesselFactory.h"
+
+using xercesc::DOMNode;
+
+namespace
+{
+
+typedef std::unique_ptr<XMLDataWrapper> Wrapper;
+
+const char* const kReadOnly = "Contained Data is Read Only";
+
+class XMLDataWrapperFragmentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        XMLDataWrapper::InitializeXMLEngine();
+        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+    }
+
+    void TearDown() override
+    {
+        XMLDataWrapper::UnloadSchemaTemplates();
+        XMLDataWrapper::UnloadDocumentManager();
+        XMLDataWrapper::TerminateXMLEngine();
+        ZelkQuor::LibraryLoaderPool::Free();
+    }
+
+    static ThesselFactory& Factory() { return *ThesselFactory::GetThesselFactory(); }
+
+    static Wrapper FromText(const char* szXML, bool bReadOnly = false)
+    {
+        Wrapper p(Factory().GetNewXMLDataWrapper(szXML, bReadOnly));
+        EXPECT_TRUE(p && p->Loaded()) << szXML;
+        return p;
+    }
+
+    // The whole document as it travels between subsystems.
+    static std::string Xml(XMLDataWrapper& wrapper) { return wrapper.GetContainedXML(TRUE, false).c_str(); }
+
+    // The document element of a wrapper (owned by its document).
+    static DOMNode* Root(XMLDataWrapper& wrapper) { return wrapper.GetContainedDocument()->getDocumentElement(); }
+};
+
+TEST_F(XMLDataWrapperFragmentsTest, SetDataXMLKeepsTheTargetsAttributesAndReplacesOrAppendsItsChildren)
+{
+    struct Case
+    {
+        const char* szName;
+        bool bAppend;
+        const char* szExpected;
+    };
+    const Case cases[] = {
+        {"Target", false, "<Doc><Target a=\"1\"><New>y</New></Target><Other/></Doc>"},
+        {"Target", true, "<Doc><Target a=\"1\"><Old>x</Old>text<New>y</New></Target><Other/></Doc>"},
+        {"//Doc/Made", false, "<Doc><Target a=\"1\"><Old>x</Old>text</Target><Other/><Made><New>y</New></Made></Doc>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        Wrapper target = FromText("<Doc><Target a=\"1\"><Old>x</Old>text</Target><Other/></Doc>");
+        target->SetDataAccessQuery("//Doc");
+        ASSERT_TRUE(target->SetDataXML(c.szName, "<New>y</New>", c.bAppend, 1)) << target->GetLastError();
+        EXPECT_EQ(c.szExpected, Xml(*target));
+        EXPECT_EQ("y", std::string(target->GetDataStr("//Doc//New", TRUE).c_str()));
+    }
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, TextThatDoesNotParseChangesNothing)
+{
+    const char* const szDoc = "<Doc><Target><Old/></Target></Doc>";
+    Wrapper target = FromText(szDoc);
+
+    target->SetLastError("earlier");
+    EXPECT_FALSE(target->SetDataXML("//Doc/Target", "<New>", false, 1));
+    EXPECT_NE("earlier", std::string(target->GetLastError().c_str()));
+    EXPECT_FALSE(target->GetLastError().empty());
+
+    target->SetLastError("earlier");
+    EXPECT_FALSE(target->ReplaceDataXML("//Doc/Target", "<New>", 1));
+    EXPECT_STREQ("earlier", target->GetLastError().c_str());
+    EXPECT_EQ(szDoc, Xml(*target));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ReplaceDataXMLResolvesTheNameFromTheRootWhateverBRootSays)
+{
+    for (BOOL bRoot : {0, 1})
+    {
+        SCOPED_TRACE(bRoot);
+        Wrapper target = FromText("<Doc><Target a=\"1\"><Old/></Target><Other/></Doc>");
+        target->SetDataAccessQuery("//Doc");
+        ASSERT_FALSE(target->SingleNodeActive());
+        ASSERT_TRUE(target->ReplaceDataXML("Target", "<New z=\"2\"><In/></New>", bRoot)) << target->GetLastError();
+        EXPECT_EQ("<Doc><New z=\"2\"><In/></New><Other/></Doc>", Xml(*target));
+    }
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ReplaceDataXMLCanReplaceTheDocumentElement)
+{
+    Wrapper target = FromText("<Doc><Old/></Doc>");
+    Wrapper source = FromText("<Fresh><Inner>v</Inner></Fresh>");
+    ASSERT_TRUE(target->ReplaceDataXML("//Doc", source.get(), 1)) << target->GetLastError();
+    EXPECT_EQ("<Fresh><Inner>v</Inner></Fresh>", Xml(*target));
+    EXPECT_STREQ("Fresh", target->GetRootElementName().c_str());
+    EXPECT_STREQ("v", target->GetDataStr("//Fresh/Inner", TRUE).c_str());
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ReplaceDataContentsMergesAttributesAndReplacesChildren)
+{
+    Wrapper target = FromText("<Doc><T a=\"1\" b=\"2\"><Old/>text</T></Doc>");
+    const char* const szSource = "<S a=\"9\"><N1>1</N1><N2/></S>";
+    Wrapper source = FromText(szSource);
+    ASSERT_TRUE(target->SelectNode("//Doc/T", TRUE));
+
+    ASSERT_TRUE(target->ReplaceDataContents("//Doc/T", source.get(), 1)) << target->GetLastError();
+    // A replaced attribute may move in the attribute order.
+    EXPECT_STREQ("9", target->GetSingleValue("//Doc/T/@a", TRUE).c_str());
+    EXPECT_STREQ("2", target->GetSingleValue("//Doc/T/@b", TRUE).c_str());
+    EXPECT_STREQ("2", target->GetSingleValue("count(//Doc/T/@*)", TRUE).c_str());
+    EXPECT_FALSE(target->SingleNodeActive());
+    ASSERT_TRUE(target->SelectNode("//Doc/T", TRUE));
+    EXPECT_EQ("<N1>1</N1><N2/>", target->GetBinaryXML(FALSE, false));
+    EXPECT_EQ(szSource, Xml(*source));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, WrapperFormsNeedALoadedSource)
+{
+    const char* const szDoc = "<Doc><T/></Doc>";
+    Wrapper target = FromText(szDoc);
+    Wrapper unloaded(Factory().GetNewXMLDataWrapper());
+    target->SetLastError("earlier");
+    for (XMLDataWrapper* pSource : {static_cast<XMLDataWrapper*>(nullptr), unloaded.get()})
+    {
+        EXPECT_FALSE(target->SetDataXML("//Doc/T", pSource, true, 1));
+        EXPECT_FALSE(target->ReplaceDataXML("//Doc/T", pSource, 1));
+        EXPECT_FALSE(target->ReplaceDataContents("//Doc/T", pSource, 1));
+    }
+    EXPECT_STREQ("earlier", target->GetLastError().c_str());
+    EXPECT_EQ(szDoc, Xml(*target));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, FragmentsPutInAreCopies)
+{
+    Wrapper target = FromText("<Doc><T/></Doc>");
+    Wrapper source = FromText("<Part><V>1</V></Part>");
+    ASSERT_TRUE(target->SetDataXML("//Doc/T", source.get(), false, 1));
+
+    ASSERT_TRUE(source->SetDataStr("//Part/V", "changed in source", 1));
+    ASSERT_TRUE(target->SetDataStr("//Doc/T/Part/V", "changed in target", 1));
+    EXPECT_EQ("<Part><V>changed in source</V></Part>", Xml(*source));
+    EXPECT_EQ("<Doc><T><Part><V>changed in target</V></Part></T></Doc>", Xml(*target));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ActiveNodeFormsWriteThroughTheActiveNode)
+{
+    Wrapper target = FromText("<Doc><Value>old</Value><Empty/><Box><Old/></Box></Doc>");
+    Wrapper source = FromText("<Part>p</Part>");
+
+    // Only the text changes: the view and the active node stay.
+    ASSERT_TRUE(target->SelectNode("//Doc/Value", TRUE));
+    ASSERT_TRUE(target->UpdateActiveNode("new"));
+    EXPECT_TRUE(target->SingleNodeActive());
+    EXPECT_STREQ("new", target->GetSingleValue("", FALSE).c_str());
+
+    // A new text node is a structural change.
+    ASSERT_TRUE(target->SelectNode("//Doc/Empty", TRUE));
+    ASSERT_TRUE(target->UpdateActiveNode("filled"));
+    EXPECT_FALSE(target->SingleNodeActive());
+
+    ASSERT_TRUE(target->SelectNode("//Doc/Box", TRUE));
+    ASSERT_TRUE(target->AppendXMLToActiveNode(Root(*source), false));
+    EXPECT_FALSE(target->SingleNodeActive());
+
+    ASSERT_TRUE(target->SelectNode("//Doc/Value", TRUE));
+    ASSERT_TRUE(target->ReplaceActiveNodeWithXML(Root(*source)));
+    EXPECT_FALSE(target->SingleNodeActive());
+
+    EXPECT_EQ("<Doc><Part>p</Part><Empty>filled</Empty><Box><Part>p</Part></Box></Doc>", Xml(*target));
+    EXPECT_EQ("<Part>p</Part>", Xml(*source));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ActiveNodeFormsWithoutAnActiveNodeFailQuietly)
+{
+    const char* const szDoc = "<Doc><Value>old</Value></Doc>";
+    Wrapper target = FromText(szDoc);
+    Wrapper source = FromText("<Part/>");
+    target->SetLastError("earlier");
+    EXPECT_FALSE(target->UpdateActiveNode("new"));
+    EXPECT_FALSE(target->AppendXMLToActiveNode(Root(*source), true));
+    EXPECT_FALSE(target->ReplaceActiveNodeWithXML(Root(*source)));
+    EXPECT_STREQ("earlier", target->GetLastError().c_str());
+    EXPECT_EQ(szDoc, Xml(*target));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ReadOnlyWrapperRefusesChanges)
+{
+    Wrapper target = FromText("<Doc><Value>old</Value></Doc>", true);
+    Wrapper other = FromText("<Doc><Value>old</Value></Doc>");
+    DOMNode* pNode = Root(*other);
+    ASSERT_TRUE(target->SelectNode("//Doc/Value", TRUE));
+
+    const std::vector<std::function<bool()>> changes = {
+        [&] { return target->AppendXMLToRawNode(pNode, pNode, true); },
+        [&] { return target->InsertXMLBeforeRawNode(pNode, pNode->getFirstChild(), pNode); },
+        [&] { return target->UpdateActiveNode("new"); },
+        [&] { return target->AppendXMLToActiveNode(pNode, true); },
+        [&] { return target->ReplaceActiveNodeWithXML(pNode); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        target->SetLastError("earlier");
+        EXPECT_FALSE(changes[i]());
+        EXPECT_STREQ(kReadOnly, target->GetLastError().c_str());
+    }
+    // Without a DOM of its own there is nothing to import into.
+    EXPECT_FALSE(target->ReplaceRawNodeWithXML(pNode->getFirstChild(), pNode));
+    EXPECT_STREQ("Cannot import Node!!!", target->GetLastError().c_str());
+    EXPECT_STREQ("old", target->GetDataStr("//Doc/Value", TRUE).c_str());
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, InsertXMLBeforeRawNodeInsertsBeforeTheReferenceOrAppends)
+{
+    Wrapper target = FromText("<Doc><A/><B/></Doc>");
+    Wrapper source = FromText("<N/>");
+    DOMNode* pRoot = Root(*target);
+
+    ASSERT_TRUE(target->InsertXMLBeforeRawNode(pRoot, pRoot->getLastChild(), Root(*source)));
+    EXPECT_EQ("<Doc><A/><N/><B/></Doc>", Xml(*target));
+    ASSERT_TRUE(target->InsertXMLBeforeRawNode(pRoot, nullptr, Root(*source)));
+    EXPECT_EQ("<Doc><A/><N/><B/><N/></Doc>", Xml(*target));
+    EXPECT_FALSE(target->InsertXMLBeforeRawNode(nullptr, pRoot->getFirstChild(), Root(*source)));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, AppendDataToRawNodeAlwaysKeepsTheChildren)
+{
+    Wrapper target = FromText("<Doc><A/></Doc>");
+    ASSERT_TRUE(target->SelectNode("//Doc/A", TRUE));
+    ASSERT_TRUE(target->AppendDataToRawNode(Root(*target), "Added", "v", false));
+    EXPECT_EQ("<Doc><A/><Added>v</Added></Doc>", Xml(*target));
+    EXPECT_FALSE(target->SingleNodeActive());
+    EXPECT_FALSE(target->AppendDataToRawNode(nullptr, "Added", "v", true));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, AppendXMLToRawNodeReplacesOrKeepsTheChildren)
+{
+    Wrapper target = FromText("<Doc a=\"1\"><A/>text</Doc>");
+    Wrapper source = FromText("<N>n</N>");
+    ASSERT_TRUE(target->AppendXMLToRawNode(Root(*target), Root(*source), true));
+    EXPECT_EQ("<Doc a=\"1\"><A/>text<N>n</N></Doc>", Xml(*target));
+    ASSERT_TRUE(target->AppendXMLToRawNode(Root(*target), Root(*source), false));
+    EXPECT_EQ("<Doc a=\"1\"><N>n</N></Doc>", Xml(*target));
+    EXPECT_FALSE(target->AppendXMLToRawNode(Root(*target), nullptr, false));
+    EXPECT_FALSE(target->AppendXMLToRawNode(nullptr, Root(*source), false));
+    EXPECT_EQ("<Doc a=\"1\"><N>n</N></Doc>", Xml(*target));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, AppendXMLToRawNodeLeavesANodeOfAnotherDocumentAlone)
+{
+    Wrapper target = FromText("<Doc/>");
+    Wrapper other = FromText("<Other><Keep/></Other>");
+    Wrapper source = FromText("<N/>");
+    EXPECT_FALSE(target->AppendXMLToRawNode(Root(*other), Root(*source), false));
+    EXPECT_EQ(0u, std::string(target->GetLastError().c_str()).find("Error in AppendXMLToActiveNode: Err = 4, Desc = "))
+        << target->GetLastError();
+    EXPECT_EQ("<Other><Keep/></Other>", Xml(*other));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ReplaceRawNodeWithXMLReportsEachFailure)
+{
+    Wrapper target = FromText("<Doc><A/></Doc>");
+    Wrapper source = FromText("<N>text</N>");
+    DOMNode* pRoot = Root(*target);
+    DOMNode* pDocument = target->GetContainedDocument();
+    struct Case
+    {
+        DOMNode* pNode;
+        DOMNode* pNew;
+        const char* szError;
+    };
+    const Case cases[] = {
+        {nullptr, Root(*source), "Source Node is NULL!!!"},
+        {pRoot, nullptr, "Source Node is NULL!!!"},
+        {pDocument, Root(*source), "Parent Node is NULL!!!"},
+        // A document takes no text node in place of its element.
+        {pRoot, Root(*source)->getFirstChild(), "Error in ReplaceActiveNodeWithXML: Err = 3, Desc = "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szError);
+        EXPECT_FALSE(target->ReplaceRawNodeWithXML(c.pNode, c.pNew));
+        EXPECT_EQ(0u, std::string(target->GetLastError().c_str()).find(c.szError)) << target->GetLastError();
+    }
+    EXPECT_EQ("<Doc><A/></Doc>", Xml(*target));
+
+    ASSERT_TRUE(target->ReplaceRawNodeWithXML(pRoot->getFirstChild(), Root(*source)));
+    EXPECT_EQ("<Doc><N>text</N></Doc>", Xml(*target));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, GetDataXMLCopiesTheNamedNodeIntoAWrapperTheCallerOwns)
+{
+    const char* const szDoc = "<Doc><Part k=\"1\"><V>v</V></Part></Doc>";
+    Wrapper source = FromText(szDoc);
+    source->SetDataAccessQuery("//Doc");
+
+    Wrapper part(source->GetDataXML("Part", 1, false));
+    ASSERT_NE(nullptr, part);
+    ASSERT_TRUE(part->Loaded());
+    EXPECT_FALSE(part->GetReadOnly());
+    EXPECT_STREQ("Clone", part->GetSourceFile().c_str());
+    EXPECT_EQ("<Part k=\"1\"><V>v</V></Part>", Xml(*part));
+
+    ASSERT_TRUE(part->SetDataStr("//Part/V", "changed", 1));
+    EXPECT_EQ(szDoc, Xml(*source));
+
+    EXPECT_EQ(nullptr, source->GetDataXML("Missing", 1, false));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, GetDataXMLWithoutANameCopiesTheDocumentOrTheActiveNode)
+{
+    Wrapper source = FromText("<Doc><Part><V>v</V></Part></Doc>");
+
+    Wrapper whole(source->GetDataXML(TRUE, false));
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ("<Doc><Part><V>v</V></Part></Doc>", Xml(*whole));
+
+    EXPECT_EQ(nullptr, source->GetDataXML(FALSE, false));
+    ASSERT_TRUE(source->SelectNode("//Doc/Part", TRUE));
+    Wrapper active(source->GetDataXML(FALSE, false));
+    ASSERT_NE(nullptr, active);
+    EXPECT_EQ("<Part><V>v</V></Part>", Xml(*active));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, ReadOnlyFragmentsAreParsedFromTheNodesText)
+{
+    Wrapper source = FromText("<Doc><Part><V>v</V></Part></Doc>");
+
+    Wrapper byName(source->GetDataXML("//Doc/Part", 1, true));
+    ASSERT_NE(nullptr, byName);
+    EXPECT_TRUE(byName->Loaded());
+    EXPECT_TRUE(byName->GetReadOnly());
+    EXPECT_STREQ("Inline", byName->GetSourceFile().c_str());
+    EXPECT_STREQ("v", byName->GetDataStr("//Part/V", TRUE).c_str());
+
+    Wrapper whole(source->GetReadOnlyDataXML("", TRUE));
+    ASSERT_NE(nullptr, whole);
+    EXPECT_TRUE(whole->GetReadOnly());
+    EXPECT_STREQ("v", whole->GetDataStr("/Doc/Part/V", TRUE).c_str());
+
+    EXPECT_EQ(nullptr, source->GetReadOnlyDataXML("//Doc/Missing", TRUE));
+}
+
+TEST_F(XMLDataWrapperFragmentsTest, FragmentsOfAReadOnlyWrapperAreWritableCopies)
+{
+    Wrapper source = FromText("<Doc><Part><V>v</V></Part></Doc>", true);
+
+    // The whole document, whatever bRoot says.
+    Wrapper whole(source->GetDataXML(FALSE, false));
+    ASSERT_NE(nullptr, whole);
+    ASSERT_TRUE(whole->Loaded());
+    EXPECT_FALSE(whole->GetReadOnly());
+    EXPECT_STREQ("Doc", whole->GetRootElementName().c_str());
+    EXPECT_STREQ("v", whole->GetDataStr("/Doc/Part/V", TRUE).c_str());
+    EXPECT_TRUE(whole->SetDataStr("//Doc/Part/V", "w", 1));
+
+    Wrapper part(source->GetDataXML("//Doc/Part", 1, false));
+    ASSERT_NE(nullptr, part);
+    ASSERT_TRUE(part->Loaded());
+    EXPECT_FALSE(part->GetReadOnly());
+    EXPECT_EQ("<Part><V>v</V></Part>", Xml(*part));
+}
+
+} // namespace

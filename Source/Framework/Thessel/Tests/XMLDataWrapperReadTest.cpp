@@ -1,0 +1,384 @@
+// Reading a wrapper's document by XPath: the bRoot addressing rule, trimming, CDATA values
+// and "RefLookup=" references, the active single node and the readers' error texts.
+#include "XMLWrapperTestFixture.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "ValueLookupBase.h"
+
+using xercesc::DOMNode;
+
+namespace
+{
+
+// A lookup that answers from a fixed table and remembers the keys it was asked for.
+class FakeLookup : public ValueLookupBase
+{
+public:
+    bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override
+    {
+        m_asked.push_back(sKeyName);
+        std::map<std::string, std::string>::const_iterator it = m_values.find(sKeyName);
+        if (it == m_values.end())
+            return false;
+        strResult = it->second.c_str();
+        strSource = "FakeLookup";
+        return true;
+    }
+
+    std::map<std::string, std::string> m_values;
+    std::vector<std::string> m_asked;
+};
+
+class XMLDataWrapperReadTest : public XMLWrapperTestFixture
+{
+protected:
+    static std::string Str(const zelkString& s) { return std::string(s.c_str()); }
+
+    static std::string NodeName(const DOMNode* pNode)
+    {
+        return pNode != nullptr ? Str(zelkString(pNode->getNodeName())) : "<null>";
+    }
+};
+
+TEST_F(XMLDataWrapperReadTest, FormattedQueryPrefixesOnlyWhenRootIsExactlyOne)
+{
+    Wrapper p = FromText("<Root/>");
+    struct Row
+    {
+        const char* szDataQuery;
+        const char* szName;
+        BOOL bRoot;
+        const char* szExpected;
+    };
+    const Row rows[] = {
+        {"//Config", "Item", 1, "//Config/Item"},
+        {"//Config", "Item", 2, "Item"},
+        {"//Config", "Item", -1, "Item"},
+        {"//Config", "Item", 0, "Item"},
+        {"//Config", "//Item", 1, "//Item"},
+        {"//Config", ".//Item", 1, ".//Item"},
+        {"//Config", "/Item", 1, "//Config//Item"},
+        {"//Config", "./Item", 1, "//Config/./Item"},
+        {"//Config", "", 1, "//Config"},
+        {"//Config", "", 2, ""},
+        {"//Config", "", 0, ""},
+        {"", "Item", 1, "Item"},
+        {"", "", 1, ""},
+    };
+    for (const Row& row : rows)
+    {
+        p->SetDataAccessQuery(row.szDataQuery);
+        EXPECT_EQ(row.szExpected, Str(p->GetFormattedDataQuery(row.szName, row.bRoot)))
+            << "data query '" << row.szDataQuery << "', name '" << row.szName << "', bRoot " << row.bRoot;
+    }
+}
+
+// The same name reads different nodes by bRoot: 1 adds the data access query, any other
+// non-zero value evaluates from the root element, 0 from the active single node.
+TEST_F(XMLDataWrapperReadTest, RootFlagChoosesQueryAndStartingNode)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    p->SetDataAccessQuery("//Config");
+    ASSERT_TRUE(p->SelectNode("//Root/Other", TRUE));
+    struct Row
+    {
+        const char* szName;
+        BOOL bRoot;
+        const char* szExpected;
+    };
+    const Row rows[] = {
+        {"Item", 1, "a"},          // //Config/Item
+        {"Item", 2, "top"},        // Item below the root element
+        {"Item", -1, "top"},       // any non-zero value starts at the root element
+        {"Item", 0, "other"},      // Item below the active node
+        {"//Item", 1, "top"},      // first in document order, no prefix
+        {".//Item", 0, "other"},   // relative to the active node
+        {"../Item", 0, "top"},     // up from the active node
+        {"Attr/@name", 1, "first"} // attribute through the prefix
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(row.szExpected, Str(p->GetDataStr(row.szName, row.bRoot)))
+            << "name '" << row.szName << "', bRoot " << row.bRoot;
+        EXPECT_EQ("", Str(p->GetLastError())) << row.szName;
+    }
+    // The same rule decides existence.
+    EXPECT_TRUE(p->CheckIfNodeExists("Tax", 1));
+    EXPECT_FALSE(p->CheckIfNodeExists("Tax", 2));
+    EXPECT_FALSE(p->CheckIfNodeExists("Tax", 0));
+}
+
+TEST_F(XMLDataWrapperReadTest, ValuesAreTrimmedUnlessTrimmingIsOffButCDATAAlwaysLosesSpaces)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    struct Row
+    {
+        const char* szQuery;
+        const char* szTrimmed;
+        const char* szUntrimmed;
+    };
+    const Row rows[] = {
+        {"//Config/Item", "a", "  a  "},
+        {"//Config/Spaced", "v", "\t\n v \n"},
+        {"//Config/Plain", "abc", "abc"},             // CDATA: spaces go through the reference step
+        {"//Config/Mixed", "axy", "axy"},             // XPath string value: all text below
+        {"//Config/NotRef", "refLookup=TaxRate", "refLookup=TaxRate"}, // the prefix is case-sensitive
+        {"//Config/Missing", "", ""},
+    };
+    for (const Row& row : rows)
+    {
+        p->SetTrimWhiteSpace(true);
+        EXPECT_EQ(row.szTrimmed, Str(p->GetSingleValue(row.szQuery, TRUE))) << row.szQuery;
+        p->SetTrimWhiteSpace(false);
+        EXPECT_EQ(row.szUntrimmed, Str(p->GetSingleValue(row.szQuery, TRUE))) << row.szQuery;
+        EXPECT_EQ("", Str(p->GetLastError())) << row.szQuery;
+    }
+}
+
+TEST_F(XMLDataWrapperReadTest, StringValueOfANodeJoinsOnlyItsDirectText)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    DOMNode* pMixed = p->RetrieveNode("//Config/Mixed", TRUE, false);
+    ASSERT_NE(nullptr, pMixed);
+    EXPECT_EQ("ay", Str(p->GetStringValue(pMixed)));
+    ASSERT_TRUE(p->SetActiveNodeFromDOM(pMixed));
+    EXPECT_EQ("ay", Str(p->GetDataStr("", FALSE)));
+
+    // A Xerces attribute keeps its value in a text child; both forms read it.
+    DOMNode* pCode = p->RetrieveNode("//Config/Attr/@code", TRUE, false);
+    ASSERT_NE(nullptr, pCode);
+    EXPECT_EQ("42", Str(p->GetStringValue(pCode)));
+    p->SetTrimWhiteSpace(false);
+    EXPECT_EQ(" 42 ", Str(p->GetStringValue(pCode)));
+    EXPECT_EQ(" 42 ", Str(p->GetStringValue(p->GetActiveQueryNode("//Config/Attr/@code", TRUE))));
+}
+
+TEST_F(XMLDataWrapperReadTest, RefLookupValuesResolveThroughTheLookup)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    // Without a lookup a reference reads as nothing.
+    EXPECT_EQ("", Str(p->GetSingleValue("//Config/Tax", TRUE)));
+
+    FakeLookup lookup;
+    lookup.m_values["TaxRate"] = "19.5";
+    p->SetLookupReference(&lookup);
+    EXPECT_EQ("19.5", Str(p->GetSingleValue("//Config/Tax", TRUE)));
+    ASSERT_FALSE(lookup.m_asked.empty());
+    EXPECT_EQ("TaxRate", lookup.m_asked.back()); // the key loses its spaces
+
+    // The active node read itself, and the DOM node's string value, resolve alike.
+    ASSERT_TRUE(p->SelectNode("//Config/Tax", TRUE));
+    EXPECT_EQ("19.5", Str(p->GetDataStr("", FALSE)));
+    EXPECT_EQ("19.5", Str(p->GetStringValue(p->RetrieveNode("//Config/Tax", TRUE, false))));
+
+    // An unknown key reads as nothing; a plain CDATA value is left alone.
+    lookup.m_values.clear();
+    EXPECT_EQ("", Str(p->GetSingleValue("//Config/Tax", TRUE)));
+    EXPECT_EQ("abc", Str(p->GetSingleValue("//Config/Plain", TRUE)));
+    EXPECT_EQ("", Str(p->GetLastError()));
+}
+
+TEST_F(XMLDataWrapperReadTest, QueryEndingInSlashIsRefusedByEveryReader)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    ASSERT_TRUE(p->SelectNode("//Root/Other", TRUE));
+    const std::string strRefusal = "Invalid Xpath Provided to query: Item/";
+
+    EXPECT_EQ("", Str(p->GetSingleValue("Item/", TRUE)));
+    EXPECT_EQ(strRefusal, Str(p->GetLastError()));
+    EXPECT_EQ("", Str(p->GetDataStr("Item/", FALSE)));
+    EXPECT_EQ(strRefusal, Str(p->GetLastError()));
+    EXPECT_FALSE(p->SelectNode("Item/", TRUE));
+    EXPECT_EQ(strRefusal, Str(p->GetLastError()));
+    EXPECT_EQ(nullptr, p->GetActiveQueryNode("Item/", TRUE));
+    EXPECT_EQ(strRefusal, Str(p->GetLastError()));
+    EXPECT_EQ(nullptr, p->RetrieveNode("Item/", TRUE, true));
+    EXPECT_EQ(strRefusal, Str(p->GetLastError()));
+    EXPECT_FALSE(p->NodeExists("Item/", TRUE));
+    EXPECT_EQ(strRefusal, Str(p->GetLastError()));
+
+    // The refusals left the active node where it was.
+    EXPECT_TRUE(p->SingleNodeActive());
+    EXPECT_EQ("//Root/Other", Str(p->GetActiveSelectQuery()));
+    EXPECT_EQ("other", Str(p->GetDataStr("Item", FALSE)));
+}
+
+TEST_F(XMLDataWrapperReadTest, MissingNodeIsNotAnErrorButBadXPathIs)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    EXPECT_EQ("", Str(p->GetSingleValue("//Root/Nothing", TRUE)));
+    EXPECT_EQ("", Str(p->GetLastError()));
+    EXPECT_FALSE(p->NodeExists("//Root/Nothing", TRUE));
+    EXPECT_EQ(nullptr, p->RetrieveNode("//Root/Nothing", TRUE, false));
+    EXPECT_EQ(nullptr, p->GetActiveQueryNode("//Root/Nothing", TRUE));
+    EXPECT_FALSE(p->SelectNode("//Root/Nothing", TRUE));
+    EXPECT_EQ("", Str(p->GetLastError()));
+
+    EXPECT_EQ("", Str(p->GetSingleValue("//Root[", TRUE)));
+    EXPECT_EQ(0u, Str(p->GetLastError()).rfind("Error loading //Root[: Err = ", 0)) << p->GetLastError();
+    EXPECT_FALSE(p->NodeExists("//Root[", TRUE));
+    EXPECT_EQ(0u, Str(p->GetLastError()).rfind("Error loading //Root[: Err = ", 0)) << p->GetLastError();
+}
+
+// A selection that fails on a bad query reports failure even when a node was active
+// before, so a caller does not go on reading below the old node.
+TEST_F(XMLDataWrapperReadTest, SelectNodeWithBadXPathFailsAndKeepsThePreviousNode)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    ASSERT_TRUE(p->SelectNode("//Root/Other", TRUE));
+    EXPECT_FALSE(p->SelectNode("Item[", FALSE));
+    EXPECT_EQ(0u, Str(p->GetLastError()).rfind("Error loading Item[: Err = ", 0)) << p->GetLastError();
+    EXPECT_TRUE(p->SingleNodeActive());
+    EXPECT_EQ("//Root/Other", Str(p->GetActiveSelectQuery()));
+}
+
+TEST_F(XMLDataWrapperReadTest, ActiveNodeIsSelectedFromTheRootOrFromTheActiveNode)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    // Relative selection needs an active node.
+    EXPECT_FALSE(p->SelectNode("Config", FALSE));
+    EXPECT_FALSE(p->SingleNodeActive());
+    EXPECT_FALSE(p->NodeExists("", FALSE));
+    EXPECT_EQ(nullptr, p->GetActiveQueryNode("", FALSE));
+    EXPECT_EQ(nullptr, p->RetrieveNode("", FALSE, false));
+
+    ASSERT_TRUE(p->SelectNode("Config", TRUE)); // relative to the root element
+    EXPECT_EQ("Config", Str(p->GetActiveSelectQuery()));
+    EXPECT_TRUE(p->NodeExists("", FALSE));
+    EXPECT_EQ("Config", NodeName(p->RetrieveNode("", FALSE, false)));
+    ASSERT_TRUE(p->SelectNode("Attr", FALSE));
+    EXPECT_EQ("first", Str(p->GetAttribValue("name")));
+    EXPECT_EQ("42", Str(p->GetAttribValue("code")));
+    EXPECT_EQ("", Str(p->GetAttribValue("missing")));
+    EXPECT_EQ("", Str(p->GetLastError()));
+
+    // Nothing found from the active node leaves no node active.
+    EXPECT_FALSE(p->SelectNode("Nothing", FALSE));
+    EXPECT_FALSE(p->SingleNodeActive());
+    EXPECT_EQ("", Str(p->GetAttribValue("name")));
+    EXPECT_EQ("", Str(p->GetDataStr("", FALSE)));
+}
+
+TEST_F(XMLDataWrapperReadTest, ActiveQueryNodeReadsWithoutMovingTheActiveNode)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    p->SetDataAccessQuery("//Config");
+    xalanc::XalanNode* pRoot = p->GetActiveQueryNode("", 2);
+    ASSERT_NE(nullptr, pRoot);
+    EXPECT_EQ("Root", Str(XMLDataWrapper::zelkStringFromXalanDOMChar(pRoot->getNodeName().c_str())));
+
+    xalanc::XalanNode* pConfig = p->GetActiveQueryNode("", TRUE); // the data access query itself
+    ASSERT_NE(nullptr, pConfig);
+    EXPECT_EQ("Config", Str(XMLDataWrapper::zelkStringFromXalanDOMChar(pConfig->getNodeName().c_str())));
+    EXPECT_FALSE(p->SingleNodeActive());
+
+    ASSERT_TRUE(p->SetActiveNodeFromQueryNode(pConfig));
+    EXPECT_EQ("Selected DOMNode", Str(p->GetActiveSelectQuery()));
+    EXPECT_EQ("a", Str(p->GetDataStr("Item", FALSE)));
+    EXPECT_EQ(pConfig, p->GetActiveQueryNode("", FALSE));
+
+    EXPECT_FALSE(p->SetActiveNodeFromQueryNode(nullptr));
+    EXPECT_FALSE(p->SingleNodeActive());
+}
+
+TEST_F(XMLDataWrapperReadTest, ActiveNodeFromADOMNode)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    DOMNode* pOther = p->RetrieveNode("//Root/Other", TRUE, false);
+    ASSERT_NE(nullptr, pOther);
+    ASSERT_TRUE(p->SetActiveNodeFromDOM(pOther));
+    EXPECT_EQ("Selected DOMNode", Str(p->GetActiveSelectQuery()));
+    EXPECT_EQ("other", Str(p->GetDataStr("Item", FALSE)));
+    EXPECT_EQ(pOther, p->GetRawDOM(FALSE, false));
+
+    EXPECT_FALSE(p->SetActiveNodeFromDOM(nullptr));
+    EXPECT_FALSE(p->SingleNodeActive());
+}
+
+TEST_F(XMLDataWrapperReadTest, RetrieveNodeCreatesTheMissingPathOnlyWhenAsked)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    EXPECT_EQ(nullptr, p->RetrieveNode("//Root/New/Leaf", TRUE, false));
+    EXPECT_FALSE(p->NodeExists("//Root/New", TRUE));
+
+    DOMNode* pLeaf = p->RetrieveNode("//Root/New/Leaf", TRUE, true);
+    ASSERT_NE(nullptr, pLeaf);
+    EXPECT_EQ("Leaf", NodeName(pLeaf));
+    EXPECT_EQ("New", NodeName(pLeaf->getParentNode()));
+    EXPECT_EQ(pLeaf, p->RetrieveNode("//Root/New/Leaf", TRUE, false));
+}
+
+TEST_F(XMLDataWrapperReadTest, ReadersOfAnEmptyWrapperGiveNothing)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper());
+    ASSERT_FALSE(p->Loaded());
+    p->SetLastError("before");
+    EXPECT_EQ("", Str(p->GetSingleValue("//Root", TRUE)));
+    EXPECT_EQ("", Str(p->GetDataStr("Root", TRUE)));
+    EXPECT_FALSE(p->NodeExists("//Root", TRUE));
+    p->SetLastError("before");
+    EXPECT_FALSE(p->SelectNode("//Root", TRUE));
+    EXPECT_EQ(nullptr, p->GetActiveQueryNode("//Root", TRUE));
+    EXPECT_EQ(nullptr, p->RetrieveNode("//Root", TRUE, true));
+    EXPECT_EQ("before", Str(p->GetLastError())); // these three leave it alone
+    EXPECT_EQ("", Str(p->GetRootElementName()));
+}
+
+TEST_F(XMLDataWrapperReadTest, ReadOnlyDocumentReadsByXPathButHasNoDOM)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper(true, ""));
+    ASSERT_TRUE(p->Load(DataFile("h3_read.xml").c_str())) << p->GetLastError();
+    EXPECT_EQ("a", Str(p->GetDataStr("//Config/Item", TRUE)));
+    ASSERT_TRUE(p->SelectNode("//Root/Config/Attr", TRUE));
+    EXPECT_EQ("first", Str(p->GetAttribValue("name")));
+    EXPECT_TRUE(p->NodeExists("", FALSE));
+
+    EXPECT_EQ(nullptr, p->RetrieveNode("//Root/Config", TRUE, false));
+    EXPECT_EQ("", Str(p->GetRootElementName()));
+    EXPECT_NE(nullptr, p->GetActiveQueryNode("//Root/Config", TRUE));
+}
+
+TEST_F(XMLDataWrapperReadTest, RootElementName)
+{
+    Wrapper p = FromDataFile("h3_read.xml");
+    EXPECT_EQ("Root", Str(p->GetRootElementName()));
+}
+
+TEST_F(XMLDataWrapperReadTest, CharBufferCopyStopsAtTheBufferSize)
+{
+    struct Row
+    {
+        const char* szText;
+        int nMaxLen;
+        std::u16string expected; // the buffer's first 6 units
+    };
+    const Row rows[] = {
+        {"abc", 6, std::u16string(u"abc\0##", 6)}, // shorter: text and terminator
+        {"abc", 3, std::u16string(u"abc###", 6)},  // as long as the buffer: no terminator
+        {"abcdef", 2, std::u16string(u"ab####", 6)},
+        {"", 1, std::u16string(u"\0#####", 6)},
+    };
+    for (const Row& row : rows)
+    {
+        XMLCh buffer[6];
+        std::fill(buffer, buffer + 6, u'#');
+        XMLDataWrapper::SetXMLCharFromZelkString(row.szText, buffer, row.nMaxLen);
+        EXPECT_EQ(row.expected, std::u16string(buffer, buffer + 6)) << row.szText << " in " << row.nMaxLen;
+    }
+    XMLDataWrapper::SetXalanCharFromZelkString("abc", nullptr, 4); // a null buffer is left alone
+
+    xalanc::XalanDOMString strXalan(u"old");
+    XMLDataWrapper::SetXalanStringFromZelkString("new text", strXalan);
+    EXPECT_EQ("new text", Str(XMLDataWrapper::zelkStringFromXalanDOMChar(strXalan.c_str())));
+    EXPECT_EQ("", Str(XMLDataWrapper::zelkStringFromXMLCh(nullptr)));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// A running XML engine and factory pool for the length of one test, as the framework loader
+// provides them, and wrappers made through ThesselFactory. Wrappers must be gone before the
+// test ends: hold them in Wrapper locals.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "FactoryBase.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+typedef std::unique_ptr<XMLDataWrapper> Wrapper;
+
+class XMLWrapperTestFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        XMLDataWrapper::InitializeXMLEngine();
+        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+    }
+
+    void TearDown() override
+    {
+        XMLDataWrapper::UnloadDocumentManager();
+        XMLDataWrapper::TerminateXMLEngine();
+        ZelkQuor::LibraryLoaderPool::Free();
+        if (!m_tempFolder.empty())
+            std::filesystem::remove_all(m_tempFolder);
+    }
+
+    static ThesselFactory& Factory()
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        EXPECT_NE(nullptr, pFactory);
+        return *pFactory;
+    }
+
+    // A writable wrapper loaded from the text.
+    static Wrapper FromText(const char* szXML)
+    {
+        Wrapper p(Factory().GetNewXMLDataWrapper(szXML, false));
+        EXPECT_TRUE(p && p->Loaded()) << szXML;
+        return p;
+    }
+
+    // A writable wrapper loaded from Tests/data/xml/<szName>.
+    static Wrapper FromDataFile(const char* szName)
+    {
+        const std::string strPath = DataFile(szName);
+        Wrapper p(Factory().GetNewXMLDataWrapper());
+        EXPECT_TRUE(p->Load(strPath.c_str())) << strPath << ": " << p->GetLastError();
+        return p;
+    }
+
+    static std::string DataFile(const char* szName) { return std::string(LANE_TEST_DATA_DIR) + "/xml/" + szName; }
+
+    // A fresh folder of this test's own, removed at the end.
+    const std::filesystem::path& TempFolder()
+    {
+        if (m_tempFolder.empty())
+        {
+            std::string strTemplate = (std::filesystem::temp_directory_path() / "xmlwrapper-XXXXXX").string();
+            EXPECT_NE(nullptr, ::mkdtemp(strTemplate.data()));
+            m_tempFolder = strTemplate;
+        }
+        return m_tempFolder;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream stInput(path, std::ios::binary);
+        std::ostringstream stContents;
+        stContents << stInput.rdbuf();
+        return stContents.str();
+    }
+
+    static void WriteFile(const std::filesystem::path& path, const std::string& strContents)
+    {
+        std::ofstream stOutput(path, std::ios::binary | std::ios::trunc);
+        stOutput << strContents;
+    }
+
+private:
+    std::filesystem::path m_tempFolder;
+};
+
+} // namespace

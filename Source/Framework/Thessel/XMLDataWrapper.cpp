@@ -1,0 +1,675 @@
+// The document wrapper's life: construction and destruction, the choice of its document
+// support, loading, the simple accessors, and the start and stop of the XML engine.
+#include "XMLDataWrapper.h"
+
+#include <cstring>
+
+#include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/XPath/NodeRefList.hpp>
+#include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "DocMInterface.h"
+#include "DocMParserInterface.h"
+#include "DocMTransformInterface.h"
+#include "DocumentManager.h"
+#include "MemoryTracker.h"
+#include "ParserFreeDocumentInterface.h"
+
+using xalanc::XalanMemMgrs;
+using xalanc::XalanTransformer;
+using xalanc::XPathEvaluator;
+using xalanc::XSLException;
+using xercesc::DOMDocument;
+using xercesc::DOMException;
+using xercesc::DOMImplementation;
+using xercesc::DOMNode;
+using xercesc::XMLException;
+using xercesc::XMLPlatformUtils;
+
+IMPLEMENT_CLASS_HEAPS(XMLDataWrapper, XMLDataWrapper::CLASS_HEAP_LIMIT)
+
+bool XMLDataWrapper::bInitialized = false;
+DocumentManager* XMLDataWrapper::m_DocumentManager = nullptr;
+std::atomic<LONG> XMLDataWrapper::s_nXMLDataWrapperCnt{0};
+
+namespace
+{
+
+typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
+
+const uint32_t kNotTracked = UINT32_MAX;
+
+const char* const kDestructorPrefix = "XMLDataWrapper::~XMLDataWrapper(void) :: ";
+
+// True while the record still refers to a document or its Xalan view.
+bool RecordHoldsDocument(const zelkDOMDocumentType& record)
+{
+    return record.pDOMDocument != nullptr || record.pDocumentWrapper != nullptr ||
+           record.pPrefixResolver != nullptr || record.pXalanDocument != nullptr ||
+           record.pXalanMainDoc != nullptr || record.pXMLFormatter != nullptr;
+}
+
+// Runs a parse and turns the XML engine's exceptions into the load texts. True when the
+// parse ran without an exception; strError then stays as it was.
+template <class Parse>
+bool RunParse(Parse parse, zelkString& strError)
+{
+    try
+    {
+        parse();
+        return true;
+    }
+    catch (const XSLException& e)
+    {
+        strError.Format("XSL exception: %s", zelkString(e.getMessage().c_str()).c_str());
+    }
+    catch (const XMLException& e)
+    {
+        strError.Format("Parser XML Exception: %s", zelkString(e.getMessage()).c_str());
+    }
+    catch (const DOMException& e)
+    {
+        XMLCh szMessage[1024] = {0};
+        DOMImplementation::loadDOMExceptionMsg(e.code, szMessage, 1023);
+        strError.Format("Parser DOM Exception: %d: %s", static_cast<int>(e.code), zelkString(szMessage).c_str());
+    }
+    catch (...)
+    {
+        strError = "Parser General Exception thrown";
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Construction and destruction ----
+
+XMLDataWrapper::XMLDataWrapper(HANDLE heap) : m_heap(heap)
+{
+    ConstructCommon();
+    InitializeSupportObjects(false, "", false);
+}
+
+XMLDataWrapper::XMLDataWrapper(HANDLE heap, bool bReadOnly, const char* szTemplateName) : m_heap(heap)
+{
+    ConstructCommon();
+    InitializeSupportObjects(bReadOnly, szTemplateName, false);
+}
+
+XMLDataWrapper::XMLDataWrapper(HANDLE heap, unsigned char* pData, int nLen) : m_heap(heap)
+{
+    ConstructCommon();
+    InitializeSupportObjects(false, "", false);
+    LoadFromXML(pData, nLen);
+}
+
+XMLDataWrapper::XMLDataWrapper(HANDLE heap, const char* szXMLString, bool bReadOnly) : m_heap(heap)
+{
+    ConstructCommon();
+    InitializeSupportObjects(bReadOnly, "", false);
+    LoadFromXML(szXMLString);
+}
+
+XMLDataWrapper::XMLDataWrapper(HANDLE heap, DOMNode* newClone) : m_heap(heap)
+{
+    ConstructCommon();
+    if (newClone == nullptr)
+        return; // no support until a LoadFromDOM
+    InitializeSupportObjects(false, "", true);
+    try
+    {
+        if (m_DocumentSupport != nullptr)
+            m_DocumentSupport->UpdateTrackerData("NEW_CLONE");
+    }
+    catch (...)
+    {
+    }
+    LoadFromDOM(newClone);
+}
+
+void XMLDataWrapper::ConstructCommon()
+{
+    ++s_nXMLDataWrapperCnt;
+    MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+    m_nInstanceId = pTracker != nullptr ? pTracker->OnNewXMLDataWrapper() : kNotTracked;
+    InitializeMemberVars();
+}
+
+XMLDataWrapper::~XMLDataWrapper()
+{
+    --s_nXMLDataWrapperCnt;
+    try
+    {
+        try
+        {
+            MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+            if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+                pTracker->OnDestroyXMLDataWrapperObject(m_nInstanceId);
+        }
+        catch (...)
+        {
+            Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
+        }
+
+        try
+        {
+            ReleaseAllLists();
+        }
+        catch (...)
+        {
+            Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
+        }
+
+        try
+        {
+            InitializeSingleNode(nullptr, "");
+            InitializeNodeList();
+            InitializeTreeWalker();
+            InitializeDocument();
+        }
+        catch (...)
+        {
+            Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
+        }
+
+        ReleaseDocumentSupport();
+        m_TransformSupport = nullptr;
+        m_ParserSupport = nullptr;
+    }
+    catch (...)
+    {
+        Trace("%sError Thrown Deleting Document", kDestructorPrefix);
+    }
+}
+
+void XMLDataWrapper::ReleaseDocumentSupport()
+{
+    if (m_DocumentSupport == nullptr)
+        return;
+    try
+    {
+        bool bDelete = false;
+        try
+        {
+            bDelete = m_DocumentSupport->DeleteWhenReleased();
+        }
+        catch (...)
+        {
+            Trace("%sGroup 4-1 - Document Support", kDestructorPrefix);
+            bDelete = false;
+        }
+        try
+        {
+            m_DocumentSupport->FreeClient();
+        }
+        catch (...)
+        {
+            Trace("%sGroup 4-2 - Document Support", kDestructorPrefix);
+        }
+        if (bDelete)
+        {
+            try
+            {
+                delete m_DocumentSupport;
+            }
+            catch (...)
+            {
+                Trace("%sGroup 4-3 - Document Support", kDestructorPrefix);
+            }
+        }
+        m_DocumentSupport = nullptr;
+    }
+    catch (...)
+    {
+        Trace("%sGroup 4 - Document Support", kDestructorPrefix);
+    }
+}
+
+// ---- Initialising ----
+
+void XMLDataWrapper::InitializeMemberVars()
+{
+    Lock lock(&m_syncLock);
+    m_ParserSupport = nullptr;
+    m_DocumentSupport = nullptr;
+    m_TransformSupport = nullptr;
+    m_LookupRef = nullptr;
+    m_bTrimWhiteSpace = true;
+    m_NotCreateUnchangedNode = false;
+    m_ptrNodeList = nullptr;
+    m_ptrSingleNode = nullptr;
+    m_TreeWalker = nullptr;
+    m_ActiveSelectQuery.clear();
+    m_ActiveListQuery.clear();
+    m_sLastError.clear();
+    m_SrcFile.clear();
+    m_bFileLoaded = FALSE;
+    m_bNodeListActive = FALSE;
+}
+
+void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* TemplateName, bool bDontUseParser)
+{
+    Lock lock(&m_syncLock);
+    try
+    {
+        m_ActiveDocument = zelkDOMDocumentType();
+        m_bReadOnly = bReadOnly;
+
+        // Without a running engine there is no manager: the wrapper stays without support.
+        DocumentManager* pManager = m_DocumentManager;
+        if (bReadOnly)
+        {
+            m_ParserSupport = pManager != nullptr ? pManager->GetReadOnlyDocMParsed(this) : nullptr;
+            m_DocumentSupport = m_ParserSupport;
+            m_TransformSupport = nullptr;
+        }
+        else if (bDontUseParser)
+        {
+            m_DocumentSupport = pManager != nullptr ? pManager->GetParserFreeDocumentInterface(this) : nullptr;
+            m_ParserSupport = nullptr;
+            m_TransformSupport = nullptr;
+            if (m_DocumentSupport != nullptr)
+                m_DocumentSupport->UpdateTrackerData("NOT YET INITIALIZED");
+        }
+        else if (TemplateName != nullptr && *TemplateName != 0)
+        {
+            m_TransformSupport = pManager != nullptr ? pManager->GetTransFormSupport(this, TemplateName) : nullptr;
+            m_DocumentSupport = m_TransformSupport;
+            m_ParserSupport = nullptr;
+        }
+        else
+        {
+            m_ParserSupport = pManager != nullptr ? pManager->GetDocMParsed(this) : nullptr;
+            m_DocumentSupport = m_ParserSupport;
+            m_TransformSupport = nullptr;
+        }
+
+        m_bFileLoaded = FALSE;
+        m_SrcFile.clear();
+        InitializeNodeList();
+        InitializeSingleNode(nullptr, "");
+        InitializeDocument();
+        if (m_DocumentSupport != nullptr)
+            m_DocumentSupport->UpdateTrackerData("INITIALIZED");
+        InitializeTreeWalker();
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown Exception in InitializeSupportObjects";
+    }
+}
+
+void XMLDataWrapper::InitializeDocument()
+{
+    Lock lock(&m_syncLock);
+    try
+    {
+        m_SrcFile.clear();
+        m_bFileLoaded = FALSE;
+        if (m_DocumentSupport != nullptr && RecordHoldsDocument(m_ActiveDocument))
+        {
+            // The nodes that the addressing state holds die with the document: let go of
+            // them first (the tree walker belongs to the document and is released before it).
+            InitializeSingleNode(nullptr, "");
+            InitializeNodeList();
+            ReleaseAllLists();
+            InitializeTreeWalker();
+        }
+        if (m_DocumentSupport != nullptr)
+            m_DocumentSupport->ClearDOMDocument(m_ActiveDocument);
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown Exception in Initialize Document";
+    }
+}
+
+void XMLDataWrapper::InitializeNodeList()
+{
+    Lock lock(&m_syncLock);
+    if (m_ptrNodeList != nullptr)
+    {
+        delete m_ptrNodeList;
+        m_ptrNodeList = nullptr;
+    }
+    m_ActiveListQuery.clear();
+    m_bNodeListActive = FALSE;
+}
+
+void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char* szQuery)
+{
+    Lock lock(&m_syncLock);
+    m_ptrSingleNode = spNode;
+    m_ActiveSelectQuery.Format("%s", szQuery != nullptr ? szQuery : "");
+    m_bSingleNodeActive = spNode != nullptr ? TRUE : FALSE;
+}
+
+// ---- Loading ----
+
+BOOL XMLDataWrapper::Load(const char* szSrcFile)
+{
+    Lock lock(&m_syncLock);
+    m_bFileLoaded = FALSE;
+    const char* szFile = szSrcFile != nullptr ? szSrcFile : "";
+    RunParse(
+        [&]() {
+            MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+            if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+                pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, szFile);
+            InitializeDocument();
+            if (m_ParserSupport == nullptr)
+            {
+                m_sLastError = "Document Support not loaded.";
+                return;
+            }
+            if (m_ParserSupport->ParseFile(szFile, m_ActiveDocument))
+            {
+                m_bFileLoaded = TRUE;
+                m_SrcFile = szFile;
+            }
+            else
+            {
+                m_sLastError = m_ParserSupport->GetLastError();
+            }
+        },
+        m_sLastError);
+    return m_bFileLoaded;
+}
+
+BOOL XMLDataWrapper::LoadFromXML(const char* szXMLString)
+{
+    Lock lock(&m_syncLock);
+    m_bFileLoaded = FALSE;
+    const char* szText = szXMLString != nullptr ? szXMLString : "";
+    RunParse(
+        [&]() {
+            MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+            if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+                pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, szText);
+            InitializeDocument();
+            if (m_ParserSupport == nullptr)
+            {
+                m_sLastError = "Document Support not loaded.";
+                return;
+            }
+            if (m_ParserSupport->ParseStream(szText, m_ActiveDocument))
+            {
+                m_bFileLoaded = TRUE;
+                m_SrcFile = "Inline";
+            }
+            else
+            {
+                m_sLastError = m_ParserSupport->GetLastError();
+            }
+        },
+        m_sLastError);
+    return m_bFileLoaded;
+}
+
+BOOL XMLDataWrapper::LoadFromXML(unsigned char* szXMLString, int nLen)
+{
+    Lock lock(&m_syncLock);
+    m_bFileLoaded = FALSE;
+    RunParse(
+        [&]() {
+            MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+            if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+            {
+                const char* szBytes = reinterpret_cast<const char*>(szXMLString);
+                const size_t nText = (szBytes != nullptr && nLen > 0) ? strnlen(szBytes, static_cast<size_t>(nLen)) : 0;
+                pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, zelkString(szBytes, nText));
+            }
+            InitializeDocument();
+            // A null buffer has nothing to parse, whatever length comes with it.
+            if (nLen < 1 || szXMLString == nullptr)
+            {
+                m_sLastError = "Empty Byte stream supplied to Load From XML";
+                return;
+            }
+            if (m_ParserSupport == nullptr)
+            {
+                m_sLastError = "Document Support not loaded.";
+                return;
+            }
+            if (m_ParserSupport->ParseStream(szXMLString, m_ActiveDocument, nLen))
+            {
+                m_bFileLoaded = TRUE;
+                m_SrcFile = "Inline";
+            }
+            else
+            {
+                m_sLastError = m_ParserSupport->GetLastError();
+            }
+        },
+        m_sLastError);
+    return m_bFileLoaded;
+}
+
+BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
+{
+    Lock lock(&m_syncLock);
+    if (newClone == nullptr)
+        return FALSE;
+    try
+    {
+        MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+        if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+            pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, zelkString(newClone->getNodeName()));
+
+        // A document already held goes first, through the support that holds it: the
+        // support about to be used may empty or drop it, and nodes taken from it would dangle.
+        if (RecordHoldsDocument(m_ActiveDocument))
+            InitializeDocument();
+
+        if (dynamic_cast<ParserFreeDocumentInterface*>(m_DocumentSupport) == nullptr)
+        {
+            DocMInterface* pNewSupport =
+                m_DocumentManager != nullptr ? m_DocumentManager->GetParserFreeDocumentInterface(this) : nullptr;
+            ReleaseDocumentSupport();
+            m_ParserSupport = nullptr;
+            m_TransformSupport = nullptr;
+            m_DocumentSupport = pNewSupport;
+        }
+        if (m_DocumentSupport == nullptr)
+        {
+            m_sLastError = "Document Support not loaded.";
+            return TRUE;
+        }
+
+        DOMDocument* pDocument = m_DocumentSupport->GetDocument();
+        m_ActiveDocument.pDOMDocument = pDocument;
+        if (pDocument == nullptr)
+        {
+            m_DocumentSupport->UpdateTrackerData("ErrorLoading");
+            m_sLastError = "Error Creating New Document Object";
+            return TRUE;
+        }
+
+        pDocument->appendChild(pDocument->importNode(newClone, true));
+        if (pDocument->getDocumentElement() != nullptr)
+        {
+            if (m_DocumentSupport->GetDocumentWrapper(m_ActiveDocument))
+            {
+                m_bFileLoaded = TRUE;
+                m_SrcFile = "Clone";
+            }
+            else
+            {
+                m_sLastError = "Document Support not loaded.";
+            }
+        }
+        m_DocumentSupport->UpdateTrackerData(GetRootElementName());
+        return TRUE;
+    }
+    catch (...)
+    {
+        try
+        {
+            if (m_DocumentSupport != nullptr)
+                m_DocumentSupport->UpdateTrackerData("ExceptionLoading");
+        }
+        catch (...)
+        {
+        }
+        m_sLastError = "Unhandled exception in LoadFromDOM!!!";
+        return TRUE;
+    }
+}
+
+// ---- Accessors ----
+
+BOOL XMLDataWrapper::Loaded()
+{
+    Lock lock(&m_syncLock);
+    return m_bFileLoaded;
+}
+
+zelkString XMLDataWrapper::GetSourceFile()
+{
+    Lock lock(&m_syncLock);
+    return m_SrcFile;
+}
+
+BOOL XMLDataWrapper::NodeListActive()
+{
+    Lock lock(&m_syncLock);
+    return m_bNodeListActive;
+}
+
+zelkString XMLDataWrapper::GetActiveListQuery()
+{
+    Lock lock(&m_syncLock);
+    return m_ActiveListQuery;
+}
+
+zelkString XMLDataWrapper::GetLastError()
+{
+    Lock lock(&m_syncLock);
+    return m_sLastError;
+}
+
+void XMLDataWrapper::SetLastError(const zelkString& strError)
+{
+    Lock lock(&m_syncLock);
+    m_sLastError = strError;
+}
+
+BOOL XMLDataWrapper::SingleNodeActive()
+{
+    Lock lock(&m_syncLock);
+    return m_bSingleNodeActive;
+}
+
+zelkString XMLDataWrapper::GetActiveSelectQuery()
+{
+    Lock lock(&m_syncLock);
+    return m_ActiveSelectQuery;
+}
+
+DOMDocument* XMLDataWrapper::GetContainedDocument()
+{
+    Lock lock(&m_syncLock);
+    return m_ActiveDocument.pDOMDocument;
+}
+
+zelkString XMLDataWrapper::GetDataAccessQuery()
+{
+    Lock lock(&m_syncLock);
+    return m_csDataQuery;
+}
+
+void XMLDataWrapper::SetTrimWhiteSpace(bool bSet)
+{
+    Lock lock(&m_syncLock);
+    m_bTrimWhiteSpace = bSet;
+}
+
+bool XMLDataWrapper::GetTrimWhiteSpace()
+{
+    Lock lock(&m_syncLock);
+    return m_bTrimWhiteSpace;
+}
+
+void XMLDataWrapper::SetNoCreateUnchangedNodes(bool bSet)
+{
+    Lock lock(&m_syncLock);
+    m_NotCreateUnchangedNode = bSet;
+}
+
+bool XMLDataWrapper::GetNoCreateUnchangedNodes()
+{
+    Lock lock(&m_syncLock);
+    return m_NotCreateUnchangedNode;
+}
+
+void XMLDataWrapper::SetLookupReference(ValueLookupBase* pLookup)
+{
+    Lock lock(&m_syncLock);
+    m_LookupRef = pLookup;
+}
+
+bool XMLDataWrapper::GetReadOnly()
+{
+    Lock lock(&m_syncLock);
+    return m_bReadOnly;
+}
+
+// ---- The XML engine ----
+
+void XMLDataWrapper::InitializeXMLEngine()
+{
+    try
+    {
+        XMLPlatformUtils::Initialize();
+        XalanTransformer::initialize(XalanMemMgrs::getDefaultXercesMemMgr());
+        XPathEvaluator::initialize(XalanMemMgrs::getDefaultXercesMemMgr());
+        m_DocumentManager = new DocumentManager();
+        bInitialized = true;
+    }
+    catch (...)
+    {
+    }
+}
+
+void XMLDataWrapper::TerminateXMLEngine()
+{
+    try
+    {
+        XPathEvaluator::terminate();
+        XalanTransformer::terminate();
+        XMLPlatformUtils::Terminate();
+    }
+    catch (...)
+    {
+    }
+}
+
+DocumentManager* XMLDataWrapper::GetDocumentManager()
+{
+    return m_DocumentManager;
+}
+
+void XMLDataWrapper::ReleaseUnusedParsers(bool bDebug)
+{
+    if (m_DocumentManager != nullptr)
+        m_DocumentManager->ClearDocumentInterfaces(false, bDebug);
+}
+
+void XMLDataWrapper::UnloadDocumentManager()
+{
+    try
+    {
+        delete m_DocumentManager;
+    }
+    catch (...)
+    {
+    }
+    m_DocumentManager = nullptr;
+}

@@ -1,0 +1,690 @@
+// Reading by XPath: how a name and bRoot become a query and a starting node, single values,
+// nodes and attributes, the active single node, the string value of a node with its
+// trimming and CDATA sections, and "RefLookup=" values resolved through the value lookup.
+// Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view.
+#include "XMLDataWrapper.h"
+
+#include <cstring>
+
+#include <xalanc/DOMSupport/DOMSupport.hpp>
+#include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/XPath/NodeRefListBase.hpp>
+#include <xalanc/XPath/XObject.hpp>
+#include <xalanc/XalanDOM/XalanDOMString.hpp>
+#include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/DOMXPathException.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "ValueLookupBase.h"
+
+using xalanc::DOMSupport;
+using xalanc::NodeRefListBase;
+using xalanc::XalanDOMChar;
+using xalanc::XalanDOMString;
+using xalanc::XalanNamedNodeMap;
+using xalanc::XalanNode;
+using xalanc::XObject;
+using xalanc::XObjectPtr;
+using xalanc::XSLException;
+using xercesc::DOMDocument;
+using xercesc::DOMException;
+using xercesc::DOMImplementation;
+using xercesc::DOMNode;
+using xercesc::DOMXPathException;
+using xercesc::XMLException;
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+namespace
+{
+
+const char REF_LOOKUP_PREFIX[] = "RefLookup=";
+const size_t REF_LOOKUP_PREFIX_LEN = sizeof(REF_LOOKUP_PREFIX) - 1;
+
+// A query that ends in "/" names no node; the readers refuse it before evaluating.
+bool IsIncompleteQuery(const zelkString& sQuery)
+{
+    return !sQuery.empty() && sQuery[sQuery.length() - 1] == '/';
+}
+
+zelkString InvalidQueryText(const char* szQuery)
+{
+    zelkString sText;
+    sText.Format("Invalid Xpath Provided to query: %s", szQuery != nullptr ? szQuery : "");
+    return sText;
+}
+
+// The library's own text for a DOM exception code.
+zelkString DOMExceptionText(short nCode)
+{
+    XMLCh szMsg[1024];
+    szMsg[0] = 0;
+    DOMImplementation::loadDOMExceptionMsg(nCode, szMsg, 1023);
+    return XMLDataWrapper::zelkStringFromXMLCh(szMsg);
+}
+
+// How a reader reports the exception it caught while evaluating a query.
+enum class QueryExceptionTexts
+{
+    Evaluation,        // XPath, XSL and other exceptions only
+    EvaluationOrParser // also the parser texts for Xerces XML and DOM exceptions
+};
+
+// The last-error text for the exception being handled; call only inside a catch block.
+// bParserFault tells that a Xerces XML or DOM exception was given a parser text.
+zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts texts, bool& bParserFault)
+{
+    zelkString sText;
+    bParserFault = false;
+    try
+    {
+        throw;
+    }
+    catch (const DOMXPathException& e)
+    {
+        sText.Format("Error loading %s: Err = %d, Desc = %s", sQuery.c_str(), static_cast<int>(e.code),
+                     XMLDataWrapper::zelkStringFromXMLCh(e.getMessage()).c_str());
+    }
+    catch (const XSLException& e)
+    {
+        sText.Format("Error loading %s: Err = %s", sQuery.c_str(),
+                     XMLDataWrapper::zelkStringFromXalanDOMChar(e.getMessage().c_str()).c_str());
+    }
+    catch (const XMLException& e)
+    {
+        if (texts == QueryExceptionTexts::EvaluationOrParser)
+        {
+            sText.Format("Parser XML Exception: %s", XMLDataWrapper::zelkStringFromXMLCh(e.getMessage()).c_str());
+            bParserFault = true;
+        }
+        else
+            sText.Format("Unknown Error loading %s", sQuery.c_str());
+    }
+    catch (const DOMException& e)
+    {
+        if (texts == QueryExceptionTexts::EvaluationOrParser)
+        {
+            sText.Format("Parser DOM Exception: %d: %s", static_cast<int>(e.code), DOMExceptionText(e.code).c_str());
+            bParserFault = true;
+        }
+        else
+            sText.Format("Unknown Error loading %s", sQuery.c_str());
+    }
+    catch (...)
+    {
+        sText.Format("Unknown Error loading %s", sQuery.c_str());
+    }
+    return sText;
+}
+
+// The pieces every evaluation needs, taken from the wrapper's support and document record.
+struct XPathScope
+{
+    xalanc::XPathEvaluator& evaluator;
+    DocMInterface* pSupport;
+    const zelkDOMDocumentType& document;
+};
+
+// The first node the query selects from pContext in document order, or null. Library
+// exceptions pass to the caller.
+XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
+{
+    DOMSupport* pDOMSupport = scope.pSupport != nullptr ? scope.pSupport->GetDOMSupport() : nullptr;
+    if (pContext == nullptr || pDOMSupport == nullptr)
+        return nullptr;
+    XalanDOMString strXPath;
+    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
+    if (scope.document.pPrefixResolver != nullptr)
+        return scope.evaluator.selectSingleNode(*pDOMSupport, pContext, strXPath.c_str(),
+                                                *scope.document.pPrefixResolver);
+    return scope.evaluator.selectSingleNode(*pDOMSupport, pContext, strXPath.c_str());
+}
+
+// The result object of the query evaluated from pContext; null when there is none. The
+// object lives until the next evaluation on the same evaluator.
+XObjectPtr EvaluateQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
+{
+    DOMSupport* pDOMSupport = scope.pSupport != nullptr ? scope.pSupport->GetDOMSupport() : nullptr;
+    if (pContext == nullptr || pDOMSupport == nullptr)
+        return XObjectPtr();
+    XalanDOMString strXPath;
+    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
+    if (scope.document.pPrefixResolver != nullptr)
+        return scope.evaluator.evaluate(*pDOMSupport, pContext, strXPath.c_str(), *scope.document.pPrefixResolver);
+    return scope.evaluator.evaluate(*pDOMSupport, pContext, strXPath.c_str());
+}
+
+bool HasPrefix(const zelkString& sText, const char* szPrefix)
+{
+    return sText.compare(0, std::strlen(szPrefix), szPrefix) == 0;
+}
+
+} // namespace
+
+// ---- Transcoding ----
+
+zelkString XMLDataWrapper::zelkStringFromXalanDOMChar(const XalanDOMChar* pText)
+{
+    return zelkString(static_cast<const XMLCh*>(pText));
+}
+
+zelkString XMLDataWrapper::zelkStringFromXMLCh(const XMLCh* pText)
+{
+    return zelkString(pText);
+}
+
+void XMLDataWrapper::SetXalanStringFromZelkString(const zelkString& sValue, XalanDOMString& strXalan)
+{
+    zelkStringToWideChar wide(sValue);
+    if (wide.GetReadOnlyBuffer() != nullptr)
+        strXalan.assign(wide.GetReadOnlyBuffer());
+    else
+        strXalan.clear();
+}
+
+void XMLDataWrapper::SetXalanCharFromZelkString(const zelkString& sValue, XalanDOMChar* pText, int nMaxLen)
+{
+    SetXMLCharFromZelkString(sValue, pText, nMaxLen);
+}
+
+void XMLDataWrapper::SetXMLCharFromZelkString(const zelkString& sValue, XMLCh* pText, int nMaxLen)
+{
+    if (pText == nullptr || nMaxLen <= 0)
+        return;
+    zelkStringToWideChar wide(sValue);
+    static const XMLCh szEmpty[] = {0};
+    const XMLCh* pWide = wide.GetReadOnlyBuffer() != nullptr ? wide.GetReadOnlyBuffer() : szEmpty;
+    const XMLSize_t nLen = xercesc::XMLString::stringLen(pWide);
+    const XMLSize_t nCopy = nLen < static_cast<XMLSize_t>(nMaxLen) ? nLen + 1 : static_cast<XMLSize_t>(nMaxLen);
+    std::memcpy(pText, pWide, nCopy * sizeof(XMLCh));
+}
+
+// ---- Queries ----
+
+zelkString XMLDataWrapper::GetFormattedDataQuery(const char* szName, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    const zelkString sName(szName);
+    zelkString sQuery;
+    if (sName.empty())
+    {
+        if (bRoot == 1)
+            sQuery = m_csDataQuery;
+        return sQuery;
+    }
+    // Only the exact value 1 puts the data access query in front.
+    if (bRoot == 1 && !HasPrefix(sName, "//") && !HasPrefix(sName, ".//") && !m_csDataQuery.empty())
+        sQuery.Format("%s/%s", m_csDataQuery.c_str(), sName.c_str());
+    else
+        sQuery = sName;
+    return sQuery;
+}
+
+XalanNode* XMLDataWrapper::GetQueryContextNode(BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (bRoot)
+        return m_ActiveDocument.pXalanDocument;
+    return m_bSingleNodeActive ? m_ptrSingleNode : nullptr;
+}
+
+zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_sLastError = "";
+    zelkString sValue;
+    if (!m_bFileLoaded)
+        return sValue;
+    const zelkString sQuery(szXPathQuery);
+    if (IsIncompleteQuery(sQuery))
+    {
+        m_sLastError = InvalidQueryText(szXPathQuery);
+        return sValue;
+    }
+    try
+    {
+        XalanNode* pContext = GetQueryContextNode(bRoot);
+        if (bRoot || (pContext != nullptr && !sQuery.empty()))
+        {
+            const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+            XObjectPtr result = EvaluateQuery(scope, pContext, sQuery);
+            if (result.null())
+                m_sLastError.Format("Query Result Not Found: %s", sQuery.c_str());
+            else
+            {
+                sValue = zelkStringFromXalanDOMChar(result->str().c_str());
+                if (IsXpathResultCDATA(result.get()))
+                    sValue = GetLookupReferenceValue(sValue);
+            }
+        }
+        else if (pContext != nullptr)
+        {
+            // An empty query reads the active node itself.
+            if (IsSingleNodeCDATA(pContext))
+                sValue = GetLookupReferenceValue(GetCDATAValue(pContext));
+            else
+                sValue = GetStringValue(pContext);
+        }
+    }
+    catch (...)
+    {
+        bool bParserFault = false;
+        m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::Evaluation, bParserFault);
+        sValue.clear();
+    }
+    if (m_bTrimWhiteSpace)
+        sValue.Trim(true);
+    return sValue;
+}
+
+zelkString XMLDataWrapper::GetDataStr(const char* szName, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    try
+    {
+        const zelkString sQuery = GetFormattedDataQuery(szName, bRoot);
+        return GetSingleValue(sQuery.c_str(), bRoot);
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown exception in GetDataStr";
+    }
+    return zelkString();
+}
+
+BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (!m_bFileLoaded)
+        return FALSE;
+    m_sLastError = "";
+    const zelkString sQuery(szXPathQuery);
+    if (IsIncompleteQuery(sQuery))
+    {
+        m_sLastError = InvalidQueryText(szXPathQuery);
+        return FALSE;
+    }
+    try
+    {
+        XalanNode* pContext = GetQueryContextNode(bRoot);
+        if (pContext == nullptr)
+        {
+            m_bSingleNodeActive = FALSE;
+            return FALSE;
+        }
+        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        XalanNode* pFound = SelectSingleNode(scope, pContext, sQuery);
+        if (pFound != nullptr)
+            InitializeSingleNode(pFound, sQuery.c_str());
+        else
+            m_bSingleNodeActive = FALSE;
+    }
+    catch (...)
+    {
+        bool bParserFault = false;
+        m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::Evaluation, bParserFault);
+        // A failed selection selected nothing, whatever node was active before.
+        return FALSE;
+    }
+    return m_bSingleNodeActive;
+}
+
+XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (!m_bFileLoaded)
+        return nullptr;
+    m_sLastError = "";
+    const zelkString sQuery = GetFormattedDataQuery(szXPathQuery, bRoot);
+    if (IsIncompleteQuery(sQuery))
+    {
+        m_sLastError = InvalidQueryText(szXPathQuery);
+        return nullptr;
+    }
+    try
+    {
+        XalanNode* pContext = GetQueryContextNode(bRoot);
+        if (pContext == nullptr || sQuery.empty())
+            return pContext;
+        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        return SelectSingleNode(scope, pContext, sQuery);
+    }
+    catch (...)
+    {
+        bool bParserFault = false;
+        m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::EvaluationOrParser, bParserFault);
+        if (bParserFault)
+            m_bFileLoaded = FALSE;
+    }
+    return nullptr;
+}
+
+DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool bCreate)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (!m_bFileLoaded)
+        return nullptr;
+    m_sLastError = "";
+    const zelkString sQuery(szXPathQuery);
+    if (IsIncompleteQuery(sQuery))
+    {
+        m_sLastError = InvalidQueryText(szXPathQuery);
+        return nullptr;
+    }
+    try
+    {
+        XalanNode* pContext = GetQueryContextNode(bRoot);
+        XalanNode* pFound = nullptr;
+        if (pContext != nullptr)
+        {
+            if (!bRoot && sQuery.empty())
+                pFound = pContext;
+            else
+            {
+                const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+                pFound = SelectSingleNode(scope, pContext, sQuery);
+            }
+        }
+        if (pFound != nullptr)
+        {
+            // A read-only document has no DOM to map to.
+            if (m_ActiveDocument.pDocumentWrapper == nullptr)
+                return nullptr;
+            return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(pFound));
+        }
+        if (bCreate)
+            return CreateNewNode(szXPathQuery, bRoot);
+    }
+    catch (...)
+    {
+        bool bParserFault = false;
+        m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::EvaluationOrParser, bParserFault);
+        if (bParserFault)
+            m_bFileLoaded = FALSE;
+    }
+    return nullptr;
+}
+
+bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_sLastError = "";
+    if (!m_bFileLoaded)
+        return false;
+    const zelkString sXPath(sQuery);
+    if (IsIncompleteQuery(sXPath))
+    {
+        m_sLastError = InvalidQueryText(sQuery);
+        return false;
+    }
+    try
+    {
+        XalanNode* pContext = GetQueryContextNode(bRoot);
+        if (pContext == nullptr)
+            return false;
+        if (!bRoot && sXPath.empty())
+            return true;
+        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        return SelectSingleNode(scope, pContext, sXPath) != nullptr;
+    }
+    catch (...)
+    {
+        bool bParserFault = false;
+        m_sLastError = QueryExceptionText(sXPath, QueryExceptionTexts::Evaluation, bParserFault);
+    }
+    return false;
+}
+
+bool XMLDataWrapper::CheckIfNodeExists(const char* sQuery, BOOL bRoot)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    const zelkString sXPath = GetFormattedDataQuery(sQuery, bRoot);
+    return NodeExists(sXPath.c_str(), bRoot);
+}
+
+// ---- The active single node from a node in hand ----
+
+BOOL XMLDataWrapper::SetActiveNodeFromQueryNode(XalanNode* spNode)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_bSingleNodeActive = FALSE;
+    m_sLastError = "";
+    try
+    {
+        InitializeSingleNode(nullptr, "");
+        if (spNode != nullptr)
+            InitializeSingleNode(spNode, "Selected DOMNode");
+    }
+    catch (const DOMXPathException& e)
+    {
+        m_sLastError.Format("Error Selecting Query Node from DOMNode: Err = %d, Desc = %s", static_cast<int>(e.code),
+                            zelkStringFromXMLCh(e.getMessage()).c_str());
+    }
+    catch (...)
+    {
+    }
+    return m_bSingleNodeActive;
+}
+
+BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_bSingleNodeActive = FALSE;
+    m_sLastError = "";
+    try
+    {
+        InitializeSingleNode(nullptr, "");
+        // A read-only document has no DOM, so there is nothing to map from.
+        if (spNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
+        {
+            XalanNode* pXalanNode = m_ActiveDocument.pDocumentWrapper->mapNode(spNode);
+            if (pXalanNode != nullptr)
+                InitializeSingleNode(pXalanNode, "Selected DOMNode");
+        }
+    }
+    catch (const DOMXPathException& e)
+    {
+        m_sLastError.Format("Error Selecting Query Node from DOMNode: Err = %d, Desc = %s", static_cast<int>(e.code),
+                            zelkStringFromXMLCh(e.getMessage()).c_str());
+    }
+    catch (const XSLException& e)
+    {
+        m_sLastError.Format("Error loading Select Node from DOMNode: Err = %s",
+                            zelkStringFromXalanDOMChar(e.getMessage().c_str()).c_str());
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown Error loading Select Node from DOMNode";
+    }
+    return m_bSingleNodeActive;
+}
+
+// ---- Names, attributes and string values ----
+
+zelkString XMLDataWrapper::GetRootElementName()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    try
+    {
+        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+        if (m_bFileLoaded && pDocument != nullptr && pDocument->getDocumentElement() != nullptr)
+            return zelkStringFromXMLCh(pDocument->getDocumentElement()->getNodeName());
+    }
+    catch (...)
+    {
+    }
+    return zelkString();
+}
+
+zelkString XMLDataWrapper::GetAttribValue(const char* szQuery)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_sLastError = "";
+    if (!m_bSingleNodeActive || m_ptrSingleNode == nullptr)
+        return zelkString();
+    return GetAttribValue(m_ptrSingleNode, szQuery);
+}
+
+zelkString XMLDataWrapper::GetAttribValue(XalanNode* pNode, const char* szQuery)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_sLastError = "";
+    zelkString sValue;
+    try
+    {
+        const XalanNamedNodeMap* pAttributes = pNode != nullptr ? pNode->getAttributes() : nullptr;
+        if (pAttributes != nullptr)
+        {
+            XalanDOMString strName;
+            SetXalanStringFromZelkString(zelkString(szQuery), strName);
+            XalanNode* pAttribute = pAttributes->getNamedItem(strName);
+            if (pAttribute != nullptr)
+                sValue = GetStringValue(pAttribute);
+        }
+    }
+    catch (...)
+    {
+        m_sLastError.Format("Unknown Error Retrieving Attrib Value %s", szQuery != nullptr ? szQuery : "");
+    }
+    return sValue;
+}
+
+zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sValue;
+    if (spNode == nullptr)
+        return sValue;
+    try
+    {
+        XalanNode* pChild = spNode->getFirstChild();
+        if (pChild == nullptr)
+            sValue = zelkStringFromXalanDOMChar(spNode->getNodeValue().c_str());
+        else
+        {
+            // Direct text children only; a CDATA child makes the CDATA sections the value.
+            XalanDOMString strJoined;
+            bool bHasCDATA = false;
+            for (; pChild != nullptr; pChild = pChild->getNextSibling())
+            {
+                if (pChild->getNodeType() == XalanNode::TEXT_NODE)
+                    strJoined.append(pChild->getNodeValue());
+                else if (pChild->getNodeType() == XalanNode::CDATA_SECTION_NODE)
+                    bHasCDATA = true;
+            }
+            if (bHasCDATA)
+                sValue = GetLookupReferenceValue(GetCDATAValue(spNode));
+            else
+                sValue = zelkStringFromXalanDOMChar(strJoined.c_str());
+        }
+        if (m_bTrimWhiteSpace)
+            sValue.Trim(true);
+    }
+    catch (...)
+    {
+        m_sLastError = "Error Retrieving Getting String Value";
+    }
+    return sValue;
+}
+
+zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sValue;
+    if (spNode == nullptr)
+        return sValue;
+    try
+    {
+        // A Xerces attribute keeps its value in text children, so attributes read here too.
+        zelkString sJoined;
+        bool bHasCDATA = false;
+        for (DOMNode* pChild = spNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == DOMNode::TEXT_NODE)
+                sJoined += zelkStringFromXMLCh(pChild->getNodeValue());
+            else if (pChild->getNodeType() == DOMNode::CDATA_SECTION_NODE)
+                bHasCDATA = true;
+        }
+        if (bHasCDATA)
+        {
+            XalanNode* pXalanNode = m_ActiveDocument.pDocumentWrapper != nullptr
+                                        ? m_ActiveDocument.pDocumentWrapper->mapNode(spNode)
+                                        : nullptr;
+            sValue = GetLookupReferenceValue(GetCDATAValue(pXalanNode));
+        }
+        else
+            sValue = sJoined;
+        if (m_bTrimWhiteSpace)
+            sValue.Trim(true);
+    }
+    catch (...)
+    {
+        m_sLastError = "Error Retrieving Getting String Value";
+    }
+    return sValue;
+}
+
+zelkString XMLDataWrapper::GetCDATAValue(XalanNode* spNode)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    zelkString sValue;
+    if (spNode == nullptr)
+        return sValue;
+    try
+    {
+        XalanDOMString strJoined;
+        for (XalanNode* pChild = spNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == XalanNode::CDATA_SECTION_NODE)
+                strJoined.append(pChild->getNodeValue());
+        }
+        sValue = zelkStringFromXalanDOMChar(strJoined.c_str());
+        if (m_bTrimWhiteSpace)
+            sValue.Trim(true);
+    }
+    catch (...)
+    {
+        m_sLastError = "Error Retrieving Getting String Value";
+    }
+    return sValue;
+}
+
+bool XMLDataWrapper::IsSingleNodeCDATA(XalanNode* spNode)
+{
+    if (spNode == nullptr || spNode->getNodeType() != XalanNode::ELEMENT_NODE)
+        return false;
+    XalanNode* pFirst = spNode->getFirstChild();
+    return pFirst != nullptr && pFirst->getNodeType() == XalanNode::CDATA_SECTION_NODE;
+}
+
+bool XMLDataWrapper::IsXpathResultCDATA(XObject* pObj)
+{
+    if (pObj == nullptr || pObj->getType() != XObject::eTypeNodeSet)
+        return false;
+    const NodeRefListBase& nodes = pObj->nodeset();
+    return nodes.getLength() > 0 && IsSingleNodeCDATA(nodes.item(0));
+}
+
+zelkString XMLDataWrapper::GetLookupReferenceValue(zelkString strCDATA)
+{
+    // Runs under the caller's lock.
+    zelkString sValue(strCDATA);
+    sValue.Trim(false);
+    if (sValue.compare(0, REF_LOOKUP_PREFIX_LEN, REF_LOOKUP_PREFIX) != 0)
+        return sValue;
+    zelkString sKey(sValue.substr(REF_LOOKUP_PREFIX_LEN));
+    sKey.Trim(false);
+    zelkString sResult;
+    zelkString sSource;
+    if (m_LookupRef == nullptr || !m_LookupRef->GetStringValue(sKey, sResult, sSource))
+        return zelkString();
+    return sResult;
+}

@@ -1,0 +1,447 @@
+// Serialisation, saving, refresh and clone. The text of a whole document without a
+// declaration (GetContainedXML(TRUE, false)) is the form in which documents travel between
+// the subsystems: UTF-8, XML 1.0, the document element only, no indentation and no added
+// line breaks, every CR LF LF collapsed to CR LF.
+#include "XMLDataWrapper.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include <xalanc/DOMSupport/XalanDocumentPrefixResolver.hpp>
+#include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/PlatformSupport/XalanOutputStreamPrintWriter.hpp>
+#include <xalanc/PlatformSupport/XalanStdOutputStream.hpp>
+#include <xalanc/PlatformSupport/XalanTranscodingServices.hpp>
+#include <xalanc/XMLSupport/FormatterToXMLUnicode.hpp>
+#include <xalanc/XMLSupport/FormatterTreeWalker.hpp>
+#include <xalanc/XMLSupport/XalanDummyIndentWriter.hpp>
+#include <xalanc/XMLSupport/XalanUTF8Writer.hpp>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "DocumentManager.h"
+#include "ParserFreeDocumentInterface.h"
+#include "SafeFileWriter.h"
+#include "ThesselFactory.h"
+
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+namespace
+{
+
+typedef xalanc::FormatterToXMLUnicode<xalanc::XalanUTF8Writer, xalanc::XalanXMLSerializerBase::UTF8,
+                                      xalanc::XalanXMLSerializerBase::CharFunctor1_0,
+                                      xalanc::XalanDummyIndentWriter<xalanc::XalanUTF8Writer>,
+                                      xalanc::FormatterListener::XML_VERSION_1_0>
+    FormatterToUTF8;
+
+// The formatter with its buffer flush in reach; the serialisation flushes without ending
+// the document.
+class XMLTextFormatter : public FormatterToUTF8
+{
+public:
+    using FormatterToUTF8::FormatterToUTF8;
+
+    void Flush()
+    {
+        flushBuffer();
+        flushWriter();
+    }
+};
+
+// One serialisation: the chain of stream, writer, formatter and tree walker, made for one
+// call and destroyed with it. The declaration, when asked for, is buffered at the start and
+// reaches the text only with the first flush.
+class XMLTextSerializer
+{
+public:
+    explicit XMLTextSerializer(bool bWriteXMLHeader)
+        : m_OutputStream(m_Text, xalanc::XalanMemMgrs::getDefaultXercesMemMgr()),
+          m_Writer(m_OutputStream, false),
+          m_Encoding(xalanc::XalanTranscodingServices::s_utf8String, xalanc::XalanMemMgrs::getDefaultXercesMemMgr()),
+          m_Empty(xalanc::XalanMemMgrs::getDefaultXercesMemMgr()),
+          m_Formatter(*xercesc::XMLPlatformUtils::fgMemoryManager, m_Writer, m_Encoding, m_Empty, m_Empty,
+                      bWriteXMLHeader, m_Empty),
+          m_Walker(m_Formatter, *xercesc::XMLPlatformUtils::fgMemoryManager)
+    {
+        m_Formatter.startDocument();
+    }
+
+    ~XMLTextSerializer()
+    {
+        try
+        {
+            m_Formatter.resetDocument();
+        }
+        catch (...)
+        {
+        }
+    }
+
+    XMLTextSerializer(const XMLTextSerializer&) = delete;
+    XMLTextSerializer& operator=(const XMLTextSerializer&) = delete;
+
+    // pNode stays its view's.
+    void Walk(xalanc::XalanNode* pNode) { m_Walker.traverseSubtree(pNode); }
+    void Flush() { m_Formatter.Flush(); }
+    // Ends the document, which flushes a declaration not yet written.
+    void EndDocument() { m_Formatter.endDocument(); }
+    // Appends bytes as they are, behind everything flushed so far.
+    void AppendRaw(const std::string& strBytes) { m_Text << strBytes; }
+    std::string Text() const { return m_Text.str(); }
+
+private:
+    std::ostringstream m_Text;
+    xalanc::XalanStdOutputStream m_OutputStream;
+    xalanc::XalanOutputStreamPrintWriter m_Writer;
+    xalanc::XalanDOMString m_Encoding;
+    xalanc::XalanDOMString m_Empty;
+    XMLTextFormatter m_Formatter;
+    xalanc::FormatterTreeWalker m_Walker;
+};
+
+// Every CR LF LF becomes CR LF; the search resumes one byte after each replacement.
+void CollapseCrLfLf(std::string& strText)
+{
+    size_t nPos = 0;
+    while ((nPos = strText.find("\r\n\n", nPos)) != std::string::npos)
+    {
+        strText.replace(nPos, 3, "\r\n");
+        ++nPos;
+    }
+}
+
+// Hands a support back to the document manager's protocol: a kind that is never pooled is
+// deleted. pSupport is not used afterwards.
+void GiveBackSupport(DocMInterface* pSupport)
+{
+    if (pSupport == nullptr)
+        return;
+    const bool bDelete = pSupport->DeleteWhenReleased();
+    pSupport->FreeClient();
+    if (bDelete)
+        delete pSupport;
+}
+
+} // namespace
+
+// ---- Serialisation ----
+
+zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    std::string strText;
+    try
+    {
+        XMLTextSerializer serializer(bWriteXMLHeader);
+        xalanc::XalanNode* pNode = bRoot ? m_ActiveDocument.pXalanDocument : m_ptrSingleNode;
+        if (pNode == nullptr)
+            return zelkString();
+        serializer.Walk(pNode);
+        serializer.Flush();
+        strText = serializer.Text();
+        CollapseCrLfLf(strText);
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown exception in GetContainedXML";
+    }
+    return zelkString(strText);
+}
+
+zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot, bool bWriteXMLHeader)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    try
+    {
+        const zelkString strQuery = GetFormattedDataQuery(szXPathQuery, bRoot);
+        if (SelectNode(strQuery.c_str(), bRoot))
+            return GetContainedXML(FALSE, bWriteXMLHeader);
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown exception in GetContainedXML";
+    }
+    return zelkString();
+}
+
+std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    std::string strText;
+    try
+    {
+        XMLTextSerializer serializer(bWriteXMLHeader);
+        if (bRoot)
+        {
+            if (m_ActiveDocument.pXalanDocument == nullptr)
+                return std::string();
+            serializer.Walk(m_ActiveDocument.pXalanDocument);
+            serializer.Flush();
+        }
+        else
+        {
+            // What is inside the active node, without the node's own tags.
+            if (m_ptrSingleNode == nullptr)
+                return std::string();
+            xalanc::XalanNode* pChild = m_ptrSingleNode->getFirstChild();
+            if (pChild == nullptr)
+            {
+                serializer.EndDocument();
+                serializer.AppendRaw(GetStringValue(m_ptrSingleNode));
+            }
+            else
+            {
+                for (; pChild != nullptr; pChild = pChild->getNextSibling())
+                    serializer.Walk(pChild);
+                serializer.Flush();
+            }
+        }
+        strText = serializer.Text();
+        CollapseCrLfLf(strText);
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown exception in GetBinaryXML";
+        strText.clear();
+    }
+    return strText;
+}
+
+bool XMLDataWrapper::SaveContents(const char* szPath)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    try
+    {
+        if (!m_bFileLoaded)
+        {
+            m_sLastError = "DOM Not loaded";
+            return false;
+        }
+        const std::string strData = GetBinaryXML(TRUE, true);
+        if (strData.empty())
+        {
+            m_sLastError = "Empty Container";
+            return false;
+        }
+        const zelkString strPath(szPath);
+        zelkString strError;
+        if (!m_supportFunc.EnsureDirectoryExists(strPath, strError))
+        {
+            m_sLastError.Format("Cannot Save Contents to File %s; Error = %s", strPath.c_str(), strError.c_str());
+            return false;
+        }
+        // Through a flushed temporary file, so a failed write leaves the old file intact.
+        errno = 0;
+        if (!SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(strPath.c_str()), strData))
+        {
+            const int nError = errno;
+            m_sLastError.Format("Cannot Save Contents to File %s; Error = %s", strPath.c_str(),
+                                nError != 0 ? std::strerror(nError) : "");
+            return false;
+        }
+        return true;
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown Exception in SaveContents";
+        return false;
+    }
+}
+
+// ---- Keeping the Xalan view in step ----
+
+void XMLDataWrapper::RebuildDocumentWrapper()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (m_ActiveDocument.pDocumentWrapper == nullptr)
+        return;
+    m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
+    m_ActiveDocument.pXalanDocument = m_ActiveDocument.pDocumentWrapper->getDocumentElement();
+    // The resolver holds the namespace nodes of the old view; without a new one, queries
+    // with a prefix stop resolving after the first change.
+    if (m_ActiveDocument.pPrefixResolver != nullptr)
+    {
+        delete m_ActiveDocument.pPrefixResolver;
+        m_ActiveDocument.pPrefixResolver = nullptr;
+        m_ActiveDocument.pPrefixResolver =
+            new xalanc::XalanDocumentPrefixResolver(m_ActiveDocument.pDocumentWrapper);
+    }
+    ReloadNodeListsAfterRebuild();
+}
+
+void XMLDataWrapper::AfterStructureChange()
+{
+    if (m_ActiveDocument.pDocumentWrapper == nullptr)
+        return;
+    RebuildDocumentWrapper();
+    InitializeSingleNode(nullptr, "");
+}
+
+void XMLDataWrapper::AfterAttributeAdded()
+{
+    xalanc::XercesDocumentWrapper* pView = m_ActiveDocument.pDocumentWrapper;
+    if (pView == nullptr)
+        return;
+    // The view keeps each element's attributes as they were when it was built; a new one is
+    // missing from it, and reading or serialising the element then fails. Rebuilding drops
+    // the Xalan nodes, so the active node is found again through its DOM node.
+    const xercesc::DOMNode* pActive = nullptr;
+    if (m_bSingleNodeActive && m_ptrSingleNode != nullptr)
+        pActive = pView->mapNode(m_ptrSingleNode);
+    const zelkString strActiveQuery = m_ActiveSelectQuery;
+    RebuildDocumentWrapper();
+    if (pActive != nullptr)
+        InitializeSingleNode(pView->mapNode(pActive), strActiveQuery.c_str());
+}
+
+// ---- Copies ----
+
+XMLDataWrapper* XMLDataWrapper::Clone()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    XMLDataWrapper* pCopy = nullptr;
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return nullptr;
+        pCopy = pFactory->GetNewXMLDataWrapper(GetRawDOM(TRUE, false));
+        if (pCopy == nullptr)
+            return nullptr;
+        pCopy->SetDataAccessQuery(GetDataAccessQuery().c_str());
+        if (!pCopy->Loaded())
+        {
+            delete pCopy;
+            return nullptr;
+        }
+        return pCopy;
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown exception in Clone";
+        delete pCopy;
+        return nullptr;
+    }
+}
+
+XMLDataWrapper* XMLDataWrapper::Clone(const char* /*sNew: not used*/)
+{
+    return Clone();
+}
+
+bool XMLDataWrapper::RefreshDocument()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (!m_bFileLoaded)
+        return false;
+
+    const char* szProgress = "RefreshDocument() Entry";
+    DocMInterface* pNewSupport = nullptr; // ours until installed
+    try
+    {
+        szProgress = "Generating New Document Interface...";
+        pNewSupport = (m_DocumentManager != nullptr) ? m_DocumentManager->GetParserFreeDocumentInterface(this) : nullptr;
+
+        szProgress = "Retrieving Document Object";
+        xercesc::DOMDocument* pNewDocument = (pNewSupport != nullptr) ? pNewSupport->GetDocument() : nullptr;
+
+        szProgress = "Retrieving RAW DOM from original Object";
+        xercesc::DOMNode* pOldRoot = GetRawDOM(TRUE, false);
+        if (pNewDocument == nullptr || pOldRoot == nullptr)
+        {
+            GiveBackSupport(pNewSupport);
+            m_sLastError = "Error Creating New Document Object";
+            return false;
+        }
+
+        szProgress = "Importing old Document into new one";
+        xercesc::DOMNode* pCopy = pNewDocument->importNode(pOldRoot, true);
+        if (pCopy == nullptr)
+        {
+            GiveBackSupport(pNewSupport);
+            m_sLastError = "Root Node not found in refresh.";
+            return false;
+        }
+
+        szProgress = "Appending imported NODE to Document root";
+        pNewDocument->appendChild(pCopy);
+
+        szProgress = "Retrieving Document Element";
+        if (pNewDocument->getDocumentElement() == nullptr)
+        {
+            GiveBackSupport(pNewSupport);
+            m_sLastError = "Get Document Element returns false.";
+            return false;
+        }
+
+        szProgress = "Initializing Document Contents";
+        // The old view goes with the old document: nothing may point into it any more.
+        InitializeSingleNode(nullptr, "");
+        InitializeNodeList();
+        ReleaseAllLists();
+        InitializeTreeWalker();
+        InitializeDocument();
+
+        szProgress = "Releasing Old Document Support";
+        try
+        {
+            GiveBackSupport(m_DocumentSupport);
+        }
+        catch (...)
+        {
+            m_sLastError = "Unknown Exception Releasing Existing Document!!!!";
+        }
+
+        szProgress = "Initializing Support pointers";
+        m_ParserSupport = nullptr;
+        m_TransformSupport = nullptr;
+        m_DocumentSupport = pNewSupport;
+        pNewSupport = nullptr;
+        m_ActiveDocument.pDOMDocument = pNewDocument;
+
+        szProgress = "Verifying Document Wrapper";
+        if (!m_DocumentSupport->GetDocumentWrapper(m_ActiveDocument))
+        {
+            m_sLastError = "Document Support not loaded.";
+            return false;
+        }
+        m_bFileLoaded = TRUE;
+        m_SrcFile = "Clone";
+        return true;
+    }
+    catch (const xalanc::XSLException& e)
+    {
+        m_sLastError.Format("Exception Refreshing Document:  %s",
+                            zelkStringFromXalanDOMChar(e.getMessage().c_str()).c_str());
+    }
+    catch (const xercesc::XMLException& e)
+    {
+        m_sLastError.Format("Exception Refreshing Document:  %s", zelkStringFromXMLCh(e.getMessage()).c_str());
+    }
+    catch (const xercesc::DOMException& e)
+    {
+        m_sLastError.Format("Exception Refreshing Document:  %s", zelkStringFromXMLCh(e.getMessage()).c_str());
+    }
+    catch (...)
+    {
+        m_sLastError.Format("Unknown Exception Refreshing Document aa [%s]!!!", szProgress);
+    }
+    try
+    {
+        GiveBackSupport(pNewSupport);
+    }
+    catch (...)
+    {
+    }
+    return false;
+}

@@ -1,0 +1,164 @@
+#include "XMLEventPacket.h"
+
+#include <memory>
+
+#include "ExceptionDefs.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+// The ContainedData element of the outermost packet: a packet carried in the payload keeps
+// its own ContainedData to itself.
+const char* const kContainedDataQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData";
+const char* const kNoDocument = "Contained Data Pointer Not Set";
+
+} // namespace
+
+IMPLEMENT_PACKET_HEAPS(XMLEventPacket, XMLEventPacket::CLASS_HEAP_LIMIT)
+
+XMLEventPacket::XMLEventPacket(HANDLE heap) : EventPacket(heap), m_pData(nullptr)
+{
+    m_FrameworkClassType = "XMLEventPacket";
+}
+
+XMLEventPacket::XMLEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
+    : XMLEventPacket(heap, szPacketId, szSourceName, nullptr)
+{
+}
+
+XMLEventPacket::XMLEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName, XMLDataWrapper* pData)
+    : EventPacket(heap, szPacketId, szSourceName), m_pData(pData)
+{
+    m_FrameworkClassType = "XMLEventPacket";
+}
+
+XMLEventPacket::~XMLEventPacket()
+{
+    DeleteDocument(m_pData);
+    m_pData = nullptr;
+}
+
+void XMLEventPacket::DeleteDocument(XMLDataWrapper* pData)
+{
+    try
+    {
+        delete pData;
+    }
+    catch (...)
+    {
+    }
+}
+
+EventPacket* XMLEventPacket::ClonePacket()
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return nullptr;
+    std::unique_ptr<XMLDataWrapper> pCopy(m_pData != nullptr ? m_pData->Clone() : nullptr);
+    EventPacket* pClone = pFactory->GetNewXMLEventPacket(GetPacketID(), GetSourceName(), pCopy.get());
+    if (pClone == nullptr)
+        return nullptr;
+    pCopy.release(); // adopted by the clone
+    CopyCustomProperties(pClone);
+    return pClone;
+}
+
+XMLDataWrapper* XMLEventPacket::GetContainedDataPtr()
+{
+    return m_pData;
+}
+
+bool XMLEventPacket::LoadEventPacket(XMLDataWrapper* pData)
+{
+    if (!EventPacket::LoadEventPacket(pData))
+        return false;
+    try
+    {
+        XMLDataWrapper* pLoaded = pData->GetDataXML(kContainedDataQuery, TRUE, false);
+        SetContainedDataPtr(pLoaded, true);
+        return true;
+    }
+    catch (...)
+    {
+        ThrowLoadError();
+    }
+}
+
+XMLDataWrapper* XMLEventPacket::DumpEventPacket()
+{
+    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
+    if (pData == nullptr || pData->Loaded() != TRUE)
+        return pData;
+    try
+    {
+        if (m_pData != nullptr && m_pData->Loaded())
+            pData->SetDataXML("ContainedData", m_pData, true, TRUE);
+        return pData;
+    }
+    catch (const BaseException& e)
+    {
+        delete pData;
+        zelkString strError;
+        strError.Format("BaseException thrown Dumping Event Packet: %s ", e.m_strDescription.c_str());
+        throw BaseException(strError, e.m_error_code);
+    }
+    catch (...)
+    {
+        delete pData;
+        // This class has always reported its own dump failures in these words.
+        throw BaseException("Unknown Error Dumpin Event Packet", -1);
+    }
+}
+
+void XMLEventPacket::ReleaseContainedData(bool bDelete)
+{
+    if (bDelete)
+        DeleteDocument(m_pData);
+    m_pData = nullptr;
+}
+
+bool XMLEventPacket::Valid()
+{
+    return m_pData != nullptr && m_pData->Loaded();
+}
+
+bool XMLEventPacket::Initialize(const char* szXML)
+{
+    try
+    {
+        if (m_pData != nullptr)
+            return m_pData->LoadFromXML(szXML) != FALSE;
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return false;
+        m_pData = pFactory->GetNewXMLDataWrapper(szXML, false);
+        return m_pData != nullptr && m_pData->Loaded();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+zelkString XMLEventPacket::GetContentsAsString()
+{
+    if (m_pData == nullptr)
+        return zelkString();
+    return m_pData->GetContainedXML(TRUE, false);
+}
+
+zelkString XMLEventPacket::GetXMLError()
+{
+    if (m_pData == nullptr)
+        return zelkString(kNoDocument);
+    return m_pData->GetLastError();
+}
+
+void XMLEventPacket::SetContainedDataPtr(XMLDataWrapper* pData, bool bDeleteOld)
+{
+    if (m_pData != nullptr && m_pData != pData && bDeleteOld)
+        DeleteDocument(m_pData);
+    m_pData = pData;
+}
