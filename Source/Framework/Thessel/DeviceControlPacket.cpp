@@ -66,7 +66,7 @@ void DeleteDocument(XMLDataWrapper* pData)
 
 } // namespace
 
-IMPLEMENT_PACKET_HEAPS(DeviceControlPacket, DeviceControlPacket::CLASS_HEAP_LIMIT)
+IMPLEMENT_CLASS_HEAPS(DeviceControlPacket, DeviceControlPacket::CLASS_HEAP_LIMIT)
 
 // ---- Construction ----
 

@@ -31,7 +31,7 @@ const char* const kCustomPropertyTemplate =
 
 } // namespace
 
-IMPLEMENT_PACKET_HEAPS(EventPacket, EventPacket::CLASS_HEAP_LIMIT)
+IMPLEMENT_CLASS_HEAPS(EventPacket, EventPacket::CLASS_HEAP_LIMIT)
 
 std::atomic<LONG> EventPacket::s_ObjectCount{0};
 

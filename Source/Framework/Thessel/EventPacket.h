@@ -32,28 +32,6 @@
 
 class XMLDataWrapper;
 
-// The allocation operators of a packet family, declared in the class with
-// DECLARE_CLASS_HEAPS. As IMPLEMENT_CLASS_HEAPS, except that the placement delete (a
-// constructor threw inside a creator) takes the object back off its heap's count, so a
-// failed construction leaves the pool as it was.
-#define IMPLEMENT_PACKET_HEAPS(ClassName, nClassLimit)                                       \
-    IMPLEMENT_CLASS_HEAP_LIST(ClassName, nClassLimit)                                        \
-    void* ClassName::operator new(std::size_t nSize, HANDLE& nReturnHandle) noexcept         \
-    {                                                                                        \
-        return GetClassHeapList().Allocate(nSize, nReturnHandle);                            \
-    }                                                                                        \
-    __attribute__((noinline)) void ClassName::operator delete(void* pObj) noexcept           \
-    {                                                                                        \
-        if (pObj == nullptr)                                                                 \
-            return;                                                                          \
-        HANDLE ClassName::*const pHeapMember = &ClassName::m_heap;                           \
-        GetClassHeapList().Release(pObj, static_cast<ClassName*>(pObj)->*pHeapMember);       \
-    }                                                                                        \
-    void ClassName::operator delete(void* pObj, HANDLE& nID) noexcept                        \
-    {                                                                                        \
-        GetClassHeapList().Release(pObj, nID);                                               \
-    }
-
 class EventPacket
 {
     DECLARE_CLASS_HEAPS(EventPacket)

@@ -317,8 +317,3 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
     {
     }
 }
-
-void ClassHeapList::ReleasePlacement(void* pObj) noexcept
-{
-    HeapFree(GetProcessHeap(), 0, pObj);
-}

@@ -91,13 +91,11 @@ public:
     // Null when no heap can be had or nSize does not fit in 32 bits; nReturnHandle is then
     // untouched. The caller owns the block and constructs the object in it.
     void* Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept;
-    // The class's ordinary operator delete, after the destructor: pObj (taken over from
-    // the caller) goes back to the general allocator; heap is the handle the object held.
-    // A null heap touches no record.
+    // The class's operator delete, after the destructor, and its placement delete, when a
+    // constructor throws (the object never lived, so it comes off the count too): pObj
+    // (taken over from the caller) goes back to the general allocator; heap is the handle
+    // the object held or was allocated on. A null heap touches no record.
     void Release(void* pObj, HANDLE heap) noexcept;
-    // The class's placement operator delete, when a constructor throws: frees pObj (taken
-    // over from the caller) and touches no record; takes no lock.
-    static void ReleasePlacement(void* pObj) noexcept;
 
     // Test seams: the heap calls the list makes; null restores the real ones. Set them
     // before any other thread uses the list.
@@ -214,7 +212,7 @@ private:                                                                        
         HANDLE ClassName::*const pHeapMember = &ClassName::m_heap;                           \
         GetClassHeapList().Release(pObj, static_cast<ClassName*>(pObj)->*pHeapMember);       \
     }                                                                                        \
-    void ClassName::operator delete(void* pObj, HANDLE&) noexcept                            \
+    void ClassName::operator delete(void* pObj, HANDLE& nID) noexcept                        \
     {                                                                                        \
-        ClassHeapList::ReleasePlacement(pObj);                                               \
+        GetClassHeapList().Release(pObj, nID);                                               \
     }

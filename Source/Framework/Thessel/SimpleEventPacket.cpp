@@ -5,7 +5,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
-IMPLEMENT_PACKET_HEAPS(SimpleEventPacket, SimpleEventPacket::CLASS_HEAP_LIMIT)
+IMPLEMENT_CLASS_HEAPS(SimpleEventPacket, SimpleEventPacket::CLASS_HEAP_LIMIT)
 
 SimpleEventPacket::SimpleEventPacket(HANDLE heap) : SimpleEventPacket(heap, nullptr, nullptr, nullptr)
 {

@@ -16,7 +16,7 @@ const char* const kNoDocument = "Contained Data Pointer Not Set";
 
 } // namespace
 
-IMPLEMENT_PACKET_HEAPS(XMLEventPacket, XMLEventPacket::CLASS_HEAP_LIMIT)
+IMPLEMENT_CLASS_HEAPS(XMLEventPacket, XMLEventPacket::CLASS_HEAP_LIMIT)
 
 XMLEventPacket::XMLEventPacket(HANDLE heap) : EventPacket(heap), m_pData(nullptr)
 {

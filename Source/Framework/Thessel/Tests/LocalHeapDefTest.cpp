@@ -455,15 +455,15 @@ TEST(ClassHeapsTest, ObjectDeletedRightAfterConstructionIsCountedBack)
     delete pCounted;
 }
 
-// The placement delete frees the block (leak checkers see it) and touches no record, so
-// the count keeps the allocation.
-TEST(ClassHeapsTest, ConstructorThatThrowsFreesTheBlockAndLeavesTheCount)
+// The placement delete frees the block (leak checkers see it) and takes the object that
+// never lived back off the count.
+TEST(ClassHeapsTest, ConstructorThatThrowsFreesTheBlockAndUncountsIt)
 {
     const int nBefore = HeapCounted::GetHeapObjCount(kHeap999);
     HANDLE hHeap = nullptr;
     EXPECT_THROW(new (hHeap) HeapCounted(hHeap, true), std::runtime_error);
     EXPECT_EQ(kHeap999, hHeap);
-    EXPECT_EQ(nBefore + 1, HeapCounted::GetHeapObjCount(kHeap999));
+    EXPECT_EQ(nBefore, HeapCounted::GetHeapObjCount(kHeap999));
 }
 
 TEST(ClassHeapsTest, DeleteOfAnObjectHoldingNoHeapFreesItUncounted)
