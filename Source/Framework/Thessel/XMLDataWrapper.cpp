@@ -631,6 +631,7 @@ void XMLDataWrapper::InitializeXMLEngine()
         XalanTransformer::initialize(XalanMemMgrs::getDefaultXercesMemMgr());
         XPathEvaluator::initialize(XalanMemMgrs::getDefaultXercesMemMgr());
         m_DocumentManager = new DocumentManager();
+        m_pLoadedSchemaTemplates = new LoadedSchemaTemplates();
         bInitialized = true;
     }
     catch (...)

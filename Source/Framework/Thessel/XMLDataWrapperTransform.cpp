@@ -35,23 +35,6 @@ ZelkQuor::SyncMutex& SchemaTemplatesLock()
     return s_lock;
 }
 
-// The document manager under which the cache was unloaded: no cache is made again for it,
-// so that loads after UnloadSchemaTemplates are not cached. Its cached documents would hold
-// supports of that manager past its end. A manager made again at the same address in a
-// later engine run also goes without a cache, which costs transforms, never correctness.
-DocumentManager* s_pManagerWithoutCache = nullptr;
-
-// The cache, made on first use while the engine runs; null when there is none.
-LoadedSchemaTemplates* GetOrMakeSchemaTemplates()
-{
-    Lock lock(&SchemaTemplatesLock());
-    DocumentManager* pManager = XMLDataWrapper::m_DocumentManager;
-    if (XMLDataWrapper::m_pLoadedSchemaTemplates == nullptr && pManager != nullptr &&
-        pManager != s_pManagerWithoutCache)
-        XMLDataWrapper::m_pLoadedSchemaTemplates = new LoadedSchemaTemplates();
-    return XMLDataWrapper::m_pLoadedSchemaTemplates;
-}
-
 LoadedSchemaTemplates* GetSchemaTemplates()
 {
     Lock lock(&SchemaTemplatesLock());
@@ -136,7 +119,6 @@ void XMLDataWrapper::UnloadSchemaTemplates()
     {
     }
     m_pLoadedSchemaTemplates = nullptr;
-    s_pManagerWithoutCache = m_DocumentManager;
 }
 
 // ---- Loading through the template ----
@@ -249,7 +231,7 @@ BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
         if (!LoadWithTransform(true, strSource.c_str(), list))
             return FALSE;
 
-        pCache = GetOrMakeSchemaTemplates();
+        pCache = GetSchemaTemplates();
         if (pCache != nullptr)
         {
             XMLDataWrapper* pCopy = Clone();

@@ -52,6 +52,7 @@ protected:
         EXPECT_EQ(m_nEventPoolBefore, PoolCount<EventPacket>());
         EXPECT_EQ(m_nSimplePoolBefore, PoolCount<SimpleEventPacket>());
         EXPECT_EQ(m_nLivePacketsBefore, EventPacket::s_ObjectCount);
+        XMLDataWrapper::UnloadSchemaTemplates();
         XMLDataWrapper::UnloadDocumentManager();
         XMLDataWrapper::TerminateXMLEngine();
         ZelkQuor::LibraryLoaderPool::Free();

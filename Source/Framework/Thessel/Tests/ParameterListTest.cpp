@@ -84,6 +84,7 @@ protected:
     static void SetUpTestSuite() { XMLDataWrapper::InitializeXMLEngine(); }
     static void TearDownTestSuite()
     {
+        XMLDataWrapper::UnloadSchemaTemplates();
         XMLDataWrapper::UnloadDocumentManager();
         XMLDataWrapper::TerminateXMLEngine();
     }

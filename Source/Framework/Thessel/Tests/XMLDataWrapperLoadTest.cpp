@@ -67,6 +67,7 @@ protected:
 
     void TearDown() override
     {
+        XMLDataWrapper::UnloadSchemaTemplates();
         XMLDataWrapper::UnloadDocumentManager();
         XMLDataWrapper::TerminateXMLEngine();
     }
@@ -76,10 +77,14 @@ TEST_F(XMLDataWrapperLoadTest, EngineStartMakesTheManagerAndUnloadForgetsIt)
 {
     ASSERT_TRUE(XMLDataWrapper::bInitialized);
     ASSERT_NE(nullptr, XMLDataWrapper::GetDocumentManager());
+    EXPECT_NE(nullptr, XMLDataWrapper::m_pLoadedSchemaTemplates);
 
+    XMLDataWrapper::UnloadSchemaTemplates();
+    EXPECT_EQ(nullptr, XMLDataWrapper::m_pLoadedSchemaTemplates);
     XMLDataWrapper::UnloadDocumentManager();
     EXPECT_EQ(nullptr, XMLDataWrapper::GetDocumentManager());
     XMLDataWrapper::ReleaseUnusedParsers(true);
+    XMLDataWrapper::UnloadSchemaTemplates();
     XMLDataWrapper::UnloadDocumentManager();
     EXPECT_EQ(nullptr, XMLDataWrapper::GetDocumentManager());
 }

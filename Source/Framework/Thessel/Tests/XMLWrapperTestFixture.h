@@ -34,6 +34,7 @@ protected:
 
     void TearDown() override
     {
+        XMLDataWrapper::UnloadSchemaTemplates();
         XMLDataWrapper::UnloadDocumentManager();
         XMLDataWrapper::TerminateXMLEngine();
         ZelkQuor::LibraryLoaderPool::Free();
