@@ -2,6 +2,7 @@
 
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
+#include "CapturePacket.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "EventPacket.h"
@@ -55,6 +56,24 @@ XMLEventPacket* ThesselFactory::GetNewXMLEventPacket(LPCTSTR szPacketId, LPCTSTR
 {
     HANDLE hHeap = nullptr;
     return new (hHeap) XMLEventPacket(hHeap, szPacketId, szSourceName, pData);
+}
+
+CapturePacket* ThesselFactory::GetNewCapturePacket()
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) CapturePacket(hHeap);
+}
+
+CapturePacket* ThesselFactory::GetNewCapturePacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) CapturePacket(hHeap, szPacketId, szSourceName);
+}
+
+CapturePacket* ThesselFactory::GetNewCapturePacket(LPCTSTR szSourceName)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) CapturePacket(hHeap, szSourceName);
 }
 
 DeviceControlPacket* ThesselFactory::GetDeviceControlPacket()

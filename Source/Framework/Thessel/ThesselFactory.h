@@ -18,6 +18,7 @@ class DataStorageContainer;
 class FullFunctionXMLDataWrapper;
 class CNLS;
 class EventPacket;
+class CapturePacket;
 class SimpleEventPacket;
 class CallBackEventPacket;
 class TimerEventPacket;
@@ -47,6 +48,12 @@ public:
     virtual XMLEventPacket* GetNewXMLEventPacket();
     virtual XMLEventPacket* GetNewXMLEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
     virtual XMLEventPacket* GetNewXMLEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName, XMLDataWrapper* pData);
+
+    // CapturePacket pool; the id defaults to EventPacket::CAPTURE_PACKET_ID, the source to
+    // "Unknown".
+    virtual CapturePacket* GetNewCapturePacket();
+    virtual CapturePacket* GetNewCapturePacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
+    virtual CapturePacket* GetNewCapturePacket(LPCTSTR szSourceName);
 
     // DeviceControlPacket pool. With bInit the packet starts with the data document of its
     // id and device class.
