@@ -1,5 +1,9 @@
 #include "DocMInterface.h"
 
+#include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+
+using namespace XALAN_CPP_NAMESPACE;
+
 IMPLEMENT_CLASS_HEAPS(DocMInterface, 113600)
 
 DocMInterface::DocMInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager)
@@ -30,6 +34,32 @@ void DocMInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn)
     stReturn.pXMLFormatter = nullptr;
     delete stReturn.pPrefixResolver;
     stReturn.pPrefixResolver = nullptr;
+}
+
+bool DocMInterface::WrapDOMDocument(zelkDOMDocumentType& stReturn)
+{
+    if (stReturn.pDOMDocument == nullptr)
+        return false;
+    try
+    {
+        stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
+                                                              stReturn.pDOMDocument, false, false, false);
+        XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
+        stReturn.pXalanDocument = pRoot;
+        if (pRoot == nullptr)
+        {
+            SetLastError("Invalid Document");
+            return false;
+        }
+        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
+            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
+            XalanMemMgrs::getDefaultXercesMemMgr());
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
 }
 
 XERCES_CPP_NAMESPACE::DOMDocument* DocMInterface::GetDocument()

@@ -91,6 +91,10 @@ public:
     DECLARE_CLASS_HEAPS(DocMInterface)
 
 protected:
+    // The Xalan view and prefix resolver of the DOM document in stReturn, for kinds that
+    // hold a Xerces DOM document.
+    bool WrapDOMDocument(zelkDOMDocumentType& stReturn);
+
     HANDLE m_heap;
     bool m_bDeleteWhenReleased;
     zelkRulesErrorReporter m_pErrorReporter;

@@ -90,28 +90,7 @@ XALAN_CPP_NAMESPACE::DOMSupport* DocMParsed::GetDOMSupport()
 
 bool DocMParsed::GetDocumentWrapper(zelkDOMDocumentType& stReturn)
 {
-    if (stReturn.pDOMDocument == nullptr)
-        return false;
-    try
-    {
-        stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
-                                                              stReturn.pDOMDocument, false, false, false);
-        XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
-        stReturn.pXalanDocument = pRoot;
-        if (pRoot == nullptr)
-        {
-            SetLastError("Invalid Document");
-            return false;
-        }
-        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
-            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
-            XalanMemMgrs::getDefaultXercesMemMgr());
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return WrapDOMDocument(stReturn);
 }
 
 bool DocMParsed::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn)
@@ -134,31 +113,14 @@ bool DocMParsed::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn)
 
 bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
 {
-    // A negative length would be read as a huge one.
-    if (nLen <= 0 || szStream == nullptr)
-    {
-        SetLastError("Invalid Data Length for Byte Stream Parse");
+    if (!BeginStreamParse(szStream, nLen))
         return false;
-    }
-    const zelkString strId = GetStreamIdentifier(szStream, nLen);
-    m_pErrorReporter.resetErrors();
-    m_pErrorReporter.SetDocumentIdentifier(strId.c_str());
-    if (m_nInstanceId != -1)
-    {
-        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
-            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strId);
-    }
 
     std::unique_ptr<BYTE[]> pWithHeader;
-    const BYTE* pData = szStream;
     int nDataLen = nLen;
-    if (VerifyXMLHeader(szStream, nLen))
-    {
-        pWithHeader.reset(PrependXMLHeader(szStream, nDataLen));
-        if (!pWithHeader)
-            return false;
-        pData = pWithHeader.get();
-    }
+    const BYTE* pData = StreamWithHeader(szStream, nDataLen, pWithHeader);
+    if (pData == nullptr)
+        return false;
 
     ClearDOMDocument(stReturn);
     {

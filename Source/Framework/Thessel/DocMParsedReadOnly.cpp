@@ -101,31 +101,15 @@ bool DocMParsedReadOnly::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stRet
 
 bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
 {
-    if (nLen <= 0 || szStream == nullptr)
-    {
-        SetLastError("Invalid Data Length for Byte Stream Parse");
+    if (!BeginStreamParse(szStream, nLen))
         return false;
-    }
-    const zelkString strId = GetStreamIdentifier(szStream, nLen);
-    m_pErrorReporter.resetErrors();
-    m_pErrorReporter.SetDocumentIdentifier(strId.c_str());
-    if (m_nInstanceId != -1)
-    {
-        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
-            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strId);
-    }
     ClearDOMDocument(stReturn);
 
     std::unique_ptr<BYTE[]> pWithHeader;
-    const BYTE* pData = szStream;
     int nDataLen = nLen;
-    if (VerifyXMLHeader(szStream, nLen))
-    {
-        pWithHeader.reset(PrependXMLHeader(szStream, nDataLen));
-        if (!pWithHeader)
-            return false;
-        pData = pWithHeader.get();
-    }
+    const BYTE* pData = StreamWithHeader(szStream, nDataLen, pWithHeader);
+    if (pData == nullptr)
+        return false;
     MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
     stReturn.pXalanMainDoc = m_Liaison->parseXMLStream(source, XalanDOMString(XalanMemMgrs::getDummyMemMgr()));
     pWithHeader.reset();

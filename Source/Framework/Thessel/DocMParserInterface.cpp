@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "MemoryTracker.h"
+
 namespace
 {
 
@@ -35,6 +37,34 @@ zelkString DocMParserInterface::GetStreamIdentifier(const BYTE* pData, int nLen)
     for (int i = 0; i < nLen && i < 30 && pData[i] != 0; ++i)
         strId += static_cast<char>(pData[i]);
     return strId;
+}
+
+bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)
+{
+    // A negative length would be read as a huge one.
+    if (nLen <= 0 || szStream == nullptr)
+    {
+        SetLastError("Invalid Data Length for Byte Stream Parse");
+        return false;
+    }
+    const zelkString strId = GetStreamIdentifier(szStream, nLen);
+    m_pErrorReporter.resetErrors();
+    m_pErrorReporter.SetDocumentIdentifier(strId.c_str());
+    if (m_nInstanceId != -1)
+    {
+        if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strId);
+    }
+    return true;
+}
+
+const BYTE* DocMParserInterface::StreamWithHeader(LPBYTE szStream, int& nLen,
+                                                  std::unique_ptr<BYTE[]>& pWithHeader)
+{
+    if (!VerifyXMLHeader(szStream, nLen))
+        return szStream;
+    pWithHeader.reset(PrependXMLHeader(szStream, nLen));
+    return pWithHeader.get();
 }
 
 bool DocMParserInterface::ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stReturn)

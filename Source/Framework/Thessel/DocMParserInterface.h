@@ -3,6 +3,8 @@
 // data whose declaration names no encoding is parsed behind the standard UTF-8 declaration.
 #pragma once
 
+#include <memory>
+
 #include "DocMInterface.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
@@ -36,4 +38,11 @@ public:
 protected:
     // The name of in-memory data in messages: its first bytes, at most 30, up to a NUL.
     static zelkString GetStreamIdentifier(const BYTE* pData, int nLen);
+    // The checks and bookkeeping before a byte-stream parse: false, with the last error set,
+    // for a missing or non-positive-length buffer; else names the data to the reporter and
+    // the memory tracker.
+    bool BeginStreamParse(LPBYTE szStream, int nLen);
+    // The bytes to parse: szStream itself, or a standard-declaration copy held in
+    // pWithHeader (nLen then becomes its length). Null when the copy cannot be made.
+    const BYTE* StreamWithHeader(LPBYTE szStream, int& nLen, std::unique_ptr<BYTE[]>& pWithHeader);
 };

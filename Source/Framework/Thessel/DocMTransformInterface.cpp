@@ -153,6 +153,32 @@ void DocMTransformInterface::LoadTransformObjects()
     }
 }
 
+bool DocMTransformInterface::DropStyleSheet()
+{
+    if (m_Transformer == nullptr)
+    {
+        SetLastError(kNoTransformerStylesheet);
+        return false;
+    }
+    if (m_StyleSheet != nullptr)
+        m_Transformer->destroyStylesheet(m_StyleSheet);
+    m_StyleSheet = nullptr;
+    return true;
+}
+
+bool DocMTransformInterface::DropParsedSource()
+{
+    if (m_Transformer == nullptr)
+    {
+        SetLastError(kNoTransformerInput);
+        return false;
+    }
+    if (m_ParsedSource != nullptr)
+        m_Transformer->destroyParsedSource(m_ParsedSource);
+    m_ParsedSource = nullptr;
+    return true;
+}
+
 void DocMTransformInterface::LoadStyleSheet(const char* szStyleSheet)
 {
     const zelkString strStyleSheet(szStyleSheet);
@@ -165,14 +191,8 @@ void DocMTransformInterface::LoadStyleSheet(const char* szStyleSheet)
         }
         if (m_MemoryManager != nullptr)
             m_MemoryManager->SetDesc(strStyleSheet);
-        if (m_Transformer == nullptr)
-        {
-            SetLastError(kNoTransformerStylesheet);
+        if (!DropStyleSheet())
             return;
-        }
-        if (m_StyleSheet != nullptr)
-            m_Transformer->destroyStylesheet(m_StyleSheet);
-        m_StyleSheet = nullptr;
 
         const zelkString strPath = SupportFunc::GetPlatformPath(strStyleSheet.c_str());
         const XalanCompiledStylesheet* pCompiled = nullptr;
@@ -202,14 +222,8 @@ void DocMTransformInterface::SetStyleSheet(const char* stStyleSheet)
 {
     try
     {
-        if (m_Transformer == nullptr)
-        {
-            SetLastError(kNoTransformerStylesheet);
+        if (!DropStyleSheet())
             return;
-        }
-        if (m_StyleSheet != nullptr)
-            m_Transformer->destroyStylesheet(m_StyleSheet);
-        m_StyleSheet = nullptr;
 
         std::istringstream stream(StreamCopy(stStyleSheet));
         const XalanCompiledStylesheet* pCompiled = nullptr;
@@ -239,14 +253,8 @@ void DocMTransformInterface::LoadInputSource(const char* szInputSource)
         return;
     try
     {
-        if (m_Transformer == nullptr)
-        {
-            SetLastError(kNoTransformerInput);
+        if (!DropParsedSource())
             return;
-        }
-        if (m_ParsedSource != nullptr)
-            m_Transformer->destroyParsedSource(m_ParsedSource);
-        m_ParsedSource = nullptr;
 
         const zelkString strPath = SupportFunc::GetPlatformPath(strInputSource.c_str());
         const XalanParsedSource* pParsed = nullptr;
@@ -275,14 +283,8 @@ void DocMTransformInterface::SetInputSource(const char* stInputSource)
 {
     try
     {
-        if (m_Transformer == nullptr)
-        {
-            SetLastError(kNoTransformerInput);
+        if (!DropParsedSource())
             return;
-        }
-        if (m_ParsedSource != nullptr)
-            m_Transformer->destroyParsedSource(m_ParsedSource);
-        m_ParsedSource = nullptr;
 
         std::istringstream stream(StreamCopy(stInputSource));
         const XalanParsedSource* pParsed = nullptr;
@@ -400,28 +402,7 @@ bool DocMTransformInterface::TransforDOM(zelkDOMDocumentType& stReturn)
 
 bool DocMTransformInterface::GetDocumentWrapper(zelkDOMDocumentType& strReturn)
 {
-    if (strReturn.pDOMDocument == nullptr)
-        return false;
-    try
-    {
-        strReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
-                                                               strReturn.pDOMDocument, false, false, false);
-        XalanElement* pRoot = strReturn.pDocumentWrapper->getDocumentElement();
-        strReturn.pXalanDocument = pRoot;
-        if (pRoot == nullptr)
-        {
-            SetLastError("Invalid Document");
-            return false;
-        }
-        strReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
-            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
-            XalanMemMgrs::getDefaultXercesMemMgr());
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return WrapDOMDocument(strReturn);
 }
 
 void DocMTransformInterface::ClearDOMDocument(zelkDOMDocumentType& strReturn)

@@ -63,6 +63,10 @@ public:
 
 private:
     void Construct();
+    // Before a new stylesheet or input source: false, with the last error set, when there is
+    // no transformer; else the current one is given back and forgotten.
+    bool DropStyleSheet();
+    bool DropParsedSource();
 
     // Given back through the transformer.
     const XALAN_CPP_NAMESPACE::XalanCompiledStylesheet* m_StyleSheet;

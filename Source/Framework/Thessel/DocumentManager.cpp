@@ -88,19 +88,21 @@ Support* DocumentManager::TakeFreePooled(ZelkQuor::SyncMonitor<std::vector<Suppo
     return nullptr;
 }
 
-DocMParserInterface* DocumentManager::GetReadOnlyDocMParsed(XMLDataWrapper* pParent)
+template <class Support>
+Support* DocumentManager::AttachPooledParser(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool,
+                                             XMLDataWrapper* pParent)
 {
-    AutoLock<SyncMutex> lock(&m_ReadOnlyParserList);
-    DocMParsedReadOnly* pSupport = nullptr;
+    AutoLock<SyncMutex> lock(&pool);
+    Support* pSupport = nullptr;
     try
     {
-        pSupport = TakeFreePooled(m_ReadOnlyParserList);
+        pSupport = TakeFreePooled(pool);
         if (pSupport == nullptr)
         {
             HANDLE hHeap = nullptr;
-            pSupport = new (hHeap) DocMParsedReadOnly(hHeap);
+            pSupport = new (hHeap) Support(hHeap);
             if (pSupport != nullptr && !pSupport->DeleteWhenReleased())
-                m_ReadOnlyParserList->push_back(pSupport);
+                pool->push_back(pSupport);
         }
         if (pSupport != nullptr)
             pSupport->AttachClient(pParent);
@@ -111,27 +113,14 @@ DocMParserInterface* DocumentManager::GetReadOnlyDocMParsed(XMLDataWrapper* pPar
     return pSupport;
 }
 
+DocMParserInterface* DocumentManager::GetReadOnlyDocMParsed(XMLDataWrapper* pParent)
+{
+    return AttachPooledParser(m_ReadOnlyParserList, pParent);
+}
+
 DocMParserInterface* DocumentManager::GetDocMParsed(XMLDataWrapper* pParent)
 {
-    AutoLock<SyncMutex> lock(&m_DocMParserList);
-    DocMParsed* pSupport = nullptr;
-    try
-    {
-        pSupport = TakeFreePooled(m_DocMParserList);
-        if (pSupport == nullptr)
-        {
-            HANDLE hHeap = nullptr;
-            pSupport = new (hHeap) DocMParsed(hHeap);
-            if (pSupport != nullptr && !pSupport->DeleteWhenReleased())
-                m_DocMParserList->push_back(pSupport);
-        }
-        if (pSupport != nullptr)
-            pSupport->AttachClient(pParent);
-    }
-    catch (...)
-    {
-    }
-    return pSupport;
+    return AttachPooledParser(m_DocMParserList, pParent);
 }
 
 DocMTransformInterface* DocumentManager::GetTransFormSupport(XMLDataWrapper* pParent, const char* szTemplateName)

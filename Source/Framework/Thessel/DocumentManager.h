@@ -92,6 +92,10 @@ public:
 private:
     template <class Support>
     Support* TakeFreePooled(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool);
+    // A free support of a parsing pool, or a new one pooled, attached to pParent; null when
+    // none can be had. Takes the pool's lock.
+    template <class Support>
+    Support* AttachPooledParser(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, XMLDataWrapper* pParent);
     template <class Support>
     void ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, bool bClearAll);
     void ClearMemoryWorkers(bool bClearAll, bool bDebug);

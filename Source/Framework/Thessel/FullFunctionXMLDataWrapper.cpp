@@ -628,8 +628,9 @@ std::vector<std::pair<zelkString, V>> CopyEntries(SyncMap<zelkString, V>& map)
 
 } // namespace
 
-bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: always from the root*/,
-                                                 SyncMap<zelkString, zelkString>& pMap)
+template <class V, class MakeElement>
+bool FullFunctionXMLDataWrapper::InsertKeyedEntries(LPCTSTR szXPath, SyncMap<zelkString, V>& pMap,
+                                                    MakeElement makeElement)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
     bool bAdded = false;
@@ -645,10 +646,9 @@ bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: 
         DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
         for (const auto& entry : CopyEntries(pMap))
         {
-            if (entry.first.empty() || entry.second.empty())
+            DOMElement* pElement = makeElement(entry, pDocument);
+            if (pElement == nullptr)
                 continue;
-            DOMElement* pElement = CreateNewElement(entry.first, pDocument);
-            pElement->appendChild(CreateNewTextNode(entry.second, pDocument));
             pParent->appendChild(pElement);
             bAdded = true;
         }
@@ -674,53 +674,35 @@ bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: 
 }
 
 bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: always from the root*/,
+                                                 SyncMap<zelkString, zelkString>& pMap)
+{
+    return InsertKeyedEntries(
+        szXPath, pMap, [this](const std::pair<zelkString, zelkString>& entry, DOMDocument* pDocument) -> DOMElement* {
+            if (entry.first.empty() || entry.second.empty())
+                return nullptr;
+            DOMElement* pElement = CreateNewElement(entry.first, pDocument);
+            pElement->appendChild(CreateNewTextNode(entry.second, pDocument));
+            return pElement;
+        });
+}
+
+bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: always from the root*/,
                                                  SyncMap<zelkString, FullFunctionXMLDataWrapper*>& pMap)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
-    bool bAdded = false;
-    try
-    {
-        zelkString sCreateError;
-        DOMNode* pParent = FindOrCreateParent(zelkString(szXPath), sCreateError);
-        if (pParent == nullptr)
-        {
-            SetLastError("InsertKeyedList: Cannot Find or create Parent node");
-            return false;
-        }
-        DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
-        for (const auto& entry : CopyEntries(pMap))
-        {
+    return InsertKeyedEntries(
+        szXPath, pMap,
+        [this](const std::pair<zelkString, FullFunctionXMLDataWrapper*>& entry, DOMDocument* pDocument) -> DOMElement* {
             FullFunctionXMLDataWrapper* pData = entry.second;
             if (entry.first.empty() || pData == nullptr || !pData->Loaded())
-                continue;
+                return nullptr;
             DOMElement* pElement = CreateNewElement(entry.first, pDocument);
             DOMNode* pRoot = pData->GetRawDOM(TRUE, false);
             DOMNode* pImported = pRoot != nullptr ? pDocument->importNode(pRoot, true) : nullptr;
             if (pElement == nullptr || pImported == nullptr)
-                continue;
+                return nullptr;
             pElement->appendChild(pImported);
-            pParent->appendChild(pElement);
-            bAdded = true;
-        }
-        if (bAdded)
-            AfterStructureChange();
-        return bAdded;
-    }
-    catch (...)
-    {
-        SetLastError("Unhandled Exception in InsertKeyedList");
-    }
-    if (bAdded)
-    {
-        try
-        {
-            AfterStructureChange();
-        }
-        catch (...)
-        {
-        }
-    }
-    return bAdded;
+            return pElement;
+        });
 }
 
 // ---- The factory's creators of this class ----

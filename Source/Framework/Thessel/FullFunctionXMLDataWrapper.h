@@ -87,6 +87,10 @@ private:
     // the document; null when it cannot be had. A failed creation leaves its last error in
     // sCreateError. Under m_syncLock.
     xercesc::DOMNode* FindOrCreateParent(const zelkString& sPath, zelkString& sCreateError);
+    // The shared frame of the InsertKeyedList forms: makeElement turns one map entry into an
+    // element for the parent, or null to skip it.
+    template <class V, class MakeElement>
+    bool InsertKeyedEntries(LPCTSTR szXPath, ZelkQuor::SyncMap<zelkString, V>& pMap, MakeElement makeElement);
 
     // Step 12 of CreateDataContentNode: a new element named sNodeName, with the attributes of
     // sPredicate, appended to pParent. Returns the appended element, or null.

@@ -126,28 +126,7 @@ XALAN_CPP_NAMESPACE::DOMSupport* ParserFreeDocumentInterface::GetDOMSupport()
 
 bool ParserFreeDocumentInterface::GetDocumentWrapper(zelkDOMDocumentType& stReturn)
 {
-    if (stReturn.pDOMDocument == nullptr)
-        return false;
-    try
-    {
-        stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
-                                                              stReturn.pDOMDocument, false, false, false);
-        XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
-        stReturn.pXalanDocument = pRoot;
-        if (pRoot == nullptr)
-        {
-            SetLastError("Invalid Document");
-            return false;
-        }
-        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
-            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
-            XalanMemMgrs::getDefaultXercesMemMgr());
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return WrapDOMDocument(stReturn);
 }
 
 void ParserFreeDocumentInterface::FreeClient()

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -440,6 +441,13 @@ private:
     void ConstructCommon();
     // Hands m_DocumentSupport back to the manager: deleted when it asks to be.
     void ReleaseDocumentSupport();
+    // The wrapper forms of SetDataXML, ReplaceDataXML and ReplaceDataContents: false when
+    // xmlVal holds no document; else pTarget is the node szName names (created when
+    // missing; may be null). Under m_syncLock.
+    bool FindFragmentTarget(const char* szName, XMLDataWrapper* xmlVal, BOOL bRoot, xercesc::DOMNode*& pTarget);
+    // The variadic arguments of LoadWithTransform; false, with the last error set, when
+    // reading them fails.
+    bool ReadTransformArguments(int nArgs, va_list args, std::vector<zelkString>& vValues);
 
     // The memory tracker's number; all ones when no tracker runs.
     uint32_t m_nInstanceId = UINT32_MAX;

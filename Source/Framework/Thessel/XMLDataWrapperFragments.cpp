@@ -326,13 +326,22 @@ bool XMLDataWrapper::ReplaceActiveNodeWithXML(DOMNode* newNode)
 
 // ---- Fragments in ----
 
-bool XMLDataWrapper::SetDataXML(const char* szName, XMLDataWrapper* xmlVal, bool bAppend, BOOL bRoot)
+bool XMLDataWrapper::FindFragmentTarget(const char* szName, XMLDataWrapper* xmlVal, BOOL bRoot,
+                                        DOMNode*& pTarget)
 {
-    Lock lock(&m_syncLock);
     if (xmlVal == nullptr || !xmlVal->Loaded())
         return false;
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
-    DOMNode* pTarget = RetrieveNode(strQuery.c_str(), bRoot, true);
+    pTarget = RetrieveNode(strQuery.c_str(), bRoot, true);
+    return true;
+}
+
+bool XMLDataWrapper::SetDataXML(const char* szName, XMLDataWrapper* xmlVal, bool bAppend, BOOL bRoot)
+{
+    Lock lock(&m_syncLock);
+    DOMNode* pTarget = nullptr;
+    if (!FindFragmentTarget(szName, xmlVal, bRoot, pTarget))
+        return false;
     DOMNode* pSource = xmlVal->GetRawDOM(TRUE, false);
     return AppendXMLToRawNode(pTarget, pSource, bAppend);
 }
@@ -360,10 +369,9 @@ bool XMLDataWrapper::SetDataXML(const char* szName, const char* szXML, bool bApp
 bool XMLDataWrapper::ReplaceDataXML(const char* szName, XMLDataWrapper* xmlVal, BOOL bRoot)
 {
     Lock lock(&m_syncLock);
-    if (xmlVal == nullptr || !xmlVal->Loaded())
+    DOMNode* pTarget = nullptr;
+    if (!FindFragmentTarget(szName, xmlVal, bRoot, pTarget))
         return false;
-    const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
-    DOMNode* pTarget = RetrieveNode(strQuery.c_str(), bRoot, true);
     DOMNode* pSource = xmlVal->GetRawDOM(TRUE, false);
     return ReplaceRawNodeWithXML(pTarget, pSource);
 }
@@ -388,10 +396,9 @@ bool XMLDataWrapper::ReplaceDataXML(const char* szName, const char* szXML, BOOL 
 bool XMLDataWrapper::ReplaceDataContents(const char* szName, XMLDataWrapper* xmlVal, BOOL bRoot)
 {
     Lock lock(&m_syncLock);
-    if (xmlVal == nullptr || !xmlVal->Loaded())
+    DOMNode* pTarget = nullptr;
+    if (!FindFragmentTarget(szName, xmlVal, bRoot, pTarget))
         return false;
-    const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
-    DOMNode* pTarget = RetrieveNode(strQuery.c_str(), bRoot, true);
     if (pTarget == nullptr || xmlVal->GetRawDOM(TRUE, false) == nullptr)
         return false;
 

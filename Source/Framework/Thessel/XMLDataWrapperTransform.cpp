@@ -178,23 +178,30 @@ BOOL XMLDataWrapper::LoadWithTransform(bool bFileSource, const char* szSource, P
     return bResult;
 }
 
+bool XMLDataWrapper::ReadTransformArguments(int nArgs, va_list args, std::vector<zelkString>& vValues)
+{
+    try
+    {
+        vValues = ReadArguments(nArgs, args);
+        return true;
+    }
+    catch (...)
+    {
+        m_sLastError = kUnknownException;
+        return false;
+    }
+}
+
 BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
 {
     Lock lock(&m_syncLock);
     va_list args;
     va_start(args, nArgs);
     std::vector<zelkString> vValues;
-    try
-    {
-        vValues = ReadArguments(nArgs, args);
-    }
-    catch (...)
-    {
-        va_end(args);
-        m_sLastError = kUnknownException;
-        return FALSE;
-    }
+    const bool bRead = ReadTransformArguments(nArgs, args, vValues);
     va_end(args);
+    if (!bRead)
+        return FALSE;
 
     try
     {
@@ -253,17 +260,10 @@ BOOL XMLDataWrapper::LoadWithTransform(XMLDataWrapper* xmlSource, int nArgs, ...
     va_list args;
     va_start(args, nArgs);
     std::vector<zelkString> vValues;
-    try
-    {
-        vValues = ReadArguments(nArgs, args);
-    }
-    catch (...)
-    {
-        va_end(args);
-        m_sLastError = kUnknownException;
-        return FALSE;
-    }
+    const bool bRead = ReadTransformArguments(nArgs, args, vValues);
     va_end(args);
+    if (!bRead)
+        return FALSE;
 
     try
     {

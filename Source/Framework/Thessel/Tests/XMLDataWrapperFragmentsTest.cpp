@@ -15,36 +15,19 @@
 
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
+#include "XMLWrapperTestFixture.h"
 
 using xercesc::DOMNode;
 
 namespace
 {
 
-typedef std::unique_ptr<XMLDataWrapper> Wrapper;
-
 const char* const kReadOnly = "Contained Data is Read Only";
 
-class XMLDataWrapperFragmentsTest : public ::testing::Test
+class XMLDataWrapperFragmentsTest : public XMLWrapperTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
-    }
-
-    void TearDown() override
-    {
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
-    }
-
-    static ThesselFactory& Factory() { return *ThesselFactory::GetThesselFactory(); }
-
+    // Also read-only wrappers, unlike the fixture's.
     static Wrapper FromText(const char* szXML, bool bReadOnly = false)
     {
         Wrapper p(Factory().GetNewXMLDataWrapper(szXML, bReadOnly));
