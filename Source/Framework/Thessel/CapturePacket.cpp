@@ -16,10 +16,9 @@ namespace
 const char* const kTimeStampElement = "ContainedData/TimeStamp";
 
 // The binary form was laid down by the 32-bit lane computers, where timeb is exactly these
-// 12 bytes. Here time_t is wider, so each field is written on its own; the two padding
-// bytes travel in the padding that follows dstflag in the local struct.
-constexpr std::size_t kPaddingOffset = offsetof(timeb, dstflag) + sizeof(short);
-static_assert(sizeof(timeb) >= kPaddingOffset + 2, "timeb has no room for the record's padding");
+// 12 bytes. Here time_t is wider, so each field is written on its own. The two padding
+// bytes carry nothing: they are written as zero and ignored when read, since the padding
+// of a local struct is not kept by copies.
 
 void PutLittleEndian(uint32_t nValue, BYTE* pBytes, int nCount)
 {
@@ -42,7 +41,8 @@ void TimeStampToBytes(const timeb& tStamp, BYTE* pBytes)
     PutLittleEndian(tStamp.millitm, pBytes + 4, 2);
     PutLittleEndian(static_cast<uint16_t>(tStamp.timezone), pBytes + 6, 2);
     PutLittleEndian(static_cast<uint16_t>(tStamp.dstflag), pBytes + 8, 2);
-    std::memcpy(pBytes + 10, reinterpret_cast<const BYTE*>(&tStamp) + kPaddingOffset, 2);
+    pBytes[10] = 0;
+    pBytes[11] = 0;
 }
 
 // pBytes: the caller's 12 bytes, only read.
@@ -52,7 +52,6 @@ void TimeStampFromBytes(const BYTE* pBytes, timeb& tStamp)
     tStamp.millitm = static_cast<unsigned short>(GetLittleEndian(pBytes + 4, 2));
     tStamp.timezone = static_cast<short>(static_cast<uint16_t>(GetLittleEndian(pBytes + 6, 2)));
     tStamp.dstflag = static_cast<short>(static_cast<uint16_t>(GetLittleEndian(pBytes + 8, 2)));
-    std::memcpy(reinterpret_cast<BYTE*>(&tStamp) + kPaddingOffset, pBytes + 10, 2);
 }
 
 bool IsHexText(const zelkString& strText)
@@ -97,7 +96,6 @@ void CapturePacket::InitializeInternals()
     m_ClassName.clear();
     m_FileName.clear();
     m_OutputMessage.clear();
-    // The whole struct, so the padding bytes that travel with the record are zero too.
     std::memset(&m_TimeStamp, 0, sizeof(m_TimeStamp));
     m_LineNum = -1;
     m_CaptureLevel = 2;

@@ -67,8 +67,6 @@ public:
     virtual void SetAdditionalParams(LONG nParams);
     virtual void SetLineNum(LONG nLine);
     virtual void SetCaptureLevel(LONG nLevel);
-    // Copies the whole record, its padding included; by reference, as a copy made for a
-    // by-value argument need not keep the padding.
     virtual void SetTimeStamp(const timeb& tStamp);
     virtual void SetOutputMessage(const char* szMessage);
     virtual void SetShutdownRequested(bool bRequested);
@@ -80,7 +78,6 @@ public:
     virtual LONG GetAdditionalParams();
     virtual LONG GetLineNum();
     virtual LONG GetCaptureLevel();
-    // Copies the whole record, its padding included, into the caller's tStamp.
     virtual void GetTimeStamp(timeb& tStamp);
     virtual zelkString GetOutputMessage();
     // "YYYY-MM-DD hh:mm:ss.mmm" in the process's local time.

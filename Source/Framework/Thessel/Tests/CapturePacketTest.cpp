@@ -155,19 +155,19 @@ TEST_F(CapturePacketTest, TheTimeStampTravelsAsTwelveLittleEndianBytesAndComesBa
     EXPECT_EQ("", pLoaded->GetUniqueName());
     EXPECT_FALSE(pLoaded->GetShutdownRequested());
 
-    // The padding bytes are carried as they came, through the getter and setter too.
+    // The padding bytes carry nothing: read past, written as zero.
     Packet<CapturePacket> pPadded(Factory().GetNewCapturePacket());
     ASSERT_TRUE(pPadded->LoadEventPacket(Form("<ContainedData><TimeStamp>00F153657B000000000000ABCD</TimeStamp>"
                                               "</ContainedData>").get()));
     EXPECT_EQ("Invalid Capture Time Stamp", pPadded->GetLastError()); // 26 digits
     ASSERT_TRUE(pPadded->LoadEventPacket(
         Form("<ContainedData><TimeStamp>00F153657B0000000000ABCD</TimeStamp></ContainedData>").get()));
-    EXPECT_EQ("00F153657B0000000000ABCD", HexOf(*pPadded));
+    EXPECT_EQ("00F153657B00000000000000", HexOf(*pPadded));
     Packet<CapturePacket> pCopy(Factory().GetNewCapturePacket());
     timeb tPadded;
     pPadded->GetTimeStamp(tPadded);
     pCopy->SetTimeStamp(tPadded);
-    EXPECT_EQ("00F153657B0000000000ABCD", HexOf(*pCopy));
+    EXPECT_EQ("00F153657B00000000000000", HexOf(*pCopy));
 }
 
 TEST_F(CapturePacketTest, TimeStampTextsAreDecodedWithinTheRecordOrRefused)
@@ -181,7 +181,7 @@ TEST_F(CapturePacketTest, TimeStampTextsAreDecodedWithinTheRecordOrRefused)
     const Case cases[] = {
         {"<TimeStamp>00F153657B00000000000000</TimeStamp>", kReferenceHex, false},
         {"<TimeStamp>00f153657b00000000000000</TimeStamp>", kReferenceHex, false},
-        {"<TimeStamp>00000080000000000000FFFF</TimeStamp>", "00000080000000000000FFFF", false},
+        {"<TimeStamp>00000080000000000000FFFF</TimeStamp>", "000000800000000000000000", false},
         // A shorter text replaces the leading bytes it covers; an odd last digit is ignored.
         {"<TimeStamp>00F15365F</TimeStamp>", "00F15365E703000000000000", false},
         {"<TimeStamp></TimeStamp>", "00943577E703000000000000", false},
