@@ -677,7 +677,7 @@ bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: 
                                                  SyncMap<zelkString, zelkString>& pMap)
 {
     return InsertKeyedEntries(
-        szXPath, pMap, [this](const std::pair<zelkString, zelkString>& entry, DOMDocument* pDocument) -> DOMElement* {
+        szXPath, pMap, [](const std::pair<zelkString, zelkString>& entry, DOMDocument* pDocument) -> DOMElement* {
             if (entry.first.empty() || entry.second.empty())
                 return nullptr;
             DOMElement* pElement = CreateNewElement(entry.first, pDocument);
@@ -691,7 +691,7 @@ bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: 
 {
     return InsertKeyedEntries(
         szXPath, pMap,
-        [this](const std::pair<zelkString, FullFunctionXMLDataWrapper*>& entry, DOMDocument* pDocument) -> DOMElement* {
+        [](const std::pair<zelkString, FullFunctionXMLDataWrapper*>& entry, DOMDocument* pDocument) -> DOMElement* {
             FullFunctionXMLDataWrapper* pData = entry.second;
             if (entry.first.empty() || pData == nullptr || !pData->Loaded())
                 return nullptr;
