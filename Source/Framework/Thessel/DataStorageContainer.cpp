@@ -266,38 +266,32 @@ XMLDataWrapper* DataStorageContainer::Clone(const char* sNewRoot)
 
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DataStorageContainer(hHeap);
+    return NewOnClassHeap<DataStorageContainer>();
 }
 
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(bool bAutoLoad, LPCTSTR szContainerName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DataStorageContainer(hHeap, bAutoLoad, szContainerName);
+    return NewOnClassHeap<DataStorageContainer>(bAutoLoad, szContainerName);
 }
 
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, bool bReadOnly,
                                                                  LPCTSTR szTemplateName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DataStorageContainer(hHeap, szContainerName, bReadOnly, szTemplateName);
+    return NewOnClassHeap<DataStorageContainer>(szContainerName, bReadOnly, szTemplateName);
 }
 
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, LPCTSTR szXMLString,
                                                                  bool bReadOnly)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DataStorageContainer(hHeap, szContainerName, szXMLString, bReadOnly);
+    return NewOnClassHeap<DataStorageContainer>(szContainerName, szXMLString, bReadOnly);
 }
 
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, DOMNode* newClone)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DataStorageContainer(hHeap, szContainerName, newClone);
+    return NewOnClassHeap<DataStorageContainer>(szContainerName, newClone);
 }
 
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, LPBYTE pData, int nLen)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DataStorageContainer(hHeap, szContainerName, pData, nLen);
+    return NewOnClassHeap<DataStorageContainer>(szContainerName, pData, nLen);
 }

@@ -711,30 +711,25 @@ bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: 
 
 FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) FullFunctionXMLDataWrapper(hHeap);
+    return NewOnClassHeap<FullFunctionXMLDataWrapper>();
 }
 
 FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(bool bReadOnly, LPCTSTR szTemplateName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, bReadOnly, szTemplateName);
+    return NewOnClassHeap<FullFunctionXMLDataWrapper>(bReadOnly, szTemplateName);
 }
 
 FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(LPBYTE pData, int nLen)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, pData, nLen);
+    return NewOnClassHeap<FullFunctionXMLDataWrapper>(pData, nLen);
 }
 
 FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(LPCTSTR szXMLString, bool bReadOnly)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, szXMLString, bReadOnly);
+    return NewOnClassHeap<FullFunctionXMLDataWrapper>(szXMLString, bReadOnly);
 }
 
 FullFunctionXMLDataWrapper* ThesselFactory::GetNewFullFunctionXMLDataWrapper(DOMNode* newClone)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) FullFunctionXMLDataWrapper(hHeap, newClone);
+    return NewOnClassHeap<FullFunctionXMLDataWrapper>(newClone);
 }

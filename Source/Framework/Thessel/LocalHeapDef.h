@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "SyncTools.h"
@@ -153,6 +154,15 @@ private:                                                                        
     static void* operator new(std::size_t nSize, HANDLE& nReturnHandle) noexcept;            \
     static void operator delete(void* pObj) noexcept;                                        \
     static void operator delete(void* pObj, HANDLE& nID) noexcept;
+
+// Makes a T on its class's heaps and hands the heap's handle to the constructor, as every
+// creator does; null when no heap can be had. The caller owns the result.
+template <typename T, typename... Args>
+T* NewOnClassHeap(Args&&... args)
+{
+    HANDLE hHeap = nullptr;
+    return new (hHeap) T(hHeap, std::forward<Args>(args)...);
+}
 
 // The list is made on first use and never destroyed, so objects released while the
 // process exits (from other static destructors or threads still running) find it intact.

@@ -30,262 +30,220 @@ ThesselFactory::~ThesselFactory() {}
 
 EventPacket* ThesselFactory::GetNewEventPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) EventPacket(hHeap);
+    return NewOnClassHeap<EventPacket>();
 }
 
 EventPacket* ThesselFactory::GetNewEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) EventPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<EventPacket>(szPacketId, szSourceName);
 }
 
 XMLEventPacket* ThesselFactory::GetNewXMLEventPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLEventPacket(hHeap);
+    return NewOnClassHeap<XMLEventPacket>();
 }
 
 XMLEventPacket* ThesselFactory::GetNewXMLEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLEventPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<XMLEventPacket>(szPacketId, szSourceName);
 }
 
 XMLEventPacket* ThesselFactory::GetNewXMLEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName, XMLDataWrapper* pData)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLEventPacket(hHeap, szPacketId, szSourceName, pData);
+    return NewOnClassHeap<XMLEventPacket>(szPacketId, szSourceName, pData);
 }
 
 CapturePacket* ThesselFactory::GetNewCapturePacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CapturePacket(hHeap);
+    return NewOnClassHeap<CapturePacket>();
 }
 
 CapturePacket* ThesselFactory::GetNewCapturePacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CapturePacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<CapturePacket>(szPacketId, szSourceName);
 }
 
 CapturePacket* ThesselFactory::GetNewCapturePacket(LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CapturePacket(hHeap, szSourceName);
+    return NewOnClassHeap<CapturePacket>(szSourceName);
 }
 
 DeviceControlPacket* ThesselFactory::GetDeviceControlPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DeviceControlPacket(hHeap);
+    return NewOnClassHeap<DeviceControlPacket>();
 }
 
 DeviceControlPacket* ThesselFactory::GetDeviceControlPacket(LPCTSTR szDeviceClass, LPCTSTR szPacketId,
                                                             LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DeviceControlPacket(hHeap, szDeviceClass, szPacketId, szSourceName);
+    return NewOnClassHeap<DeviceControlPacket>(szDeviceClass, szPacketId, szSourceName);
 }
 
 DeviceControlPacket* ThesselFactory::GetDeviceControlPacket(LPCTSTR szDeviceClass, LPCTSTR szPacketId,
                                                             LPCTSTR szSourceName, bool bInit)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DeviceControlPacket(hHeap, szDeviceClass, szPacketId, szSourceName, bInit);
+    return NewOnClassHeap<DeviceControlPacket>(szDeviceClass, szPacketId, szSourceName, bInit);
 }
 
 DeviceControlPacket* ThesselFactory::GetDeviceControlPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DeviceControlPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<DeviceControlPacket>(szPacketId, szSourceName);
 }
 
 DevicePacket* ThesselFactory::GetNewDevicePacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DevicePacket(hHeap);
+    return NewOnClassHeap<DevicePacket>();
 }
 
 DevicePacket* ThesselFactory::GetNewDevicePacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DevicePacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<DevicePacket>(szPacketId, szSourceName);
 }
 
 DevicePacket* ThesselFactory::GetNewDevicePacket(LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) DevicePacket(hHeap, szSourceName);
+    return NewOnClassHeap<DevicePacket>(szSourceName);
 }
 
 SerialDataPacket* ThesselFactory::GetNewSerialDataPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) SerialDataPacket(hHeap);
+    return NewOnClassHeap<SerialDataPacket>();
 }
 
 SerialDataPacket* ThesselFactory::GetNewSerialDataPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) SerialDataPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<SerialDataPacket>(szPacketId, szSourceName);
 }
 
 SerialDataPacket* ThesselFactory::GetNewSerialDataPacket(LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) SerialDataPacket(hHeap, szSourceName);
+    return NewOnClassHeap<SerialDataPacket>(szSourceName);
 }
 
 BinaryDataEventPacket* ThesselFactory::GetNewBinaryDataEventPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) BinaryDataEventPacket(hHeap);
+    return NewOnClassHeap<BinaryDataEventPacket>();
 }
 
 BinaryDataEventPacket* ThesselFactory::GetNewBinaryDataEventPacket(LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) BinaryDataEventPacket(hHeap, szSourceName);
+    return NewOnClassHeap<BinaryDataEventPacket>(szSourceName);
 }
 
 BinaryDataEventPacket* ThesselFactory::GetNewBinaryDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) BinaryDataEventPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<BinaryDataEventPacket>(szPacketId, szSourceName);
 }
 
 BinaryDataEventPacket* ThesselFactory::GetNewBinaryDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
                                                                    BYTE* pData, int nLen)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) BinaryDataEventPacket(hHeap, szPacketId, szSourceName, pData, nLen);
+    return NewOnClassHeap<BinaryDataEventPacket>(szPacketId, szSourceName, pData, nLen);
 }
 
 BinaryDataEventPacket* ThesselFactory::GetNewBinaryDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
                                                                    BYTE* pData, int nLen, zelkString sDataItdentifier)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) BinaryDataEventPacket(hHeap, szPacketId, szSourceName, pData, nLen, sDataItdentifier);
+    return NewOnClassHeap<BinaryDataEventPacket>(szPacketId, szSourceName, pData, nLen, sDataItdentifier);
 }
 
 TimerEventPacket* ThesselFactory::GetNewTimerEventPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) TimerEventPacket(hHeap);
+    return NewOnClassHeap<TimerEventPacket>();
 }
 
 TimerEventPacket* ThesselFactory::GetNewTimerEventPacket(LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) TimerEventPacket(hHeap, szSourceName);
+    return NewOnClassHeap<TimerEventPacket>(szSourceName);
 }
 
 TimerEventPacket* ThesselFactory::GetNewTimerEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) TimerEventPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<TimerEventPacket>(szPacketId, szSourceName);
 }
 
 XMLRequestPacket* ThesselFactory::GetNewXMLRequestPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLRequestPacket(hHeap);
+    return NewOnClassHeap<XMLRequestPacket>();
 }
 
 XMLRequestPacket* ThesselFactory::GetNewXMLRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLRequestPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<XMLRequestPacket>(szPacketId, szSourceName);
 }
 
 XMLRequestPacket* ThesselFactory::GetNewXMLRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
                                                          XMLDataWrapper* pContainer)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLRequestPacket(hHeap, szPacketId, szSourceName, pContainer);
+    return NewOnClassHeap<XMLRequestPacket>(szPacketId, szSourceName, pContainer);
 }
 
 XMLRequestPacket* ThesselFactory::GetNewXMLRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
                                                          XMLDataWrapper* pContainer, LPCTSTR szRequestType)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLRequestPacket(hHeap, szPacketId, szSourceName, pContainer, szRequestType);
+    return NewOnClassHeap<XMLRequestPacket>(szPacketId, szSourceName, pContainer, szRequestType);
 }
 
 SimpleEventPacket* ThesselFactory::GetNewSimpleEventPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) SimpleEventPacket(hHeap);
+    return NewOnClassHeap<SimpleEventPacket>();
 }
 
 SimpleEventPacket* ThesselFactory::GetNewSimpleEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) SimpleEventPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<SimpleEventPacket>(szPacketId, szSourceName);
 }
 
 SimpleEventPacket* ThesselFactory::GetNewSimpleEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName, LPCTSTR szData)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) SimpleEventPacket(hHeap, szPacketId, szSourceName, szData);
+    return NewOnClassHeap<SimpleEventPacket>(szPacketId, szSourceName, szData);
 }
 
 CallBackEventPacket* ThesselFactory::GetNewCallBackEventPacket()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CallBackEventPacket(hHeap);
+    return NewOnClassHeap<CallBackEventPacket>();
 }
 
 CallBackEventPacket* ThesselFactory::GetNewCallBackEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CallBackEventPacket(hHeap, szPacketId, szSourceName);
+    return NewOnClassHeap<CallBackEventPacket>(szPacketId, szSourceName);
 }
 
 CallBackEventPacket* ThesselFactory::GetNewCallBackEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
                                                                LPCTSTR szData)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CallBackEventPacket(hHeap, szPacketId, szSourceName, szData);
+    return NewOnClassHeap<CallBackEventPacket>(szPacketId, szSourceName, szData);
 }
 
 CallBackEventPacket* ThesselFactory::GetNewCallBackEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
                                                                LPCTSTR szData, ThreadBase* pThread)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) CallBackEventPacket(hHeap, szPacketId, szSourceName, szData, pThread);
+    return NewOnClassHeap<CallBackEventPacket>(szPacketId, szSourceName, szData, pThread);
 }
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper()
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLDataWrapper(hHeap);
+    return NewOnClassHeap<XMLDataWrapper>();
 }
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(bool bReadOnly, LPCTSTR szTemplateName)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLDataWrapper(hHeap, bReadOnly, szTemplateName);
+    return NewOnClassHeap<XMLDataWrapper>(bReadOnly, szTemplateName);
 }
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(LPCTSTR szXMLString, bool bReadOnly)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLDataWrapper(hHeap, szXMLString, bReadOnly);
+    return NewOnClassHeap<XMLDataWrapper>(szXMLString, bReadOnly);
 }
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(LPBYTE pData, int nLen)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLDataWrapper(hHeap, pData, nLen);
+    return NewOnClassHeap<XMLDataWrapper>(pData, nLen);
 }
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(DOMNode* newClone)
 {
-    HANDLE hHeap = nullptr;
-    return new (hHeap) XMLDataWrapper(hHeap, newClone);
+    return NewOnClassHeap<XMLDataWrapper>(newClone);
 }
 
 CNLS* ThesselFactory::GetNewCNLS()
