@@ -1,17 +1,45 @@
-// The value-lookup interface that configuration option stores implement. A document
-// wrapper resolves values of the form "RefLookup=<key>" through one; the wrapper keeps a
-// pointer to it and never owns or deletes it.
+// The interface of an option store: option values by name, as text or as XML, with the
+// source each value came from. Containers and document wrappers hold one to resolve
+// values of the form "RefLookup=<key>"; they never own or delete it. The stores
+// themselves live in the framework core library.
 #pragma once
 
+#include <vector>
+
 #include "ZelkString.h"
+
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
+class ConfigOptionValidator;
 
 class ValueLookupBase
 {
 public:
+    ValueLookupBase() {}
     virtual ~ValueLookupBase() {}
 
+    virtual zelkString GetLastError() = 0;
+    // Builds the store from what sInit names; pRefLookup resolves references inside it.
+    virtual bool Initialize(zelkString sInit, ValueLookupBase* pRefLookup) = 0;
+    // Lays the values that sOverlay names over the loaded ones.
+    virtual bool Overlay(zelkString sOverlay) = 0;
+    // Builds the store again from its initialisation string.
+    virtual bool Reload(ValueLookupBase* pRefLookup) = 0;
+    // The base accepts everything without looking.
+    virtual bool ValidateContent(ConfigOptionValidator* pValidator);
+    virtual std::vector<zelkString> GetListOfOptionNames() = 0;
+    virtual bool IsValueXMLData(const zelkString& sKeyName) = 0;
     // True when sKeyName is known: strResult then holds its value and strSource the name
-    // of the source that supplied it. False when the key is unknown or the lookup cannot
-    // answer; the caller then ignores both outputs. Thread: as the implementation allows.
+    // of the source that supplied it. Thread: as the implementation allows.
     virtual bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) = 0;
+    virtual bool GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& pResult, zelkString& strSource) = 0;
+    virtual bool ReleaseStringValue(const zelkString& sKeyName, bool bForce) = 0;
+    virtual bool ReleaseXMLValue(const zelkString& sKeyName, bool bForce) = 0;
+    virtual bool SetStringValue(const zelkString& sKeyName, zelkString sValue) = 0;
+    virtual bool SetXMLValue(const zelkString& sKeyName, xercesc::DOMNode* pValue) = 0;
+    virtual zelkString GetInitializationStr() = 0;
 };

@@ -11,7 +11,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
-#include "ValueLookupBase.h"
+#include "TableValueLookup.h"
 
 using xercesc::DOMNode;
 
@@ -19,21 +19,15 @@ namespace
 {
 
 // A lookup that answers from a fixed table and remembers the keys it was asked for.
-class FakeLookup : public ValueLookupBase
+class FakeLookup : public TableValueLookup
 {
 public:
     bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override
     {
         m_asked.push_back(sKeyName);
-        std::map<std::string, std::string>::const_iterator it = m_values.find(sKeyName);
-        if (it == m_values.end())
-            return false;
-        strResult = it->second.c_str();
-        strSource = "FakeLookup";
-        return true;
+        return TableValueLookup::GetStringValue(sKeyName, strResult, strSource);
     }
 
-    std::map<std::string, std::string> m_values;
     std::vector<std::string> m_asked;
 };
 

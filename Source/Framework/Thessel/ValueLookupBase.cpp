@@ -1,0 +1,6 @@
+#include "ValueLookupBase.h"
+
+bool ValueLookupBase::ValidateContent(ConfigOptionValidator*)
+{
+    return true;
+}
