@@ -1,25 +1,206 @@
-// The base of every generated data class. Deleting a container through a
-// TypedDataContainer pointer destroys it completely.
+// The base of every generated data class: an object view of one XML element. The base
+// keeps the wrapper the container was read from, loads, saves, dumps, clones and merges
+// feature documents; each generated class supplies the eleven pure operations that know
+// its own members. Deleting a container through a TypedDataContainer pointer destroys it
+// completely.
+//
+// A container has no lock of its own: one thread builds, loads or merges it at a time.
+// The key maps of its repeated members lock themselves; the vectors beside them do not.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "SyncTools.h"
+#include "ZelkString.h"
+
+#include <xercesc/util/XercesDefs.hpp>
+#include <xalanc/Include/PlatformDefinitions.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
+namespace XALAN_CPP_NAMESPACE
+{
+class XalanNode;
+} // namespace XALAN_CPP_NAMESPACE
+
+class XMLDataWrapper;
+class FullFunctionXMLDataWrapper;
+class ValueLookupBase;
+class XMLModelList;
 
 class TypedDataContainer
 {
 public:
+    // One element of a repeated member of simple type: its key is ElementName and the
+    // feature that contributed it is FeatureID.
+    struct SimpleDataContainer : public ParameterList::ParameterDataType
+    {
+        SimpleDataContainer() : FeatureID("Base") {}
+        ~SimpleDataContainer() override {}
+
+        zelkString FeatureID;
+    };
+
+    typedef ZelkQuor::SyncMap<zelkString, TypedDataContainer*> ContainerMap;
+    typedef std::vector<TypedDataContainer*> ContainerVector;
+    typedef ZelkQuor::SyncMap<zelkString, SimpleDataContainer*> SimpleMap;
+    typedef std::vector<SimpleDataContainer*> SimpleVector;
+
+    // The transform template that makes an empty element of a member type with its
+    // schema defaults (data prefix and complex type as its two parameters).
+    static const char* const TDC_BASE_DATA_TEMPLATE;
+
     // A container built from scratch holds valid data at once; one to be read from a
     // document is valid only after a successful load.
-    explicit TypedDataContainer(bool bBuildFromScratch)
-        : m_bBuildFromScratch(bBuildFromScratch), m_Valid(bBuildFromScratch)
-    {
-    }
-    virtual ~TypedDataContainer() {}
+    explicit TypedDataContainer(bool bBuildFromScratch);
+    virtual ~TypedDataContainer();
 
-    virtual bool Valid() { return m_Valid; }
+    virtual bool Valid();
+    // Resets the members, releases the wrapper the container owns and makes it invalid.
+    virtual void Clear();
+    virtual zelkString GetBaseType() = 0;
+    // Appends every single-valued attribute or simple element as a dcString entry.
+    virtual void GetProperties(ParameterList& pList) = 0;
+    // The wrapper holding the container's XML (may be null); the container keeps it.
+    virtual XMLDataWrapper* GetContainedDataPtr();
 
-    // A new deep copy of this container. The caller owns the result and deletes it.
-    // Called by the thread that uses the container.
+    // Load family: each returns Valid() after the load. A null lookup keeps the one set
+    // by an earlier load. A read-only load drops the wrapper once the members are read.
+    virtual bool LoadFromTemplate(ValueLookupBase* pLookup, const char* szTemplateName, const char* szDataPrefix,
+                                  const char* szComplexType, bool bReadOnly);
+    virtual bool LoadFromTemplate(ValueLookupBase* pLookup, const char* szTemplateName, const char* szSourceFile,
+                                  bool bReadOnly);
+    virtual bool LoadFromModel(ValueLookupBase* pLookup, const char* szModelName, const char* szModelXPath,
+                               bool bReadOnly);
+    virtual bool LoadFromFile(ValueLookupBase* pLookup, const char* szPath, bool bReadOnly);
+    // Read-only: the container adopts pData and deletes it before returning whenever
+    // pData was loaded. Otherwise it copies pData, which stays the caller's.
+    virtual bool LoadFromDataPacket(ValueLookupBase* pLookup, XMLDataWrapper* pData, bool bReadOnly);
+    virtual bool LoadFromDOMNode(ValueLookupBase* pLookup, xercesc::DOMNode* pNode, bool bReadOnly);
+    virtual bool SaveContents(const char* szPath);
+
+    // Merge front ends: each returns false, reading nothing, while the container is not
+    // valid. The source a front end creates is released before it returns.
+    virtual bool MergeFromTemplate(ValueLookupBase* pLookup, const char* szTemplateName, const char* szDataPrefix,
+                                   const char* szComplexType);
+    virtual bool MergeFromTemplate(ValueLookupBase* pLookup, const char* szTemplateName, const char* szSourceFile);
+    virtual bool MergeFromModel(ValueLookupBase* pLookup, const char* szModelName, const char* szModelXPath);
+    virtual bool MergeFromFile(ValueLookupBase* pLookup, const char* szPath);
+    // The caller keeps pMergeSource. An empty feature id means the source's own.
+    virtual bool MergeFromDataPacket(ValueLookupBase* pLookup, const char* szFeatureID, XMLDataWrapper* pMergeSource,
+                                     bool bChildContainer);
+    virtual bool MergeFromDOMNode(ValueLookupBase* pLookup, const char* szFeatureID, xercesc::DOMNode* pNode);
+    virtual bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) = 0;
+    // Writes the merged container, feature markers included, to szPath.
+    virtual bool DumpMergeResults(const char* szPath);
+    virtual zelkString GetMergeAttributes();
+    virtual void GetPLMergeAttributes(ParameterList* pList);
+
+    // The attributes as the body of an XPath predicate ("@A='x'  and @B='y' ").
+    virtual zelkString GetAttributeList() = 0;
+    // A new list of the attributes as dcString entries; the caller deletes it.
+    virtual ParameterList* GetPLAttributeList() = 0;
+    // sName, followed by "[" + pObj's attribute list + "]" when it has attributes.
+    virtual zelkString BuildUpdateQuery(zelkString sName, TypedDataContainer* pObj);
+    virtual zelkString GetCDataValue(XMLDataWrapper* pData, zelkString sQuery);
+    virtual bool AppendCDataValue(FullFunctionXMLDataWrapper* pData, xercesc::DOMNode* pNode, zelkString sName,
+                                  zelkString sInput);
+    virtual bool CreateTextNode(xercesc::DOMNode* pParent, xercesc::DOMDocument* pDoc, zelkString sNodeName,
+                                zelkString sNodeValue);
+    virtual bool CreateCDataNode(xercesc::DOMNode* pParent, xercesc::DOMDocument* pDoc, zelkString sNodeName,
+                                 zelkString sNodeValue);
+    virtual bool CreateTextNodeWithAttr(xercesc::DOMNode* pParent, xercesc::DOMDocument* pDoc, zelkString sNodeName,
+                                        zelkString sNodeValue, zelkString sAttribName, zelkString sAttribValue);
+
+    // Merge of one element of a list of child containers. Owns pNewChild from the call
+    // on: stores it or deletes it before returning. Always returns false: success and
+    // problems are told through the last error and the merge logs.
+    virtual bool MergeElement(zelkString sFeatureID, ContainerMap& pMap, ContainerVector& pVector,
+                              XMLDataWrapper* pMergeSource, TypedDataContainer* pNewChild, zelkString sKey,
+                              zelkString sKeyName, zelkString sElementName);
+    // Merge of one element of a list of simple values (same contract).
+    virtual bool MergeElement(zelkString sFeatureID, SimpleMap& pMap, SimpleVector& pVector,
+                              XMLDataWrapper* pMergeSource, ParameterList::ParameterDataEnum eValueKind,
+                              zelkString sKey, zelkString sElementName);
+
+    virtual zelkString GetSimpleTypeData(SimpleDataContainer* pGet);
+    virtual bool SetSimpleTypeData(SimpleDataContainer* pSet, zelkString sNew);
+
+    // A new copy of this container (null for a read-only one); the caller owns it.
     virtual TypedDataContainer* Clone() = 0;
+    virtual zelkString GetContainerName();
+    virtual void SetContainerName(const char* csNew);
+    // The container as a new document; the caller owns the wrapper. Null on failure.
+    virtual XMLDataWrapper* BuildAndReturnDataContent();
+    virtual bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                                   int QueryPos, bool bIncludeMergeAttributes) = 0;
+    virtual bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                                     xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) = 0;
+    virtual bool UpdateContainedData() = 0;
+    virtual bool PopulateDataMembers(xalanc::XalanNode* pNode) = 0;
+    virtual void ResetDataMembers() = 0;
+    // Attaches pData (usually the parent's wrapper) and reads the members from pNode, or
+    // from the wrapper's active node (child) or root (own) when pNode is null.
+    virtual bool SetContainedDataPtr(XMLDataWrapper* pData, xalanc::XalanNode* pNode, bool bReadOnly,
+                                     bool bChildContainer);
+
+    // Merge attribute readers of a merge source; each gives its default for a null or
+    // unloaded source.
+    virtual zelkString GetFeatureID(XMLDataWrapper* pMergeSource);
+    virtual zelkString GetMergeAction(XMLDataWrapper* pMergeSource);
+    virtual zelkString GetPlacementFeature(XMLDataWrapper* pMergeSource);
+    virtual zelkString GetPlacementIndex(XMLDataWrapper* pMergeSource);
+    virtual zelkString GetPlacementOrder(XMLDataWrapper* pMergeSource);
+
+    virtual void SetFeatureID(const zelkString& sNew);
+    virtual zelkString GetFeatureID();
+    virtual void SetLastError(int nErr, const char* szErrorFmt, ...) __attribute__((format(printf, 3, 4)));
+    virtual zelkString GetLastError();
+    virtual int GetLastErrorNum();
+
+    // The process-wide list of named XML models. Call LoadModelList once.
+    static void LoadModelList();
+    static void ReleaseModelList();
+    static XMLModelList* m_XMLModelList;
+
+    // The issue log is always written; the detail log only when its flag file existed
+    // at the first detail call of the process. Safe from any thread.
+    static void LogFeatureOverrideIssue(zelkString sFeatureID, zelkString sElementName, zelkString sMessage,
+                                        std::uint32_t nLine);
+    static void LogFeatureMergeDetail(zelkString sFeatureID, zelkString sElementName, zelkString sMessage,
+                                      std::uint32_t nLine, bool bIssue);
+
+    // Number of live containers in the process.
+    static std::atomic<std::int32_t> s_TypeDataContainerCnt;
 
 protected:
+    // sValue as an XPath string literal: in apostrophes, in quotes when it holds an
+    // apostrophe, or as concat() when it holds both, so a value never changes the query.
+    static zelkString QuoteXPathValue(const zelkString& sValue);
+
+    static ZelkQuor::SyncMutex m_debugMergeLock;
+
+    bool m_bMerged;
+    zelkString m_sFeatureID;
+    ValueLookupBase* m_pLookupRef;
+    XMLDataWrapper* m_ContainedData;
+    zelkString m_ContainerName;
+    bool m_bReadOnly;
     bool m_bBuildFromScratch;
+    bool m_bChildContainer;
+    zelkString m_sLastError;
+    std::int32_t m_nLastError;
     bool m_Valid;
+    std::uint32_t m_nInstanceId;
+
+private:
+    TypedDataContainer(const TypedDataContainer&) = delete;
+    TypedDataContainer& operator=(const TypedDataContainer&) = delete;
 };

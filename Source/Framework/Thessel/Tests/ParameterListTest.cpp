@@ -43,10 +43,30 @@ public:
     static int s_nLive;
 
     CountedContainer(bool bValid, int nTag) : TypedDataContainer(bValid), m_nTag(nTag) { ++s_nLive; }
-    CountedContainer(const CountedContainer& src) : TypedDataContainer(src), m_nTag(src.m_nTag) { ++s_nLive; }
     ~CountedContainer() override { --s_nLive; }
 
-    TypedDataContainer* Clone() override { return new CountedContainer(*this); }
+    // A copy with the same validity and tag; the caller owns it.
+    TypedDataContainer* Clone() override { return new CountedContainer(Valid(), m_nTag); }
+
+    // The container holds no document: the operations on members have nothing to do.
+    zelkString GetBaseType() override { return "CountedContainer"; }
+    void GetProperties(ParameterList& /*pList*/) override {}
+    bool MergeDataMembers(XMLDataWrapper* /*pMergeData*/, zelkString /*sFeatureID*/) override { return false; }
+    zelkString GetAttributeList() override { return zelkString(); }
+    ParameterList* GetPLAttributeList() override { return new ParameterList(); }
+    bool DumpMergeContents(const zelkString& /*sParentQuery*/, FullFunctionXMLDataWrapper* /*pOutput*/,
+                           int /*QueryPos*/, bool /*bIncludeMergeAttributes*/) override
+    {
+        return false;
+    }
+    bool DumpMergeContentsII(xercesc::DOMNode* /*pParentNode*/, FullFunctionXMLDataWrapper* /*pOutput*/,
+                             xercesc::DOMNode*& /*pPassedCurrent*/, bool /*bIncludeMergeAttributes*/) override
+    {
+        return false;
+    }
+    bool UpdateContainedData() override { return true; }
+    bool PopulateDataMembers(xalanc::XalanNode* /*pNode*/) override { return false; }
+    void ResetDataMembers() override {}
 
     int m_nTag;
 };
