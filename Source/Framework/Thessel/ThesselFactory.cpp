@@ -3,11 +3,14 @@
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
+#include "DataEventPacket.h"
+#include "DataRequestPacket.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "EventPacket.h"
 #include "SerialDataPacket.h"
 #include "SimpleEventPacket.h"
+#include "SystemsManagementPacket.h"
 #include "TimerEventPacket.h"
 #include "XMLEventPacket.h"
 #include "XMLRequestPacket.h"
@@ -66,6 +69,21 @@ CapturePacket* ThesselFactory::GetNewCapturePacket(LPCTSTR szPacketId, LPCTSTR s
 CapturePacket* ThesselFactory::GetNewCapturePacket(LPCTSTR szSourceName)
 {
     return NewOnClassHeap<CapturePacket>(szSourceName);
+}
+
+SystemsManagementPacket* ThesselFactory::GetNewSystemsManagementPacket()
+{
+    return NewOnClassHeap<SystemsManagementPacket>();
+}
+
+SystemsManagementPacket* ThesselFactory::GetNewSystemsManagementPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
+{
+    return NewOnClassHeap<SystemsManagementPacket>(szPacketId, szSourceName);
+}
+
+SystemsManagementPacket* ThesselFactory::GetNewSystemsManagementPacket(LPCTSTR szSourceName)
+{
+    return NewOnClassHeap<SystemsManagementPacket>(szSourceName);
 }
 
 DeviceControlPacket* ThesselFactory::GetDeviceControlPacket()
@@ -160,6 +178,44 @@ TimerEventPacket* ThesselFactory::GetNewTimerEventPacket(LPCTSTR szSourceName)
 TimerEventPacket* ThesselFactory::GetNewTimerEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
 {
     return NewOnClassHeap<TimerEventPacket>(szPacketId, szSourceName);
+}
+
+DataEventPacket* ThesselFactory::GetNewDataEventPacket()
+{
+    return NewOnClassHeap<DataEventPacket>();
+}
+
+DataEventPacket* ThesselFactory::GetNewDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
+{
+    return NewOnClassHeap<DataEventPacket>(szPacketId, szSourceName);
+}
+
+DataEventPacket* ThesselFactory::GetNewDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
+                                                       TypedDataContainer* pContainer)
+{
+    return NewOnClassHeap<DataEventPacket>(szPacketId, szSourceName, pContainer);
+}
+
+DataRequestPacket* ThesselFactory::GetNewDataRequestPacket()
+{
+    return NewOnClassHeap<DataRequestPacket>();
+}
+
+DataRequestPacket* ThesselFactory::GetNewDataRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName)
+{
+    return NewOnClassHeap<DataRequestPacket>(szPacketId, szSourceName);
+}
+
+DataRequestPacket* ThesselFactory::GetNewDataRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
+                                                           TypedDataContainer* pContainer)
+{
+    return NewOnClassHeap<DataRequestPacket>(szPacketId, szSourceName, pContainer);
+}
+
+DataRequestPacket* ThesselFactory::GetNewDataRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
+                                                           TypedDataContainer* pContainer, LPCTSTR szRequestType)
+{
+    return NewOnClassHeap<DataRequestPacket>(szPacketId, szSourceName, pContainer, szRequestType);
 }
 
 XMLRequestPacket* ThesselFactory::GetNewXMLRequestPacket()

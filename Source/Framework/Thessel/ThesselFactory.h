@@ -29,6 +29,10 @@ class DeviceControlPacket;
 class DevicePacket;
 class SerialDataPacket;
 class ThreadBase;
+class TypedDataContainer;
+class DataEventPacket;
+class DataRequestPacket;
+class SystemsManagementPacket;
 
 class ThesselFactory : public FactoryBase
 {
@@ -54,6 +58,12 @@ public:
     virtual CapturePacket* GetNewCapturePacket();
     virtual CapturePacket* GetNewCapturePacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
     virtual CapturePacket* GetNewCapturePacket(LPCTSTR szSourceName);
+
+    // EventPacket pool; the id defaults to EventPacket::SYSTEMS_MANAGEMENT_PACKET_ID, the
+    // source to "Unknown". The packet holds no container until SetPacketData.
+    virtual SystemsManagementPacket* GetNewSystemsManagementPacket();
+    virtual SystemsManagementPacket* GetNewSystemsManagementPacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
+    virtual SystemsManagementPacket* GetNewSystemsManagementPacket(LPCTSTR szSourceName);
 
     // DeviceControlPacket pool. With bInit the packet starts with the data document of its
     // id and device class.
@@ -123,6 +133,19 @@ public:
     virtual TimerEventPacket* GetNewTimerEventPacket();
     virtual TimerEventPacket* GetNewTimerEventPacket(LPCTSTR szSourceName);
     virtual TimerEventPacket* GetNewTimerEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
+
+    // Data packets, from the EventPacket pool. pContainer stays the caller's: the packet
+    // carries its own copy (none when it is null or read-only).
+    virtual DataEventPacket* GetNewDataEventPacket();
+    virtual DataEventPacket* GetNewDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
+    virtual DataEventPacket* GetNewDataEventPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
+                                                   TypedDataContainer* pContainer);
+    virtual DataRequestPacket* GetNewDataRequestPacket();
+    virtual DataRequestPacket* GetNewDataRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName);
+    virtual DataRequestPacket* GetNewDataRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
+                                                       TypedDataContainer* pContainer);
+    virtual DataRequestPacket* GetNewDataRequestPacket(LPCTSTR szPacketId, LPCTSTR szSourceName,
+                                                       TypedDataContainer* pContainer, LPCTSTR szRequestType);
 
     // XML request packets, from the XMLEventPacket pool; pContainer (may be null) is
     // adopted by the packet.

@@ -1,0 +1,120 @@
+#include "DataEventPacket.h"
+
+#include <memory>
+
+#include "ContainerPayload.h"
+#include "ThesselFactory.h"
+#include "TypedDataContainer.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+const char* const kTypedData = "ContainedData/TypedData";
+// The TypedData element of the outermost packet: the carried document may hold a dumped
+// packet of its own.
+const char* const kTypedDataQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/TypedData";
+
+// A copy of pContainer, owned by the caller; null for a null or read-only container.
+TypedDataContainer* CopyOf(TypedDataContainer* pContainer)
+{
+    return pContainer != nullptr ? pContainer->Clone() : nullptr;
+}
+
+} // namespace
+
+DataEventPacket::DataEventPacket(HANDLE heap) : EventPacket(heap), m_ContainedData(nullptr)
+{
+    m_FrameworkClassType = "DataEventPacket";
+}
+
+DataEventPacket::DataEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
+    : DataEventPacket(heap, szPacketId, szSourceName, nullptr)
+{
+}
+
+DataEventPacket::DataEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName,
+                                 TypedDataContainer* pContainer)
+    : EventPacket(heap, szPacketId, szSourceName), m_ContainedData(CopyOf(pContainer))
+{
+    m_FrameworkClassType = "DataEventPacket";
+}
+
+DataEventPacket::~DataEventPacket()
+{
+    ContainerPayload::Delete(m_ContainedData);
+    m_ContainedData = nullptr;
+}
+
+EventPacket* DataEventPacket::ClonePacket()
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return nullptr;
+    EventPacket* pClone = m_ContainedData != nullptr
+                              ? pFactory->GetNewDataEventPacket(GetPacketID(), GetSourceName(), m_ContainedData)
+                              : pFactory->GetNewDataEventPacket(GetPacketID(), GetSourceName());
+    CopyCustomProperties(pClone);
+    return pClone;
+}
+
+XMLDataWrapper* DataEventPacket::GetContainedDataPtr()
+{
+    return m_ContainedData != nullptr ? m_ContainedData->GetContainedDataPtr() : nullptr;
+}
+
+void DataEventPacket::GetPropertiesList(ParameterList& lstProperties)
+{
+    EventPacket::GetPropertiesList(lstProperties);
+    if (m_ContainedData == nullptr)
+        return;
+    const zelkString strName = m_ContainedData->GetContainerName();
+    lstProperties.Add(&strName, ParameterList::dcString, "TypedContainerName");
+}
+
+bool DataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
+{
+    if (!EventPacket::LoadEventPacket(pData))
+        return false;
+    if (m_ContainedData == nullptr)
+        return false;
+    try
+    {
+        ContainerPayload::Read(pData, kTypedDataQuery, m_ContainedData);
+        return true;
+    }
+    catch (...)
+    {
+        ThrowLoadError();
+    }
+}
+
+XMLDataWrapper* DataEventPacket::DumpEventPacket()
+{
+    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
+    if (pData == nullptr || pData->Loaded() != TRUE)
+        return pData;
+    try
+    {
+        ContainerPayload::Write(pData, kTypedData, m_ContainedData);
+        return pData;
+    }
+    catch (...)
+    {
+        delete pData;
+        ThrowDumpError();
+    }
+}
+
+TypedDataContainer* DataEventPacket::GetContainedData()
+{
+    return m_ContainedData;
+}
+
+// The copy is made before the old container goes: dNew may be the carried container.
+void DataEventPacket::SetContainedData(TypedDataContainer* dNew)
+{
+    TypedDataContainer* pCopy = CopyOf(dNew);
+    ContainerPayload::Delete(m_ContainedData);
+    m_ContainedData = pCopy;
+}
