@@ -51,6 +51,7 @@ class ClassBlock:
         self.base = base
         self.comment = []
         self.lines = []
+        self.previous = []
 
     def error(self, line_number, message):
         return DescriptionError(self.path, line_number, message)
@@ -128,5 +129,7 @@ def read_description(path, kinds):
             raise block.error(block.line_number,
                               f"class {block.name} is described twice (first at line {seen[block.name]})")
         seen[block.name] = block.line_number
+        # A kind may depend on what came before it in the file (the options of a family).
+        block.previous = list(classes)
         classes.append(kind.read(block))
     return Description(path, file_comment, classes)

@@ -14,29 +14,40 @@ and check that the committed files match their descriptions (what the tests do):
 Arguments are description files or folders of them. With a folder, the check also
 reports files in Generated/ that no description produces.
 
+Every run also produces the base data template of the data classes, from the descriptions
+of every library of the repository (Source/.../Descriptions): Config/Templates/
+SchemaTransform.xsl and its input Config/Templates/SchemaTypes.xml (see schema.py). The
+check compares them too.
+
 The description format is explained in descriptions.py, and each kind of class in its
-own module (enumerations.py).
+own module (enumerations.py, data_classes.py).
 """
 
 import argparse
 import difflib
 import os
 import sys
-import tempfile
 
 # The generator runs from the source tree; keep byte-code caches out of it.
 sys.dont_write_bytecode = True
 
+import schema
+from data_classes import DataClassKind, FamilyKind
 from descriptions import DescriptionError, read_description
 from enumerations import EnumerationKind
 
-# Every kind of class the generator knows, by the keyword that starts its description.
-# A kind has a keyword and reads a class block into a model (read), and it writes the
-# model's declaration for the header and its definitions for the source (declaration,
-# definition). A model carries name, kind, comment, header_includes and source_includes.
-KINDS = {kind.keyword: kind for kind in (EnumerationKind(),)}
+# Every kind of block the generator knows, by the keyword that starts its description.
+# A kind has a keyword and reads a block into a model (read), and it writes the model's
+# declaration for the header and its definitions for the source (declaration,
+# definition); a kind may also give lines that open the header (header_preamble, given
+# its classes). A model carries name, kind, comment, header_includes and source_includes;
+# one whose produces_code is False (a family of options) only steers the classes after it.
+KINDS = {kind.keyword: kind for kind in (EnumerationKind(), FamilyKind(), DataClassKind())}
 
 DESCRIPTION_SUFFIX = ".txt"
+
+# The repository this generator belongs to: two folders above Tools/Generator.
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 class Job:
@@ -93,36 +104,105 @@ def generated_note(job):
     ]
 
 
+def code_classes(description):
+    return [cls for cls in description.classes if getattr(cls, "produces_code", True)]
+
+
+def header_preambles(classes):
+    kinds = []
+    for cls in classes:
+        if cls.kind not in kinds and hasattr(cls.kind, "header_preamble"):
+            kinds.append(cls.kind)
+    return [kind.header_preamble([cls for cls in classes if cls.kind is kind]) for kind in kinds]
+
+
 def render_header(job, description):
+    classes = code_classes(description)
     lines = [f"// {text}".rstrip() for text in description.comment]
     if lines:
         lines.append("//")
     lines += generated_note(job)
     lines += ["#pragma once", ""]
-    for group in sorted_includes(description.classes, "header_includes"):
+    for group in sorted_includes(classes, "header_includes"):
         lines += group + [""]
     text = "\n".join(lines) + "\n"
-    text += "\n\n".join(cls.kind.declaration(cls) for cls in description.classes)
+    text += "".join(preamble + "\n" for preamble in header_preambles(classes))
+    text += "\n\n".join(cls.kind.declaration(cls) for cls in classes)
     return text + "\n"
 
 
 def render_source(job, description):
+    classes = code_classes(description)
     lines = generated_note(job)
     lines += [f'#include "{job.stem}.h"', ""]
-    for group in sorted_includes(description.classes, "source_includes"):
+    for group in sorted_includes(classes, "source_includes"):
         lines += group + [""]
     text = "\n".join(lines) + "\n"
-    text += "\n\n".join(cls.kind.definition(cls) for cls in description.classes)
+    text += "\n\n".join(cls.kind.definition(cls) for cls in classes)
     return text + "\n"
 
 
-def render(job):
-    """The generated files of one job, by file name."""
-    description = read_description(job.description_path, KINDS)
-    return {
-        f"{job.stem}.h": render_header(job, description),
-        f"{job.stem}.cpp": render_source(job, description),
-    }
+class Output:
+    """One generated file: where it goes, its text and what produces it."""
+
+    def __init__(self, path, text, label):
+        self.path = os.path.abspath(path)
+        self.text = text
+        self.label = label
+
+
+class Descriptions:
+    """Reads each description file once."""
+
+    def __init__(self):
+        self.read = {}
+
+    def __call__(self, path):
+        path = os.path.abspath(path)
+        if path not in self.read:
+            self.read[path] = read_description(path, KINDS)
+        return self.read[path]
+
+
+def render(job, descriptions):
+    """The generated files of one job."""
+    description = descriptions(job.description_path)
+    return [
+        Output(os.path.join(job.output_dir, f"{job.stem}.h"), render_header(job, description), job.source_label),
+        Output(os.path.join(job.output_dir, f"{job.stem}.cpp"), render_source(job, description), job.source_label),
+    ]
+
+
+def repository_descriptions(root):
+    """Every description file of the libraries under root/Source, in a fixed order."""
+    paths = []
+    for folder, subfolders, names in os.walk(os.path.join(root, "Source")):
+        subfolders.sort()
+        if os.path.basename(folder) == "Descriptions":
+            paths += [os.path.join(folder, name) for name in sorted(names) if name.endswith(DESCRIPTION_SUFFIX)]
+    return paths
+
+
+def render_schema(root, descriptions):
+    """The base data template and its input, from the data classes of every library."""
+    labelled = []
+    for path in repository_descriptions(root):
+        label = os.path.relpath(path, root).replace(os.sep, "/")
+        labelled += [(label, cls) for cls in schema.data_classes(descriptions(path))]
+    folder = os.path.join(root, *schema.TEMPLATE_FOLDER)
+    label = "the data class descriptions"
+    return [
+        Output(os.path.join(folder, schema.STYLESHEET), schema.STYLESHEET_TEXT, label),
+        Output(os.path.join(folder, schema.INPUT), schema.render_input(labelled), label),
+    ]
+
+
+def render_all(jobs, root):
+    descriptions = Descriptions()
+    outputs = []
+    for job in jobs:
+        outputs += render(job, descriptions)
+    return outputs + render_schema(root, descriptions)
 
 
 def read_text(path):
@@ -148,41 +228,29 @@ def unproduced_files(complete_dirs, produced):
                 yield path
 
 
-def generate(jobs, complete_dirs):
-    produced = set()
-    for job in jobs:
-        os.makedirs(job.output_dir, exist_ok=True)
-        for name, text in render(job).items():
-            path = os.path.join(job.output_dir, name)
-            produced.add(os.path.abspath(path))
-            if read_text(path) != text:
-                write_text(path, text)
-                print(f"wrote {path}")
+def generate(outputs, complete_dirs):
+    for output in outputs:
+        os.makedirs(os.path.dirname(output.path), exist_ok=True)
+        if read_text(output.path) != output.text:
+            write_text(output.path, output.text)
+            print(f"wrote {output.path}")
+    produced = {output.path for output in outputs}
     for path in unproduced_files(complete_dirs, produced):
         print(f"warning: {path} is produced by no description; remove it if it is stale", file=sys.stderr)
     return 0
 
 
-def check(jobs, complete_dirs):
-    """Regenerates into a temporary folder and compares with the committed files."""
+def check(outputs, complete_dirs):
+    """Compares what the descriptions produce with the committed files; changes nothing."""
     problems = []
-    produced = set()
-    with tempfile.TemporaryDirectory(prefix="generated-") as scratch:
-        for index, job in enumerate(jobs):
-            scratch_dir = os.path.join(scratch, str(index))
-            os.makedirs(scratch_dir)
-            for name, text in render(job).items():
-                write_text(os.path.join(scratch_dir, name), text)
-            for name in sorted(os.listdir(scratch_dir)):
-                fresh = read_text(os.path.join(scratch_dir, name))
-                committed_path = os.path.join(job.output_dir, name)
-                produced.add(os.path.abspath(committed_path))
-                committed = read_text(committed_path)
-                if committed is None:
-                    problems.append(f"{committed_path} is missing; {job.source_label} produces it")
-                elif committed != fresh:
-                    problems.append(f"{committed_path} is stale: it differs from what {job.source_label} produces")
-                    show_difference(committed_path, committed, fresh)
+    for output in outputs:
+        committed = read_text(output.path)
+        if committed is None:
+            problems.append(f"{output.path} is missing; {output.label} produces it")
+        elif committed != output.text:
+            problems.append(f"{output.path} is stale: it differs from what {output.label} produces")
+            show_difference(output.path, committed, output.text)
+    produced = {output.path for output in outputs}
     for path in unproduced_files(complete_dirs, produced):
         problems.append(f"{path} is produced by no description")
     if problems:
@@ -191,7 +259,7 @@ def check(jobs, complete_dirs):
             print(f"error: {problem}", file=sys.stderr)
         print("Run Tools/Generator/generate.py on the descriptions and commit the result.", file=sys.stderr)
         return 1
-    print(f"{len(produced)} generated files match their descriptions")
+    print(f"{len(outputs)} generated files match their descriptions")
     return 0
 
 
@@ -210,10 +278,13 @@ def main():
     parser.add_argument("--check", action="store_true",
                         help="change nothing; fail when a committed file differs from what its description produces")
     parser.add_argument("--output", help="folder for the generated files (default: Generated/ beside Descriptions/)")
+    parser.add_argument("--root", default=REPOSITORY,
+                        help="the repository whose descriptions make the base data template (default: this one)")
     arguments = parser.parse_args()
     try:
         jobs, complete_dirs = collect_jobs(arguments.descriptions, arguments.output)
-        return check(jobs, complete_dirs) if arguments.check else generate(jobs, complete_dirs)
+        outputs = render_all(jobs, arguments.root)
+        return check(outputs, complete_dirs) if arguments.check else generate(outputs, complete_dirs)
     except DescriptionError as error:
         print(f"error: {error}", file=sys.stderr)
         return 2

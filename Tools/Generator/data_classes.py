@@ -1,0 +1,1281 @@
+"""The data class kind: classes that read one element type of a document into typed
+members, write them back, dump them, merge feature documents into them, copy and reset
+themselves (the pattern of every generated document class), and the family options that
+say how one family of documents departs from the others.
+
+A family block gives the options of the data classes that follow it in the file, up to
+the next family block:
+
+    family ConfigDocuments
+        include CaldenEnums.h
+        key-written-as attribute
+        child-setter deletes-old
+        list-at-length appends-template
+        duplicate-message Duplicate Index for {element}, Index = %s
+
+- include: a header the classes need (enumerations, classes of other families); repeatable.
+- key-written-as attribute|element: how write-back writes the member named by a class's
+  key line, as the attribute or as a child element of the same name.
+- child-setter deletes-old|keeps-old: whether Set<X> of a child object deletes the child
+  it held (never the one passed in) or leaves it to the caller.
+- list-at-length appends-template|returns-null: what Get<X> of a list without key does at
+  the index equal to the length: append an entry made from the base data template, or
+  return null.
+- duplicate-message: the error text of a key read twice into a keyed list; {element} is
+  the entry's element name, {class} its class name, and %s takes the key.
+
+A data class block:
+
+    data ThreadChildListType : TypedDataContainer
+        // The children and data storage containers of one parent thread.
+        element-name ThreadChildList
+        key UniqueName
+        ChildThread             element    list ChildThreadType keyed-by UniqueName
+        DataStorageContainer    element    list DataStorageContainerType
+        UniqueName              attribute  text
+
+The base is TypedDataContainer for an entry and StructuralConfigLoader for a document root
+loaded by configuration name. element-name gives the element the class reads; key names
+the attribute that keys the class's objects in their parent's list. Every other line is a
+member, in declaration order (child elements first, then attributes): XML name, place and
+value type, close to the member tables of the design:
+
+    text                           a text; attributes are always text
+    boolean                        "true"/"false" (read: first letter T, Y or 1)
+    enumeration E                  a value of the enumeration class E, by name
+    object T                       one child object of the data class T, owned
+    list T                         entries of T in document order, owned
+    list T keyed-by k              the same, also found by their attribute k
+    text-list                      texts in document order
+
+A scalar member may end with "default V" (its value at construction and in the base data
+template, which makes the empty element of a type) and "read-default V" (the value it takes
+before a node is read into the object). Values with blanks are quoted. Accessor and member
+names come from the XML names: Get<X>/Set<X>, m_<X>, m_<X>List and m_Map<X>List.
+"""
+
+import shlex
+
+from descriptions import IDENTIFIER
+
+BASES = ("TypedDataContainer", "StructuralConfigLoader")
+
+FAMILY_CHOICES = {
+    "key-written-as": ("attribute", "element"),
+    "child-setter": ("deletes-old", "keeps-old"),
+    "list-at-length": ("appends-template", "returns-null"),
+}
+
+SCALAR_KINDS = ("text", "boolean", "enumeration")
+
+
+# ---- Models ----
+
+class Family:
+    """The options of the data classes that follow a family block."""
+
+    produces_code = False
+
+    def __init__(self, kind, name, options, includes):
+        self.kind = kind
+        self.name = name
+        self.options = options
+        self.includes = includes
+        self.header_includes = []
+        self.source_includes = []
+
+    @property
+    def key_as_element(self):
+        return self.options["key-written-as"] == "element"
+
+    @property
+    def setter_deletes_old(self):
+        return self.options["child-setter"] == "deletes-old"
+
+    @property
+    def list_appends_template(self):
+        return self.options["list-at-length"] == "appends-template"
+
+    def duplicate_message(self, member):
+        return (self.options["duplicate-message"]
+                .replace("{element}", member.xml_name)
+                .replace("{class}", member.type_name))
+
+
+class Member:
+    def __init__(self, line_number, xml_name, place, kind, type_name=None, key=None, default=None,
+                 read_default=None):
+        self.line_number = line_number
+        self.xml_name = xml_name
+        self.place = place
+        self.kind = kind
+        self.type_name = type_name
+        self.key = key
+        self.default = default
+        self.read_default = read_default
+
+    @property
+    def is_attribute(self):
+        return self.place == "attribute"
+
+    @property
+    def is_scalar(self):
+        return self.kind in SCALAR_KINDS
+
+    @property
+    def is_keyed(self):
+        return self.kind == "list" and self.key is not None
+
+    @property
+    def field(self):
+        if self.kind in ("list", "text-list"):
+            return f"m_{self.xml_name}List"
+        return f"m_{self.xml_name}"
+
+    @property
+    def map_field(self):
+        return f"m_Map{self.xml_name}List"
+
+    @property
+    def cpp_type(self):
+        return {"text": "zelkString", "boolean": "bool", "enumeration": self.type_name,
+                "object": f"{self.type_name}*"}[self.kind]
+
+
+class DataClass:
+    def __init__(self, kind, name, base, comment, element, key, members, family):
+        self.kind = kind
+        self.name = name
+        self.base = base
+        self.comment = comment
+        self.element = element
+        self.key = key
+        self.members = members
+        self.family = family
+        self.header_includes = ["<vector>", '"ParameterList.h"', '"SyncContainers.h"', f'"{base}.h"',
+                                '"ZelkString.h"'] + [f'"{include}"' for include in family.includes]
+        self.source_includes = ["<memory>", "<xalanc/XalanDOM/XalanNode.hpp>", '"DataClassSupport.h"',
+                                '"FullFunctionXMLDataWrapper.h"', '"SupportFunc.h"', '"SyncTools.h"',
+                                '"XMLDataWrapper.h"']
+
+    def of_kind(self, *kinds):
+        return [m for m in self.members if m.kind in kinds]
+
+    @property
+    def attributes(self):
+        return [m for m in self.members if m.is_attribute]
+
+    @property
+    def elements(self):
+        return [m for m in self.members if not m.is_attribute]
+
+    @property
+    def owns_entries(self):
+        return any(m.kind in ("list", "object") for m in self.members)
+
+    @property
+    def key_member(self):
+        return next((m for m in self.members if m.xml_name == self.key), None)
+
+
+# ---- Reading ----
+
+class FamilyKind:
+    keyword = "family"
+
+    def read(self, block):
+        if block.base is not None:
+            raise block.error(block.line_number, f"family {block.name} takes no base")
+        options = {}
+        includes = []
+        for line in block.lines:
+            option, _, value = line.text.partition(" ")
+            value = value.strip()
+            if option in options:
+                raise block.error(line.line_number, f"{option} is given twice")
+            if option == "include":
+                if not value or " " in value:
+                    raise block.error(line.line_number, "expected 'include Header.h'")
+                includes.append(value)
+            elif option in FAMILY_CHOICES:
+                if value not in FAMILY_CHOICES[option]:
+                    choices = " or ".join(FAMILY_CHOICES[option])
+                    raise block.error(line.line_number, f"{option} is {choices}, not '{value}'")
+                options[option] = value
+            elif option == "duplicate-message":
+                check_duplicate_message(block, line, value)
+                options[option] = value
+            else:
+                raise block.error(line.line_number, f"unknown family option '{option}'")
+        missing = [name for name in list(FAMILY_CHOICES) + ["duplicate-message"] if name not in options]
+        if missing:
+            raise block.error(block.line_number, f"family {block.name} does not say {', '.join(missing)}")
+        return Family(self, block.name, options, includes)
+
+
+def check_duplicate_message(block, line, value):
+    rest = value.replace("%s", "", 1)
+    if "%s" not in value or "%" in rest:
+        raise block.error(line.line_number, "the duplicate message takes the key as its one %s and no other %")
+    if '"' in value or "\\" in value:
+        raise block.error(line.line_number, "the duplicate message holds no quote or backslash")
+
+
+class DataClassKind:
+    keyword = "data"
+
+    def read(self, block):
+        family = next((model for model in reversed(block.previous) if isinstance(model, Family)), None)
+        if family is None:
+            raise block.error(block.line_number, f"data class {block.name} follows no family block")
+        if block.base not in BASES:
+            raise block.error(block.line_number, f"the base of {block.name} is one of {', '.join(BASES)}")
+        element = key = None
+        members = []
+        for line in block.lines:
+            words = split_words(block, line)
+            if len(words) == 2 and words[0] == "element-name":
+                element = check_name(block, line, words[1])
+            elif len(words) == 2 and words[0] == "key":
+                key = check_name(block, line, words[1])
+            else:
+                members.append(read_member(block, line, words))
+        if element is None:
+            raise block.error(block.line_number, f"{block.name} has no element-name line")
+        check_members(block, members, key)
+        cls = DataClass(self, block.name, block.base, block.comment, element, key, members, family)
+        for previous in block.previous:
+            if isinstance(previous, DataClass):
+                check_list_keys(block, previous, members)
+                check_list_keys(block, cls, previous.members)
+        return cls
+
+    def header_preamble(self, classes):
+        return "\n".join(f"class {cls.name};" for cls in classes) + "\n"
+
+    def declaration(self, cls):
+        return "\n".join(declaration_lines(cls))
+
+    def definition(self, cls):
+        return "\n".join(definition_lines(cls))
+
+
+def split_words(block, line):
+    try:
+        return shlex.split(line.text, comments=False, posix=True)
+    except ValueError as error:
+        raise block.error(line.line_number, f"cannot split the line: {error}")
+
+
+def check_name(block, line, name):
+    if not IDENTIFIER.match(name):
+        raise block.error(line.line_number, f"'{name}' is not an XML name the classes can take")
+    return name
+
+
+def read_member(block, line, words):
+    if len(words) < 3 or words[1] not in ("element", "attribute"):
+        raise block.error(line.line_number,
+                          f"expected 'XMLName element|attribute type ...', found '{line.text}'")
+    name, place, kind = check_name(block, line, words[0]), words[1], words[2]
+    rest = words[3:]
+    type_name = key = None
+    if kind in ("enumeration", "object", "list"):
+        if not rest or not IDENTIFIER.match(rest[0]):
+            raise block.error(line.line_number, f"{kind} {name} names its class after '{kind}'")
+        type_name, rest = rest[0], rest[1:]
+    elif kind not in ("text", "boolean", "text-list"):
+        raise block.error(line.line_number, f"unknown value type '{kind}' of {name}")
+    if kind == "list" and rest[:1] == ["keyed-by"]:
+        if len(rest) < 2:
+            raise block.error(line.line_number, f"keyed-by of {name} names the key attribute")
+        key, rest = check_name(block, line, rest[1]), rest[2:]
+    values = {}
+    while rest:
+        if rest[0] not in ("default", "read-default") or len(rest) < 2:
+            raise block.error(line.line_number, f"unexpected '{' '.join(rest)}' after {name}")
+        if kind not in SCALAR_KINDS:
+            raise block.error(line.line_number, f"only a text, boolean or enumeration takes a {rest[0]}")
+        values[rest[0]] = rest[1]
+        rest = rest[2:]
+    member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
+                    values.get("read-default"))
+    for value in (member.default, member.read_default):
+        check_value(block, member, value)
+    if place == "attribute" and kind != "text":
+        raise block.error(line.line_number, f"attribute {name} is a text")
+    return member
+
+
+def check_value(block, member, value):
+    if value is None:
+        return
+    if member.kind == "boolean" and value not in ("true", "false"):
+        raise block.error(member.line_number, f"a boolean value is true or false, not '{value}'")
+    if member.kind == "enumeration" and not IDENTIFIER.match(value):
+        raise block.error(member.line_number, f"'{value}' names no value of {member.type_name}")
+    if '"' in value or "\\" in value or "<" in value or "&" in value:
+        raise block.error(member.line_number, f"the value of {member.xml_name} holds no quote, backslash, < or &")
+
+
+def check_members(block, members, key):
+    seen = {}
+    for member in members:
+        if member.xml_name in seen:
+            raise block.error(member.line_number,
+                              f"{member.xml_name} is described twice (first at line {seen[member.xml_name]})")
+        seen[member.xml_name] = member.line_number
+    places = [member.place for member in members]
+    if "attribute" in places and "element" in places[places.index("attribute"):]:
+        raise block.error(block.line_number, "child elements come before the attributes")
+    if key is not None and not any(m.xml_name == key and m.is_attribute for m in members):
+        raise block.error(block.line_number, f"the key {key} is no attribute of {block.name}")
+
+
+def check_list_keys(block, entry_class, members):
+    """A list of entry_class keyed by an attribute must name the key of that class."""
+    for member in members:
+        if member.kind != "list" or member.type_name != entry_class.name:
+            continue
+        if member.key is not None and member.key != entry_class.key:
+            held = f"by {entry_class.key}" if entry_class.key else "by no key line"
+            raise block.error(member.line_number, f"the list {member.xml_name} is keyed by {member.key}, but "
+                              f"{entry_class.name} is keyed {held}")
+
+
+# ---- The declaration ----
+
+OVERRIDES = [
+    "zelkString GetBaseType() override;",
+    "void GetProperties(ParameterList& pList) override;",
+    "bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;",
+    "zelkString GetAttributeList() override;",
+    "ParameterList* GetPLAttributeList() override;",
+    "TypedDataContainer* Clone() override;",
+    "bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,",
+    "                       int QueryPos, bool bIncludeMergeAttributes) override;",
+    "bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,",
+    "                         xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;",
+    "bool UpdateContainedData() override;",
+    "bool PopulateDataMembers(xalanc::XalanNode* pNode) override;",
+    "void ResetDataMembers() override;",
+]
+
+
+def declaration_lines(cls):
+    c = cls.name
+    lines = [f"// {text}".rstrip() for text in cls.comment]
+    lines += [
+        f"class {c} : public {cls.base}",
+        "{",
+        "public:",
+        "    // Built from scratch, the object is valid at once and keeps entries added without a",
+        "    // document; otherwise it is valid once a document has been read into it.",
+        f"    explicit {c}(bool bBuildFromScratch);",
+        f"    ~{c}() override;",
+        "",
+        "    // Copied by Clone; nothing else reads it.",
+        "    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }",
+        "    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }",
+        "    // The predicate that finds this object's element among its siblings: each attribute",
+        "    // as the element held it when last read or written back, else the current values.",
+        "    zelkString GetElementPredicate();",
+        "    // Forgets pData, a document about to be freed, here and in every entry below.",
+        "    void ReleaseDocumentReference(XMLDataWrapper* pData);",
+        "",
+    ]
+    lines += [f"    {line}" for line in OVERRIDES]
+    for member in cls.members:
+        lines += [""] + [f"    {line}" for line in accessor_declarations(member, cls.family)]
+    lines += [
+        "",
+        "protected:",
+        "    virtual bool AutoFillTypeInfo();",
+    ]
+    fillers = [m for m in cls.members if m.kind in ("list", "text-list")]
+    if fillers:
+        lines += ["", "public:"]
+        for member in fillers:
+            lines += [f"    {line}" for line in filler_declarations(member)]
+    lines += ["", "protected:", "    bool m_bAutoFillTypeInfo;"]
+    for member in cls.members:
+        lines += [f"    {line}" for line in field_declarations(member)]
+    private = []
+    if cls.attributes:
+        private += ["void RememberElementPredicate(xalanc::XalanNode* pElement);"]
+    if cls.owns_entries:
+        private += ["void ReleaseEntryReferences(XMLDataWrapper* pData);"]
+    if cls.attributes:
+        private += ["", "zelkString m_sElementPredicate;"]
+    if private:
+        lines += ["", "private:"] + [f"    {line}".rstrip() for line in private]
+    return lines + ["};"]
+
+
+def accessor_declarations(member, family):
+    x, t = member.xml_name, member.type_name
+    if member.kind == "text":
+        return [f"virtual zelkString Get{x}();", f"virtual void Set{x}(const char* szNew);"]
+    if member.kind == "boolean":
+        return [f"virtual bool Get{x}();", f"virtual void Set{x}(bool bNew);"]
+    if member.kind == "enumeration":
+        return [f"virtual {t} Get{x}();", f"virtual void Set{x}(const {t}& szNew);"]
+    if member.kind == "object":
+        held = ("deletes the one it held (unless it is szNew)" if family.setter_deletes_old
+                else "leaves the one it held to the caller")
+        return [f"// The object keeps owning what Get{x} returns; Set{x} takes szNew (null allowed) and",
+                f"// {held}.",
+                f"virtual {t}* Get{x}();", f"virtual void Set{x}({t}* szNew);"]
+    if member.kind == "text-list":
+        return [f"// Get{x} at the length appends an empty text.",
+                f"virtual int Get{x}Length();", f"virtual zelkString Get{x}(int Index);",
+                f"virtual void AddNew{x}(const char* szNew);"]
+    if member.is_keyed:
+        return [f"// Entries keyed by @{member.key}; the object owns them and every pointer it returns.",
+                f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
+                f"virtual {t}* Get{x}(const zelkString& sName);",
+                f"// Takes szNew under sName, which no entry may hold yet.",
+                f"virtual void AddNew{x}({t}* szNew, const zelkString& sName);",
+                f"// Deletes the first entry of that key and FeatureID; false when there is none.",
+                f"virtual bool Remove{x}(const zelkString& sName, const zelkString& sFeatureId);"]
+    at_length = ("appends an entry made from the base data template" if family.list_appends_template
+                 else "returns null")
+    return ["// Entries in document order; the object owns them and every pointer it returns.",
+            f"// Get{x} at the length {at_length}.",
+            f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
+            f"virtual void AddNew{x}({t}* szNew);"]
+
+
+def filler_declarations(member):
+    x = member.xml_name
+    if member.kind == "text-list":
+        return [f"virtual void Add{x}(zelkString sNew);", f"virtual void Clear{x}();"]
+    if member.is_keyed:
+        return [f"// Reads an entry from spNode of pData (or keeps an empty one when built from",
+                f"// scratch) under sName; false when it cannot be read or the key is held.",
+                f"virtual bool Add{x}(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);",
+                f"virtual void Clear{x}();"]
+    return [f"// Reads an entry from spNode of pData (its active node when null), or keeps an empty",
+            f"// one when built from scratch; false when it cannot be read.",
+            f"virtual bool Add{x}(XMLDataWrapper* pData, xalanc::XalanNode* spNode);",
+            f"virtual void Clear{x}();"]
+
+
+def field_declarations(member):
+    if member.kind == "text-list":
+        return [f"std::vector<zelkString> {member.field};"]
+    if member.is_keyed:
+        return [f"ContainerMap {member.map_field};", f"ContainerVector {member.field};"]
+    if member.kind == "list":
+        return [f"ContainerVector {member.field};"]
+    return [f"{member.cpp_type} {member.field};"]
+
+
+# ---- The definitions ----
+
+def definition_lines(cls):
+    lines = [f"// {cls.name}", ""]
+    for part in (constructor, destructor, element_predicate, release_references, base_type, properties,
+                 merge_data_members, attribute_list, pl_attribute_list, clone, dump_merge_contents,
+                 dump_merge_contents_ii, update_contained_data, populate_data_members, reset_data_members,
+                 accessors, auto_fill, fillers, remember_predicate, release_entry_references):
+        block = part(cls)
+        if block:
+            lines += block + [""]
+    return lines[:-1]
+
+
+def cpp_literal(text):
+    return '"' + text + '"'
+
+
+def value_initialiser(member, value):
+    if member.kind == "text":
+        return cpp_literal(value)
+    if member.kind == "boolean":
+        return value
+    return f"{member.type_name}::{value}"
+
+
+def constructor(cls):
+    c = cls.name
+    inits = [f"{cls.base}(bBuildFromScratch)", "m_bAutoFillTypeInfo(false)"]
+    for member in cls.members:
+        if member.default is not None:
+            inits.append(f"{member.field}({value_initialiser(member, member.default)})")
+        elif member.kind == "boolean":
+            inits.append(f"{member.field}(false)")
+        elif member.kind == "enumeration":
+            inits.append(f"{member.field}(0)")
+        elif member.kind == "object":
+            inits.append(f"{member.field}(nullptr)")
+    lines = [f"{c}::{c}(bool bBuildFromScratch)"]
+    lines += wrap_list("    : ", inits)
+    lines += ["{", f"    SetContainerName({cpp_literal(cls.element)});", "}"]
+    return lines
+
+
+def wrap_list(prefix, items, width=110):
+    lines = []
+    current = prefix
+    for index, item in enumerate(items):
+        text = item + ("," if index < len(items) - 1 else "")
+        if current.strip() and len(current) + len(text) > width:
+            lines.append(current.rstrip())
+            current = " " * len(prefix)
+        current += text + " "
+    lines.append(current.rstrip())
+    return lines
+
+
+def wrap_call(head, call, width=120):
+    """head + call on one line, or the call on the next line when that is too long."""
+    if len(head) + len(call) <= width:
+        return [head + call]
+    indent = " " * (len(head) - len(head.lstrip()) + 4)
+    return [head.rstrip(), indent + call]
+
+
+def destructor(cls):
+    c = cls.name
+    body = []
+    for member in cls.members:
+        if member.kind == "list":
+            body.append(f"    Clear{member.xml_name}();")
+        elif member.kind == "object":
+            body.append(f"    delete {member.field};")
+    return [f"{c}::~{c}()", "{"] + body + ["}"]
+
+
+def element_predicate(cls):
+    c = cls.name
+    if not cls.attributes:
+        return [f"zelkString {c}::GetElementPredicate()", "{", "    return zelkString();", "}"]
+    return [
+        f"zelkString {c}::GetElementPredicate()",
+        "{",
+        "    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;",
+        "}",
+    ]
+
+
+def release_references(cls):
+    c = cls.name
+    lines = [
+        f"void {c}::ReleaseDocumentReference(XMLDataWrapper* pData)",
+        "{",
+        "    if (m_bChildContainer && m_ContainedData == pData)",
+        "        m_ContainedData = nullptr;",
+    ]
+    if cls.owns_entries:
+        lines.append("    ReleaseEntryReferences(pData);")
+    return lines + ["}"]
+
+
+def base_type(cls):
+    return [f"zelkString {cls.name}::GetBaseType()", "{", f"    return {cpp_literal(cls.name)};", "}"]
+
+
+def text_of(member):
+    """The member's value as the text a document holds."""
+    if member.kind == "boolean":
+        return f"SupportFunc::GetStrValue({member.field})"
+    if member.kind == "enumeration":
+        return f"{member.field}.StringOf()"
+    return member.field
+
+
+def property_value(member):
+    if member.kind == "boolean":
+        return f"SupportFunc::GetStrValue({member.field}).c_str()"
+    return f"{member.field}.c_str()"
+
+
+def properties(cls):
+    rows = [m for m in cls.members if m.kind in ("text", "boolean")]
+    if not rows:
+        return [f"void {cls.name}::GetProperties(ParameterList&)", "{",
+                "    // No single-valued text or boolean member.", "}"]
+    lines = [f"void {cls.name}::GetProperties(ParameterList& pList)", "{"]
+    for member in rows:
+        lines.append(f"    pList.Add({property_value(member)}, ParameterList::dcString, "
+                     f"{cpp_literal(member.xml_name)}, false);")
+    return lines + ["}"]
+
+
+def attribute_list(cls):
+    c = cls.name
+    if not cls.attributes:
+        return [f"zelkString {c}::GetAttributeList()", "{", "    return zelkString();", "}"]
+    lines = [f"zelkString {c}::GetAttributeList()", "{"]
+    for index, member in enumerate(cls.attributes):
+        joiner = "zelkString sList = \"@" if index == 0 else "sList += \" and @"
+        lines.append(f"    {joiner}{member.xml_name}=\" + QuoteXPathValue({member.field}) + \" \";")
+    return lines + ["    return sList;", "}"]
+
+
+def pl_attribute_list(cls):
+    lines = [f"ParameterList* {cls.name}::GetPLAttributeList()", "{",
+             "    ParameterList* pList = new ParameterList();"]
+    for member in cls.attributes:
+        lines.append(f"    pList->Add({member.field}.c_str(), ParameterList::dcString, "
+                     f"{cpp_literal(member.xml_name)}, false);")
+    return lines + ["    return pList;", "}"]
+
+
+def clone(cls):
+    c = cls.name
+    return [
+        f"TypedDataContainer* {c}::Clone()",
+        "{",
+        "    if (m_bReadOnly)",
+        "    {",
+        '        SetLastError(-1, "Clone not supported for read only objects");',
+        "        return nullptr;",
+        "    }",
+        f"    {c}* pCopy = new {c}(false);",
+        "    pCopy->SetAutoFillTypeInfo(m_bAutoFillTypeInfo);",
+        "    pCopy->SetContainerName(GetContainerName().c_str());",
+        "    pCopy->SetFeatureID(GetFeatureID());",
+        "    // An entry shares its parent's document, whose root is not its element: it is copied",
+        "    // from its members instead.",
+        "    DataClassSupport::LoadCopy(*this, *pCopy, m_bChildContainer ? nullptr : m_ContainedData, m_pLookupRef);",
+        "    return pCopy;",
+        "}",
+    ]
+
+
+def dump_merge_contents(cls):
+    c = cls.name
+    lines = [
+        f"bool {c}::DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,",
+        f"{' ' * (len(c) + 25)}int QueryPos, bool bIncludeMergeAttributes)",
+        "{",
+        "    bool bResult = true;",
+        "    try",
+        "    {",
+        "        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);",
+        "        const zelkString sAttributes = GetAttributeList();",
+        "        if (!sAttributes.empty())",
+        '            sQuery += "[" + sAttributes + (bIncludeMergeAttributes ? GetMergeAttributes() : zelkString()) + "]";',
+        "        xercesc::DOMNode* pElement =",
+        "            DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);",
+        "        if (pElement == nullptr)",
+        "            return true;",
+    ]
+    position_declared = False
+    for member in cls.elements:
+        x, f = member.xml_name, member.field
+        if member.kind in SCALAR_KINDS:
+            lines += wrap_call("        bResult &= ",
+                               f"DataClassSupport::AppendText(pOutput, pElement, \"{x}\", {text_of(member)});")
+        elif member.kind == "text-list":
+            lines += [
+                f"        for (const zelkString& sValue : {f})",
+                f"            bResult &= DataClassSupport::AppendText(pOutput, pElement, \"{x}\", sValue);",
+            ]
+        elif member.is_keyed:
+            lines += [
+                f"        for (TypedDataContainer* pEntry : {f})",
+                "        {",
+                "            ZelkQuor::LinuxThreadTools::LinuxYieldThread();",
+                "            if (pEntry != nullptr)",
+                "                bResult = pEntry->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;",
+                "        }",
+            ]
+        elif member.kind == "list":
+            first = "int" if not position_declared else ""
+            position_declared = True
+            lines += [
+                f"        {first + ' ' if first else ''}nPosition = 1;",
+                f"        for (TypedDataContainer* pEntry : {f})",
+                "        {",
+                "            ZelkQuor::LinuxThreadTools::LinuxYieldThread();",
+                "            if (pEntry == nullptr)",
+                "                continue;",
+                "            if (pEntry->DumpMergeContents(sQuery, pOutput, nPosition, true))",
+                "                ++nPosition;",
+                "            else",
+                "                bResult = false;",
+                "        }",
+            ]
+        elif member.kind == "object":
+            lines += [
+                f"        if ({f} != nullptr)",
+                f"            bResult = {f}->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;",
+            ]
+    lines += [
+        "    }",
+        "    catch (...)",
+        "    {",
+        '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");',
+        "        return false;",
+        "    }",
+        "    return bResult;",
+        "}",
+    ]
+    return lines
+
+
+def dump_merge_contents_ii(cls):
+    c = cls.name
+    lines = [
+        f"bool {c}::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,",
+        f"{' ' * (len(c) + 27)}xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes)",
+        "{",
+        "    bool bResult = true;",
+        "    try",
+        "    {",
+        "        DataClassSupport::DumpElement element(pOutput, pParentNode, GetContainerName());",
+        "        if (element.Node() == nullptr)",
+        "            return false;",
+        "        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());",
+        "        if (bIncludeMergeAttributes)",
+        "            GetPLMergeAttributes(pAttributes.get());",
+        "        element.SetAttributes(*pAttributes);",
+        "        xercesc::DOMNode* pElement = element.Node();",
+    ]
+    for member in cls.elements:
+        x, f = member.xml_name, member.field
+        if member.kind == "text":
+            lines.append(f"        CreateTextNode(pElement, element.Document(), \"{x}\", {f});")
+        elif member.kind == "boolean":
+            lines.append(f"        CreateTextNode(pElement, element.Document(), \"{x}\", SupportFunc::GetStrValue({f}));")
+        elif member.kind == "enumeration":
+            lines.append(f"        CreateTextNode(pElement, element.Document(), \"{x}\", {f}.StringOf());")
+        elif member.kind == "text-list":
+            lines += [
+                f"        for (const zelkString& sValue : {f})",
+                f"            CreateTextNode(pElement, element.Document(), \"{x}\", sValue);",
+            ]
+        elif member.kind == "list":
+            lines += [
+                f"        for (TypedDataContainer* pEntry : {f})",
+                "        {",
+                "            ZelkQuor::LinuxThreadTools::LinuxYieldThread();",
+                "            xercesc::DOMNode* pEntryNode = nullptr;",
+                "            if (pEntry != nullptr &&",
+                "                !pEntry->DumpMergeContentsII(pElement, pOutput, pEntryNode, bIncludeMergeAttributes))",
+                "                bResult = false;",
+                "        }",
+            ]
+        elif member.kind == "object":
+            lines += [
+                f"        if ({f} != nullptr)",
+                "        {",
+                "            xercesc::DOMNode* pChildNode = nullptr;",
+                f"            if (!{f}->DumpMergeContentsII(pElement, pOutput, pChildNode, bIncludeMergeAttributes))",
+                "                bResult = false;",
+                "        }",
+            ]
+    lines += [
+        "        pPassedCurrent = element.Finish();",
+        "    }",
+        "    catch (...)",
+        "    {",
+        '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");',
+        "        return false;",
+        "    }",
+        "    return bResult;",
+        "}",
+    ]
+    return lines
+
+
+def update_contained_data(cls):
+    c = cls.name
+    family = cls.family
+    lines = [
+        f"bool {c}::UpdateContainedData()",
+        "{",
+        "    if (m_bReadOnly)",
+        "    {",
+        '        SetLastError(-1, "Update not supported for read only objects");',
+        "        return false;",
+        "    }",
+        "    bool bResult = true;",
+        "    if (m_ContainedData == nullptr || !m_ContainedData->Loaded())",
+        "        return bResult;",
+        "    try",
+        "    {",
+        "        DataClassSupport::ElementLocation element(m_ContainedData, GetContainerName(), m_bChildContainer, false);",
+        "        if (!element.Found())",
+        "            return bResult;",
+    ]
+    for member in cls.members:
+        x, f = member.xml_name, member.field
+        if member.kind == "text":
+            path = x
+            if member.is_attribute and not (family.key_as_element and x == cls.key):
+                path = "@" + x
+            lines += [f"        bResult = m_ContainedData->SetDataStr(\"{path}\", {f}.c_str(), 0);",
+                      "        element.Reactivate();"]
+        elif member.kind == "boolean":
+            lines += [f"        bResult = m_ContainedData->SetDataBool(\"{x}\", {f}, 0);", "        element.Reactivate();"]
+        elif member.kind == "enumeration":
+            lines += [f"        bResult = m_ContainedData->SetDataStr(\"{x}\", {f}.StringOf().c_str(), 0);",
+                      "        element.Reactivate();"]
+        elif member.is_keyed:
+            lines += [
+                f"        for (TypedDataContainer* pEntry : {f})",
+                "        {",
+                "            if (pEntry == nullptr)",
+                "                continue;",
+                f"            {member.type_name}* pTyped = static_cast<{member.type_name}*>(pEntry);",
+                f"            const zelkString sQuery = DataClassSupport::UpdateQuery(\"{x}\", pTyped->GetElementPredicate());",
+                "            if (m_ContainedData->SelectNode(sQuery.c_str(), 0))",
+                "                pEntry->UpdateContainedData();",
+                "            element.Reactivate();",
+                "        }",
+            ]
+        elif member.kind in ("list", "text-list"):
+            lines += [
+                "        {",
+                f"            const zelkString sListId = element.Query() + \"/{x}\";",
+                f"            if (m_ContainedData->LoadNodeList(\"{x}\", sListId.c_str(), 0))",
+                "            {",
+                f"                for (size_t i = 0; i < {f}.size(); ++i)",
+                "                {",
+            ]
+            if member.kind == "list":
+                lines += [
+                    f"                    TypedDataContainer* pEntry = {f}[i];",
+                    "                    if (pEntry != nullptr &&",
+                    "                        m_ContainedData->SetActiveNodeFromListItem(static_cast<int>(i), sListId.c_str()))",
+                    "                        pEntry->UpdateContainedData();",
+                ]
+            else:
+                lines += [
+                    "                    if (m_ContainedData->SetActiveNodeFromListItem(static_cast<int>(i), sListId.c_str()))",
+                    f"                        bResult = m_ContainedData->SetDataStr(\"\", {f}[i].c_str(), 0);",
+                ]
+            lines += [
+                "                    element.Reactivate();",
+                "                }",
+                "            }",
+                "            m_ContainedData->ReleaseNodeList(sListId.c_str());",
+                "            element.Reactivate();",
+                "        }",
+            ]
+        elif member.kind == "object":
+            lines += [
+                f"        if (m_ContainedData->SelectNode(\"{x}\", 0) && {f} != nullptr)",
+                f"            {f}->UpdateContainedData();",
+                "        element.Reactivate();",
+            ]
+    if cls.attributes:
+        lines += [
+            "        // The element now holds the attributes as written; find it by them from now on.",
+            "        RememberElementPredicate(m_ContainedData->GetActiveQueryNode(\"\", 0));",
+        ]
+    lines += [
+        "    }",
+        "    catch (...)",
+        "    {",
+        '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");',
+        "    }",
+        "    return bResult;",
+        "}",
+    ]
+    return lines
+
+
+def merge_data_members(cls):
+    c = cls.name
+    # Only keyed entries and child objects take the merge's FeatureID.
+    uses_feature = any(m.is_keyed or m.kind == "object" for m in cls.members)
+    feature = "sFeatureID" if uses_feature else "/*sFeatureID*/"
+    lines = [
+        f"bool {c}::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString {feature})",
+        "{",
+        "    if (pMergeData == nullptr || !pMergeData->Loaded())",
+        "    {",
+        '        SetLastError(-1, "MergeSource Not Loaded");',
+        "        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);",
+        "        return false;",
+        "    }",
+        "    bool bResult = true;",
+        "    try",
+        "    {",
+        "        DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);",
+        "        if (element.Found())",
+        "        {",
+    ]
+    body = []
+    for member in cls.members:
+        x, f, t = member.xml_name, member.field, member.type_name
+        path = ("@" + x) if member.is_attribute else x
+        if member.kind == "text":
+            body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
+                     f"    {f} = pMergeData->GetDataStr(\"{path}\", 0);"]
+        elif member.kind == "boolean":
+            body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
+                     f"    {f} = pMergeData->GetDataBool(\"{path}\", 0);"]
+        elif member.kind == "enumeration":
+            body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
+                     f"    {f} = pMergeData->GetDataStr(\"{path}\", 0).c_str();"]
+        elif member.kind in ("list", "text-list"):
+            body += [
+                "{",
+                f"    const zelkString sListId = element.Query() + \"/{x}\";",
+                f"    if (pMergeData->LoadNodeList(\"{x}\", sListId.c_str(), 0))",
+                "    {",
+                "        for (int i = 0; i < pMergeData->GetNodeListlength(sListId.c_str()); ++i)",
+                "        {",
+                "            if (pMergeData->SetActiveNodeFromListItem(i, sListId.c_str()))",
+            ]
+            if member.is_keyed:
+                body += [
+                    "            {",
+                    f"                const zelkString sKey = pMergeData->GetDataStr(\"@{member.key}\", 0);",
+                    f"                MergeElement(sFeatureID, {member.map_field}, {f}, pMergeData,",
+                    f"                             new {t}(false), sKey, \"{member.key}\", \"{x}\");",
+                    "            }",
+                ]
+            elif member.kind == "list":
+                body += [f"                Add{x}(pMergeData, nullptr);"]
+            else:
+                body += [f"                Add{x}(pMergeData->GetDataStr(\"\", 0));"]
+            body += [
+                "            element.Reactivate();",
+                "        }",
+                "    }",
+                "    pMergeData->ReleaseNodeList(sListId.c_str());",
+                "}",
+            ]
+        elif member.kind == "object":
+            body += [
+                f"if (pMergeData->NodeExists(\"{x}\", 0))",
+                "{",
+                f"    pMergeData->SelectNode(\"{x}\", 0);",
+                f"    if ({f} != nullptr && {f}->Valid())",
+                "    {",
+                f"        {f}->SetContainerName(\"{x}\");",
+                f"        {f}->MergeFromDataPacket(m_pLookupRef, sFeatureID.c_str(), pMergeData, true);",
+                "    }",
+                "    else",
+                "    {",
+                f"        if ({f} == nullptr)",
+                f"            {f} = new {t}(false);",
+                f"        {f}->SetContainerName(\"{x}\");",
+                f"        {f}->SetFeatureID(GetFeatureID());",
+                "        xalanc::XalanNode* pItem = pMergeData->GetActiveQueryNode(\"\", 0);",
+                f"        {f}->SetContainedDataPtr(pMergeData, pItem, m_bReadOnly, true);",
+                "    }",
+                "    element.Reactivate();",
+                "}",
+            ]
+    lines += [f"            {line}".rstrip() for line in body]
+    lines += [
+        "        }",
+        "        element.RestoreStoredQuery();",
+        "    }",
+        "    catch (...)",
+        "    {",
+        '        SetLastError(-1, "Unknown Exception occured in MergeDataMembers");',
+        "        bResult = false;",
+        "    }",
+    ]
+    if cls.owns_entries:
+        lines += [
+            "    // pMergeData is freed after the merge: entries read from it keep their members only.",
+            "    ReleaseEntryReferences(pMergeData);",
+        ]
+    lines += ["    return bResult;", "}"]
+    return lines
+
+
+def populate_data_members(cls):
+    c = cls.name
+    lines = [
+        f"bool {c}::PopulateDataMembers(xalanc::XalanNode* pNode)",
+        "{",
+        "    if (pNode == nullptr || m_ContainedData == nullptr)",
+        "        return false;",
+        "    try",
+        "    {",
+    ]
+    for member in cls.members:
+        if member.read_default is not None:
+            lines.append(f"        {member.field} = {value_initialiser(member, member.read_default)};")
+    elements = cls.elements
+    if elements:
+        lines += [
+            "        for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;",
+            "             pChild = pChild->getNextSibling())",
+            "        {",
+            "            if (pChild->getNodeType() == xalanc::XalanNode::TEXT_NODE)",
+            "                continue;",
+            "            const zelkString sName = DataClassSupport::NodeName(pChild);",
+        ]
+        for member in elements:
+            x, f, t = member.xml_name, member.field, member.type_name
+            lines.append(f"            if (sName == \"{x}\")")
+            if member.kind == "text":
+                lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild);")
+            elif member.kind == "boolean":
+                lines.append(f"                {f} = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));")
+            elif member.kind == "enumeration":
+                lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild).c_str();")
+            elif member.kind == "text-list":
+                lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild));")
+            elif member.is_keyed:
+                lines.append(f"                Add{x}(m_ContainedData, pChild, m_ContainedData->GetAttribValue(pChild, \"{member.key}\"));")
+            elif member.kind == "list":
+                lines.append(f"                Add{x}(m_ContainedData, pChild);")
+            elif member.kind == "object":
+                lines[-1:] = [
+                    f"            if (sName == \"{x}\")",
+                    "            {",
+                    f"                if ({f} == nullptr)",
+                    f"                    {f} = new {t}(false);",
+                    f"                {f}->SetContainerName(\"{x}\");",
+                    f"                {f}->SetFeatureID(GetFeatureID());",
+                    f"                {f}->SetContainedDataPtr(m_ContainedData, pChild, m_bReadOnly, true);",
+                    "            }",
+                ]
+        lines.append("        }")
+    for member in cls.attributes:
+        lines.append(f"        {member.field} = m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\");")
+    if cls.attributes:
+        lines.append("        RememberElementPredicate(pNode);")
+    if cls.owns_entries:
+        lines += [
+            "        // A read-only object drops its document once read; its entries must not keep it.",
+            "        if (m_bReadOnly && !m_bChildContainer)",
+            "            ReleaseEntryReferences(m_ContainedData);",
+        ]
+    lines += [
+        "        return true;",
+        "    }",
+        "    catch (...)",
+        "    {",
+        '        SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");',
+        "        return false;",
+        "    }",
+        "}",
+    ]
+    return lines
+
+
+def reset_data_members(cls):
+    lines = [f"void {cls.name}::ResetDataMembers()", "{"]
+    for member in cls.members:
+        f = member.field
+        if member.kind == "text":
+            lines.append(f"    {f} = \"\";")
+        elif member.kind == "boolean":
+            lines.append(f"    {f} = false;")
+        elif member.kind == "enumeration":
+            lines.append(f"    {f} = 0;")
+        elif member.kind in ("list", "text-list"):
+            lines.append(f"    Clear{member.xml_name}();")
+        elif member.kind == "object":
+            lines += [f"    if ({f} != nullptr)", f"        {f}->ResetDataMembers();"]
+    return lines + ["}"]
+
+
+def accessors(cls):
+    lines = []
+    for member in cls.members:
+        lines += member_accessors(cls, member) + [""]
+    return lines[:-1]
+
+
+def member_accessors(cls, member):
+    c, x, f, t = cls.name, member.xml_name, member.field, member.type_name
+    if member.kind == "text":
+        return [f"zelkString {c}::Get{x}()", "{", f"    return {f};", "}", "",
+                f"void {c}::Set{x}(const char* szNew)", "{", f"    {f} = szNew;", "}"]
+    if member.kind == "boolean":
+        return [f"bool {c}::Get{x}()", "{", f"    return {f};", "}", "",
+                f"void {c}::Set{x}(bool bNew)", "{", f"    {f} = bNew;", "}"]
+    if member.kind == "enumeration":
+        return [f"{t} {c}::Get{x}()", "{", f"    return {f};", "}", "",
+                f"void {c}::Set{x}(const {t}& szNew)", "{", f"    {f} = szNew.Value();", "}"]
+    if member.kind == "object":
+        setter = [f"void {c}::Set{x}({t}* szNew)", "{"]
+        if cls.family.setter_deletes_old:
+            setter += [f"    if ({f} != szNew)", f"        delete {f};"]
+        setter += [f"    {f} = szNew;", "}"]
+        return [f"{t}* {c}::Get{x}()", "{", f"    return {f};", "}", ""] + setter
+    length = [f"int {c}::Get{x}Length()", "{", f"    return static_cast<int>({f}.size());", "}", ""]
+    if member.kind == "text-list":
+        return length + [
+            f"zelkString {c}::Get{x}(int Index)",
+            "{",
+            f"    if (Index < 0 || Index > static_cast<int>({f}.size()))",
+            "        return zelkString();",
+            f"    if (Index == static_cast<int>({f}.size()))",
+            f"        {f}.push_back(zelkString());",
+            f"    return {f}[static_cast<size_t>(Index)];",
+            "}",
+            "",
+            f"void {c}::AddNew{x}(const char* szNew)",
+            "{",
+            f"    {f}.push_back(zelkString(szNew));",
+            "}",
+        ]
+    if member.is_keyed:
+        return length + [
+            f"{t}* {c}::Get{x}(int Index)",
+            "{",
+            f"    if (Index < 0 || Index >= static_cast<int>({f}.size()))",
+            "        return nullptr;",
+            f"    return static_cast<{t}*>({f}[static_cast<size_t>(Index)]);",
+            "}",
+            "",
+            f"{t}* {c}::Get{x}(const zelkString& sName)",
+            "{",
+            "    TypedDataContainer* pEntry = nullptr;",
+            f"    {member.map_field}.getValue(sName, pEntry);",
+            f"    return static_cast<{t}*>(pEntry);",
+            "}",
+            "",
+            f"void {c}::AddNew{x}({t}* szNew, const zelkString& sName)",
+            "{",
+            f"    {member.map_field}.setValue(sName, szNew);",
+            f"    {f}.push_back(szNew);",
+            "}",
+            "",
+            f"bool {c}::Remove{x}(const zelkString& sName, const zelkString& sFeatureId)",
+            "{",
+            f"    for (ContainerVector::iterator it = {f}.begin(); it != {f}.end(); ++it)",
+            "    {",
+            f"        {t}* pEntry = static_cast<{t}*>(*it);",
+            f"        if (pEntry == nullptr || pEntry->Get{member.key}() != sName || pEntry->GetFeatureID() != sFeatureId)",
+            "            continue;",
+            f"        {f}.erase(it);",
+            f"        DataClassSupport::EraseMappingsOf({member.map_field}, pEntry);",
+            "        delete pEntry;",
+            "        return true;",
+            "    }",
+            "    return false;",
+            "}",
+        ]
+    if cls.family.list_appends_template:
+        getter = [
+            f"{t}* {c}::Get{x}(int Index)",
+            "{",
+            f"    if (Index < 0 || Index > static_cast<int>({f}.size()))",
+            "        return nullptr;",
+            f"    if (Index == static_cast<int>({f}.size()))",
+            "    {",
+            f"        {t}* pEntry = new {t}(false);",
+            "        pEntry->SetFeatureID(GetFeatureID());",
+            f"        if (!pEntry->LoadFromTemplate(m_pLookupRef, TDC_BASE_DATA_TEMPLATE, \"{x}\",",
+            f"                                      \"{t}\", m_bReadOnly))",
+            "        {",
+            "            delete pEntry;",
+            "            return nullptr;",
+            "        }",
+            f"        {f}.push_back(pEntry);",
+            "    }",
+            f"    return static_cast<{t}*>({f}[static_cast<size_t>(Index)]);",
+            "}",
+        ]
+    else:
+        getter = [
+            f"{t}* {c}::Get{x}(int Index)",
+            "{",
+            f"    if (Index < 0 || Index >= static_cast<int>({f}.size()))",
+            "        return nullptr;",
+            f"    return static_cast<{t}*>({f}[static_cast<size_t>(Index)]);",
+            "}",
+        ]
+    return length + getter + [
+        "",
+        f"void {c}::AddNew{x}({t}* szNew)",
+        "{",
+        f"    {f}.push_back(szNew);",
+        "}",
+    ]
+
+
+def auto_fill(cls):
+    return [f"bool {cls.name}::AutoFillTypeInfo()", "{", "    return true;", "}"]
+
+
+def fillers(cls):
+    lines = []
+    for member in cls.members:
+        if member.kind in ("list", "text-list"):
+            lines += member_fillers(cls, member) + [""]
+    return lines[:-1]
+
+
+def member_fillers(cls, member):
+    c, x, f, t = cls.name, member.xml_name, member.field, member.type_name
+    if member.kind == "text-list":
+        return [f"void {c}::Add{x}(zelkString sNew)", "{", f"    {f}.push_back(sNew);", "}", "",
+                f"void {c}::Clear{x}()", "{", f"    {f}.clear();", "}"]
+    signature = (f"bool {c}::Add{x}(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)"
+                 if member.is_keyed else f"bool {c}::Add{x}(XMLDataWrapper* pData, xalanc::XalanNode* spNode)")
+    lines = [
+        signature,
+        "{",
+        f"    {t}* pEntry = new {t}(m_bBuildFromScratch);",
+        f"    pEntry->SetContainerName(\"{x}\");",
+        "    pEntry->SetFeatureID(GetFeatureID());",
+        "    const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)",
+        "                                        : m_bBuildFromScratch;",
+        "    if (!bRead)",
+        "    {",
+        "        delete pEntry;",
+        "        return false;",
+        "    }",
+    ]
+    if member.is_keyed:
+        message = cls.family.duplicate_message(member)
+        lines += [
+            "    TypedDataContainer* pHeld = nullptr;",
+            f"    if ({member.map_field}.getValue(sName, pHeld))",
+            "    {",
+            "        delete pEntry;",
+            f"        SetLastError(-2, \"{message}\", sName.c_str());",
+            "        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);",
+            "        return false;",
+            "    }",
+            f"    {member.map_field}.setValue(sName, pEntry);",
+        ]
+    lines += [f"    {f}.push_back(pEntry);", "    return true;", "}", ""]
+    clear = [f"void {c}::Clear{x}()", "{"]
+    if member.is_keyed:
+        clear += [f"    DataClassSupport::DeleteEntries({member.map_field}, {f});"]
+    else:
+        clear += [f"    DataClassSupport::DeleteEntries({f});"]
+    return lines + clear + ["}"]
+
+
+def remember_predicate(cls):
+    if not cls.attributes:
+        return []
+    names = ", ".join(cpp_literal(m.xml_name) for m in cls.attributes)
+    return [
+        f"void {cls.name}::RememberElementPredicate(xalanc::XalanNode* pElement)",
+        "{",
+        "    if (pElement == nullptr)",
+        "        return;",
+    ] + wrap_call("    m_sElementPredicate = ",
+                  f"DataClassSupport::ElementPredicate(pElement, {{{names}}}, &QuoteXPathValue);") + [
+        "}",
+    ]
+
+
+def release_entry_references(cls):
+    if not cls.owns_entries:
+        return []
+    lines = [f"void {cls.name}::ReleaseEntryReferences(XMLDataWrapper* pData)", "{"]
+    for member in cls.members:
+        if member.kind == "list":
+            lines += [
+                f"    for (TypedDataContainer* pEntry : {member.field})",
+                "    {",
+                "        if (pEntry != nullptr)",
+                f"            static_cast<{member.type_name}*>(pEntry)->ReleaseDocumentReference(pData);",
+                "    }",
+            ]
+        elif member.kind == "object":
+            lines += [f"    if ({member.field} != nullptr)",
+                      f"        {member.field}->ReleaseDocumentReference(pData);"]
+    return lines + ["}"]

@@ -1,0 +1,174 @@
+"""Tests of the generator: the check that CI runs, the family options and the strict
+reading of descriptions. Each test works in a repository of its own in a temporary
+folder; run with: python3 -m unittest discover -s Tools/Generator -p "test_*.py"
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "generate.py")
+
+FAMILY = """\
+family Sample
+    include SampleEnums.h
+    key-written-as {key}
+    child-setter {setter}
+    list-at-length {at_length}
+    duplicate-message {message}
+"""
+
+CLASSES = """\
+data ShelfType : StructuralConfigLoader
+    element-name Shelf
+    Item        element    list ItemType keyed-by Code
+    Box         element    list BoxType
+    Label       element    object LabelType
+
+data ItemType : TypedDataContainer
+    element-name Item
+    key Code
+    Colour      element    enumeration ColourEnum default RED
+    Count       element    text default 1
+    Fragile     element    boolean default true read-default false
+    Code        attribute  text
+    Origin      attribute  text default "far away"
+
+data BoxType : TypedDataContainer
+    element-name Box
+    Tag         element    text-list
+
+data LabelType : TypedDataContainer
+    element-name Label
+    Text        element    text
+"""
+
+
+class Repository:
+    """A repository with one library whose description is Sample.txt."""
+
+    def __init__(self, folder, family_options=None, classes=CLASSES):
+        options = dict(key="attribute", setter="deletes-old", at_length="appends-template",
+                       message="Duplicate Index for {element}, Index = %s")
+        options.update(family_options or {})
+        self.root = folder
+        self.descriptions = os.path.join(folder, "Source", "Lib", "Descriptions")
+        os.makedirs(self.descriptions)
+        self.write("Source/Lib/Descriptions/Sample.txt", FAMILY.format(**options) + "\n" + classes)
+
+    def path(self, relative):
+        return os.path.join(self.root, *relative.split("/"))
+
+    def write(self, relative, text):
+        with open(self.path(relative), "w", encoding="utf-8") as output:
+            output.write(text)
+
+    def read(self, relative):
+        with open(self.path(relative), encoding="utf-8") as source:
+            return source.read()
+
+    def run(self, *arguments):
+        return subprocess.run([sys.executable, "-B", GENERATOR, "--root", self.root, *arguments, self.descriptions],
+                              capture_output=True, text=True)
+
+
+class GeneratorTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="generator-")
+        self.addCleanup(self.scratch.cleanup)
+
+    def repository(self, **kwargs):
+        folder = os.path.join(self.scratch.name, f"repo{len(os.listdir(self.scratch.name))}")
+        return Repository(folder, **kwargs)
+
+    def generated(self, repository):
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        return repository.read("Source/Lib/Generated/Sample.cpp")
+
+    def test_check_fails_on_every_kind_of_stale_output(self):
+        repository = self.repository()
+        self.generated(repository)
+        self.assertEqual(0, repository.run("--check").returncode)
+
+        edits = {
+            "Source/Lib/Generated/Sample.h": lambda text: text.replace("class ItemType;", "class ItemType; // edited"),
+            "Config/Templates/SchemaTypes.xml": lambda text: text.replace("RED", "BLUE"),
+            "Config/Templates/SchemaTransform.xsl": lambda text: text + "<!-- edited -->\n",
+        }
+        for relative, edit in edits.items():
+            with self.subTest(edited=relative):
+                original = repository.read(relative)
+                repository.write(relative, edit(original))
+                result = repository.run("--check")
+                self.assertEqual(1, result.returncode)
+                self.assertIn(f"{repository.path(relative)} is stale", result.stderr)
+                repository.write(relative, original)
+
+        os.remove(repository.path("Source/Lib/Generated/Sample.cpp"))
+        self.assertIn("Sample.cpp is missing", repository.run("--check").stderr)
+        self.generated(repository)
+        repository.write("Source/Lib/Generated/Leftover.h", "")
+        result = repository.run("--check")
+        self.assertEqual(1, result.returncode)
+        self.assertIn("Leftover.h is produced by no description", result.stderr)
+
+    def test_the_schema_input_holds_each_class_with_its_defaults(self):
+        repository = self.repository()
+        self.generated(repository)
+        schema = repository.read("Config/Templates/SchemaTypes.xml")
+        self.assertIn('<SchemaType Name="ItemType" Source="Source/Lib/Descriptions/Sample.txt">'
+                      '<Item Origin="far away"><Colour>RED</Colour><Count>1</Count><Fragile>true</Fragile></Item>'
+                      "</SchemaType>", schema)
+        self.assertIn('<SchemaType Name="BoxType" Source="Source/Lib/Descriptions/Sample.txt"><Box/></SchemaType>',
+                      schema)
+
+    def test_family_options_change_only_their_own_step(self):
+        default = self.generated(self.repository())
+        self.assertIn('SetDataStr("@Code"', default)
+        self.assertIn("if (m_Label != szNew)\n        delete m_Label;", default)
+        self.assertIn('LoadFromTemplate(m_pLookupRef, TDC_BASE_DATA_TEMPLATE, "Box",', default)
+        self.assertIn('"Duplicate Index for Item, Index = %s"', default)
+
+        cases = [
+            ({"key": "element"}, 'SetDataStr("Code"', 'SetDataStr("@Code"'),
+            ({"setter": "keeps-old"}, "    m_Label = szNew;", "delete m_Label;\n    m_Label = szNew;"),
+            ({"at_length": "returns-null"}, "Index >= static_cast<int>(m_BoxList.size())", "LoadFromTemplate"),
+            ({"message": "Duplicate key of {class}: %s"}, '"Duplicate key of ItemType: %s"', "Duplicate Index"),
+        ]
+        for options, present, absent in cases:
+            with self.subTest(options=options):
+                text = self.generated(self.repository(family_options=options))
+                self.assertIn(present, text)
+                self.assertNotIn(absent, text)
+
+    def test_faulty_descriptions_are_refused_with_their_line(self):
+        cases = [
+            ({"setter": "maybe"}, CLASSES, "child-setter is deletes-old or keeps-old"),
+            ({"message": "Duplicate %s of %s"}, CLASSES, "one %s"),
+            ({}, CLASSES.replace("keyed-by Code", "keyed-by Name"), "keyed by Name, but ItemType is keyed by Code"),
+            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no attribute"),
+            ({}, CLASSES.replace("Count       element    text default 1", "Count attribute text"),
+             "child elements come before the attributes"),
+            ({}, CLASSES.replace("boolean default true", "boolean default maybe"), "true or false"),
+            ({}, CLASSES.replace("text-list", "text-lists"), "unknown value type 'text-lists'"),
+        ]
+        for options, classes, message in cases:
+            with self.subTest(message=message):
+                result = self.repository(family_options=options, classes=classes).run()
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertRegex(result.stderr, r"Sample\.txt:\d+: ")
+                self.assertIn(message, result.stderr)
+
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Sample.txt", textwrap.dedent(CLASSES))
+        result = repository.run()
+        self.assertEqual(2, result.returncode)
+        self.assertIn("follows no family block", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
