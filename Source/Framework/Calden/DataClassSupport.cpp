@@ -1,0 +1,277 @@
+#include "DataClassSupport.h"
+
+#include <memory>
+#include <set>
+
+#include <xalanc/XalanDOM/XalanDOMString.hpp>
+#include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "FullFunctionXMLDataWrapper.h"
+#include "SyncTools.h"
+#include "XMLDataWrapper.h"
+
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+// ---- ElementLocation ----
+
+DataClassSupport::ElementLocation::ElementLocation(XMLDataWrapper* pData, const zelkString& sName,
+                                                   bool bChildContainer, bool bQueryNode)
+    : m_pData(pData), m_pElement(nullptr), m_pQueryNode(nullptr)
+{
+    if (bChildContainer && pData->SingleNodeActive())
+    {
+        m_sStoredQuery = pData->GetDataAccessQuery();
+        m_sQuery = m_sStoredQuery + "/" + sName;
+        if (bQueryNode)
+            m_pQueryNode = pData->GetActiveQueryNode("", 0);
+        else
+            m_pElement = pData->GetRawDOM(0, false);
+    }
+    else
+    {
+        m_sQuery = "//" + sName;
+        if (bQueryNode)
+            m_pQueryNode = pData->GetActiveQueryNode(m_sQuery.c_str(), 1);
+        else
+            m_pElement = pData->GetRawDOM(m_sQuery.c_str(), 1);
+    }
+    pData->SetDataAccessQuery(m_sQuery.c_str());
+    Reactivate();
+}
+
+bool DataClassSupport::ElementLocation::Found() const
+{
+    return m_pElement != nullptr || m_pQueryNode != nullptr;
+}
+
+const zelkString& DataClassSupport::ElementLocation::Query() const
+{
+    return m_sQuery;
+}
+
+void DataClassSupport::ElementLocation::Reactivate()
+{
+    if (m_pElement != nullptr)
+        m_pData->SetActiveNodeFromDOM(m_pElement);
+    else if (m_pQueryNode != nullptr)
+        m_pData->SetActiveNodeFromQueryNode(m_pQueryNode);
+}
+
+void DataClassSupport::ElementLocation::RestoreStoredQuery()
+{
+    if (!m_sStoredQuery.empty())
+        m_pData->SetDataAccessQuery(m_sStoredQuery.c_str());
+}
+
+// ---- DumpElement ----
+
+DataClassSupport::DumpElement::DumpElement(FullFunctionXMLDataWrapper* pOutput, xercesc::DOMNode* pParentNode,
+                                           const zelkString& sName)
+    : m_pDocument(pOutput->GetContainedDocument()), m_pParent(pParentNode), m_pElement(nullptr), m_bNew(true)
+{
+    if (m_pDocument == nullptr)
+        return;
+    if (m_pParent == nullptr)
+    {
+        m_pParent = pOutput->GetRawDOM(1, false);
+        if (m_pParent != nullptr && XMLDataWrapper::zelkStringFromXMLCh(m_pParent->getNodeName()) == sName)
+        {
+            m_pElement = m_pParent;
+            m_bNew = false;
+            return;
+        }
+    }
+    m_pElement = XMLDataWrapper::CreateNewElement(sName, m_pDocument);
+}
+
+xercesc::DOMNode* DataClassSupport::DumpElement::Node() const
+{
+    return m_pElement;
+}
+
+xercesc::DOMDocument* DataClassSupport::DumpElement::Document() const
+{
+    return m_pDocument;
+}
+
+void DataClassSupport::DumpElement::SetAttributes(ParameterList& list)
+{
+    xercesc::DOMNamedNodeMap* pAttributes = m_pElement->getAttributes();
+    for (unsigned int i = 0; i < list.size(); ++i)
+    {
+        const ParameterList::ParameterDataType* pRow = list.ItemData(i);
+        const zelkString sName(pRow->ElementName);
+        const zelkString sValue(pRow->strValue);
+        xercesc::DOMNode* pAttribute = nullptr;
+        if (pAttributes != nullptr)
+        {
+            XMLCh* pName = xercesc::XMLString::transcode(sName.c_str());
+            pAttribute = pAttributes->getNamedItem(pName);
+            xercesc::XMLString::release(&pName);
+        }
+        if (pAttribute != nullptr)
+        {
+            XMLDataWrapper::SetAttributeValue(sValue, pAttribute);
+            continue;
+        }
+        xercesc::DOMAttr* pNew = XMLDataWrapper::CreateNewAttribute(sName, m_pDocument);
+        XMLDataWrapper::SetAttributeValue(sValue, pNew);
+        static_cast<xercesc::DOMElement*>(m_pElement)->setAttributeNode(pNew);
+    }
+}
+
+xercesc::DOMNode* DataClassSupport::DumpElement::Finish()
+{
+    if (m_bNew && m_pParent != nullptr)
+        m_pParent->appendChild(m_pElement);
+    return m_pElement;
+}
+
+// ---- Names and queries ----
+
+zelkString DataClassSupport::NodeName(xalanc::XalanNode* pNode)
+{
+    return XMLDataWrapper::zelkStringFromXalanDOMChar(pNode->getNodeName().c_str());
+}
+
+zelkString DataClassSupport::ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
+                                              zelkString (*Quote)(const zelkString&))
+{
+    const xalanc::XalanNamedNodeMap* pAttributes = pElement->getAttributes();
+    zelkString sPredicate;
+    for (const char* szName : names)
+    {
+        xalanc::XalanNode* pAttribute = nullptr;
+        if (pAttributes != nullptr)
+        {
+            xalanc::XalanDOMString strName;
+            XMLDataWrapper::SetXalanStringFromZelkString(zelkString(szName), strName);
+            pAttribute = pAttributes->getNamedItem(strName);
+        }
+        if (!sPredicate.empty())
+            sPredicate += " and ";
+        if (pAttribute != nullptr)
+        {
+            // The raw value: the document's own text, not the trimmed one a read returns.
+            const zelkString sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
+            sPredicate += "@" + zelkString(szName) + "=" + Quote(sValue) + " ";
+        }
+        else
+        {
+            sPredicate += "not(@" + zelkString(szName) + ") ";
+        }
+    }
+    return sPredicate;
+}
+
+zelkString DataClassSupport::UpdateQuery(const char* szName, const zelkString& sPredicate)
+{
+    if (sPredicate.empty())
+        return zelkString(szName);
+    return zelkString(szName) + "[" + sPredicate + "]";
+}
+
+zelkString DataClassSupport::DumpQuery(const zelkString& sParentQuery, const zelkString& sName, int QueryPos)
+{
+    zelkString sQuery;
+    if (sParentQuery.empty())
+        sQuery.Format("//%s", sName.c_str());
+    else if (QueryPos < 0)
+        sQuery.Format("%s/%s", sParentQuery.c_str(), sName.c_str());
+    else
+        sQuery.Format("%s/%s[%d]", sParentQuery.c_str(), sName.c_str(), QueryPos);
+    return sQuery;
+}
+
+xercesc::DOMNode* DataClassSupport::RetrieveDumpElement(FullFunctionXMLDataWrapper* pOutput, const zelkString& sQuery,
+                                                        bool bCreateFromQuery)
+{
+    xercesc::DOMNode* pElement = pOutput->RetrieveNode(sQuery.c_str(), 1, true);
+    if (pElement == nullptr && bCreateFromQuery)
+    {
+        pOutput->CreateDataContentNode(sQuery.c_str());
+        pElement = pOutput->RetrieveNode(sQuery.c_str(), 1, true);
+    }
+    return pElement;
+}
+
+bool DataClassSupport::AppendText(FullFunctionXMLDataWrapper* pOutput, xercesc::DOMNode* pElement, const char* szName,
+                                  const zelkString& sValue)
+{
+    return pOutput->AppendDataToRawNode(pElement, szName, sValue.c_str(), true);
+}
+
+// ---- Copies and lists ----
+
+void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
+                                ValueLookupBase* pLookup)
+{
+    if (pOwnDocument != nullptr)
+    {
+        copy.LoadFromDataPacket(pLookup, pOwnDocument, false);
+        return;
+    }
+    std::unique_ptr<XMLDataWrapper> pContent(source.BuildAndReturnDataContent());
+    if (pContent)
+        copy.LoadFromDataPacket(pLookup, pContent.get(), false);
+}
+
+namespace
+{
+
+void DeleteEach(const std::set<TypedDataContainer*>& entries)
+{
+    for (TypedDataContainer* pEntry : entries)
+    {
+        try
+        {
+            delete pEntry;
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+} // namespace
+
+void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list)
+{
+    std::set<TypedDataContainer*> entries(list.begin(), list.end());
+    {
+        AutoLock<SyncMutex> lock(&map.m_guardedMap);
+        for (const auto& mapping : map.m_map)
+            entries.insert(mapping.second);
+        map.m_map.clear();
+    }
+    list.clear();
+    entries.erase(nullptr);
+    DeleteEach(entries);
+}
+
+void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerVector& list)
+{
+    std::set<TypedDataContainer*> entries(list.begin(), list.end());
+    list.clear();
+    entries.erase(nullptr);
+    DeleteEach(entries);
+}
+
+void DataClassSupport::EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry)
+{
+    AutoLock<SyncMutex> lock(&map.m_guardedMap);
+    for (auto it = map.m_map.begin(); it != map.m_map.end();)
+    {
+        if (it->second == pEntry)
+            it = map.m_map.erase(it);
+        else
+            ++it;
+    }
+}

@@ -1,0 +1,113 @@
+// The steps that every generated data class takes the same way: finding its element in a
+// document, building its element in a dump, keeping the key map and the ordered list of a
+// keyed list in step when entries go, and copying an object. The generated classes call
+// these; nothing else needs them.
+//
+// No lock of its own: a document and an object are used by one thread at a time while
+// they are read, written back, dumped or merged.
+#pragma once
+
+#include <initializer_list>
+
+#include "ParameterList.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class DataClassSupport
+{
+public:
+    // The element of an object in a document, found as write-back and merge find it: a
+    // child container whose document has a single node active takes that node, under the
+    // query "<data access query>/<name>"; any other object takes the first element of its
+    // name from the root, under "//<name>". Finding it sets the document's data access
+    // query to that query and makes the element the active node. The document stays its
+    // owner's and must outlive this object.
+    class ElementLocation
+    {
+    public:
+        // bQueryNode: hold the element as a node of the XPath view (an object that is read
+        // only) instead of a DOM node.
+        ElementLocation(XMLDataWrapper* pData, const zelkString& sName, bool bChildContainer, bool bQueryNode);
+
+        bool Found() const;
+        const zelkString& Query() const;
+        // Makes the element the active node again, after a step that moved it.
+        void Reactivate();
+        // Puts back the data access query the document had, when it had one.
+        void RestoreStoredQuery();
+
+    private:
+        XMLDataWrapper* m_pData;
+        zelkString m_sStoredQuery;
+        zelkString m_sQuery;
+        xercesc::DOMNode* m_pElement;
+        xalanc::XalanNode* m_pQueryNode;
+    };
+
+    // The element an object builds with DOM calls in DumpMergeContentsII. Under a parent
+    // node the element is new and goes under the parent on Finish. Without one, the
+    // output's document element is the object's own when it bears the object's name;
+    // otherwise a new element goes under it. Nodes belong to the output's document.
+    class DumpElement
+    {
+    public:
+        DumpElement(FullFunctionXMLDataWrapper* pOutput, xercesc::DOMNode* pParentNode, const zelkString& sName);
+
+        // Null when the output holds no document.
+        xercesc::DOMNode* Node() const;
+        xercesc::DOMDocument* Document() const;
+        // Sets each row of the list as an attribute of the element, replacing the value of
+        // an attribute of that name. The list stays the caller's.
+        void SetAttributes(ParameterList& list);
+        // Appends a new element to its parent; returns the element.
+        xercesc::DOMNode* Finish();
+
+    private:
+        xercesc::DOMDocument* m_pDocument;
+        xercesc::DOMNode* m_pParent;
+        xercesc::DOMNode* m_pElement;
+        bool m_bNew;
+    };
+
+    // The node name of a node of the XPath view.
+    static zelkString NodeName(xalanc::XalanNode* pNode);
+
+    // The predicate that selects pElement among siblings of its name by the attributes
+    // named, as the element holds them now: "@A=<quoted value> " for one it has,
+    // "not(@A) " for one it lacks, joined by " and ". Quote makes an XPath literal.
+    static zelkString ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
+                                       zelkString (*Quote)(const zelkString&));
+
+    // The step that selects an entry's element for write-back: szName, with the entry's
+    // predicate in brackets when it has one.
+    static zelkString UpdateQuery(const char* szName, const zelkString& sPredicate);
+
+    // The query of an element in a dump by query: "//<name>" without a parent query,
+    // "<parent>/<name>" for a negative position, else "<parent>/<name>[<position>]".
+    static zelkString DumpQuery(const zelkString& sParentQuery, const zelkString& sName, int QueryPos);
+
+    // The element the query names in the output, created when missing; with
+    // bCreateFromQuery a query with a predicate or position is made element by element,
+    // attributes included. Null when there is none. The node belongs to the output.
+    static xercesc::DOMNode* RetrieveDumpElement(FullFunctionXMLDataWrapper* pOutput, const zelkString& sQuery,
+                                                 bool bCreateFromQuery);
+
+    // Appends a child element szName holding sValue to pElement, a node of the output.
+    static bool AppendText(FullFunctionXMLDataWrapper* pOutput, xercesc::DOMNode* pElement, const char* szName,
+                           const zelkString& sValue);
+
+    // Fills copy, a fresh object of source's class: from pOwnDocument, the document that
+    // source owns, when it has one; else from a document made of source's members. Both
+    // documents stay their owners'; nothing happens when no document can be made.
+    static void LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
+                         ValueLookupBase* pLookup);
+
+    // Deletes every entry that the map or the list holds, each once (the two hold the
+    // same entries, except after a merge or an AddNew that left one in only one of them),
+    // and empties both. An exception from an entry's destructor is swallowed.
+    static void DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list);
+    static void DeleteEntries(TypedDataContainer::ContainerVector& list);
+
+    // Takes every key that maps to pEntry out of the map, under the map's lock.
+    static void EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry);
+};

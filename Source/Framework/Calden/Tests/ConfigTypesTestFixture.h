@@ -1,0 +1,192 @@
+// The set-up of the configuration document tests: a fresh lane tree (Bin the working
+// folder) whose Config holds the test documents of Tests/data/config and the repository's
+// template configuration with the base data template, the XML engine started on it as
+// the framework loader starts it, and a configuration loader that answers from a
+// catalogue as the system configuration loader does. Every data object a test makes must
+// be gone when it ends: the fixture checks the count of live containers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConfigLoaderBase.h"
+#include "ConfigTypes.h"
+#include "DocumentManager.h"
+#include "FactoryBase.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "LaneTreeTest.h"
+#include "StructuralConfigLoader.h"
+#include "SupportFunc.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace ConfigTypesTesting
+{
+
+typedef std::unique_ptr<XMLDataWrapper> Document;
+
+inline std::filesystem::path RepositoryConfig()
+{
+    return (std::filesystem::path(LANE_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / ".." / "Config")
+        .lexically_normal();
+}
+
+// Answers for StructuralConfigLoader::InitializeConfig from a catalogue: the first file
+// that reads becomes the catalogue, read-only; every later one is merged onto it. The
+// documents handed out are recorded in order.
+class CatalogueLoader : public ConfigLoaderBase
+{
+public:
+    CatalogueLoader() : m_catalogue(false) {}
+
+    void Read(const std::vector<std::string>& vPaths)
+    {
+        for (const std::string& strPath : vPaths)
+        {
+            if (!m_catalogue.Valid())
+                m_catalogue.LoadFromFile(nullptr, strPath.c_str(), true);
+            else
+                m_catalogue.MergeFromFile(nullptr, strPath.c_str());
+        }
+    }
+
+    TarviaConfigType& Catalogue() { return m_catalogue; }
+    const std::vector<std::string>& Loaded() const { return m_vLoaded; }
+
+    int GetConfigLoadSourceLength(const zelkString& sConfigName) override
+    {
+        ConfigDefType* pConfig = m_catalogue.Valid() ? m_catalogue.GetConfig(sConfigName) : nullptr;
+        return pConfig != nullptr ? pConfig->GetLoadSourceLength() : 0;
+    }
+
+    int GetConfigSourceLocationLength(const zelkString& sConfigName, int nSource) override
+    {
+        SourceLocationType* pLocations = Locations(sConfigName, nSource);
+        return pLocations != nullptr ? pLocations->GetSrcPathLength() : 0;
+    }
+
+    bool GetNextConfigPacket(const zelkString& sConfigName, int nSource, int nLocation, XMLDataWrapper* pOutput,
+                             zelkString* pSourceFile) override
+    {
+        SourceLocationType* pLocations = Locations(sConfigName, nSource);
+        if (pLocations == nullptr || nLocation < 0 || nLocation >= pLocations->GetSrcPathLength())
+            return false;
+        const zelkString sPath = pLocations->GetSrcPath(nLocation);
+        if (pSourceFile != nullptr)
+            *pSourceFile = sPath;
+        m_vLoaded.push_back(sPath);
+        return pOutput->Load(SupportFunc::GetPlatformPath(sPath.c_str()).c_str()) != FALSE;
+    }
+
+    ValueLookupBase* GetLookupRef() override { return nullptr; }
+
+private:
+    // Asking for a load source at the length would append one: the index is checked first.
+    SourceLocationType* Locations(const zelkString& sConfigName, int nSource)
+    {
+        ConfigDefType* pConfig = m_catalogue.Valid() ? m_catalogue.GetConfig(sConfigName) : nullptr;
+        if (pConfig == nullptr || nSource < 0 || nSource >= pConfig->GetLoadSourceLength())
+            return nullptr;
+        return pConfig->GetLoadSource(nSource)->GetSourceLocations();
+    }
+
+    TarviaConfigType m_catalogue;
+    std::vector<std::string> m_vLoaded;
+};
+
+class ConfigTypesTest : public LaneTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        LaneTreeTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path config = m_root / "Config";
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(LANE_TEST_DATA_DIR) / "config"))
+            fs::copy_file(entry.path(), config / entry.path().filename());
+        const fs::path repository = RepositoryConfig();
+        fs::create_directory(config / "Templates");
+        fs::copy_file(repository / "TransformerConfig.dat", config / "TransformerConfig.dat");
+        for (const char* szTemplate : {"SchemaTransform.xsl", "SchemaTypes.xml"})
+            fs::copy_file(repository / "Templates" / szTemplate, config / "Templates" / szTemplate);
+
+        // As the framework loader starts: the template chain first, then the engine.
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
+        XMLDataWrapper::InitializeXMLEngine();
+        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        m_nContainers = TypedDataContainer::s_TypeDataContainerCnt;
+    }
+
+    void TearDown() override
+    {
+        StructuralConfigLoader::ReleaseStaticPointers();
+        EXPECT_EQ(m_nContainers, TypedDataContainer::s_TypeDataContainerCnt) << "data objects left alive";
+        XMLDataWrapper::UnloadSchemaTemplates();
+        XMLDataWrapper::UnloadDocumentManager();
+        XMLDataWrapper::TerminateXMLEngine();
+        ZelkQuor::LibraryLoaderPool::Free();
+        LaneTreeTest::TearDown();
+    }
+
+    // Installs a loader reading the catalogue files (paths from Bin) as the process's
+    // configuration loader, which owns it from then on.
+    static CatalogueLoader* InstallCatalogue(const std::vector<std::string>& vPaths)
+    {
+        CatalogueLoader* pLoader = new CatalogueLoader();
+        pLoader->Read(vPaths);
+        StructuralConfigLoader::SetConfigLoader(pLoader);
+        return pLoader;
+    }
+
+    static ThesselFactory& Factory()
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        EXPECT_NE(nullptr, pFactory);
+        return *pFactory;
+    }
+
+    static Document FromText(const std::string& strXML)
+    {
+        Document pDocument(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
+        EXPECT_TRUE(pDocument && pDocument->Loaded()) << strXML;
+        return pDocument;
+    }
+
+    // A new object of class T read from the text, writable (it keeps a copy of the
+    // document) or read-only.
+    template <class T>
+    static std::unique_ptr<T> Read(const std::string& strXML, bool bReadOnly = false)
+    {
+        std::unique_ptr<T> pObject(new T(false));
+        Document pDocument = FromText(strXML);
+        pObject->LoadFromDataPacket(nullptr, bReadOnly ? pDocument.release() : pDocument.get(), bReadOnly);
+        EXPECT_TRUE(pObject->Valid()) << strXML;
+        return pObject;
+    }
+
+    // The object as the document its members make, merge attributes included.
+    static std::string Dump(TypedDataContainer& object)
+    {
+        std::unique_ptr<XMLDataWrapper> pContent(object.BuildAndReturnDataContent());
+        return pContent ? std::string(pContent->GetContainedXML(TRUE, false)) : std::string("(no document)");
+    }
+
+    static std::string Text(XMLDataWrapper* pDocument)
+    {
+        return pDocument != nullptr ? std::string(pDocument->GetContainedXML(TRUE, false)) : std::string();
+    }
+
+    static std::string Str(const zelkString& s) { return std::string(s); }
+
+    std::string IssueLog() { return ReadFile(m_root / "Capture" / "FeatureLoadIssueList.log"); }
+
+private:
+    int m_nContainers = 0;
+};
+
+} // namespace ConfigTypesTesting
