@@ -21,6 +21,37 @@ void InitMonotonicCondition(pthread_cond_t* pCondition)
     pthread_condattr_destroy(&attr);
 }
 
+// Counts the calling thread as a waiter under the locked mutex. A thread cancelled while
+// it waits unwinds through the destructor, which gives up its waiter place and the mutex
+// that the cancelled wait took back, so the object stays usable for every other thread.
+class WaiterPlace
+{
+public:
+    WaiterPlace(pthread_mutex_t& mutex, std::int32_t& waiterCount) : m_mutex(mutex), m_waiterCount(waiterCount)
+    {
+        ++m_waiterCount;
+    }
+    ~WaiterPlace()
+    {
+        if (m_bHeld)
+        {
+            --m_waiterCount;
+            pthread_mutex_unlock(&m_mutex);
+        }
+    }
+    // The normal way out: the place is given up and the mutex stays locked.
+    void Leave()
+    {
+        --m_waiterCount;
+        m_bHeld = false;
+    }
+
+private:
+    pthread_mutex_t& m_mutex;
+    std::int32_t& m_waiterCount;
+    bool m_bHeld = true;
+};
+
 } // namespace
 
 // ---- LinuxMutex ----
@@ -74,11 +105,11 @@ LinuxSemaphore::~LinuxSemaphore()
 void LinuxSemaphore::wait()
 {
     pthread_mutex_lock(&mutex);
-    ++waiterCount;
+    WaiterPlace place(mutex, waiterCount);
     while (semCount == 0)
         pthread_cond_wait(&condition, &mutex);
     --semCount;
-    --waiterCount;
+    place.Leave();
     pthread_mutex_unlock(&mutex);
 }
 
@@ -164,7 +195,7 @@ void LinuxEvent::wait(DWORD nTimeout)
     }
 
     pthread_mutex_lock(&mutex);
-    ++waiterCount;
+    WaiterPlace place(mutex, waiterCount);
     if (!m_bCurrentlySignaled)
     {
         // One wait, ended by the next signal or the time-out: a wake-up that no signal
@@ -178,7 +209,7 @@ void LinuxEvent::wait(DWORD nTimeout)
                 break;
         }
     }
-    --waiterCount;
+    place.Leave();
     if (!m_bManualReset)
         m_bCurrentlySignaled = false;
     pthread_mutex_unlock(&mutex);
@@ -308,7 +339,7 @@ void LinuxGate::pulse()
 void LinuxGate::wait()
 {
     pthread_mutex_lock(&mutex);
-    ++waiterCount;
+    WaiterPlace place(mutex, waiterCount);
     if (!m_bCurrentlySignaled)
     {
         // Released by the next open() or pulse(), even when the gate is closed again by
@@ -317,7 +348,7 @@ void LinuxGate::wait()
         while (m_pulseGeneration == nGenerationAtEntry)
             pthread_cond_wait(&condition, &mutex);
     }
-    --waiterCount;
+    place.Leave();
     pthread_mutex_unlock(&mutex);
 }
 

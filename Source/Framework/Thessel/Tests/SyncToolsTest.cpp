@@ -4,6 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <pthread.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -369,6 +371,58 @@ TEST(SyncEventTest, WaitForSeveralPatternFindsTheSignaledMember)
     signaller.join();
     EXPECT_EQ(1, nFound);
     EXPECT_FALSE(pGroup->IsCurrentlySignaled());
+}
+
+// ---- Cancelled waiters ----
+
+// A waiter ended by pthread_cancel must leave the object usable: its mutex unlocked and
+// its waiter place given back, so a later signal and a later waiter both proceed.
+TEST(SyncCancelTest, AWaiterCancelledInItsWaitLeavesTheObjectUsable)
+{
+    struct Kind
+    {
+        const char* szName;
+        std::function<void()> wait;
+        std::function<void()> release;
+    };
+    SyncEvent event;
+    SyncGate gate;
+    SyncSemaphore semaphore(0);
+    const Kind kinds[] = {
+        {"event", [&] { event.wait(); }, [&] { event.signal(); }},
+        {"gate", [&] { gate.wait(); }, [&] { gate.open(); }},
+        {"semaphore", [&] { semaphore.wait(); }, [&] { semaphore.post(1); }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.szName);
+        pthread_t waiter;
+        auto body = [](void* pArg) -> void* {
+            (*static_cast<const std::function<void()>*>(pArg))();
+            return nullptr;
+        };
+        ASSERT_EQ(0, pthread_create(&waiter, nullptr, body, const_cast<std::function<void()>*>(&kind.wait)));
+        std::this_thread::yield();
+        pthread_cancel(waiter);
+        void* pResult = nullptr;
+        pthread_join(waiter, &pResult);
+        EXPECT_EQ(PTHREAD_CANCELED, pResult);
+
+        // Released and waited for on a thread of its own, so a lock left held fails the
+        // test instead of hanging it.
+        auto pDone = std::make_shared<std::atomic<bool>>(false);
+        std::thread second([&kind, pDone] {
+            kind.release();
+            kind.wait();
+            *pDone = true;
+        });
+        const bool bDone = WaitUntil([&] { return pDone->load(); });
+        EXPECT_TRUE(bDone);
+        if (bDone)
+            second.join();
+        else
+            second.detach();
+    }
 }
 
 // ---- Semaphore ----
