@@ -116,17 +116,40 @@ bool MergeLoadedSource(TypedDataContainer& target, XMLDataWrapper* pSource, cons
     return bMerged;
 }
 
-// A front end's own source: made by makeSource (a WrapperPtr, empty when there is none),
-// merged when it loaded, and released before returning.
-template <class MakeSource>
-bool MergeFromNewSource(TypedDataContainer& target, ValueLookupBase* pLookup, bool& bMergedFlag,
-                        const char* szFeatureID, MakeSource makeSource)
+// The fields of a container that a merge front end reads and changes.
+struct MergeTarget
 {
-    WrapperPtr pSource = makeSource();
-    if (!pSource)
-        return false;
-    PrepareMergeSource(pSource.get());
-    return MergeLoadedSource(target, pSource.get(), szFeatureID, pLookup, bMergedFlag);
+    TypedDataContainer& container;
+    bool bValid;
+    ValueLookupBase*& rLookupRef;
+    bool& rMerged;
+};
+
+// The common procedure of the front ends that make their own source: nothing while the
+// container is not valid, the lookup replaced when one is given, then the source that
+// makeSource makes (a WrapperPtr, empty when there is none) merged when it loaded and
+// released before returning. Any exception is reported in szExceptionText's words.
+template <class MakeSource>
+bool RunMerge(MergeTarget target, ValueLookupBase* pLookup, const char* szFeatureID, const char* szExceptionText,
+              MakeSource makeSource)
+{
+    try
+    {
+        if (!target.bValid)
+            return false;
+        if (pLookup != nullptr)
+            target.rLookupRef = pLookup;
+        WrapperPtr pSource = makeSource();
+        if (!pSource)
+            return false;
+        PrepareMergeSource(pSource.get());
+        return MergeLoadedSource(target.container, pSource.get(), szFeatureID, target.rLookupRef, target.rMerged);
+    }
+    catch (...)
+    {
+        target.container.SetLastError(-1, "%s", szExceptionText);
+    }
+    return false;
 }
 
 XMLDataWrapper* NewTemplateWrapper(const char* szTemplateName)
@@ -333,94 +356,48 @@ bool IsAction(const MergeMarks& marks, const char* szAction)
 bool TypedDataContainer::MergeFromTemplate(ValueLookupBase* pLookup, const char* szTemplateName,
                                            const char* szDataPrefix, const char* szComplexType)
 {
-    try
-    {
-        if (!m_Valid)
-            return false;
-        if (pLookup != nullptr)
-            m_pLookupRef = pLookup;
-        return MergeFromNewSource(*this, m_pLookupRef, m_bMerged, "", [&]() {
-            WrapperPtr pSource(NewTemplateWrapper(szTemplateName));
-            if (pSource)
-                pSource->LoadWithTransform("", 2, szDataPrefix, szComplexType);
-            return pSource;
-        });
-    }
-    catch (...)
-    {
-        SetLastError(-1, "Unknown Exception LoadFromTemplate");
-    }
-    return false;
+    return RunMerge({*this, m_Valid, m_pLookupRef, m_bMerged}, pLookup, "", "Unknown Exception LoadFromTemplate",
+                    [&]() {
+                        WrapperPtr pSource(NewTemplateWrapper(szTemplateName));
+                        if (pSource)
+                            pSource->LoadWithTransform("", 2, szDataPrefix, szComplexType);
+                        return pSource;
+                    });
 }
 
 bool TypedDataContainer::MergeFromTemplate(ValueLookupBase* pLookup, const char* szTemplateName,
                                            const char* szSourceFile)
 {
-    try
-    {
-        if (!m_Valid)
-            return false;
-        if (pLookup != nullptr)
-            m_pLookupRef = pLookup;
-        return MergeFromNewSource(*this, m_pLookupRef, m_bMerged, "", [&]() {
-            WrapperPtr pSource(NewTemplateWrapper(szTemplateName));
-            if (pSource)
-                pSource->LoadWithTransform(szSourceFile, 0);
-            return pSource;
-        });
-    }
-    catch (...)
-    {
-        SetLastError(-1, "Unknown Exception LoadFromTemplate");
-    }
-    return false;
+    return RunMerge({*this, m_Valid, m_pLookupRef, m_bMerged}, pLookup, "", "Unknown Exception LoadFromTemplate",
+                    [&]() {
+                        WrapperPtr pSource(NewTemplateWrapper(szTemplateName));
+                        if (pSource)
+                            pSource->LoadWithTransform(szSourceFile, 0);
+                        return pSource;
+                    });
 }
 
 bool TypedDataContainer::MergeFromModel(ValueLookupBase* pLookup, const char* szModelName, const char* szModelXPath)
 {
-    try
-    {
-        if (!m_Valid)
-            return false;
-        if (pLookup != nullptr)
-            m_pLookupRef = pLookup;
+    return RunMerge({*this, m_Valid, m_pLookupRef, m_bMerged}, pLookup, "", "Unknown Exception LoadFromModel", [&]() {
         if (m_XMLModelList == nullptr)
         {
             SetLastError(-1, "ModelList Unavailable!!!");
-            return false;
+            return WrapperPtr();
         }
-        return MergeFromNewSource(*this, m_pLookupRef, m_bMerged, "", [&]() {
-            return WrapperPtr(m_XMLModelList->GetXMLFromModel(szModelName, szModelXPath));
-        });
-    }
-    catch (...)
-    {
-        SetLastError(-1, "Unknown Exception LoadFromModel");
-    }
-    return false;
+        return WrapperPtr(m_XMLModelList->GetXMLFromModel(szModelName, szModelXPath));
+    });
 }
 
 bool TypedDataContainer::MergeFromFile(ValueLookupBase* pLookup, const char* szPath)
 {
-    try
-    {
-        if (!m_Valid)
-            return false;
-        if (pLookup != nullptr)
-            m_pLookupRef = pLookup;
-        return MergeFromNewSource(*this, m_pLookupRef, m_bMerged, "", [&]() {
-            ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-            WrapperPtr pSource(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper() : nullptr);
-            if (pSource)
-                pSource->Load(szPath);
-            return pSource;
-        });
-    }
-    catch (...)
-    {
-        SetLastError(-1, "Unknown Exception MergeFromFile");
-    }
-    return false;
+    return RunMerge({*this, m_Valid, m_pLookupRef, m_bMerged}, pLookup, "", "Unknown Exception MergeFromFile", [&]() {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        WrapperPtr pSource(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper() : nullptr);
+        if (pSource)
+            pSource->Load(szPath);
+        return pSource;
+    });
 }
 
 bool TypedDataContainer::MergeFromDataPacket(ValueLookupBase* pLookup, const char* szFeatureID,
@@ -449,27 +426,16 @@ bool TypedDataContainer::MergeFromDataPacket(ValueLookupBase* pLookup, const cha
 
 bool TypedDataContainer::MergeFromDOMNode(ValueLookupBase* pLookup, const char* szFeatureID, xercesc::DOMNode* pNode)
 {
-    try
-    {
-        if (!m_Valid)
-            return false;
-        if (pLookup != nullptr)
-            m_pLookupRef = pLookup;
-        if (pNode == nullptr)
-        {
-            SetLastError(-1, "Source Node is empty!!!");
-            return false;
-        }
-        return MergeFromNewSource(*this, m_pLookupRef, m_bMerged, szFeatureID, [&]() {
-            ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-            return WrapperPtr(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(pNode) : nullptr);
-        });
-    }
-    catch (...)
-    {
-        SetLastError(-1, "Unknown Exception LoadFromDOMNode");
-    }
-    return false;
+    return RunMerge({*this, m_Valid, m_pLookupRef, m_bMerged}, pLookup, szFeatureID,
+                    "Unknown Exception LoadFromDOMNode", [&]() {
+                        if (pNode == nullptr)
+                        {
+                            SetLastError(-1, "Source Node is empty!!!");
+                            return WrapperPtr();
+                        }
+                        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+                        return WrapperPtr(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(pNode) : nullptr);
+                    });
 }
 
 // ---- Dump of a merged container ----

@@ -2,21 +2,9 @@
 
 #include <memory>
 
-#include <xercesc/dom/DOMNode.hpp>
-
+#include "RequestPayload.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
-
-namespace
-{
-
-// The request elements of the outermost packet. The carried document comes before them in
-// ContainedData and may itself hold a dumped request packet, whose request elements come
-// first in document order.
-const char* const kRequestTypeQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/RequestType";
-const char* const kRequestIdQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/RequestID";
-
-} // namespace
 
 XMLRequestPacket::XMLRequestPacket(HANDLE heap) : XMLEventPacket(heap)
 {
@@ -57,9 +45,7 @@ EventPacket* XMLRequestPacket::ClonePacket()
         return nullptr;
     pCopy.release(); // adopted by the clone
     pClone->SetRequestID(GetRequestID());
-    ParameterList* pParameters = pClone->GetRequestParametersPtr();
-    for (unsigned int i = 0; i < m_RequestParameters.size(); ++i)
-        pParameters->Add(m_RequestParameters.ItemData(i));
+    RequestPayload::CopyParameters(m_RequestParameters, *pClone->GetRequestParametersPtr());
     CopyCustomProperties(pClone);
     return pClone;
 }
@@ -67,12 +53,7 @@ EventPacket* XMLRequestPacket::ClonePacket()
 void XMLRequestPacket::GetPropertiesList(ParameterList& lstProperties)
 {
     XMLEventPacket::GetPropertiesList(lstProperties);
-    const zelkString strType = GetRequestType();
-    const zelkString strId = GetRequestID();
-    lstProperties.Add(&strType, ParameterList::dcString, "RequestType");
-    lstProperties.Add(&strId, ParameterList::dcString, "RequestID");
-    for (unsigned int i = 0; i < m_RequestParameters.size(); ++i)
-        lstProperties.Add(m_RequestParameters.ItemData(i));
+    RequestPayload::AppendProperties(lstProperties, GetRequestType(), GetRequestID(), m_RequestParameters);
 }
 
 bool XMLRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
@@ -81,8 +62,11 @@ bool XMLRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
     {
         if (!XMLEventPacket::LoadEventPacket(pData))
             return false;
-        SetRequestType(pData->GetDataStr(kRequestTypeQuery, TRUE));
-        SetRequestID(pData->GetDataStr(kRequestIdQuery, TRUE));
+        zelkString strType;
+        zelkString strId;
+        RequestPayload::Read(pData, strType, strId);
+        SetRequestType(strType);
+        SetRequestID(strId);
         return true;
     }
     catch (...)
@@ -91,8 +75,6 @@ bool XMLRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
 }
 
-// The request elements are appended to the outermost ContainedData node itself: a name
-// query would find a request element inside the copied document first.
 XMLDataWrapper* XMLRequestPacket::DumpEventPacket()
 {
     XMLDataWrapper* pData = nullptr;
@@ -101,11 +83,7 @@ XMLDataWrapper* XMLRequestPacket::DumpEventPacket()
         pData = XMLEventPacket::DumpEventPacket();
         if (pData == nullptr || pData->Loaded() != TRUE)
             return pData;
-        xercesc::DOMNode* pContained = pData->RetrieveNode("//EventPacket/ContainedData", TRUE, true);
-        if (pContained == nullptr)
-            return pData;
-        pData->AppendDataToRawNode(pContained, "RequestType", GetRequestType(), true);
-        pData->AppendDataToRawNode(pContained, "RequestID", GetRequestID(), true);
+        RequestPayload::Write(pData, GetRequestType(), GetRequestID());
     }
     catch (...)
     {

@@ -15,25 +15,17 @@
 
 #include "ConfigLoaderBase.h"
 #include "ConfigTypes.h"
-#include "DocumentManager.h"
-#include "FactoryBase.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LaneTreeTest.h"
 #include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
-#include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLEngineFixture.h"
 
 namespace ConfigTypesTesting
 {
 
 typedef std::unique_ptr<XMLDataWrapper> Document;
-
-inline std::filesystem::path RepositoryConfig()
-{
-    return (std::filesystem::path(LANE_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / ".." / "Config")
-        .lexically_normal();
-}
 
 // Answers for StructuralConfigLoader::InitializeConfig from a catalogue: the first file
 // that reads becomes the catalogue, read-only; every later one is merged onto it. The
@@ -98,7 +90,7 @@ private:
     std::vector<std::string> m_vLoaded;
 };
 
-class ConfigTypesTest : public LaneTreeTest
+class ConfigTypesTest : public XMLEngineFixture<LaneTreeTest>
 {
 protected:
     void SetUp() override
@@ -113,12 +105,7 @@ protected:
         fs::copy_file(repository / "TransformerConfig.dat", config / "TransformerConfig.dat");
         for (const char* szTemplate : {"SchemaTransform.xsl", "SchemaTypes.xml"})
             fs::copy_file(repository / "Templates" / szTemplate, config / "Templates" / szTemplate);
-
-        // As the framework loader starts: the template chain first, then the engine.
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        ASSERT_NO_FATAL_FAILURE(StartXMLEngine(kLaneTransformerConfig));
         m_nContainers = TypedDataContainer::s_TypeDataContainerCnt;
     }
 
@@ -126,10 +113,7 @@ protected:
     {
         StructuralConfigLoader::ReleaseStaticPointers();
         EXPECT_EQ(m_nContainers, TypedDataContainer::s_TypeDataContainerCnt) << "data objects left alive";
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
+        StopXMLEngine();
         LaneTreeTest::TearDown();
     }
 
@@ -141,20 +125,6 @@ protected:
         pLoader->Read(vPaths);
         StructuralConfigLoader::SetConfigLoader(pLoader);
         return pLoader;
-    }
-
-    static ThesselFactory& Factory()
-    {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        EXPECT_NE(nullptr, pFactory);
-        return *pFactory;
-    }
-
-    static Document FromText(const std::string& strXML)
-    {
-        Document pDocument(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
-        EXPECT_TRUE(pDocument && pDocument->Loaded()) << strXML;
-        return pDocument;
     }
 
     // A new object of class T read from the text, writable (it keeps a copy of the
@@ -174,11 +144,6 @@ protected:
     {
         std::unique_ptr<XMLDataWrapper> pContent(object.BuildAndReturnDataContent());
         return pContent ? std::string(pContent->GetContainedXML(TRUE, false)) : std::string("(no document)");
-    }
-
-    static std::string Text(XMLDataWrapper* pDocument)
-    {
-        return pDocument != nullptr ? std::string(pDocument->GetContainedXML(TRUE, false)) : std::string();
     }
 
     static std::string Str(const zelkString& s) { return std::string(s); }

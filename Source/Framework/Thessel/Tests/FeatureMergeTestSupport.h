@@ -10,43 +10,32 @@
 #include <sstream>
 #include <string>
 
-#include "FactoryBase.h"
 #include "LaneTreeTest.h"
 #include "TdcTestTypes.h"
-#include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLEngineFixture.h"
 
 namespace FeatureMergeTesting
 {
 
 typedef std::unique_ptr<XMLDataWrapper> Document;
 
-class FeatureMergeFixture : public LaneTreeTest
+class FeatureMergeFixture : public XMLEngineFixture<LaneTreeTest>
 {
 protected:
     void SetUp() override
     {
         LaneTreeTest::SetUp();
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        ASSERT_NO_FATAL_FAILURE(StartXMLEngine());
     }
 
     void TearDown() override
     {
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
+        StopXMLEngine();
         LaneTreeTest::TearDown();
     }
 
-    static Document Parse(const std::string& strXML)
-    {
-        Document p(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strXML.c_str(), false));
-        EXPECT_TRUE(p && p->Loaded()) << strXML;
-        return p;
-    }
+    static Document Parse(const std::string& strXML) { return FromText(strXML); }
 
     // A root read from the text; read-only as the configuration loader reads a first
     // document, or keeping its own copy of the document.

@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "EventPacket.h"
-#include "FactoryBase.h"
 #include "ParameterList.h"
+#include "PoolCount.h"
 #include "SimpleEventPacket.h"
-#include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLEngineFixture.h"
 
 namespace
 {
@@ -24,23 +23,12 @@ typedef std::unique_ptr<XMLDataWrapper> Document;
 template <class T>
 using Packet = std::unique_ptr<T>;
 
-// The objects counted on all heaps of a pool.
-template <class PooledClass>
-int PoolCount()
-{
-    std::vector<int> vCounts;
-    PooledClass::GetHeapList(vCounts);
-    return std::accumulate(vCounts.begin(), vCounts.end(), 0);
-}
-
-class PacketTestFixture : public ::testing::Test
+class PacketTestFixture : public XMLEngineFixture<::testing::Test>
 {
 protected:
     void SetUp() override
     {
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        ASSERT_NO_FATAL_FAILURE(StartXMLEngine());
         m_nEventPoolBefore = PoolCount<EventPacket>();
         m_nSimplePoolBefore = PoolCount<SimpleEventPacket>();
         m_nLivePacketsBefore = EventPacket::s_ObjectCount;
@@ -52,25 +40,7 @@ protected:
         EXPECT_EQ(m_nEventPoolBefore, PoolCount<EventPacket>());
         EXPECT_EQ(m_nSimplePoolBefore, PoolCount<SimpleEventPacket>());
         EXPECT_EQ(m_nLivePacketsBefore, EventPacket::s_ObjectCount);
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
-    }
-
-    static ThesselFactory& Factory()
-    {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        EXPECT_NE(nullptr, pFactory);
-        return *pFactory;
-    }
-
-    // A writable document parsed from the text.
-    static Document FromText(const std::string& strXML)
-    {
-        Document pDocument(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
-        EXPECT_TRUE(pDocument && pDocument->Loaded()) << strXML;
-        return pDocument;
+        StopXMLEngine();
     }
 
     // The packet's document as text, without a declaration.
@@ -78,7 +48,7 @@ protected:
     {
         Document pDocument(packet.DumpEventPacket());
         EXPECT_TRUE(pDocument && pDocument->Loaded());
-        return pDocument ? std::string(pDocument->GetContainedXML(TRUE, false)) : std::string();
+        return Text(pDocument.get());
     }
 
     // The packet's document written out as text and parsed again, as it travels.

@@ -8,18 +8,16 @@
 
 #include <filesystem>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "DeviceControlPacket.h"
-#include "DocumentManager.h"
 #include "EventPacket.h"
-#include "FactoryBase.h"
 #include "LaneTreeTest.h"
 #include "ParameterList.h"
-#include "ThesselFactory.h"
+#include "PoolCount.h"
 #include "XMLDataWrapper.h"
+#include "XMLEngineFixture.h"
 #include "XMLEventPacket.h"
 
 namespace PayloadPacketTesting
@@ -30,23 +28,7 @@ typedef std::unique_ptr<XMLDataWrapper> Document;
 template <class T>
 using Packet = std::unique_ptr<T>;
 
-// The objects counted on all heaps of a pool.
-template <class PooledClass>
-int PoolCount()
-{
-    std::vector<int> vCounts;
-    PooledClass::GetHeapList(vCounts);
-    return std::accumulate(vCounts.begin(), vCounts.end(), 0);
-}
-
-// The repository's configuration folder, which ships the device template.
-inline std::filesystem::path RepositoryConfig()
-{
-    return (std::filesystem::path(LANE_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / ".." / "Config")
-        .lexically_normal();
-}
-
-class PayloadPacketTest : public LaneTreeTest
+class PayloadPacketTest : public XMLEngineFixture<LaneTreeTest>
 {
 protected:
     void SetUp() override
@@ -61,11 +43,7 @@ protected:
             fs::copy_file(source / "TransformerConfig.dat", target / "TransformerConfig.dat");
             fs::copy_file(source / "Templates" / "DeviceTemplate.xsl", target / "Templates" / "DeviceTemplate.xsl");
         }
-        // As the framework loader starts: the template chain first, then the engine.
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        ASSERT_NO_FATAL_FAILURE(StartXMLEngine(kLaneTransformerConfig));
         m_nEventPool = PoolCount<EventPacket>();
         m_nXMLPool = PoolCount<XMLEventPacket>();
         m_nDevicePool = PoolCount<DeviceControlPacket>();
@@ -79,36 +57,12 @@ protected:
         EXPECT_EQ(m_nXMLPool, PoolCount<XMLEventPacket>());
         EXPECT_EQ(m_nDevicePool, PoolCount<DeviceControlPacket>());
         EXPECT_EQ(m_nLivePackets, EventPacket::s_ObjectCount);
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
+        StopXMLEngine();
         LaneTreeTest::TearDown();
     }
 
     // Whether the lane tree gets the device template; a test of a lane without it says no.
     virtual bool InstallTemplates() const { return true; }
-
-    static ThesselFactory& Factory()
-    {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        EXPECT_NE(nullptr, pFactory);
-        return *pFactory;
-    }
-
-    // A writable document parsed from the text.
-    static Document FromText(const std::string& strXML)
-    {
-        Document pDocument(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
-        EXPECT_TRUE(pDocument && pDocument->Loaded()) << strXML;
-        return pDocument;
-    }
-
-    // The document as text, from its root and without a declaration.
-    static std::string Text(XMLDataWrapper* pDocument)
-    {
-        return pDocument != nullptr ? std::string(pDocument->GetContainedXML(TRUE, false)) : std::string();
-    }
 
     // The packet's document as text.
     static std::string DumpText(EventPacket& packet)

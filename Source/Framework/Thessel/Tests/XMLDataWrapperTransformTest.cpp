@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "DocumentManager.h"
-#include "FactoryBase.h"
 #include "LaneTreeTest.h"
 #include "ParameterList.h"
 #include "ThesselFactory.h"
+#include "XMLEngineFixture.h"
 
 namespace
 {
@@ -24,7 +23,7 @@ typedef std::unique_ptr<XMLDataWrapper> Wrapper;
 
 const char* const kOtherInput = "..\\Config\\i1_other_input.xml";
 
-class XMLDataWrapperTransformTest : public LaneTreeTest
+class XMLDataWrapperTransformTest : public XMLEngineFixture<LaneTreeTest>
 {
 protected:
     void SetUp() override
@@ -35,20 +34,12 @@ protected:
         for (const char* szName : {"i1_schema.xsl", "i1_input.xml", "i1_other_input.xml"})
             std::filesystem::copy_file(data / szName, config / szName);
         std::filesystem::copy_file(data / "i1_TransformerConfig.dat", config / "TransformerConfig.dat");
-
-        // As the framework loader starts: the template chain first, then the engine.
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
+        ASSERT_NO_FATAL_FAILURE(StartXMLEngine(kLaneTransformerConfig));
     }
 
     void TearDown() override
     {
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
+        StopXMLEngine();
         LaneTreeTest::TearDown();
     }
 
@@ -56,13 +47,6 @@ protected:
     {
         Wrapper p(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(false, szTemplate));
         EXPECT_NE(nullptr, p);
-        return p;
-    }
-
-    static Wrapper FromText(const char* szXML)
-    {
-        Wrapper p(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXML, false));
-        EXPECT_TRUE(p && p->Loaded()) << szXML;
         return p;
     }
 

@@ -13,48 +13,25 @@
 #include <sstream>
 #include <string>
 
-#include "FactoryBase.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLEngineFixture.h"
 
 namespace
 {
 
 typedef std::unique_ptr<XMLDataWrapper> Wrapper;
 
-class XMLWrapperTestFixture : public ::testing::Test
+class XMLWrapperTestFixture : public XMLEngineFixture<::testing::Test>
 {
 protected:
-    void SetUp() override
-    {
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        XMLDataWrapper::InitializeXMLEngine();
-        ASSERT_TRUE(XMLDataWrapper::bInitialized);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartXMLEngine()); }
 
     void TearDown() override
     {
-        XMLDataWrapper::UnloadSchemaTemplates();
-        XMLDataWrapper::UnloadDocumentManager();
-        XMLDataWrapper::TerminateXMLEngine();
-        ZelkQuor::LibraryLoaderPool::Free();
+        StopXMLEngine();
         if (!m_tempFolder.empty())
             std::filesystem::remove_all(m_tempFolder);
-    }
-
-    static ThesselFactory& Factory()
-    {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        EXPECT_NE(nullptr, pFactory);
-        return *pFactory;
-    }
-
-    // A writable wrapper loaded from the text.
-    static Wrapper FromText(const char* szXML)
-    {
-        Wrapper p(Factory().GetNewXMLDataWrapper(szXML, false));
-        EXPECT_TRUE(p && p->Loaded()) << szXML;
-        return p;
     }
 
     // A writable wrapper loaded from Tests/data/xml/<szName>.
