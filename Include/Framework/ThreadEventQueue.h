@@ -1,0 +1,92 @@
+// The inbox of one framework thread: a singly linked list of event packets with a data
+// event that wakes the owning thread when the list goes from empty to non-empty.
+//
+// Ownership: enqueue hands the packet to the queue; dequeue hands it, with the duty to
+// delete it, to the caller. The queue deletes packets only in clear(true) and in its
+// destructor.
+//
+// Threads: any thread may enqueue; the owning thread is the one consumer (dequeue, the
+// data event in its wait for several handles). m_syncLock guards the list and the count.
+// The data event is signalled after m_syncLock is released and reset while it is held, so
+// a consumer never misses the change to non-empty; at worst it wakes once for a packet it
+// already took and dequeue(true) returns null. Queue loops take again on null.
+//
+// Cancellation: a thread cancelled while it waits in dequeue or WaitForQueueNotEmpty ends
+// normally; the queue's exception handlers let the unwinding pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "SyncTools.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class EventPacket;
+
+// The holder of one queued packet.
+struct ThreadEventPtr
+{
+    EventPacket* Event;
+    ThreadEventPtr* Next; // null at the back
+};
+
+class ThreadEventQueue
+{
+public:
+    // Empty, named "Unknown", data event (manual reset) not signalled.
+    ThreadEventQueue();
+    // Deletes every packet still queued (normally none: the owning thread empties the
+    // queue first), then the data event.
+    virtual ~ThreadEventQueue();
+
+    // Takes ownership of element and adds it at the back, or at the front with bTop. When
+    // the queue was empty and bPost is set, signals the data event. Any thread.
+    virtual void enqueue(EventPacket* element, bool bTop, bool bPost);
+
+    // Removes and returns the front packet, now owned by the caller; null when the queue
+    // is empty. With bWait, an empty queue first waits (without limit) for the data event;
+    // that one wait may end without a packet, and then null is returned. The owning thread.
+    virtual EventPacket* dequeue(bool bWait);
+
+    // The packet at position Index from the front (0: the front), still owned by the
+    // queue; null when the queue is shorter. Valid only while the consumer cannot take it.
+    virtual EventPacket* GetItem(size_t Index);
+
+    // The data event's LinuxEvent, as a HANDLE for WaitForMultipleObjects; owned by the
+    // queue: never close it. Signalled while packets wait (see the class comment).
+    virtual void* GetWaitLockPtr();
+
+    // The front packet, still owned by the queue, or null.
+    virtual EventPacket* peekFront();
+
+    // The number of queued packets.
+    virtual size_t getSize();
+
+    // Waits without limit for the data event, then signals it again.
+    virtual void WaitForQueueNotEmpty();
+
+    // Removes every holder and returns how many there were. freeElements deletes the
+    // packets as well; without it they stay with whoever else holds them. The data event
+    // keeps its state.
+    virtual size_t clear(bool freeElements);
+
+    // The name printed by the queue's diagnostics; null reads as empty.
+    virtual void SetQueueName(LPCTSTR szName);
+
+private:
+    ThreadEventQueue(const ThreadEventQueue&) = delete;
+    ThreadEventQueue& operator=(const ThreadEventQueue&) = delete;
+
+    // Inside a catch handler: lets thread cancellation go on, otherwise prints szText
+    // with the queue name.
+    void ReportException(const char* szText);
+
+    zelkString m_QueueName;
+    ThreadEventPtr* m_FirstEvent;
+    ThreadEventPtr* m_LastEvent;
+    std::int32_t m_QueueSize;
+    std::unique_ptr<ZelkQuor::SyncEvent> m_DataEvent;
+    ZelkQuor::SyncMutex m_syncLock;
+};

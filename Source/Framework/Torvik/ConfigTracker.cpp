@@ -1,0 +1,102 @@
+// ConfigTracker: the cache, its instance and its release at tear-down.
+#include "ConfigTracker.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "CaptureSupport.h"
+#include "StructuralConfigLoader.h"
+#include "Torvik.h"
+
+ZelkQuor::SyncMutex ConfigTracker::m_createLock;
+std::atomic<ConfigTracker*> ConfigTracker::m_pConfigTracker(nullptr);
+
+namespace
+{
+
+const char KEY_SEPARATOR[] = " ~!~ MANGLED LOOKUP KEY ~!~ ";
+
+// Deletes an instance that is still there when the library is unloaded.
+struct ReleaseAtUnload
+{
+    ~ReleaseAtUnload() { ConfigTracker::ReleaseConfigTracker(); }
+} s_releaseAtUnload;
+
+} // namespace
+
+ConfigTracker::ConfigTracker()
+{
+}
+
+ConfigTracker::~ConfigTracker()
+{
+    Trace("----> Freeing \"ConfigTracker\" singleton class at program shutdown");
+    const bool bDebugCapture = CaptureSupport::GetEnableDebugCapture();
+    for (auto& entry : m_structural_config_map)
+    {
+        if (bDebugCapture)
+            std::printf("ConfigTracker Removing: Key = %s\n", entry.first.c_str());
+        delete entry.second;
+        entry.second = nullptr;
+    }
+    m_structural_config_map.clear();
+}
+
+ConfigTracker* ConfigTracker::GetConfigTracker()
+{
+    ConfigTracker* pTracker = m_pConfigTracker.load(std::memory_order_acquire);
+    if (pTracker != nullptr)
+        return pTracker;
+
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_createLock);
+    pTracker = m_pConfigTracker.load(std::memory_order_relaxed);
+    if (pTracker == nullptr)
+    {
+        pTracker = new ConfigTracker();
+        m_pConfigTracker.store(pTracker, std::memory_order_release);
+    }
+    return pTracker;
+}
+
+void ConfigTracker::ReleaseConfigTracker()
+{
+    delete m_pConfigTracker.exchange(nullptr);
+}
+
+zelkString ConfigTracker::MakeKey(const zelkString& strName, const zelkString& strClassName)
+{
+    return zelkString(strName + KEY_SEPARATOR + strClassName);
+}
+
+StructuralConfigLoader* ConfigTracker::GetStructuralConfig(zelkString strName, zelkString strClassName,
+                                                           ClassCreatorBase<StructuralConfigLoader>* pClassCreator)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
+    std::unique_ptr<ClassCreatorBase<StructuralConfigLoader>> pCreator(pClassCreator);
+
+    const zelkString strKey = MakeKey(strName, strClassName);
+    auto found = m_structural_config_map.find(strKey);
+    if (found != m_structural_config_map.end())
+        return found->second;
+    if (!pCreator)
+        return nullptr;
+
+    StructuralConfigLoader* pConfig = pCreator->CreateNewClass();
+    if (pConfig == nullptr)
+        return nullptr;
+    // Cached before it loads, so that a failed load is not repeated by later requests.
+    m_structural_config_map[strKey] = pConfig;
+    pConfig->InitializeConfig(strName.c_str(), Torvik::GetSystemConfigOptions());
+    return pConfig;
+}
+
+void ConfigTracker::FreeAllStructuralConfigs()
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
+    for (auto& entry : m_structural_config_map)
+    {
+        delete entry.second;
+        entry.second = nullptr;
+    }
+    m_structural_config_map.clear();
+}

@@ -1,0 +1,59 @@
+// ConfigTracker: the process-wide cache of structural configuration documents, by
+// configuration name and class name. The first request for a pair makes the document with
+// the caller's creator and loads it by name; later requests share that object, loaded or
+// not, until the framework is torn down.
+//
+// Locking: one recursive lock serialises lookups, creations and loads, so a load may ask
+// the tracker for other documents on the same thread. ReleaseConfigTracker and the
+// destructor run at tear-down, when no framework thread is left.
+#pragma once
+
+#include <atomic>
+#include <map>
+
+#include "ClassCreator.h"
+#include "SyncTools.h"
+#include "ZelkString.h"
+
+class StructuralConfigLoader;
+
+class ConfigTracker
+{
+public:
+    virtual ~ConfigTracker();
+
+    // The instance, created on first use and owned by the class. Any thread.
+    static ConfigTracker* GetConfigTracker();
+    // Deletes the instance, if any; a later GetConfigTracker makes a new, empty one.
+    static void ReleaseConfigTracker();
+
+    // The document cached for (strName, strClassName); on the first request it is made by
+    // pClassCreator, cached and loaded with the configuration name and the process-wide
+    // option store. A document whose load failed is returned not valid, with its last
+    // error, on this and every later request. The tracker owns the document: callers
+    // never delete it. The tracker deletes pClassCreator on every path. Null when the pair
+    // is not cached and there is no creator or it makes nothing. Any thread.
+    StructuralConfigLoader* GetStructuralConfig(zelkString strName, zelkString strClassName,
+                                                ClassCreatorBase<StructuralConfigLoader>* pClassCreator);
+
+    // Deletes every cached document.
+    void FreeAllStructuralConfigs();
+
+protected:
+    ConfigTracker();
+
+private:
+    ConfigTracker(const ConfigTracker&) = delete;
+    ConfigTracker& operator=(const ConfigTracker&) = delete;
+
+    static zelkString MakeKey(const zelkString& strName, const zelkString& strClassName);
+
+    ZelkQuor::SyncMutex m_lock;
+    // Owns the documents.
+    std::map<zelkString, StructuralConfigLoader*> m_structural_config_map;
+
+    // Guards the creation of the instance.
+    static ZelkQuor::SyncMutex m_createLock;
+    // Written once under m_createLock; an instance still there at library unload is deleted.
+    static std::atomic<ConfigTracker*> m_pConfigTracker;
+};

@@ -1,0 +1,124 @@
+// The capture support: until the capture thread runs, each captured line goes to the trace
+// with its level, the owner's names, the source position and the text; the process-wide
+// switches drop debug and normal lines.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CaptureSupport.h"
+
+namespace
+{
+
+class CaptureSupportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_support.SetClassName("Torvik.ThreadBase.ProxyThread");
+        m_support.SetSubSystemName("Core");
+        m_support.SetUniqueName("Proxy1");
+    }
+
+    void TearDown() override
+    {
+        CaptureSupport::SetEnableDebugCapture(false);
+        CaptureSupport::SetEnableNormalCapture(true);
+    }
+
+    std::string Captured(CaptureLevelType::ContainedValues eLevel, const char* szFile, const char* szText)
+    {
+        testing::internal::CaptureStdout();
+        m_support.CaptureExt(eLevel, 0, szFile, 42, "%s", szText);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    CaptureSupport m_support{true};
+};
+
+} // namespace
+
+TEST_F(CaptureSupportTest, ALineCarriesItsLevelNamesPositionAndText)
+{
+    const std::string strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_ERROR, "Source/Framework/ThreadBase.cpp",
+                                        "Cannot resolve Thread ID: Pike");
+    EXPECT_NE(std::string::npos, strOut.find("Capture Thread not running :: CAPTURE_LEVEL_ERROR ProxyThread "
+                                             "[ ThreadBase.cpp(42), Core, Proxy1 ] Cannot resolve Thread ID: Pike\n"))
+        << strOut;
+}
+
+TEST_F(CaptureSupportTest, TheFormatIsAppliedOnceAndTheTextIsWrittenAsItStands)
+{
+    testing::internal::CaptureStdout();
+    m_support.CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1, "[%s] %d of %s", "Pike", 3,
+                         "100%s");
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, strOut.find("CAPTURE_LEVEL_WARNING ProxyThread [ a.cpp(1), Core, Proxy1 ] "
+                                             "[Pike] 3 of 100%s\n"))
+        << strOut;
+}
+
+TEST_F(CaptureSupportTest, TheSourceFileLosesItsDirectory)
+{
+    struct Row
+    {
+        const char* szFile;
+        const char* szWritten;
+    };
+    const Row rows[] = {
+        {"/work/Source/Framework/Torvik/ThreadBase.cpp", "[ ThreadBase.cpp(42)"},
+        {"..\\Source\\ThreadBase.cpp", "[ ThreadBase.cpp(42)"},
+        {"ThreadBase.cpp", "[ ThreadBase.cpp(42)"},
+        {"Source/Framework/", "[ Source/Framework/(42)"},
+        {nullptr, "[ (42)"},
+    };
+    for (const Row& row : rows)
+    {
+        const std::string strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_ERROR, row.szFile, "text");
+        EXPECT_NE(std::string::npos, strOut.find(row.szWritten)) << (row.szFile ? row.szFile : "null") << ": "
+                                                                 << strOut;
+    }
+}
+
+TEST_F(CaptureSupportTest, TheSwitchesDropOnlyTheirOwnLevel)
+{
+    struct Row
+    {
+        bool bDebug;
+        bool bNormal;
+        CaptureLevelType::ContainedValues eLevel;
+        bool bWritten;
+    };
+    const Row rows[] = {
+        {false, true, CaptureLevelType::CAPTURE_LEVEL_DEBUG, false},
+        {true, true, CaptureLevelType::CAPTURE_LEVEL_DEBUG, true},
+        {true, true, CaptureLevelType::CAPTURE_LEVEL_NORMAL, true},
+        {true, false, CaptureLevelType::CAPTURE_LEVEL_NORMAL, false},
+        {true, false, CaptureLevelType::CAPTURE_LEVEL_DEBUG, true},
+        {false, false, CaptureLevelType::CAPTURE_LEVEL_WARNING, true},
+        {false, false, CaptureLevelType::CAPTURE_LEVEL_ERROR, true},
+        {false, false, CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, true},
+        {false, false, CaptureLevelType::CAPTURE_LEVEL_ERROR_SHUTDOWN, true},
+    };
+    for (const Row& row : rows)
+    {
+        CaptureSupport::SetEnableDebugCapture(row.bDebug);
+        CaptureSupport::SetEnableNormalCapture(row.bNormal);
+        EXPECT_EQ(row.bDebug, CaptureSupport::GetEnableDebugCapture());
+        EXPECT_EQ(row.bNormal, CaptureSupport::GetEnableNormalCapture());
+        const std::string strOut = Captured(row.eLevel, "a.cpp", "switched");
+        EXPECT_EQ(row.bWritten, strOut.find("switched") != std::string::npos)
+            << "level " << row.eLevel << ", debug " << row.bDebug << ", normal " << row.bNormal;
+    }
+}
+
+TEST_F(CaptureSupportTest, ASupportWithoutItsOwnGuardKeepsItsNamesToo)
+{
+    CaptureSupport support(false);
+    support.SetClassName("Torvik");
+    support.SetSubSystemName("Lane");
+    support.SetUniqueName("Till");
+    EXPECT_EQ("Torvik", support.GetClassName());
+    EXPECT_EQ("Lane", support.GetSubSystemName());
+    EXPECT_EQ("Till", support.GetUniqueName());
+}

@@ -1,0 +1,193 @@
+#include "ThreadEventQueue.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+
+#include "EventPacket.h"
+
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+ThreadEventQueue::ThreadEventQueue()
+    : m_QueueName("Unknown"),
+      m_FirstEvent(nullptr),
+      m_LastEvent(nullptr),
+      m_QueueSize(0),
+      m_DataEvent(new ZelkQuor::SyncEvent(TRUE, FALSE))
+{
+}
+
+ThreadEventQueue::~ThreadEventQueue()
+{
+    clear(true);
+}
+
+// The cancellation exception has no object behind its type, which the undefined-behaviour
+// sanitizer would report as a null reference at its catch clause.
+__attribute__((no_sanitize("null"))) void ThreadEventQueue::ReportException(const char* szText)
+{
+    try
+    {
+        throw;
+    }
+    catch (abi::__forced_unwind&)
+    {
+        // Thread cancellation unwinds as an exception; swallowing it aborts the process.
+        throw;
+    }
+    catch (...)
+    {
+        AutoLock<SyncMutex> guard(&m_syncLock);
+        printf(szText, m_QueueName.c_str());
+        fflush(stdout);
+    }
+}
+
+void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
+{
+    try
+    {
+        ThreadEventPtr* pHolder = new ThreadEventPtr{element, nullptr};
+        bool bWasEmpty = false;
+        {
+            AutoLock<SyncMutex> guard(&m_syncLock);
+            if (m_QueueSize == 0)
+            {
+                m_FirstEvent = pHolder;
+                m_LastEvent = pHolder;
+                bWasEmpty = true;
+            }
+            else if (bTop)
+            {
+                pHolder->Next = m_FirstEvent;
+                m_FirstEvent = pHolder;
+            }
+            else
+            {
+                m_LastEvent->Next = pHolder;
+                m_LastEvent = pHolder;
+            }
+            ++m_QueueSize;
+        }
+        if (bWasEmpty && bPost)
+            m_DataEvent->signal();
+    }
+    catch (...)
+    {
+        ReportException("(%s) Exception occurred signalling event queue!!!");
+    }
+}
+
+EventPacket* ThreadEventQueue::dequeue(bool bWait)
+{
+    std::int32_t nSize;
+    {
+        AutoLock<SyncMutex> guard(&m_syncLock);
+        nSize = m_QueueSize;
+    }
+    if (nSize == 0 && bWait)
+    {
+        try
+        {
+            m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
+        }
+        catch (...)
+        {
+            ReportException("(%s) Exception occurred waiting for event signal!!!");
+        }
+    }
+
+    ThreadEventPtr* pHolder = nullptr;
+    {
+        AutoLock<SyncMutex> guard(&m_syncLock);
+        if (m_FirstEvent != nullptr)
+        {
+            pHolder = m_FirstEvent;
+            m_FirstEvent = pHolder->Next;
+            --m_QueueSize;
+        }
+        // Also reset when the wait was ended by a packet that another wake-up already
+        // took: otherwise every later wait would return at once, empty.
+        if (m_QueueSize == 0)
+        {
+            m_FirstEvent = nullptr;
+            m_LastEvent = nullptr;
+            m_DataEvent->reset();
+        }
+    }
+
+    if (pHolder == nullptr)
+        return nullptr;
+    EventPacket* pPacket = pHolder->Event;
+    delete pHolder;
+    return pPacket;
+}
+
+EventPacket* ThreadEventQueue::GetItem(size_t Index)
+{
+    AutoLock<SyncMutex> guard(&m_syncLock);
+    ThreadEventPtr* pHolder = m_FirstEvent;
+    for (size_t i = 0; pHolder != nullptr && i < Index; ++i)
+        pHolder = pHolder->Next;
+    return pHolder != nullptr ? pHolder->Event : nullptr;
+}
+
+void* ThreadEventQueue::GetWaitLockPtr()
+{
+    return m_DataEvent->getNativeObjectPtr();
+}
+
+EventPacket* ThreadEventQueue::peekFront()
+{
+    return GetItem(0);
+}
+
+size_t ThreadEventQueue::getSize()
+{
+    AutoLock<SyncMutex> guard(&m_syncLock);
+    return static_cast<size_t>(m_QueueSize);
+}
+
+void ThreadEventQueue::WaitForQueueNotEmpty()
+{
+    try
+    {
+        m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
+        m_DataEvent->signal();
+    }
+    catch (...)
+    {
+        ReportException("(%s) Exception occurred waiting for empty queue!!!");
+    }
+}
+
+size_t ThreadEventQueue::clear(bool freeElements)
+{
+    ThreadEventPtr* pHolder;
+    size_t nRemoved;
+    {
+        AutoLock<SyncMutex> guard(&m_syncLock);
+        pHolder = m_FirstEvent;
+        nRemoved = static_cast<size_t>(m_QueueSize);
+        m_FirstEvent = nullptr;
+        m_LastEvent = nullptr;
+        m_QueueSize = 0;
+    }
+    // Outside the lock, so posters are not held up while the packets are deleted.
+    while (pHolder != nullptr)
+    {
+        ThreadEventPtr* pNext = pHolder->Next;
+        if (freeElements)
+            delete pHolder->Event;
+        delete pHolder;
+        pHolder = pNext;
+    }
+    return nRemoved;
+}
+
+void ThreadEventQueue::SetQueueName(LPCTSTR szName)
+{
+    AutoLock<SyncMutex> guard(&m_syncLock);
+    m_QueueName = szName != nullptr ? szName : "";
+}
