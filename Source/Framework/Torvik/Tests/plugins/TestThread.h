@@ -1,0 +1,128 @@
+// Thread classes for the thread-core tests and benchmarks. The library
+// libTorvikTestThreads.so exports their creators, so that a thread load tree can name
+// them; the tests include this header to look at what a thread saw.
+//
+// The initialize string chooses how Initialize behaves:
+// - "hold": waits until ReleaseInitialize is called (from any thread);
+// - "throw": throws, as a faulty class would;
+// - anything else: returns at once.
+// The queue loop is the standard one: the shutdown packet ends it, the refresh packet
+// refreshes the containers, every other packet goes to HandleEvent and is deleted after it.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EventPacket.h"
+#include "PosIXThreadSupport.h"
+#include "SyncTools.h"
+#include "ThreadBase.h"
+
+// The behaviour of every test class; adds no component to the class path.
+class RecordingThread : public ThreadBase
+{
+public:
+    RecordingThread() : m_bInitialized(false), m_bTimerSignalBlocked(false) {}
+
+    void ReleaseInitialize() { m_releaseInitialize.open(); }
+    // Initialize ran to its end.
+    bool Initialized() const { return m_bInitialized; }
+    // The timer signal was blocked while Initialize ran in the thread's own OS thread.
+    bool TimerSignalBlocked() const { return m_bTimerSignalBlocked; }
+
+    // The ids of the packets HandleEvent saw, in order.
+    std::vector<std::string> HandledIds()
+    {
+        std::lock_guard<std::mutex> lock(m_handledLock);
+        return m_vHandled;
+    }
+
+    // Runs in HandleEvent for every packet, after it has been recorded; for benchmarks.
+    void SetOnEvent(std::function<void(RecordingThread&, EventPacket&)> onEvent) { m_onEvent = std::move(onEvent); }
+
+    zelkString InitializeString() { return GetInitializeString(); }
+
+protected:
+    void Initialize() override
+    {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        m_bTimerSignalBlocked = sigismember(&mask, PosIXThreadSupport::GetTimerSignal()) == 1;
+        const zelkString strMode = GetInitializeString();
+        if (strMode == "hold")
+            m_releaseInitialize.wait();
+        if (strMode == "throw")
+            throw std::runtime_error("Initialize failed");
+        m_bInitialized = true;
+    }
+
+    void ThreadQueueImpl() override
+    {
+        for (;;)
+        {
+            EventPacket* pEvent = m_Eventque.dequeue(true);
+            if (pEvent == nullptr)
+                continue;
+            const zelkString strId = pEvent->GetPacketID();
+            if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+            {
+                delete pEvent;
+                return;
+            }
+            if (strId == REFRESH_CONTAINERS_EVENT)
+                RefreshContainers();
+            else
+                HandleEvent(pEvent);
+            delete pEvent;
+        }
+    }
+
+    void HandleEvent(EventPacket* pEvent) override
+    {
+        if (!m_onEvent)
+        {
+            std::lock_guard<std::mutex> lock(m_handledLock);
+            m_vHandled.push_back(pEvent->GetPacketID());
+            return;
+        }
+        m_onEvent(*this, *pEvent);
+    }
+
+private:
+    std::atomic<bool> m_bInitialized;
+    std::atomic<bool> m_bTimerSignalBlocked;
+    ZelkQuor::SyncGate m_releaseInitialize;
+    std::mutex m_handledLock;
+    std::vector<std::string> m_vHandled;
+    std::function<void(RecordingThread&, EventPacket&)> m_onEvent;
+};
+
+// "Torvik.ThreadBase.TestThread"
+class TestThread : public RecordingThread
+{
+public:
+    TestThread() { GenerateClassName("TestThread"); }
+};
+
+// "Torvik.ThreadBase.TestThread.SpecialThread"
+class SpecialTestThread : public TestThread
+{
+public:
+    SpecialTestThread() { GenerateClassName("SpecialThread"); }
+};
+
+// "Torvik.ThreadBase.ProxyThread": of the proxies' kind for the lookups by class; its
+// initialize string names the thread it stands for. It runs as any test thread.
+class ProxyKindTestThread : public RecordingThread
+{
+public:
+    ProxyKindTestThread() { GenerateClassName("ProxyThread"); }
+};

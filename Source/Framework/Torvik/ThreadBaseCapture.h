@@ -1,0 +1,13 @@
+// The thread core's logging: one line through the thread's own capture support, with the
+// calling source position. A thread without capture support logs nothing.
+#pragma once
+
+#include "CaptureSupport.h"
+
+#define THREAD_CAPTURE(pThread, eLevel, ...)                                                                   \
+    do                                                                                                         \
+    {                                                                                                          \
+        CaptureSupport* pThreadCapture_ = (pThread)->GetCaptureSupport();                                      \
+        if (pThreadCapture_ != nullptr)                                                                        \
+            pThreadCapture_->CaptureExt(CaptureLevelType::eLevel, 0, __FILE__, __LINE__, __VA_ARGS__);         \
+    } while (0)

@@ -1,0 +1,76 @@
+// TorvikFactory: the core's creators, the lookups by name and the exported creator.
+#include "TorvikFactory.h"
+
+#include "CaptureSupport.h"
+#include "PosIXThreadSupport.h"
+#include "SystemsManagementSupport.h"
+#include "TimerSupport.h"
+
+// Names are registered here as the classes they create join the core; until then every
+// configured name is reported as not known.
+TorvikFactory::TorvikFactory()
+{
+}
+
+TorvikFactory::~TorvikFactory()
+{
+}
+
+TorvikFactory* TorvikFactory::GetTorvikFactory(LPCTSTR szFactory)
+{
+    return FactoryBase::LoadFactory<TorvikFactory>(szFactory);
+}
+
+CaptureSupport* TorvikFactory::CreateNewCaptureSupport(bool bMakeThreadSafe)
+{
+    return new CaptureSupport(bMakeThreadSafe);
+}
+
+SystemsManagementSupport* TorvikFactory::CreateNewSystemsManagementSupport(bool bMakeThreadSafe)
+{
+    return new SystemsManagementSupport(bMakeThreadSafe);
+}
+
+TimerSupport* TorvikFactory::CreateNewTimerSupport()
+{
+    return new TimerSupport();
+}
+
+ThreadSupport* TorvikFactory::CreateNewThreadSupport()
+{
+    return new PosIXThreadSupport();
+}
+
+template <class R, class... Args>
+R TorvikFactory::CreateByName(DynamicMethodManagerBase<R, Args...>& table, LPCTSTR szName, Args... args)
+{
+    R result = nullptr;
+    if (!table.CallMethod(result, szName, args...))
+        SetLastError(-1, "Error instantiating class: '%s' not found", szName);
+    return result;
+}
+
+CommHandlerBase* TorvikFactory::GetNewCommHandler(LPCTSTR szName, CommParametersType* pParams)
+{
+    return CreateByName(m_comm_handlers, szName, pParams);
+}
+
+CommBinaryTransformerBase* TorvikFactory::GetNewCommBinaryTransformer(LPCTSTR szName)
+{
+    return CreateByName(m_comm_binary_transformers, szName);
+}
+
+CommEventTransformerBase* TorvikFactory::GetNewCommEventTransformer(LPCTSTR szName)
+{
+    return CreateByName(m_comm_event_transformers, szName);
+}
+
+LinuxRS232PortLoader* TorvikFactory::GetNewPortLoader(LPCTSTR szName, CommParametersType* pConfig)
+{
+    return CreateByName(m_port_loaders, szName, pConfig);
+}
+
+extern "C" FactoryBase* CreateNewTorvikFactory()
+{
+    return new TorvikFactory();
+}
