@@ -16,6 +16,7 @@
 #include "PosIXThreadSupport.h"
 #include "ThreadBaseCapture.h"
 #include "ThreadSupport.h"
+#include "ThreadValidator.h"
 #include "TimerSupport.h"
 #include "TorvikFactory.h"
 #include "ValueLookupBase.h"
@@ -173,6 +174,7 @@ ThreadBase::ThreadBase()
       m_TickAtStartShutdown(), m_ShutdownTimeAllowed(0)
 {
     GenerateClassName("ThreadBase");
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
     m_pTimerSupport->SetSource(this);
     m_InitializedGate->close();
 }

@@ -1,17 +1,24 @@
-// ThreadBase: posting packets into a thread's queue, to its children and by name.
+// ThreadBase: posting packets into a thread's queue, to its children and by name, through
+// proxies, to a whole subtree, and to callback listeners.
 //
-// So far routing reaches the sender's children, siblings, parent and itself. Proxies, tree
-// broadcasts and callback listeners are not there yet: their operations accept the call,
-// register nothing and deliver nothing (a packet handed to them is deleted).
+// The proxy registry lives on the root and is read and changed under the root's
+// m_threadGuard. A proxy unregisters under that guard before it is deleted, so routing
+// holds it from the lookup of a proxy to the post to the proxy's parent: the proxy found
+// cannot go away in between.
 #include "ThreadBase.h"
 
 #include <cxxabi.h>
 
+#include "CallBackEventPacket.h"
 #include "EventPacket.h"
+#include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadValidator.h"
 
 namespace
 {
+
+const char PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
 
 zelkString Text(LPCTSTR szText)
 {
@@ -74,6 +81,20 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
     try
     {
         const zelkString strTarget = Text(szTargetThread);
+        if (!strTarget.empty())
+        {
+            szStep = "Check Proxy";
+            ThreadBase* pRoot = GetRootThread();
+            ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
+            ThreadBase* pProxy = pRoot->GetProxyThreadPtr(strTarget, GetUniqueName());
+            ThreadBase* pProxyParent = pProxy != nullptr ? pProxy->GetParent() : nullptr;
+            if (pProxyParent != nullptr)
+            {
+                pEvt->SetSourceName(pProxy->GetUniqueName().c_str());
+                pProxyParent->PostMessage(pEvt, bPriority);
+                return true;
+            }
+        }
         szStep = "check target";
         if (strTarget.empty() || ChildThreadExists(strTarget.c_str()))
         {
@@ -119,14 +140,33 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
 {
     try
     {
+        const zelkString strSource = Text(szSourceName);
+        {
+            ThreadBase* pRoot = GetRootThread();
+            ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
+            ThreadBase* pProxy = pRoot->GetProxyThreadPtr(strSource, GetUniqueName());
+            if (pProxy != nullptr)
+            {
+                ThreadBase* pProxyParent = pProxy->GetParent();
+                if (pProxyParent == nullptr)
+                {
+                    delete pEvt;
+                    return;
+                }
+                pEvt->SetSourceName(strSource.c_str());
+                pProxyParent->PostMessage(pEvt, false);
+                return;
+            }
+        }
+        // A root has nobody to answer through.
         ThreadBase* pParent = GetParent();
         if (pParent == nullptr)
         {
             delete pEvt;
             return;
         }
-        if (!Text(szSourceName).empty())
-            pParent->LocateTargeAndPostThreadMessage(szSourceName, pEvt, false);
+        if (!strSource.empty())
+            pParent->LocateTargeAndPostThreadMessage(strSource.c_str(), pEvt, false);
         else
             pParent->PostMessage(pEvt, false);
     }
@@ -140,47 +180,191 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
     }
 }
 
-void ThreadBase::PostMessageToAllThreadsInTree(EventPacket* pEvt, bool /*bPriority*/, LPCTSTR /*szEventMessage*/)
+void ThreadBase::PostMessageToAllThreadsInTree(EventPacket* pEvt, bool bPriority, LPCTSTR szEventMessage)
 {
-    delete pEvt;
+    try
+    {
+        if (pEvt == nullptr)
+            return;
+        // Always at the back of this thread's own queue.
+        EventPacket* pOwn = pEvt->ClonePacket();
+        if (pOwn != nullptr)
+            PostMessage(pOwn, false);
+
+        const zelkString strNote = Text(szEventMessage);
+        const bool bPrepareShutdown = pEvt->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
+        for (ThreadBase* pChild : GetListOfChildThreads(""))
+        {
+            if (pChild == nullptr || pChild->IsKindOf(PROXY_THREAD_CLASS))
+                continue;
+            if (bPrepareShutdown)
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Posting prepare shutdown message to thread: %s",
+                               pChild->GetUniqueName().c_str());
+            if (!strNote.empty())
+            {
+                CaptureSupport* pCapture = GetCaptureSupport();
+                if (pCapture != nullptr)
+                    pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "PulseTimer", 0, "%s: %s",
+                                         strNote.c_str(), pChild->GetUniqueName().c_str());
+            }
+            EventPacket* pCopy = pEvt->ClonePacket();
+            if (pCopy != nullptr)
+                pChild->PostMessageToAllThreadsInTree(pCopy, bPriority, szEventMessage);
+        }
+        delete pEvt;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::PostMessageToAllThreadsInTree()!");
+    }
 }
 
-ThreadBase* ThreadBase::GetProxyThreadPtr(zelkString /*strProxyThreadName*/, zelkString /*strTargetThread*/)
+// ---- Proxy registry ----
+
+ThreadBase* ThreadBase::GetProxyThreadPtr(zelkString strProxyThreadName, zelkString strTargetThread)
 {
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+    for (const auto& entry : m_proxy_list)
+    {
+        if (entry.first != nullptr && entry.second == strTargetThread &&
+            entry.first->GetUniqueName() == strProxyThreadName)
+            return entry.first;
+    }
     return nullptr;
 }
 
-int ThreadBase::GetProxyThreadCount(zelkString /*strTargetThread*/)
+int ThreadBase::GetProxyThreadCount(zelkString strTargetThread)
 {
-    return 0;
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+    int nCount = 0;
+    for (const auto& entry : m_proxy_list)
+    {
+        if (entry.first != nullptr && entry.second == strTargetThread)
+            ++nCount;
+    }
+    return nCount;
 }
 
-std::vector<ThreadBase*> ThreadBase::GetProxyThreadList(zelkString /*strTargetThread*/)
+std::vector<ThreadBase*> ThreadBase::GetProxyThreadList(zelkString strTargetThread)
 {
-    return std::vector<ThreadBase*>();
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+    std::vector<ThreadBase*> vProxies;
+    for (const auto& entry : m_proxy_list)
+    {
+        if (entry.first != nullptr && entry.second == strTargetThread)
+            vProxies.push_back(entry.first);
+    }
+    return vProxies;
 }
 
-void ThreadBase::RegisterProxyThread(ThreadBase* /*p*/, zelkString /*strTargetThread*/)
+void ThreadBase::RegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
 {
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+    m_proxy_list.emplace_back(p, strTargetThread);
 }
 
-void ThreadBase::UnRegisterProxyThread(ThreadBase* /*p*/, zelkString /*strTargetThread*/)
+void ThreadBase::UnRegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
 {
+    if (p == nullptr)
+        return;
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+    const zelkString strProxyName = p->GetUniqueName();
+    for (auto& entry : m_proxy_list)
+    {
+        if (entry.first != nullptr && entry.second == strTargetThread && entry.first->GetUniqueName() == strProxyName)
+        {
+            entry.first = nullptr;
+            entry.second = zelkString();
+            return;
+        }
+    }
 }
 
-void ThreadBase::RegisterCallBackListener(zelkString /*sCallbackID*/, ThreadBase* /*pThreadID*/)
+// ---- Callback listeners ----
+
+void ThreadBase::RegisterCallBackListener(zelkString sCallbackID, ThreadBase* pThreadID)
 {
+    try
+    {
+        if (pThreadID == nullptr)
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Registered: CallBack = %s, Target = NULL!!!",
+                           sCallbackID.c_str());
+            return;
+        }
+        // One locked step: a replacement never leaves the name briefly without listener.
+        m_CallBackListeners.setValue(sCallbackID, pThreadID);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error in CallBack Registration: CallBack = %s!!!",
+                       sCallbackID.c_str());
+    }
 }
 
-void ThreadBase::UnRegisterCallBackListener(zelkString /*sCallbackID*/)
+void ThreadBase::UnRegisterCallBackListener(zelkString sCallbackID)
 {
+    try
+    {
+        if (!m_CallBackListeners.remove(sCallbackID))
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found to UnRegistered: CallBack = %s!!!",
+                           sCallbackID.c_str());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error in CallBack UnRegistration: CallBack = %s!!!",
+                       sCallbackID.c_str());
+    }
 }
 
-ThreadBase* ThreadBase::GetRegisteredCallBackListener(zelkString /*sCallbackID*/)
+ThreadBase* ThreadBase::GetRegisteredCallBackListener(zelkString sCallbackID)
 {
+    try
+    {
+        ThreadBase* pListener = nullptr;
+        if (m_CallBackListeners.getValue(sCallbackID, pListener))
+            return pListener;
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found: CallBack = %s!!!", sCallbackID.c_str());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error Locating CallBack: CallBack = %s!!!",
+                       sCallbackID.c_str());
+    }
     return nullptr;
 }
 
-void ThreadBase::FireCallBackEvent(zelkString /*sCallbackID*/)
+void ThreadBase::FireCallBackEvent(zelkString sCallbackID)
 {
+    ThreadBase* pListener = GetRegisteredCallBackListener(sCallbackID);
+    if (pListener == nullptr)
+        return;
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return;
+    CallBackEventPacket* pPacket = pFactory->GetNewCallBackEventPacket(
+        CallBackEventPacket::CALLBACK_EVENT, GetUniqueName().c_str(), sCallbackID.c_str(), this);
+    if (pPacket == nullptr)
+        return;
+    ThreadValidator* pValidator = ThreadValidator::GetThreadValidator();
+    if (pValidator != nullptr)
+        pValidator->SafePost(pListener, pPacket, false);
+    else
+        pListener->PostMessage(pPacket, false);
 }
