@@ -1,123 +1,781 @@
-// ThreadBase: the thread's storage containers.
+// ThreadBase: the thread's storage containers. Three registries, each owning its values:
+// data containers, read-only snapshots of some of them, and list containers. Reads prefer
+// a snapshot; writes go to the data container and then renew its snapshot.
 //
-// Not there yet: a thread loads no containers, every lookup finds nothing, every change
-// fails and nothing is registered, so the registries stay empty.
+// Locking: m_threadGuard, then a map's own lock, then a container's own lock. A map lock
+// is held only for one lookup, insertion or removal, or while values are copied out.
 #include "ThreadBase.h"
 
+#include <cxxabi.h>
+
+#include <ctime>
+#include <string>
+
+#include "ActiveStorageList.h"
+#include "ClassCreator.h"
+#include "ConfigTracker.h"
+#include "ConfigTypes.h"
+#include "DBStorageList.h"
 #include "DataStorageContainer.h"
+#include "StorageListBase.h"
+#include "SupportFunc.h"
+#include "ThesselFactory.h"
+#include "ThreadBaseCapture.h"
+#include "XMLDataWrapper.h"
 
-bool ThreadBase::ClearContainerValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/)
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+namespace
 {
-    return false;
+
+const char LOAD_CONFIG_CLASS[] = "LoadConfigType";
+const char DEFAULT_DUMP_FORMAT[] = "..\\Capture\\capture_%s.xml";
+const char MERGED_DUMP_FORMAT[] = "..\\Capture\\%s-Merged%s.xml";
+
+zelkString Text(LPCTSTR szText)
+{
+    return zelkString(szText != nullptr ? szText : "");
 }
 
-zelkString ThreadBase::GetContainerStringValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/)
+// A caller's path format is applied to names: it must hold exactly one "%s" and no other
+// conversion, or it could read arguments that are not there.
+bool IsNameFormat(const zelkString& strFormat)
 {
-    return zelkString();
+    int nNames = 0;
+    for (size_t i = 0; i < strFormat.size(); ++i)
+    {
+        if (strFormat[i] != '%')
+            continue;
+        if (i + 1 >= strFormat.size())
+            return false;
+        const char chNext = strFormat[++i];
+        if (chNext == 's')
+            ++nNames;
+        else if (chNext != '%')
+            return false;
+    }
+    return nNames == 1;
 }
 
-XMLDataWrapper* ThreadBase::GetContainerXMLValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/, bool /*bReadOnly*/)
+// "<path>.unreadable-YYYYmmdd-HHMMSS-mmm": a name beside the file that no load path names.
+zelkString UnreadableName(const zelkString& strPath)
 {
-    return nullptr;
+    const timeb now = SupportFunc::GetCurrentTimeStamp();
+    const time_t tSeconds = now.time;
+    struct tm tmLocal = {};
+    localtime_r(&tSeconds, &tmLocal);
+    char szStamp[32] = {};
+    std::strftime(szStamp, sizeof(szStamp), "%Y%m%d-%H%M%S", &tmLocal);
+    zelkString strName;
+    strName.Format("%s.unreadable-%s-%03d", strPath.c_str(), szStamp, static_cast<int>(now.millitm));
+    return strName;
 }
 
-DataStorageContainer* ThreadBase::GetContainer(LPCTSTR /*szName*/, bool /*bCreate*/)
+template <class V>
+V Lookup(ZelkQuor::SyncMap<zelkString, V>& map, const zelkString& strName)
 {
-    return nullptr;
+    V value = nullptr;
+    if (strName.empty() || !map.getValue(strName, value))
+        return nullptr;
+    return value;
 }
 
-bool ThreadBase::SetContainerStringValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/, LPCTSTR /*szData*/)
+// A read-only copy of the whole document, or null when it does not load.
+DataStorageContainer* NewSnapshot(const zelkString& strName, DataStorageContainer* pContainer)
 {
-    return false;
+    const zelkString strXML = pContainer->GetContainedXML(TRUE, false);
+    DataStorageContainer* pSnapshot =
+        ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(strName.c_str(), strXML.c_str(), true);
+    if (pSnapshot != nullptr && !pSnapshot->Loaded())
+    {
+        delete pSnapshot;
+        pSnapshot = nullptr;
+    }
+    return pSnapshot;
 }
 
-bool ThreadBase::SetContainerXMLValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/, XMLDataWrapper* /*pData*/,
-                                      bool /*bAssumeTargetName*/)
+} // namespace
+
+// ---- Reading values ----
+
+zelkString ThreadBase::GetContainerStringValue(LPCTSTR szName, LPCTSTR xPath)
 {
-    return false;
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    const zelkString strName = Text(szName);
+    DataStorageContainer* pContainer = Lookup(m_ReadOnlyStorageList, strName);
+    if (pContainer == nullptr)
+        pContainer = Lookup(m_DataStorageList, strName);
+    return pContainer != nullptr ? pContainer->GetStrDataContent(xPath) : zelkString();
 }
 
-zelkString ThreadBase::GetContainerLastError(LPCTSTR /*szName*/)
+XMLDataWrapper* ThreadBase::GetContainerXMLValue(LPCTSTR szName, LPCTSTR xPath, bool bReadOnly)
 {
-    return zelkString();
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    const zelkString strName = Text(szName);
+    DataStorageContainer* pContainer = Lookup(m_ReadOnlyStorageList, strName);
+    if (pContainer == nullptr)
+        pContainer = Lookup(m_DataStorageList, strName);
+    return pContainer != nullptr ? pContainer->GetXMLDataContent(xPath, bReadOnly) : nullptr;
 }
 
-bool ThreadBase::CheckContainerNodeExists(LPCTSTR /*szName*/, LPCTSTR /*xPath*/)
+bool ThreadBase::CheckContainerNodeExists(LPCTSTR szName, LPCTSTR xPath)
 {
-    return false;
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    try
+    {
+        const zelkString strName = Text(szName);
+        DataStorageContainer* pContainer = Lookup(m_ReadOnlyStorageList, strName);
+        if (pContainer == nullptr)
+            pContainer = Lookup(m_DataStorageList, strName);
+        return pContainer != nullptr && pContainer->NodeExists(Text(xPath).c_str(), TRUE);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Exception in CheckContainerNodeExists");
+        return false;
+    }
 }
 
-bool ThreadBase::AppendContainerXMLValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/, XMLDataWrapper* /*pData*/)
+zelkString ThreadBase::GetContainerLastError(LPCTSTR szName)
 {
-    return false;
+    DataStorageContainer* pContainer = Lookup(m_DataStorageList, Text(szName));
+    return pContainer != nullptr ? pContainer->GetLastError() : zelkString("Container Not Found In List.");
 }
 
-bool ThreadBase::AppendContainerStringValue(LPCTSTR /*szName*/, LPCTSTR /*xPath*/, LPCTSTR /*szNodeName*/,
-                                            LPCTSTR /*szData*/)
+void ThreadBase::GetContainerNameList(std::vector<zelkString>& vNameList)
 {
-    return false;
+    try
+    {
+        m_ActiveStorageList.getListOfNames(vNameList);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+    }
+    try
+    {
+        m_DataStorageList.getListOfNames(vNameList);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+    }
 }
 
-void ThreadBase::GetContainerNameList(std::vector<zelkString>& /*vNameList*/)
+// ---- Changing values ----
+
+DataStorageContainer* ThreadBase::GetContainer(LPCTSTR szName, bool bCreate)
 {
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    DataStorageContainer* pContainer = Lookup(m_DataStorageList, Text(szName));
+    if (pContainer == nullptr && bCreate)
+        pContainer = AddNewContainer(szName, "", false, "");
+    return pContainer;
 }
 
-bool ThreadBase::CheckContainerValidListType(LPCTSTR /*szName*/)
+bool ThreadBase::SetContainerStringValue(LPCTSTR szName, LPCTSTR xPath, LPCTSTR szData)
 {
-    return false;
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    DataStorageContainer* pContainer = GetContainer(szName, true);
+    if (pContainer == nullptr)
+        return false;
+    const bool bResult = pContainer->SetStrDataContent(xPath, szData);
+    if (bResult)
+        ResetReadOnlyStorageContainer(szName);
+    return bResult;
 }
+
+bool ThreadBase::SetContainerXMLValue(LPCTSTR szName, LPCTSTR xPath, XMLDataWrapper* pData, bool bAssumeTargetName)
+{
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    DataStorageContainer* pContainer = GetContainer(szName, true);
+    if (pContainer == nullptr || pData == nullptr)
+        return false;
+    const bool bResult = pContainer->SetXMLDataContent(xPath, pData, bAssumeTargetName);
+    if (bResult)
+        ResetReadOnlyStorageContainer(szName);
+    return bResult;
+}
+
+bool ThreadBase::AppendContainerStringValue(LPCTSTR szName, LPCTSTR xPath, LPCTSTR szNodeName, LPCTSTR szData)
+{
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    DataStorageContainer* pContainer = GetContainer(szName, true);
+    if (pContainer == nullptr)
+        return false;
+    const bool bResult = pContainer->AppendStrDataContent(xPath, szNodeName, szData);
+    if (bResult)
+        ResetReadOnlyStorageContainer(szName);
+    return bResult;
+}
+
+bool ThreadBase::AppendContainerXMLValue(LPCTSTR szName, LPCTSTR xPath, XMLDataWrapper* pData)
+{
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    DataStorageContainer* pContainer = GetContainer(szName, true);
+    if (pContainer == nullptr || pData == nullptr)
+        return false;
+    const bool bResult = pContainer->AppendXMLDataContent(xPath, pData);
+    if (bResult)
+        ResetReadOnlyStorageContainer(szName);
+    return bResult;
+}
+
+bool ThreadBase::ClearContainerValue(LPCTSTR szName, LPCTSTR xPath)
+{
+    try
+    {
+        DataStorageContainer* pContainer = Lookup(m_DataStorageList, Text(szName));
+        if (pContainer == nullptr)
+            return false;
+        const bool bResult = pContainer->RemoveNode(Text(xPath).c_str(), TRUE);
+        if (bResult)
+            ResetReadOnlyStorageContainer(szName);
+        return bResult;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Clearing Container: %s", Text(szName).c_str());
+        return false;
+    }
+}
+
+// ---- List containers ----
+
+StorageListBase* ThreadBase::AddListContainer(LPCTSTR StorageName, LPCTSTR szInitStr, bool bDBListContainer)
+{
+    const zelkString strName = Text(StorageName);
+    if (strName.empty())
+        return nullptr;
+    StorageListBase* pNew = nullptr;
+    try
+    {
+        StorageListBase* pList = Lookup(m_ActiveStorageList, strName);
+        if (pList != nullptr)
+        {
+            if (!Text(szInitStr).empty())
+                pList->Initialize(szInitStr);
+            return pList;
+        }
+
+        if (bDBListContainer)
+            pNew = new DBStorageList(strName.c_str());
+        else
+            pNew = new ActiveStorageList(strName.c_str());
+        pNew->SetSubSystemName(GetSubSystemName().c_str());
+        pNew->SetUniqueName(strName.c_str());
+        if (!pNew->Initialize(Text(szInitStr).c_str()))
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Initializing AddListContainer; Container Name = %s!!!",
+                           strName.c_str());
+            delete pNew;
+            return nullptr;
+        }
+
+        // Built without the lock; another thread may have registered the name meanwhile.
+        StorageListBase* pRegistered = nullptr;
+        {
+            AutoLock<SyncMutex> mapLock(&m_ActiveStorageList.m_guardedMap);
+            if (!m_ActiveStorageList.getValue(strName, pRegistered, false))
+            {
+                m_ActiveStorageList.setValue(strName, pNew);
+                return pNew;
+            }
+        }
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Duplicate List Value found in AddListContainer; Container Name = %s!!!",
+                       strName.c_str());
+        delete pNew;
+        return pRegistered;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unhandled Exception in AddListContainer, ContainerName = %s!!!",
+                       strName.c_str());
+        return nullptr;
+    }
+}
+
+StorageListBase* ThreadBase::GetListContainer(LPCTSTR StorageName, bool bAutoCreate)
+{
+    if (bAutoCreate)
+        return AddListContainer(StorageName, "", false);
+    try
+    {
+        return Lookup(m_ActiveStorageList, Text(StorageName));
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+bool ThreadBase::CheckContainerValidListType(LPCTSTR szName)
+{
+    try
+    {
+        return Lookup(m_ActiveStorageList, Text(szName)) != nullptr;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool ThreadBase::RemoveListContainer(LPCTSTR StorageName)
+{
+    try
+    {
+        const zelkString strName = Text(StorageName);
+        StorageListBase* pList = nullptr;
+        {
+            AutoLock<SyncMutex> mapLock(&m_ActiveStorageList.m_guardedMap);
+            if (!m_ActiveStorageList.getValue(strName, pList, false))
+                return false;
+            m_ActiveStorageList.remove(strName);
+        }
+        delete pList;
+        return true;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// ---- Data containers ----
+
+bool ThreadBase::RemoveContainer(LPCTSTR szName)
+{
+    try
+    {
+        const zelkString strName = Text(szName);
+        DataStorageContainer* pContainer = nullptr;
+        {
+            AutoLock<SyncMutex> mapLock(&m_DataStorageList.m_guardedMap);
+            if (!m_DataStorageList.getValue(strName, pContainer, false))
+                return false;
+            m_DataStorageList.remove(strName);
+        }
+        delete pContainer;
+        return true;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath, bool bAutoPersist,
+                                                  LPCTSTR szAltBackup)
+{
+    const zelkString strName = Text(szName);
+    const zelkString strPath = Text(szPath);
+    if (strName.empty())
+        return nullptr;
+
+    DataStorageContainer* pContainer = Lookup(m_DataStorageList, strName);
+    if (pContainer != nullptr)
+    {
+        if (strPath.empty())
+            return pContainer;
+        if (pContainer->MergeFromFile(strPath.c_str()))
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Merged Storage Container: %s from file: %s!!!", strName.c_str(),
+                           strPath.c_str());
+        else
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Merging Storage Container: %s from file: %s; Error = %s!!!",
+                           strName.c_str(), strPath.c_str(), pContainer->GetLastError().c_str());
+        return pContainer;
+    }
+
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    pContainer = pFactory->GetNewDataStorageContainer(false, strName.c_str());
+    pContainer->SetLookupReference(Torvik::GetSystemConfigOptions());
+    // False when an unreadable file could not be kept aside: it must not be written over.
+    bool bSourceUsable = true;
+    if (!strPath.empty() && !pContainer->Load(strPath.c_str()))
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from file [%s]: %s",
+                       strName.c_str(), strPath.c_str(), pContainer->GetLastError().c_str());
+        const zelkString strBackup = Text(szAltBackup);
+        if (!strBackup.empty() && SupportFunc::FileExists(strBackup))
+        {
+            delete pContainer;
+            pContainer = pFactory->GetNewDataStorageContainer(false, strName.c_str());
+            pContainer->SetLookupReference(Torvik::GetSystemConfigOptions());
+            // The copy replaces the primary file; the path is never expanded as a
+            // wildcard, so no other file is touched.
+            if (SupportFunc::CopyFile(strBackup, strPath, false))
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "loading storage container [%s] from backup [%s]",
+                               strName.c_str(), strBackup.c_str());
+                if (!pContainer->Load(strPath.c_str()))
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from backup: %s",
+                                   strName.c_str(), strBackup.c_str());
+            }
+            else
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error copying storage container [%s] from backup: %s",
+                               strName.c_str(), strBackup.c_str());
+        }
+        // A file that is there but does not load is kept aside, so that building the
+        // container afresh (and persisting it) never destroys what it held.
+        if (!pContainer->Loaded() && SupportFunc::FileExists(strPath))
+        {
+            const zelkString strAside = UnreadableName(strPath);
+            if (SupportFunc::RenameFile(strPath, strAside, true))
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                               "Unreadable storage container [%s] file [%s] kept as [%s]; starting empty",
+                               strName.c_str(), strPath.c_str(), strAside.c_str());
+            else
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR,
+                               "Unreadable storage container [%s] file [%s] could not be kept aside; "
+                               "the container will not be saved to it",
+                               strName.c_str(), strPath.c_str());
+                bSourceUsable = false;
+            }
+        }
+    }
+
+    bool bFromScratch = false;
+    if (!pContainer->Loaded())
+    {
+        try
+        {
+            delete pContainer;
+        }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+        }
+        pContainer = pFactory->GetNewDataStorageContainer(false, strName.c_str());
+        zelkString strRoot;
+        strRoot.Format("<%s></%s>", strName.c_str(), strName.c_str());
+        if (pContainer->LoadFromXML(strRoot.c_str()))
+        {
+            bFromScratch = true;
+            if (!strPath.empty() && bSourceUsable)
+                pContainer->SetSourceFile(strPath.c_str());
+        }
+        else
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from scratch: %s",
+                           strName.c_str(), pContainer->GetLastError().c_str());
+    }
+    if (!pContainer->Loaded())
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Cannot Add New Storage Container: %s!!!", strName.c_str());
+        delete pContainer;
+        return nullptr;
+    }
+
+    const bool bPersist = bAutoPersist && bSourceUsable;
+    if (bPersist)
+        pContainer->SetAutoPersist(true);
+    THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Added New Storage Container: %s from file: %s, AutoPersistence = %s!!!",
+                   strName.c_str(), strPath.c_str(), bAutoPersist ? "true" : "false");
+    m_DataStorageList.setValue(pContainer->GetContainerName(), pContainer);
+
+    if (bFromScratch && bPersist)
+    {
+        zelkString strStampPath;
+        strStampPath.Format("//%s/FileCreated", strName.c_str());
+        pContainer->SetStrDataContent(strStampPath.c_str(),
+                                      SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp()).c_str());
+    }
+    return pContainer;
+}
+
+// ---- Snapshots ----
+
+void ThreadBase::AddReadOnlyContainer(LPCTSTR szName)
+{
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    try
+    {
+        const zelkString strName = Text(szName);
+        DataStorageContainer* pContainer = Lookup(m_DataStorageList, strName);
+        if (pContainer == nullptr)
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                           "Attempt to add read only container failed due to container Not Found: %s", strName.c_str());
+            return;
+        }
+        if (Lookup(m_ReadOnlyStorageList, strName) != nullptr)
+        {
+            ResetReadOnlyStorageContainer(szName);
+            return;
+        }
+        DataStorageContainer* pSnapshot = NewSnapshot(strName, pContainer);
+        if (pSnapshot != nullptr)
+        {
+            m_ReadOnlyStorageList.setValue(strName, pSnapshot);
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "ReadOnly Storage Container Loaded: %s", strName.c_str());
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+    }
+}
+
+void ThreadBase::ResetReadOnlyStorageContainer(LPCTSTR szName)
+{
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    try
+    {
+        const zelkString strName = Text(szName);
+        DataStorageContainer* pOld = Lookup(m_ReadOnlyStorageList, strName);
+        if (pOld == nullptr)
+            return;
+        DataStorageContainer* pContainer = Lookup(m_DataStorageList, strName);
+        if (pContainer == nullptr)
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                           "Attempt to Reset read only container failed due to container Not Found: %s",
+                           strName.c_str());
+            return;
+        }
+        m_ReadOnlyStorageList.remove(strName);
+        try
+        {
+            delete pOld;
+        }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+        }
+        DataStorageContainer* pSnapshot = NewSnapshot(strName, pContainer);
+        if (pSnapshot != nullptr)
+        {
+            m_ReadOnlyStorageList.setValue(strName, pSnapshot);
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "ReadOnly Storage Container Refreshed: %s", strName.c_str());
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+    }
+}
+
+// ---- Whole registries ----
 
 void ThreadBase::RefreshContainers()
 {
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    try
+    {
+        std::vector<StorageListBase*> vLists;
+        m_ActiveStorageList.getListOfValues(vLists);
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "**** Refresh Storage List Containers ****");
+        for (StorageListBase* pList : vLists)
+            if (pList != nullptr)
+                pList->RefreshContainerList();
+
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "**** Refresh Storage Data Containers ****");
+        std::vector<DataStorageContainer*> vContainers;
+        m_DataStorageList.getListOfValues(vContainers);
+        for (DataStorageContainer* pContainer : vContainers)
+        {
+            if (pContainer == nullptr)
+                continue;
+            if (pContainer->RefreshDocument())
+            {
+                const zelkString strError = pContainer->GetLastError();
+                if (!strError.empty())
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Data storage Container Refreshed with errors: %s",
+                                   strError.c_str());
+            }
+            else
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Error Refreshing Data Storage Container: %s",
+                               pContainer->GetLastError().c_str());
+        }
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "**** Refresh Storage Containers Complete ****");
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Exception Refreshing Storage Containers!!!! This is really bad!!!");
+    }
 }
 
-StorageListBase* ThreadBase::GetListContainer(LPCTSTR /*StorageName*/, bool /*bAutoCreate*/)
+bool ThreadBase::DumpContainers(LPCTSTR szFormat)
 {
-    return nullptr;
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    try
+    {
+        const zelkString strFormat = Text(szFormat).empty() ? zelkString(DEFAULT_DUMP_FORMAT) : Text(szFormat);
+        if (!IsNameFormat(strFormat))
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DumpContainers: path format '%s' must hold one %%s",
+                           strFormat.c_str());
+            return false;
+        }
+        bool bResult = true;
+        std::vector<StorageListBase*> vLists;
+        m_ActiveStorageList.getListOfValues(vLists);
+        for (StorageListBase* pList : vLists)
+        {
+            if (pList == nullptr)
+                continue;
+            zelkString strPath;
+            strPath.Format(strFormat.c_str(), pList->GetStorageName().c_str());
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Saving Container: %s", strPath.c_str());
+            if (!pList->PersistContents(strPath.c_str(), ""))
+                bResult = false;
+        }
+        std::vector<DataStorageContainer*> vContainers;
+        m_DataStorageList.getListOfValues(vContainers);
+        for (DataStorageContainer* pContainer : vContainers)
+        {
+            if (pContainer == nullptr)
+                continue;
+            zelkString strPath;
+            strPath.Format(strFormat.c_str(), pContainer->GetContainerName().c_str());
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Saving Container: %s", strPath.c_str());
+            if (!pContainer->SaveContents(strPath.c_str()))
+                bResult = false;
+        }
+        return bResult;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
 }
 
-bool ThreadBase::DumpContainers(LPCTSTR /*szFormat*/)
-{
-    return true;
-}
-
-void ThreadBase::ResetReadOnlyStorageContainer(LPCTSTR /*szName*/)
-{
-}
-
-bool ThreadBase::RemoveListContainer(LPCTSTR /*StorageName*/)
-{
-    return false;
-}
-
-bool ThreadBase::RemoveContainer(LPCTSTR /*szName*/)
-{
-    return false;
-}
-
-DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR /*szName*/, LPCTSTR /*szPath*/, bool /*bAutoPersist*/,
-                                                  LPCTSTR /*szAltBackup*/)
-{
-    return nullptr;
-}
-
-// The list containers' class comes with the storage lists; until then none is registered.
 void ThreadBase::ClearContainerList()
 {
+    AutoLock<SyncMutex> lock(&m_threadGuard);
     m_DataStorageList.clearMap(true);
+    m_ActiveStorageList.clearMap(true);
     m_ReadOnlyStorageList.clearMap(true);
 }
 
-void ThreadBase::AddReadOnlyContainer(LPCTSTR /*szName*/)
-{
-}
-
-StorageListBase* ThreadBase::AddListContainer(LPCTSTR /*StorageName*/, LPCTSTR /*szInitStr*/,
-                                              bool /*bDBListContainer*/)
-{
-    return nullptr;
-}
+// ---- Loading from the thread load tree ----
 
 void ThreadBase::LoadDataStorageContainers()
 {
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    StructuralConfigLoader* pDocument = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+        m_LoadConfigName, LOAD_CONFIG_CLASS, new ClassCreator<StructuralConfigLoader, LoadConfigType>());
+    if (pDocument == nullptr)
+        return;
+    LoadConfigType* pConfig = dynamic_cast<LoadConfigType*>(pDocument);
+    if (pConfig == nullptr || !pConfig->Valid())
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR,
+                       "Error initializing DataStorageContainers for '%s' with initialize string '%s': "
+                       "InitializeConfig() failed, last error = '%s'.",
+                       GetUniqueName().c_str(), m_LoadConfigName.c_str(), pDocument->GetLastError().c_str());
+        return;
+    }
+    ThreadChildListType* pChildren = pConfig->GetThreadChildList(GetUniqueName());
+    if (pChildren == nullptr)
+        return;
+
+    for (int i = 0; i < pChildren->GetDataStorageContainerLength(); ++i)
+    {
+        DataStorageContainerType* pEntry = pChildren->GetDataStorageContainer(i);
+        if (pEntry == nullptr)
+            continue;
+        const zelkString strName = pEntry->GetStorageName();
+        const int nPaths = pEntry->GetLoadPathLength();
+        if (pEntry->GetListContainer())
+        {
+            const bool bDB = pEntry->GetDBListContainer();
+            if (!strName.empty() && nPaths == 0)
+                AddListContainer(strName.c_str(), pEntry->GetInitializeListContainer().c_str(), bDB);
+            for (int p = 0; !strName.empty() && p < nPaths; ++p)
+                AddListContainer(strName.c_str(), pEntry->GetLoadPath(p).c_str(), bDB);
+            ResetReadOnlyStorageContainer(strName.c_str());
+            continue;
+        }
+        if (strName.empty())
+        {
+            ResetReadOnlyStorageContainer(strName.c_str());
+            continue;
+        }
+        if (nPaths == 0)
+        {
+            AddNewContainer(strName.c_str(), "", false, "");
+            ResetReadOnlyStorageContainer(strName.c_str());
+            continue;
+        }
+        const bool bAutoPersist = pEntry->GetPersistenceModel() == PersistenceModelEnum::Automatic;
+        const zelkString strBackup = pEntry->GetAltLoadPath();
+        for (int p = 0; p < nPaths; ++p)
+            AddNewContainer(strName.c_str(), pEntry->GetLoadPath(p).c_str(), bAutoPersist, strBackup.c_str());
+        if (pEntry->GetReadOnly())
+            AddReadOnlyContainer(strName.c_str());
+        else
+            ResetReadOnlyStorageContainer(strName.c_str());
+    }
+
+    if (!CaptureSupport::GetEnableDebugCapture())
+        return;
+    std::vector<zelkString> vNames;
+    std::vector<DataStorageContainer*> vContainers;
+    m_DataStorageList.getListOfNames(vNames);
+    m_DataStorageList.getListOfValues(vContainers);
+    for (size_t i = 0; i < vNames.size() && i < vContainers.size(); ++i)
+    {
+        if (vContainers[i] == nullptr)
+            continue;
+        zelkString strPath;
+        strPath.Format(MERGED_DUMP_FORMAT, GetUniqueName().c_str(), vNames[i].c_str());
+        vContainers[i]->SaveContents(strPath.c_str());
+    }
 }

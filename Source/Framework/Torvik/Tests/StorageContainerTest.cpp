@@ -1,0 +1,347 @@
+// A thread's storage containers, filled from its load-tree entry at start: loading every
+// kind of entry, reading and changing values through the thread, snapshots, refreshing,
+// persisting across a restart, recovering from an unreadable file, and dumps.
+#include "ThreadTreeTestFixture.h"
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "DataStorageContainer.h"
+#include "StorageListBase.h"
+
+namespace ThreadTreeTesting
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class StorageContainerTest : public ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(LANE_TEST_DATA_DIR) / "storage"))
+            fs::copy_file(entry.path(), Config(entry.path().filename().string()));
+    }
+
+    fs::path Config(const std::string& strFile) const { return m_root / "Config" / strFile; }
+    fs::path Capture(const std::string& strFile) const { return m_root / "Capture" / strFile; }
+
+    // Starts the tree from that load tree and returns once every thread has loaded its
+    // storage: a thread serves packets only after that.
+    ThreadBase* StartStorageTree(const char* szConfig = "LoadConfigStorage.xml")
+    {
+        ServeLoadConfig({szConfig});
+        ThreadBase* pRoot = StartTreeAndWait();
+        if (pRoot == nullptr)
+            return nullptr;
+        for (RecordingThread* pThread : AllThreads(pRoot))
+            EXPECT_TRUE(ServedPacket(pThread, "Ping")) << pThread->GetUniqueName();
+        return pRoot;
+    }
+
+    // Posts the packet and waits until the thread's loop has handled it.
+    static bool ServedPacket(RecordingThread* pThread, const char* szId)
+    {
+        pThread->PostMessage(NewPacket(szId), false);
+        return ThreadTestSupport::WaitUntil([&] {
+            const std::vector<std::string> vIds = pThread->HandledIds();
+            return std::find(vIds.begin(), vIds.end(), szId) != vIds.end();
+        });
+    }
+
+    // The files of Config whose names start with the prefix.
+    std::vector<std::string> ConfigFilesStartingWith(const std::string& strPrefix) const
+    {
+        std::vector<std::string> vNames;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "Config"))
+        {
+            const std::string strName = entry.path().filename().string();
+            if (strName.compare(0, strPrefix.size(), strPrefix) == 0)
+                vNames.push_back(strName);
+        }
+        std::sort(vNames.begin(), vNames.end());
+        return vNames;
+    }
+};
+
+const char kTotalsBackup[] = "<Totals><Sales>99</Sales></Totals>";
+
+TEST_F(StorageContainerTest, EveryKindOfEntryIsLoadedAtThreadStart)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    // Two load paths: the second file is merged into the first; ReadOnly gives a snapshot.
+    EXPECT_EQ("1.20", pRoot->GetContainerStringValue("Prices", "//Prices/Apple"));
+    EXPECT_EQ("0.80", pRoot->GetContainerStringValue("Prices", "//Prices/Pear"));
+
+    // ReadOnly without a load path: a writable empty container and no snapshot, so a
+    // direct change shows through the thread at once.
+    DataStorageContainer* pScratch = pRoot->GetContainer("Scratch", false);
+    ASSERT_NE(nullptr, pScratch);
+    EXPECT_EQ("<Scratch/>", std::string(pScratch->GetContainedXML(TRUE, false)));
+    ASSERT_TRUE(pScratch->SetStrDataContent("//Scratch/Note", "direct"));
+    EXPECT_EQ("direct", pRoot->GetContainerStringValue("Scratch", "//Scratch/Note"));
+
+    // Lists: an empty one, one from its file; the database list cannot be initialised
+    // here and is not registered.
+    StorageListBase* pBasket = pRoot->GetListContainer("Basket", false);
+    ASSERT_NE(nullptr, pBasket);
+    EXPECT_EQ("", pBasket->GetStringValue("anything"));
+    StorageListBase* pTenders = pRoot->GetListContainer("Tenders", false);
+    ASSERT_NE(nullptr, pTenders);
+    EXPECT_EQ("enabled", pTenders->GetStringValue("Cash"));
+    EXPECT_EQ("500", pTenders->GetXMLContentStr("Card", "//Card/Limit"));
+    EXPECT_FALSE(pRoot->CheckContainerValidListType("Ledger"));
+    EXPECT_TRUE(pRoot->CheckContainerValidListType("Tenders"));
+    EXPECT_FALSE(pRoot->CheckContainerValidListType("Prices"));
+
+    // Names: kept entries first, then lists, then data containers, each in name order.
+    std::vector<zelkString> vNames{"kept"};
+    pRoot->GetContainerNameList(vNames);
+    EXPECT_EQ((std::vector<zelkString>{"kept", "Basket", "Tenders", "Prices", "Scratch", "Totals"}), vNames);
+
+    // Storage belongs to one thread: the child's container of the same name is its own.
+    RecordingThread* pClerk = Find("Clerk");
+    ASSERT_NE(nullptr, pClerk);
+    EXPECT_EQ("", pClerk->GetContainerStringValue("Prices", "//Prices/Apple"));
+    EXPECT_NE(pRoot->GetContainer("Prices", false), pClerk->GetContainer("Prices", false));
+}
+
+TEST_F(StorageContainerTest, SnapshotAnswersReadsUntilTheThreadChangesTheContainer)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    // A change on the object itself does not renew the snapshot.
+    DataStorageContainer* pPrices = pRoot->GetContainer("Prices", false);
+    ASSERT_NE(nullptr, pPrices);
+    ASSERT_TRUE(pPrices->SetStrDataContent("//Prices/Apple", "1.50"));
+    EXPECT_EQ("1.20", pRoot->GetContainerStringValue("Prices", "//Prices/Apple"));
+
+    // A change through the thread does, and carries the direct change along.
+    ASSERT_TRUE(pRoot->SetContainerStringValue("Prices", "//Prices/Plum", "2.10"));
+    EXPECT_EQ("1.50", pRoot->GetContainerStringValue("Prices", "//Prices/Apple"));
+    EXPECT_EQ("2.10", pRoot->GetContainerStringValue("Prices", "//Prices/Plum"));
+
+    ASSERT_TRUE(pRoot->ClearContainerValue("Prices", "//Prices/Plum"));
+    EXPECT_FALSE(pRoot->CheckContainerNodeExists("Prices", "//Prices/Plum"));
+
+    // Removing the container leaves the snapshot answering.
+    EXPECT_TRUE(pRoot->RemoveContainer("Prices"));
+    EXPECT_FALSE(pRoot->RemoveContainer("Prices"));
+    EXPECT_EQ(nullptr, pRoot->GetContainer("Prices", false));
+    EXPECT_EQ("1.50", pRoot->GetContainerStringValue("Prices", "//Prices/Apple"));
+    EXPECT_EQ("Container Not Found In List.", std::string(pRoot->GetContainerLastError("Prices")));
+}
+
+TEST_F(StorageContainerTest, ValuesAreSetAppendedReadAndClearedThroughTheThread)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    // Reads and clears on an unknown name create nothing.
+    EXPECT_EQ("", pRoot->GetContainerStringValue("Order", "//Order/Id"));
+    EXPECT_EQ(nullptr, pRoot->GetContainerXMLValue("Order", "//Order", false));
+    EXPECT_FALSE(pRoot->CheckContainerNodeExists("Order", "//Order"));
+    EXPECT_FALSE(pRoot->ClearContainerValue("Order", "//Order/Id"));
+    EXPECT_EQ(nullptr, pRoot->GetContainer("Order", false));
+    // An empty name is never registered.
+    EXPECT_EQ(nullptr, pRoot->GetContainer("", true));
+    EXPECT_FALSE(pRoot->SetContainerStringValue("", "//Id", "1"));
+
+    // A write creates the container with its empty root first.
+    ASSERT_TRUE(pRoot->SetContainerStringValue("Order", "//Order/Id", "42"));
+    ASSERT_TRUE(pRoot->AppendContainerStringValue("Order", "//Order/Items", "Item", "apple"));
+    ASSERT_TRUE(pRoot->AppendContainerStringValue("Order", "//Order/Items", "Item", "pear"));
+    EXPECT_EQ("42", pRoot->GetContainerStringValue("Order", "//Order/Id"));
+    EXPECT_TRUE(pRoot->CheckContainerNodeExists("Order", "//Order/Items/Item[2]"));
+
+    std::unique_ptr<XMLDataWrapper> pItems(pRoot->GetContainerXMLValue("Order", "//Order/Items", false));
+    ASSERT_NE(nullptr, pItems);
+    EXPECT_EQ("<Items><Item>apple</Item><Item>pear</Item></Items>", std::string(pItems->GetContainedXML(TRUE, false)));
+
+    // XML in and out: appended under a node, and put in place of a node's content.
+    std::unique_ptr<DataStorageContainer> pCustomer(
+        ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer("Customer", "<Customer><Name>Ann</Name></Customer>",
+                                                                       false));
+    ASSERT_TRUE(pRoot->AppendContainerXMLValue("Order", "//Order", pCustomer.get()));
+    EXPECT_EQ("Ann", pRoot->GetContainerStringValue("Order", "//Order/Customer/Name"));
+    ASSERT_TRUE(pRoot->SetContainerXMLValue("Order", "//Order/Buyer", pCustomer.get(), true));
+    EXPECT_EQ("Ann", pRoot->GetContainerStringValue("Order", "//Order/Buyer/Name"));
+
+    ASSERT_TRUE(pRoot->ClearContainerValue("Order", "//Order/Items"));
+    EXPECT_FALSE(pRoot->CheckContainerNodeExists("Order", "//Order/Items"));
+    EXPECT_EQ("42", pRoot->GetContainerStringValue("Order", "//Order/Id"));
+    EXPECT_EQ("", std::string(pRoot->GetContainerLastError("Order")));
+}
+
+TEST_F(StorageContainerTest, ListContainersAreCreatedOnDemandAndRemoved)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    EXPECT_EQ(nullptr, pRoot->GetListContainer("Coupons", false));
+    EXPECT_EQ(nullptr, pRoot->GetListContainer("", true));
+    StorageListBase* pCoupons = pRoot->GetListContainer("Coupons", true);
+    ASSERT_NE(nullptr, pCoupons);
+    EXPECT_EQ("Coupons", pCoupons->GetStorageName());
+    EXPECT_EQ(pCoupons, pRoot->GetListContainer("Coupons", true));
+    pCoupons->SetStringValue("SAVE10", "10%");
+    EXPECT_EQ("10%", pRoot->GetListContainer("Coupons", false)->GetStringValue("SAVE10"));
+
+    EXPECT_TRUE(pRoot->RemoveListContainer("Coupons"));
+    EXPECT_FALSE(pRoot->RemoveListContainer("Coupons"));
+    EXPECT_FALSE(pRoot->CheckContainerValidListType("Coupons"));
+}
+
+TEST_F(StorageContainerTest, ThreadsCreatingOneListAtOnceAllGetTheRegisteredList)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    const LONG nBefore = Torvik::s_TorvikCnt;
+    std::vector<StorageListBase*> vSeen(8, nullptr);
+    std::vector<std::thread> vCallers;
+    ZelkQuor::SyncGate go;
+    go.close();
+    for (size_t i = 0; i < vSeen.size(); ++i)
+        vCallers.emplace_back([&, i] {
+            go.wait();
+            vSeen[i] = pRoot->GetListContainer("Shared", true);
+        });
+    go.open();
+    for (std::thread& caller : vCallers)
+        caller.join();
+
+    ASSERT_NE(nullptr, vSeen[0]);
+    for (StorageListBase* pSeen : vSeen)
+        EXPECT_EQ(vSeen[0], pSeen);
+    EXPECT_EQ(vSeen[0], pRoot->GetListContainer("Shared", false));
+    // The copies that lost the race are gone again.
+    EXPECT_EQ(nBefore + 1, Torvik::s_TorvikCnt);
+}
+
+TEST_F(StorageContainerTest, RefreshPacketRefreshesContainersOnTheThreadsOwnLoop)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+    RecordingThread* pTop = Find("Top");
+    ASSERT_NE(nullptr, pTop);
+    ASSERT_TRUE(pRoot->SetContainerStringValue("Scratch", "//Scratch/Count", "1"));
+
+    pTop->PostMessage(NewPacket(ThreadBase::REFRESH_CONTAINERS_EVENT), false);
+    ASSERT_TRUE(ServedPacket(pTop, "AfterRefresh"));
+
+    // The refresh packet is the loop's own, and the rebuilt documents still answer.
+    const std::vector<std::string> vIds = pTop->HandledIds();
+    EXPECT_EQ(vIds.end(), std::find(vIds.begin(), vIds.end(), ThreadBase::REFRESH_CONTAINERS_EVENT));
+    EXPECT_EQ("1", pRoot->GetContainerStringValue("Scratch", "//Scratch/Count"));
+    EXPECT_EQ("1.20", pRoot->GetContainerStringValue("Prices", "//Prices/Apple"));
+    EXPECT_EQ("500", pRoot->GetListContainer("Tenders", false)->GetXMLContentStr("Card", "//Card/Limit"));
+    ASSERT_TRUE(pRoot->SetContainerStringValue("Scratch", "//Scratch/Count", "2"));
+    EXPECT_EQ("2", pRoot->GetContainerStringValue("Scratch", "//Scratch/Count"));
+}
+
+TEST_F(StorageContainerTest, PersistedContainerIsCreatedStampedAndSurvivesARestart)
+{
+    ASSERT_FALSE(fs::exists(Config("StorageTotals.xml")));
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    // Missing file, no backup: an empty root with the creation stamp, written at once.
+    const std::string strStamp = pRoot->GetContainerStringValue("Totals", "//Totals/FileCreated");
+    EXPECT_EQ(23u, strStamp.size()) << strStamp; // "YYYY-mm-dd HH:MM:SS.mmm"
+    EXPECT_NE(std::string::npos, ReadFile(Config("StorageTotals.xml")).find("<FileCreated>" + strStamp));
+
+    ASSERT_TRUE(pRoot->SetContainerStringValue("Totals", "//Totals/Sales", "17"));
+    StopTree();
+
+    ThreadBase* pAgain = StartStorageTree();
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_EQ("17", pAgain->GetContainerStringValue("Totals", "//Totals/Sales"));
+    EXPECT_EQ(strStamp, pAgain->GetContainerStringValue("Totals", "//Totals/FileCreated"));
+}
+
+TEST_F(StorageContainerTest, UnreadableFileIsReplacedByItsBackup)
+{
+    WriteFile(Config("StorageTotals.xml"), "<Totals><Sales>12</Sa");
+    WriteFile(Config("StorageTotalsBackup.xml"), kTotalsBackup);
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    EXPECT_EQ("99", pRoot->GetContainerStringValue("Totals", "//Totals/Sales"));
+    EXPECT_FALSE(pRoot->CheckContainerNodeExists("Totals", "//Totals/FileCreated"));
+    EXPECT_EQ(kTotalsBackup, ReadFile(Config("StorageTotals.xml")));
+    EXPECT_EQ(kTotalsBackup, ReadFile(Config("StorageTotalsBackup.xml")));
+}
+
+TEST_F(StorageContainerTest, UnreadableFileWithoutBackupIsKeptAsideNotOverwritten)
+{
+    const std::string strDamaged = "<Totals><Sales>12</Sa";
+    WriteFile(Config("StorageTotals.xml"), strDamaged);
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+
+    // The container starts empty and persisted; the damaged file is kept under a new name.
+    EXPECT_TRUE(pRoot->CheckContainerNodeExists("Totals", "//Totals/FileCreated"));
+    EXPECT_FALSE(pRoot->CheckContainerNodeExists("Totals", "//Totals/Sales"));
+    const std::vector<std::string> vAside = ConfigFilesStartingWith("StorageTotals.xml.unreadable-");
+    ASSERT_EQ(1u, vAside.size());
+    EXPECT_EQ(strDamaged, ReadFile(Config(vAside[0])));
+    EXPECT_NE(std::string::npos, ReadFile(Config("StorageTotals.xml")).find("FileCreated"));
+}
+
+TEST_F(StorageContainerTest, WildcardLoadPathNeverDeletesOtherFiles)
+{
+    WriteFile(Config("StockBackup.xml"), "<Stock><Apples>7</Apples></Stock>");
+    WriteFile(Config("StockCounts.xml"), "<Counts/>");
+    ThreadBase* pRoot = StartStorageTree("LoadConfigStorageWildcard.xml");
+    ASSERT_NE(nullptr, pRoot);
+
+    EXPECT_EQ("7", pRoot->GetContainerStringValue("Stock", "//Stock/Apples"));
+    EXPECT_EQ("<Counts/>", ReadFile(Config("StockCounts.xml")));
+    EXPECT_EQ("<Stock><Apples>7</Apples></Stock>", ReadFile(Config("StockBackup.xml")));
+}
+
+TEST_F(StorageContainerTest, DumpWritesEveryListAndDataContainer)
+{
+    CaptureSupport::SetEnableDebugCapture(true);
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+    // With debug capture on, loading saves the merged containers.
+    EXPECT_NE(std::string::npos, ReadFile(Capture("Top-MergedPrices.xml")).find("<Pear>0.80</Pear>"));
+
+    ASSERT_TRUE(pRoot->DumpContainers(""));
+    for (const char* szName : {"Basket", "Tenders", "Prices", "Scratch", "Totals"})
+        EXPECT_TRUE(fs::exists(Capture(std::string("capture_") + szName + ".xml"))) << szName;
+    EXPECT_NE(std::string::npos, ReadFile(Capture("capture_Prices.xml")).find("<Apple>1.20</Apple>"));
+
+    // A dumped list reads back as the list it was.
+    StorageListBase* pCopy = pRoot->GetListContainer("TendersCopy", true);
+    ASSERT_NE(nullptr, pCopy);
+    ASSERT_TRUE(pCopy->Initialize("..\\Capture\\capture_Tenders.xml"));
+    EXPECT_EQ("enabled", pCopy->GetStringValue("Cash"));
+    EXPECT_EQ("500", pCopy->GetXMLContentStr("Card", "//Card/Limit"));
+
+    // One failed save fails the dump; a format that is not one name fails it whole.
+    const struct
+    {
+        const char* szFormat;
+        const char* szWhy;
+    } kFailing[] = {
+        {"..\\Config\\StoragePrices.xml\\%s.xml", "a folder path through a file"},
+        {"..\\Capture\\%s-%d.xml", "a second conversion"},
+        {"..\\Capture\\dump.xml", "no name at all"},
+    };
+    for (const auto& failing : kFailing)
+        EXPECT_FALSE(pRoot->DumpContainers(failing.szFormat)) << failing.szWhy;
+    EXPECT_FALSE(fs::exists(Capture("dump.xml")));
+}
+
+} // namespace
+} // namespace ThreadTreeTesting
