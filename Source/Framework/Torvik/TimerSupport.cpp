@@ -1,11 +1,115 @@
 #include "TimerSupport.h"
 
-TimerSupport::TimerSupport() : m_SourcePtr(nullptr)
+#include <algorithm>
+#include <mutex>
+
+#include "FactoryBase.h"
+#include "ThesselFactory.h"
+#include "ThreadBase.h"
+#include "TimerEventPacket.h"
+
+std::atomic<ThreadBase*> TimerSupport::m_pTimerThread(nullptr);
+
+namespace
+{
+void RemoveFirst(std::vector<std::uint32_t>& vList, std::uint32_t Type)
+{
+    auto it = std::find(vList.begin(), vList.end(), Type);
+    if (it != vList.end())
+        vList.erase(it);
+}
+} // namespace
+
+TimerSupport::TimerSupport()
+    : m_pThreadGuard(new ZelkQuor::SyncMutex()), m_pTimerListGuard(new ZelkQuor::SyncMutex()), m_SourcePtr(nullptr)
 {
 }
 
 TimerSupport::~TimerSupport()
 {
+}
+
+bool TimerSupport::PostRequest(const char* szPacketId, std::uint32_t Type, std::uint32_t TimerLength,
+                               std::uint32_t RepeatingInterval, std::int32_t MaxMessages)
+{
+    ThreadBase* pTimerThread = m_pTimerThread.load();
+    if (pTimerThread == nullptr || m_SourcePtr == nullptr)
+        return false;
+    ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
+    if (pFactory == nullptr)
+        return false;
+    TimerEventPacket* pPacket = pFactory->GetNewTimerEventPacket(szPacketId, m_SourcePtr->GetUniqueName().c_str());
+    if (pPacket == nullptr)
+        return false;
+    pPacket->Initialize(m_SourcePtr, TimerLength, RepeatingInterval, MaxMessages, Type);
+    pTimerThread->PostMessage(pPacket, false);
+    return true;
+}
+
+void TimerSupport::SetTimerImpl(std::uint32_t Type, std::uint32_t TimerLength, std::uint32_t RepeatingInterval,
+                                std::int32_t MaxMessages)
+{
+    // Posted before the id turns active, as the timer thread may answer at once.
+    if (PostRequest(TimerEventPacket::SET_TIMER_PACKET_ID, Type, TimerLength, RepeatingInterval, MaxMessages))
+        ActivateTimer(Type);
+}
+
+void TimerSupport::BeginTimerImpl(std::uint32_t Type, std::uint32_t TimerLength, std::uint32_t RepeatingInterval,
+                                  std::int32_t MaxMessages)
+{
+    if (IsTimerAlive(Type))
+        return;
+    SetTimerImpl(Type, TimerLength, RepeatingInterval, MaxMessages);
+}
+
+void TimerSupport::KillTimerImpl(std::uint32_t Type)
+{
+    if (PostRequest(TimerEventPacket::KILL_TIMER_PACKET_ID, Type, 0, 0, 0))
+        DeActivateTimer(Type);
+}
+
+void TimerSupport::ActivateTimer(std::uint32_t Type)
+{
+    std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
+    if (IsTimerActive(Type))
+        return;
+    m_ActiveTimerList.push_back(Type);
+    m_AliveTimerList.push_back(Type);
+}
+
+void TimerSupport::DeActivateTimer(std::uint32_t Type)
+{
+    std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
+    RemoveFirst(m_ActiveTimerList, Type);
+    RemoveFirst(m_AliveTimerList, Type);
+}
+
+void TimerSupport::DeAliveTimer(std::uint32_t Type)
+{
+    std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
+    RemoveFirst(m_AliveTimerList, Type);
+}
+
+bool TimerSupport::IsTimerActive(std::uint32_t Type)
+{
+    std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
+    return std::find(m_ActiveTimerList.begin(), m_ActiveTimerList.end(), Type) != m_ActiveTimerList.end();
+}
+
+bool TimerSupport::IsTimerAlive(std::uint32_t Type)
+{
+    std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
+    return std::find(m_AliveTimerList.begin(), m_AliveTimerList.end(), Type) != m_AliveTimerList.end();
+}
+
+void TimerSupport::SetTimerThread(ThreadBase* pTimerThread)
+{
+    m_pTimerThread.store(pTimerThread);
+}
+
+ThreadBase* TimerSupport::GetTimerThread()
+{
+    return m_pTimerThread.load();
 }
 
 void TimerSupport::SetSource(ThreadBase* pSource)

@@ -1,0 +1,145 @@
+// TimerThreadBase: the root thread that owns every timer of the process. Timer clients
+// post set and kill requests into its queue; it keeps one record per (owner, timer id)
+// and answers each expiry with a "QUOR_EVENT_TIMER_TRIGGERED" packet posted through the
+// thread validator, so expiries reach only threads that are still alive.
+//
+// All timers share one one-shot timer of the subclass, armed for the earliest expiry.
+// Expiries are resolved to m_TimerResolution ms: a record due within that time of a
+// firing fires with it. Times are taken on the monotonic clock, so setting the wall clock
+// neither delays nor bursts timers; they are shown as wall-clock texts.
+//
+// Threads: the queue loop (requests, cleanups), the subclass's expiry path and its
+// watchdog (DumpTimerQueueContents). Lock order: m_timerLockAtShutdown,
+// m_MasterTimerLock, m_timerActiveLock, m_TimerDataLock, then the validator's and the
+// owners' locks; m_lockCurrentStatus is innermost. All are recursive.
+#pragma once
+
+#include <sys/timeb.h>
+
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+#include "SyncTools.h"
+#include "SystemRootThread.h"
+#include "ZelkString.h"
+
+class EventPacket;
+class TimerEventPacket;
+
+class TimerThreadBase : public SystemRootThread
+{
+public:
+    enum timer_state
+    {
+        TIMER_INITIALIZED = 0,
+        TIMER_PENDING = 1,
+        TIMER_WAITING = 2,
+        TIMER_REPEATING = 3,
+        TIMER_COMPLETED = 4
+    };
+
+    struct TimerEntryStruct
+    {
+        TimerEntryStruct();
+        TimerEntryStruct(const TimerEntryStruct& src) = default;
+        explicit TimerEntryStruct(const TimerEntryStruct* pSrc);
+        TimerEntryStruct& operator=(const TimerEntryStruct& src) = default;
+        TimerEntryStruct& operator=(const TimerEntryStruct* pSrc);
+
+        timer_state m_State;
+        ThreadBase* ThreadId; // not owned; reached only through the validator
+        std::uint32_t uiTimerId;
+        std::uint32_t RepeatCount; // 0: the next re-arming uses the first length
+        timeb LastSystemTime;
+        timeb ExpirationSystemTime;
+        std::uint32_t ulIntervalTime;
+        std::uint32_t ulNextIntervalTime;
+        std::int32_t lMessagesRemaining;
+    };
+
+    // The top of the queue is the earliest expiry.
+    struct TimerCompare
+    {
+        bool operator()(const TimerEntryStruct& a, const TimerEntryStruct& b) const;
+    };
+
+    struct FireTimerType
+    {
+        ThreadBase* ThreadId;
+        std::uint32_t uiTimerId;
+    };
+
+    TimerThreadBase();
+    ~TimerThreadBase() override;
+
+    virtual void FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId);
+    virtual void StartTimer(std::uint32_t nLength);
+    virtual void StartTimerImpl() = 0;
+    virtual timeb GetExpectedTimerEndTime();
+    virtual std::uint32_t GetCurrentTimerLen();
+    virtual void DeactivateTimer();
+    virtual void FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool bLock);
+    virtual void ResetTimer(bool bStopTimer);
+    virtual void ResetTimerImpl() = 0;
+    virtual void DumpTimerQueueContents(zelkString sDebugStr);
+
+    static void setCurrentStatus(zelkString sStatus);
+    static zelkString getCurrentStatus();
+
+    // The monotonic clock as a time stamp; every time of this class is on it.
+    static timeb GetTimerClock();
+    // A time of the monotonic clock as the wall-clock text of the same moment.
+    static zelkString GetTimerClockText(const timeb& tVal);
+
+    // The number of waiting records and of records in the timer list (for diagnostics).
+    std::size_t GetWaitingCount();
+    std::size_t GetListCount();
+
+    // Ends the shut-down state of the process's timers; tests only.
+    static void ResetShutdownStateForTests();
+
+    // Class-wide, constructed when the library is loaded.
+    static ZelkQuor::SyncMutex m_MasterTimerLock;
+    static ZelkQuor::SyncMutex m_timerActiveLock;
+    static ZelkQuor::SyncMutex m_timerLockAtShutdown;
+    static bool m_bShuttingDown_IgnoreTimers;
+
+    // The packet the thread posts to itself to re-activate repeating timers and re-arm.
+    static constexpr const char* CLEANUP_TIMERS_PACKET_ID = "CLEANUP_TIMERS";
+
+protected:
+    void Initialize() override;
+    void ThreadQueueImpl() override;
+    void HandleEvent(EventPacket* pEvent) override;
+
+    virtual void AddTimerToList(TimerEntryStruct entry, zelkString sDebug);
+    virtual std::int32_t ProcessTimerPacket(TimerEventPacket* pPacket);
+    virtual bool FreeTimers();
+    virtual void ActivatePendingTimers();
+    virtual std::int32_t GetTimerRemaining();
+    virtual TimerEntryStruct RemoveTimerFromActiveQueue(ThreadBase* pOwner, std::uint32_t uiTimerId);
+    virtual std::int32_t GetShortestTimerLen();
+    virtual zelkString GetThreadUniqueName(ThreadBase* pOwner);
+
+    std::uint32_t m_TimerResolution;
+    ZelkQuor::SyncMutex m_TimerDataLock;
+    std::vector<TimerEntryStruct> m_TimerList;
+    bool m_bInitialized;
+    std::priority_queue<TimerEntryStruct, std::vector<TimerEntryStruct>, TimerCompare> m_TimerQueue;
+    bool m_bActive;
+    std::uint32_t m_nCurrentTimerLen;
+    timeb m_TimerStartTime;
+    timeb m_TimerEndTime;
+
+private:
+    TimerThreadBase(const TimerThreadBase&) = delete;
+    TimerThreadBase& operator=(const TimerThreadBase&) = delete;
+
+    void PostCleanup();
+    // Arms the one-shot for the earliest waiting record, or fires what is due already.
+    void Rearm();
+
+    static ZelkQuor::SyncMutex m_lockCurrentStatus;
+    static zelkString m_currentStatus;
+};
