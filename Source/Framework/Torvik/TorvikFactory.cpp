@@ -2,6 +2,8 @@
 #include "TorvikFactory.h"
 
 #include "CaptureSupport.h"
+#include "LinuxTimerThread.h"
+#include "ObjectManagerThread.h"
 #include "PosIXThreadSupport.h"
 #include "SystemsManagementSupport.h"
 #include "TimerSupport.h"
@@ -73,4 +75,14 @@ LinuxRS232PortLoader* TorvikFactory::GetNewPortLoader(LPCTSTR szName, CommParame
 extern "C" FactoryBase* CreateNewTorvikFactory()
 {
     return new TorvikFactory();
+}
+
+extern "C" ThreadBase* CreateNewObjectManagerThread()
+{
+    return new ObjectManagerThread();
+}
+
+extern "C" ThreadBase* CreateNewTimerThread()
+{
+    return new LinuxTimerThread();
 }

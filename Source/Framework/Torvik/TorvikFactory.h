@@ -68,3 +68,9 @@ private:
 // Exported under its plain name, so that the factory map can name it; the new factory
 // belongs to the caller.
 extern "C" __attribute__((visibility("default"))) FactoryBase* CreateNewTorvikFactory();
+
+class ThreadBase;
+// The thread creators, found by the names the thread load tree gives; each new thread
+// belongs to the caller.
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewObjectManagerThread();
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewTimerThread();

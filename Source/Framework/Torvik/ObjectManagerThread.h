@@ -1,0 +1,63 @@
+// ObjectManagerThread: the root thread that runs the orderly shut-down. A request to shut
+// down ("QUOR_REQUEST_SHUTDOWN") makes it warn every thread of its tree with a prepare
+// packet and arm its shut-down delay timer; when that fires it signals the loader's
+// shut-down event, which lets the host stop the framework. With the debug pulse enabled it
+// also broadcasts a pulse packet through its tree at a fixed interval.
+//
+// Everything runs on the thread's own OS thread; requests, timer expiries and refreshes
+// reach it through its queue. The pulse flag and the timer lengths are set before the
+// thread starts and only read afterwards.
+#pragma once
+
+#include "SystemRootThread.h"
+#include "WinTypes.h"
+
+class EventPacket;
+
+class ObjectManagerThread : public SystemRootThread
+{
+public:
+    // The shut-down delay: when it fires, the shut-down event is signalled.
+    static constexpr DWORD SHUTDOWN_DELAY_TIMER_ID = 101;
+    // The debug pulse: when it fires, the pulse packet goes through the tree.
+    static constexpr DWORD PULSE_TIMER_ID = 1001;
+    static constexpr DWORD DEFAULT_SHUTDOWN_DELAY_MS = 10000;
+    static constexpr DWORD DEFAULT_PULSE_INTERVAL_MS = 30000;
+    static constexpr const char* PULSE_PACKET_ID = "SYSTEM_THREAD_PULSE_EVENT";
+
+    // The lengths of timers 101 and 1001 in ms; the defaults are the production values.
+    explicit ObjectManagerThread(DWORD nShutdownDelayMs = DEFAULT_SHUTDOWN_DELAY_MS,
+                                 DWORD nPulseIntervalMs = DEFAULT_PULSE_INTERVAL_MS);
+    ~ObjectManagerThread() override;
+
+    // Whether the loop sends the pulse packet; set by the loader before the thread starts.
+    virtual void SetEnableDebugPulseTimer(bool bSet);
+
+protected:
+    // Loads the storage containers early, so that they exist before the tree is complete.
+    void Initialize() override;
+    void ThreadQueueImpl() override;
+    // Timer expiries of 101 and 1001, and requests to shut down; everything else is
+    // ignored. The loop deletes the packet.
+    void HandleEvent(EventPacket* pEvent) override;
+    // Loads the containers on the first call only.
+    void LoadDataStorageContainers() override;
+
+private:
+    ObjectManagerThread(const ObjectManagerThread&) = delete;
+    ObjectManagerThread& operator=(const ObjectManagerThread&) = delete;
+
+    void HandleTimerExpiry(DWORD nTimerId);
+    void HandleShutdownRequest(EventPacket* pRequest);
+    void SendPulse();
+    void SetPulseTimer();
+    // A new prepare packet carrying the request's text when it has one; null when no
+    // packet can be made. Owned by the caller.
+    EventPacket* MakePreparePacket(EventPacket* pRequest);
+    void CaptureWarning(LPCTSTR szSourceFile, unsigned int nLine, LPCTSTR szText);
+
+    bool m_bStorageContainersLoaded;
+    bool m_EnableDebugPulseTimer;
+    const DWORD m_nShutdownDelayMs;
+    const DWORD m_nPulseIntervalMs;
+};
