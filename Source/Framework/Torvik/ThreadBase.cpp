@@ -451,6 +451,11 @@ void ThreadBase::RunThreadBody()
             }
         }
 
+        // Nothing serves the queue any more: from here on, posts by pointer are deleted
+        // instead of queued. It also closes the window in which a post could reach the
+        // object while its derived destructors run, before the base destructor unlists it.
+        ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(this);
+
         PostCaptureNormalMessage("Thread shutting down (also shutting down child threads)");
         UnloadChildObjects();
     }

@@ -78,6 +78,28 @@ TEST_F(ThreadValidatorTest, AListingIsKeptOnceAndOneRemovalEndsIt)
     EXPECT_EQ("Other", std::string(Validator()->GetSafeUniqueName(pOther.get())));
 }
 
+TEST_F(ThreadValidatorTest, AThreadWhoseLoopHasEndedIsNoLongerListed)
+{
+    ServeLoadConfig({"LoadConfig.xml"});
+    ThreadBase* pRoot = StartTreeAndWait();
+    ASSERT_NE(nullptr, pRoot);
+    EXPECT_EQ("Top", std::string(Validator()->GetSafeUniqueName(pRoot)));
+
+    ReleaseAll(pRoot);
+    pRoot->StartShutdown(3000, true);
+    ASSERT_TRUE(pRoot->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count())));
+
+    // The object still exists, but nothing serves its queue: a post by pointer is deleted.
+    EXPECT_EQ("Unknown", std::string(Validator()->GetSafeUniqueName(pRoot)));
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    Validator()->SafePost(pRoot, NewPacket("AFTER_THE_END"), false);
+    EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
+    EXPECT_EQ(0u, pRoot->m_Eventque.getSize());
+
+    delete pRoot;
+    m_pRoot = nullptr;
+}
+
 TEST_F(ThreadValidatorTest, ThreadsComingAndGoingNeverReceiveAPacketAfterTheirEnd)
 {
     // Slots of thread objects that one thread replaces and deletes while others post to
