@@ -205,6 +205,10 @@ protected:
     virtual void ThreadQueueImpl() = 0;
     // Handles one packet; the loop deletes it afterwards.
     virtual void HandleEvent(EventPacket* pEvent) = 0;
+    // The queue loop most thread classes use as their ThreadQueueImpl: the shutdown packet
+    // ends it, the refresh packet refreshes the storage containers, every other packet goes
+    // to HandleEvent; each packet is deleted after it was served.
+    void RunStandardQueueLoop();
 
     // Storage registries, filled from the thread's load-tree entry before the loop starts;
     // the containers and lists returned stay the thread's.

@@ -48,23 +48,7 @@ void ObjectManagerThread::ThreadQueueImpl()
     if (m_EnableDebugPulseTimer)
         SetPulseTimer();
 
-    for (;;)
-    {
-        EventPacket* pEvent = m_Eventque.dequeue(true);
-        if (pEvent == nullptr)
-            continue;
-        const zelkString strId = pEvent->GetPacketID();
-        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
-        {
-            delete pEvent;
-            return;
-        }
-        if (strId == REFRESH_CONTAINERS_EVENT)
-            RefreshContainers();
-        else
-            HandleEvent(pEvent);
-        delete pEvent;
-    }
+    RunStandardQueueLoop();
 }
 
 void ObjectManagerThread::HandleEvent(EventPacket* pEvent)

@@ -469,6 +469,27 @@ void ThreadBase::RunThreadBody()
     }
 }
 
+void ThreadBase::RunStandardQueueLoop()
+{
+    for (;;)
+    {
+        EventPacket* pEvent = m_Eventque.dequeue(true);
+        if (pEvent == nullptr)
+            continue;
+        const zelkString strId = pEvent->GetPacketID();
+        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+        {
+            delete pEvent;
+            return;
+        }
+        if (strId == REFRESH_CONTAINERS_EVENT)
+            RefreshContainers();
+        else
+            HandleEvent(pEvent);
+        delete pEvent;
+    }
+}
+
 bool ThreadBase::RunInitialize()
 {
     try

@@ -66,23 +66,7 @@ protected:
 
     void ThreadQueueImpl() override
     {
-        for (;;)
-        {
-            EventPacket* pEvent = m_Eventque.dequeue(true);
-            if (pEvent == nullptr)
-                continue;
-            const zelkString strId = pEvent->GetPacketID();
-            if (strId == EventPacket::SHUTDOWN_PACKET_ID)
-            {
-                delete pEvent;
-                return;
-            }
-            if (strId == REFRESH_CONTAINERS_EVENT)
-                RefreshContainers();
-            else
-                HandleEvent(pEvent);
-            delete pEvent;
-        }
+        RunStandardQueueLoop();
     }
 
     void HandleEvent(EventPacket* pEvent) override
