@@ -46,7 +46,12 @@ public:
     }
 
     // Runs in HandleEvent for every packet, after it has been recorded; for benchmarks.
-    void SetOnEvent(std::function<void(RecordingThread&, EventPacket&)> onEvent) { m_onEvent = std::move(onEvent); }
+    // May be set while the thread serves packets.
+    void SetOnEvent(std::function<void(RecordingThread&, EventPacket&)> onEvent)
+    {
+        std::lock_guard<std::mutex> lock(m_handledLock);
+        m_onEvent = std::move(onEvent);
+    }
 
     zelkString InitializeString() { return GetInitializeString(); }
 
@@ -71,13 +76,17 @@ protected:
 
     void HandleEvent(EventPacket* pEvent) override
     {
-        if (!m_onEvent)
+        std::function<void(RecordingThread&, EventPacket&)> onEvent;
         {
             std::lock_guard<std::mutex> lock(m_handledLock);
-            m_vHandled.push_back(pEvent->GetPacketID());
-            return;
+            if (!m_onEvent)
+            {
+                m_vHandled.push_back(pEvent->GetPacketID());
+                return;
+            }
+            onEvent = m_onEvent;
         }
-        m_onEvent(*this, *pEvent);
+        onEvent(*this, *pEvent);
     }
 
 private:
