@@ -1,5 +1,8 @@
 #include "TdcTestTypes.h"
 
+#include "DataClassSupport.h"
+
+#include <memory>
 #include <set>
 
 #include <xalanc/XalanDOM/XalanNode.hpp>
@@ -110,94 +113,6 @@ void ForEachListItem(XMLDataWrapper* pData, ElementLocation& location, const cha
     }
     pData->ReleaseNodeList(sListId.c_str());
     location.Reactivate();
-}
-
-// The element query of a dump by query, without its predicate.
-zelkString DumpQuery(const zelkString& sParentQuery, const zelkString& sName, int QueryPos)
-{
-    zelkString sQuery;
-    if (sParentQuery.empty())
-        sQuery.Format("//%s", sName.c_str());
-    else if (QueryPos < 0)
-        sQuery.Format("%s/%s", sParentQuery.c_str(), sName.c_str());
-    else
-        sQuery.Format("%s/%s[%d]", sParentQuery.c_str(), sName.c_str(), QueryPos);
-    return sQuery;
-}
-
-// Finds the element of a dump by query, or creates it from the query.
-DOMNode* DumpElement(FullFunctionXMLDataWrapper* pOutput, const zelkString& sQuery, bool bHasAttributes, int QueryPos)
-{
-    DOMNode* pElement = pOutput->RetrieveNode(sQuery.c_str(), TRUE, true);
-    if (pElement == nullptr && (bHasAttributes || QueryPos > 0))
-    {
-        pOutput->CreateDataContentNode(sQuery.c_str());
-        pElement = pOutput->RetrieveNode(sQuery.c_str(), TRUE, true);
-    }
-    return pElement;
-}
-
-// The element of a dump by DOM: a new element to be appended to the parent, or, without
-// a parent, the document element itself when it carries the object's name.
-struct DOMDumpElement
-{
-    DOMDocument* pDoc = nullptr;
-    DOMNode* pParent = nullptr;
-    DOMElement* pElement = nullptr;
-    bool bNew = true;
-};
-
-bool BeginDOMDump(const zelkString& sName, DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
-                  DOMDumpElement& dump)
-{
-    dump.pDoc = pOutput != nullptr ? pOutput->GetContainedDocument() : nullptr;
-    if (dump.pDoc == nullptr)
-        return false;
-    dump.pParent = pParentNode;
-    if (dump.pParent == nullptr)
-    {
-        dump.pParent = pOutput->GetRawDOM(TRUE, false);
-        if (dump.pParent == nullptr)
-            return false;
-        if (XMLDataWrapper::zelkStringFromXMLCh(dump.pParent->getNodeName()) == sName &&
-            dump.pParent->getNodeType() == DOMNode::ELEMENT_NODE)
-        {
-            dump.pElement = static_cast<DOMElement*>(dump.pParent);
-            dump.bNew = false;
-            return true;
-        }
-    }
-    dump.pElement = XMLDataWrapper::CreateNewElement(sName, dump.pDoc);
-    return dump.pElement != nullptr;
-}
-
-// Sets every row of pList (deleted here) as an attribute of the element.
-void SetDOMAttributes(DOMDumpElement& dump, ParameterList* pList)
-{
-    for (unsigned int i = 0; pList != nullptr && i < pList->size(); ++i)
-    {
-        ParameterList::ParameterDataType* pRow = pList->ItemData(i);
-        XMLCh szName[256];
-        XMLDataWrapper::SetXMLCharFromZelkString(pRow->ElementName, szName, 256);
-        DOMAttr* pAttr = dump.pElement->getAttributeNode(szName);
-        if (pAttr == nullptr)
-        {
-            pAttr = XMLDataWrapper::CreateNewAttribute(pRow->ElementName, dump.pDoc);
-            XMLDataWrapper::SetAttributeValue(pRow->strValue, pAttr);
-            dump.pElement->setAttributeNode(pAttr);
-        }
-        else
-        {
-            XMLDataWrapper::SetAttributeValue(pRow->strValue, pAttr);
-        }
-    }
-    delete pList;
-}
-
-void EndDOMDump(DOMDumpElement& dump, DOMNode*& pPassedCurrent)
-{
-    if (dump.bNew)
-        pPassedCurrent = dump.pParent->appendChild(dump.pElement);
 }
 
 // Deletes each distinct non-null pointer once.
@@ -380,11 +295,12 @@ bool TestEntryType::DumpMergeContents(const zelkString& sParentQuery, FullFuncti
 {
     try
     {
-        zelkString sQuery = DumpQuery(sParentQuery, GetContainerName(), QueryPos);
+        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);
         const zelkString sAttributes = GetAttributeList();
         if (!sAttributes.empty())
             sQuery += "[" + sAttributes + (bIncludeMergeAttributes ? GetMergeAttributes() : zelkString()) + "]";
-        DOMNode* pElement = DumpElement(pOutput, sQuery, !sAttributes.empty(), QueryPos);
+        DOMNode* pElement = DataClassSupport::RetrieveDumpElement(pOutput, sQuery,
+                                                                     !sAttributes.empty() || QueryPos > 0);
         if (pElement == nullptr)
             return true;
         bool bResult = pOutput->AppendDataToRawNode(pElement, "Name", m_Name.c_str(), true);
@@ -407,18 +323,18 @@ bool TestEntryType::DumpMergeContentsII(DOMNode* pParentNode, FullFunctionXMLDat
 {
     try
     {
-        DOMDumpElement dump;
-        if (!BeginDOMDump(GetContainerName(), pParentNode, pOutput, dump))
+        DataClassSupport::DumpElement dump(pOutput, pParentNode, GetContainerName());
+        if (dump.Node() == nullptr)
             return false;
-        ParameterList* pAttributes = GetPLAttributeList();
+        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());
         if (bIncludeMergeAttributes)
-            GetPLMergeAttributes(pAttributes);
-        SetDOMAttributes(dump, pAttributes);
-        CreateTextNode(dump.pElement, dump.pDoc, "Name", m_Name);
-        CreateTextNode(dump.pElement, dump.pDoc, "Enabled", SupportFunc::GetStrValue(m_Enabled));
+            GetPLMergeAttributes(pAttributes.get());
+        dump.SetAttributes(*pAttributes);
+        CreateTextNode(dump.Node(), dump.Document(), "Name", m_Name);
+        CreateTextNode(dump.Node(), dump.Document(), "Enabled", SupportFunc::GetStrValue(m_Enabled));
         for (const zelkString& sTag : m_TagList)
-            CreateTextNode(dump.pElement, dump.pDoc, "Tag", sTag);
-        EndDOMDump(dump, pPassedCurrent);
+            CreateTextNode(dump.Node(), dump.Document(), "Tag", sTag);
+        pPassedCurrent = dump.Finish();
         return true;
     }
     catch (...)
@@ -629,8 +545,8 @@ bool TestOptionSetType::DumpMergeContents(const zelkString& sParentQuery, FullFu
 {
     try
     {
-        const zelkString sQuery = DumpQuery(sParentQuery, GetContainerName(), QueryPos);
-        DOMNode* pElement = DumpElement(pOutput, sQuery, false, QueryPos);
+        const zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);
+        DOMNode* pElement = DataClassSupport::RetrieveDumpElement(pOutput, sQuery, QueryPos > 0);
         if (pElement == nullptr)
             return true;
         bool bResult = true;
@@ -639,7 +555,7 @@ bool TestOptionSetType::DumpMergeContents(const zelkString& sParentQuery, FullFu
             if (pOption == nullptr)
                 continue;
             const zelkString sItemQuery = sQuery + "/Option[@Index=" + QuoteXPathValue(pOption->ElementName) + "]";
-            DOMNode* pItem = DumpElement(pOutput, sItemQuery, true, -1);
+            DOMNode* pItem = DataClassSupport::RetrieveDumpElement(pOutput, sItemQuery, true);
             bResult = pItem != nullptr && pOutput->UpdateRawNode(pItem, GetSimpleTypeData(pOption).c_str()) && bResult;
         }
         return bResult;
@@ -656,23 +572,23 @@ bool TestOptionSetType::DumpMergeContentsII(DOMNode* pParentNode, FullFunctionXM
 {
     try
     {
-        DOMDumpElement dump;
-        if (!BeginDOMDump(GetContainerName(), pParentNode, pOutput, dump))
+        DataClassSupport::DumpElement dump(pOutput, pParentNode, GetContainerName());
+        if (dump.Node() == nullptr)
             return false;
-        ParameterList* pAttributes = GetPLAttributeList();
+        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());
         if (bIncludeMergeAttributes)
-            GetPLMergeAttributes(pAttributes);
-        SetDOMAttributes(dump, pAttributes);
+            GetPLMergeAttributes(pAttributes.get());
+        dump.SetAttributes(*pAttributes);
         bool bResult = true;
         for (SimpleDataContainer* pOption : m_OptionList)
         {
             ZelkQuor::LinuxThreadTools::LinuxYieldThread();
             if (pOption != nullptr)
-                bResult = CreateTextNodeWithAttr(dump.pElement, dump.pDoc, "Option", GetSimpleTypeData(pOption),
+                bResult = CreateTextNodeWithAttr(dump.Node(), dump.Document(), "Option", GetSimpleTypeData(pOption),
                                                  "Index", pOption->ElementName) &&
                           bResult;
         }
-        EndDOMDump(dump, pPassedCurrent);
+        pPassedCurrent = dump.Finish();
         return bResult;
     }
     catch (...)
@@ -875,11 +791,12 @@ bool TestRootType::DumpMergeContents(const zelkString& sParentQuery, FullFunctio
 {
     try
     {
-        zelkString sQuery = DumpQuery(sParentQuery, GetContainerName(), QueryPos);
+        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);
         const zelkString sAttributes = GetAttributeList();
         if (!sAttributes.empty())
             sQuery += "[" + sAttributes + (bIncludeMergeAttributes ? GetMergeAttributes() : zelkString()) + "]";
-        DOMNode* pElement = DumpElement(pOutput, sQuery, !sAttributes.empty(), QueryPos);
+        DOMNode* pElement = DataClassSupport::RetrieveDumpElement(pOutput, sQuery,
+                                                                     !sAttributes.empty() || QueryPos > 0);
         if (pElement == nullptr)
             return true;
         bool bResult = true;
@@ -916,13 +833,13 @@ bool TestRootType::DumpMergeContentsII(DOMNode* pParentNode, FullFunctionXMLData
 {
     try
     {
-        DOMDumpElement dump;
-        if (!BeginDOMDump(GetContainerName(), pParentNode, pOutput, dump))
+        DataClassSupport::DumpElement dump(pOutput, pParentNode, GetContainerName());
+        if (dump.Node() == nullptr)
             return false;
-        ParameterList* pAttributes = GetPLAttributeList();
+        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());
         if (bIncludeMergeAttributes)
-            GetPLMergeAttributes(pAttributes);
-        SetDOMAttributes(dump, pAttributes);
+            GetPLMergeAttributes(pAttributes.get());
+        dump.SetAttributes(*pAttributes);
         bool bResult = true;
         for (const ContainerVector* pList : {&m_EntryList, &m_ExtraList})
         {
@@ -931,7 +848,7 @@ bool TestRootType::DumpMergeContentsII(DOMNode* pParentNode, FullFunctionXMLData
                 ZelkQuor::LinuxThreadTools::LinuxYieldThread();
                 DOMNode* pEntryNode = nullptr;
                 if (pEntry != nullptr)
-                    bResult = pEntry->DumpMergeContentsII(dump.pElement, pOutput, pEntryNode,
+                    bResult = pEntry->DumpMergeContentsII(dump.Node(), pOutput, pEntryNode,
                                                           bIncludeMergeAttributes) &&
                               bResult;
             }
@@ -939,10 +856,10 @@ bool TestRootType::DumpMergeContentsII(DOMNode* pParentNode, FullFunctionXMLData
         if (m_OptionSet != nullptr)
         {
             DOMNode* pChildNode = nullptr;
-            bResult = m_OptionSet->DumpMergeContentsII(dump.pElement, pOutput, pChildNode, bIncludeMergeAttributes) &&
+            bResult = m_OptionSet->DumpMergeContentsII(dump.Node(), pOutput, pChildNode, bIncludeMergeAttributes) &&
                       bResult;
         }
-        EndDOMDump(dump, pPassedCurrent);
+        pPassedCurrent = dump.Finish();
         return bResult;
     }
     catch (...)

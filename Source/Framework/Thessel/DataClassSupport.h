@@ -1,7 +1,7 @@
 // The steps that every generated data class takes the same way: finding its element in a
 // document, building its element in a dump, keeping the key map and the ordered list of a
 // keyed list in step when entries go, and copying an object. The generated classes call
-// these; nothing else needs them.
+// these, and so do classes written by hand in the same shape.
 //
 // No lock of its own: a document and an object are used by one thread at a time while
 // they are read, written back, dumped or merged.
