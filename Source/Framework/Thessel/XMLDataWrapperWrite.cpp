@@ -646,14 +646,29 @@ zelkString XMLDataWrapper::AddXMLStringTags(const zelkString& stData)
 
 zelkString XMLDataWrapper::RemoveXMLStringTags(const zelkString& stData)
 {
-    zelkString strResult(stData);
-    for (const XMLStringTagStr* pRow = XMLStringTagList; pRow->StringTag != nullptr; ++pRow)
+    // One pass, left to right: a replacement is never scanned again, so "&amp;lt;" stays "&lt;".
+    zelkString strResult;
+    strResult.reserve(stData.size());
+    size_t nPos = 0;
+    while (nPos < stData.size())
     {
-        const size_t nEntityLen = std::strlen(pRow->XMLTag);
-        size_t nPos = 0;
-        // From the start again after each replacement: "&amp;lt;" ends as "<".
-        while ((nPos = strResult.find(pRow->XMLTag, 0)) != zelkString::npos)
-            strResult.replace(nPos, nEntityLen, pRow->StringTag);
+        const XMLStringTagStr* pMatch = nullptr;
+        if (stData[nPos] == '&')
+        {
+            for (const XMLStringTagStr* pRow = XMLStringTagList; pRow->StringTag != nullptr; ++pRow)
+                if (stData.compare(nPos, std::strlen(pRow->XMLTag), pRow->XMLTag) == 0)
+                {
+                    pMatch = pRow;
+                    break;
+                }
+        }
+        if (pMatch != nullptr)
+        {
+            strResult += pMatch->StringTag;
+            nPos += std::strlen(pMatch->XMLTag);
+        }
+        else
+            strResult += stData[nPos++];
     }
     return strResult;
 }

@@ -438,9 +438,16 @@ TEST_F(XMLDataWrapperWriteTest, XMLStringTagsEscapeAndUnescapeTheFiveCharacters)
         EXPECT_EQ(row.szEscaped, XMLDataWrapper::AddXMLStringTags(row.szPlain)) << row.szPlain;
         EXPECT_EQ(row.szPlain, XMLDataWrapper::RemoveXMLStringTags(row.szEscaped)) << row.szEscaped;
     }
-    // Unescaping starts again from the front after each entity.
-    EXPECT_EQ("<", XMLDataWrapper::RemoveXMLStringTags("&amp;lt;"));
-    EXPECT_EQ("&", XMLDataWrapper::RemoveXMLStringTags("&amp;amp;"));
+}
+
+TEST_F(XMLDataWrapperWriteTest, UnescapingIsOneLeftToRightPass)
+{
+    EXPECT_EQ("&lt;", XMLDataWrapper::RemoveXMLStringTags("&amp;lt;"));
+    EXPECT_EQ("&amp;", XMLDataWrapper::RemoveXMLStringTags("&amp;amp;"));
+    EXPECT_EQ("&unknown; & &am", XMLDataWrapper::RemoveXMLStringTags("&unknown; &amp; &am"));
+    // Escaping then unescaping gives the text back.
+    for (const char* szText : {"&lt;", "&amp;", "a<b&c", "&quot;'", "", "&amp;lt;>"})
+        EXPECT_EQ(szText, XMLDataWrapper::RemoveXMLStringTags(XMLDataWrapper::AddXMLStringTags(szText))) << szText;
 }
 
 TEST_F(XMLDataWrapperWriteTest, EnsureValidXMLStringReplacesBytesXMLCannotHold)
