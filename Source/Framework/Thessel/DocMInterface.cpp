@@ -42,8 +42,10 @@ bool DocMInterface::WrapDOMDocument(zelkDOMDocumentType& stReturn)
         return false;
     try
     {
+        // The view is built whole, with its node maps: only a built view knows document order,
+        // so a single-node selection gives the first match, and the tree walk can map DOM nodes.
         stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
-                                                              stReturn.pDOMDocument, false, false, false);
+                                                              stReturn.pDOMDocument, false, true, true);
         XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
         stReturn.pXalanDocument = pRoot;
         if (pRoot == nullptr)

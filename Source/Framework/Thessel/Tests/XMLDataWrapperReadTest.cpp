@@ -376,3 +376,35 @@ TEST_F(XMLDataWrapperReadTest, CharBufferCopyStopsAtTheBufferSize)
 }
 
 } // namespace
+
+// Reads, writes and node lookups all aim at the first selected node in document order, also
+// where the descendant axis meets an element nested in one of its own name.
+TEST_F(XMLDataWrapperReadTest, SingleNodeSelectionsTakeTheFirstNodeInDocumentOrder)
+{
+    Wrapper p = FromText("<Root id='outer'><Root id='inner'><Leaf>deep</Leaf></Root><Leaf>top</Leaf></Root>");
+    DOMNode* pRoot = p->RetrieveNode("//Root", TRUE, false);
+    ASSERT_NE(nullptr, pRoot);
+    EXPECT_EQ(p->GetRawDOM(TRUE, false), pRoot);
+    EXPECT_EQ("outer", Str(p->GetDataStr("//Root/@id", TRUE)));
+    EXPECT_EQ("outer", Str(p->GetDataStr("(//Root)[1]/@id", TRUE)));
+    EXPECT_EQ("outer", Str(p->GetSingleValue("//Root/@id", TRUE)));
+    EXPECT_EQ("deep", Str(p->GetDataStr("//Leaf", TRUE)));
+    ASSERT_TRUE(p->SelectNode("//Root", TRUE));
+    EXPECT_EQ("outer", Str(p->GetAttribValue("id")));
+    ASSERT_TRUE(p->SelectNode("//Leaf", TRUE));
+    EXPECT_EQ("deep", Str(p->GetDataStr("", FALSE)));
+
+    p->SetDataAccessQuery("//Root");
+    ASSERT_TRUE(p->SetDataStr("A", "v", 1));
+    EXPECT_EQ("v", Str(p->GetDataStr("/Root/A", 2)));
+    EXPECT_FALSE(p->NodeExists("/Root/Root/A", 2));
+}
+
+TEST_F(XMLDataWrapperReadTest, ReadOnlyDocumentSelectsInDocumentOrderToo)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper(true, ""));
+    ASSERT_TRUE(p->LoadFromXML("<Root id='outer'><Root id='inner'/></Root>")) << p->GetLastError();
+    EXPECT_EQ("outer", Str(p->GetDataStr("//Root/@id", TRUE)));
+    ASSERT_TRUE(p->SelectNode("//Root", TRUE));
+    EXPECT_EQ("outer", Str(p->GetAttribValue("id")));
+}
