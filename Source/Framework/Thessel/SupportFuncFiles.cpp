@@ -163,7 +163,7 @@ bool FindBrannockDispenser(zelkString& sPortName)
     const zelkString strUsbNode = DeviceNode("ttyUSB-04c5:1090");
     if (!PathExists(strUsbNode))
     {
-        std::printf("Looking for Fjuitsu USB BDU %s, but didn't find it\n", strUsbNode.c_str());
+        std::printf("Looking for Brannock USB BDU %s, but didn't find it\n", strUsbNode.c_str());
         return false;
     }
     const zelkString strNode = DeviceNode("disp0");

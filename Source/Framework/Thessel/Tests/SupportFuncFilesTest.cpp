@@ -322,7 +322,7 @@ TEST_F(SupportFuncFiles, GetVirtualPortForDevice)
         {"dispenser node missing", {"ttyUSB-04c5:1090"}, "Brannock USB BDU", false, "old",
          "Looking for " + strDev + "/disp0, but didn't find it\n"},
         {"dispenser USB node missing", {"disp0"}, "Brannock USB BDU", false, "old",
-         "Looking for Fjuitsu USB BDU " + strDev + "/ttyUSB-04c5:1090, but didn't find it\n"},
+         "Looking for Brannock USB BDU " + strDev + "/ttyUSB-04c5:1090, but didn't find it\n"},
         {"nothing known", {"ttyUSB-0403:6001"}, "Foo;usb serial port;", false, "old", ""},
     };
     for (const auto& c : cases)
