@@ -81,25 +81,26 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
 
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
 {
-    std::int32_t nSize;
-    {
-        AutoLock<SyncMutex> guard(&m_syncLock);
-        nSize = m_QueueSize;
-    }
-    if (nSize == 0 && bWait)
-    {
-        try
-        {
-            m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
-        }
-        catch (...)
-        {
-            ReportException("(%s) Exception occurred waiting for event signal!!!");
-        }
-    }
-
     ThreadEventPtr* pHolder = nullptr;
+    try
     {
+        std::int32_t nSize;
+        {
+            AutoLock<SyncMutex> guard(&m_syncLock);
+            nSize = m_QueueSize;
+        }
+        if (nSize == 0 && bWait)
+        {
+            try
+            {
+                m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
+            }
+            catch (...)
+            {
+                ReportException("(%s) Exception occurred waiting for event signal!!!");
+            }
+        }
+
         AutoLock<SyncMutex> guard(&m_syncLock);
         if (m_FirstEvent != nullptr)
         {
@@ -113,8 +114,21 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
         {
             m_FirstEvent = nullptr;
             m_LastEvent = nullptr;
-            m_DataEvent->reset();
+            try
+            {
+                m_DataEvent->reset();
+            }
+            catch (...)
+            {
+                // The packet is taken already: it is still handed out.
+                ReportException("(%s) Exception occurred dequeing event!!!");
+            }
         }
+    }
+    catch (...)
+    {
+        ReportException("(%s) Exception occurred deleting event container!!!");
+        return nullptr;
     }
 
     if (pHolder == nullptr)
@@ -135,7 +149,15 @@ EventPacket* ThreadEventQueue::GetItem(size_t Index)
 
 void* ThreadEventQueue::GetWaitLockPtr()
 {
-    return m_DataEvent->getNativeObjectPtr();
+    try
+    {
+        return m_DataEvent->getNativeObjectPtr();
+    }
+    catch (...)
+    {
+        ReportException("(%s) Exception occurred exposing native object ptr!!!");
+    }
+    return nullptr;
 }
 
 EventPacket* ThreadEventQueue::peekFront()
@@ -164,24 +186,32 @@ void ThreadEventQueue::WaitForQueueNotEmpty()
 
 size_t ThreadEventQueue::clear(bool freeElements)
 {
-    ThreadEventPtr* pHolder;
-    size_t nRemoved;
+    ThreadEventPtr* pHolder = nullptr;
+    size_t nRemoved = 0;
+    try
     {
-        AutoLock<SyncMutex> guard(&m_syncLock);
-        pHolder = m_FirstEvent;
-        nRemoved = static_cast<size_t>(m_QueueSize);
-        m_FirstEvent = nullptr;
-        m_LastEvent = nullptr;
-        m_QueueSize = 0;
+        {
+            AutoLock<SyncMutex> guard(&m_syncLock);
+            pHolder = m_FirstEvent;
+            nRemoved = static_cast<size_t>(m_QueueSize);
+            m_FirstEvent = nullptr;
+            m_LastEvent = nullptr;
+            m_QueueSize = 0;
+        }
+        // Outside the lock, so posters are not held up while the packets are deleted.
+        while (pHolder != nullptr)
+        {
+            ThreadEventPtr* pNext = pHolder->Next;
+            EventPacket* pPacket = freeElements ? pHolder->Event : nullptr;
+            delete pHolder;
+            pHolder = pNext;
+            delete pPacket;
+        }
     }
-    // Outside the lock, so posters are not held up while the packets are deleted.
-    while (pHolder != nullptr)
+    catch (...)
     {
-        ThreadEventPtr* pNext = pHolder->Next;
-        if (freeElements)
-            delete pHolder->Event;
-        delete pHolder;
-        pHolder = pNext;
+        // What was taken off the queue stays off it.
+        ReportException("(%s) Exception occurred clearing event queue!!!");
     }
     return nRemoved;
 }

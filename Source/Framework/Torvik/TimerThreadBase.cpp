@@ -648,10 +648,19 @@ bool TimerThreadBase::FreeTimers()
 
 std::int32_t TimerThreadBase::GetShortestTimerLen()
 {
-    TimerLock lock(m_TimerDataLock);
-    if (m_TimerQueue.empty())
-        return 0;
-    return SupportFunc::GetTimeDifference(GetTimerClock(), m_TimerQueue.top().ExpirationSystemTime);
+    try
+    {
+        TimerLock lock(m_TimerDataLock);
+        if (m_TimerQueue.empty())
+            return 0;
+        return SupportFunc::GetTimeDifference(GetTimerClock(), m_TimerQueue.top().ExpirationSystemTime);
+    }
+    TIMER_CATCH_ALL
+    {
+        std::printf("Exception occured in GetShortestTimerLen ");
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 std::int32_t TimerThreadBase::GetTimerRemaining()

@@ -1,6 +1,9 @@
 #include "Win32EventHandles.h"
 
+#include <cxxabi.h>
+
 #include <chrono>
+#include <cstdio>
 
 using ZelkQuor::kSyncWaitForever;
 using ZelkQuor::SyncToolsLinux::LinuxEvent;
@@ -12,13 +15,29 @@ using ZelkQuor::SyncToolsLinux::LinuxSyncBase;
 namespace
 {
 
-template <class T>
-T* CastIfKind(HANDLE ptr, int nKind)
+template <typename T>
+T* CastIfKind(HANDLE ptr, int nKind, const char* szFailureText = nullptr)
 {
-    LinuxSyncBase* pBase = static_cast<LinuxSyncBase*>(ptr);
-    if (pBase == nullptr || pBase->GetClassType() != nKind)
-        return nullptr;
-    return static_cast<T*>(pBase);
+    try
+    {
+        LinuxSyncBase* pBase = static_cast<LinuxSyncBase*>(ptr);
+        if (pBase == nullptr || pBase->GetClassType() != nKind)
+            return nullptr;
+        return static_cast<T*>(pBase);
+    }
+    catch (abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        if (szFailureText != nullptr)
+        {
+            std::printf("%s", szFailureText);
+            std::fflush(stdout);
+        }
+    }
+    return nullptr;
 }
 
 // A time-out turned into a deadline on the monotonic clock, so that waits which wake for
@@ -94,7 +113,8 @@ LinuxMutex* CastLinuxMutexObj(HANDLE ptr)
 
 LinuxSemaphore* CastLinuxSemaphoreObj(HANDLE ptr)
 {
-    return CastIfKind<LinuxSemaphore>(ptr, ZelkQuor::SyncToolsLinux::LINUX_SYNC_SEMAPHORE);
+    return CastIfKind<LinuxSemaphore>(ptr, ZelkQuor::SyncToolsLinux::LINUX_SYNC_SEMAPHORE,
+                                      "CastLinuxSemaphoreObj: Unhandled exception!!!\n");
 }
 
 LinuxEvent* CastLinuxEventObj(HANDLE ptr)
