@@ -149,4 +149,15 @@ TEST_F(HostileDocumentTest, ReadOnlyParseFailuresNameTheParsersMessageWithLineAn
     EXPECT_NE(std::string::npos, strError.find("(line 3:")) << strError;
 }
 
+TEST_F(HostileDocumentTest, LoadingAPacketFromADocumentThatIsNotOneSaysWhy)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper("<Order><Item/></Order>", false));
+    ASSERT_TRUE(p->Loaded());
+    EventPacket* pPacket = Factory().GetNewEventPacket();
+    EXPECT_FALSE(pPacket->LoadEventPacket(p.get()));
+    EXPECT_EQ("Cannot load the packet: the document holds no EventPacket with a PacketID",
+              std::string(pPacket->GetLastError()));
+    delete pPacket;
+}
+
 } // namespace
