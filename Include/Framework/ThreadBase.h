@@ -27,6 +27,7 @@
 
 #include <sys/timeb.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -161,6 +162,11 @@ public:
     ThreadBase* GetParent();
     // Owned by the thread.
     TimerSupport* GetTimerSupport();
+    // The generation of this thread's listing with the thread validator; 0 before it is
+    // listed. Kept with a pointer to this thread by those who post to it later.
+    std::uint64_t GetValidatorGeneration() const { return m_nValidatorGeneration.load(); }
+    // Set by the validator only.
+    void SetValidatorGeneration(std::uint64_t nGeneration) { m_nValidatorGeneration.store(nGeneration); }
     // The registered children in name order; all of them for an empty text, otherwise
     // those whose class path is of that kind. The children stay their parent's.
     std::vector<ThreadBase*> GetListOfChildThreads(zelkString strClassNameIsKindOf);
@@ -263,6 +269,9 @@ public:
 protected:
     // Callback name to the listening thread (not owned).
     ZelkQuor::SyncMap<zelkString, ThreadBase*> m_CallBackListeners;
+    // Callback name to its listener with the listener's validator generation when it was
+    // registered, so that a callback never reaches a later thread at the same address.
+    ZelkQuor::SyncMap<zelkString, std::pair<ThreadBase*, std::uint64_t>> m_CallBackGenerations;
 
 private:
     bool m_bWaitingOnShutdownResponse;
@@ -297,4 +306,5 @@ private:
     ZelkQuor::SyncMap<zelkString, StorageListBase*> m_ActiveStorageList;
     // Proxies registered on this (root) thread with the names they stand for; not owned.
     std::vector<std::pair<ThreadBase*, zelkString>> m_proxy_list;
+    std::atomic<std::uint64_t> m_nValidatorGeneration{0};
 };

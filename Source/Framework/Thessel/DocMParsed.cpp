@@ -4,6 +4,7 @@
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
@@ -107,7 +108,7 @@ bool DocMParsed::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn)
     // fail this one.
     m_pErrorReporter.resetErrors();
     m_pErrorReporter.SetDocumentIdentifier(strPath.c_str());
-    m_DOMParser.parse(strPath.c_str());
+    RunParse(nullptr, strPath.c_str());
     return TakeParsedDocument(stReturn);
 }
 
@@ -125,10 +126,25 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
     ClearDOMDocument(stReturn);
     {
         MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
-        m_DOMParser.parse(source);
+        RunParse(&source, nullptr);
     }
     pWithHeader.reset();
     return TakeParsedDocument(stReturn);
+}
+
+void DocMParsed::RunParse(const InputSource* pSource, const char* szPath)
+{
+    try
+    {
+        if (pSource != nullptr)
+            m_DOMParser.parse(*pSource);
+        else
+            m_DOMParser.parse(szPath);
+    }
+    catch (const SAXParseException& e)
+    {
+        m_pErrorReporter.fatalError(e);
+    }
 }
 
 bool DocMParsed::TakeParsedDocument(zelkDOMDocumentType& stReturn)

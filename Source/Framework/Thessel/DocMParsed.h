@@ -8,6 +8,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "DocMParserInterface.h"
+#include "XMLParserGuard.h"
 #include "WinTypes.h"
 
 class DocMParsed : public DocMParserInterface
@@ -33,7 +34,11 @@ private:
     // After a parse: the reporter's message fails it, else the view is built.
     bool TakeParsedDocument(zelkDOMDocumentType& stReturn);
 
-    XERCES_CPP_NAMESPACE::XercesDOMParser m_DOMParser;
+    // Refuses document type declarations and absurd nesting.
+    zelkGuardedDOMParser m_DOMParser;
+    // Runs one parse; a refusal of the guard becomes the reporter's fatal error.
+    // pSource, or the file szPath when it is null.
+    void RunParse(const XERCES_CPP_NAMESPACE::InputSource* pSource, const char* szPath);
     // XercesDOMSupport needs a liaison; it is used for nothing else.
     XALAN_CPP_NAMESPACE::XercesParserLiaison m_ParserLiaison;
     XALAN_CPP_NAMESPACE::XercesDOMSupport m_DOMSupport;

@@ -5,9 +5,12 @@
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeDocument.hpp>
 
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "XMLParserGuard.h"
 
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
@@ -95,8 +98,7 @@ bool DocMParsedReadOnly::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stRet
     m_pErrorReporter.SetDocumentIdentifier(strPath.c_str());
     zelkStringToWideChar path(strPath);
     LocalFileInputSource source(path.GetReadOnlyBuffer());
-    stReturn.pXalanMainDoc = m_Liaison->parseXMLStream(source, XalanDOMString(XalanMemMgrs::getDummyMemMgr()));
-    return GetDocumentWrapper(stReturn);
+    return ParseSource(source, stReturn);
 }
 
 bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
@@ -111,7 +113,30 @@ bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stRet
     if (pData == nullptr)
         return false;
     MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
-    stReturn.pXalanMainDoc = m_Liaison->parseXMLStream(source, XalanDOMString(XalanMemMgrs::getDummyMemMgr()));
-    pWithHeader.reset();
+    return ParseSource(source, stReturn);
+}
+
+bool DocMParsedReadOnly::ParseSource(const InputSource& source, zelkDOMDocumentType& stReturn)
+{
+    XalanSourceTreeDocument* pDocument = m_Liaison->createXalanSourceTreeDocument();
+    try
+    {
+        zelkGuardedSourceTreeHandler handler(XalanMemMgrs::getDefaultXercesMemMgr(), pDocument);
+        m_Liaison->parseXMLStream(source, handler, XalanDOMString(XalanMemMgrs::getDummyMemMgr()), &handler,
+                                  &handler);
+    }
+    catch (const SAXParseException& e)
+    {
+        m_Liaison->destroyDocument(pDocument);
+        m_pErrorReporter.fatalError(e);
+        SetLastError(m_pErrorReporter.GetLastError().c_str());
+        return false;
+    }
+    catch (...)
+    {
+        m_Liaison->destroyDocument(pDocument);
+        throw;
+    }
+    stReturn.pXalanMainDoc = pDocument;
     return GetDocumentWrapper(stReturn);
 }

@@ -21,12 +21,17 @@ public:
     // Owned by the support.
     XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() override;
     bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) override;
-    // Exceptions of the engine reach the caller (the liaison has no error handler).
+    // A rejected document gives false with the parser's message; other exceptions of the
+    // engine reach the caller.
     bool ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn) override;
     using DocMParserInterface::ParseStream;
     bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) override;
 
 private:
+    // Parses through the guarded handler into pXalanMainDoc; false, with the last error
+    // naming line and column, when the parser rejects the document.
+    bool ParseSource(const XERCES_CPP_NAMESPACE::InputSource& source, zelkDOMDocumentType& stReturn);
+
     // Owned.
     XALAN_CPP_NAMESPACE::XalanSourceTreeParserLiaison* m_Liaison;
     XALAN_CPP_NAMESPACE::XalanSourceTreeDOMSupport m_DOMSupport;

@@ -8,10 +8,13 @@
 #include <xalanc/XSLT/XSLTInputSource.hpp>
 #include <xalanc/XSLT/XSLTResultTarget.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "XMLParserGuard.h"
 
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
@@ -22,6 +25,21 @@ namespace
 const char kNoTransformerStylesheet[] = "Cannot Preload Stylesheet: Transformer not loaded";
 const char kNoTransformerInput[] = "Cannot Preload Parsed Input Source: Transformer not loaded";
 const char kLoaderException[] = "Cannot Preload Parsed Input Source";
+
+// The XSLT engine's parsers cannot be guarded from inside: its sources are checked for a
+// document type declaration before they reach it. True when the source may be used.
+bool CheckFileProlog(const zelkString& strPath, zelkString& strError)
+{
+    const zelkStringToWideChar path(strPath);
+    return zelkCheckXMLProlog(LocalFileInputSource(path.GetReadOnlyBuffer()), strError);
+}
+
+bool CheckTextProlog(const std::string& strText, zelkString& strError)
+{
+    return zelkCheckXMLProlog(MemBufInputSource(reinterpret_cast<const XMLByte*>(strText.data()), strText.size(),
+                                                "XML_DATA", false),
+                              strError);
+}
 
 void PrintFramed(const zelkString& strText)
 {
@@ -196,13 +214,17 @@ void DocMTransformInterface::LoadStyleSheet(const char* szStyleSheet)
 
         const zelkString strPath = SupportFunc::GetPlatformPath(strStyleSheet.c_str());
         const XalanCompiledStylesheet* pCompiled = nullptr;
-        const int nResult = m_Transformer->compileStylesheet(
-            XSLTInputSource(strPath.c_str(), XalanMemMgrs::getDefaultXercesMemMgr()), pCompiled);
+        zelkString strRefused;
+        const int nResult = CheckFileProlog(strPath, strRefused)
+                                ? m_Transformer->compileStylesheet(
+                                      XSLTInputSource(strPath.c_str(), XalanMemMgrs::getDefaultXercesMemMgr()),
+                                      pCompiled)
+                                : -1;
         if (nResult != 0 || pCompiled == nullptr)
         {
             zelkString strError;
             strError.Format("Cannot load StyleSheet: %s %d, %s, 0x%08x", strStyleSheet.c_str(), nResult,
-                            m_Transformer->getLastError(),
+                            strRefused.empty() ? m_Transformer->getLastError() : strRefused.c_str(),
                             static_cast<unsigned int>(reinterpret_cast<uintptr_t>(pCompiled)));
             PrintFramed(strError);
             SetLastError(strError.c_str());
@@ -225,7 +247,14 @@ void DocMTransformInterface::SetStyleSheet(const char* stStyleSheet)
         if (!DropStyleSheet())
             return;
 
-        std::istringstream stream(StreamCopy(stStyleSheet));
+        const std::string strText = StreamCopy(stStyleSheet);
+        zelkString strRefused;
+        if (!CheckTextProlog(strText, strRefused))
+        {
+            SetLastError(("Cannot load StyleSheet: " + strRefused).c_str());
+            return;
+        }
+        std::istringstream stream(strText);
         const XalanCompiledStylesheet* pCompiled = nullptr;
         const int nResult = m_Transformer->compileStylesheet(
             XSLTInputSource(stream, XalanMemMgrs::getDefaultXercesMemMgr()), pCompiled);
@@ -258,8 +287,12 @@ void DocMTransformInterface::LoadInputSource(const char* szInputSource)
 
         const zelkString strPath = SupportFunc::GetPlatformPath(strInputSource.c_str());
         const XalanParsedSource* pParsed = nullptr;
-        const int nResult = m_Transformer->parseSource(
-            XSLTInputSource(strPath.c_str(), XalanMemMgrs::getDefaultXercesMemMgr()), pParsed, false);
+        zelkString strRefused;
+        const int nResult =
+            CheckFileProlog(strPath, strRefused)
+                ? m_Transformer->parseSource(XSLTInputSource(strPath.c_str(), XalanMemMgrs::getDefaultXercesMemMgr()),
+                                             pParsed, false)
+                : -1;
         if (nResult == 0 && pParsed != nullptr)
         {
             m_ParsedSource = pParsed;
@@ -267,7 +300,7 @@ void DocMTransformInterface::LoadInputSource(const char* szInputSource)
         }
         zelkString strError;
         strError.Format("Cannot load parsed input: %s %d, %s, 0x%08x", strInputSource.c_str(), nResult,
-                        m_Transformer->getLastError(),
+                        strRefused.empty() ? m_Transformer->getLastError() : strRefused.c_str(),
                         static_cast<unsigned int>(reinterpret_cast<uintptr_t>(pParsed)));
         PrintFramed(strError);
         if (pParsed != nullptr)
@@ -286,7 +319,14 @@ void DocMTransformInterface::SetInputSource(const char* stInputSource)
         if (!DropParsedSource())
             return;
 
-        std::istringstream stream(StreamCopy(stInputSource));
+        const std::string strText = StreamCopy(stInputSource);
+        zelkString strRefused;
+        if (!CheckTextProlog(strText, strRefused))
+        {
+            SetLastError((zelkString(kLoaderException) + ": " + strRefused).c_str());
+            return;
+        }
+        std::istringstream stream(strText);
         const XalanParsedSource* pParsed = nullptr;
         // The text may come from outside: its external entities and DTD resolve to nothing.
         // Template files and stylesheets keep the transformer's default resolution.

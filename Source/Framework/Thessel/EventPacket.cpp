@@ -191,14 +191,22 @@ void EventPacket::WriteCustomProperties(XMLDataWrapper* pData)
 bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
 {
     if (pData == nullptr || pData->Loaded() != TRUE)
+    {
+        SetLastError(-1, "%s", "Cannot load the packet: no document loaded");
         return false;
+    }
     try
     {
         pData->SetDataAccessQuery(kPacketQuery);
         SetPacketID(pData->GetDataStr("PacketID", TRUE));
         SetSourceName(pData->GetDataStr("SourceName", TRUE));
         ReadCustomProperties(pData);
-        return !GetPacketID().empty();
+        if (GetPacketID().empty())
+        {
+            SetLastError(-1, "%s", "Cannot load the packet: the document holds no EventPacket with a PacketID");
+            return false;
+        }
+        return true;
     }
     catch (...)
     {

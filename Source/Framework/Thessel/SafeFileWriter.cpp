@@ -4,8 +4,64 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <cstdlib>
+#include <cstring>
+#include <climits>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+
+// The folder part of a local path ("." when it has none).
+zelkString FolderOf(const zelkString& strPath)
+{
+    const size_t nSlash = strPath.rfind('/');
+    if (nSlash == zelkString::npos)
+        return zelkString(".");
+    if (nSlash == 0)
+        return zelkString("/");
+    return zelkString(strPath.substr(0, nSlash).c_str());
+}
+
+// The file a write lands in: the final target of a symbolic link, else the path itself.
+zelkString ResolveLink(const zelkString& strPath)
+{
+    struct stat info;
+    if (::lstat(strPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return strPath;
+    char* szReal = ::realpath(strPath.c_str(), nullptr);
+    if (szReal != nullptr)
+    {
+        const zelkString strReal(szReal);
+        std::free(szReal);
+        return strReal;
+    }
+    // A dangling link: its text names the file to create, relative to the link's folder.
+    char szTarget[PATH_MAX];
+    const ssize_t nLen = ::readlink(strPath.c_str(), szTarget, sizeof(szTarget) - 1);
+    if (nLen <= 0)
+        return strPath;
+    szTarget[nLen] = 0;
+    if (szTarget[0] == '/')
+        return zelkString(szTarget);
+    return FolderOf(strPath) + "/" + szTarget;
+}
+
+void SyncFolder(const zelkString& strFolder)
+{
+    const int fd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
 
 bool SafeFileWriter::WriteAll(int fd, const char* pData, size_t nLength)
 {
@@ -41,17 +97,57 @@ int SafeFileWriter::CreateTemporaryFile(const zelkString& strLocalPath, zelkStri
     return -1;
 }
 
+void SafeFileWriter::RemoveStaleTemporaryFiles(const zelkString& strLocalPath)
+{
+    const zelkString strFolder = FolderOf(strLocalPath);
+    const size_t nSlash = strLocalPath.rfind('/');
+    const std::string strPrefix =
+        std::string(nSlash == zelkString::npos ? strLocalPath.c_str() : strLocalPath.c_str() + nSlash + 1) + ".tmp.";
+    DIR* pDir = ::opendir(strFolder.c_str());
+    if (pDir == nullptr)
+        return;
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        const char* szName = pEntry->d_name;
+        if (std::strncmp(szName, strPrefix.c_str(), strPrefix.size()) != 0)
+            continue;
+        // "<file>.tmp.<pid>.<n>": the writer's process id, then the sequence number.
+        char* pEnd = nullptr;
+        const long nPid = std::strtol(szName + strPrefix.size(), &pEnd, 10);
+        if (nPid <= 0 || pEnd == nullptr || *pEnd != '.')
+            continue;
+        if (nPid == static_cast<long>(::getpid()) || ::kill(static_cast<pid_t>(nPid), 0) == 0 || errno == EPERM)
+            continue;
+        ::unlink((strFolder + "/" + szName).c_str());
+    }
+    ::closedir(pDir);
+}
+
 bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents)
 {
+    const zelkString strTarget = ResolveLink(strLocalPath);
+    struct stat info;
+    const bool bExists = ::stat(strTarget.c_str(), &info) == 0;
+    // A direct write would have failed on a file the writer may not write.
+    if (bExists && ::access(strTarget.c_str(), W_OK) != 0)
+        return false;
+    RemoveStaleTemporaryFiles(strTarget);
+
     zelkString strTempPath;
-    const int fd = CreateTemporaryFile(strLocalPath, strTempPath);
+    const int fd = CreateTemporaryFile(strTarget, strTempPath);
     if (fd < 0)
         return false;
-    bool bWritten = WriteAll(fd, strContents.data(), strContents.length()) && ::fsync(fd) == 0;
+    bool bWritten = WriteAll(fd, strContents.data(), strContents.length());
+    if (bExists && ::fchmod(fd, info.st_mode & 07777) != 0)
+        bWritten = false;
+    bWritten = bWritten && ::fsync(fd) == 0;
     if (::close(fd) != 0)
         bWritten = false;
-    if (bWritten && std::rename(strTempPath.c_str(), strLocalPath.c_str()) == 0)
+    if (bWritten && std::rename(strTempPath.c_str(), strTarget.c_str()) == 0)
+    {
+        SyncFolder(FolderOf(strTarget));
         return true;
+    }
     ::unlink(strTempPath.c_str());
     return false;
 }

@@ -17,9 +17,17 @@ public:
     // Replaces the file at strLocalPath (a local path) with strContents. On any failure the
     // temporary file is removed, the old file stays as it was and false is returned.
     // Any thread may call; two writers of one file never share a temporary file.
+    // A symbolic link is written through: its target is replaced, in the target's folder.
+    // A file the writer could not open for writing is refused, as a direct write would be;
+    // the replaced file keeps its mode. The folder is synced after the rename, so the new
+    // name survives a power cut, and temporary files of this file left by writers that no
+    // longer run (killed mid-write) are removed.
     static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);
 
 private:
+    // Removes the temporary files of strLocalPath whose writer process no longer exists.
+    static void RemoveStaleTemporaryFiles(const zelkString& strLocalPath);
+
     // A new temporary file beside strLocalPath, open for writing, or -1. The ordinary
     // creation mode (0666 less the umask) is kept, as the replaced file had when it was
     // first written.

@@ -1,6 +1,8 @@
 // SupportFunc: paths, files, directories, the environment, processes and USB device nodes.
 #include "SupportFunc.h"
 
+#include <cstring>
+
 #include "SafeFileWriter.h"
 
 #include <cctype>
@@ -278,7 +280,8 @@ bool SupportFunc::CreateDirectoryTree(zelkString strLocalDirectory, zelkString& 
     stError += "mkdir() returned ";
     stError += FormatHexValue(static_cast<DWORD>(nError));
     stError += ".  ";
-    stError += GetSystemErrorMsg(static_cast<DWORD>(nError));
+    // The error number's own text: "Unknown Linux System Error" told nothing.
+    stError += std::strerror(nError);
     return false;
 }
 

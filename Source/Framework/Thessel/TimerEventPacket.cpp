@@ -43,7 +43,8 @@ TimerEventPacket::TimerEventPacket(HANDLE heap, const char* szPacketId, const ch
       m_FirstTimerLength(0),
       m_RepeatingInterval(0),
       m_MaxMessages(0),
-      m_TimerId(0)
+      m_TimerId(0),
+      m_ThreadGeneration(0)
 {
     m_FrameworkClassType = "TimerEventPacket";
 }
@@ -65,6 +66,7 @@ EventPacket* TimerEventPacket::ClonePacket()
     pClone->SetMaxMessages(m_MaxMessages);
     pClone->SetRepeatingInterval(m_RepeatingInterval);
     pClone->SetTimerId(m_TimerId);
+    pClone->SetThreadGeneration(m_ThreadGeneration);
     CopyCustomProperties(pClone.get());
     return pClone.release();
 }
@@ -128,10 +130,12 @@ void TimerEventPacket::Initialize(ThreadBase* pThread, DWORD nFirstTimerLength, 
     m_RepeatingInterval = nRepeatingInterval;
     m_MaxMessages = nMaxMessages;
     m_TimerId = nTimerId;
+    m_ThreadGeneration = 0;
 }
 
 void TimerEventPacket::Initialize(ThreadBase* pThread, DWORD nTimerId)
 {
     SetThreadId(pThread);
     m_TimerId = nTimerId;
+    m_ThreadGeneration = 0;
 }

@@ -56,12 +56,17 @@ public:
     LONG GetMaxMessages() const { return m_MaxMessages; }
     void SetTimerId(DWORD nTimerId) { m_TimerId = nTimerId; }
     DWORD GetTimerId() const { return m_TimerId; }
+    // The thread validator's generation of the owning thread (0: not known), so that the
+    // timer thread never takes a later thread at the same address for the owner.
+    void SetThreadGeneration(std::uint64_t nGeneration) { m_ThreadGeneration = nGeneration; }
+    std::uint64_t GetThreadGeneration() const { return m_ThreadGeneration; }
 
 protected:
     DWORD m_FirstTimerLength;  // milliseconds to the first expiry
     DWORD m_RepeatingInterval; // milliseconds between the following expiries
     LONG m_MaxMessages;
     DWORD m_TimerId; // chosen by the owning thread
+    std::uint64_t m_ThreadGeneration;
 
 private:
     TimerEventPacket(); // not defined: every packet has a heap

@@ -1,6 +1,8 @@
 // ProxyThread: forwarding between a branch and a thread under the root.
 #include "ProxyThread.h"
 
+#include "ThreadValidator.h"
+
 #include <cxxabi.h>
 
 #include "CaptureSupport.h"
@@ -35,6 +37,7 @@ ProxyThread::~ProxyThread()
 void ProxyThread::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LPCTSTR szUniqueName,
                               LPCTSTR /*szSubSystemName*/, LPCTSTR /*szLoadConfigPath*/)
 {
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
     SetParent(pParent);
     SetInitializeString(Text(szInitializeString));
     SetUniqueName(Text(szUniqueName).c_str());

@@ -174,7 +174,9 @@ ThreadBase::ThreadBase()
       m_TickAtStartShutdown(), m_ShutdownTimeAllowed(0)
 {
     GenerateClassName("ThreadBase");
-    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
+    // Not listed with the validator yet: the derived parts are still to be built. The
+    // thread lists itself when it is started.
+    ThreadValidator::GetThreadValidator();
     m_pTimerSupport->SetSource(this);
     m_InitializedGate->close();
 }
@@ -193,6 +195,8 @@ void ThreadBase::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LP
             std::fflush(stdout);
             return;
         }
+        // Fully built by now: from here on, posts by pointer may reach it.
+        ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
         SetParent(pParent);
         SetInitializeString(Text(szInitializeString));
         SetUniqueName(strUniqueName.c_str());

@@ -298,6 +298,7 @@ void ThreadBase::RegisterCallBackListener(zelkString sCallbackID, ThreadBase* pT
         }
         // One locked step: a replacement never leaves the name briefly without listener.
         m_CallBackListeners.setValue(sCallbackID, pThreadID);
+        m_CallBackGenerations.setValue(sCallbackID, std::make_pair(pThreadID, pThreadID->GetValidatorGeneration()));
     }
     catch (const abi::__forced_unwind&)
     {
@@ -314,6 +315,7 @@ void ThreadBase::UnRegisterCallBackListener(zelkString sCallbackID)
 {
     try
     {
+        m_CallBackGenerations.remove(sCallbackID);
         if (!m_CallBackListeners.remove(sCallbackID))
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found to UnRegistered: CallBack = %s!!!",
                            sCallbackID.c_str());
@@ -362,9 +364,12 @@ void ThreadBase::FireCallBackEvent(zelkString sCallbackID)
         CallBackEventPacket::CALLBACK_EVENT, GetUniqueName().c_str(), sCallbackID.c_str(), this);
     if (pPacket == nullptr)
         return;
+    std::pair<ThreadBase*, std::uint64_t> registered(nullptr, 0);
+    m_CallBackGenerations.getValue(sCallbackID, registered);
+    const std::uint64_t nGeneration = registered.first == pListener ? registered.second : 0;
     ThreadValidator* pValidator = ThreadValidator::GetThreadValidator();
     if (pValidator != nullptr)
-        pValidator->SafePost(pListener, pPacket, false);
+        pValidator->SafePost(pListener, nGeneration, pPacket, false);
     else
         pListener->PostMessage(pPacket, false);
 }

@@ -29,7 +29,10 @@ ThreadValidator::~ThreadValidator()
 void ThreadValidator::AddValidThreadPtr(ThreadBase* p)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
-    m_list[p] = true;
+    if (p == nullptr || m_list.count(p) != 0)
+        return;
+    m_list[p] = ++m_nLastGeneration;
+    p->SetValidatorGeneration(m_nLastGeneration);
 }
 
 void ThreadValidator::RemoveValidThreadPtr(ThreadBase* p)
@@ -38,11 +41,21 @@ void ThreadValidator::RemoveValidThreadPtr(ThreadBase* p)
     m_list.erase(p);
 }
 
+bool ThreadValidator::IsAlive(ThreadBase* p, std::uint64_t nGeneration) const
+{
+    const auto it = m_list.find(p);
+    return it != m_list.end() && (nGeneration == 0 || it->second == nGeneration);
+}
+
 void ThreadValidator::SafePost(ThreadBase* p, EventPacket* evt, bool bPriority)
 {
+    SafePost(p, 0, evt, bPriority);
+}
+
+void ThreadValidator::SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority)
+{
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
-    const auto it = m_list.find(p);
-    if (it != m_list.end() && it->second)
+    if (IsAlive(p, nGeneration))
         p->PostMessage(evt, bPriority);
     else
         delete evt;
@@ -50,9 +63,13 @@ void ThreadValidator::SafePost(ThreadBase* p, EventPacket* evt, bool bPriority)
 
 void ThreadValidator::SafeDeAlive(ThreadBase* p, unsigned int uiTimerId)
 {
+    SafeDeAlive(p, 0, uiTimerId);
+}
+
+void ThreadValidator::SafeDeAlive(ThreadBase* p, std::uint64_t nGeneration, unsigned int uiTimerId)
+{
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
-    const auto it = m_list.find(p);
-    if (it == m_list.end() || !it->second)
+    if (!IsAlive(p, nGeneration))
         return;
     TimerSupport* pTimers = p->GetTimerSupport();
     if (pTimers != nullptr)
@@ -61,9 +78,13 @@ void ThreadValidator::SafeDeAlive(ThreadBase* p, unsigned int uiTimerId)
 
 zelkString ThreadValidator::GetSafeUniqueName(ThreadBase* p)
 {
+    return GetSafeUniqueName(p, 0);
+}
+
+zelkString ThreadValidator::GetSafeUniqueName(ThreadBase* p, std::uint64_t nGeneration)
+{
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
-    const auto it = m_list.find(p);
-    if (it == m_list.end() || !it->second)
+    if (!IsAlive(p, nGeneration))
         return zelkString("Unknown");
     return p->GetUniqueName();
 }

@@ -3,12 +3,19 @@
 // bare thread pointer (timers, callback listeners, systems management) posts through it,
 // so a packet for a thread already gone is deleted instead of reaching freed memory.
 //
+// A thread is listed only once it is fully built (when it is started), and each listing
+// gets a generation number of its own. Holders that keep a pointer for later (timer
+// entries, callback listeners) keep the generation with it and post with both: a later
+// thread that happens to land at the same address has another generation and is never
+// taken for the one they meant. Generation 0 stands for "whichever thread is listed there".
+//
 // Locking: m_lock (recursive) is held for the whole of each call, including the post into
 // the target's queue and the call into its timer support; so once RemoveValidThreadPtr has
 // returned, nothing started through the validator still uses that thread. Lock order: the
 // validator's lock before the queue's and the timer support's.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -27,7 +34,8 @@ public:
 
     virtual ~ThreadValidator();
 
-    // Lists p as alive; adding it twice lists it once.
+    // Lists p, fully constructed, as alive with a new generation (also stored in p);
+    // adding it twice lists it once, keeping its generation.
     void AddValidThreadPtr(ThreadBase* p);
     // Unlists p; nothing happens when it is not listed.
     void RemoveValidThreadPtr(ThreadBase* p);
@@ -38,13 +46,23 @@ public:
     // The unique name of p when p is alive, else "Unknown".
     zelkString GetSafeUniqueName(ThreadBase* p);
 
+    // The same for the listing of p with generation nGeneration only (0: any listing).
+    void SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority);
+    void SafeDeAlive(ThreadBase* p, std::uint64_t nGeneration, unsigned int uiTimerId);
+    zelkString GetSafeUniqueName(ThreadBase* p, std::uint64_t nGeneration);
+
 private:
     ThreadValidator();
     ThreadValidator(const ThreadValidator&) = delete;
     ThreadValidator& operator=(const ThreadValidator&) = delete;
 
+    // True when p is listed with nGeneration (any generation for 0). Under m_lock.
+    bool IsAlive(ThreadBase* p, std::uint64_t nGeneration) const;
+
     ZelkQuor::SyncMutex m_lock;
-    std::map<ThreadBase*, bool> m_list;
+    // The listed threads with their generations.
+    std::map<ThreadBase*, std::uint64_t> m_list;
+    std::uint64_t m_nLastGeneration = 0;
 
     static ZelkQuor::SyncMutex m_createLock;
     static std::unique_ptr<ThreadValidator> m_pThreadValidator;

@@ -42,6 +42,7 @@ bool TimerSupport::PostRequest(const char* szPacketId, std::uint32_t Type, std::
     if (pPacket == nullptr)
         return false;
     pPacket->Initialize(m_SourcePtr, TimerLength, RepeatingInterval, MaxMessages, Type);
+    pPacket->SetThreadGeneration(m_SourcePtr->GetValidatorGeneration());
     pTimerThread->PostMessage(pPacket, false);
     return true;
 }

@@ -47,7 +47,7 @@ void SleepMilliseconds(long nMilliseconds)
 // ---- records ----
 
 TimerThreadBase::TimerEntryStruct::TimerEntryStruct()
-    : m_State(TIMER_INITIALIZED), ThreadId(nullptr), uiTimerId(0), RepeatCount(0),
+    : m_State(TIMER_INITIALIZED), ThreadId(nullptr), Generation(0), uiTimerId(0), RepeatCount(0),
       LastSystemTime(TimerThreadBase::GetTimerClock()), ExpirationSystemTime(LastSystemTime), ulIntervalTime(0),
       ulNextIntervalTime(0), lMessagesRemaining(0)
 {
@@ -282,6 +282,7 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                     THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer (%d, %s): SET_TIMER_PACKET_ID : Match at Pos : %d",
                                    static_cast<int>(uiTimerId), strOwner.c_str(), static_cast<int>(i));
                     TimerEntryStruct copy(m_TimerList[i]);
+                    copy.Generation = pPacket->GetThreadGeneration();
                     copy.RepeatCount = 0;
                     copy.LastSystemTime = GetTimerClock();
                     copy.ulIntervalTime = pPacket->GetFirstTimerLength();
@@ -319,6 +320,7 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                         TimerEntryStruct entry;
                         entry.m_State = TIMER_PENDING;
                         entry.ThreadId = pOwner;
+                        entry.Generation = pPacket->GetThreadGeneration();
                         entry.uiTimerId = uiTimerId;
                         entry.RepeatCount = 0;
                         entry.LastSystemTime = GetTimerClock();
@@ -352,6 +354,7 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                     TimerEntryStruct entry;
                     entry.m_State = TIMER_PENDING;
                     entry.ThreadId = pOwner;
+                    entry.Generation = pPacket->GetThreadGeneration();
                     entry.uiTimerId = uiTimerId;
                     entry.RepeatCount = pPacket->GetMaxMessages() > 1 ? 1 : 0;
                     entry.LastSystemTime = GetTimerClock();
@@ -509,7 +512,8 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
                     if (entry.lMessagesRemaining <= 0)
                     {
                         entry.m_State = TIMER_COMPLETED;
-                        ThreadValidator::GetThreadValidator()->SafeDeAlive(entry.ThreadId, entry.uiTimerId);
+                        ThreadValidator::GetThreadValidator()->SafeDeAlive(entry.ThreadId, entry.Generation,
+                                                                             entry.uiTimerId);
                         THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer now Pending: %d, %s; start = '%s', end = '%s'\n",
                                        static_cast<int>(entry.uiTimerId), strOwner.c_str(),
                                        GetTimerClockText(entry.LastSystemTime).c_str(),
@@ -542,7 +546,7 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
                                        GetTimerClockText(entry.ExpirationSystemTime).c_str());
                     }
                     AddTimerToList(entry, "Fire Expired Timers");
-                    vFire.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId});
+                    vFire.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId, entry.Generation});
                 }
             }
             TIMER_CATCH_ALL
@@ -554,7 +558,7 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
             PostCleanup();
         setCurrentStatus("calling FireTimerEvent");
         for (const FireTimerType& fire : vFire)
-            FireTimerEvent(fire.ThreadId, fire.uiTimerId);
+            FireTimerEvent(fire.ThreadId, fire.uiTimerId, fire.Generation);
     }
     if (bLock)
         m_MasterTimerLock.unlock();
@@ -562,6 +566,11 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
 }
 
 void TimerThreadBase::FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId)
+{
+    FireTimerEvent(pOwner, uiTimerId, 0);
+}
+
+void TimerThreadBase::FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId, std::uint64_t nGeneration)
 {
     if (pOwner == nullptr)
         return;
@@ -575,7 +584,8 @@ void TimerThreadBase::FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId
     if (pPacket == nullptr)
         return;
     pPacket->Initialize(pOwner, uiTimerId);
-    ThreadValidator::GetThreadValidator()->SafePost(pOwner, pPacket, false);
+    pPacket->SetThreadGeneration(nGeneration);
+    ThreadValidator::GetThreadValidator()->SafePost(pOwner, nGeneration, pPacket, false);
 }
 
 void TimerThreadBase::AddTimerToList(TimerEntryStruct entry, zelkString sDebug)

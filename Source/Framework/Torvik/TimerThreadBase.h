@@ -49,6 +49,7 @@ public:
 
         timer_state m_State;
         ThreadBase* ThreadId; // not owned; reached only through the validator
+        std::uint64_t Generation; // the owner's validator generation (0: not known)
         std::uint32_t uiTimerId;
         std::uint32_t RepeatCount; // 0: the next re-arming uses the first length
         timeb LastSystemTime;
@@ -68,12 +69,15 @@ public:
     {
         ThreadBase* ThreadId;
         std::uint32_t uiTimerId;
+        std::uint64_t Generation;
     };
 
     TimerThreadBase();
     ~TimerThreadBase() override;
 
     virtual void FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId);
+    // Posts the expiry only to the owner's listing of generation nGeneration (0: any).
+    void FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId, std::uint64_t nGeneration);
     virtual void StartTimer(std::uint32_t nLength);
     virtual void StartTimerImpl() = 0;
     virtual timeb GetExpectedTimerEndTime();

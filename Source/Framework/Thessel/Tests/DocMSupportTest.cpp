@@ -311,23 +311,28 @@ TEST_F(ExternalEntityTest, TheFixtureWouldLeakThroughADefaultParser)
     EXPECT_EQ("[SECRET-CONTENT]", zelkString(parser.getDocument()->getDocumentElement()->getTextContent()));
 }
 
-TEST_F(ExternalEntityTest, ParsedSupportsDoNotPullInExternalFiles)
+TEST_F(ExternalEntityTest, ParsedSupportsRefuseTheDocumentBeforeReadingAnyEntity)
 {
     const std::string strXML = HostileDocument();
     SupportPtr<DocMParsed> pParsed = MakeSupport<DocMParsed>();
     SupportPtr<DocMParsedReadOnly> pReadOnly = MakeSupport<DocMParsedReadOnly>();
     DocMParserInterface* kSupports[] = {pParsed.get(), pReadOnly.get()};
+    const std::string strFile = m_tree.Write("Config/hostile.xml", strXML);
     for (DocMParserInterface* pSupport : kSupports)
     {
         zelkDOMDocumentType record;
-        ASSERT_TRUE(pSupport->ParseStream(strXML.c_str(), record)) << pSupport->GetLastError();
-        EXPECT_EQ(u"[]", Evaluate(*pSupport, record, u"/Root"));
-        pSupport->ClearDOMDocument(record);
+        EXPECT_FALSE(pSupport->ParseStream(strXML.c_str(), record));
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("XML_DATA(line 2:")) << pSupport->GetLastError();
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed"));
+        ExpectEmpty(record);
 
-        // The same from a file.
-        const std::string strFile = m_tree.Write("Config/hostile.xml", strXML);
-        ASSERT_TRUE(pSupport->ParseFile(strFile.c_str(), record)) << pSupport->GetLastError();
-        EXPECT_EQ(u"[]", Evaluate(*pSupport, record, u"/Root"));
+        EXPECT_FALSE(pSupport->ParseFile(strFile.c_str(), record));
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("hostile.xml(line 2:")) << pSupport->GetLastError();
+        ExpectEmpty(record);
+
+        // The support serves the next document as usual.
+        ASSERT_TRUE(pSupport->ParseStream("<Root>fine</Root>", record)) << pSupport->GetLastError();
+        EXPECT_EQ(u"fine", Evaluate(*pSupport, record, u"/Root"));
         pSupport->ClearDOMDocument(record);
     }
 }
@@ -347,19 +352,36 @@ TEST_F(ExternalEntityTest, ParsedSupportDoesNotFetchTheSchemaADocumentNames)
     pSupport->ClearDOMDocument(record);
 }
 
-TEST_F(ExternalEntityTest, TransformInputTextDoesNotPullInExternalFiles)
+TEST_F(ExternalEntityTest, TransformSourcesWithADocumentTypeAreRefused)
 {
     zelkMemoryManager manager;
     zelkMemoryWorker worker(&manager, 1);
     SupportPtr<DocMTransformInterface> pSupport = MakeSupport<DocMTransformInterface>(&worker);
-    pSupport->SetStyleSheet("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-                            "<xsl:template match='/'><Out><xsl:value-of select='/Root'/></Out></xsl:template>"
-                            "</xsl:stylesheet>");
+    const std::string strStyleSheet =
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:template match='/'><Out><xsl:value-of select='/Root'/></Out></xsl:template>"
+        "</xsl:stylesheet>";
+    pSupport->SetStyleSheet(strStyleSheet.c_str());
     pSupport->SetInputSource(HostileDocument().c_str());
+    EXPECT_EQ(zelkString("Cannot Preload Parsed Input Source: Document type declarations are not allowed (line 2:16)"),
+              pSupport->GetLastError());
     zelkDOMDocumentType record;
-    ASSERT_TRUE(pSupport->TransforDOM(record)) << pSupport->GetLastError();
-    EXPECT_EQ(u"[]", Evaluate(*pSupport, record, u"/Out"));
+    EXPECT_FALSE(pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Source not provided!", pSupport->GetLastError());
     pSupport->ClearDOMDocument(record);
+
+    pSupport->LoadInputSource(m_tree.Write("Config/hostile.xml", HostileDocument()).c_str());
+    EXPECT_FALSE(pSupport->TransforDOM(record));
+    EXPECT_EQ("Cannot Transform Document: Source not provided!", pSupport->GetLastError());
+    pSupport->ClearDOMDocument(record);
+
+    pSupport->SetStyleSheet(("<!DOCTYPE xsl:stylesheet [<!ENTITY e 'x'>]>" + strStyleSheet).c_str());
+    EXPECT_EQ(0u, pSupport->GetLastError().find("Cannot load StyleSheet: Document type declarations are not allowed"))
+        << pSupport->GetLastError();
+    pSupport->LoadStyleSheet(m_tree.Write("Config/hostile.xsl", "<!DOCTYPE x SYSTEM 'file:///etc/passwd'>" +
+                                                                      strStyleSheet).c_str());
+    EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed"))
+        << pSupport->GetLastError();
 }
 
 // ---- Parser-free support ----

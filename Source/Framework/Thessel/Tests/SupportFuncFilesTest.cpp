@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "LaneTreeTest.h"
+#include "SafeFileWriter.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +115,7 @@ TEST_F(SupportFuncFiles, CreateDirectoryTreeExplainsAFailure)
     WriteFile(m_root / "Capture" / "File.txt", "");
     EXPECT_FALSE(support.CreateDirectoryTree("..\\Capture\\File.txt\\Sub", strError));
     EXPECT_EQ("CreateDirectory() with \"../Capture/File.txt/Sub\" failed.  mkdir() returned 0x14.  "
-              "Unknown Linux System Error",
+              "Not a directory",
               strError);
 }
 
@@ -124,7 +126,7 @@ TEST_F(SupportFuncFiles, CreateDirectoryTreeUnderADanglingLinkFailsInsteadOfRecu
     fs::create_symlink(m_root / "Capture" / "Nowhere", m_root / "Capture" / "Dangling");
     EXPECT_FALSE(support.CreateDirectoryTree("../Capture/Dangling/Sub", strError));
     EXPECT_EQ("CreateDirectory() with \"../Capture/Dangling/Sub\" failed.  mkdir() returned 0x2.  "
-              "Unknown Linux System Error",
+              "No such file or directory",
               strError);
 }
 
@@ -339,4 +341,59 @@ TEST_F(SupportFuncFiles, GetVirtualPortForDevice)
         EXPECT_EQ(c.strPort, strPort) << c.szName;
         EXPECT_EQ(c.strOutput, strOutput) << c.szName;
     }
+}
+
+// ---- Replacing a file's contents ----
+
+namespace
+{
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream stInput(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stInput), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(SupportFuncFiles, ReplacingWritesThroughALinkKeepsTheModeSyncsAndSweepsStaleTemporaryFiles)
+{
+    const fs::path target = m_root / "Config" / "Real.ini";
+    fs::create_directories(target.parent_path());
+    WriteFile(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = m_root / "Capture" / "Link.ini";
+    fs::create_symlink(target, link);
+
+    // A temporary file of a writer killed mid-write (no process has that id), and one of
+    // this process, which may still be writing.
+    const fs::path stale = m_root / "Config" / "Real.ini.tmp.2147483646.3";
+    const fs::path own = m_root / "Config" / ("Real.ini.tmp." + std::to_string(::getpid()) + ".999");
+    WriteFile(stale, "half");
+    WriteFile(own, "busy");
+
+    ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(link.string().c_str(), "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ("new", ReadAll(target));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+              fs::status(target).permissions() & fs::perms::mask);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(own));
+}
+
+TEST_F(SupportFuncFiles, ReplacingAReadOnlyFileIsRefusedAsADirectWriteWouldBe)
+{
+    const fs::path file = m_root / "Capture" / "ReadOnly.ini";
+    WriteFile(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() == 0)
+    {
+        // The superuser may write it directly as well: it is replaced, and stays 0444.
+        ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(file.string().c_str(), "new"));
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                  fs::status(file).permissions() & fs::perms::mask);
+        return;
+    }
+    EXPECT_FALSE(SafeFileWriter::ReplaceFileContents(file.string().c_str(), "new"));
+    EXPECT_EQ("old", ReadAll(file));
 }

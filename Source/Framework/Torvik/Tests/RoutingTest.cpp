@@ -357,7 +357,7 @@ TEST_F(RoutingTest, ACallbackReachesOnlyTheListenerRegisteredNow)
 TEST_F(RoutingTest, ACallbackForADestroyedListenerIsDeleted)
 {
     ThreadBase* pA = Thread("A");
-    TestThread* pGone = new TestThread();
+    TestThread* pGone = NewListedTestThread();
     pA->RegisterCallBackListener("GONE", pGone);
     pA->FireCallBackEvent("GONE");
     EXPECT_EQ(1u, pGone->m_Eventque.getSize());

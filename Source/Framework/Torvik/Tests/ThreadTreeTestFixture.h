@@ -31,8 +31,18 @@
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "ThreadTestSupport.h"
+#include "ThreadValidator.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
+
+// A test thread object that is never started, listed with the thread validator as starting
+// it would list it (a thread is listed only once fully constructed).
+inline TestThread* NewListedTestThread()
+{
+    TestThread* pThread = new TestThread();
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(pThread);
+    return pThread;
+}
 
 namespace ThreadTreeTesting
 {

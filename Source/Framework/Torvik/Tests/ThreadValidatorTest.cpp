@@ -24,7 +24,7 @@ protected:
     // A thread object that is never started, so its queue only fills.
     static std::unique_ptr<TestThread> NewIdleThread(const char* szName)
     {
-        std::unique_ptr<TestThread> pThread(new TestThread());
+        std::unique_ptr<TestThread> pThread(NewListedTestThread());
         pThread->SetUniqueName(szName);
         return pThread;
     }
@@ -103,11 +103,14 @@ TEST_F(ThreadValidatorTest, AThreadWhoseLoopHasEndedIsNoLongerListed)
 TEST_F(ThreadValidatorTest, ThreadsComingAndGoingNeverReceiveAPacketAfterTheirEnd)
 {
     // Slots of thread objects that one thread replaces and deletes while others post to
-    // whatever the slots held a moment ago.
+    // whatever the slots held a moment ago. A new object is listed only once it is fully
+    // built, so no post races with its constructors.
     const int kSlots = 4;
+    // The slots' threads never start: the posts stay in their queues, so they are bounded.
+    const int kPostsPerPoster = 2000;
     std::atomic<ThreadBase*> slots[kSlots];
     for (auto& slot : slots)
-        slot = new TestThread();
+        slot = NewListedTestThread();
     std::atomic<bool> bStop(false);
     std::atomic<int> nPosted(0);
 
@@ -115,10 +118,9 @@ TEST_F(ThreadValidatorTest, ThreadsComingAndGoingNeverReceiveAPacketAfterTheirEn
     for (int n = 0; n < 3; ++n)
     {
         posters.emplace_back([&, n] {
-            int i = n;
-            while (!bStop)
+            for (int i = n; !bStop && i < n + kPostsPerPoster; ++i)
             {
-                ThreadBase* pTarget = slots[i++ % kSlots].load();
+                ThreadBase* pTarget = slots[i % kSlots].load();
                 ThreadValidator::GetThreadValidator()->SafePost(pTarget, NewPacket("RACE"), (i & 1) != 0);
                 ThreadValidator::GetThreadValidator()->GetSafeUniqueName(pTarget);
                 ++nPosted;
@@ -127,7 +129,7 @@ TEST_F(ThreadValidatorTest, ThreadsComingAndGoingNeverReceiveAPacketAfterTheirEn
     }
     for (int nRound = 0; nRound < 200; ++nRound)
     {
-        ThreadBase* pOld = slots[nRound % kSlots].exchange(new TestThread());
+        ThreadBase* pOld = slots[nRound % kSlots].exchange(NewListedTestThread());
         // Unlisted before the derived destructors run: ThreadBase's own destructor unlists
         // it only after them, and a post in between would dispatch through a changing vptr.
         ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(pOld);
@@ -139,6 +141,51 @@ TEST_F(ThreadValidatorTest, ThreadsComingAndGoingNeverReceiveAPacketAfterTheirEn
         poster.join();
     for (auto& slot : slots)
         delete slot.load();
+}
+
+TEST_F(ThreadValidatorTest, AThreadIsListedOnlyOnceFullyBuiltAndEachListingHasItsOwnGeneration)
+{
+    // Constructed but not started: not listed yet, so nothing reaches it by pointer.
+    std::unique_ptr<TestThread> pBuilt(new TestThread());
+    EXPECT_EQ(0u, pBuilt->GetValidatorGeneration());
+    EXPECT_EQ("Unknown", std::string(Validator()->GetSafeUniqueName(pBuilt.get())));
+    pBuilt.reset();
+
+    std::unique_ptr<TestThread> pFirst(NewListedTestThread());
+    ThreadBase* const pAddress = pFirst.get();
+    const std::uint64_t nFirst = pFirst->GetValidatorGeneration();
+    EXPECT_NE(0u, nFirst);
+    Validator()->AddValidThreadPtr(pFirst.get());
+    EXPECT_EQ(nFirst, pFirst->GetValidatorGeneration());
+    pFirst.reset();
+
+    // A later thread, at the same address when the allocator hands it back (it usually
+    // does; the generation check must hold either way).
+    std::vector<std::unique_ptr<TestThread>> vOthers;
+    std::unique_ptr<TestThread> pLater;
+    for (int i = 0; i < 20 && pLater == nullptr; ++i)
+    {
+        std::unique_ptr<TestThread> p(NewListedTestThread());
+        if (p.get() == pAddress || i == 19)
+            pLater = std::move(p);
+        else
+            vOthers.push_back(std::move(p));
+    }
+    pLater->SetUniqueName("Later");
+    EXPECT_NE(nFirst, pLater->GetValidatorGeneration());
+
+    // The identity a timer or callback kept for the first thread reaches nothing.
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    Validator()->SafePost(pAddress, nFirst, NewPacket("STALE"), false);
+    Validator()->SafeDeAlive(pAddress, nFirst, 3);
+    EXPECT_EQ("Unknown", std::string(Validator()->GetSafeUniqueName(pAddress, nFirst)));
+    EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
+    EXPECT_EQ(0u, pLater->m_Eventque.getSize());
+
+    // The later thread's own identity reaches it.
+    Validator()->SafePost(pLater.get(), pLater->GetValidatorGeneration(), NewPacket("FRESH"), false);
+    EXPECT_EQ(1u, pLater->m_Eventque.getSize());
+    EXPECT_EQ("Later", std::string(Validator()->GetSafeUniqueName(pLater.get(), pLater->GetValidatorGeneration())));
 }
 
 } // namespace

@@ -84,7 +84,9 @@ protected:
         ThreadTreeTest::SetUp();
         TimerThreadBase::ResetShutdownStateForTests();
         m_pTimers.reset(new RecordingTimerThread());
-        m_pOwner.reset(new TestThread());
+        // Listed as starting it would list it: its cleanups go to itself through the validator.
+        ThreadValidator::GetThreadValidator()->AddValidThreadPtr(m_pTimers.get());
+        m_pOwner.reset(NewListedTestThread());
         TimerSupport::SetTimerThread(m_pTimers.get());
     }
 
@@ -252,6 +254,25 @@ TEST_F(TimerQueueTest, KillBetweenFiringAndCleanupStopsARepeatingTimer)
     EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
     m_pTimers->FireExpiredTimers(Later(1000), false, false);
     EXPECT_TRUE(TakeExpiries().empty());
+}
+
+// A timer set by an earlier thread at the owner's address carries that thread's generation:
+// its expiries never reach the owner.
+TEST_F(TimerQueueTest, ExpiriesReachOnlyTheListingThatSetTheTimer)
+{
+    std::unique_ptr<TestThread> pEarlier(NewListedTestThread());
+    const std::uint64_t nEarlier = pEarlier->GetValidatorGeneration();
+    pEarlier.reset();
+    std::unique_ptr<TimerEventPacket> pStale(
+        NewRequest(TimerEventPacket::SET_TIMER_PACKET_ID, m_pOwner.get(), 4, 100, 0, 1));
+    pStale->SetThreadGeneration(nEarlier);
+    m_pTimers->ProcessTimerPacket(pStale.get());
+    std::unique_ptr<TimerEventPacket> pOwn(
+        NewRequest(TimerEventPacket::SET_TIMER_PACKET_ID, m_pOwner.get(), 5, 100, 0, 1));
+    pOwn->SetThreadGeneration(m_pOwner->GetValidatorGeneration());
+    m_pTimers->ProcessTimerPacket(pOwn.get());
+    m_pTimers->FireExpiredTimers(Later(100), true, false);
+    EXPECT_EQ(std::vector<DWORD>{5}, TakeExpiries());
 }
 
 TEST_F(TimerQueueTest, LastExpiryTakesTheIdOffTheAliveList)
@@ -426,9 +447,9 @@ TEST_F(LinuxTimerTest, KilledTimersNeverFire)
 // An owner that is gone before its timer fires gets nothing; the packet is dropped.
 TEST_F(LinuxTimerTest, ExpiriesGoOnlyToLiveThreads)
 {
-    std::unique_ptr<TestThread> pGone(new TestThread());
+    std::unique_ptr<TestThread> pGone(NewListedTestThread());
     pGone->GetTimerSupport()->SetTimerImpl(31, 50, 0, 1);
-    std::unique_ptr<TestThread> pLive(new TestThread());
+    std::unique_ptr<TestThread> pLive(NewListedTestThread());
     pLive->GetTimerSupport()->SetTimerImpl(31, 100, 0, 1);
     pGone.reset();
 

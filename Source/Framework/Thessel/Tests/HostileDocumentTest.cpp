@@ -1,0 +1,163 @@
+// Hostile documents through every loading entry point: document type declarations (entity
+// bombs, external DTDs and entities) are refused before anything in them is read, absurd
+// nesting ends the parse, and each failure says why, with line and column.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EventPacket.h"
+#include "XMLWrapperTestFixture.h"
+
+namespace
+{
+
+std::string BillionLaughs()
+{
+    std::string strXML = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
+    strXML += " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n";
+    for (int i = 2; i <= 9; ++i)
+    {
+        strXML += " <!ENTITY lol" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            strXML += "&lol" + std::to_string(i - 1) + ";";
+        strXML += "\">\n";
+    }
+    return strXML + "]>\n<lolz>&lol9;</lolz>";
+}
+
+std::string RepeatedLargeEntity()
+{
+    std::string strXML = "<!DOCTYPE Root [<!ENTITY big \"" + std::string(100 * 1024, 'x') + "\">]><Root>";
+    for (int i = 0; i < 5000; ++i)
+        strXML += "&big;";
+    return strXML + "</Root>";
+}
+
+struct HostileCase
+{
+    const char* szName;
+    std::string strXML;
+};
+
+std::vector<HostileCase> HostileCases()
+{
+    return {
+        {"billion laughs", BillionLaughs()},
+        {"repeated large entity", RepeatedLargeEntity()},
+        {"external DTD", "<!DOCTYPE Root SYSTEM \"file:///etc/passwd\"><Root/>"},
+        {"external entity",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE Root [\n"
+         "  <!ENTITY secret SYSTEM \"file:///etc/hostname\">\n]>\n<Root>[&secret;]</Root>"},
+    };
+}
+
+class HostileDocumentTest : public XMLWrapperTestFixture
+{
+protected:
+    // Runs load, which must fail quickly with an error naming the refusal.
+    void ExpectRefused(const std::string& strWhat, const std::function<zelkString()>& load,
+                       const char* szExpected = "Document type declarations are not allowed")
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const zelkString strError = load();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_NE(std::string::npos, strError.find(szExpected)) << strWhat << ": " << strError;
+        EXPECT_NE(std::string::npos, strError.find("(line ")) << strWhat << ": " << strError;
+        EXPECT_LT(elapsed, std::chrono::seconds(2)) << strWhat;
+    }
+
+    // The error of loading strXML through the wrapper (text, bytes, file; writable and
+    // read-only) and through a packet load; empty when a path loaded it.
+    void ExpectRefusedEverywhere(const std::string& strName, const std::string& strXML,
+                                 const char* szExpected = "Document type declarations are not allowed")
+    {
+        const std::filesystem::path file = TempFolder() / "hostile.xml";
+        WriteFile(file, strXML);
+        for (bool bReadOnly : {false, true})
+        {
+            const std::string strWhat = strName + (bReadOnly ? " (read-only)" : "");
+            ExpectRefused(strWhat + " from text", [&]() {
+                Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+                EXPECT_FALSE(p->Loaded());
+                return p->GetLastError();
+            }, szExpected);
+            ExpectRefused(strWhat + " from a file", [&]() {
+                Wrapper p(Factory().GetNewXMLDataWrapper(bReadOnly, ""));
+                EXPECT_FALSE(p->Load(file.c_str()));
+                return p->GetLastError();
+            }, szExpected);
+        }
+        ExpectRefused(strName + " from bytes", [&]() {
+            std::string strBytes = strXML;
+            Wrapper p(Factory().GetNewXMLDataWrapper(reinterpret_cast<LPBYTE>(&strBytes[0]),
+                                                     static_cast<int>(strBytes.size())));
+            EXPECT_FALSE(p->Loaded());
+            return p->GetLastError();
+        }, szExpected);
+        ExpectRefused(strName + " as a packet", [&]() {
+            Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
+            EventPacket* pPacket = Factory().GetNewEventPacket();
+            EXPECT_FALSE(pPacket->LoadEventPacket(p.get()));
+            pPacket->ReleaseContainedData(true);
+            delete pPacket;
+            return p->GetLastError();
+        }, szExpected);
+    }
+};
+
+TEST_F(HostileDocumentTest, DocumentTypeDeclarationsAreRefusedByEveryLoader)
+{
+    for (const HostileCase& hostile : HostileCases())
+        ExpectRefusedEverywhere(hostile.szName, hostile.strXML);
+
+    // The loaders still serve ordinary documents afterwards.
+    Wrapper pWritable(Factory().GetNewXMLDataWrapper("<Root><A>1</A></Root>", false));
+    EXPECT_TRUE(pWritable->Loaded()) << pWritable->GetLastError();
+    Wrapper pReadOnly(Factory().GetNewXMLDataWrapper("<Root><A>1</A></Root>", true));
+    EXPECT_TRUE(pReadOnly->Loaded()) << pReadOnly->GetLastError();
+}
+
+TEST_F(HostileDocumentTest, AbsurdNestingIsRefusedAndOrdinaryDepthLoads)
+{
+    std::string strDeep;
+    for (int i = 0; i < 100000; ++i)
+        strDeep += "<a>";
+    ExpectRefusedEverywhere("deep nesting", strDeep, "nested deeper than");
+
+    std::string strFine;
+    for (int i = 0; i < 200; ++i)
+        strFine += "<a>";
+    strFine += "x";
+    for (int i = 0; i < 200; ++i)
+        strFine += "</a>";
+    for (bool bReadOnly : {false, true})
+    {
+        Wrapper p(Factory().GetNewXMLDataWrapper(strFine.c_str(), bReadOnly));
+        EXPECT_TRUE(p->Loaded()) << p->GetLastError();
+    }
+}
+
+TEST_F(HostileDocumentTest, ReadOnlyParseFailuresNameTheParsersMessageWithLineAndColumn)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper("<Root>\n  <Open>\n</Root>", true));
+    EXPECT_FALSE(p->Loaded());
+    const zelkString strError = p->GetLastError();
+    EXPECT_EQ(0u, strError.find("XML Rules Fatal Error: Document - ")) << strError;
+    EXPECT_NE(std::string::npos, strError.find("(line 3:")) << strError;
+}
+
+TEST_F(HostileDocumentTest, LoadingAPacketFromADocumentThatIsNotOneSaysWhy)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper("<Order><Item/></Order>", false));
+    ASSERT_TRUE(p->Loaded());
+    EventPacket* pPacket = Factory().GetNewEventPacket();
+    EXPECT_FALSE(pPacket->LoadEventPacket(p.get()));
+    EXPECT_EQ("Cannot load the packet: the document holds no EventPacket with a PacketID",
+              std::string(pPacket->GetLastError()));
+    delete pPacket;
+}
+
+} // namespace
