@@ -19,6 +19,7 @@ family Sample
     child-setter {setter}
     list-at-length {at_length}
     duplicate-message {message}
+    files {files}
 """
 
 CLASSES = """\
@@ -44,6 +45,7 @@ data BoxType : TypedDataContainer
 data LabelType : TypedDataContainer
     element-name Label
     Text        element    text
+    Markup      element    xml-text
 """
 
 
@@ -52,7 +54,7 @@ class Repository:
 
     def __init__(self, folder, family_options=None, classes=CLASSES):
         options = dict(key="attribute", setter="deletes-old", at_length="appends-template",
-                       message="Duplicate Index for {element}, Index = %s")
+                       message="Duplicate Index for {element}, Index = %s", files="per-description")
         options.update(family_options or {})
         self.root = folder
         self.descriptions = os.path.join(folder, "Source", "Lib", "Descriptions")
@@ -132,6 +134,9 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("if (m_Label != szNew)\n        delete m_Label;", default)
         self.assertIn('LoadFromTemplate(m_pLookupRef, TDC_BASE_DATA_TEMPLATE, "Box",', default)
         self.assertIn('"Duplicate Index for Item, Index = %s"', default)
+        # An entry taken in or made at the length bears the list's element name.
+        self.assertIn('void ShelfType::AddNewBox(BoxType* szNew)\n{\n    if (szNew != nullptr)\n'
+                      '        szNew->SetContainerName("Box");', default)
 
         cases = [
             ({"key": "element"}, 'SetDataStr("Code"', 'SetDataStr("@Code"'),
@@ -145,6 +150,45 @@ class GeneratorTest(unittest.TestCase):
                 self.assertIn(present, text)
                 self.assertNotIn(absent, text)
 
+    def test_an_xml_text_member_is_a_cdata_section_in_every_step(self):
+        repository = self.repository()
+        text = self.generated(repository)
+        steps = [
+            'm_Markup = m_ContainedData->GetCDATAValue(pChild);',
+            'if (pMergeData->NodeExists("Markup", 0))\n                m_Markup = GetCDataValue(pMergeData, "Markup");',
+            'bResult = m_ContainedData->SetCDATAValue("Markup", m_Markup.c_str(), 0, true);',
+            'bResult &= AppendCDataValue(pOutput, pElement, "Markup", m_Markup);',
+            'bResult &= CreateCDataNode(pElement, element.Document(), "Markup", m_Markup);',
+            'pList.Add(m_Markup.c_str(), ParameterList::dcString, "Markup", false);',
+            'm_Markup = "";',
+            'void LabelType::SetMarkup(const char* szNew)\n{\n    m_Markup = szNew;',
+        ]
+        for step in steps:
+            with self.subTest(step=step):
+                self.assertIn(step, text)
+        # Markup is no plain text anywhere.
+        self.assertNotIn('"Markup", m_Markup.c_str(), 0);', text)
+        self.assertNotIn('AppendText(pOutput, pElement, "Markup"', text)
+        self.assertIn("virtual zelkString GetMarkup();", repository.read("Source/Lib/Generated/Sample.h"))
+
+    def test_classes_of_a_per_class_family_get_files_of_their_own(self):
+        repository = self.repository(family_options={"files": "per-class"})
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertFalse(os.path.exists(repository.path("Source/Lib/Generated/Sample.h")))
+        shelf_header = repository.read("Source/Lib/Generated/ShelfType.h")
+        self.assertIn("class ShelfType;\nclass ItemType;\nclass BoxType;\nclass LabelType;\n", shelf_header)
+        self.assertNotIn("class ShelfType : public", repository.read("Source/Lib/Generated/ItemType.h"))
+        shelf_source = repository.read("Source/Lib/Generated/ShelfType.cpp")
+        for include in ('#include "ShelfType.h"', '#include "BoxType.h"', '#include "ItemType.h"',
+                        '#include "LabelType.h"'):
+            self.assertIn(include, shelf_source)
+        self.assertNotIn('#include "ShelfType.h"', repository.read("Source/Lib/Generated/LabelType.cpp"))
+        self.assertEqual(0, repository.run("--check").returncode)
+        # The pair the description made before is stale now.
+        repository.write("Source/Lib/Generated/Sample.h", "")
+        self.assertIn("Sample.h is produced by no description", repository.run("--check").stderr)
+
     def test_faulty_descriptions_are_refused_with_their_line(self):
         cases = [
             ({"setter": "maybe"}, CLASSES, "child-setter is deletes-old or keeps-old"),
@@ -155,6 +199,8 @@ class GeneratorTest(unittest.TestCase):
              "child elements come before the attributes"),
             ({}, CLASSES.replace("boolean default true", "boolean default maybe"), "true or false"),
             ({}, CLASSES.replace("text-list", "text-lists"), "unknown value type 'text-lists'"),
+            ({}, CLASSES.replace("xml-text", "xml-text default x"), "only a text, boolean or enumeration"),
+            ({"files": "per-file"}, CLASSES, "files is per-description or per-class"),
         ]
         for options, classes, message in cases:
             with self.subTest(message=message):
