@@ -45,20 +45,26 @@ the attribute that keys the class's objects in their parent's list. Every other 
 member, in declaration order (child elements first, then attributes): XML name, place and
 value type, close to the member tables of the design:
 
-    text                           a text; attributes are always text
+    text                           a text
     xml-text                       a text held as the element's CDATA section, so markup in
                                    it stays as it is (read with GetCDATAValue, written back
                                    with SetCDATAValue, dumped as a CDATA section)
-    boolean                        "true"/"false" (read: first letter T, Y or 1)
+    boolean                        "true"/"false" (read: first letter T, Y or 1; merged with
+                                   GetDataBool, which also takes any number but 0)
     enumeration E                  a value of the enumeration class E, by name
     object T                       one child object of the data class T, owned
     list T                         entries of T in document order, owned
     list T keyed-by k              the same, also found by their attribute k
     text-list                      texts in document order
 
-A text, boolean or enumeration member may end with "default V" (its value at construction and in the base data
-template, which makes the empty element of a type) and "read-default V" (the value it takes
-before a node is read into the object). Values with blanks are quoted. Accessor and member
+An attribute is a text or a boolean; a key is a text attribute. A boolean attribute is
+read with SupportFunc::GetBoolValue, written back with SetDataBool("@X", ...), merged with
+GetDataBool("@X", 0) and given as "true" or "false" in the element's predicate, its
+attribute list and its properties.
+
+A text, boolean or enumeration member may end with "default V" (its value at construction,
+after ResetDataMembers and in the base data template, which makes the empty element of a
+type) and "read-default V" (the value it takes before a node is read into the object). Values with blanks are quoted. Accessor and member
 names come from the XML names: Get<X>/Set<X>, m_<X>, m_<X>List and m_Map<X>List.
 """
 
@@ -327,8 +333,8 @@ def read_member(block, line, words):
                     values.get("read-default"))
     for value in (member.default, member.read_default):
         check_value(block, member, value)
-    if place == "attribute" and kind != "text":
-        raise block.error(line.line_number, f"attribute {name} is a text")
+    if place == "attribute" and kind not in ("text", "boolean"):
+        raise block.error(line.line_number, f"attribute {name} is a text or a boolean")
     return member
 
 
@@ -353,8 +359,8 @@ def check_members(block, members, key):
     places = [member.place for member in members]
     if "attribute" in places and "element" in places[places.index("attribute"):]:
         raise block.error(block.line_number, "child elements come before the attributes")
-    if key is not None and not any(m.xml_name == key and m.is_attribute for m in members):
-        raise block.error(block.line_number, f"the key {key} is no attribute of {block.name}")
+    if key is not None and not any(m.xml_name == key and m.is_attribute and m.kind == "text" for m in members):
+        raise block.error(block.line_number, f"the key {key} is no text attribute of {block.name}")
 
 
 def check_list_keys(block, entry_class, members):
@@ -639,7 +645,7 @@ def attribute_list(cls):
     lines = [f"zelkString {c}::GetAttributeList()", "{"]
     for index, member in enumerate(cls.attributes):
         joiner = "zelkString sList = \"@" if index == 0 else "sList += \" and @"
-        lines.append(f"    {joiner}{member.xml_name}=\" + QuoteXPathValue({member.field}) + \" \";")
+        lines.append(f"    {joiner}{member.xml_name}=\" + QuoteXPathValue({text_of(member)}) + \" \";")
     return lines + ["    return sList;", "}"]
 
 
@@ -647,7 +653,7 @@ def pl_attribute_list(cls):
     lines = [f"ParameterList* {cls.name}::GetPLAttributeList()", "{",
              "    ParameterList* pList = new ParameterList();"]
     for member in cls.attributes:
-        lines.append(f"    pList->Add({member.field}.c_str(), ParameterList::dcString, "
+        lines.append(f"    pList->Add({property_value(member)}, ParameterList::dcString, "
                      f"{cpp_literal(member.xml_name)}, false);")
     return lines + ["    return pList;", "}"]
 
@@ -843,7 +849,8 @@ def update_contained_data(cls):
             lines += [f"        bResult = m_ContainedData->SetCDATAValue(\"{x}\", {f}.c_str(), 0, true);",
                       "        element.Reactivate();"]
         elif member.kind == "boolean":
-            lines += [f"        bResult = m_ContainedData->SetDataBool(\"{x}\", {f}, 0);", "        element.Reactivate();"]
+            path = ("@" + x) if member.is_attribute else x
+            lines += [f"        bResult = m_ContainedData->SetDataBool(\"{path}\", {f}, 0);", "        element.Reactivate();"]
         elif member.kind == "enumeration":
             lines += [f"        bResult = m_ContainedData->SetDataStr(\"{x}\", {f}.StringOf().c_str(), 0);",
                       "        element.Reactivate();"]
@@ -1073,7 +1080,10 @@ def populate_data_members(cls):
                 ]
         lines.append("        }")
     for member in cls.attributes:
-        lines.append(f"        {member.field} = m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\");")
+        value = f"m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\")"
+        if member.kind == "boolean":
+            value = f"SupportFunc::GetBoolValue({value})"
+        lines.append(f"        {member.field} = {value};")
     if cls.attributes:
         lines.append("        RememberElementPredicate(pNode);")
     if cls.owns_entries:
@@ -1099,7 +1109,9 @@ def reset_data_members(cls):
     lines = [f"void {cls.name}::ResetDataMembers()", "{"]
     for member in cls.members:
         f = member.field
-        if member.kind in TEXT_KINDS:
+        if member.default is not None:
+            lines.append(f"    {f} = {value_initialiser(member, member.default)};")
+        elif member.kind in TEXT_KINDS:
             lines.append(f"    {f} = \"\";")
         elif member.kind == "boolean":
             lines.append(f"    {f} = false;")

@@ -46,7 +46,8 @@ from enumerations import EnumerationKind
 # one whose produces_code is False (a family of options) only steers the classes after it.
 # A model may also carry output_stem, the name of the pair of files it goes to (None or
 # missing: the description's own), and uses, the names of the classes it refers to, whose
-# headers its source includes when they go to another pair.
+# headers its source includes when they go to another pair (of its own description or of
+# another description in the same folder).
 KINDS = {kind.keyword: kind for kind in (EnumerationKind(), FamilyKind(), DataClassKind())}
 
 DESCRIPTION_SUFFIX = ".txt"
@@ -129,10 +130,22 @@ def output_groups(job, description):
     return sorted(groups.items(), key=lambda group: group[0] != job.stem)
 
 
-def used_headers(stem, classes, groups):
+def class_homes(job, descriptions):
+    """The pair of files of each class described beside the job's description, so that a
+    class may use one described in another file of the same library."""
+    folder = os.path.dirname(os.path.abspath(job.description_path))
+    homes = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(DESCRIPTION_SUFFIX):
+            stem = os.path.splitext(name)[0]
+            for cls in code_classes(descriptions(os.path.join(folder, name))):
+                homes.setdefault(cls.name, getattr(cls, "output_stem", None) or stem)
+    return homes
+
+
+def used_headers(stem, classes, homes):
     """The headers of the other pairs that hold classes which these classes use."""
-    home = {cls.name: other for other, members in groups for cls in members}
-    used = {home[name] for cls in classes for name in getattr(cls, "uses", ()) if name in home}
+    used = {homes[name] for cls in classes for name in getattr(cls, "uses", ()) if name in homes}
     return {f'"{other}.h"' for other in used if other != stem}
 
 
@@ -186,12 +199,13 @@ def render(job, descriptions):
     """The generated files of one job."""
     description = descriptions(job.description_path)
     groups = output_groups(job, description)
+    homes = class_homes(job, descriptions)
     outputs = []
     for stem, classes in groups:
         # The description's comment opens its own pair; a class of its own has its comment.
         comment = description.comment if stem == job.stem else []
         header = render_header(job, comment, classes)
-        source = render_source(job, stem, classes, used_headers(stem, classes, groups))
+        source = render_source(job, stem, classes, used_headers(stem, classes, homes))
         outputs += [Output(os.path.join(job.output_dir, f"{stem}.h"), header, job.source_label),
                     Output(os.path.join(job.output_dir, f"{stem}.cpp"), source, job.source_label)]
     return outputs

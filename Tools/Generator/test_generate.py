@@ -37,6 +37,7 @@ data ItemType : TypedDataContainer
     Fragile     element    boolean default true read-default false
     Code        attribute  text
     Origin      attribute  text default "far away"
+    Sealed      attribute  boolean
 
 data BoxType : TypedDataContainer
     element-name Box
@@ -171,6 +172,34 @@ class GeneratorTest(unittest.TestCase):
         self.assertNotIn('AppendText(pOutput, pElement, "Markup"', text)
         self.assertIn("virtual zelkString GetMarkup();", repository.read("Source/Lib/Generated/Sample.h"))
 
+    def test_a_boolean_attribute_is_read_written_and_merged_as_an_attribute(self):
+        text = self.generated(self.repository())
+        steps = [
+            'm_Sealed = SupportFunc::GetBoolValue(m_ContainedData->GetAttribValue(pNode, "Sealed"));',
+            'bResult = m_ContainedData->SetDataBool("@Sealed", m_Sealed, 0);',
+            'if (pMergeData->NodeExists("@Sealed", 0))\n                m_Sealed = pMergeData->GetDataBool("@Sealed", 0);',
+            'sList += " and @Sealed=" + QuoteXPathValue(SupportFunc::GetStrValue(m_Sealed)) + " ";',
+            'pList->Add(SupportFunc::GetStrValue(m_Sealed).c_str(), ParameterList::dcString, "Sealed", false);',
+            'pList.Add(SupportFunc::GetStrValue(m_Sealed).c_str(), ParameterList::dcString, "Sealed", false);',
+            '{"Code", "Origin", "Sealed"}',
+            'm_Sealed = false;',
+        ]
+        for step in steps:
+            with self.subTest(step=step):
+                self.assertIn(step, text)
+        # Never a child element, in write-back or in the dumps.
+        for absent in ('SetDataBool("Sealed"', '"Sealed", SupportFunc::GetStrValue'):
+            self.assertNotIn(absent, text)
+
+    def test_reset_gives_each_member_its_default_back(self):
+        text = self.generated(self.repository())
+        reset = text[text.index("void ItemType::ResetDataMembers()"):]
+        reset = reset[:reset.index("}")]
+        for line in ("m_Colour = ColourEnum::RED;", 'm_Count = "1";', "m_Fragile = true;", 'm_Code = "";',
+                     'm_Origin = "far away";', "m_Sealed = false;"):
+            with self.subTest(line=line):
+                self.assertIn(line, reset)
+
     def test_classes_of_a_per_class_family_get_files_of_their_own(self):
         repository = self.repository(family_options={"files": "per-class"})
         result = repository.run()
@@ -189,18 +218,35 @@ class GeneratorTest(unittest.TestCase):
         repository.write("Source/Lib/Generated/Sample.h", "")
         self.assertIn("Sample.h is produced by no description", repository.run("--check").stderr)
 
+    def test_a_class_may_use_one_of_another_description_of_its_library(self):
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Crates.txt",
+                         FAMILY.format(key="attribute", setter="deletes-old", at_length="appends-template",
+                                       message="Duplicate Index for {element}, Index = %s", files="per-class")
+                         + "\ndata CrateType : TypedDataContainer\n    element-name Crate\n"
+                         "    Item        element    list ItemType keyed-by Code\n")
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertIn("class CrateType;\nclass ItemType;\n", repository.read("Source/Lib/Generated/CrateType.h"))
+        self.assertIn('#include "Sample.h"', repository.read("Source/Lib/Generated/CrateType.cpp"))
+        self.assertEqual(0, repository.run("--check").returncode)
+
     def test_faulty_descriptions_are_refused_with_their_line(self):
         cases = [
             ({"setter": "maybe"}, CLASSES, "child-setter is deletes-old or keeps-old"),
             ({"message": "Duplicate %s of %s"}, CLASSES, "one %s"),
             ({}, CLASSES.replace("keyed-by Code", "keyed-by Name"), "keyed by Name, but ItemType is keyed by Code"),
-            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no attribute"),
+            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no text attribute"),
             ({}, CLASSES.replace("Count       element    text default 1", "Count attribute text"),
              "child elements come before the attributes"),
             ({}, CLASSES.replace("boolean default true", "boolean default maybe"), "true or false"),
             ({}, CLASSES.replace("text-list", "text-lists"), "unknown value type 'text-lists'"),
             ({}, CLASSES.replace("xml-text", "xml-text default x"), "only a text, boolean or enumeration"),
             ({"files": "per-file"}, CLASSES, "files is per-description or per-class"),
+            ({}, CLASSES.replace("Sealed      attribute  boolean", "Sealed      attribute  text-list"),
+             "attribute Sealed is a text or a boolean"),
+            ({}, CLASSES.replace("key Code", "key Sealed").replace("keyed-by Code", "keyed-by Sealed"),
+             "the key Sealed is no text attribute"),
         ]
         for options, classes, message in cases:
             with self.subTest(message=message):
