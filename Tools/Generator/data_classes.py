@@ -12,6 +12,7 @@ the next family block:
         child-setter deletes-old
         list-at-length appends-template
         duplicate-message Duplicate Index for {element}, Index = %s
+        remove-forgets-key when-removed
         files per-description
 
 - include: a header the classes need (enumerations, classes of other families); repeatable.
@@ -24,6 +25,10 @@ the next family block:
   return null.
 - duplicate-message: the error text of a key read twice into a keyed list; {element} is
   the entry's element name, {class} its class name, and %s takes the key.
+- remove-forgets-key when-removed|always: whether Remove<X> of a keyed list takes the key
+  out of the key map only when it removed an entry of the feature given, or in every case
+  (an entry of another feature then stays in the list but is no longer found by key).
+  Either way no key is left naming the entry removed.
 - files per-description|per-class: where the classes go: all into the pair of files named
   after the description (Generated/<Description>.h and .cpp), or each into a pair of its
   own named after the class (Generated/<Class>.h and .cpp), whose header declares the
@@ -78,6 +83,7 @@ FAMILY_CHOICES = {
     "key-written-as": ("attribute", "element"),
     "child-setter": ("deletes-old", "keeps-old"),
     "list-at-length": ("appends-template", "returns-null"),
+    "remove-forgets-key": ("when-removed", "always"),
     "files": ("per-description", "per-class"),
 }
 
@@ -112,6 +118,10 @@ class Family:
     @property
     def list_appends_template(self):
         return self.options["list-at-length"] == "appends-template"
+
+    @property
+    def remove_always_forgets_key(self):
+        return self.options["remove-forgets-key"] == "always"
 
     @property
     def file_per_class(self):
@@ -465,12 +475,14 @@ def accessor_declarations(member, family):
                 f"virtual int Get{x}Length();", f"virtual zelkString Get{x}(int Index);",
                 f"virtual void AddNew{x}(const char* szNew);"]
     if member.is_keyed:
+        forgets = (["// The key is no longer found afterwards, also when another feature's entry holds it."]
+                   if family.remove_always_forgets_key else [])
         return [f"// Entries keyed by @{member.key}; the object owns them and every pointer it returns.",
                 f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
                 f"virtual {t}* Get{x}(const zelkString& sName);",
                 f"// Takes szNew under sName, which no entry may hold yet.",
                 f"virtual void AddNew{x}({t}* szNew, const zelkString& sName);",
-                f"// Deletes the first entry of that key and FeatureID; false when there is none.",
+                f"// Deletes the first entry of that key and FeatureID; false when there is none."] + forgets + [
                 f"virtual bool Remove{x}(const zelkString& sName, const zelkString& sFeatureId);"]
     at_length = ("appends an entry made from the base data template" if family.list_appends_template
                  else "returns null")
@@ -1197,8 +1209,10 @@ def member_accessors(cls, member):
             f"        {f}.erase(it);",
             f"        DataClassSupport::EraseMappingsOf({member.map_field}, pEntry);",
             "        delete pEntry;",
+        ] + ([f"        {member.map_field}.remove(sName);"] if cls.family.remove_always_forgets_key else []) + [
             "        return true;",
             "    }",
+        ] + ([f"    {member.map_field}.remove(sName);"] if cls.family.remove_always_forgets_key else []) + [
             "    return false;",
             "}",
         ]

@@ -19,6 +19,7 @@ family Sample
     child-setter {setter}
     list-at-length {at_length}
     duplicate-message {message}
+    remove-forgets-key {remove}
     files {files}
 """
 
@@ -55,7 +56,8 @@ class Repository:
 
     def __init__(self, folder, family_options=None, classes=CLASSES):
         options = dict(key="attribute", setter="deletes-old", at_length="appends-template",
-                       message="Duplicate Index for {element}, Index = %s", files="per-description")
+                       message="Duplicate Index for {element}, Index = %s", remove="when-removed",
+                       files="per-description")
         options.update(family_options or {})
         self.root = folder
         self.descriptions = os.path.join(folder, "Source", "Lib", "Descriptions")
@@ -144,6 +146,7 @@ class GeneratorTest(unittest.TestCase):
             ({"setter": "keeps-old"}, "    m_Label = szNew;", "delete m_Label;\n    m_Label = szNew;"),
             ({"at_length": "returns-null"}, "Index >= static_cast<int>(m_BoxList.size())", "LoadFromTemplate"),
             ({"message": "Duplicate key of {class}: %s"}, '"Duplicate key of ItemType: %s"', "Duplicate Index"),
+            ({"remove": "always"}, "    }\n    m_MapItemList.remove(sName);\n    return false;", "return true;\n    }\n    return false;"),
         ]
         for options, present, absent in cases:
             with self.subTest(options=options):
@@ -222,7 +225,8 @@ class GeneratorTest(unittest.TestCase):
         repository = self.repository()
         repository.write("Source/Lib/Descriptions/Crates.txt",
                          FAMILY.format(key="attribute", setter="deletes-old", at_length="appends-template",
-                                       message="Duplicate Index for {element}, Index = %s", files="per-class")
+                                       message="Duplicate Index for {element}, Index = %s", remove="when-removed",
+                                       files="per-class")
                          + "\ndata CrateType : TypedDataContainer\n    element-name Crate\n"
                          "    Item        element    list ItemType keyed-by Code\n")
         result = repository.run()

@@ -280,8 +280,10 @@ bool ConfigLevelViewMapType::RemoveConfigLevelView(const zelkString& sName, cons
         m_ConfigLevelViewList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapConfigLevelViewList, pEntry);
         delete pEntry;
+        m_MapConfigLevelViewList.remove(sName);
         return true;
     }
+    m_MapConfigLevelViewList.remove(sName);
     return false;
 }
 

@@ -300,8 +300,10 @@ bool ConfigViewType::RemoveConfigOption(const zelkString& sName, const zelkStrin
         m_ConfigOptionList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapConfigOptionList, pEntry);
         delete pEntry;
+        m_MapConfigOptionList.remove(sName);
         return true;
     }
+    m_MapConfigOptionList.remove(sName);
     return false;
 }
 

@@ -280,8 +280,10 @@ bool ConfigurationDefinitionType::RemoveConfigDef(const zelkString& sName, const
         m_ConfigDefList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapConfigDefList, pEntry);
         delete pEntry;
+        m_MapConfigDefList.remove(sName);
         return true;
     }
+    m_MapConfigDefList.remove(sName);
     return false;
 }
 

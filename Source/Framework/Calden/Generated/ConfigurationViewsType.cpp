@@ -280,8 +280,10 @@ bool ConfigurationViewsType::RemoveConfigView(const zelkString& sName, const zel
         m_ConfigViewList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapConfigViewList, pEntry);
         delete pEntry;
+        m_MapConfigViewList.remove(sName);
         return true;
     }
+    m_MapConfigViewList.remove(sName);
     return false;
 }
 

@@ -280,8 +280,10 @@ bool GUIConfigListType::RemoveGUIConfigSettings(const zelkString& sName, const z
         m_GUIConfigSettingsList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapGUIConfigSettingsList, pEntry);
         delete pEntry;
+        m_MapGUIConfigSettingsList.remove(sName);
         return true;
     }
+    m_MapGUIConfigSettingsList.remove(sName);
     return false;
 }
 

@@ -280,8 +280,10 @@ bool InValidOptionRefListType::RemoveInValidOptionRef(const zelkString& sName, c
         m_InValidOptionRefList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapInValidOptionRefList, pEntry);
         delete pEntry;
+        m_MapInValidOptionRefList.remove(sName);
         return true;
     }
+    m_MapInValidOptionRefList.remove(sName);
     return false;
 }
 

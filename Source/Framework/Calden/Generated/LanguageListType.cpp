@@ -280,8 +280,10 @@ bool LanguageListType::RemoveLanguage(const zelkString& sName, const zelkString&
         m_LanguageList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapLanguageList, pEntry);
         delete pEntry;
+        m_MapLanguageList.remove(sName);
         return true;
     }
+    m_MapLanguageList.remove(sName);
     return false;
 }
 

@@ -280,8 +280,10 @@ bool LinkedOptionListType::RemoveLinkedOption(const zelkString& sName, const zel
         m_LinkedOptionList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapLinkedOptionList, pEntry);
         delete pEntry;
+        m_MapLinkedOptionList.remove(sName);
         return true;
     }
+    m_MapLinkedOptionList.remove(sName);
     return false;
 }
 

@@ -856,8 +856,10 @@ bool OptionsConfigDefType::RemoveConstraint(const zelkString& sName, const zelkS
         m_ConstraintList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapConstraintList, pEntry);
         delete pEntry;
+        m_MapConstraintList.remove(sName);
         return true;
     }
+    m_MapConstraintList.remove(sName);
     return false;
 }
 

@@ -291,8 +291,10 @@ bool TranslationKeyMapType::RemoveTranslation(const zelkString& sName, const zel
         m_TranslationList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapTranslationList, pEntry);
         delete pEntry;
+        m_MapTranslationList.remove(sName);
         return true;
     }
+    m_MapTranslationList.remove(sName);
     return false;
 }
 

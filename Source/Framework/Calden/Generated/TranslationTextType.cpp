@@ -280,8 +280,10 @@ bool TranslationTextType::RemoveTranslationKeyMap(const zelkString& sName, const
         m_TranslationKeyMapList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapTranslationKeyMapList, pEntry);
         delete pEntry;
+        m_MapTranslationKeyMapList.remove(sName);
         return true;
     }
+    m_MapTranslationKeyMapList.remove(sName);
     return false;
 }
 

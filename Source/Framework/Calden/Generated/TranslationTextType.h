@@ -52,6 +52,7 @@ public:
     // Takes szNew under sName, which no entry may hold yet.
     virtual void AddNewTranslationKeyMap(TranslationKeyMapType* szNew, const zelkString& sName);
     // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
     virtual bool RemoveTranslationKeyMap(const zelkString& sName, const zelkString& sFeatureId);
 
 protected:

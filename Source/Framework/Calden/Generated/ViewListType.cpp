@@ -280,8 +280,10 @@ bool ViewListType::RemoveView(const zelkString& sName, const zelkString& sFeatur
         m_ViewList.erase(it);
         DataClassSupport::EraseMappingsOf(m_MapViewList, pEntry);
         delete pEntry;
+        m_MapViewList.remove(sName);
         return true;
     }
+    m_MapViewList.remove(sName);
     return false;
 }
 

@@ -543,6 +543,17 @@ TEST_F(MemberKindsTest, TheKeyedListsTakeOverAddedEntriesAndDeleteEachOnce)
     EXPECT_EQ(nullptr, definitions.GetConfigDef(2));
     EXPECT_EQ(nullptr, definitions.GetConfigDef(-1));
 
+    // A removal under another feature keeps the entry but no longer finds it by key.
+    ConfigViewType view(true);
+    ConfigOptionType* pOption = new ConfigOptionType(true);
+    pOption->SetName("o");
+    view.AddNewConfigOption(pOption, "o");
+    EXPECT_FALSE(view.RemoveConfigOption("o", "Other"));
+    EXPECT_EQ(nullptr, view.GetConfigOption("o"));
+    EXPECT_EQ(pOption, view.GetConfigOption(0));
+    EXPECT_TRUE(view.RemoveConfigOption("o", "Base"));
+    EXPECT_EQ(0, view.GetConfigOptionLength());
+
     const int nBefore = TypedDataContainer::s_TypeDataContainerCnt;
     definitions.ResetDataMembers();
     EXPECT_EQ(nBefore - 2, TypedDataContainer::s_TypeDataContainerCnt);
