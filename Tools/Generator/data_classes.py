@@ -12,6 +12,8 @@ the next family block:
         child-setter deletes-old
         list-at-length appends-template
         duplicate-message Duplicate Index for {element}, Index = %s
+        remove-forgets-key when-removed
+        files per-description
 
 - include: a header the classes need (enumerations, classes of other families); repeatable.
 - key-written-as attribute|element: how write-back writes the member named by a class's
@@ -23,6 +25,14 @@ the next family block:
   return null.
 - duplicate-message: the error text of a key read twice into a keyed list; {element} is
   the entry's element name, {class} its class name, and %s takes the key.
+- remove-forgets-key when-removed|always: whether Remove<X> of a keyed list takes the key
+  out of the key map only when it removed an entry of the feature given, or in every case
+  (an entry of another feature then stays in the list but is no longer found by key).
+  Either way no key is left naming the entry removed.
+- files per-description|per-class: where the classes go: all into the pair of files named
+  after the description (Generated/<Description>.h and .cpp), or each into a pair of its
+  own named after the class (Generated/<Class>.h and .cpp), whose header declares the
+  classes it refers to and whose source includes their headers.
 
 A data class block:
 
@@ -40,17 +50,26 @@ the attribute that keys the class's objects in their parent's list. Every other 
 member, in declaration order (child elements first, then attributes): XML name, place and
 value type, close to the member tables of the design:
 
-    text                           a text; attributes are always text
-    boolean                        "true"/"false" (read: first letter T, Y or 1)
+    text                           a text
+    xml-text                       a text held as the element's CDATA section, so markup in
+                                   it stays as it is (read with GetCDATAValue, written back
+                                   with SetCDATAValue, dumped as a CDATA section)
+    boolean                        "true"/"false" (read: first letter T, Y or 1; merged with
+                                   GetDataBool, which also takes any number but 0)
     enumeration E                  a value of the enumeration class E, by name
     object T                       one child object of the data class T, owned
     list T                         entries of T in document order, owned
     list T keyed-by k              the same, also found by their attribute k
     text-list                      texts in document order
 
-A scalar member may end with "default V" (its value at construction and in the base data
-template, which makes the empty element of a type) and "read-default V" (the value it takes
-before a node is read into the object). Values with blanks are quoted. Accessor and member
+An attribute is a text or a boolean; a key is a text attribute. A boolean attribute is
+read with SupportFunc::GetBoolValue, written back with SetDataBool("@X", ...), merged with
+GetDataBool("@X", 0) and given as "true" or "false" in the element's predicate, its
+attribute list and its properties.
+
+A text, boolean or enumeration member may end with "default V" (its value at construction,
+after ResetDataMembers and in the base data template, which makes the empty element of a
+type) and "read-default V" (the value it takes before a node is read into the object). Values with blanks are quoted. Accessor and member
 names come from the XML names: Get<X>/Set<X>, m_<X>, m_<X>List and m_Map<X>List.
 """
 
@@ -64,9 +83,13 @@ FAMILY_CHOICES = {
     "key-written-as": ("attribute", "element"),
     "child-setter": ("deletes-old", "keeps-old"),
     "list-at-length": ("appends-template", "returns-null"),
+    "remove-forgets-key": ("when-removed", "always"),
+    "files": ("per-description", "per-class"),
 }
 
 SCALAR_KINDS = ("text", "boolean", "enumeration")
+# The members that hold one text: listed by GetProperties, set with Set<X>(const char*).
+TEXT_KINDS = ("text", "xml-text")
 
 
 # ---- Models ----
@@ -95,6 +118,14 @@ class Family:
     @property
     def list_appends_template(self):
         return self.options["list-at-length"] == "appends-template"
+
+    @property
+    def remove_always_forgets_key(self):
+        return self.options["remove-forgets-key"] == "always"
+
+    @property
+    def file_per_class(self):
+        return self.options["files"] == "per-class"
 
     def duplicate_message(self, member):
         return (self.options["duplicate-message"]
@@ -138,7 +169,7 @@ class Member:
 
     @property
     def cpp_type(self):
-        return {"text": "zelkString", "boolean": "bool", "enumeration": self.type_name,
+        return {"text": "zelkString", "xml-text": "zelkString", "boolean": "bool", "enumeration": self.type_name,
                 "object": f"{self.type_name}*"}[self.kind]
 
 
@@ -157,6 +188,13 @@ class DataClass:
         self.source_includes = ["<memory>", "<xalanc/XalanDOM/XalanNode.hpp>", '"DataClassSupport.h"',
                                 '"FullFunctionXMLDataWrapper.h"', '"SupportFunc.h"', '"SyncTools.h"',
                                 '"XMLDataWrapper.h"']
+        # The pair of files the class goes to (None: the description's own) and the classes
+        # its members refer to, whose declarations it needs.
+        self.output_stem = name if family.file_per_class else None
+        self.uses = []
+        for member in members:
+            if member.kind in ("object", "list") and member.type_name not in self.uses + [name]:
+                self.uses.append(member.type_name)
 
     def of_kind(self, *kinds):
         return [m for m in self.members if m.kind in kinds]
@@ -251,7 +289,10 @@ class DataClassKind:
         return cls
 
     def header_preamble(self, classes):
-        return "\n".join(f"class {cls.name};" for cls in classes) + "\n"
+        """Declares the classes of the header, then those they refer to from elsewhere."""
+        names = [cls.name for cls in classes]
+        names += [used for cls in classes for used in cls.uses if used not in names]
+        return "\n".join(f"class {name};" for name in dict.fromkeys(names)) + "\n"
 
     def declaration(self, cls):
         return "\n".join(declaration_lines(cls))
@@ -284,7 +325,7 @@ def read_member(block, line, words):
         if not rest or not IDENTIFIER.match(rest[0]):
             raise block.error(line.line_number, f"{kind} {name} names its class after '{kind}'")
         type_name, rest = rest[0], rest[1:]
-    elif kind not in ("text", "boolean", "text-list"):
+    elif kind not in ("text", "xml-text", "boolean", "text-list"):
         raise block.error(line.line_number, f"unknown value type '{kind}' of {name}")
     if kind == "list" and rest[:1] == ["keyed-by"]:
         if len(rest) < 2:
@@ -302,8 +343,8 @@ def read_member(block, line, words):
                     values.get("read-default"))
     for value in (member.default, member.read_default):
         check_value(block, member, value)
-    if place == "attribute" and kind != "text":
-        raise block.error(line.line_number, f"attribute {name} is a text")
+    if place == "attribute" and kind not in ("text", "boolean"):
+        raise block.error(line.line_number, f"attribute {name} is a text or a boolean")
     return member
 
 
@@ -328,8 +369,8 @@ def check_members(block, members, key):
     places = [member.place for member in members]
     if "attribute" in places and "element" in places[places.index("attribute"):]:
         raise block.error(block.line_number, "child elements come before the attributes")
-    if key is not None and not any(m.xml_name == key and m.is_attribute for m in members):
-        raise block.error(block.line_number, f"the key {key} is no attribute of {block.name}")
+    if key is not None and not any(m.xml_name == key and m.is_attribute and m.kind == "text" for m in members):
+        raise block.error(block.line_number, f"the key {key} is no text attribute of {block.name}")
 
 
 def check_list_keys(block, entry_class, members):
@@ -416,6 +457,9 @@ def accessor_declarations(member, family):
     x, t = member.xml_name, member.type_name
     if member.kind == "text":
         return [f"virtual zelkString Get{x}();", f"virtual void Set{x}(const char* szNew);"]
+    if member.kind == "xml-text":
+        return [f"// The text of the {x} CDATA section, markup included.",
+                f"virtual zelkString Get{x}();", f"virtual void Set{x}(const char* szNew);"]
     if member.kind == "boolean":
         return [f"virtual bool Get{x}();", f"virtual void Set{x}(bool bNew);"]
     if member.kind == "enumeration":
@@ -431,18 +475,21 @@ def accessor_declarations(member, family):
                 f"virtual int Get{x}Length();", f"virtual zelkString Get{x}(int Index);",
                 f"virtual void AddNew{x}(const char* szNew);"]
     if member.is_keyed:
+        forgets = (["// The key is no longer found afterwards, also when another feature's entry holds it."]
+                   if family.remove_always_forgets_key else [])
         return [f"// Entries keyed by @{member.key}; the object owns them and every pointer it returns.",
                 f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
                 f"virtual {t}* Get{x}(const zelkString& sName);",
                 f"// Takes szNew under sName, which no entry may hold yet.",
                 f"virtual void AddNew{x}({t}* szNew, const zelkString& sName);",
-                f"// Deletes the first entry of that key and FeatureID; false when there is none.",
+                f"// Deletes the first entry of that key and FeatureID; false when there is none."] + forgets + [
                 f"virtual bool Remove{x}(const zelkString& sName, const zelkString& sFeatureId);"]
     at_length = ("appends an entry made from the base data template" if family.list_appends_template
                  else "returns null")
     return ["// Entries in document order; the object owns them and every pointer it returns.",
             f"// Get{x} at the length {at_length}.",
             f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
+            f"// Takes szNew (null allowed) and names it {x}, the element it is written as.",
             f"virtual void AddNew{x}({t}* szNew);"]
 
 
@@ -592,7 +639,7 @@ def property_value(member):
 
 
 def properties(cls):
-    rows = [m for m in cls.members if m.kind in ("text", "boolean")]
+    rows = [m for m in cls.members if m.kind in TEXT_KINDS + ("boolean",)]
     if not rows:
         return [f"void {cls.name}::GetProperties(ParameterList&)", "{",
                 "    // No single-valued text or boolean member.", "}"]
@@ -610,7 +657,7 @@ def attribute_list(cls):
     lines = [f"zelkString {c}::GetAttributeList()", "{"]
     for index, member in enumerate(cls.attributes):
         joiner = "zelkString sList = \"@" if index == 0 else "sList += \" and @"
-        lines.append(f"    {joiner}{member.xml_name}=\" + QuoteXPathValue({member.field}) + \" \";")
+        lines.append(f"    {joiner}{member.xml_name}=\" + QuoteXPathValue({text_of(member)}) + \" \";")
     return lines + ["    return sList;", "}"]
 
 
@@ -618,7 +665,7 @@ def pl_attribute_list(cls):
     lines = [f"ParameterList* {cls.name}::GetPLAttributeList()", "{",
              "    ParameterList* pList = new ParameterList();"]
     for member in cls.attributes:
-        lines.append(f"    pList->Add({member.field}.c_str(), ParameterList::dcString, "
+        lines.append(f"    pList->Add({property_value(member)}, ParameterList::dcString, "
                      f"{cpp_literal(member.xml_name)}, false);")
     return lines + ["    return pList;", "}"]
 
@@ -669,6 +716,8 @@ def dump_merge_contents(cls):
         if member.kind in SCALAR_KINDS:
             lines += wrap_call("        bResult &= ",
                                f"DataClassSupport::AppendText(pOutput, pElement, \"{x}\", {text_of(member)});")
+        elif member.kind == "xml-text":
+            lines.append(f"        bResult &= AppendCDataValue(pOutput, pElement, \"{x}\", {f});")
         elif member.kind == "text-list":
             lines += [
                 f"        for (const zelkString& sValue : {f})",
@@ -737,16 +786,14 @@ def dump_merge_contents_ii(cls):
     ]
     for member in cls.elements:
         x, f = member.xml_name, member.field
-        if member.kind == "text":
-            lines.append(f"        CreateTextNode(pElement, element.Document(), \"{x}\", {f});")
-        elif member.kind == "boolean":
-            lines.append(f"        CreateTextNode(pElement, element.Document(), \"{x}\", SupportFunc::GetStrValue({f}));")
-        elif member.kind == "enumeration":
-            lines.append(f"        CreateTextNode(pElement, element.Document(), \"{x}\", {f}.StringOf());")
+        if member.kind in SCALAR_KINDS:
+            lines += wrap_call("        bResult &= ", f"CreateTextNode(pElement, element.Document(), \"{x}\", {text_of(member)});")
+        elif member.kind == "xml-text":
+            lines.append(f"        bResult &= CreateCDataNode(pElement, element.Document(), \"{x}\", {f});")
         elif member.kind == "text-list":
             lines += [
                 f"        for (const zelkString& sValue : {f})",
-                f"            CreateTextNode(pElement, element.Document(), \"{x}\", sValue);",
+                f"            bResult &= CreateTextNode(pElement, element.Document(), \"{x}\", sValue);",
             ]
         elif member.kind == "list":
             lines += [
@@ -810,8 +857,12 @@ def update_contained_data(cls):
                 path = "@" + x
             lines += [f"        bResult = m_ContainedData->SetDataStr(\"{path}\", {f}.c_str(), 0);",
                       "        element.Reactivate();"]
+        elif member.kind == "xml-text":
+            lines += [f"        bResult = m_ContainedData->SetCDATAValue(\"{x}\", {f}.c_str(), 0, true);",
+                      "        element.Reactivate();"]
         elif member.kind == "boolean":
-            lines += [f"        bResult = m_ContainedData->SetDataBool(\"{x}\", {f}, 0);", "        element.Reactivate();"]
+            path = ("@" + x) if member.is_attribute else x
+            lines += [f"        bResult = m_ContainedData->SetDataBool(\"{path}\", {f}, 0);", "        element.Reactivate();"]
         elif member.kind == "enumeration":
             lines += [f"        bResult = m_ContainedData->SetDataStr(\"{x}\", {f}.StringOf().c_str(), 0);",
                       "        element.Reactivate();"]
@@ -908,6 +959,9 @@ def merge_data_members(cls):
         if member.kind == "text":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->GetDataStr(\"{path}\", 0);"]
+        elif member.kind == "xml-text":
+            body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
+                     f"    {f} = GetCDataValue(pMergeData, \"{path}\");"]
         elif member.kind == "boolean":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->GetDataBool(\"{path}\", 0);"]
@@ -1013,6 +1067,8 @@ def populate_data_members(cls):
             lines.append(f"            if (sName == \"{x}\")")
             if member.kind == "text":
                 lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild);")
+            elif member.kind == "xml-text":
+                lines.append(f"                {f} = m_ContainedData->GetCDATAValue(pChild);")
             elif member.kind == "boolean":
                 lines.append(f"                {f} = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));")
             elif member.kind == "enumeration":
@@ -1036,7 +1092,10 @@ def populate_data_members(cls):
                 ]
         lines.append("        }")
     for member in cls.attributes:
-        lines.append(f"        {member.field} = m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\");")
+        value = f"m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\")"
+        if member.kind == "boolean":
+            value = f"SupportFunc::GetBoolValue({value})"
+        lines.append(f"        {member.field} = {value};")
     if cls.attributes:
         lines.append("        RememberElementPredicate(pNode);")
     if cls.owns_entries:
@@ -1062,7 +1121,9 @@ def reset_data_members(cls):
     lines = [f"void {cls.name}::ResetDataMembers()", "{"]
     for member in cls.members:
         f = member.field
-        if member.kind == "text":
+        if member.default is not None:
+            lines.append(f"    {f} = {value_initialiser(member, member.default)};")
+        elif member.kind in TEXT_KINDS:
             lines.append(f"    {f} = \"\";")
         elif member.kind == "boolean":
             lines.append(f"    {f} = false;")
@@ -1084,7 +1145,7 @@ def accessors(cls):
 
 def member_accessors(cls, member):
     c, x, f, t = cls.name, member.xml_name, member.field, member.type_name
-    if member.kind == "text":
+    if member.kind in TEXT_KINDS:
         return [f"zelkString {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}(const char* szNew)", "{", f"    {f} = szNew;", "}"]
     if member.kind == "boolean":
@@ -1148,8 +1209,10 @@ def member_accessors(cls, member):
             f"        {f}.erase(it);",
             f"        DataClassSupport::EraseMappingsOf({member.map_field}, pEntry);",
             "        delete pEntry;",
+        ] + ([f"        {member.map_field}.remove(sName);"] if cls.family.remove_always_forgets_key else []) + [
             "        return true;",
             "    }",
+        ] + ([f"    {member.map_field}.remove(sName);"] if cls.family.remove_always_forgets_key else []) + [
             "    return false;",
             "}",
         ]
@@ -1169,6 +1232,8 @@ def member_accessors(cls, member):
             "            delete pEntry;",
             "            return nullptr;",
             "        }",
+            "        // Named as the list's reader names its entries, so that it reads back as one.",
+            f"        pEntry->SetContainerName(\"{x}\");",
             f"        {f}.push_back(pEntry);",
             "    }",
             f"    return static_cast<{t}*>({f}[static_cast<size_t>(Index)]);",
@@ -1187,6 +1252,8 @@ def member_accessors(cls, member):
         "",
         f"void {c}::AddNew{x}({t}* szNew)",
         "{",
+        "    if (szNew != nullptr)",
+        f"        szNew->SetContainerName(\"{x}\");",
         f"    {f}.push_back(szNew);",
         "}",
     ]

@@ -2,7 +2,9 @@
 """Generates the C++ classes of the framework's libraries from their descriptions.
 
 Each description file Descriptions/<Name>.txt of a library produces the pair
-Generated/<Name>.h and Generated/<Name>.cpp beside it. The generated files are committed;
+Generated/<Name>.h and Generated/<Name>.cpp beside it, and a pair named after the class
+for each class that goes into a file of its own (see data_classes.py, the "files"
+option of a family). The generated files are committed;
 run the generator after changing a description:
 
     python3 Tools/Generator/generate.py Source/Framework/Calden/Descriptions
@@ -42,6 +44,10 @@ from enumerations import EnumerationKind
 # definition); a kind may also give lines that open the header (header_preamble, given
 # its classes). A model carries name, kind, comment, header_includes and source_includes;
 # one whose produces_code is False (a family of options) only steers the classes after it.
+# A model may also carry output_stem, the name of the pair of files it goes to (None or
+# missing: the description's own), and uses, the names of the classes it refers to, whose
+# headers its source includes when they go to another pair (of its own description or of
+# another description in the same folder).
 KINDS = {kind.keyword: kind for kind in (EnumerationKind(), FamilyKind(), DataClassKind())}
 
 DESCRIPTION_SUFFIX = ".txt"
@@ -90,8 +96,8 @@ def collect_jobs(arguments, output_dir):
     return jobs, complete_dirs
 
 
-def sorted_includes(classes, attribute):
-    includes = {include for cls in classes for include in getattr(cls, attribute)}
+def sorted_includes(classes, attribute, extra=()):
+    includes = {include for cls in classes for include in getattr(cls, attribute)} | set(extra)
     system = sorted(include for include in includes if include.startswith("<"))
     local = sorted(include for include in includes if include.startswith('"'))
     return [group for group in ([f"#include {i}" for i in system], [f"#include {i}" for i in local]) if group]
@@ -116,9 +122,35 @@ def header_preambles(classes):
     return [kind.header_preamble([cls for cls in classes if cls.kind is kind]) for kind in kinds]
 
 
-def render_header(job, description):
-    classes = code_classes(description)
-    lines = [f"// {text}".rstrip() for text in description.comment]
+def output_groups(job, description):
+    """The pairs of files of a description: (stem, classes), the description's own first."""
+    groups = {}
+    for cls in code_classes(description):
+        groups.setdefault(getattr(cls, "output_stem", None) or job.stem, []).append(cls)
+    return sorted(groups.items(), key=lambda group: group[0] != job.stem)
+
+
+def class_homes(job, descriptions):
+    """The pair of files of each class described beside the job's description, so that a
+    class may use one described in another file of the same library."""
+    folder = os.path.dirname(os.path.abspath(job.description_path))
+    homes = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(DESCRIPTION_SUFFIX):
+            stem = os.path.splitext(name)[0]
+            for cls in code_classes(descriptions(os.path.join(folder, name))):
+                homes.setdefault(cls.name, getattr(cls, "output_stem", None) or stem)
+    return homes
+
+
+def used_headers(stem, classes, homes):
+    """The headers of the other pairs that hold classes which these classes use."""
+    used = {homes[name] for cls in classes for name in getattr(cls, "uses", ()) if name in homes}
+    return {f'"{other}.h"' for other in used if other != stem}
+
+
+def render_header(job, comment, classes):
+    lines = [f"// {text}".rstrip() for text in comment]
     if lines:
         lines.append("//")
     lines += generated_note(job)
@@ -131,11 +163,10 @@ def render_header(job, description):
     return text + "\n"
 
 
-def render_source(job, description):
-    classes = code_classes(description)
+def render_source(job, stem, classes, extra_includes):
     lines = generated_note(job)
-    lines += [f'#include "{job.stem}.h"', ""]
-    for group in sorted_includes(classes, "source_includes"):
+    lines += [f'#include "{stem}.h"', ""]
+    for group in sorted_includes(classes, "source_includes", extra_includes):
         lines += group + [""]
     text = "\n".join(lines) + "\n"
     text += "\n\n".join(cls.kind.definition(cls) for cls in classes)
@@ -167,10 +198,17 @@ class Descriptions:
 def render(job, descriptions):
     """The generated files of one job."""
     description = descriptions(job.description_path)
-    return [
-        Output(os.path.join(job.output_dir, f"{job.stem}.h"), render_header(job, description), job.source_label),
-        Output(os.path.join(job.output_dir, f"{job.stem}.cpp"), render_source(job, description), job.source_label),
-    ]
+    groups = output_groups(job, description)
+    homes = class_homes(job, descriptions)
+    outputs = []
+    for stem, classes in groups:
+        # The description's comment opens its own pair; a class of its own has its comment.
+        comment = description.comment if stem == job.stem else []
+        header = render_header(job, comment, classes)
+        source = render_source(job, stem, classes, used_headers(stem, classes, homes))
+        outputs += [Output(os.path.join(job.output_dir, f"{stem}.h"), header, job.source_label),
+                    Output(os.path.join(job.output_dir, f"{stem}.cpp"), source, job.source_label)]
+    return outputs
 
 
 def repository_descriptions(root):

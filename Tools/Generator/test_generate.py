@@ -19,6 +19,8 @@ family Sample
     child-setter {setter}
     list-at-length {at_length}
     duplicate-message {message}
+    remove-forgets-key {remove}
+    files {files}
 """
 
 CLASSES = """\
@@ -36,6 +38,7 @@ data ItemType : TypedDataContainer
     Fragile     element    boolean default true read-default false
     Code        attribute  text
     Origin      attribute  text default "far away"
+    Sealed      attribute  boolean
 
 data BoxType : TypedDataContainer
     element-name Box
@@ -44,6 +47,7 @@ data BoxType : TypedDataContainer
 data LabelType : TypedDataContainer
     element-name Label
     Text        element    text
+    Markup      element    xml-text
 """
 
 
@@ -52,7 +56,8 @@ class Repository:
 
     def __init__(self, folder, family_options=None, classes=CLASSES):
         options = dict(key="attribute", setter="deletes-old", at_length="appends-template",
-                       message="Duplicate Index for {element}, Index = %s")
+                       message="Duplicate Index for {element}, Index = %s", remove="when-removed",
+                       files="per-description")
         options.update(family_options or {})
         self.root = folder
         self.descriptions = os.path.join(folder, "Source", "Lib", "Descriptions")
@@ -132,12 +137,16 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("if (m_Label != szNew)\n        delete m_Label;", default)
         self.assertIn('LoadFromTemplate(m_pLookupRef, TDC_BASE_DATA_TEMPLATE, "Box",', default)
         self.assertIn('"Duplicate Index for Item, Index = %s"', default)
+        # An entry taken in or made at the length bears the list's element name.
+        self.assertIn('void ShelfType::AddNewBox(BoxType* szNew)\n{\n    if (szNew != nullptr)\n'
+                      '        szNew->SetContainerName("Box");', default)
 
         cases = [
             ({"key": "element"}, 'SetDataStr("Code"', 'SetDataStr("@Code"'),
             ({"setter": "keeps-old"}, "    m_Label = szNew;", "delete m_Label;\n    m_Label = szNew;"),
             ({"at_length": "returns-null"}, "Index >= static_cast<int>(m_BoxList.size())", "LoadFromTemplate"),
             ({"message": "Duplicate key of {class}: %s"}, '"Duplicate key of ItemType: %s"', "Duplicate Index"),
+            ({"remove": "always"}, "    }\n    m_MapItemList.remove(sName);\n    return false;", "return true;\n    }\n    return false;"),
         ]
         for options, present, absent in cases:
             with self.subTest(options=options):
@@ -145,16 +154,103 @@ class GeneratorTest(unittest.TestCase):
                 self.assertIn(present, text)
                 self.assertNotIn(absent, text)
 
+    def test_an_xml_text_member_is_a_cdata_section_in_every_step(self):
+        repository = self.repository()
+        text = self.generated(repository)
+        steps = [
+            'm_Markup = m_ContainedData->GetCDATAValue(pChild);',
+            'if (pMergeData->NodeExists("Markup", 0))\n                m_Markup = GetCDataValue(pMergeData, "Markup");',
+            'bResult = m_ContainedData->SetCDATAValue("Markup", m_Markup.c_str(), 0, true);',
+            'bResult &= AppendCDataValue(pOutput, pElement, "Markup", m_Markup);',
+            'bResult &= CreateCDataNode(pElement, element.Document(), "Markup", m_Markup);',
+            'pList.Add(m_Markup.c_str(), ParameterList::dcString, "Markup", false);',
+            'm_Markup = "";',
+            'void LabelType::SetMarkup(const char* szNew)\n{\n    m_Markup = szNew;',
+        ]
+        for step in steps:
+            with self.subTest(step=step):
+                self.assertIn(step, text)
+        # Markup is no plain text anywhere.
+        self.assertNotIn('"Markup", m_Markup.c_str(), 0);', text)
+        self.assertNotIn('AppendText(pOutput, pElement, "Markup"', text)
+        self.assertIn("virtual zelkString GetMarkup();", repository.read("Source/Lib/Generated/Sample.h"))
+
+    def test_a_boolean_attribute_is_read_written_and_merged_as_an_attribute(self):
+        text = self.generated(self.repository())
+        steps = [
+            'm_Sealed = SupportFunc::GetBoolValue(m_ContainedData->GetAttribValue(pNode, "Sealed"));',
+            'bResult = m_ContainedData->SetDataBool("@Sealed", m_Sealed, 0);',
+            'if (pMergeData->NodeExists("@Sealed", 0))\n                m_Sealed = pMergeData->GetDataBool("@Sealed", 0);',
+            'sList += " and @Sealed=" + QuoteXPathValue(SupportFunc::GetStrValue(m_Sealed)) + " ";',
+            'pList->Add(SupportFunc::GetStrValue(m_Sealed).c_str(), ParameterList::dcString, "Sealed", false);',
+            'pList.Add(SupportFunc::GetStrValue(m_Sealed).c_str(), ParameterList::dcString, "Sealed", false);',
+            '{"Code", "Origin", "Sealed"}',
+            'm_Sealed = false;',
+        ]
+        for step in steps:
+            with self.subTest(step=step):
+                self.assertIn(step, text)
+        # Never a child element, in write-back or in the dumps.
+        for absent in ('SetDataBool("Sealed"', '"Sealed", SupportFunc::GetStrValue'):
+            self.assertNotIn(absent, text)
+
+    def test_reset_gives_each_member_its_default_back(self):
+        text = self.generated(self.repository())
+        reset = text[text.index("void ItemType::ResetDataMembers()"):]
+        reset = reset[:reset.index("}")]
+        for line in ("m_Colour = ColourEnum::RED;", 'm_Count = "1";', "m_Fragile = true;", 'm_Code = "";',
+                     'm_Origin = "far away";', "m_Sealed = false;"):
+            with self.subTest(line=line):
+                self.assertIn(line, reset)
+
+    def test_classes_of_a_per_class_family_get_files_of_their_own(self):
+        repository = self.repository(family_options={"files": "per-class"})
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertFalse(os.path.exists(repository.path("Source/Lib/Generated/Sample.h")))
+        shelf_header = repository.read("Source/Lib/Generated/ShelfType.h")
+        self.assertIn("class ShelfType;\nclass ItemType;\nclass BoxType;\nclass LabelType;\n", shelf_header)
+        self.assertNotIn("class ShelfType : public", repository.read("Source/Lib/Generated/ItemType.h"))
+        shelf_source = repository.read("Source/Lib/Generated/ShelfType.cpp")
+        for include in ('#include "ShelfType.h"', '#include "BoxType.h"', '#include "ItemType.h"',
+                        '#include "LabelType.h"'):
+            self.assertIn(include, shelf_source)
+        self.assertNotIn('#include "ShelfType.h"', repository.read("Source/Lib/Generated/LabelType.cpp"))
+        self.assertEqual(0, repository.run("--check").returncode)
+        # The pair the description made before is stale now.
+        repository.write("Source/Lib/Generated/Sample.h", "")
+        self.assertIn("Sample.h is produced by no description", repository.run("--check").stderr)
+
+    def test_a_class_may_use_one_of_another_description_of_its_library(self):
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Crates.txt",
+                         FAMILY.format(key="attribute", setter="deletes-old", at_length="appends-template",
+                                       message="Duplicate Index for {element}, Index = %s", remove="when-removed",
+                                       files="per-class")
+                         + "\ndata CrateType : TypedDataContainer\n    element-name Crate\n"
+                         "    Item        element    list ItemType keyed-by Code\n")
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertIn("class CrateType;\nclass ItemType;\n", repository.read("Source/Lib/Generated/CrateType.h"))
+        self.assertIn('#include "Sample.h"', repository.read("Source/Lib/Generated/CrateType.cpp"))
+        self.assertEqual(0, repository.run("--check").returncode)
+
     def test_faulty_descriptions_are_refused_with_their_line(self):
         cases = [
             ({"setter": "maybe"}, CLASSES, "child-setter is deletes-old or keeps-old"),
             ({"message": "Duplicate %s of %s"}, CLASSES, "one %s"),
             ({}, CLASSES.replace("keyed-by Code", "keyed-by Name"), "keyed by Name, but ItemType is keyed by Code"),
-            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no attribute"),
+            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no text attribute"),
             ({}, CLASSES.replace("Count       element    text default 1", "Count attribute text"),
              "child elements come before the attributes"),
             ({}, CLASSES.replace("boolean default true", "boolean default maybe"), "true or false"),
             ({}, CLASSES.replace("text-list", "text-lists"), "unknown value type 'text-lists'"),
+            ({}, CLASSES.replace("xml-text", "xml-text default x"), "only a text, boolean or enumeration"),
+            ({"files": "per-file"}, CLASSES, "files is per-description or per-class"),
+            ({}, CLASSES.replace("Sealed      attribute  boolean", "Sealed      attribute  text-list"),
+             "attribute Sealed is a text or a boolean"),
+            ({}, CLASSES.replace("key Code", "key Sealed").replace("keyed-by Code", "keyed-by Sealed"),
+             "the key Sealed is no text attribute"),
         ]
         for options, classes, message in cases:
             with self.subTest(message=message):

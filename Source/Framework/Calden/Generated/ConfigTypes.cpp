@@ -683,6 +683,8 @@ DataStorageContainerType* ThreadChildListType::GetDataStorageContainer(int Index
             delete pEntry;
             return nullptr;
         }
+        // Named as the list's reader names its entries, so that it reads back as one.
+        pEntry->SetContainerName("DataStorageContainer");
         m_DataStorageContainerList.push_back(pEntry);
     }
     return static_cast<DataStorageContainerType*>(m_DataStorageContainerList[static_cast<size_t>(Index)]);
@@ -690,6 +692,8 @@ DataStorageContainerType* ThreadChildListType::GetDataStorageContainer(int Index
 
 void ThreadChildListType::AddNewDataStorageContainer(DataStorageContainerType* szNew)
 {
+    if (szNew != nullptr)
+        szNew->SetContainerName("DataStorageContainer");
     m_DataStorageContainerList.push_back(szNew);
 }
 
@@ -940,12 +944,12 @@ bool ChildThreadType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
-        CreateTextNode(pElement, element.Document(), "LibraryPath", m_LibraryPath);
-        CreateTextNode(pElement, element.Document(), "LibraryPathDebug", m_LibraryPathDebug);
-        CreateTextNode(pElement, element.Document(), "ComponentClassFactory", m_ComponentClassFactory);
-        CreateTextNode(pElement, element.Document(), "InitializeString", m_InitializeString);
-        CreateTextNode(pElement, element.Document(), "SubSystemName", m_SubSystemName);
-        CreateTextNode(pElement, element.Document(), "ThreadPriority", m_ThreadPriority.StringOf());
+        bResult &= CreateTextNode(pElement, element.Document(), "LibraryPath", m_LibraryPath);
+        bResult &= CreateTextNode(pElement, element.Document(), "LibraryPathDebug", m_LibraryPathDebug);
+        bResult &= CreateTextNode(pElement, element.Document(), "ComponentClassFactory", m_ComponentClassFactory);
+        bResult &= CreateTextNode(pElement, element.Document(), "InitializeString", m_InitializeString);
+        bResult &= CreateTextNode(pElement, element.Document(), "SubSystemName", m_SubSystemName);
+        bResult &= CreateTextNode(pElement, element.Document(), "ThreadPriority", m_ThreadPriority.StringOf());
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -1321,15 +1325,17 @@ bool DataStorageContainerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
-        CreateTextNode(pElement, element.Document(), "StorageName", m_StorageName);
-        CreateTextNode(pElement, element.Document(), "ListContainer", SupportFunc::GetStrValue(m_ListContainer));
-        CreateTextNode(pElement, element.Document(), "DBListContainer", SupportFunc::GetStrValue(m_DBListContainer));
-        CreateTextNode(pElement, element.Document(), "InitializeListContainer", m_InitializeListContainer);
-        CreateTextNode(pElement, element.Document(), "ReadOnly", SupportFunc::GetStrValue(m_ReadOnly));
+        bResult &= CreateTextNode(pElement, element.Document(), "StorageName", m_StorageName);
+        bResult &=
+            CreateTextNode(pElement, element.Document(), "ListContainer", SupportFunc::GetStrValue(m_ListContainer));
+        bResult &=
+            CreateTextNode(pElement, element.Document(), "DBListContainer", SupportFunc::GetStrValue(m_DBListContainer));
+        bResult &= CreateTextNode(pElement, element.Document(), "InitializeListContainer", m_InitializeListContainer);
+        bResult &= CreateTextNode(pElement, element.Document(), "ReadOnly", SupportFunc::GetStrValue(m_ReadOnly));
         for (const zelkString& sValue : m_LoadPathList)
-            CreateTextNode(pElement, element.Document(), "LoadPath", sValue);
-        CreateTextNode(pElement, element.Document(), "PersistenceModel", m_PersistenceModel.StringOf());
-        CreateTextNode(pElement, element.Document(), "AltLoadPath", m_AltLoadPath);
+            bResult &= CreateTextNode(pElement, element.Document(), "LoadPath", sValue);
+        bResult &= CreateTextNode(pElement, element.Document(), "PersistenceModel", m_PersistenceModel.StringOf());
+        bResult &= CreateTextNode(pElement, element.Document(), "AltLoadPath", m_AltLoadPath);
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -2044,7 +2050,7 @@ bool ConfigDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
-        CreateTextNode(pElement, element.Document(), "ConfigType", m_ConfigType);
+        bResult &= CreateTextNode(pElement, element.Document(), "ConfigType", m_ConfigType);
         if (m_Description != nullptr)
         {
             xercesc::DOMNode* pChildNode = nullptr;
@@ -2206,6 +2212,8 @@ LoadSourceType* ConfigDefType::GetLoadSource(int Index)
             delete pEntry;
             return nullptr;
         }
+        // Named as the list's reader names its entries, so that it reads back as one.
+        pEntry->SetContainerName("LoadSource");
         m_LoadSourceList.push_back(pEntry);
     }
     return static_cast<LoadSourceType*>(m_LoadSourceList[static_cast<size_t>(Index)]);
@@ -2213,6 +2221,8 @@ LoadSourceType* ConfigDefType::GetLoadSource(int Index)
 
 void ConfigDefType::AddNewLoadSource(LoadSourceType* szNew)
 {
+    if (szNew != nullptr)
+        szNew->SetContainerName("LoadSource");
     m_LoadSourceList.push_back(szNew);
 }
 
@@ -2409,7 +2419,7 @@ bool ConfigDefDescriptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
         for (const zelkString& sValue : m_DocList)
-            CreateTextNode(pElement, element.Document(), "Doc", sValue);
+            bResult &= CreateTextNode(pElement, element.Document(), "Doc", sValue);
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -2671,7 +2681,7 @@ bool LoadSourceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
-        CreateTextNode(pElement, element.Document(), "SourceType", m_SourceType);
+        bResult &= CreateTextNode(pElement, element.Document(), "SourceType", m_SourceType);
         if (m_SourceLocations != nullptr)
         {
             xercesc::DOMNode* pChildNode = nullptr;
@@ -2930,7 +2940,7 @@ bool SourceLocationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
         for (const zelkString& sValue : m_SrcPathList)
-            CreateTextNode(pElement, element.Document(), "SrcPath", sValue);
+            bResult &= CreateTextNode(pElement, element.Document(), "SrcPath", sValue);
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -3497,9 +3507,9 @@ bool FactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
-        CreateTextNode(pElement, element.Document(), "LibraryPath", m_LibraryPath);
-        CreateTextNode(pElement, element.Document(), "LibraryPathDebug", m_LibraryPathDebug);
-        CreateTextNode(pElement, element.Document(), "ComponentClassFactory", m_ComponentClassFactory);
+        bResult &= CreateTextNode(pElement, element.Document(), "LibraryPath", m_LibraryPath);
+        bResult &= CreateTextNode(pElement, element.Document(), "LibraryPathDebug", m_LibraryPathDebug);
+        bResult &= CreateTextNode(pElement, element.Document(), "ComponentClassFactory", m_ComponentClassFactory);
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -4089,9 +4099,9 @@ bool DeviceEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
-        CreateTextNode(pElement, element.Document(), "FactoryName", m_FactoryName);
-        CreateTextNode(pElement, element.Document(), "FactoryMethod", m_FactoryMethod);
-        CreateTextNode(pElement, element.Document(), "InitializeString", m_InitializeString);
+        bResult &= CreateTextNode(pElement, element.Document(), "FactoryName", m_FactoryName);
+        bResult &= CreateTextNode(pElement, element.Document(), "FactoryMethod", m_FactoryMethod);
+        bResult &= CreateTextNode(pElement, element.Document(), "InitializeString", m_InitializeString);
         pPassedCurrent = element.Finish();
     }
     catch (...)

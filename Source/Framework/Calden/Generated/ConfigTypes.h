@@ -141,6 +141,7 @@ public:
     // GetDataStorageContainer at the length appends an entry made from the base data template.
     virtual int GetDataStorageContainerLength();
     virtual DataStorageContainerType* GetDataStorageContainer(int Index);
+    // Takes szNew (null allowed) and names it DataStorageContainer, the element it is written as.
     virtual void AddNewDataStorageContainer(DataStorageContainerType* szNew);
 
     virtual zelkString GetUniqueName();
@@ -437,6 +438,7 @@ public:
     // GetLoadSource at the length appends an entry made from the base data template.
     virtual int GetLoadSourceLength();
     virtual LoadSourceType* GetLoadSource(int Index);
+    // Takes szNew (null allowed) and names it LoadSource, the element it is written as.
     virtual void AddNewLoadSource(LoadSourceType* szNew);
 
     virtual zelkString GetName();

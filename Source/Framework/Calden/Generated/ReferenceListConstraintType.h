@@ -1,0 +1,69 @@
+// Generated from Descriptions/OptionDefTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class ReferenceListConstraintType;
+class ReferenceListType;
+
+// A permitted value of an option, the text shown for it and the options it sets.
+class ReferenceListConstraintType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit ReferenceListConstraintType(bool bBuildFromScratch);
+    ~ReferenceListConstraintType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetValue();
+    virtual void SetValue(const char* szNew);
+
+    virtual zelkString GetDisplay();
+    virtual void SetDisplay(const char* szNew);
+
+    // The object keeps owning what GetReferenceList returns; SetReferenceList takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual ReferenceListType* GetReferenceList();
+    virtual void SetReferenceList(ReferenceListType* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_Value;
+    zelkString m_Display;
+    ReferenceListType* m_ReferenceList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
