@@ -96,6 +96,12 @@ protected:
     // The definition of the name, or null.
     OptionsConfigDefType* GetDefinition(const zelkString& sKeyName);
     bool IsLoaded();
+    // The definition of a name for the readers: null, with the warning captured, when the
+    // store is not loaded or the name is not defined. Under m_storeLock.
+    OptionsConfigDefType* FindDefinedOption(const zelkString& sKeyName);
+    // The definitions for the writers; bLoaded false, with the warning captured, when the
+    // store is not loaded. Under m_storeLock.
+    ConfigurationDefinitionType* GetDefinitionsToChange(bool& bLoaded);
     // Stores a text value and its source "Internal" in one step; see SetStringValue.
     bool StoreInternalString(const zelkString& sName, const zelkString& strValue, const zelkString& sKeyName);
     // Takes the XML value of the name out of the list and keeps it until destruction.

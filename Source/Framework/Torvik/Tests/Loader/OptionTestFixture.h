@@ -11,7 +11,49 @@
 #include <gtest/gtest.h>
 
 #include "FactoryBase.h"
+#include "ValueLookupBase.h"
 #include "XMLDataWrapper.h"
+
+// One text lookup, with outputs that show whether they were touched.
+struct OptionAnswer
+{
+    bool bFound;
+    std::string strValue;
+    std::string strSource;
+};
+
+inline OptionAnswer AskOption(ValueLookupBase& lookup, const char* szName)
+{
+    zelkString strValue("untouched");
+    zelkString strSource("untouched");
+    const bool bFound = lookup.GetStringValue(szName, strValue, strSource);
+    return {bFound, strValue, strSource};
+}
+
+inline void ExpectAnswer(ValueLookupBase& lookup, const char* szName, bool bFound, const char* szValue,
+                         const char* szSource)
+{
+    const OptionAnswer answer = AskOption(lookup, szName);
+    EXPECT_EQ(bFound, answer.bFound) << szName;
+    EXPECT_EQ(szValue, answer.strValue) << szName;
+    EXPECT_EQ(szSource, answer.strSource) << szName;
+}
+
+// One row of a table of expected answers.
+struct ExpectedOption
+{
+    const char* szName;
+    bool bFound;
+    const char* szValue;
+    const char* szSource;
+};
+
+template <size_t N>
+void ExpectAnswers(ValueLookupBase& lookup, const ExpectedOption (&rows)[N])
+{
+    for (const ExpectedOption& row : rows)
+        ExpectAnswer(lookup, row.szName, row.bFound, row.szValue, row.szSource);
+}
 
 class OptionTestFixture : public ::testing::Test
 {

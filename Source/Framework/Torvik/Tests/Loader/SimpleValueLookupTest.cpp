@@ -23,28 +23,6 @@ public:
     using SimpleValueLookup::m_OverlayList;
 };
 
-struct Answer
-{
-    bool bFound;
-    std::string strValue;
-    std::string strSource;
-};
-
-Answer Ask(ValueLookupBase& lookup, const char* szName)
-{
-    zelkString strValue("untouched");
-    zelkString strSource;
-    const bool bFound = lookup.GetStringValue(szName, strValue, strSource);
-    return {bFound, strValue, strSource};
-}
-
-void ExpectAnswer(ValueLookupBase& lookup, const char* szName, bool bFound, const char* szValue, const char* szSource)
-{
-    const Answer answer = Ask(lookup, szName);
-    EXPECT_EQ(bFound, answer.bFound) << szName;
-    EXPECT_EQ(szValue, answer.strValue) << szName;
-    EXPECT_EQ(szSource, answer.strSource) << szName;
-}
 
 std::string XMLOf(xercesc::DOMNode* pNode)
 {
@@ -177,14 +155,7 @@ TEST_F(SimpleValueLookupTest, EntriesAnswerWithTheirOwnValueSourceAndReferences)
                                        "<Config Name='PingB'><Value>b</Value><RefLookup>PingA</RefLookup></Config>"
                                        "<Config Name=\"O'Brien\"><Value>quoted</Value></Config>")),
         nullptr));
-    struct Row
-    {
-        const char* szName;
-        bool bFound;
-        const char* szValue;
-        const char* szSource;
-    };
-    const Row rows[] = {
+    const ExpectedOption rows[] = {
         {"Plain", true, "p", "Lane"},
         {"plain", false, "untouched", "Base"},
         {"Twice", true, "first", "Base"},
@@ -197,8 +168,7 @@ TEST_F(SimpleValueLookupTest, EntriesAnswerWithTheirOwnValueSourceAndReferences)
         {"PingB", true, "a", "Base"},
         {"O'Brien", true, "quoted", "Base"},
     };
-    for (const Row& row : rows)
-        ExpectAnswer(lookup, row.szName, row.bFound, row.szValue, row.szSource);
+    ExpectAnswers(lookup, rows);
     EXPECT_EQ((std::vector<zelkString>{"Plain", "Twice", "Twice", "NoValue", "Self", "Dangling", "Pointer", "PingA",
                                        "PingB", "O'Brien"}),
               lookup.GetListOfOptionNames());
@@ -291,7 +261,7 @@ TEST_F(SimpleValueLookupTest, WithoutDocumentOrReferenceTheTextLookupSaysSoAndEm
 {
     SimpleValueLookup lookup;
     testing::internal::CaptureStdout();
-    const Answer answer = Ask(lookup, "Alpha");
+    const OptionAnswer answer = AskOption(lookup, "Alpha");
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(answer.bFound);
     EXPECT_EQ("", answer.strValue);
