@@ -17,6 +17,7 @@
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
 #include "ConfigurationDefinitionType.h"
+#include "ConfigurationViewsType.h"
 #include "DataStorageContainer.h"
 #include "OptionTestFixture.h"
 #include "OptionsConfigDefType.h"
@@ -104,7 +105,10 @@ const char* const kDefinitions =
     "<LinkedOption Index='3'><OptionName>Lost</OptionName><CrossReferenceList>NoSuchMap</CrossReferenceList>"
     "</LinkedOption>"
     "</LinkedOptionList></ConfigDef>"
-    "</ConfigurationDefinition></ConfigDefRoot>";
+    "</ConfigurationDefinition>"
+    "<ConfigurationViews><ConfigView Name='Lane'><ConfigOption Name='Speed'><ReferenceLookup>Alpha</ReferenceLookup>"
+    "</ConfigOption></ConfigView></ConfigurationViews>"
+    "</ConfigDefRoot>";
 
 std::string BaseEntries(const std::string& strLevel)
 {
@@ -254,6 +258,9 @@ TEST_F(ConfigOptionsTest, ValuesComeFromTheLookupOrTheDefinitionsDefaults)
     EXPECT_EQ((std::vector<zelkString>{"Alpha", "Beta", "Extra", "Level", "Mapped", "Target", "apple", "LevelMap",
                                        "Tree"}),
               store.GetListOfOptionNames());
+    ConfigurationViewsType* pViews = store.GetConfigViews();
+    ASSERT_NE(nullptr, pViews);
+    EXPECT_NE(nullptr, pViews->GetConfigView(zelkString("Lane")));
 }
 
 TEST_F(ConfigOptionsTest, ALinkedOptionTakesItsValueFromTheCrossReferenceDocument)
@@ -339,7 +346,13 @@ TEST_F(ConfigOptionsTest, SettingDefinesUnknownNamesAndMarksTheSourceInternal)
     xercesc::DOMNode* pOld = nullptr;
     zelkString strSource;
     ASSERT_TRUE(store.GetXMLValue("Tree", pOld, strSource));
+    CaptureSupport::SetEnableDebugCapture(true);
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(store.SetXMLValue("Tree", pOld->getFirstChild()));
+    const std::string strDebug = testing::internal::GetCapturedStdout();
+    CaptureSupport::SetEnableDebugCapture(false);
+    EXPECT_NE(std::string::npos, strDebug.find("CAPTURE_LEVEL_DEBUG ConfigOptions")) << strDebug;
+    EXPECT_NE(std::string::npos, strDebug.find("SetXMLValue - Writing XML: Key=Tree, XML=<Leaf>d</Leaf>")) << strDebug;
     EXPECT_EQ("Tree", RootName(pOld));
     xercesc::DOMNode* pNow = nullptr;
     ASSERT_TRUE(store.GetXMLValue("Tree", pNow, strSource));
