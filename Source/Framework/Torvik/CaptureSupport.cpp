@@ -5,6 +5,7 @@
 
 #include "SyncTools.h"
 #include "Torvik.h"
+#include "XMLDataWrapper.h"
 
 std::atomic<bool> CaptureSupport::m_bEnableDebugCapture(false);
 std::atomic<bool> CaptureSupport::m_bEnableNormalCapture(true);
@@ -51,13 +52,36 @@ void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel,
     if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_NORMAL && !m_bEnableNormalCapture)
         return;
 
+    va_list args;
+    va_start(args, szFormatString);
+    WriteFormatted(eCaptureLevel, szCaptureSourceFileName, uiCaptureSourceFileLine, nullptr, szFormatString, args);
+    va_end(args);
+}
+
+void CaptureSupport::DebugCaptureXMLContent(XMLDataWrapper* pXML, int /*nAdditionalParams*/,
+                                            LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
+                                            LPCTSTR szFormatString, ...)
+{
+    if (!m_bEnableDebugCapture)
+        return;
+
+    va_list args;
+    va_start(args, szFormatString);
+    WriteFormatted(CaptureLevelType::CAPTURE_LEVEL_DEBUG, szCaptureSourceFileName, uiCaptureSourceFileLine, pXML,
+                   szFormatString, args);
+    va_end(args);
+}
+
+void CaptureSupport::WriteFormatted(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
+                                    unsigned int uiCaptureSourceFileLine, XMLDataWrapper* pXML,
+                                    LPCTSTR szFormatString, va_list& args)
+{
     try
     {
         zelkString strText;
-        va_list args;
-        va_start(args, szFormatString);
         strText.FormatWithArgumentList(szFormatString, args);
-        va_end(args);
+        if (pXML != nullptr)
+            strText += pXML->GetContainedXML(TRUE, false);
         WriteLine(eCaptureLevel, szCaptureSourceFileName, uiCaptureSourceFileLine, strText);
     }
     catch (...)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 
 #include "CaldenEnums.h"
 #include "WinTypes.h"
@@ -19,6 +20,8 @@ namespace ZelkQuor
 {
 class SyncMutex;
 } // namespace ZelkQuor
+
+class XMLDataWrapper;
 
 class CaptureSupport
 {
@@ -32,6 +35,12 @@ public:
     virtual void CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
                             LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
                             LPCTSTR szFormatString, ...) __attribute__((format(printf, 6, 7)));
+
+    // A debug line from the format and its arguments with the wrapper's XML after the text;
+    // dropped while debug capture is off. pXML (may be null) stays the caller's.
+    virtual void DebugCaptureXMLContent(XMLDataWrapper* pXML, int nAdditionalParams, LPCTSTR szCaptureSourceFileName,
+                                        unsigned int uiCaptureSourceFileLine, LPCTSTR szFormatString, ...)
+        __attribute__((format(printf, 6, 7)));
 
     void SetSubSystemName(LPCTSTR szSubSystemName);
     void SetClassName(LPCTSTR szClassName);
@@ -50,6 +59,11 @@ private:
     CaptureSupport(const CaptureSupport&) = delete;
     CaptureSupport& operator=(const CaptureSupport&) = delete;
 
+    // Formats the text (with the XML of pXML, when not null, after it) and writes the line;
+    // a format that throws writes the unformatted format string instead.
+    void WriteFormatted(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
+                        unsigned int uiCaptureSourceFileLine, XMLDataWrapper* pXML, LPCTSTR szFormatString,
+                        va_list& args);
     void WriteLine(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
                    unsigned int uiCaptureSourceFileLine, const zelkString& strText);
 

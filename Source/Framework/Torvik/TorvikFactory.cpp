@@ -2,6 +2,7 @@
 #include "TorvikFactory.h"
 
 #include "CaptureSupport.h"
+#include "ConfigOptions.h"
 #include "LinuxTimerThread.h"
 #include "ObjectManagerThread.h"
 #include "PosIXThreadSupport.h"
@@ -26,6 +27,11 @@ TorvikFactory* TorvikFactory::GetTorvikFactory(LPCTSTR szFactory)
 CaptureSupport* TorvikFactory::CreateNewCaptureSupport(bool bMakeThreadSafe)
 {
     return new CaptureSupport(bMakeThreadSafe);
+}
+
+ConfigOptions* TorvikFactory::GetNewConfigOptions()
+{
+    return new ConfigOptions();
 }
 
 SystemsManagementSupport* TorvikFactory::CreateNewSystemsManagementSupport(bool bMakeThreadSafe)

@@ -26,6 +26,7 @@ class CommParametersType;
 class CommBinaryTransformerBase;
 class CommEventTransformerBase;
 class LinuxRS232PortLoader;
+class ConfigOptions;
 
 class TorvikFactory : public FactoryBase
 {
@@ -38,6 +39,8 @@ public:
     static TorvikFactory* GetTorvikFactory(LPCTSTR szFactory);
 
     virtual CaptureSupport* CreateNewCaptureSupport(bool bMakeThreadSafe);
+    // A new, empty option store.
+    virtual ConfigOptions* GetNewConfigOptions();
     virtual SystemsManagementSupport* CreateNewSystemsManagementSupport(bool bMakeThreadSafe);
     // A thread's timer client, without its source thread.
     virtual TimerSupport* CreateNewTimerSupport();

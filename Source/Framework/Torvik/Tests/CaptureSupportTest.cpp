@@ -1,11 +1,15 @@
 // The capture support: until the capture thread runs, each captured line goes to the trace
 // with its level, the owner's names, the source position and the text; the process-wide
 // switches drop debug and normal lines.
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "CaptureSupport.h"
+#include "FactoryBase.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
 
 namespace
 {
@@ -121,4 +125,33 @@ TEST_F(CaptureSupportTest, ASupportWithoutItsOwnGuardKeepsItsNamesToo)
     EXPECT_EQ("Torvik", support.GetClassName());
     EXPECT_EQ("Lane", support.GetSubSystemName());
     EXPECT_EQ("Till", support.GetUniqueName());
+}
+
+TEST_F(CaptureSupportTest, AnXMLDebugLineCarriesTheWrappersDocumentAfterItsText)
+{
+    ZelkQuor::LibraryLoaderPool::Initialize();
+    XMLDataWrapper::InitializeXMLEngine();
+    {
+        std::unique_ptr<XMLDataWrapper> pXML(
+            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper("<Map><Key>1</Key></Map>", false));
+        ASSERT_TRUE(pXML && pXML->Loaded());
+
+        testing::internal::CaptureStdout();
+        m_support.DebugCaptureXMLContent(pXML.get(), 0, "a.cpp", 7, "Writing XML: Key=%s, XML=", "Map");
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+
+        CaptureSupport::SetEnableDebugCapture(true);
+        testing::internal::CaptureStdout();
+        m_support.DebugCaptureXMLContent(pXML.get(), 0, "a.cpp", 7, "Writing XML: Key=%s, XML=", "Map");
+        m_support.DebugCaptureXMLContent(nullptr, 0, "a.cpp", 8, "No XML %d", 5);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, strOut.find("CAPTURE_LEVEL_DEBUG ProxyThread [ a.cpp(7), Core, Proxy1 ] Writing "
+                                                 "XML: Key=Map, XML=<Map><Key>1</Key></Map>"))
+            << strOut;
+        EXPECT_NE(std::string::npos, strOut.find("[ a.cpp(8), Core, Proxy1 ] No XML 5\n")) << strOut;
+    }
+    XMLDataWrapper::UnloadSchemaTemplates();
+    XMLDataWrapper::UnloadDocumentManager();
+    XMLDataWrapper::TerminateXMLEngine();
+    ZelkQuor::LibraryLoaderPool::Free();
 }

@@ -1,0 +1,141 @@
+// ConfigOptions: the process-wide option store. It holds the value of every option that
+// the option-definition document ("ConfigurationDefinition", a ConfigDefRootType) declares,
+// with the source of that value: the source the value lookup reported, "Default" for a
+// definition's default, "Internal" for a value set here. An option defined with the type
+// "XMLData" holds an XML document, every other option a text.
+//
+// Values are copied in from a value lookup (normally the loader's SimpleValueLookup) by
+// Initialize, which also applies linked-option overrides and adds implicit options: names
+// the lookup holds that no definition declares. The store may be read, set, released,
+// reloaded and written out as an option-value document; start-up messages collected while
+// it is filled reach capture later, through WriteStartupMessagesToCapture.
+//
+// Locking: each value map has its own lock. Beside them, the store lock makes a value and
+// its source one step for readers and writers, and guards the definition list: a definition
+// added at run time (SetStringValue of an undefined name, any thread) never meets a walk
+// of the definitions by position. Any thread may read and set values. A node handed out
+// by GetXMLValue stays valid while the store lives: replaced, released and cleared XML
+// values are retired and deleted only with the store. The start-up messages have no lock:
+// they are added and written on the thread that runs the start-up.
+#pragma once
+
+#include <vector>
+
+#include "SyncContainers.h"
+#include "SyncTools.h"
+#include "Torvik.h"
+#include "ValueLookupBase.h"
+#include "ZelkString.h"
+
+class ConfigDefRootType;
+class ConfigurationDefinitionType;
+class ConfigurationViewsType;
+class DataStorageContainer;
+class OptionsConfigDefType;
+class ThreadBase;
+class XMLDataWrapper;
+
+class ConfigOptions : public Torvik, public ValueLookupBase
+{
+public:
+    ConfigOptions();
+    // Clears the values, then deletes the retired values and every definition document
+    // the store owns.
+    ~ConfigOptions() override;
+
+    // Initialize with no definition document: the configuration tracker's is used.
+    bool Initialize(zelkString strInitializeString, ValueLookupBase* pRefLookup) override;
+    // Fills the empty store from pRefLookup against the definitions: pConfigDefRoot (which
+    // the store then owns), or with null the tracker's "ConfigurationDefinition". False
+    // when there is no valid definition document or it declares nothing.
+    virtual bool Initialize(zelkString strInitializeString, ValueLookupBase* pRefLookup,
+                            ConfigDefRootType* pConfigDefRoot);
+    // The store cannot be overlaid: always false.
+    bool Overlay(zelkString strOverlayString) override;
+    // Empties the value lists and fills them again against the tracker's definitions.
+    bool Reload(ValueLookupBase* pRefLookup) override;
+    zelkString GetLastError() override;
+    // True when the option is defined with the type "XMLData".
+    bool IsValueXMLData(const zelkString& sKeyName) override;
+    // The value and source of a defined text option. On false the outputs are untouched.
+    bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override;
+    // The root node of a defined XML option's stored value, owned by the store.
+    bool GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& pResult, zelkString& sSource) override;
+    // Names of the stored text values in byte order, then of the stored XML values.
+    std::vector<zelkString> GetListOfOptionNames() override;
+    // Stores the value with source "Internal"; an undefined name is defined on the spot as
+    // a text option.
+    bool SetStringValue(const zelkString& sKeyName, zelkString strValue) override;
+    // Stores a copy of pValue (the caller's) with source "Internal" for a defined XML option.
+    bool SetXMLValue(const zelkString& sKeyName, xercesc::DOMNode* pValue) override;
+    // The definition document's views, owned by it; null when no valid document is held.
+    virtual ConfigurationViewsType* GetConfigViews();
+    // Release the value of sKeyName, or with an empty name of every option of the kind,
+    // when its definition allows release or bForce. True when at least one was released.
+    bool ReleaseStringValue(const zelkString& sKeyName, bool bForce) override;
+    bool ReleaseXMLValue(const zelkString& sKeyName, bool bForce) override;
+    // Writes every option as an option-value document: text options, then XML options.
+    virtual bool SaveContents(zelkString sPath);
+    // Writes the start-up messages, as literal text, through pThread's capture support
+    // (or the store's own) and empties the list.
+    virtual void WriteStartupMessagesToCapture(ThreadBase* pThread);
+    // Add (bNew) or update the entries of the named options in an option-value document.
+    // pData stays the caller's and must not be shared with another thread meanwhile.
+    virtual void AppendStrOptionsToConfigDocument(DataStorageContainer* pData, std::vector<zelkString> vNames,
+                                                  bool bNew);
+    virtual void AppendXMLOptionsToConfigDocument(DataStorageContainer* pData, std::vector<zelkString> vNames,
+                                                  bool bNew);
+    zelkString GetInitializationStr() override;
+    virtual void AddStartupMessage(const char* szFormatString, ...) __attribute__((format(printf, 2, 3)));
+    // Empties the text and XML values; the sources stay.
+    virtual void ClearStorageLists();
+
+protected:
+    // The definitions of a loaded store, or null.
+    ConfigurationDefinitionType* GetDefinitions();
+    // The definition of the name, or null.
+    OptionsConfigDefType* GetDefinition(const zelkString& sKeyName);
+    bool IsLoaded();
+    // The definition of a name for the readers: null, with the warning captured, when the
+    // store is not loaded or the name is not defined. Under m_storeLock.
+    OptionsConfigDefType* FindDefinedOption(const zelkString& sKeyName);
+    // The definitions for the writers; bLoaded false, with the warning captured, when the
+    // store is not loaded. Under m_storeLock.
+    ConfigurationDefinitionType* GetDefinitionsToChange(bool& bLoaded);
+    // Stores a text value and its source "Internal" in one step; see SetStringValue.
+    bool StoreInternalString(const zelkString& sName, const zelkString& strValue, const zelkString& sKeyName);
+    // Takes the XML value of the name out of the list and keeps it until destruction.
+    bool RetireXMLValue(const zelkString& sName);
+    // The three phases of Initialize.
+    void InitializeValues(ConfigurationDefinitionType* pDefs, ValueLookupBase* pRefLookup,
+                          ZelkQuor::SyncMap<zelkString, bool>& knownNames);
+    void ApplyLinkedOverrides(ConfigurationDefinitionType* pDefs);
+    void AddImplicitOptions(ConfigurationDefinitionType* pDefs, ValueLookupBase* pRefLookup,
+                            ZelkQuor::SyncMap<zelkString, bool>& knownNames);
+
+    ConfigDefRootType* m_pConfigDefRoot;
+    bool m_bDeleteConfigDef;
+    zelkString m_InitString;
+    ZelkQuor::SyncMap<zelkString, zelkString> m_SourceList;
+    ZelkQuor::SyncMap<zelkString, zelkString> m_StringList;
+    ZelkQuor::SyncMap<zelkString, XMLDataWrapper*> m_XMLList;
+    std::vector<zelkString> m_startupMessageList;
+
+    // Makes a value and its source one step, and guards the definition list (see above).
+    // Recursive; taken before any map lock, never after one.
+    ZelkQuor::SyncMutex m_storeLock;
+    // XML values taken out of m_XMLList, deleted at destruction; under m_storeLock.
+    std::vector<XMLDataWrapper*> m_retiredXML;
+    // Owned definition documents that a later Initialize replaced, deleted at destruction.
+    std::vector<ConfigDefRootType*> m_retiredConfigDefs;
+
+private:
+    ConfigOptions(const ConfigOptions&) = delete;
+    ConfigOptions& operator=(const ConfigOptions&) = delete;
+
+    // The shared steps of ReleaseStringValue and ReleaseXMLValue.
+    bool ReleaseValues(const zelkString& sKeyName, bool bForce, bool bXML);
+    // The XML or text half of the append operations.
+    void AppendOptionsToConfigDocument(DataStorageContainer* pData, const std::vector<zelkString>& vNames, bool bNew,
+                                       bool bXML);
+};

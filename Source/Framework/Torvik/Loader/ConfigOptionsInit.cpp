@@ -1,0 +1,252 @@
+// ConfigOptions: filling the store against the option definitions: values and defaults,
+// linked-option overrides and implicit options.
+#include <cstdio>
+#include <memory>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "ClassCreator.h"
+#include "ConfigDefRootType.h"
+#include "ConfigOptions.h"
+#include "ConfigOptionsCapture.h"
+#include "ConfigTracker.h"
+#include "ConfigurationDefinitionType.h"
+#include "LinkedOptionListType.h"
+#include "LinkedOptionType.h"
+#include "OptionsConfigDefType.h"
+#include "StructuralConfigLoader.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+using ZelkQuor::AutoLock;
+using ZelkQuor::SyncMutex;
+
+namespace
+{
+
+const char* const kXMLType = "XMLData";
+
+// The target query of a linked option: its first "%s" replaced by the value as text, the
+// rest taken as it stands. The query is never used as a format, and a value holding a
+// quote could end the literal it is put in, so such a value is refused.
+bool FormatTargetQuery(const zelkString& sTargetValueQuery, const zelkString& sValue, zelkString& sQuery)
+{
+    if (sValue.find('\'') != zelkString::npos || sValue.find('"') != zelkString::npos)
+        return false;
+    sQuery = sTargetValueQuery;
+    const size_t nPlace = sQuery.find("%s");
+    if (nPlace != zelkString::npos)
+        sQuery.replace(nPlace, 2, sValue);
+    return true;
+}
+
+} // namespace
+
+bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* pRefLookup)
+{
+    return Initialize(strInitializeString, pRefLookup, nullptr);
+}
+
+bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* pRefLookup,
+                               ConfigDefRootType* pConfigDefRoot)
+{
+    // Held throughout: definitions added on other threads wait for the walks below.
+    AutoLock<SyncMutex> lock(&m_storeLock);
+    try
+    {
+        m_InitString = strInitializeString;
+
+        ConfigDefRootType* pNewRoot = pConfigDefRoot;
+        if (pNewRoot == nullptr)
+        {
+            StructuralConfigLoader* pConfig = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+                "ConfigurationDefinition", "ConfigDefRootType",
+                new ClassCreator<StructuralConfigLoader, ConfigDefRootType>());
+            pNewRoot = dynamic_cast<ConfigDefRootType*>(pConfig);
+        }
+        // A document owned before is kept until destruction: its definitions may still be
+        // in use by whoever read them.
+        if (m_bDeleteConfigDef && m_pConfigDefRoot != nullptr && m_pConfigDefRoot != pNewRoot)
+            m_retiredConfigDefs.push_back(m_pConfigDefRoot);
+        m_pConfigDefRoot = pNewRoot;
+        m_bDeleteConfigDef = pConfigDefRoot != nullptr;
+
+        if (!IsLoaded())
+        {
+            std::printf("ConfigOptions Initialize exit early due to invalid pointer. \n");
+            return false;
+        }
+        ConfigurationDefinitionType* pDefs = GetDefinitions();
+        if (pDefs == nullptr)
+            return false;
+
+        ZelkQuor::SyncMap<zelkString, bool> knownNames;
+        InitializeValues(pDefs, pRefLookup, knownNames);
+        ApplyLinkedOverrides(pDefs);
+        AddImplicitOptions(pDefs, pRefLookup, knownNames);
+        return true;
+    }
+    catch (...)
+    {
+        OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in Initialize!!!");
+    }
+    return false;
+}
+
+void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLookupBase* pRefLookup,
+                                     ZelkQuor::SyncMap<zelkString, bool>& knownNames)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const int nDefs = pDefs->GetConfigDefLength();
+    for (int i = 0; i < nDefs; ++i)
+    {
+        OptionsConfigDefType* pDef = pDefs->GetConfigDef(i);
+        if (pDef == nullptr)
+            continue;
+        const zelkString sName = pDef->GetName();
+        const zelkString sReference = pDef->GetReferenceLookup();
+        knownNames.setValue(sName, true);
+        knownNames.setValue(sReference, true);
+        const zelkString sLookupName = sReference.empty() ? sName : sReference;
+
+        if (pDef->GetType() != kXMLType)
+        {
+            zelkString strValue;
+            zelkString strSource;
+            if (pRefLookup == nullptr || !pRefLookup->GetStringValue(sLookupName, strValue, strSource))
+            {
+                strSource = "Default";
+                strValue = pDef->GetDefaultValue();
+            }
+            m_StringList.setValue(sName, strValue);
+            m_SourceList.setValue(sName, strSource);
+            continue;
+        }
+
+        zelkString strSource;
+        xercesc::DOMNode* pNode = nullptr;
+        std::unique_ptr<XMLDataWrapper> pValue;
+        if (pRefLookup != nullptr && pRefLookup->GetXMLValue(sLookupName, pNode, strSource))
+        {
+            // An entry without a value gives the option no value at all.
+            if (pNode == nullptr)
+                continue;
+            pValue.reset(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(pNode) : nullptr);
+        }
+        else
+        {
+            strSource = "Default";
+            pValue.reset(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(pDef->GetXMLDefaultValue().c_str(), false)
+                                             : nullptr);
+        }
+        if (!pValue || !pValue->Loaded())
+            continue;
+        XMLDataWrapper* pPrevious = nullptr;
+        XMLDataWrapper* pStored = pValue.release();
+        if (m_XMLList.setValue(sName, pStored, &pPrevious) && pPrevious != nullptr && pPrevious != pStored)
+            m_retiredXML.push_back(pPrevious);
+        m_SourceList.setValue(sName, strSource);
+    }
+}
+
+void ConfigOptions::ApplyLinkedOverrides(ConfigurationDefinitionType* pDefs)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const int nDefs = pDefs->GetConfigDefLength();
+    for (int i = 0; i < nDefs; ++i)
+    {
+        OptionsConfigDefType* pDef = pDefs->GetConfigDef(i);
+        if (pDef == nullptr || pDef->GetType() == kXMLType)
+            continue;
+        LinkedOptionListType* pLinks = pDef->GetLinkedOptionList();
+        if (pLinks == nullptr || pLinks->GetLinkedOptionLength() < 1)
+            continue;
+        const int nLinks = pLinks->GetLinkedOptionLength();
+        for (int j = 0; j < nLinks; ++j)
+        {
+            LinkedOptionType* pLink = pLinks->GetLinkedOption(j);
+            if (pLink == nullptr)
+                continue;
+            const zelkString sTarget = pLink->GetOptionName();
+            if (sTarget.empty())
+                continue;
+            const zelkString sCrossReference = pLink->GetCrossReferenceList();
+            xercesc::DOMNode* pNode = nullptr;
+            zelkString strSource;
+            const bool bFound = GetXMLValue(sCrossReference, pNode, strSource);
+            zelkString strValue;
+            zelkString strValueSource;
+            GetStringValue(pDef->GetName(), strValue, strValueSource);
+            if (!bFound || pNode == nullptr)
+            {
+                AddStartupMessage("Cross Reference Option List is missing: %s!!!", sCrossReference.c_str());
+                continue;
+            }
+
+            std::unique_ptr<XMLDataWrapper> pCrossReference(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(pNode)
+                                                                                 : nullptr);
+            zelkString sQuery;
+            if (!FormatTargetQuery(pLink->GetTargetValueQuery(), strValue, sQuery))
+            {
+                AddStartupMessage("Option override of %s skipped, the value of %s holds a quote: %s", sTarget.c_str(),
+                                  pDef->GetName().c_str(), strValue.c_str());
+                continue;
+            }
+            AddStartupMessage("Searching for Option override %s", sQuery.c_str());
+            if (!pCrossReference || !pCrossReference->Loaded())
+                continue;
+            const zelkString strNew = pCrossReference->GetDataStr(sQuery.c_str(), TRUE);
+            if (!strNew.empty())
+                AddStartupMessage("Overriding option at startup %s=%s", sTarget.c_str(), strNew.c_str());
+            else
+                AddStartupMessage("Overriding option %s with blank.  Are you sure this is correct???", sTarget.c_str());
+            if (!SetStringValue(sTarget, strNew))
+                AddStartupMessage("Overwriting option %s returned false.", sTarget.c_str());
+        }
+    }
+}
+
+void ConfigOptions::AddImplicitOptions(ConfigurationDefinitionType* pDefs, ValueLookupBase* pRefLookup,
+                                       ZelkQuor::SyncMap<zelkString, bool>& knownNames)
+{
+    if (pRefLookup == nullptr)
+    {
+        AddStartupMessage("Implicit Options skipped, ref lookup is null");
+        return;
+    }
+    try
+    {
+        const std::vector<zelkString> vNames = pRefLookup->GetListOfOptionNames();
+        for (const zelkString& sName : vNames)
+        {
+            bool bKnown = false;
+            if (knownNames.getValue(sName, bKnown, true))
+                continue;
+            // A name the lookup lists twice is defined once.
+            knownNames.setValue(sName, true);
+            zelkString strValue;
+            zelkString strSource;
+            if (!pRefLookup->GetStringValue(sName, strValue, strSource))
+            {
+                AddStartupMessage("Implicit Option Found, but GetStringValue returns false: %s=%s", sName.c_str(),
+                                  strValue.c_str());
+                continue;
+            }
+            std::unique_ptr<OptionsConfigDefType> pNew(new OptionsConfigDefType(true));
+            pNew->SetReferenceLookup(sName.c_str());
+            pNew->SetFeatureID("Implicit");
+            pNew->SetType("string");
+            pNew->SetShortDescription(sName.c_str());
+            pNew->SetName(sName.c_str());
+            pDefs->AddNewConfigDef(pNew.release(), sName);
+            AddStartupMessage("Implicit Option Added to runtime configuratios: %s=%s (%s)", sName.c_str(),
+                              strValue.c_str(), strSource.c_str());
+            m_StringList.setValue(sName, strValue);
+            m_SourceList.setValue(sName, strSource);
+        }
+    }
+    catch (...)
+    {
+        AddStartupMessage("Exception occured attempting to load implicit options.");
+    }
+}
