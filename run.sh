@@ -7,4 +7,4 @@ scripts/build.sh
 if [ -x build/Source/Framework/Torvik/laneframework ]; then
   exec build/Source/Framework/Torvik/laneframework "$@"
 fi
-echo "The framework loader is not built yet: the libraries are built in build/."
+echo "There is no framework loader to run: the libraries are built in build/."
