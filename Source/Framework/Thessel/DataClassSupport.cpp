@@ -13,6 +13,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "FullFunctionXMLDataWrapper.h"
+#include "SupportFunc.h"
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
@@ -274,4 +275,37 @@ void DataClassSupport::EraseMappingsOf(TypedDataContainer::ContainerMap& map, Ty
         else
             ++it;
     }
+}
+
+// ---- Keyed texts ----
+
+zelkString DataClassSupport::TextItemQuery(const char* szName, const char* szKeyAttribute, const zelkString& sKey,
+                                           bool bByPosition, zelkString (*Quote)(const zelkString&))
+{
+    zelkString sQuery(szName);
+    const bool bPosition = !sKey.empty() && sKey.find_first_not_of("0123456789") == std::string::npos &&
+                           sKey[0] != '0' && sKey.size() < 10;
+    if (bByPosition && bPosition)
+        return sQuery + "[" + sKey + "]";
+    return sQuery + "[@" + szKeyAttribute + "=" + Quote(sKey) + "]";
+}
+
+zelkString DataClassSupport::IntegerKey(const zelkString& sText)
+{
+    return SupportFunc::GetStrValue(SupportFunc::GetIntValue(sText));
+}
+
+void DataClassSupport::DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list)
+{
+    std::set<TypedDataContainer::SimpleDataContainer*> texts(list.begin(), list.end());
+    {
+        AutoLock<SyncMutex> lock(&map.m_guardedMap);
+        for (const auto& mapping : map.m_map)
+            texts.insert(mapping.second);
+        map.m_map.clear();
+    }
+    list.clear();
+    texts.erase(nullptr);
+    for (TypedDataContainer::SimpleDataContainer* pText : texts)
+        delete pText;
 }
