@@ -1438,7 +1438,8 @@ def member_accessors(cls, member):
               "            pEntry->GetFeatureID() != sFeatureId)"] if member.key_is_integer else
              [f"        if (pEntry == nullptr || pEntry->Get{member.key}() != sName || pEntry->GetFeatureID() != sFeatureId)"]) + [
             "            continue;",
-            f"        {f}.erase(it);",
+            "        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.",
+            f"        DataClassSupport::EraseFromList({f}, pEntry);",
             f"        DataClassSupport::EraseMappingsOf({member.map_field}, pEntry);",
             "        delete pEntry;",
         ] + ([f"        {member.map_field}.remove(sName);"] if cls.family.remove_always_forgets_key else []) + [

@@ -1,5 +1,6 @@
 #include "DataClassSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -263,6 +264,11 @@ void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerVector& list)
     list.clear();
     entries.erase(nullptr);
     DeleteEach(entries);
+}
+
+void DataClassSupport::EraseFromList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry)
+{
+    list.erase(std::remove(list.begin(), list.end(), pEntry), list.end());
 }
 
 void DataClassSupport::EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry)

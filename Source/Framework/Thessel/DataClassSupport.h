@@ -108,6 +108,9 @@ public:
     static void DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list);
     static void DeleteEntries(TypedDataContainer::ContainerVector& list);
 
+    // Takes every place of pEntry out of the list.
+    static void EraseFromList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry);
+
     // Takes every key that maps to pEntry out of the map, under the map's lock.
     static void EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry);
 

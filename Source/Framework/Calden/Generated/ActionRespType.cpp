@@ -340,7 +340,8 @@ bool ActionRespType::RemovePostActionResp(const zelkString& sName, const zelkStr
         if (pEntry == nullptr || pEntry->GetResult() != SupportFunc::GetIntValue(sName) ||
             pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_PostActionRespList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_PostActionRespList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapPostActionRespList, pEntry);
         delete pEntry;
         m_MapPostActionRespList.remove(sName);

@@ -277,7 +277,8 @@ bool DataListType::RemoveDataListItem(const zelkString& sName, const zelkString&
         DataListDataEntryType* pEntry = static_cast<DataListDataEntryType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_DataListItemList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_DataListItemList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapDataListItemList, pEntry);
         delete pEntry;
         m_MapDataListItemList.remove(sName);

@@ -277,7 +277,8 @@ bool PreProcessDataType::RemoveProcessData(const zelkString& sName, const zelkSt
         PreProcessDataEntryType* pEntry = static_cast<PreProcessDataEntryType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ProcessDataList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ProcessDataList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapProcessDataList, pEntry);
         delete pEntry;
         m_MapProcessDataList.remove(sName);

@@ -277,7 +277,8 @@ bool StateActionDataType::RemoveData(const zelkString& sName, const zelkString& 
         StateActionDataEntryType* pEntry = static_cast<StateActionDataEntryType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_DataList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_DataList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapDataList, pEntry);
         delete pEntry;
         m_MapDataList.remove(sName);

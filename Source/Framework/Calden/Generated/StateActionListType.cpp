@@ -372,7 +372,8 @@ bool StateActionListType::RemoveActionItem(const zelkString& sName, const zelkSt
         ActionItemType* pEntry = static_cast<ActionItemType*>(*it);
         if (pEntry == nullptr || pEntry->GetIndex() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ActionItemList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ActionItemList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapActionItemList, pEntry);
         delete pEntry;
         m_MapActionItemList.remove(sName);

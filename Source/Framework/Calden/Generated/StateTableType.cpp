@@ -315,7 +315,8 @@ bool StateTableType::RemoveState(const zelkString& sName, const zelkString& sFea
         StateDefinitionType* pEntry = static_cast<StateDefinitionType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_StateList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_StateList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapStateList, pEntry);
         delete pEntry;
         m_MapStateList.remove(sName);

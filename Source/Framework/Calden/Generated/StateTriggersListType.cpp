@@ -277,7 +277,8 @@ bool StateTriggersListType::RemoveStateAction(const zelkString& sName, const zel
         StateActionListType* pEntry = static_cast<StateActionListType*>(*it);
         if (pEntry == nullptr || pEntry->GetTrigger() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_StateActionList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_StateActionList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapStateActionList, pEntry);
         delete pEntry;
         m_MapStateActionList.remove(sName);
