@@ -376,6 +376,7 @@ class EntryKindsTest(ScratchTest):
                    '                                         pMergeData->GetDataStr("@Index", 0), "Doc");'),
             (base, 'CreateTextNodeWithAttr(pElement, element.Document(), "Doc", GetSimpleTypeData(pText),\n'
                    '                                                  "Index", pText->ElementName);'),
+            (base, 'if (DataClassSupport::AddText(m_MapDocList, m_DocList, pData, sName))'),
             (base, 'SetLastError(-2, "Duplicate Index for Doc, Index = %s", sName.c_str());'),
             (base, "DataClassSupport::DeleteTexts(m_MapDocList, m_DocList);"),
             (ledger, 'AddNote(m_ContainedData->GetStringValue(pChild), m_ContainedData->GetAttribValue(pChild, "file"));'),

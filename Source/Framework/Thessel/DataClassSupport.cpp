@@ -301,6 +301,21 @@ zelkString DataClassSupport::IntegerKey(const zelkString& sText)
     return SupportFunc::GetStrValue(SupportFunc::GetIntValue(sText));
 }
 
+bool DataClassSupport::AddText(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list,
+                               const zelkString& sValue, const zelkString& sKey)
+{
+    TypedDataContainer::SimpleDataContainer* pHeld = nullptr;
+    if (map.getValue(sKey, pHeld))
+        return false;
+    TypedDataContainer::SimpleDataContainer* pText = new TypedDataContainer::SimpleDataContainer();
+    pText->ElementName = sKey;
+    pText->dcType = ParameterList::dcString;
+    pText->strValue = sValue;
+    map.setValue(sKey, pText);
+    list.push_back(pText);
+    return true;
+}
+
 void DataClassSupport::DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list)
 {
     std::set<TypedDataContainer::SimpleDataContainer*> texts(list.begin(), list.end());

@@ -126,6 +126,11 @@ public:
     // "+3" and "03" are filed, and found, as "3".
     static zelkString IntegerKey(const zelkString& sText);
 
+    // Adds the text sValue under sKey to the map and the end of the list, as a text entry of
+    // the feature "Base"; false, adding nothing, when the map holds the key.
+    static bool AddText(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list,
+                        const zelkString& sValue, const zelkString& sKey);
+
     // Deletes every keyed text the map or the list holds, each once, and empties both.
     static void DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list);
 };

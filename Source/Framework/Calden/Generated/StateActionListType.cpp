@@ -420,20 +420,11 @@ bool StateActionListType::AutoFillTypeInfo()
 
 bool StateActionListType::AddDoc(const zelkString& pData, const zelkString& sName)
 {
-    SimpleDataContainer* pHeld = nullptr;
-    if (m_MapDocList.getValue(sName, pHeld))
-    {
-        SetLastError(-2, "Duplicate Index for Doc, Index = %s", sName.c_str());
-        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
-        return false;
-    }
-    SimpleDataContainer* pText = new SimpleDataContainer();
-    pText->ElementName = sName;
-    pText->dcType = ParameterList::dcString;
-    SetSimpleTypeData(pText, pData);
-    m_MapDocList.setValue(sName, pText);
-    m_DocList.push_back(pText);
-    return true;
+    if (DataClassSupport::AddText(m_MapDocList, m_DocList, pData, sName))
+        return true;
+    SetLastError(-2, "Duplicate Index for Doc, Index = %s", sName.c_str());
+    LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+    return false;
 }
 
 void StateActionListType::ClearDoc()

@@ -343,20 +343,11 @@ bool StateProcessingRootType::AutoFillTypeInfo()
 
 bool StateProcessingRootType::AddRevisionHistory(const zelkString& pData, const zelkString& sName)
 {
-    SimpleDataContainer* pHeld = nullptr;
-    if (m_MapRevisionHistoryList.getValue(sName, pHeld))
-    {
-        SetLastError(-2, "Duplicate Index for RevisionHistory, Index = %s", sName.c_str());
-        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
-        return false;
-    }
-    SimpleDataContainer* pText = new SimpleDataContainer();
-    pText->ElementName = sName;
-    pText->dcType = ParameterList::dcString;
-    SetSimpleTypeData(pText, pData);
-    m_MapRevisionHistoryList.setValue(sName, pText);
-    m_RevisionHistoryList.push_back(pText);
-    return true;
+    if (DataClassSupport::AddText(m_MapRevisionHistoryList, m_RevisionHistoryList, pData, sName))
+        return true;
+    SetLastError(-2, "Duplicate Index for RevisionHistory, Index = %s", sName.c_str());
+    LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+    return false;
 }
 
 void StateProcessingRootType::ClearRevisionHistory()
