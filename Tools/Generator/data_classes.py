@@ -33,6 +33,9 @@ the next family block:
   after the description (Generated/<Description>.h and .cpp), or each into a pair of its
   own named after the class (Generated/<Class>.h and .cpp), whose header declares the
   classes it refers to and whose source includes their headers.
+- text-list-past-end appends-one|fills (optional, appends-one when not given): what
+  Get<X> of a text-list does past its end: at the length append one empty text and give
+  "" further on, or append empty texts up to the position asked for.
 
 A data class block:
 
@@ -45,7 +48,10 @@ A data class block:
         UniqueName              attribute  text
 
 The base is TypedDataContainer for an entry and StructuralConfigLoader for a document root
-loaded by configuration name. element-name gives the element the class reads; key names
+loaded by configuration name, or a data class described before it in the same file: the
+derived class then has the base's members too, and each step (reading, write-back, both
+dumps, merge, reset, the predicate and the attribute list) runs the base's part first and
+then its own; GetProperties lists its own members only. element-name gives the element the class reads; key names
 the attribute that keys the class's objects in their parent's list. Every other line is a
 member, in declaration order (child elements first, then attributes): XML name, place and
 value type, close to the member tables of the design:
@@ -60,19 +66,29 @@ value type, close to the member tables of the design:
     object T                       one child object of the data class T, owned
     list T                         entries of T in document order, owned
     list T keyed-by k              the same, also found by their attribute k
+    integer                        a whole number (read with SupportFunc::GetIntValue, written
+                                   with SetDataInt, "%d" in predicates, lists and dumps)
     text-list                      texts in document order
+    keyed-text                     texts, each an owned SimpleDataContainer under a key: its
+                                   position among the texts as read ("1", "2", ...), an Index
+                                   attribute in dumps; written back to the element at that
+                                   position
+    keyed-text keyed-by k          the same, keyed by the text element's attribute k
 
-An attribute is a text or a boolean; a key is a text attribute. A boolean attribute is
+An attribute is a text, a boolean or an integer; a key is a text or integer attribute. A
+list keyed by an integer attribute files each entry under the "%d" form of the number
+("+3" and "03" under "3") and Remove<X> compares the numbers. A boolean attribute is
 read with SupportFunc::GetBoolValue, written back with SetDataBool("@X", ...), merged with
 GetDataBool("@X", 0) and given as "true" or "false" in the element's predicate, its
 attribute list and its properties.
 
-A text, boolean or enumeration member may end with "default V" (its value at construction,
+A text, boolean, integer or enumeration member may end with "default V" (its value at construction,
 after ResetDataMembers and in the base data template, which makes the empty element of a
 type) and "read-default V" (the value it takes before a node is read into the object). Values with blanks are quoted. Accessor and member
 names come from the XML names: Get<X>/Set<X>, m_<X>, m_<X>List and m_Map<X>List.
 """
 
+import re
 import shlex
 
 from descriptions import IDENTIFIER
@@ -85,9 +101,14 @@ FAMILY_CHOICES = {
     "list-at-length": ("appends-template", "returns-null"),
     "remove-forgets-key": ("when-removed", "always"),
     "files": ("per-description", "per-class"),
+    "text-list-past-end": ("appends-one", "fills"),
 }
+# Options a family may leave out, with the value it then has.
+FAMILY_DEFAULTS = {"text-list-past-end": "appends-one"}
 
-SCALAR_KINDS = ("text", "boolean", "enumeration")
+SCALAR_KINDS = ("text", "boolean", "enumeration", "integer")
+# The repeated members: each has Get<X>Length, Get<X>(int) and Clear<X>.
+REPEATED_KINDS = ("list", "text-list", "keyed-text")
 # The members that hold one text: listed by GetProperties, set with Set<X>(const char*).
 TEXT_KINDS = ("text", "xml-text")
 
@@ -127,10 +148,14 @@ class Family:
     def file_per_class(self):
         return self.options["files"] == "per-class"
 
+    @property
+    def text_list_fills(self):
+        return self.options["text-list-past-end"] == "fills"
+
     def duplicate_message(self, member):
         return (self.options["duplicate-message"]
                 .replace("{element}", member.xml_name)
-                .replace("{class}", member.type_name))
+                .replace("{class}", member.type_name or ""))
 
 
 class Member:
@@ -144,6 +169,9 @@ class Member:
         self.key = key
         self.default = default
         self.read_default = read_default
+        # For a keyed list: whether the entries' key attribute is an integer (set once the
+        # whole file is read).
+        self.key_is_integer = False
 
     @property
     def is_attribute(self):
@@ -158,8 +186,18 @@ class Member:
         return self.kind == "list" and self.key is not None
 
     @property
+    def by_position(self):
+        """A keyed text keyed by its position as read."""
+        return self.kind == "keyed-text" and self.key is None
+
+    @property
+    def text_key_attribute(self):
+        """The attribute that carries a keyed text's key in dumps and merges."""
+        return self.key or "Index"
+
+    @property
     def field(self):
-        if self.kind in ("list", "text-list"):
+        if self.kind in REPEATED_KINDS:
             return f"m_{self.xml_name}List"
         return f"m_{self.xml_name}"
 
@@ -170,14 +208,16 @@ class Member:
     @property
     def cpp_type(self):
         return {"text": "zelkString", "xml-text": "zelkString", "boolean": "bool", "enumeration": self.type_name,
-                "object": f"{self.type_name}*"}[self.kind]
+                "integer": "int", "object": f"{self.type_name}*"}[self.kind]
 
 
 class DataClass:
-    def __init__(self, kind, name, base, comment, element, key, members, family):
+    def __init__(self, kind, name, base, comment, element, key, members, family, base_class=None):
         self.kind = kind
         self.name = name
         self.base = base
+        # The data class this one derives from, or None.
+        self.base_class = base_class
         self.comment = comment
         self.element = element
         self.key = key
@@ -204,6 +244,22 @@ class DataClass:
         return [m for m in self.members if m.is_attribute]
 
     @property
+    def chain_members(self):
+        """The members of the bases, then the class's own."""
+        inherited = self.base_class.chain_members if self.base_class else []
+        return inherited + self.members
+
+    @property
+    def chain_attributes(self):
+        return [m for m in self.chain_members if m.is_attribute]
+
+    @property
+    def remembers_predicate(self):
+        """A class that finds its element by attributes of its own keeps the predicate; a
+        derived class without any uses its base's."""
+        return bool(self.attributes)
+
+    @property
     def elements(self):
         return [m for m in self.members if not m.is_attribute]
 
@@ -213,7 +269,7 @@ class DataClass:
 
     @property
     def key_member(self):
-        return next((m for m in self.members if m.xml_name == self.key), None)
+        return next((m for m in self.chain_members if m.xml_name == self.key), None)
 
 
 # ---- Reading ----
@@ -245,6 +301,8 @@ class FamilyKind:
                 options[option] = value
             else:
                 raise block.error(line.line_number, f"unknown family option '{option}'")
+        for option, value in FAMILY_DEFAULTS.items():
+            options.setdefault(option, value)
         missing = [name for name in list(FAMILY_CHOICES) + ["duplicate-message"] if name not in options]
         if missing:
             raise block.error(block.line_number, f"family {block.name} does not say {', '.join(missing)}")
@@ -266,8 +324,11 @@ class DataClassKind:
         family = next((model for model in reversed(block.previous) if isinstance(model, Family)), None)
         if family is None:
             raise block.error(block.line_number, f"data class {block.name} follows no family block")
-        if block.base not in BASES:
-            raise block.error(block.line_number, f"the base of {block.name} is one of {', '.join(BASES)}")
+        base_class = next((model for model in block.previous
+                           if isinstance(model, DataClass) and model.name == block.base), None)
+        if block.base not in BASES and base_class is None:
+            raise block.error(block.line_number, f"the base of {block.name} is one of {', '.join(BASES)} "
+                              "or a data class described before it")
         element = key = None
         members = []
         for line in block.lines:
@@ -280,13 +341,22 @@ class DataClassKind:
                 members.append(read_member(block, line, words))
         if element is None:
             raise block.error(block.line_number, f"{block.name} has no element-name line")
-        check_members(block, members, key)
-        cls = DataClass(self, block.name, block.base, block.comment, element, key, members, family)
+        check_members(block, members, key, base_class)
+        cls = DataClass(self, block.name, block.base, block.comment, element, key, members, family, base_class)
         for previous in block.previous:
             if isinstance(previous, DataClass):
                 check_list_keys(block, previous, members)
                 check_list_keys(block, cls, previous.members)
         return cls
+
+    def finish(self, path, models):
+        """Marks the lists keyed by an integer attribute of their entries' class."""
+        classes = {model.name: model for model in models if isinstance(model, DataClass)}
+        for cls in classes.values():
+            for member in cls.members:
+                entry = classes.get(member.type_name) if member.is_keyed else None
+                key = entry.key_member if entry is not None else None
+                member.key_is_integer = key is not None and key.kind == "integer"
 
     def header_preamble(self, classes):
         """Declares the classes of the header, then those they refer to from elsewhere."""
@@ -325,9 +395,9 @@ def read_member(block, line, words):
         if not rest or not IDENTIFIER.match(rest[0]):
             raise block.error(line.line_number, f"{kind} {name} names its class after '{kind}'")
         type_name, rest = rest[0], rest[1:]
-    elif kind not in ("text", "xml-text", "boolean", "text-list"):
+    elif kind not in ("text", "xml-text", "boolean", "integer", "text-list", "keyed-text"):
         raise block.error(line.line_number, f"unknown value type '{kind}' of {name}")
-    if kind == "list" and rest[:1] == ["keyed-by"]:
+    if kind in ("list", "keyed-text") and rest[:1] == ["keyed-by"]:
         if len(rest) < 2:
             raise block.error(line.line_number, f"keyed-by of {name} names the key attribute")
         key, rest = check_name(block, line, rest[1]), rest[2:]
@@ -336,15 +406,15 @@ def read_member(block, line, words):
         if rest[0] not in ("default", "read-default") or len(rest) < 2:
             raise block.error(line.line_number, f"unexpected '{' '.join(rest)}' after {name}")
         if kind not in SCALAR_KINDS:
-            raise block.error(line.line_number, f"only a text, boolean or enumeration takes a {rest[0]}")
+            raise block.error(line.line_number, f"only a text, boolean, integer or enumeration takes a {rest[0]}")
         values[rest[0]] = rest[1]
         rest = rest[2:]
     member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
                     values.get("read-default"))
     for value in (member.default, member.read_default):
         check_value(block, member, value)
-    if place == "attribute" and kind not in ("text", "boolean"):
-        raise block.error(line.line_number, f"attribute {name} is a text or a boolean")
+    if place == "attribute" and kind not in ("text", "boolean", "integer"):
+        raise block.error(line.line_number, f"attribute {name} is a text, a boolean or an integer")
     return member
 
 
@@ -353,14 +423,18 @@ def check_value(block, member, value):
         return
     if member.kind == "boolean" and value not in ("true", "false"):
         raise block.error(member.line_number, f"a boolean value is true or false, not '{value}'")
+    if member.kind == "integer" and not re.fullmatch(r"-?[0-9]+", value):
+        raise block.error(member.line_number, f"an integer value is a whole number, not '{value}'")
     if member.kind == "enumeration" and not IDENTIFIER.match(value):
         raise block.error(member.line_number, f"'{value}' names no value of {member.type_name}")
     if '"' in value or "\\" in value or "<" in value or "&" in value:
         raise block.error(member.line_number, f"the value of {member.xml_name} holds no quote, backslash, < or &")
 
 
-def check_members(block, members, key):
+def check_members(block, members, key, base_class=None):
     seen = {}
+    for member in (base_class.chain_members if base_class else []):
+        seen[member.xml_name] = f"{member.line_number}, in {base_class.name}"
     for member in members:
         if member.xml_name in seen:
             raise block.error(member.line_number,
@@ -369,8 +443,10 @@ def check_members(block, members, key):
     places = [member.place for member in members]
     if "attribute" in places and "element" in places[places.index("attribute"):]:
         raise block.error(block.line_number, "child elements come before the attributes")
-    if key is not None and not any(m.xml_name == key and m.is_attribute and m.kind == "text" for m in members):
-        raise block.error(block.line_number, f"the key {key} is no text attribute of {block.name}")
+    chain = (base_class.chain_members if base_class else []) + members
+    if key is not None and not any(m.xml_name == key and m.is_attribute and m.kind in ("text", "integer")
+                                   for m in chain):
+        raise block.error(block.line_number, f"the key {key} is no text or integer attribute of {block.name}")
 
 
 def check_list_keys(block, entry_class, members):
@@ -418,9 +494,14 @@ def declaration_lines(cls):
         "    // Copied by Clone; nothing else reads it.",
         "    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }",
         "    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }",
-        "    // The predicate that finds this object's element among its siblings: each attribute",
-        "    // as the element held it when last read or written back, else the current values.",
-        "    zelkString GetElementPredicate();",
+    ]
+    if cls.remembers_predicate or cls.base_class is None:
+        lines += [
+            "    // The predicate that finds this object's element among its siblings: each attribute",
+            "    // as the element held it when last read or written back, else the current values.",
+            "    zelkString GetElementPredicate();",
+        ]
+    lines += [
         "    // Forgets pData, a document about to be freed, here and in every entry below.",
         "    void ReleaseDocumentReference(XMLDataWrapper* pData);",
         "",
@@ -431,9 +512,9 @@ def declaration_lines(cls):
     lines += [
         "",
         "protected:",
-        "    virtual bool AutoFillTypeInfo();",
+        "    bool AutoFillTypeInfo() override;" if cls.base_class else "    virtual bool AutoFillTypeInfo();",
     ]
-    fillers = [m for m in cls.members if m.kind in ("list", "text-list")]
+    fillers = [m for m in cls.members if m.kind in REPEATED_KINDS]
     if fillers:
         lines += ["", "public:"]
         for member in fillers:
@@ -442,11 +523,11 @@ def declaration_lines(cls):
     for member in cls.members:
         lines += [f"    {line}" for line in field_declarations(member)]
     private = []
-    if cls.attributes:
+    if cls.remembers_predicate:
         private += ["void RememberElementPredicate(xalanc::XalanNode* pElement);"]
     if cls.owns_entries:
         private += ["void ReleaseEntryReferences(XMLDataWrapper* pData);"]
-    if cls.attributes:
+    if cls.remembers_predicate:
         private += ["", "zelkString m_sElementPredicate;"]
     if private:
         lines += ["", "private:"] + [f"    {line}".rstrip() for line in private]
@@ -462,6 +543,14 @@ def accessor_declarations(member, family):
                 f"virtual zelkString Get{x}();", f"virtual void Set{x}(const char* szNew);"]
     if member.kind == "boolean":
         return [f"virtual bool Get{x}();", f"virtual void Set{x}(bool bNew);"]
+    if member.kind == "integer":
+        return [f"virtual int Get{x}();", f"virtual void Set{x}(int nNew);"]
+    if member.kind == "keyed-text":
+        keyed = ("their position as read (\"1\", \"2\", ...)" if member.by_position
+                 else f"their @{member.key}")
+        return [f"// Texts keyed by {keyed}; \"\" for a position or key that has none.",
+                f"virtual int Get{x}Length();", f"virtual zelkString Get{x}(int Index);",
+                f"virtual zelkString Get{x}(const zelkString& sName);"]
     if member.kind == "enumeration":
         return [f"virtual {t} Get{x}();", f"virtual void Set{x}(const {t}& szNew);"]
     if member.kind == "object":
@@ -471,13 +560,17 @@ def accessor_declarations(member, family):
                 f"// {held}.",
                 f"virtual {t}* Get{x}();", f"virtual void Set{x}({t}* szNew);"]
     if member.kind == "text-list":
-        return [f"// Get{x} at the length appends an empty text.",
+        past_end = ("past the end appends empty texts up to Index" if family.text_list_fills
+                    else "at the length appends an empty text")
+        return [f"// Get{x} {past_end}.",
                 f"virtual int Get{x}Length();", f"virtual zelkString Get{x}(int Index);",
                 f"virtual void AddNew{x}(const char* szNew);"]
     if member.is_keyed:
         forgets = (["// The key is no longer found afterwards, also when another feature's entry holds it."]
                    if family.remove_always_forgets_key else [])
-        return [f"// Entries keyed by @{member.key}; the object owns them and every pointer it returns.",
+        number = (["// The key is the \"%d\" form of the number: Remove compares numbers."]
+                  if member.key_is_integer else [])
+        return [f"// Entries keyed by @{member.key}; the object owns them and every pointer it returns."] + number + [
                 f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
                 f"virtual {t}* Get{x}(const zelkString& sName);",
                 f"// Takes szNew under sName, which no entry may hold yet.",
@@ -497,6 +590,10 @@ def filler_declarations(member):
     x = member.xml_name
     if member.kind == "text-list":
         return [f"virtual void Add{x}(zelkString sNew);", f"virtual void Clear{x}();"]
+    if member.kind == "keyed-text":
+        return [f"// Takes pData under sName; false, adding nothing, when the key is held.",
+                f"virtual bool Add{x}(const zelkString& pData, const zelkString& sName);",
+                f"virtual void Clear{x}();"]
     if member.is_keyed:
         return [f"// Reads an entry from spNode of pData (or keeps an empty one when built from",
                 f"// scratch) under sName; false when it cannot be read or the key is held.",
@@ -511,6 +608,8 @@ def filler_declarations(member):
 def field_declarations(member):
     if member.kind == "text-list":
         return [f"std::vector<zelkString> {member.field};"]
+    if member.kind == "keyed-text":
+        return [f"SimpleMap {member.map_field};", f"SimpleVector {member.field};"]
     if member.is_keyed:
         return [f"ContainerMap {member.map_field};", f"ContainerVector {member.field};"]
     if member.kind == "list":
@@ -539,7 +638,7 @@ def cpp_literal(text):
 def value_initialiser(member, value):
     if member.kind == "text":
         return cpp_literal(value)
-    if member.kind == "boolean":
+    if member.kind in ("boolean", "integer"):
         return value
     return f"{member.type_name}::{value}"
 
@@ -552,7 +651,7 @@ def constructor(cls):
             inits.append(f"{member.field}({value_initialiser(member, member.default)})")
         elif member.kind == "boolean":
             inits.append(f"{member.field}(false)")
-        elif member.kind == "enumeration":
+        elif member.kind in ("enumeration", "integer"):
             inits.append(f"{member.field}(0)")
         elif member.kind == "object":
             inits.append(f"{member.field}(nullptr)")
@@ -587,7 +686,7 @@ def destructor(cls):
     c = cls.name
     body = []
     for member in cls.members:
-        if member.kind == "list":
+        if member.kind in ("list", "keyed-text"):
             body.append(f"    Clear{member.xml_name}();")
         elif member.kind == "object":
             body.append(f"    delete {member.field};")
@@ -596,6 +695,8 @@ def destructor(cls):
 
 def element_predicate(cls):
     c = cls.name
+    if cls.base_class is not None and not cls.remembers_predicate:
+        return []
     if not cls.attributes:
         return [f"zelkString {c}::GetElementPredicate()", "{", "    return zelkString();", "}"]
     return [
@@ -608,6 +709,10 @@ def element_predicate(cls):
 
 def release_references(cls):
     c = cls.name
+    if cls.base_class is not None:
+        return ([f"void {c}::ReleaseDocumentReference(XMLDataWrapper* pData)", "{",
+                 f"    {cls.base}::ReleaseDocumentReference(pData);"]
+                + (["    ReleaseEntryReferences(pData);"] if cls.owns_entries else []) + ["}"])
     lines = [
         f"void {c}::ReleaseDocumentReference(XMLDataWrapper* pData)",
         "{",
@@ -625,7 +730,7 @@ def base_type(cls):
 
 def text_of(member):
     """The member's value as the text a document holds."""
-    if member.kind == "boolean":
+    if member.kind in ("boolean", "integer"):
         return f"SupportFunc::GetStrValue({member.field})"
     if member.kind == "enumeration":
         return f"{member.field}.StringOf()"
@@ -633,13 +738,13 @@ def text_of(member):
 
 
 def property_value(member):
-    if member.kind == "boolean":
+    if member.kind in ("boolean", "integer"):
         return f"SupportFunc::GetStrValue({member.field}).c_str()"
     return f"{member.field}.c_str()"
 
 
 def properties(cls):
-    rows = [m for m in cls.members if m.kind in TEXT_KINDS + ("boolean",)]
+    rows = [m for m in cls.members if m.kind in TEXT_KINDS + ("boolean", "integer")]
     if not rows:
         return [f"void {cls.name}::GetProperties(ParameterList&)", "{",
                 "    // No single-valued text or boolean member.", "}"]
@@ -652,6 +757,12 @@ def properties(cls):
 
 def attribute_list(cls):
     c = cls.name
+    if cls.base_class is not None:
+        lines = [f"zelkString {c}::GetAttributeList()", "{", f"    zelkString sList = {cls.base}::GetAttributeList();"]
+        for member in cls.attributes:
+            lines += ["    if (!sList.empty())", '        sList += " and ";',
+                      f"    sList += \"@{member.xml_name}=\" + QuoteXPathValue({text_of(member)}) + \" \";"]
+        return lines + ["    return sList;", "}"]
     if not cls.attributes:
         return [f"zelkString {c}::GetAttributeList()", "{", "    return zelkString();", "}"]
     lines = [f"zelkString {c}::GetAttributeList()", "{"]
@@ -662,8 +773,9 @@ def attribute_list(cls):
 
 
 def pl_attribute_list(cls):
+    start = f"{cls.base}::GetPLAttributeList()" if cls.base_class is not None else "new ParameterList()"
     lines = [f"ParameterList* {cls.name}::GetPLAttributeList()", "{",
-             "    ParameterList* pList = new ParameterList();"]
+             f"    ParameterList* pList = {start};"]
     for member in cls.attributes:
         lines.append(f"    pList->Add({property_value(member)}, ParameterList::dcString, "
                      f"{cpp_literal(member.xml_name)}, false);")
@@ -701,6 +813,10 @@ def dump_merge_contents(cls):
         "    bool bResult = true;",
         "    try",
         "    {",
+    ]
+    if cls.base_class is not None:
+        lines += [f"        bResult = {cls.base}::DumpMergeContents(sParentQuery, pOutput, QueryPos, bIncludeMergeAttributes);"]
+    lines += [
         "        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);",
         "        const zelkString sAttributes = GetAttributeList();",
         "        if (!sAttributes.empty())",
@@ -708,7 +824,7 @@ def dump_merge_contents(cls):
         "        xercesc::DOMNode* pElement =",
         "            DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);",
         "        if (pElement == nullptr)",
-        "            return true;",
+        "            return bResult;" if cls.base_class is not None else "            return true;",
     ]
     position_declared = False
     for member in cls.elements:
@@ -722,6 +838,19 @@ def dump_merge_contents(cls):
             lines += [
                 f"        for (const zelkString& sValue : {f})",
                 f"            bResult &= DataClassSupport::AppendText(pOutput, pElement, \"{x}\", sValue);",
+            ]
+        elif member.kind == "keyed-text":
+            lines += [
+                f"        for (SimpleDataContainer* pText : {f})",
+                "        {",
+                "            if (pText == nullptr)",
+                "                continue;",
+                f"            const zelkString sItem = sQuery + \"/\" + DataClassSupport::TextItemQuery(\"{x}\", \"{member.text_key_attribute}\",",
+                "                                                pText->ElementName, false, &QuoteXPathValue);",
+                "            if (!pOutput->NodeExists(sItem.c_str(), 1))",
+                "                pOutput->CreateDataContentNode(sItem.c_str());",
+                "            pOutput->SetDataStr(sItem.c_str(), GetSimpleTypeData(pText).c_str(), 1);",
+                "        }",
             ]
         elif member.is_keyed:
             lines += [
@@ -775,25 +904,47 @@ def dump_merge_contents_ii(cls):
         "    bool bResult = true;",
         "    try",
         "    {",
-        "        DataClassSupport::DumpElement element(pOutput, pParentNode, GetContainerName());",
-        "        if (element.Node() == nullptr)",
-        "            return false;",
-        "        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());",
-        "        if (bIncludeMergeAttributes)",
-        "            GetPLMergeAttributes(pAttributes.get());",
-        "        element.SetAttributes(*pAttributes);",
-        "        xercesc::DOMNode* pElement = element.Node();",
     ]
+    if cls.base_class is not None:
+        # The base makes the element, with every attribute of GetPLAttributeList, and appends it.
+        document = "pOutput->GetContainedDocument()"
+        lines += [
+            "        xercesc::DOMNode* pElement = nullptr;",
+            f"        bResult = {cls.base}::DumpMergeContentsII(pParentNode, pOutput, pElement, bIncludeMergeAttributes);",
+            "        if (pElement == nullptr)",
+            "            return false;",
+        ]
+    else:
+        document = "element.Document()"
+        lines += [
+            "        DataClassSupport::DumpElement element(pOutput, pParentNode, GetContainerName());",
+            "        if (element.Node() == nullptr)",
+            "            return false;",
+            "        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());",
+            "        if (bIncludeMergeAttributes)",
+            "            GetPLMergeAttributes(pAttributes.get());",
+            "        element.SetAttributes(*pAttributes);",
+            "        xercesc::DOMNode* pElement = element.Node();",
+        ]
     for member in cls.elements:
         x, f = member.xml_name, member.field
         if member.kind in SCALAR_KINDS:
-            lines += wrap_call("        bResult &= ", f"CreateTextNode(pElement, element.Document(), \"{x}\", {text_of(member)});")
+            lines += wrap_call("        bResult &= ", f"CreateTextNode(pElement, {document}, \"{x}\", {text_of(member)});")
         elif member.kind == "xml-text":
-            lines.append(f"        bResult &= CreateCDataNode(pElement, element.Document(), \"{x}\", {f});")
+            lines.append(f"        bResult &= CreateCDataNode(pElement, {document}, \"{x}\", {f});")
         elif member.kind == "text-list":
             lines += [
                 f"        for (const zelkString& sValue : {f})",
-                f"            bResult &= CreateTextNode(pElement, element.Document(), \"{x}\", sValue);",
+                f"            bResult &= CreateTextNode(pElement, {document}, \"{x}\", sValue);",
+            ]
+        elif member.kind == "keyed-text":
+            lines += [
+                f"        for (SimpleDataContainer* pText : {f})",
+                "        {",
+                "            if (pText != nullptr)",
+                f"                bResult &= CreateTextNodeWithAttr(pElement, {document}, \"{x}\", GetSimpleTypeData(pText),",
+                f"                                                  \"{member.text_key_attribute}\", pText->ElementName);",
+                "        }",
             ]
         elif member.kind == "list":
             lines += [
@@ -816,7 +967,7 @@ def dump_merge_contents_ii(cls):
                 "        }",
             ]
     lines += [
-        "        pPassedCurrent = element.Finish();",
+        "        pPassedCurrent = pElement;" if cls.base_class is not None else "        pPassedCurrent = element.Finish();",
         "    }",
         "    catch (...)",
         "    {",
@@ -840,7 +991,7 @@ def update_contained_data(cls):
         '        SetLastError(-1, "Update not supported for read only objects");',
         "        return false;",
         "    }",
-        "    bool bResult = true;",
+        "    bool bResult = " + (f"{cls.base}::UpdateContainedData();" if cls.base_class is not None else "true;"),
         "    if (m_ContainedData == nullptr || !m_ContainedData->Loaded())",
         "        return bResult;",
         "    try",
@@ -863,6 +1014,22 @@ def update_contained_data(cls):
         elif member.kind == "boolean":
             path = ("@" + x) if member.is_attribute else x
             lines += [f"        bResult = m_ContainedData->SetDataBool(\"{path}\", {f}, 0);", "        element.Reactivate();"]
+        elif member.kind == "integer":
+            path = ("@" + x) if member.is_attribute else x
+            lines += [f"        bResult = m_ContainedData->SetDataInt(\"{path}\", {f}, 0);", "        element.Reactivate();"]
+        elif member.kind == "keyed-text":
+            by_position = "true" if member.by_position else "false"
+            lines += [
+                f"        for (SimpleDataContainer* pText : {f})",
+                "        {",
+                "            if (pText == nullptr)",
+                "                continue;",
+                f"            const zelkString sItem = DataClassSupport::TextItemQuery(\"{x}\", \"{member.text_key_attribute}\", pText->ElementName,",
+                f"                                                                     {by_position}, &QuoteXPathValue);",
+                "            m_ContainedData->SetDataStr(sItem.c_str(), GetSimpleTypeData(pText).c_str(), 0);",
+                "            element.Reactivate();",
+                "        }",
+            ]
         elif member.kind == "enumeration":
             lines += [f"        bResult = m_ContainedData->SetDataStr(\"{x}\", {f}.StringOf().c_str(), 0);",
                       "        element.Reactivate();"]
@@ -914,7 +1081,7 @@ def update_contained_data(cls):
                 f"            {f}->UpdateContainedData();",
                 "        element.Reactivate();",
             ]
-    if cls.attributes:
+    if cls.remembers_predicate:
         lines += [
             "        // The element now holds the attributes as written; find it by them from now on.",
             "        RememberElementPredicate(m_ContainedData->GetActiveQueryNode(\"\", 0));",
@@ -934,7 +1101,8 @@ def update_contained_data(cls):
 def merge_data_members(cls):
     c = cls.name
     # Only keyed entries and child objects take the merge's FeatureID.
-    uses_feature = any(m.is_keyed or m.kind == "object" for m in cls.members)
+    uses_feature = cls.base_class is not None or any(m.is_keyed or m.kind in ("object", "keyed-text")
+                                                     for m in cls.members)
     feature = "sFeatureID" if uses_feature else "/*sFeatureID*/"
     lines = [
         f"bool {c}::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString {feature})",
@@ -948,6 +1116,11 @@ def merge_data_members(cls):
         "    bool bResult = true;",
         "    try",
         "    {",
+    ]
+    if cls.base_class is not None:
+        lines += ["        // The base's result gives way to this class's own.",
+                  f"        {cls.base}::MergeDataMembers(pMergeData, sFeatureID);"]
+    lines += [
         "        DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);",
         "        if (element.Found())",
         "        {",
@@ -965,10 +1138,13 @@ def merge_data_members(cls):
         elif member.kind == "boolean":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->GetDataBool(\"{path}\", 0);"]
+        elif member.kind == "integer":
+            body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
+                     f"    {f} = pMergeData->GetDataInt(\"{path}\", 0);"]
         elif member.kind == "enumeration":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->GetDataStr(\"{path}\", 0).c_str();"]
-        elif member.kind in ("list", "text-list"):
+        elif member.kind in REPEATED_KINDS:
             body += [
                 "{",
                 f"    const zelkString sListId = element.Query() + \"/{x}\";",
@@ -978,10 +1154,18 @@ def merge_data_members(cls):
                 "        {",
                 "            if (pMergeData->SetActiveNodeFromListItem(i, sListId.c_str()))",
             ]
-            if member.is_keyed:
+            if member.kind == "keyed-text":
+                body += [
+                    f"                MergeElement(sFeatureID, {member.map_field}, {f}, pMergeData, ParameterList::dcString,",
+                    f"                             pMergeData->GetDataStr(\"@{member.text_key_attribute}\", 0), \"{x}\");",
+                ]
+            elif member.is_keyed:
+                key = f"pMergeData->GetDataStr(\"@{member.key}\", 0)"
+                if member.key_is_integer:
+                    key = f"DataClassSupport::IntegerKey({key})"
                 body += [
                     "            {",
-                    f"                const zelkString sKey = pMergeData->GetDataStr(\"@{member.key}\", 0);",
+                    f"                const zelkString sKey = {key};",
                     f"                MergeElement(sFeatureID, {member.map_field}, {f}, pMergeData,",
                     f"                             new {t}(false), sKey, \"{member.key}\", \"{x}\");",
                     "            }",
@@ -1049,6 +1233,9 @@ def populate_data_members(cls):
         "    try",
         "    {",
     ]
+    if cls.base_class is not None:
+        lines += ["        // The base reads its members first; its result is not this class's.",
+                  f"        {cls.base}::PopulateDataMembers(pNode);"]
     for member in cls.members:
         if member.read_default is not None:
             lines.append(f"        {member.field} = {value_initialiser(member, member.read_default)};")
@@ -1071,12 +1258,21 @@ def populate_data_members(cls):
                 lines.append(f"                {f} = m_ContainedData->GetCDATAValue(pChild);")
             elif member.kind == "boolean":
                 lines.append(f"                {f} = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));")
+            elif member.kind == "integer":
+                lines.append(f"                {f} = SupportFunc::GetIntValue(m_ContainedData->GetStringValue(pChild));")
+            elif member.kind == "keyed-text":
+                key = (f"SupportFunc::GetStrValue(Get{x}Length() + 1)" if member.by_position
+                       else f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")")
+                lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild), {key});")
             elif member.kind == "enumeration":
                 lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild).c_str();")
             elif member.kind == "text-list":
                 lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild));")
             elif member.is_keyed:
-                lines.append(f"                Add{x}(m_ContainedData, pChild, m_ContainedData->GetAttribValue(pChild, \"{member.key}\"));")
+                key = f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")"
+                if member.key_is_integer:
+                    key = f"DataClassSupport::IntegerKey({key})"
+                lines.append(f"                Add{x}(m_ContainedData, pChild, {key});")
             elif member.kind == "list":
                 lines.append(f"                Add{x}(m_ContainedData, pChild);")
             elif member.kind == "object":
@@ -1095,8 +1291,10 @@ def populate_data_members(cls):
         value = f"m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\")"
         if member.kind == "boolean":
             value = f"SupportFunc::GetBoolValue({value})"
+        elif member.kind == "integer":
+            value = f"SupportFunc::GetIntValue({value})"
         lines.append(f"        {member.field} = {value};")
-    if cls.attributes:
+    if cls.remembers_predicate:
         lines.append("        RememberElementPredicate(pNode);")
     if cls.owns_entries:
         lines += [
@@ -1119,6 +1317,8 @@ def populate_data_members(cls):
 
 def reset_data_members(cls):
     lines = [f"void {cls.name}::ResetDataMembers()", "{"]
+    if cls.base_class is not None:
+        lines.append(f"    {cls.base}::ResetDataMembers();")
     for member in cls.members:
         f = member.field
         if member.default is not None:
@@ -1127,9 +1327,9 @@ def reset_data_members(cls):
             lines.append(f"    {f} = \"\";")
         elif member.kind == "boolean":
             lines.append(f"    {f} = false;")
-        elif member.kind == "enumeration":
+        elif member.kind in ("enumeration", "integer"):
             lines.append(f"    {f} = 0;")
-        elif member.kind in ("list", "text-list"):
+        elif member.kind in REPEATED_KINDS:
             lines.append(f"    Clear{member.xml_name}();")
         elif member.kind == "object":
             lines += [f"    if ({f} != nullptr)", f"        {f}->ResetDataMembers();"]
@@ -1151,6 +1351,9 @@ def member_accessors(cls, member):
     if member.kind == "boolean":
         return [f"bool {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}(bool bNew)", "{", f"    {f} = bNew;", "}"]
+    if member.kind == "integer":
+        return [f"int {c}::Get{x}()", "{", f"    return {f};", "}", "",
+                f"void {c}::Set{x}(int nNew)", "{", f"    {f} = nNew;", "}"]
     if member.kind == "enumeration":
         return [f"{t} {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}(const {t}& szNew)", "{", f"    {f} = szNew.Value();", "}"]
@@ -1161,14 +1364,41 @@ def member_accessors(cls, member):
         setter += [f"    {f} = szNew;", "}"]
         return [f"{t}* {c}::Get{x}()", "{", f"    return {f};", "}", ""] + setter
     length = [f"int {c}::Get{x}Length()", "{", f"    return static_cast<int>({f}.size());", "}", ""]
-    if member.kind == "text-list":
+    if member.kind == "keyed-text":
         return length + [
             f"zelkString {c}::Get{x}(int Index)",
             "{",
-            f"    if (Index < 0 || Index > static_cast<int>({f}.size()))",
+            f"    if (Index < 0 || Index >= static_cast<int>({f}.size()))",
             "        return zelkString();",
-            f"    if (Index == static_cast<int>({f}.size()))",
-            f"        {f}.push_back(zelkString());",
+            f"    return GetSimpleTypeData({f}[static_cast<size_t>(Index)]);",
+            "}",
+            "",
+            f"zelkString {c}::Get{x}(const zelkString& sName)",
+            "{",
+            "    SimpleDataContainer* pText = nullptr;",
+            f"    {member.map_field}.getValue(sName, pText);",
+            "    return GetSimpleTypeData(pText);",
+            "}",
+        ]
+    if member.kind == "text-list":
+        if cls.family.text_list_fills:
+            past_end = [
+                "    if (Index < 0)",
+                "        return zelkString();",
+                f"    if (static_cast<size_t>(Index) >= {f}.size())",
+                f"        {f}.resize(static_cast<size_t>(Index) + 1);",
+            ]
+        else:
+            past_end = [
+                f"    if (Index < 0 || Index > static_cast<int>({f}.size()))",
+                "        return zelkString();",
+                f"    if (Index == static_cast<int>({f}.size()))",
+                f"        {f}.push_back(zelkString());",
+            ]
+        return length + [
+            f"zelkString {c}::Get{x}(int Index)",
+            "{",
+        ] + past_end + [
             f"    return {f}[static_cast<size_t>(Index)];",
             "}",
             "",
@@ -1204,9 +1434,12 @@ def member_accessors(cls, member):
             f"    for (ContainerVector::iterator it = {f}.begin(); it != {f}.end(); ++it)",
             "    {",
             f"        {t}* pEntry = static_cast<{t}*>(*it);",
-            f"        if (pEntry == nullptr || pEntry->Get{member.key}() != sName || pEntry->GetFeatureID() != sFeatureId)",
+        ] + ([f"        if (pEntry == nullptr || pEntry->Get{member.key}() != SupportFunc::GetIntValue(sName) ||",
+              "            pEntry->GetFeatureID() != sFeatureId)"] if member.key_is_integer else
+             [f"        if (pEntry == nullptr || pEntry->Get{member.key}() != sName || pEntry->GetFeatureID() != sFeatureId)"]) + [
             "            continue;",
-            f"        {f}.erase(it);",
+            "        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.",
+            f"        DataClassSupport::EraseFromList({f}, pEntry);",
             f"        DataClassSupport::EraseMappingsOf({member.map_field}, pEntry);",
             "        delete pEntry;",
         ] + ([f"        {member.map_field}.remove(sName);"] if cls.family.remove_always_forgets_key else []) + [
@@ -1266,7 +1499,7 @@ def auto_fill(cls):
 def fillers(cls):
     lines = []
     for member in cls.members:
-        if member.kind in ("list", "text-list"):
+        if member.kind in REPEATED_KINDS:
             lines += member_fillers(cls, member) + [""]
     return lines[:-1]
 
@@ -1276,6 +1509,22 @@ def member_fillers(cls, member):
     if member.kind == "text-list":
         return [f"void {c}::Add{x}(zelkString sNew)", "{", f"    {f}.push_back(sNew);", "}", "",
                 f"void {c}::Clear{x}()", "{", f"    {f}.clear();", "}"]
+    if member.kind == "keyed-text":
+        return [
+            f"bool {c}::Add{x}(const zelkString& pData, const zelkString& sName)",
+            "{",
+            f"    if (DataClassSupport::AddText({member.map_field}, {f}, pData, sName))",
+            "        return true;",
+            f"    SetLastError(-2, \"{cls.family.duplicate_message(member)}\", sName.c_str());",
+            "    LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);",
+            "    return false;",
+            "}",
+            "",
+            f"void {c}::Clear{x}()",
+            "{",
+            f"    DataClassSupport::DeleteTexts({member.map_field}, {f});",
+            "}",
+        ]
     signature = (f"bool {c}::Add{x}(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)"
                  if member.is_keyed else f"bool {c}::Add{x}(XMLDataWrapper* pData, xalanc::XalanNode* spNode)")
     lines = [
@@ -1315,9 +1564,9 @@ def member_fillers(cls, member):
 
 
 def remember_predicate(cls):
-    if not cls.attributes:
+    if not cls.remembers_predicate:
         return []
-    names = ", ".join(cpp_literal(m.xml_name) for m in cls.attributes)
+    names = ", ".join(cpp_literal(m.xml_name) for m in cls.chain_attributes)
     return [
         f"void {cls.name}::RememberElementPredicate(xalanc::XalanNode* pElement)",
         "{",

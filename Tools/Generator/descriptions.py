@@ -132,4 +132,8 @@ def read_description(path, kinds):
         # A kind may depend on what came before it in the file (the options of a family).
         block.previous = list(classes)
         classes.append(kind.read(block))
+    # A kind may complete its models once the whole file is known (what a class's entries are).
+    for kind in dict.fromkeys(kinds.values()):
+        if hasattr(kind, "finish"):
+            kind.finish(path, classes)
     return Description(path, file_comment, classes)

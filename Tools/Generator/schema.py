@@ -46,9 +46,12 @@ def xml_text(value):
 
 def prototype(cls):
     """The element of cls with the members that have a default."""
-    attributes = "".join(f' {m.xml_name}="{xml_text(m.default)}"' for m in cls.attributes if m.default is not None)
+    # A derived class's element holds its bases' members before its own.
+    members = cls.chain_members
+    attributes = "".join(f' {m.xml_name}="{xml_text(m.default)}"' for m in members
+                         if m.is_attribute and m.default is not None)
     children = "".join(f"<{m.xml_name}>{xml_text(m.default)}</{m.xml_name}>"
-                       for m in cls.elements if m.is_scalar and m.default is not None)
+                       for m in members if not m.is_attribute and m.is_scalar and m.default is not None)
     if not children:
         return f"<{cls.element}{attributes}/>"
     return f"<{cls.element}{attributes}>{children}</{cls.element}>"

@@ -59,10 +59,13 @@ class Repository:
                        message="Duplicate Index for {element}, Index = %s", remove="when-removed",
                        files="per-description")
         options.update(family_options or {})
+        known = ("key", "setter", "at_length", "message", "remove", "files")
+        # Options the template does not name are written as they are given.
+        extra = "".join(f"    {name} {value}\n" for name, value in options.items() if name not in known)
         self.root = folder
         self.descriptions = os.path.join(folder, "Source", "Lib", "Descriptions")
         os.makedirs(self.descriptions)
-        self.write("Source/Lib/Descriptions/Sample.txt", FAMILY.format(**options) + "\n" + classes)
+        self.write("Source/Lib/Descriptions/Sample.txt", FAMILY.format(**options) + extra + "\n" + classes)
 
     def path(self, relative):
         return os.path.join(self.root, *relative.split("/"))
@@ -80,7 +83,7 @@ class Repository:
                               capture_output=True, text=True)
 
 
-class GeneratorTest(unittest.TestCase):
+class ScratchTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.TemporaryDirectory(prefix="generator-")
         self.addCleanup(self.scratch.cleanup)
@@ -89,6 +92,8 @@ class GeneratorTest(unittest.TestCase):
         folder = os.path.join(self.scratch.name, f"repo{len(os.listdir(self.scratch.name))}")
         return Repository(folder, **kwargs)
 
+
+class GeneratorTest(ScratchTest):
     def generated(self, repository):
         result = repository.run()
         self.assertEqual(0, result.returncode, result.stderr)
@@ -240,17 +245,22 @@ class GeneratorTest(unittest.TestCase):
             ({"setter": "maybe"}, CLASSES, "child-setter is deletes-old or keeps-old"),
             ({"message": "Duplicate %s of %s"}, CLASSES, "one %s"),
             ({}, CLASSES.replace("keyed-by Code", "keyed-by Name"), "keyed by Name, but ItemType is keyed by Code"),
-            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no text attribute"),
+            ({}, CLASSES.replace("    Code        attribute  text\n", ""), "the key Code is no text or integer attribute"),
             ({}, CLASSES.replace("Count       element    text default 1", "Count attribute text"),
              "child elements come before the attributes"),
             ({}, CLASSES.replace("boolean default true", "boolean default maybe"), "true or false"),
             ({}, CLASSES.replace("text-list", "text-lists"), "unknown value type 'text-lists'"),
-            ({}, CLASSES.replace("xml-text", "xml-text default x"), "only a text, boolean or enumeration"),
+            ({}, CLASSES.replace("xml-text", "xml-text default x"), "only a text, boolean, integer or enumeration"),
             ({"files": "per-file"}, CLASSES, "files is per-description or per-class"),
             ({}, CLASSES.replace("Sealed      attribute  boolean", "Sealed      attribute  text-list"),
-             "attribute Sealed is a text or a boolean"),
+             "attribute Sealed is a text, a boolean or an integer"),
             ({}, CLASSES.replace("key Code", "key Sealed").replace("keyed-by Code", "keyed-by Sealed"),
-             "the key Sealed is no text attribute"),
+             "the key Sealed is no text or integer attribute"),
+            ({}, CLASSES.replace("data BoxType : TypedDataContainer", "data BoxType : LabelType"),
+             "the base of BoxType is one of TypedDataContainer, StructuralConfigLoader or a data class described "
+             "before it"),
+            ({}, CLASSES.replace("Fragile     element    boolean default true read-default false",
+                                 "Fragile     element    integer default many"), "an integer value is a whole number"),
         ]
         for options, classes, message in cases:
             with self.subTest(message=message):
@@ -264,6 +274,127 @@ class GeneratorTest(unittest.TestCase):
         result = repository.run()
         self.assertEqual(2, result.returncode)
         self.assertIn("follows no family block", result.stderr)
+
+
+# A derived class, an integer attribute that keys a list, texts keyed by position and by
+# an attribute, and a text list that fills up to the position asked for.
+ENTRIES = """\
+data LedgerType : StructuralConfigLoader
+    element-name Ledger
+    Note        element    keyed-text keyed-by file
+    Line        element    list LineType keyed-by Number
+    Page        element    text-list
+
+data BaseLineType : TypedDataContainer
+    element-name BaseLine
+    Doc         element    keyed-text
+    Text        element    text
+    Owner       attribute  text
+
+data LineType : BaseLineType
+    element-name Line
+    key Number
+    Total       element    integer default 7
+    Number      attribute  integer
+
+data PlainLineType : BaseLineType
+    element-name PlainLine
+    Note        element    text
+"""
+
+
+class EntryKindsTest(ScratchTest):
+    def sources(self, **options):
+        repository = self.repository(family_options=dict(files="per-class", **options), classes=ENTRIES)
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        return {name: repository.read(f"Source/Lib/Generated/{name}") for name in
+                ("LedgerType.cpp", "LineType.cpp", "LineType.h", "BaseLineType.cpp", "PlainLineType.h",
+                 "PlainLineType.cpp")}, repository
+
+    def test_a_derived_class_runs_its_bases_part_first_in_every_step(self):
+        files, repository = self.sources()
+        line, header = files["LineType.cpp"], files["LineType.h"]
+        self.assertIn("class LineType : public BaseLineType", header)
+        self.assertIn('#include "BaseLineType.h"', header)
+        self.assertIn("bool AutoFillTypeInfo() override;", header)
+        for step in ("LineType::LineType(bool bBuildFromScratch)\n    : BaseLineType(bBuildFromScratch)",
+                     "    BaseLineType::PopulateDataMembers(pNode);\n",
+                     "    bool bResult = BaseLineType::UpdateContainedData();",
+                     "        bResult = BaseLineType::DumpMergeContents(sParentQuery, pOutput, QueryPos, bIncludeMergeAttributes);",
+                     "        bResult = BaseLineType::DumpMergeContentsII(pParentNode, pOutput, pElement, bIncludeMergeAttributes);",
+                     "        BaseLineType::MergeDataMembers(pMergeData, sFeatureID);",
+                     "void LineType::ResetDataMembers()\n{\n    BaseLineType::ResetDataMembers();",
+                     "    zelkString sList = BaseLineType::GetAttributeList();",
+                     "    ParameterList* pList = BaseLineType::GetPLAttributeList();",
+                     "    BaseLineType::ReleaseDocumentReference(pData);",
+                     # The remembered predicate holds the base's attributes too.
+                     '{"Owner", "Number"}'):
+            with self.subTest(step=step):
+                self.assertIn(step, line)
+        # Own members only in the properties; the base's members are not read twice.
+        properties = line[line.index("void LineType::GetProperties"):]
+        properties = properties[:properties.index("}")]
+        self.assertNotIn('"Owner"', properties)
+        self.assertIn('"Number"', properties)
+        self.assertNotIn('"Text"', line[line.index("LineType::PopulateDataMembers"):])
+        # A derived class without attributes of its own finds its element by the base's predicate.
+        self.assertNotIn("GetElementPredicate", files["PlainLineType.h"])
+        self.assertNotIn("RememberElementPredicate", files["PlainLineType.cpp"])
+        self.assertIn('<SchemaType Name="LineType" Source="Source/Lib/Descriptions/Sample.txt"><Line><Total>7</Total>'
+                      "</Line></SchemaType>", repository.read("Config/Templates/SchemaTypes.xml"))
+
+    def test_an_integer_is_read_written_merged_and_listed_as_a_number(self):
+        line = self.sources()[0]["LineType.cpp"]
+        for step in ('m_Number = SupportFunc::GetIntValue(m_ContainedData->GetAttribValue(pNode, "Number"));',
+                     'm_Total = SupportFunc::GetIntValue(m_ContainedData->GetStringValue(pChild));',
+                     'bResult = m_ContainedData->SetDataInt("@Number", m_Number, 0);',
+                     'bResult = m_ContainedData->SetDataInt("Total", m_Total, 0);',
+                     'm_Number = pMergeData->GetDataInt("@Number", 0);',
+                     'sList += "@Number=" + QuoteXPathValue(SupportFunc::GetStrValue(m_Number)) + " ";',
+                     'CreateTextNode(pElement, pOutput->GetContainedDocument(), "Total", SupportFunc::GetStrValue(m_Total));',
+                     "m_Total(7)", "    m_Total = 7;", "    m_Number = 0;", "void LineType::SetNumber(int nNew)"):
+            with self.subTest(step=step):
+                self.assertIn(step, line)
+
+    def test_a_list_keyed_by_a_number_files_entries_under_its_decimal_form(self):
+        ledger = self.sources()[0]["LedgerType.cpp"]
+        self.assertIn('AddLine(m_ContainedData, pChild, DataClassSupport::IntegerKey(m_ContainedData->GetAttribValue('
+                      'pChild, "Number")));', ledger)
+        self.assertIn('const zelkString sKey = DataClassSupport::IntegerKey(pMergeData->GetDataStr("@Number", 0));',
+                      ledger)
+        self.assertIn("pEntry->GetNumber() != SupportFunc::GetIntValue(sName)", ledger)
+
+    def test_keyed_texts_by_position_and_by_attribute(self):
+        files = self.sources()[0]
+        base, ledger = files["BaseLineType.cpp"], files["LedgerType.cpp"]
+        steps = [
+            (base, 'AddDoc(m_ContainedData->GetStringValue(pChild), SupportFunc::GetStrValue(GetDocLength() + 1));'),
+            (base, 'DataClassSupport::TextItemQuery("Doc", "Index", pText->ElementName,\n'
+                   '                                                                     true, &QuoteXPathValue);'),
+            (base, 'MergeElement(sFeatureID, m_MapDocList, m_DocList, pMergeData, ParameterList::dcString,\n'
+                   '                                         pMergeData->GetDataStr("@Index", 0), "Doc");'),
+            (base, 'CreateTextNodeWithAttr(pElement, element.Document(), "Doc", GetSimpleTypeData(pText),\n'
+                   '                                                  "Index", pText->ElementName);'),
+            (base, 'if (DataClassSupport::AddText(m_MapDocList, m_DocList, pData, sName))'),
+            (base, 'SetLastError(-2, "Duplicate Index for Doc, Index = %s", sName.c_str());'),
+            (base, "DataClassSupport::DeleteTexts(m_MapDocList, m_DocList);"),
+            (ledger, 'AddNote(m_ContainedData->GetStringValue(pChild), m_ContainedData->GetAttribValue(pChild, "file"));'),
+            (ledger, 'DataClassSupport::TextItemQuery("Note", "file", pText->ElementName,\n'
+                     '                                                                     false, &QuoteXPathValue);'),
+            (ledger, 'pMergeData->GetDataStr("@file", 0), "Note");'),
+        ]
+        for text, step in steps:
+            with self.subTest(step=step):
+                self.assertIn(step, text)
+
+    def test_a_text_list_past_its_end(self):
+        appends = self.sources()[0]["LedgerType.cpp"]
+        self.assertIn("    if (Index == static_cast<int>(m_PageList.size()))\n        m_PageList.push_back(zelkString());",
+                      appends)
+        fills = self.sources(**{"text-list-past-end": "fills"})[0]["LedgerType.cpp"]
+        self.assertIn("    if (static_cast<size_t>(Index) >= m_PageList.size())\n"
+                      "        m_PageList.resize(static_cast<size_t>(Index) + 1);", fills)
 
 
 if __name__ == "__main__":

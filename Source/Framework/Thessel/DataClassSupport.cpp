@@ -1,5 +1,6 @@
 #include "DataClassSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "FullFunctionXMLDataWrapper.h"
+#include "SupportFunc.h"
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
@@ -264,6 +266,11 @@ void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerVector& list)
     DeleteEach(entries);
 }
 
+void DataClassSupport::EraseFromList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry)
+{
+    list.erase(std::remove(list.begin(), list.end(), pEntry), list.end());
+}
+
 void DataClassSupport::EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry)
 {
     AutoLock<SyncMutex> lock(&map.m_guardedMap);
@@ -274,4 +281,52 @@ void DataClassSupport::EraseMappingsOf(TypedDataContainer::ContainerMap& map, Ty
         else
             ++it;
     }
+}
+
+// ---- Keyed texts ----
+
+zelkString DataClassSupport::TextItemQuery(const char* szName, const char* szKeyAttribute, const zelkString& sKey,
+                                           bool bByPosition, zelkString (*Quote)(const zelkString&))
+{
+    zelkString sQuery(szName);
+    const bool bPosition = !sKey.empty() && sKey.find_first_not_of("0123456789") == std::string::npos &&
+                           sKey[0] != '0' && sKey.size() < 10;
+    if (bByPosition && bPosition)
+        return sQuery + "[" + sKey + "]";
+    return sQuery + "[@" + szKeyAttribute + "=" + Quote(sKey) + "]";
+}
+
+zelkString DataClassSupport::IntegerKey(const zelkString& sText)
+{
+    return SupportFunc::GetStrValue(SupportFunc::GetIntValue(sText));
+}
+
+bool DataClassSupport::AddText(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list,
+                               const zelkString& sValue, const zelkString& sKey)
+{
+    TypedDataContainer::SimpleDataContainer* pHeld = nullptr;
+    if (map.getValue(sKey, pHeld))
+        return false;
+    TypedDataContainer::SimpleDataContainer* pText = new TypedDataContainer::SimpleDataContainer();
+    pText->ElementName = sKey;
+    pText->dcType = ParameterList::dcString;
+    pText->strValue = sValue;
+    map.setValue(sKey, pText);
+    list.push_back(pText);
+    return true;
+}
+
+void DataClassSupport::DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list)
+{
+    std::set<TypedDataContainer::SimpleDataContainer*> texts(list.begin(), list.end());
+    {
+        AutoLock<SyncMutex> lock(&map.m_guardedMap);
+        for (const auto& mapping : map.m_map)
+            texts.insert(mapping.second);
+        map.m_map.clear();
+    }
+    list.clear();
+    texts.erase(nullptr);
+    for (TypedDataContainer::SimpleDataContainer* pText : texts)
+        delete pText;
 }

@@ -108,6 +108,29 @@ public:
     static void DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list);
     static void DeleteEntries(TypedDataContainer::ContainerVector& list);
 
+    // Takes every place of pEntry out of the list.
+    static void EraseFromList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry);
+
     // Takes every key that maps to pEntry out of the map, under the map's lock.
     static void EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry);
+
+    // The step that selects the text element szName of a keyed text: with bByPosition and
+    // a key that is a position ("1", "2", ...), the element at that position among its
+    // like, so that texts read by position go back where they came from whatever Index
+    // the file gives them; otherwise the one whose attribute szKeyAttribute holds the key,
+    // quoted by Quote.
+    static zelkString TextItemQuery(const char* szName, const char* szKeyAttribute, const zelkString& sKey,
+                                    bool bByPosition, zelkString (*Quote)(const zelkString&));
+
+    // The key of an entry keyed by a number: the "%d" form of the text's number, so that
+    // "+3" and "03" are filed, and found, as "3".
+    static zelkString IntegerKey(const zelkString& sText);
+
+    // Adds the text sValue under sKey to the map and the end of the list, as a text entry of
+    // the feature "Base"; false, adding nothing, when the map holds the key.
+    static bool AddText(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list,
+                        const zelkString& sValue, const zelkString& sKey);
+
+    // Deletes every keyed text the map or the list holds, each once, and empties both.
+    static void DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list);
 };

@@ -277,7 +277,8 @@ bool ConfigLevelViewMapType::RemoveConfigLevelView(const zelkString& sName, cons
         ConfigLevelViewType* pEntry = static_cast<ConfigLevelViewType*>(*it);
         if (pEntry == nullptr || pEntry->GetLevel() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ConfigLevelViewList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ConfigLevelViewList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapConfigLevelViewList, pEntry);
         delete pEntry;
         m_MapConfigLevelViewList.remove(sName);

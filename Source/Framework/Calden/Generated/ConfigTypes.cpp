@@ -276,7 +276,8 @@ bool LoadConfigType::RemoveThreadChildList(const zelkString& sName, const zelkSt
         ThreadChildListType* pEntry = static_cast<ThreadChildListType*>(*it);
         if (pEntry == nullptr || pEntry->GetUniqueName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ThreadChildListList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ThreadChildListList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapThreadChildListList, pEntry);
         delete pEntry;
         return true;
@@ -656,7 +657,8 @@ bool ThreadChildListType::RemoveChildThread(const zelkString& sName, const zelkS
         ChildThreadType* pEntry = static_cast<ChildThreadType*>(*it);
         if (pEntry == nullptr || pEntry->GetUniqueName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ChildThreadList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ChildThreadList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapChildThreadList, pEntry);
         delete pEntry;
         return true;
@@ -1817,7 +1819,8 @@ bool TarviaConfigType::RemoveConfig(const zelkString& sName, const zelkString& s
         ConfigDefType* pEntry = static_cast<ConfigDefType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ConfigList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ConfigList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapConfigList, pEntry);
         delete pEntry;
         return true;
@@ -3316,7 +3319,8 @@ bool FactoryConfigType::RemoveFactory(const zelkString& sName, const zelkString&
         FactoryType* pEntry = static_cast<FactoryType*>(*it);
         if (pEntry == nullptr || pEntry->Getname() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_FactoryList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_FactoryList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapFactoryList, pEntry);
         delete pEntry;
         return true;
@@ -3908,7 +3912,8 @@ bool DeviceConfigType::RemoveDeviceEntry(const zelkString& sName, const zelkStri
         DeviceEntryType* pEntry = static_cast<DeviceEntryType*>(*it);
         if (pEntry == nullptr || pEntry->Getname() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_DeviceEntryList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_DeviceEntryList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapDeviceEntryList, pEntry);
         delete pEntry;
         return true;

@@ -297,7 +297,8 @@ bool ConfigViewType::RemoveConfigOption(const zelkString& sName, const zelkStrin
         ConfigOptionType* pEntry = static_cast<ConfigOptionType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ConfigOptionList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ConfigOptionList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapConfigOptionList, pEntry);
         delete pEntry;
         m_MapConfigOptionList.remove(sName);

@@ -277,7 +277,8 @@ bool ConfigurationDefinitionType::RemoveConfigDef(const zelkString& sName, const
         OptionsConfigDefType* pEntry = static_cast<OptionsConfigDefType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ConfigDefList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ConfigDefList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapConfigDefList, pEntry);
         delete pEntry;
         m_MapConfigDefList.remove(sName);

@@ -277,7 +277,8 @@ bool ConfigurationViewsType::RemoveConfigView(const zelkString& sName, const zel
         ConfigViewType* pEntry = static_cast<ConfigViewType*>(*it);
         if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ConfigViewList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ConfigViewList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapConfigViewList, pEntry);
         delete pEntry;
         m_MapConfigViewList.remove(sName);

@@ -277,7 +277,8 @@ bool GUIConfigListType::RemoveGUIConfigSettings(const zelkString& sName, const z
         GUIConfigSettingsType* pEntry = static_cast<GUIConfigSettingsType*>(*it);
         if (pEntry == nullptr || pEntry->Getid() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_GUIConfigSettingsList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_GUIConfigSettingsList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapGUIConfigSettingsList, pEntry);
         delete pEntry;
         m_MapGUIConfigSettingsList.remove(sName);

@@ -277,7 +277,8 @@ bool InValidOptionRefListType::RemoveInValidOptionRef(const zelkString& sName, c
         InValidOptionRefType* pEntry = static_cast<InValidOptionRefType*>(*it);
         if (pEntry == nullptr || pEntry->GetValue() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_InValidOptionRefList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_InValidOptionRefList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapInValidOptionRefList, pEntry);
         delete pEntry;
         m_MapInValidOptionRefList.remove(sName);

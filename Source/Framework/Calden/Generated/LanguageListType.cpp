@@ -277,7 +277,8 @@ bool LanguageListType::RemoveLanguage(const zelkString& sName, const zelkString&
         LanguageDefType* pEntry = static_cast<LanguageDefType*>(*it);
         if (pEntry == nullptr || pEntry->Getindex() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_LanguageList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_LanguageList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapLanguageList, pEntry);
         delete pEntry;
         m_MapLanguageList.remove(sName);

@@ -277,7 +277,8 @@ bool LinkedOptionListType::RemoveLinkedOption(const zelkString& sName, const zel
         LinkedOptionType* pEntry = static_cast<LinkedOptionType*>(*it);
         if (pEntry == nullptr || pEntry->GetIndex() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_LinkedOptionList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_LinkedOptionList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapLinkedOptionList, pEntry);
         delete pEntry;
         m_MapLinkedOptionList.remove(sName);

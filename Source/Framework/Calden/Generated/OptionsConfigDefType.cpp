@@ -853,7 +853,8 @@ bool OptionsConfigDefType::RemoveConstraint(const zelkString& sName, const zelkS
         ConstraintType* pEntry = static_cast<ConstraintType*>(*it);
         if (pEntry == nullptr || pEntry->GetType() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ConstraintList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ConstraintList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapConstraintList, pEntry);
         delete pEntry;
         m_MapConstraintList.remove(sName);

@@ -288,7 +288,8 @@ bool TranslationKeyMapType::RemoveTranslation(const zelkString& sName, const zel
         TranslationType* pEntry = static_cast<TranslationType*>(*it);
         if (pEntry == nullptr || pEntry->GetLookupData() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_TranslationList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_TranslationList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapTranslationList, pEntry);
         delete pEntry;
         m_MapTranslationList.remove(sName);

@@ -277,7 +277,8 @@ bool TranslationTextType::RemoveTranslationKeyMap(const zelkString& sName, const
         TranslationKeyMapType* pEntry = static_cast<TranslationKeyMapType*>(*it);
         if (pEntry == nullptr || pEntry->Getlanguage() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_TranslationKeyMapList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_TranslationKeyMapList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapTranslationKeyMapList, pEntry);
         delete pEntry;
         m_MapTranslationKeyMapList.remove(sName);

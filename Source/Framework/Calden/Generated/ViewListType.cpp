@@ -277,7 +277,8 @@ bool ViewListType::RemoveView(const zelkString& sName, const zelkString& sFeatur
         ViewMapType* pEntry = static_cast<ViewMapType*>(*it);
         if (pEntry == nullptr || pEntry->Getname() != sName || pEntry->GetFeatureID() != sFeatureId)
             continue;
-        m_ViewList.erase(it);
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ViewList, pEntry);
         DataClassSupport::EraseMappingsOf(m_MapViewList, pEntry);
         delete pEntry;
         m_MapViewList.remove(sName);

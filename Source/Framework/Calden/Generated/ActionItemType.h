@@ -1,0 +1,69 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "StateActionBasicType.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class ActionItemType;
+class ActionRespType;
+
+// One action run for a trigger ("ActionItem", or a state's "PreStateTrigger" and
+// "PostStateTrigger"), with the responses that follow its result.
+class ActionItemType : public StateActionBasicType
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit ActionItemType(bool bBuildFromScratch);
+    ~ActionItemType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // The object keeps owning what GetActionResp returns; SetActionResp takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual ActionRespType* GetActionResp();
+    virtual void SetActionResp(ActionRespType* szNew);
+
+    virtual zelkString GetIndex();
+    virtual void SetIndex(const char* szNew);
+
+protected:
+    bool AutoFillTypeInfo() override;
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ActionRespType* m_ActionResp;
+    zelkString m_Index;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};

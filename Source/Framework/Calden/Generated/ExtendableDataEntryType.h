@@ -1,0 +1,58 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SimpleDataEntryType.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class ExtendableDataEntryType;
+class VarInputType;
+
+// A data entry whose value may take variable inputs.
+class ExtendableDataEntryType : public SimpleDataEntryType
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit ExtendableDataEntryType(bool bBuildFromScratch);
+    ~ExtendableDataEntryType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // The object keeps owning what GetVarInput returns; SetVarInput takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual VarInputType* GetVarInput();
+    virtual void SetVarInput(VarInputType* szNew);
+
+protected:
+    bool AutoFillTypeInfo() override;
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    VarInputType* m_VarInput;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};

@@ -1,0 +1,97 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class SimpleDataEntryType;
+
+// A value with its texts and where it comes from; the engine gives the attributes
+// their meaning.
+class SimpleDataEntryType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit SimpleDataEntryType(bool bBuildFromScratch);
+    ~SimpleDataEntryType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
+    virtual int GetDocLength();
+    virtual zelkString GetDoc(int Index);
+    virtual zelkString GetDoc(const zelkString& sName);
+
+    virtual zelkString GetValue();
+    virtual void SetValue(const char* szNew);
+
+    virtual zelkString GetSourceType();
+    virtual void SetSourceType(const char* szNew);
+
+    virtual zelkString GetSource();
+    virtual void SetSource(const char* szNew);
+
+    virtual zelkString GetPreProcess();
+    virtual void SetPreProcess(const char* szNew);
+
+    virtual bool GetRootData();
+    virtual void SetRootData(bool bNew);
+
+    virtual bool GetReadOnly();
+    virtual void SetReadOnly(bool bNew);
+
+    virtual zelkString GetExtraData();
+    virtual void SetExtraData(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Takes pData under sName; false, adding nothing, when the key is held.
+    virtual bool AddDoc(const zelkString& pData, const zelkString& sName);
+    virtual void ClearDoc();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    SimpleMap m_MapDocList;
+    SimpleVector m_DocList;
+    zelkString m_Value;
+    zelkString m_SourceType;
+    zelkString m_Source;
+    zelkString m_PreProcess;
+    bool m_RootData;
+    bool m_ReadOnly;
+    zelkString m_ExtraData;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+
+    zelkString m_sElementPredicate;
+};

@@ -1,0 +1,419 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#include "StateTableType.h"
+
+#include <memory>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+
+#include "DataClassSupport.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "StateDefinitionType.h"
+#include "SupportFunc.h"
+#include "SyncTools.h"
+#include "XMLDataWrapper.h"
+
+// StateTableType
+
+StateTableType::StateTableType(bool bBuildFromScratch)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+{
+    SetContainerName("StateTable");
+}
+
+StateTableType::~StateTableType()
+{
+    ClearState();
+}
+
+zelkString StateTableType::GetElementPredicate()
+{
+    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+}
+
+void StateTableType::ReleaseDocumentReference(XMLDataWrapper* pData)
+{
+    if (m_bChildContainer && m_ContainedData == pData)
+        m_ContainedData = nullptr;
+    ReleaseEntryReferences(pData);
+}
+
+zelkString StateTableType::GetBaseType()
+{
+    return "StateTableType";
+}
+
+void StateTableType::GetProperties(ParameterList& pList)
+{
+    pList.Add(m_Name.c_str(), ParameterList::dcString, "Name", false);
+    pList.Add(m_ActionMap.c_str(), ParameterList::dcString, "ActionMap", false);
+    pList.Add(m_InitialState.c_str(), ParameterList::dcString, "InitialState", false);
+    pList.Add(m_TriggerFilterName.c_str(), ParameterList::dcString, "TriggerFilterName", false);
+}
+
+bool StateTableType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
+{
+    if (pMergeData == nullptr || !pMergeData->Loaded())
+    {
+        SetLastError(-1, "MergeSource Not Loaded");
+        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+        return false;
+    }
+    bool bResult = true;
+    try
+    {
+        DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);
+        if (element.Found())
+        {
+            {
+                const zelkString sListId = element.Query() + "/State";
+                if (pMergeData->LoadNodeList("State", sListId.c_str(), 0))
+                {
+                    for (int i = 0; i < pMergeData->GetNodeListlength(sListId.c_str()); ++i)
+                    {
+                        if (pMergeData->SetActiveNodeFromListItem(i, sListId.c_str()))
+                        {
+                            const zelkString sKey = pMergeData->GetDataStr("@Name", 0);
+                            MergeElement(sFeatureID, m_MapStateList, m_StateList, pMergeData,
+                                         new StateDefinitionType(false), sKey, "Name", "State");
+                        }
+                        element.Reactivate();
+                    }
+                }
+                pMergeData->ReleaseNodeList(sListId.c_str());
+            }
+            if (pMergeData->NodeExists("@Name", 0))
+                m_Name = pMergeData->GetDataStr("@Name", 0);
+            if (pMergeData->NodeExists("@ActionMap", 0))
+                m_ActionMap = pMergeData->GetDataStr("@ActionMap", 0);
+            if (pMergeData->NodeExists("@InitialState", 0))
+                m_InitialState = pMergeData->GetDataStr("@InitialState", 0);
+            if (pMergeData->NodeExists("@TriggerFilterName", 0))
+                m_TriggerFilterName = pMergeData->GetDataStr("@TriggerFilterName", 0);
+        }
+        element.RestoreStoredQuery();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
+        bResult = false;
+    }
+    // pMergeData is freed after the merge: entries read from it keep their members only.
+    ReleaseEntryReferences(pMergeData);
+    return bResult;
+}
+
+zelkString StateTableType::GetAttributeList()
+{
+    zelkString sList = "@Name=" + QuoteXPathValue(m_Name) + " ";
+    sList += " and @ActionMap=" + QuoteXPathValue(m_ActionMap) + " ";
+    sList += " and @InitialState=" + QuoteXPathValue(m_InitialState) + " ";
+    sList += " and @TriggerFilterName=" + QuoteXPathValue(m_TriggerFilterName) + " ";
+    return sList;
+}
+
+ParameterList* StateTableType::GetPLAttributeList()
+{
+    ParameterList* pList = new ParameterList();
+    pList->Add(m_Name.c_str(), ParameterList::dcString, "Name", false);
+    pList->Add(m_ActionMap.c_str(), ParameterList::dcString, "ActionMap", false);
+    pList->Add(m_InitialState.c_str(), ParameterList::dcString, "InitialState", false);
+    pList->Add(m_TriggerFilterName.c_str(), ParameterList::dcString, "TriggerFilterName", false);
+    return pList;
+}
+
+TypedDataContainer* StateTableType::Clone()
+{
+    if (m_bReadOnly)
+    {
+        SetLastError(-1, "Clone not supported for read only objects");
+        return nullptr;
+    }
+    StateTableType* pCopy = new StateTableType(false);
+    pCopy->SetAutoFillTypeInfo(m_bAutoFillTypeInfo);
+    pCopy->SetContainerName(GetContainerName().c_str());
+    pCopy->SetFeatureID(GetFeatureID());
+    // An entry shares its parent's document, whose root is not its element: it is copied
+    // from its members instead.
+    DataClassSupport::LoadCopy(*this, *pCopy, m_bChildContainer ? nullptr : m_ContainedData, m_pLookupRef);
+    return pCopy;
+}
+
+bool StateTableType::DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                                       int QueryPos, bool bIncludeMergeAttributes)
+{
+    bool bResult = true;
+    try
+    {
+        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);
+        const zelkString sAttributes = GetAttributeList();
+        if (!sAttributes.empty())
+            sQuery += "[" + sAttributes + (bIncludeMergeAttributes ? GetMergeAttributes() : zelkString()) + "]";
+        xercesc::DOMNode* pElement =
+            DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);
+        if (pElement == nullptr)
+            return true;
+        for (TypedDataContainer* pEntry : m_StateList)
+        {
+            ZelkQuor::LinuxThreadTools::LinuxYieldThread();
+            if (pEntry != nullptr)
+                bResult = pEntry->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;
+        }
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+        return false;
+    }
+    return bResult;
+}
+
+bool StateTableType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                                         xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes)
+{
+    bool bResult = true;
+    try
+    {
+        DataClassSupport::DumpElement element(pOutput, pParentNode, GetContainerName());
+        if (element.Node() == nullptr)
+            return false;
+        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());
+        if (bIncludeMergeAttributes)
+            GetPLMergeAttributes(pAttributes.get());
+        element.SetAttributes(*pAttributes);
+        xercesc::DOMNode* pElement = element.Node();
+        for (TypedDataContainer* pEntry : m_StateList)
+        {
+            ZelkQuor::LinuxThreadTools::LinuxYieldThread();
+            xercesc::DOMNode* pEntryNode = nullptr;
+            if (pEntry != nullptr &&
+                !pEntry->DumpMergeContentsII(pElement, pOutput, pEntryNode, bIncludeMergeAttributes))
+                bResult = false;
+        }
+        pPassedCurrent = element.Finish();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+        return false;
+    }
+    return bResult;
+}
+
+bool StateTableType::UpdateContainedData()
+{
+    if (m_bReadOnly)
+    {
+        SetLastError(-1, "Update not supported for read only objects");
+        return false;
+    }
+    bool bResult = true;
+    if (m_ContainedData == nullptr || !m_ContainedData->Loaded())
+        return bResult;
+    try
+    {
+        DataClassSupport::ElementLocation element(m_ContainedData, GetContainerName(), m_bChildContainer, false);
+        if (!element.Found())
+            return bResult;
+        for (TypedDataContainer* pEntry : m_StateList)
+        {
+            if (pEntry == nullptr)
+                continue;
+            StateDefinitionType* pTyped = static_cast<StateDefinitionType*>(pEntry);
+            const zelkString sQuery = DataClassSupport::UpdateQuery("State", pTyped->GetElementPredicate());
+            if (m_ContainedData->SelectNode(sQuery.c_str(), 0))
+                pEntry->UpdateContainedData();
+            element.Reactivate();
+        }
+        bResult = m_ContainedData->SetDataStr("@Name", m_Name.c_str(), 0);
+        element.Reactivate();
+        bResult = m_ContainedData->SetDataStr("@ActionMap", m_ActionMap.c_str(), 0);
+        element.Reactivate();
+        bResult = m_ContainedData->SetDataStr("@InitialState", m_InitialState.c_str(), 0);
+        element.Reactivate();
+        bResult = m_ContainedData->SetDataStr("@TriggerFilterName", m_TriggerFilterName.c_str(), 0);
+        element.Reactivate();
+        // The element now holds the attributes as written; find it by them from now on.
+        RememberElementPredicate(m_ContainedData->GetActiveQueryNode("", 0));
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+    }
+    return bResult;
+}
+
+bool StateTableType::PopulateDataMembers(xalanc::XalanNode* pNode)
+{
+    if (pNode == nullptr || m_ContainedData == nullptr)
+        return false;
+    try
+    {
+        for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
+             pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == xalanc::XalanNode::TEXT_NODE)
+                continue;
+            const zelkString sName = DataClassSupport::NodeName(pChild);
+            if (sName == "State")
+                AddState(m_ContainedData, pChild, m_ContainedData->GetAttribValue(pChild, "Name"));
+        }
+        m_Name = m_ContainedData->GetAttribValue(pNode, "Name");
+        m_ActionMap = m_ContainedData->GetAttribValue(pNode, "ActionMap");
+        m_InitialState = m_ContainedData->GetAttribValue(pNode, "InitialState");
+        m_TriggerFilterName = m_ContainedData->GetAttribValue(pNode, "TriggerFilterName");
+        RememberElementPredicate(pNode);
+        // A read-only object drops its document once read; its entries must not keep it.
+        if (m_bReadOnly && !m_bChildContainer)
+            ReleaseEntryReferences(m_ContainedData);
+        return true;
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
+        return false;
+    }
+}
+
+void StateTableType::ResetDataMembers()
+{
+    ClearState();
+    m_Name = "";
+    m_ActionMap = "";
+    m_InitialState = "";
+    m_TriggerFilterName = "";
+}
+
+int StateTableType::GetStateLength()
+{
+    return static_cast<int>(m_StateList.size());
+}
+
+StateDefinitionType* StateTableType::GetState(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(m_StateList.size()))
+        return nullptr;
+    return static_cast<StateDefinitionType*>(m_StateList[static_cast<size_t>(Index)]);
+}
+
+StateDefinitionType* StateTableType::GetState(const zelkString& sName)
+{
+    TypedDataContainer* pEntry = nullptr;
+    m_MapStateList.getValue(sName, pEntry);
+    return static_cast<StateDefinitionType*>(pEntry);
+}
+
+void StateTableType::AddNewState(StateDefinitionType* szNew, const zelkString& sName)
+{
+    m_MapStateList.setValue(sName, szNew);
+    m_StateList.push_back(szNew);
+}
+
+bool StateTableType::RemoveState(const zelkString& sName, const zelkString& sFeatureId)
+{
+    for (ContainerVector::iterator it = m_StateList.begin(); it != m_StateList.end(); ++it)
+    {
+        StateDefinitionType* pEntry = static_cast<StateDefinitionType*>(*it);
+        if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
+            continue;
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_StateList, pEntry);
+        DataClassSupport::EraseMappingsOf(m_MapStateList, pEntry);
+        delete pEntry;
+        m_MapStateList.remove(sName);
+        return true;
+    }
+    m_MapStateList.remove(sName);
+    return false;
+}
+
+zelkString StateTableType::GetName()
+{
+    return m_Name;
+}
+
+void StateTableType::SetName(const char* szNew)
+{
+    m_Name = szNew;
+}
+
+zelkString StateTableType::GetActionMap()
+{
+    return m_ActionMap;
+}
+
+void StateTableType::SetActionMap(const char* szNew)
+{
+    m_ActionMap = szNew;
+}
+
+zelkString StateTableType::GetInitialState()
+{
+    return m_InitialState;
+}
+
+void StateTableType::SetInitialState(const char* szNew)
+{
+    m_InitialState = szNew;
+}
+
+zelkString StateTableType::GetTriggerFilterName()
+{
+    return m_TriggerFilterName;
+}
+
+void StateTableType::SetTriggerFilterName(const char* szNew)
+{
+    m_TriggerFilterName = szNew;
+}
+
+bool StateTableType::AutoFillTypeInfo()
+{
+    return true;
+}
+
+bool StateTableType::AddState(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
+{
+    StateDefinitionType* pEntry = new StateDefinitionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("State");
+    pEntry->SetFeatureID(GetFeatureID());
+    const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
+                                        : m_bBuildFromScratch;
+    if (!bRead)
+    {
+        delete pEntry;
+        return false;
+    }
+    TypedDataContainer* pHeld = nullptr;
+    if (m_MapStateList.getValue(sName, pHeld))
+    {
+        delete pEntry;
+        SetLastError(-2, "Duplicate Index for State, Index = %s", sName.c_str());
+        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+        return false;
+    }
+    m_MapStateList.setValue(sName, pEntry);
+    m_StateList.push_back(pEntry);
+    return true;
+}
+
+void StateTableType::ClearState()
+{
+    DataClassSupport::DeleteEntries(m_MapStateList, m_StateList);
+}
+
+void StateTableType::RememberElementPredicate(xalanc::XalanNode* pElement)
+{
+    if (pElement == nullptr)
+        return;
+    m_sElementPredicate =
+        DataClassSupport::ElementPredicate(pElement, {"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
+}
+
+void StateTableType::ReleaseEntryReferences(XMLDataWrapper* pData)
+{
+    for (TypedDataContainer* pEntry : m_StateList)
+    {
+        if (pEntry != nullptr)
+            static_cast<StateDefinitionType*>(pEntry)->ReleaseDocumentReference(pData);
+    }
+}
