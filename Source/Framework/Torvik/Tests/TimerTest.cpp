@@ -82,7 +82,6 @@ protected:
     void SetUp() override
     {
         ThreadTreeTest::SetUp();
-        TimerThreadBase::ResetShutdownStateForTests();
         m_pTimers.reset(new RecordingTimerThread());
         m_pOwner.reset(new TestThread());
         TimerSupport::SetTimerThread(m_pTimers.get());
@@ -197,28 +196,46 @@ TEST_F(TimerQueueTest, EmptyQueueDoesNotSpin)
     EXPECT_EQ(nArmed, m_pTimers->m_vArmed.size());
 }
 
-// A repeating timer whose interval lies within the resolution fires inside a cleanup and
-// then waits in the timer list with nothing in the queue; it must still be re-activated
-// and armed, not forgotten, and the cleanups must stop once it is.
-TEST_F(TimerQueueTest, RepeatingTimerFiredByACleanupIsStillArmed)
+// A repeating timer whose interval lies within the resolution: once a firing has re-armed
+// it, neither the cleanup that follows nor a firing up to the resolution early takes it
+// again before its next expiry; it waits armed, one expiry per period.
+TEST_F(TimerQueueTest, RepeatingTimerWaitsForItsNextPeriod)
 {
-    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 8, 5, 5, 4);
-    int nRounds = 0;
-    while (RunCleanups() != 0 && nRounds < 20)
-        ++nRounds;
-    EXPECT_LT(nRounds, 20) << "the cleanups did not stop";
-    // How many expiries the cleanups saw depends on how fast they ran; the rest waits armed.
-    const std::size_t nFired = TakeExpiries().size();
-    EXPECT_GE(nFired, 2u);
-    if (nFired < 4)
-    {
-        EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
-        EXPECT_TRUE(m_pTimers->Armed());
-    }
-    else
-    {
-        EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
-    }
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 8, 0, 10, 4);
+    EXPECT_EQ(std::vector<DWORD>{8}, TakeExpiries()) << "a first length below the resolution fires at once";
+    EXPECT_EQ(1, RunCleanups());
+    EXPECT_EQ(0, RunCleanups()) << "the cleanups did not stop";
+    EXPECT_TRUE(TakeExpiries().empty()) << "the cleanup fired the re-armed timer again";
+    EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
+    ASSERT_TRUE(m_pTimers->Armed());
+    EXPECT_GE(m_pTimers->m_vArmed.back(), 9u);
+
+    // Its next expiry lies 10 ms after the first firing.
+    m_pTimers->ResetTimer(false);
+    m_pTimers->FireExpiredTimers(Later(8), true, false);
+    EXPECT_TRUE(TakeExpiries().empty()) << "fired before its period was over";
+    RunCleanups();
+    m_pTimers->FireExpiredTimers(Later(10), true, false);
+    EXPECT_EQ(std::vector<DWORD>{8}, TakeExpiries());
+    RunCleanups();
+    EXPECT_TRUE(TakeExpiries().empty());
+    EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
+}
+
+// Another timer due within the resolution of a firing still fires with it, while a
+// re-armed one that is not due stays.
+TEST_F(TimerQueueTest, ReArmedTimerStaysWhileANewOneFiresWithinTheResolution)
+{
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 1, 100, 100, 3);
+    m_pTimers->ResetTimer(false);
+    m_pTimers->FireExpiredTimers(Later(100), true, false);
+    RunCleanups();
+    EXPECT_EQ(std::vector<DWORD>{1}, TakeExpiries());
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 195, 0, 1);
+    m_pTimers->FireExpiredTimers(Later(195), false, false);
+    EXPECT_EQ(std::vector<DWORD>{2}, TakeExpiries());
+    m_pTimers->FireExpiredTimers(Later(200), false, false);
+    EXPECT_EQ(std::vector<DWORD>{1}, TakeExpiries());
 }
 
 // A firing within the resolution before the due time counts the next period from the
@@ -348,7 +365,6 @@ protected:
     void SetUp() override
     {
         ThreadTreeTest::SetUp();
-        TimerThreadBase::ResetShutdownStateForTests();
         ServeLoadConfig({"LoadConfig.xml"});
         m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
         ASSERT_NE(nullptr, m_pTimerThread);
@@ -473,6 +489,46 @@ TEST_F(LinuxTimerTest, OnlyTheSignalThreadReceivesTheTimerSignal)
     EXPECT_EQ(0, nInterrupted);
     EXPECT_NE(0, pLinux->GetSignalThreadTid());
     EXPECT_NE(static_cast<long>(syscall(SYS_gettid)), pLinux->GetSignalThreadTid());
+}
+
+// A 10 ms repeating timer delivers one expiry per period: about a hundred in a second,
+// with no two of them back to back.
+TEST_F(LinuxTimerTest, RepeatingTimerDeliversOneExpiryPerPeriod)
+{
+    m_log.Restart();
+    Client()->SetTimerImpl(61, 10, 10, 100000);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(61) >= 1; }));
+    const double dFirst = m_log.TimesOf(61).front();
+    ASSERT_TRUE(WaitUntil([&] { return !m_log.TimesOf(61).empty() && m_log.TimesOf(61).back() >= dFirst + 1000.0; }));
+    Client()->KillTimerImpl(61);
+    std::vector<double> vTimes = m_log.TimesOf(61);
+    std::size_t nInSecond = 0;
+    int nBackToBack = 0;
+    for (std::size_t i = 0; i < vTimes.size() && vTimes[i] < dFirst + 1000.0; ++i)
+    {
+        ++nInSecond;
+        if (i > 0 && vTimes[i] - vTimes[i - 1] < 3.0)
+            ++nBackToBack;
+    }
+    // A late firing is not made up, so a loaded machine gives fewer, never more.
+    EXPECT_LE(nInSecond, 102u);
+    EXPECT_GE(nInSecond, 70u);
+    EXPECT_LE(nBackToBack, 5) << "expiries came in pairs";
+}
+
+// The shutdown of one timer thread leaves a timer thread started after it in the same
+// process working.
+TEST_F(LinuxTimerTest, ATimerThreadStartedAfterAnotherShutDownServesItsTimers)
+{
+    m_pTimerThread->StartShutdown(3000, true);
+    ASSERT_TRUE(m_pTimerThread->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count())));
+    delete m_pTimerThread;
+    m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
+    ASSERT_NE(nullptr, m_pTimerThread);
+    m_pTimerThread->StartThread(nullptr, "", "TimerThread", "Tests", "LoadConfig");
+    ASSERT_TRUE(WaitForStartUp(m_pTimerThread));
+    Client()->SetTimerImpl(71, 50, 0, 1);
+    EXPECT_TRUE(WaitUntil([&] { return m_log.CountOf(71) == 1; }));
 }
 
 // After the shutdown packet nothing more is delivered and every record is gone.
