@@ -172,14 +172,19 @@ TEST_F(TimerQueueTest, ShortTimerFiresAtOnceWithoutArming)
     EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
 }
 
+// The expiries lie far enough apart that a slow machine between the requests cannot swap
+// them; a firing only ever comes later than asked, which only brings more records due.
 TEST_F(TimerQueueTest, TimersWithinTheResolutionFireTogetherEarliestFirst)
 {
-    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 306, 0, 1);
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 400, 0, 1);
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 1, 300, 0, 1);
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 3, 600, 0, 1);
-    m_pTimers->FireExpiredTimers(Later(300), true, false);
+    m_pTimers->FireExpiredTimers(Later(450), true, false);
     EXPECT_EQ((std::vector<DWORD>{1, 2}), TakeExpiries());
     EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
+    // Due 10 ms after this firing at the most: it fires with it.
+    m_pTimers->FireExpiredTimers(Later(590), false, false);
+    EXPECT_EQ(std::vector<DWORD>{3}, TakeExpiries());
 }
 
 // With nothing waiting, the cleanup that follows a firing or a kill arms nothing and
