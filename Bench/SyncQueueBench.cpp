@@ -1,7 +1,8 @@
 // Hand-off of N items from a producer to a consumer thread: the framework's SyncQueue
 // (semaphore-counted, lock-guarded deque) against a plain std::mutex +
 // std::condition_variable queue. Both move pointers to preallocated items, so the numbers
-// compare only the queues. Read the two rows of one N as a ratio.
+// compare only the queues, and the consumer thread is started before the clock runs. Read
+// the two rows of one N as a ratio.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "SyncContainers.h"
+#include "BenchSupport.h"
 
 namespace
 {
@@ -20,33 +22,7 @@ struct Item
     long nValue;
 };
 
-// The baseline: one mutex, one condition, a deque of pointers. The caller keeps ownership.
-class MutexCondVarQueue
-{
-public:
-    void enqueue(Item* pItem)
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_queue.push_back(pItem);
-        }
-        m_condition.notify_one();
-    }
-
-    Item* dequeue()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_condition.wait(guard, [this] { return !m_queue.empty(); });
-        Item* pItem = m_queue.front();
-        m_queue.pop_front();
-        return pItem;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::deque<Item*> m_queue;
-};
+typedef BenchTiming::MutexCondVarQueue<Item> MutexCondVarQueue;
 
 std::vector<Item> MakeItems(long nCount)
 {
@@ -64,13 +40,16 @@ void BM_QueueHandOff_SyncQueue(benchmark::State& state)
     {
         ZelkQuor::SyncQueue<Item> queue;
         long nSum = 0;
-        std::thread consumer([&] {
-            for (long i = 0; i < nItems; ++i)
-                nSum += queue.dequeue(true)->nValue;
-        });
-        for (Item& item : items)
-            queue.enqueue(&item, false, true);
-        consumer.join();
+        BenchTiming::TimeTwoSides(
+            state,
+            [&] {
+                for (long i = 0; i < nItems; ++i)
+                    nSum += queue.dequeue(true)->nValue;
+            },
+            [&] {
+                for (Item& item : items)
+                    queue.enqueue(&item, false, true);
+            });
         benchmark::DoNotOptimize(nSum);
     }
     state.SetItemsProcessed(state.iterations() * nItems);
@@ -84,13 +63,16 @@ void BM_QueueHandOff_MutexCondVar(benchmark::State& state)
     {
         MutexCondVarQueue queue;
         long nSum = 0;
-        std::thread consumer([&] {
-            for (long i = 0; i < nItems; ++i)
-                nSum += queue.dequeue()->nValue;
-        });
-        for (Item& item : items)
-            queue.enqueue(&item);
-        consumer.join();
+        BenchTiming::TimeTwoSides(
+            state,
+            [&] {
+                for (long i = 0; i < nItems; ++i)
+                    nSum += queue.dequeue()->nValue;
+            },
+            [&] {
+                for (Item& item : items)
+                    queue.enqueue(&item);
+            });
         benchmark::DoNotOptimize(nSum);
     }
     state.SetItemsProcessed(state.iterations() * nItems);
@@ -123,8 +105,8 @@ void BM_QueueRoundTrip_MutexCondVar(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QueueHandOff_SyncQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_QueueHandOff_MutexCondVar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueHandOff_SyncQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_QueueHandOff_MutexCondVar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_QueueRoundTrip_SyncQueue);
 BENCHMARK(BM_QueueRoundTrip_MutexCondVar);
 

@@ -1,7 +1,13 @@
 // Framework threads (ThreadBase: a queue loop on a ThreadEventQueue, packets made by the
 // base library's factory and deleted by the loop) against two plain threads handing the
-// same packets through the framework's SyncQueue, the queue of Bench/SyncQueueBench:
-// - PacketsPerSecond: N packets from the benchmark thread into one thread's queue;
+// same packets through the framework's SyncQueue, the queue of Bench/SyncQueueBench, and
+// through a bare std::mutex + std::condition_variable queue:
+// - PacketsPerSecond: N packets made and posted from the benchmark thread into one
+//   thread's queue;
+// - QueueHandOff: the same with the N packets made before the clock runs, so only the
+//   hand-off (and the receiver's delete) is timed;
+// - PacketCreate: making and deleting one packet through the factory, against new and
+//   delete of a plain struct holding the same two texts;
 // - HandOff: one packet at a time bounced between two threads, each hop a new packet,
 //   so the time per item is one hand-off latency;
 // - Broadcast: a packet copied to each of N children (PostChildMessage with no name), the
@@ -21,6 +27,7 @@
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "StructuralConfigLoader.h"
+#include "BenchSupport.h"
 #include "SyncContainers.h"
 #include "TestThread.h"
 #include "ThesselFactory.h"
@@ -153,6 +160,104 @@ void BM_PacketsPerSecond_SyncQueue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * nPackets);
 }
 
+void BM_PacketsPerSecond_MutexCondVar(benchmark::State& state)
+{
+    const long nPackets = state.range(0);
+    for (auto _ : state)
+    {
+        BenchTiming::MutexCondVarQueue<EventPacket> queue;
+        std::thread consumer([&] {
+            for (long i = 0; i < nPackets; ++i)
+                delete queue.dequeue();
+        });
+        for (long i = 0; i < nPackets; ++i)
+            queue.enqueue(NewPacket("BENCH"));
+        consumer.join();
+    }
+    state.SetItemsProcessed(state.iterations() * nPackets);
+}
+
+// ---- QueueHandOff ----
+
+std::vector<EventPacket*> MakePackets(long nPackets)
+{
+    std::vector<EventPacket*> vPackets;
+    vPackets.reserve(static_cast<size_t>(nPackets));
+    for (long i = 0; i < nPackets; ++i)
+        vPackets.push_back(NewPacket("BENCH"));
+    return vPackets;
+}
+
+void BM_QueueHandOff_ThreadBase(benchmark::State& state)
+{
+    const long nPackets = state.range(0);
+    Countdown countdown;
+    RunningRoot sink("Sink");
+    sink->SetOnEvent([&](RecordingThread&, EventPacket&) { countdown.Count(); });
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<EventPacket*> vPackets = MakePackets(nPackets);
+        countdown.Reset(nPackets);
+        state.ResumeTiming();
+        for (EventPacket* pPacket : vPackets)
+            sink->PostMessage(pPacket, false);
+        countdown.Wait();
+    }
+    state.SetItemsProcessed(state.iterations() * nPackets);
+}
+
+void BM_QueueHandOff_MutexCondVar(benchmark::State& state)
+{
+    const long nPackets = state.range(0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<EventPacket*> vPackets = MakePackets(nPackets);
+        BenchTiming::MutexCondVarQueue<EventPacket> queue;
+        state.ResumeTiming();
+        BenchTiming::TimeTwoSides(
+            state,
+            [&] {
+                for (long i = 0; i < nPackets; ++i)
+                    delete queue.dequeue();
+            },
+            [&] {
+                for (EventPacket* pPacket : vPackets)
+                    queue.enqueue(pPacket);
+            });
+    }
+    state.SetItemsProcessed(state.iterations() * nPackets);
+}
+
+// ---- PacketCreate ----
+
+struct PlainPacket
+{
+    std::string strPacketId;
+    std::string strSource;
+};
+
+void BM_PacketCreate_Factory(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        EventPacket* pPacket = NewPacket("BENCH");
+        benchmark::DoNotOptimize(pPacket);
+        delete pPacket;
+    }
+}
+
+void BM_PacketCreate_PlainNew(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        PlainPacket* pPacket = new PlainPacket{"BENCH", "Bench"};
+        benchmark::DoNotOptimize(pPacket);
+        delete pPacket;
+    }
+}
+
 // ---- HandOff ----
 
 void BM_HandOff_ThreadBase(benchmark::State& state)
@@ -215,6 +320,37 @@ void BM_HandOff_SyncQueue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kHopsPerIteration);
 }
 
+void BM_HandOff_MutexCondVar(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        BenchTiming::MutexCondVarQueue<EventPacket> queues[2];
+        std::atomic<long> nHopsLeft{kHopsPerIteration};
+        auto side = [&](int nOwn) {
+            for (;;)
+            {
+                EventPacket* pPacket = queues[nOwn].dequeue();
+                const bool bStop = pPacket == nullptr;
+                delete pPacket;
+                if (bStop)
+                    return;
+                if (--nHopsLeft > 0)
+                {
+                    queues[1 - nOwn].enqueue(NewPacket("BALL"));
+                    continue;
+                }
+                queues[1 - nOwn].enqueue(nullptr);
+                return;
+            }
+        };
+        std::thread other(side, 1);
+        queues[0].enqueue(NewPacket("BALL"));
+        side(0);
+        other.join();
+    }
+    state.SetItemsProcessed(state.iterations() * kHopsPerIteration);
+}
+
 // ---- Broadcast ----
 
 void BM_Broadcast_ThreadBase(benchmark::State& state)
@@ -271,8 +407,14 @@ void BM_Broadcast_SyncQueue(benchmark::State& state)
 
 BENCHMARK(BM_PacketsPerSecond_ThreadBase)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PacketsPerSecond_SyncQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PacketsPerSecond_MutexCondVar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueHandOff_ThreadBase)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QueueHandOff_MutexCondVar)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_PacketCreate_Factory);
+BENCHMARK(BM_PacketCreate_PlainNew);
 BENCHMARK(BM_HandOff_ThreadBase)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HandOff_SyncQueue)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HandOff_MutexCondVar)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Broadcast_ThreadBase)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Broadcast_SyncQueue)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -4,7 +4,8 @@
 // - HandOff: packets per second from a producer thread to a consumer thread;
 // - PingPong: one packet bounced between two threads, so the time per item is one round
 //   trip, two hand-off latencies.
-// Read the rows of one benchmark as ratios.
+// Helper threads are started before the clock runs. Read the rows of one benchmark as
+// ratios.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -19,37 +20,12 @@
 #include "SyncContainers.h"
 #include "ThesselFactory.h"
 #include "ThreadEventQueue.h"
+#include "BenchSupport.h"
 
 namespace
 {
 
-// The baseline. The caller keeps ownership of the packets.
-class MutexCondVarQueue
-{
-public:
-    void enqueue(EventPacket* pPacket)
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_queue.push_back(pPacket);
-        }
-        m_condition.notify_one();
-    }
-
-    EventPacket* dequeue()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_condition.wait(guard, [this] { return !m_queue.empty(); });
-        EventPacket* pPacket = m_queue.front();
-        m_queue.pop_front();
-        return pPacket;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::deque<EventPacket*> m_queue;
-};
+typedef BenchTiming::MutexCondVarQueue<EventPacket> MutexCondVarQueue;
 
 // The three queues behind one interface; the owner of the packets is the benchmark.
 struct EventQueueAdapter
@@ -111,13 +87,16 @@ void BM_HandOff(benchmark::State& state)
     {
         // A queue per iteration, so the data structures always start empty.
         std::unique_ptr<Queue> pQueue(new Queue());
-        std::thread consumer([&] {
-            for (size_t i = 0; i < nPackets; ++i)
-                benchmark::DoNotOptimize(pQueue->Take());
-        });
-        for (size_t i = 0; i < nPackets; ++i)
-            pQueue->Put(packets[i]);
-        consumer.join();
+        BenchTiming::TimeTwoSides(
+            state,
+            [&] {
+                for (size_t i = 0; i < nPackets; ++i)
+                    benchmark::DoNotOptimize(pQueue->Take());
+            },
+            [&] {
+                for (size_t i = 0; i < nPackets; ++i)
+                    pQueue->Put(packets[i]);
+            });
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nPackets));
 }
@@ -131,27 +110,30 @@ void BM_PingPong(benchmark::State& state)
     Queue back;
     for (auto _ : state)
     {
-        std::thread echo([&] {
-            for (int i = 0; i < nRoundTrips; ++i)
-                back.Put(there.Take());
-        });
-        for (int i = 0; i < nRoundTrips; ++i)
-        {
-            there.Put(packets[0]);
-            benchmark::DoNotOptimize(back.Take());
-        }
-        echo.join();
+        BenchTiming::TimeTwoSides(
+            state,
+            [&] {
+                for (int i = 0; i < nRoundTrips; ++i)
+                    back.Put(there.Take());
+            },
+            [&] {
+                for (int i = 0; i < nRoundTrips; ++i)
+                {
+                    there.Put(packets[0]);
+                    benchmark::DoNotOptimize(back.Take());
+                }
+            });
     }
     state.SetItemsProcessed(state.iterations() * nRoundTrips);
 }
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_HandOff, EventQueueAdapter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_HandOff, SyncQueueAdapter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_HandOff, MutexCondVarAdapter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_PingPong, EventQueueAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_PingPong, SyncQueueAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_PingPong, MutexCondVarAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_HandOff, EventQueueAdapter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_HandOff, SyncQueueAdapter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_HandOff, MutexCondVarAdapter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_PingPong, EventQueueAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_PingPong, SyncQueueAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_PingPong, MutexCondVarAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -4,12 +4,15 @@
 // - SetAndKill: N timers set and killed again by one owner, until the timer thread has
 //   worked through them; against a mutex-guarded multimap of deadlines, the same set and
 //   erase by id on the calling thread;
-// - Jitter: a 10 ms repeating timer over a few seconds; the lateness of each expiry
-//   against the previous one plus 10 ms, as percentiles in µs (counters p50, p90, p99,
-//   max); against a plain thread sleeping until each 10 ms deadline on the monotonic clock.
+// - Period: a 10 ms repeating timer for 10 s, received by a real owner thread; the gaps
+//   between expiries (counters gap_p50_us, gap_p10_us), the deviation of each gap from
+//   10 ms (dev_p50_us, dev_p99_us, dev_max_us) and the drift of the last expiry against
+//   a 10 ms grid from the first (drift_ms); against a plain thread sleeping until each
+//   10 ms deadline on the monotonic clock in the same run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -40,7 +43,7 @@ namespace
 
 typedef std::chrono::steady_clock Clock;
 
-const int kJitterExpiries = 300; // 3 s of a 10 ms timer
+const int kPeriodExpiries = 1001; // 10 s of a 10 ms timer: 1000 gaps
 const std::uint32_t kDoneTimer = 0xFFFF;
 
 class TextConfigLoader : public ConfigLoaderBase
@@ -125,22 +128,30 @@ private:
     ZelkQuor::SyncEvent m_done{TRUE, FALSE};
 };
 
-void ReportLateness(benchmark::State& state, const std::vector<Clock::time_point>& vTimes)
+void ReportPeriod(benchmark::State& state, const std::vector<Clock::time_point>& vTimes)
 {
-    std::vector<double> vLate;
+    if (vTimes.size() < 2)
+        return;
+    std::vector<double> vGaps;
+    std::vector<double> vDeviation;
     for (std::size_t i = 1; i < vTimes.size(); ++i)
     {
         const double dGapUs = std::chrono::duration<double, std::micro>(vTimes[i] - vTimes[i - 1]).count();
-        vLate.push_back(std::abs(dGapUs - 10000.0));
+        vGaps.push_back(dGapUs);
+        vDeviation.push_back(std::abs(dGapUs - 10000.0));
     }
-    if (vLate.empty())
-        return;
-    std::sort(vLate.begin(), vLate.end());
-    auto at = [&](double q) { return vLate[static_cast<std::size_t>(q * static_cast<double>(vLate.size() - 1))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p90_us"] = at(0.90);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = vLate.back();
+    std::sort(vGaps.begin(), vGaps.end());
+    std::sort(vDeviation.begin(), vDeviation.end());
+    auto at = [](const std::vector<double>& v, double q) {
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+    };
+    state.counters["gap_p10_us"] = at(vGaps, 0.10);
+    state.counters["gap_p50_us"] = at(vGaps, 0.50);
+    state.counters["dev_p50_us"] = at(vDeviation, 0.50);
+    state.counters["dev_p99_us"] = at(vDeviation, 0.99);
+    state.counters["dev_max_us"] = vDeviation.back();
+    const double dSpanMs = std::chrono::duration<double, std::milli>(vTimes.back() - vTimes.front()).count();
+    state.counters["drift_ms"] = dSpanMs - 10.0 * static_cast<double>(vTimes.size() - 1);
 }
 
 // ---- SetAndKill ----
@@ -189,23 +200,23 @@ void BM_SetAndKill_LockedMultimap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * nTimers);
 }
 
-// ---- Jitter ----
+// ---- Period ----
 
-void BM_Jitter10ms_TimerThread(benchmark::State& state)
+void BM_Period10ms_TimerThread(benchmark::State& state)
 {
     TimerSetup setup;
     std::vector<Clock::time_point> vTimes;
     for (auto _ : state)
     {
-        setup.Expect(kJitterExpiries);
-        setup.Client()->SetTimerImpl(1, 10, 10, kJitterExpiries);
+        setup.Expect(kPeriodExpiries);
+        setup.Client()->SetTimerImpl(1, 10, 10, kPeriodExpiries);
         setup.Wait();
         vTimes = setup.Times();
     }
-    ReportLateness(state, vTimes);
+    ReportPeriod(state, vTimes);
 }
 
-void BM_Jitter10ms_SleepUntil(benchmark::State& state)
+void BM_Period10ms_SleepUntil(benchmark::State& state)
 {
     std::vector<Clock::time_point> vTimes;
     for (auto _ : state)
@@ -213,7 +224,7 @@ void BM_Jitter10ms_SleepUntil(benchmark::State& state)
         vTimes.clear();
         std::thread sleeper([&] {
             Clock::time_point next = Clock::now();
-            for (int i = 0; i < kJitterExpiries; ++i)
+            for (int i = 0; i < kPeriodExpiries; ++i)
             {
                 next += std::chrono::milliseconds(10);
                 std::this_thread::sleep_until(next);
@@ -222,15 +233,15 @@ void BM_Jitter10ms_SleepUntil(benchmark::State& state)
         });
         sleeper.join();
     }
-    ReportLateness(state, vTimes);
+    ReportPeriod(state, vTimes);
 }
 
 } // namespace
 
 BENCHMARK(BM_SetAndKill_TimerThread)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SetAndKill_LockedMultimap)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Jitter10ms_TimerThread)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Jitter10ms_SleepUntil)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Period10ms_TimerThread)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Period10ms_SleepUntil)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The framework as the loader sets it up for the threads; normal and debug capture off.
 int main(int argc, char** argv)

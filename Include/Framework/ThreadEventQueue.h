@@ -82,6 +82,9 @@ private:
     // Inside a catch handler: lets thread cancellation go on, otherwise prints szText
     // with the queue name.
     void ReportException(const char* szText);
+    // Under m_syncLock: unlinks the front holder (null when empty), keeps its packet in
+    // pPacket and its holder for reuse; when the queue is left empty, resets the data event.
+    void TakeFront(EventPacket*& pPacket);
 
     zelkString m_QueueName;
     ThreadEventPtr* m_FirstEvent;
@@ -89,4 +92,9 @@ private:
     std::int32_t m_QueueSize;
     std::unique_ptr<ZelkQuor::SyncEvent> m_DataEvent;
     ZelkQuor::SyncMutex m_syncLock;
+    // Holders of packets already taken, kept (up to MAX_SPARE_HOLDERS) for the next
+    // enqueue, so a steady stream of packets allocates no holders. Under m_syncLock.
+    static const std::int32_t MAX_SPARE_HOLDERS = 64;
+    ThreadEventPtr* m_SpareHolders = nullptr;
+    std::int32_t m_nSpareHolders = 0;
 };

@@ -3,13 +3,17 @@
 #include <cstdarg>
 #include <memory>
 
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/DOMText.hpp>
 
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
+using XERCES_CPP_NAMESPACE::DOMDocument;
+using XERCES_CPP_NAMESPACE::DOMElement;
 using XERCES_CPP_NAMESPACE::DOMNode;
 
 namespace
@@ -28,6 +32,35 @@ const char* const kCustomPropertyListQuery =
     "//EventPacket[not(ancestor::EventPacket)]/CustomProperties/CustomProperty";
 const char* const kCustomPropertyTemplate =
     "<CustomProperty><PropertyName>%s</PropertyName><PropertyValue>%s</PropertyValue></CustomProperty>";
+
+// Whether a text reads back the same when written into a DOM text node as when parsed from
+// an escaped fragment: printable ASCII, tab and line feed (a parser turns carriage returns
+// into line feeds, and other bytes depend on the encoding or do not parse).
+bool IsPlainText(const zelkString& strText)
+{
+    for (char ch : strText)
+    {
+        const unsigned char byte = static_cast<unsigned char>(ch);
+        if (!(byte == 9 || byte == 10 || (byte >= 32 && byte <= 127)))
+            return false;
+    }
+    return true;
+}
+
+// A CustomProperty element with its name and value, owned by pDocument and not in its tree.
+DOMElement* NewPropertyElement(DOMDocument* pDocument, const zelkString& strName, const zelkString& strValue)
+{
+    DOMElement* pProperty = XMLDataWrapper::CreateNewElement("CustomProperty", pDocument);
+    const char* const szChildren[] = {"PropertyName", "PropertyValue"};
+    const zelkString* pTexts[] = {&strName, &strValue};
+    for (int i = 0; i < 2; ++i)
+    {
+        DOMElement* pChild = XMLDataWrapper::CreateNewElement(szChildren[i], pDocument);
+        pChild->appendChild(XMLDataWrapper::CreateNewTextNode(*pTexts[i], pDocument));
+        pProperty->appendChild(pChild);
+    }
+    return pProperty;
+}
 
 } // namespace
 
@@ -145,9 +178,12 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
             return pData;
 
         pData->SetDataAccessQuery(kPacketQuery);
-        pData->SetDataStr("FrameworkClassType", m_FrameworkClassType, TRUE);
-        pData->SetDataStr("PacketID", GetPacketID(), TRUE);
-        pData->SetDataStr("SourceName", GetSourceName(), TRUE);
+        // The new document holds only the packet element: the fields go straight under it,
+        // as SetDataStr would create them, without looking for them first.
+        DOMNode* pPacket = pData->GetRawDOM(TRUE, false);
+        pData->AppendDataToRawNode(pPacket, "FrameworkClassType", m_FrameworkClassType, true);
+        pData->AppendDataToRawNode(pPacket, "PacketID", GetPacketID(), true);
+        pData->AppendDataToRawNode(pPacket, "SourceName", GetSourceName(), true);
         WriteCustomProperties(pData);
         return pData;
     }
@@ -159,7 +195,8 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
 }
 
 // Each property goes in as a parsed fragment, its name and value escaped as element text;
-// a property whose fragment does not parse is left out.
+// a property whose fragment does not parse is left out. Plain texts, which read back the
+// same either way, are built on the DOM instead.
 void EventPacket::WriteCustomProperties(XMLDataWrapper* pData)
 {
     ParameterList lstProperties;
@@ -176,9 +213,18 @@ void EventPacket::WriteCustomProperties(XMLDataWrapper* pData)
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     if (pFactory == nullptr)
         return;
+    DOMDocument* pDocument = pData->GetContainedDocument();
     for (unsigned int i = 0; i < lstProperties.size(); ++i)
     {
         const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
+        if (pDocument != nullptr && IsPlainText(pEntry->ElementName) && IsPlainText(pEntry->strValue))
+        {
+            // Built on the DOM: the same nodes the fragment would give, without a parse.
+            DOMElement* pProperty = NewPropertyElement(pDocument, pEntry->ElementName, pEntry->strValue);
+            pData->AppendXMLToRawNode(pParent, pProperty, true);
+            pProperty->release();
+            continue;
+        }
         zelkString strFragment;
         strFragment.Format(kCustomPropertyTemplate, XMLDataWrapper::AddXMLStringTags(pEntry->ElementName).c_str(),
                            XMLDataWrapper::AddXMLStringTags(pEntry->strValue).c_str());

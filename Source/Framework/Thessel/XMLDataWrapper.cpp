@@ -260,6 +260,7 @@ void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* Templa
     try
     {
         m_ActiveDocument = zelkDOMDocumentType();
+        m_bViewOutOfDate = false;
         m_bReadOnly = bReadOnly;
 
         // Without a running engine there is no manager: the wrapper stays without support.
@@ -313,6 +314,7 @@ void XMLDataWrapper::InitializeDocument()
     {
         m_SrcFile.clear();
         m_bFileLoaded = FALSE;
+        m_bViewOutOfDate = false;
         if (m_DocumentSupport != nullptr && RecordHoldsDocument(m_ActiveDocument))
         {
             // The nodes that the addressing state holds die with the document: let go of
@@ -540,12 +542,14 @@ zelkString XMLDataWrapper::GetSourceFile()
 BOOL XMLDataWrapper::NodeListActive()
 {
     Lock lock(&m_syncLock);
+    EnsureCurrentView();
     return m_bNodeListActive;
 }
 
 zelkString XMLDataWrapper::GetActiveListQuery()
 {
     Lock lock(&m_syncLock);
+    EnsureCurrentView();
     return m_ActiveListQuery;
 }
 

@@ -4,7 +4,8 @@
 // parser-free support (a DOM built in memory) or an XSLT transform support.
 //
 // Reads go by XPath through the wrapper's own Xalan evaluator over the Xalan view of the
-// document; changes are made on the Xerces DOM, after which the Xalan view is rebuilt.
+// document; changes are made on the Xerces DOM, after which the Xalan view is rebuilt, once,
+// before the next operation that reads it (a run of writes rebuilds it only once).
 // Operations never throw: they report failure through their result and leave a text in
 // the last error (GetLastError).
 //
@@ -33,6 +34,7 @@
 #include "SyncContainers.h"
 #include "SyncTools.h"
 #include "WinTypes.h"
+#include "XPathQueryCache.h"
 #include "ZelkString.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -394,6 +396,8 @@ protected:
     DocMTransformInterface* m_TransformSupport = nullptr; // the same object as m_DocumentSupport, or null
     ValueLookupBase* m_LookupRef = nullptr;               // not owned
     xalanc::XPathEvaluator m_Evaluator{xalanc::XalanMemMgrs::getDefaultXercesMemMgr()};
+    // The queries compiled by m_Evaluator, reused by every later evaluation of the same text.
+    XPathQueryCache m_QueryCache{m_Evaluator};
     zelkString m_SrcFile;
     zelkString m_ActiveListQuery;
     zelkString m_ActiveSelectQuery;
@@ -404,12 +408,19 @@ protected:
     xercesc::DOMNodeFilter* m_Filter = nullptr; // not owned
     xercesc::DOMTreeWalker* m_TreeWalker = nullptr; // owned; given back with release()
     bool m_bTreeWalkerActive = false;
+    // A structural change was made since the Xalan view was last built.
+    bool m_bViewOutOfDate = false;
     // Owns its lists (made with new, freed with delete); its lock is taken inside m_syncLock.
     ZelkQuor::SyncMap<zelkString, xalanc::NodeRefList*> m_NodeListMap;
 
     // After a node was added, removed or replaced on the DOM: when there is a Xalan view,
-    // rebuilds it and clears the active single node, whose Xalan node is gone. Under m_syncLock.
+    // marks it out of date and clears the active single node, whose Xalan node goes with
+    // the view. Under m_syncLock.
     void AfterStructureChange();
+    // Before anything reads the Xalan view, its node lists or maps nodes through it: rebuilds
+    // a view that a change left out of date (RebuildDocumentWrapper), so reads see every
+    // change and single-node selections keep document order. Under m_syncLock.
+    void EnsureCurrentView();
     // After an attribute was added to an element: when there is a Xalan view, rebuilds it,
     // which cannot otherwise see the attribute, and keeps the same node active. Under m_syncLock.
     void AfterAttributeAdded();

@@ -65,7 +65,7 @@ public:
 
 // Fills a new list with the nodes the query selects from pContext. The caller owns the
 // result. Library exceptions pass to the caller.
-NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pSupport,
+NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& cache, DocMInterface* pSupport,
                             const zelkDOMDocumentType& document, XalanNode* pContext, const zelkString& sQuery,
                             bool bFromRoot)
 {
@@ -79,7 +79,12 @@ NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pS
         return pList.release();
     XalanDOMString strXPath;
     XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
-    if (document.pPrefixResolver != nullptr)
+    const xalanc::XPath* pCompiled = cache.Find(strXPath.c_str());
+    if (pCompiled != nullptr && document.pPrefixResolver != nullptr)
+        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
+    else if (pCompiled != nullptr)
+        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
+    else if (document.pPrefixResolver != nullptr)
         evaluator.selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
     else
         evaluator.selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str());
@@ -104,7 +109,7 @@ bool IsInDocument(const DOMNode* pNode, const DOMDocument* pDocument)
 
 // The same list evaluated over the rebuilt view, or null when it cannot be: it was not made
 // here, its context node is no longer in the document, or the evaluation failed.
-NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pSupport,
+NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& cache, DocMInterface* pSupport,
                             const zelkDOMDocumentType& document, const NodeRefList* pOld)
 {
     const QueryNodeList* pSource = dynamic_cast<const QueryNodeList*>(pOld);
@@ -119,7 +124,7 @@ NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pS
             pContext = document.pDocumentWrapper->mapNode(pSource->m_pContextDOM);
         if (pContext == nullptr)
             return nullptr;
-        return SelectNodeList(evaluator, pSupport, document, pContext, pSource->m_sQuery, pSource->m_bFromRoot);
+        return SelectNodeList(evaluator, cache, pSupport, document, pContext, pSource->m_sQuery, pSource->m_bFromRoot);
     }
     catch (...)
     {
@@ -169,6 +174,7 @@ zelkString LoadListExceptionText(const zelkString& sQuery)
 BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     if (!m_bFileLoaded)
         return FALSE;
     m_sLastError = "";
@@ -185,7 +191,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr)
             return FALSE;
-        m_ptrNodeList = SelectNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+        m_ptrNodeList = SelectNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         m_ActiveListQuery = sQuery;
         m_bNodeListActive = TRUE;
     }
@@ -199,6 +205,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
 BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId, BOOL bRoot)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     if (!m_bFileLoaded)
         return FALSE;
     m_sLastError = "";
@@ -217,7 +224,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
         if (pContext == nullptr)
             return FALSE;
         NodeRefList* pList =
-            SelectNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+            SelectNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         NodeRefList* pPrevious = nullptr;
         if (m_NodeListMap.setValue(sListId, pList, &pPrevious))
             delete pPrevious;
@@ -235,6 +242,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
 int XMLDataWrapper::GetNodeListlength()
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_sLastError = "";
     try
     {
@@ -256,6 +264,7 @@ int XMLDataWrapper::GetNodeListlength()
 int XMLDataWrapper::GetNodeListlength(const char* szListId)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_sLastError = "";
     const zelkString sListId(szListId);
     try
@@ -283,6 +292,7 @@ int XMLDataWrapper::GetNodeListlength(const char* szListId)
 zelkString XMLDataWrapper::GetListItemValue(int nListIndex)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_sLastError = "";
     if (!m_bNodeListActive || m_ptrNodeList == nullptr)
         return zelkString();
@@ -314,6 +324,7 @@ zelkString XMLDataWrapper::GetListItemValue(int nListIndex)
 DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_sLastError = "";
     if (!m_bNodeListActive)
     {
@@ -326,6 +337,7 @@ DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex)
 DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex, const char* szListId)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_sLastError = "";
     NodeRefList* pList = nullptr;
     m_NodeListMap.getValue(zelkString(szListId), pList);
@@ -335,6 +347,7 @@ DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex, const char* szListId)
 DOMNode* XMLDataWrapper::GetListItemNodeOf(NodeRefList* pList, int nListIndex)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     try
     {
         if (pList == nullptr)
@@ -381,6 +394,7 @@ DOMNode* XMLDataWrapper::GetListItemNodeOf(NodeRefList* pList, int nListIndex)
 BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_bSingleNodeActive = FALSE;
     m_sLastError = "";
     if (!m_bNodeListActive || m_ptrNodeList == nullptr)
@@ -393,6 +407,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex)
 BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex, const char* szListId)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     m_bSingleNodeActive = FALSE;
     m_sLastError = "";
     const zelkString sListId(szListId);
@@ -415,6 +430,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex, const char* szLis
 BOOL XMLDataWrapper::SetActiveNodeFromListItemOf(NodeRefList* pList, int nListIndex, const zelkString& sSelectQuery)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     try
     {
         if (pList != nullptr && IsInList(*pList, nListIndex))
@@ -486,7 +502,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
 
     if (m_ptrNodeList != nullptr)
     {
-        NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
+        NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
         delete m_ptrNodeList;
         m_ptrNodeList = pReloaded;
         if (pReloaded == nullptr)
@@ -499,7 +515,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
         {
             if (entry.second == nullptr)
                 continue;
-            NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, entry.second);
+            NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, entry.second);
             delete entry.second;
             entry.second = pReloaded;
         }
@@ -537,6 +553,7 @@ bool XMLDataWrapper::SetActiveFilter(DOMNodeFilter* Filter)
 BOOL XMLDataWrapper::ActivateTreeWalker(DOMNodeFilter* Filter, bool /*bDeepSearch*/)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     if (m_bReadOnly)
     {
         m_sLastError = READ_ONLY_REFUSAL;
@@ -569,6 +586,7 @@ BOOL XMLDataWrapper::ActivateTreeWalker(DOMNodeFilter* Filter, bool /*bDeepSearc
 BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     if (m_bReadOnly)
     {
         m_sLastError = READ_ONLY_REFUSAL;

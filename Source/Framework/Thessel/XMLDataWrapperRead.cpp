@@ -129,37 +129,47 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
 struct XPathScope
 {
     xalanc::XPathEvaluator& evaluator;
+    XPathQueryCache& cache;
     DocMInterface* pSupport;
     const zelkDOMDocumentType& document;
 };
 
-// The first node the query selects from pContext in document order, or null. Library
-// exceptions pass to the caller.
-XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
+// Runs one evaluation of the query from pContext: run(domSupport, query[, resolver]) with
+// the compiled query when the wrapper's cache holds one, else with its text; the
+// document's prefix resolver goes along when it has one. Result() without a context or a
+// DOM support. Library exceptions pass to the caller.
+template <typename Result, typename Run>
+Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, Run run)
 {
     DOMSupport* pDOMSupport = scope.pSupport != nullptr ? scope.pSupport->GetDOMSupport() : nullptr;
     if (pContext == nullptr || pDOMSupport == nullptr)
-        return nullptr;
+        return Result();
     XalanDOMString strXPath;
     XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
-    if (scope.document.pPrefixResolver != nullptr)
-        return scope.evaluator.selectSingleNode(*pDOMSupport, pContext, strXPath.c_str(),
-                                                *scope.document.pPrefixResolver);
-    return scope.evaluator.selectSingleNode(*pDOMSupport, pContext, strXPath.c_str());
+    const xalanc::PrefixResolver* pResolver = scope.document.pPrefixResolver;
+    if (const xalanc::XPath* pCompiled = scope.cache.Find(strXPath.c_str()))
+        return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
+    const XalanDOMChar* szXPath = strXPath.c_str();
+    return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
+}
+
+// The first node the query selects from pContext in document order, or null.
+XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
+{
+    auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
+        return scope.evaluator.selectSingleNode(support, pContext, query, resolver...);
+    };
+    return RunQuery<XalanNode*>(scope, pContext, sQuery, run);
 }
 
 // The result object of the query evaluated from pContext; null when there is none. The
 // object lives until the next evaluation on the same evaluator.
 XObjectPtr EvaluateQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
 {
-    DOMSupport* pDOMSupport = scope.pSupport != nullptr ? scope.pSupport->GetDOMSupport() : nullptr;
-    if (pContext == nullptr || pDOMSupport == nullptr)
-        return XObjectPtr();
-    XalanDOMString strXPath;
-    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
-    if (scope.document.pPrefixResolver != nullptr)
-        return scope.evaluator.evaluate(*pDOMSupport, pContext, strXPath.c_str(), *scope.document.pPrefixResolver);
-    return scope.evaluator.evaluate(*pDOMSupport, pContext, strXPath.c_str());
+    auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
+        return scope.evaluator.evaluate(support, pContext, query, resolver...);
+    };
+    return RunQuery<XObjectPtr>(scope, pContext, sQuery, run);
 }
 
 bool HasPrefix(const zelkString& sText, const char* szPrefix)
@@ -231,6 +241,7 @@ zelkString XMLDataWrapper::GetFormattedDataQuery(const char* szName, BOOL bRoot)
 XalanNode* XMLDataWrapper::GetQueryContextNode(BOOL bRoot)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    EnsureCurrentView();
     if (bRoot)
         return m_ActiveDocument.pXalanDocument;
     return m_bSingleNodeActive ? m_ptrSingleNode : nullptr;
@@ -254,7 +265,7 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
-            const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+            const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
             XObjectPtr result = EvaluateQuery(scope, pContext, sQuery);
             if (result.null())
                 m_sLastError.Format("Query Result Not Found: %s", sQuery.c_str());
@@ -320,7 +331,7 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
             m_bSingleNodeActive = FALSE;
             return FALSE;
         }
-        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
         XalanNode* pFound = SelectSingleNode(scope, pContext, sQuery);
         if (pFound != nullptr)
             InitializeSingleNode(pFound, sQuery.c_str());
@@ -354,7 +365,7 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr || sQuery.empty())
             return pContext;
-        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sQuery);
     }
     catch (...)
@@ -389,7 +400,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
                 pFound = pContext;
             else
             {
-                const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+                const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
                 pFound = SelectSingleNode(scope, pContext, sQuery);
             }
         }
@@ -432,7 +443,7 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
             return false;
         if (!bRoot && sXPath.empty())
             return true;
-        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sXPath) != nullptr;
     }
     catch (...)
@@ -482,6 +493,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
     try
     {
         InitializeSingleNode(nullptr, "");
+        EnsureCurrentView();
         // A read-only document has no DOM, so there is nothing to map from.
         if (spNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
         {
@@ -615,6 +627,7 @@ zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
         }
         if (bHasCDATA)
         {
+            EnsureCurrentView();
             XalanNode* pXalanNode = m_ActiveDocument.pDocumentWrapper != nullptr
                                         ? m_ActiveDocument.pDocumentWrapper->mapNode(spNode)
                                         : nullptr;

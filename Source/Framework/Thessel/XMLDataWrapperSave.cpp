@@ -142,6 +142,7 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
     std::string strText;
     try
     {
+        EnsureCurrentView();
         XMLTextSerializer serializer(bWriteXMLHeader);
         xalanc::XalanNode* pNode = bRoot ? m_ActiveDocument.pXalanDocument : m_ptrSingleNode;
         if (pNode == nullptr)
@@ -180,6 +181,7 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
     std::string strText;
     try
     {
+        EnsureCurrentView();
         XMLTextSerializer serializer(bWriteXMLHeader);
         if (bRoot)
         {
@@ -263,6 +265,7 @@ bool XMLDataWrapper::SaveContents(const char* szPath)
 void XMLDataWrapper::RebuildDocumentWrapper()
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    m_bViewOutOfDate = false;
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
     m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
@@ -283,8 +286,14 @@ void XMLDataWrapper::AfterStructureChange()
 {
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
-    RebuildDocumentWrapper();
+    m_bViewOutOfDate = true;
     InitializeSingleNode(nullptr, "");
+}
+
+void XMLDataWrapper::EnsureCurrentView()
+{
+    if (m_bViewOutOfDate)
+        RebuildDocumentWrapper();
 }
 
 void XMLDataWrapper::AfterAttributeAdded()

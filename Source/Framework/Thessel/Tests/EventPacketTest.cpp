@@ -245,6 +245,27 @@ TEST_F(EventPacketTest, DocumentListsTheBaseElementsInOrderBeforeThePayload)
     }
 }
 
+// Plain texts are written straight into the document, others through a parsed fragment;
+// either way the document and the loaded packet read the same as a parsed fragment gives.
+TEST_F(EventPacketTest, PropertiesReadTheSameWhicheverWayTheyAreWritten)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "B"));
+    pPacket->AddCustomProperty("plain", "a\tb\nc <&> \"'");
+    pPacket->AddCustomProperty("cr", "a\r\nb");
+    pPacket->AddCustomProperty("caf\xc3\xa9", "\xc3\xa9t\xc3\xa9");
+    const std::string strXML = DumpText(*pPacket);
+    EXPECT_NE(std::string::npos,
+              strXML.find("<CustomProperty><PropertyName>plain</PropertyName><PropertyValue>a\tb\nc &lt;&amp;&gt; "))
+        << strXML;
+
+    Document pDocument(FromText(strXML.c_str()));
+    Packet<EventPacket> pLoaded(Factory().GetNewEventPacket());
+    ASSERT_TRUE(pLoaded->LoadEventPacket(pDocument.get()));
+    EXPECT_EQ("a\tb\nc <&> \"'", pLoaded->GetCustomPropertyValue("plain"));
+    EXPECT_EQ("a\nb", pLoaded->GetCustomPropertyValue("cr"));
+    EXPECT_EQ("\xc3\xa9t\xc3\xa9", pLoaded->GetCustomPropertyValue("caf\xc3\xa9"));
+}
+
 // ---- Every class: XML round trip and clone ----
 
 TEST_F(EventPacketTest, EveryPacketClassComesBackFromItsDocumentUnchanged)

@@ -350,6 +350,30 @@ TEST_F(XMLDataWrapperListsTest, ListsAreEvaluatedAgainByTheirQueryAfterAChange)
     EXPECT_EQ("n", Str(p->GetDataStr("Note", FALSE)));
 }
 
+// A run of changes with no read in between (removals, then nodes added by query and on the
+// DOM): the first read after them sees all of them, lists included, and a single-node
+// selection still takes the first match in document order.
+TEST_F(XMLDataWrapperListsTest, ReadsAfterARunOfChangesSeeEveryChange)
+{
+    Wrapper p = FromDataFile("h3_items.xml");
+    ASSERT_TRUE(p->LoadNodeList("//Root/Item", "items", TRUE));
+    ASSERT_TRUE(p->RemoveNode("//Root/Item[1]", TRUE));
+    ASSERT_TRUE(p->RemoveNode("//Root/Group", TRUE));
+    ASSERT_TRUE(p->SetDataStr("//Root/Extra/Item", "last", TRUE)) << p->GetLastError();
+    xercesc::DOMNode* pRoot = p->GetRawDOM(TRUE, false);
+    ASSERT_NE(nullptr, pRoot);
+    ASSERT_TRUE(p->AppendDataToRawNode(pRoot, "Item", "zero", false)) << p->GetLastError();
+
+    EXPECT_EQ(Texts({"two", "three", "zero"}), NamedListValues(*p, "items"));
+    ASSERT_TRUE(p->SelectNode("//Item", TRUE));
+    EXPECT_EQ("two", Str(p->GetDataStr("", FALSE)));
+    EXPECT_EQ("last", Str(p->GetDataStr("//Root/Extra/Item", TRUE)));
+    const std::string strText = Str(p->GetContainedXML(TRUE, false));
+    EXPECT_EQ(std::string::npos, strText.find("Group")) << strText;
+    EXPECT_LT(strText.find("three"), strText.find("last")) << strText;
+    EXPECT_LT(strText.find("last"), strText.find("zero")) << strText;
+}
+
 TEST_F(XMLDataWrapperListsTest, ListsWhoseContextWasRemovedAreDropped)
 {
     Wrapper p = FromDataFile("h3_items.xml");

@@ -408,3 +408,28 @@ TEST_F(XMLDataWrapperReadTest, ReadOnlyDocumentSelectsInDocumentOrderToo)
     ASSERT_TRUE(p->SelectNode("//Root", TRUE));
     EXPECT_EQ("outer", Str(p->GetAttribValue("id")));
 }
+
+// Compiled queries are kept and used again, more of them than the wrapper keeps at once;
+// a query with a namespace prefix is compiled against the document's own prefixes each
+// time, also after a change has rebuilt the view.
+TEST_F(XMLDataWrapperReadTest, QueriesReadTheSameWhenUsedAgain)
+{
+    std::string strXML = "<Root xmlns:n='urn:n'><n:Item>named</n:Item>";
+    const int nFields = 100;
+    for (int i = 0; i < nFields; ++i)
+        strXML += "<F" + std::to_string(i) + ">" + std::to_string(i) + "</F" + std::to_string(i) + ">";
+    Wrapper p = FromText((strXML + "</Root>").c_str());
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        for (int i = 0; i < nFields; ++i)
+            ASSERT_EQ(std::to_string(i), Str(p->GetDataStr(("/Root/F" + std::to_string(i)).c_str(), TRUE)))
+                << "round " << nRound;
+        EXPECT_EQ("named", Str(p->GetDataStr("/Root/n:Item", TRUE))) << "round " << nRound;
+        EXPECT_EQ("named", Str(p->GetDataStr("/Root/*[local-name()='Item']", TRUE)));
+        ASSERT_TRUE(p->SetDataStr("/Root/F0", "0", TRUE));
+        // A new node: the next reads go over a rebuilt view.
+        ASSERT_TRUE(p->SetDataStr(("//Root/Extra" + std::to_string(nRound)).c_str(), "x", TRUE));
+    }
+    EXPECT_FALSE(p->SelectNode("/Root/[", TRUE));
+    EXPECT_FALSE(Str(p->GetLastError()).empty());
+}

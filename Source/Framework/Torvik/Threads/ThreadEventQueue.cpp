@@ -21,6 +21,12 @@ ThreadEventQueue::ThreadEventQueue()
 ThreadEventQueue::~ThreadEventQueue()
 {
     clear(true);
+    while (m_SpareHolders != nullptr)
+    {
+        ThreadEventPtr* pNext = m_SpareHolders->Next;
+        delete m_SpareHolders;
+        m_SpareHolders = pNext;
+    }
 }
 
 // The cancellation exception has no object behind its type, which the undefined-behaviour
@@ -48,10 +54,20 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
 {
     try
     {
-        ThreadEventPtr* pHolder = new ThreadEventPtr{element, nullptr};
         bool bWasEmpty = false;
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
+            ThreadEventPtr* pHolder = m_SpareHolders;
+            if (pHolder != nullptr)
+            {
+                m_SpareHolders = pHolder->Next;
+                --m_nSpareHolders;
+                *pHolder = ThreadEventPtr{element, nullptr};
+            }
+            else
+            {
+                pHolder = new ThreadEventPtr{element, nullptr};
+            }
             if (m_QueueSize == 0)
             {
                 m_FirstEvent = pHolder;
@@ -79,62 +95,74 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     }
 }
 
+void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
+{
+    ThreadEventPtr* pHolder = m_FirstEvent;
+    if (pHolder != nullptr)
+    {
+        m_FirstEvent = pHolder->Next;
+        --m_QueueSize;
+        pPacket = pHolder->Event;
+        if (m_nSpareHolders < MAX_SPARE_HOLDERS)
+        {
+            pHolder->Next = m_SpareHolders;
+            m_SpareHolders = pHolder;
+            ++m_nSpareHolders;
+        }
+        else
+        {
+            delete pHolder;
+        }
+    }
+    // Also reset when the wait was ended by a packet that another wake-up already took:
+    // otherwise every later wait would return at once, empty.
+    if (m_QueueSize == 0)
+    {
+        m_FirstEvent = nullptr;
+        m_LastEvent = nullptr;
+        try
+        {
+            m_DataEvent->reset();
+        }
+        catch (...)
+        {
+            // The packet is taken already: it is still handed out.
+            ReportException("(%s) Exception occurred dequeing event!!!");
+        }
+    }
+}
+
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
 {
-    ThreadEventPtr* pHolder = nullptr;
+    EventPacket* pPacket = nullptr;
     try
     {
-        std::int32_t nSize;
+        // One lock when packets are waiting (or the caller does not wait); an empty queue
+        // is waited on outside it and then taken from under it again.
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
-            nSize = m_QueueSize;
+            if (m_QueueSize != 0 || !bWait)
+            {
+                TakeFront(pPacket);
+                return pPacket;
+            }
         }
-        if (nSize == 0 && bWait)
+        try
         {
-            try
-            {
-                m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
-            }
-            catch (...)
-            {
-                ReportException("(%s) Exception occurred waiting for event signal!!!");
-            }
+            m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
         }
-
+        catch (...)
+        {
+            ReportException("(%s) Exception occurred waiting for event signal!!!");
+        }
         AutoLock<SyncMutex> guard(&m_syncLock);
-        if (m_FirstEvent != nullptr)
-        {
-            pHolder = m_FirstEvent;
-            m_FirstEvent = pHolder->Next;
-            --m_QueueSize;
-        }
-        // Also reset when the wait was ended by a packet that another wake-up already
-        // took: otherwise every later wait would return at once, empty.
-        if (m_QueueSize == 0)
-        {
-            m_FirstEvent = nullptr;
-            m_LastEvent = nullptr;
-            try
-            {
-                m_DataEvent->reset();
-            }
-            catch (...)
-            {
-                // The packet is taken already: it is still handed out.
-                ReportException("(%s) Exception occurred dequeing event!!!");
-            }
-        }
+        TakeFront(pPacket);
     }
     catch (...)
     {
         ReportException("(%s) Exception occurred deleting event container!!!");
         return nullptr;
     }
-
-    if (pHolder == nullptr)
-        return nullptr;
-    EventPacket* pPacket = pHolder->Event;
-    delete pHolder;
     return pPacket;
 }
 

@@ -19,7 +19,6 @@
 ZelkQuor::SyncMutex TimerThreadBase::m_MasterTimerLock;
 ZelkQuor::SyncMutex TimerThreadBase::m_timerActiveLock;
 ZelkQuor::SyncMutex TimerThreadBase::m_timerLockAtShutdown;
-bool TimerThreadBase::m_bShuttingDown_IgnoreTimers = false;
 ZelkQuor::SyncMutex TimerThreadBase::m_lockCurrentStatus;
 zelkString TimerThreadBase::m_currentStatus;
 
@@ -104,17 +103,11 @@ zelkString TimerThreadBase::getCurrentStatus()
     return m_currentStatus;
 }
 
-void TimerThreadBase::ResetShutdownStateForTests()
-{
-    TimerLock lock(m_timerLockAtShutdown);
-    m_bShuttingDown_IgnoreTimers = false;
-}
-
 // ---- life ----
 
 TimerThreadBase::TimerThreadBase()
-    : m_TimerResolution(10), m_bInitialized(false), m_bActive(false), m_nCurrentTimerLen(0),
-      m_TimerStartTime(GetTimerClock()), m_TimerEndTime(m_TimerStartTime)
+    : m_bShuttingDown_IgnoreTimers(false), m_TimerResolution(10), m_bInitialized(false), m_bActive(false),
+      m_nCurrentTimerLen(0), m_TimerStartTime(GetTimerClock()), m_TimerEndTime(m_TimerStartTime)
 {
 }
 
@@ -230,8 +223,17 @@ void TimerThreadBase::Rearm()
     const std::int32_t nShortest = GetShortestTimerLen();
     if (nShortest < static_cast<std::int32_t>(m_TimerResolution))
     {
-        FireExpiredTimers(GetTimerClock(), true, false);
-        return;
+        // A re-armed record that is not due yet waits for the one-shot instead.
+        bool bFireNow = true;
+        {
+            TimerLock lock(m_TimerDataLock);
+            bFireNow = m_TimerQueue.empty() || FiresAt(m_TimerQueue.top(), GetTimerClock());
+        }
+        if (bFireNow)
+        {
+            FireExpiredTimers(GetTimerClock(), true, false);
+            return;
+        }
     }
     TimerLock lock(m_timerActiveLock);
     if (!m_bActive)
@@ -460,6 +462,9 @@ void TimerThreadBase::ActivatePendingTimers()
     }
     for (TimerEntryStruct& entry : vTaken)
     {
+        // A record re-armed by a firing waits for its next period; a newly set one may fire
+        // within the resolution.
+        SetRearmed(entry, entry.m_State == TIMER_REPEATING);
         entry.m_State = TIMER_WAITING;
         m_TimerQueue.push(entry);
     }
@@ -486,14 +491,26 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
             setCurrentStatus("process FireExpiredTimers");
             try
             {
+                std::vector<TimerEntryStruct> vNotDue;
                 while (!m_TimerQueue.empty())
                 {
-                    const int d = SupportFunc::GetTimeDifference(vTimeOut, m_TimerQueue.top().ExpirationSystemTime);
+                    const TimerEntryStruct& top = m_TimerQueue.top();
+                    const int d = SupportFunc::GetTimeDifference(vTimeOut, top.ExpirationSystemTime);
                     if (d > static_cast<int>(m_TimerResolution))
                         break;
-                    vExpired.push_back(m_TimerQueue.top());
+                    if (FiresAt(top, vTimeOut))
+                    {
+                        SetRearmed(top, false);
+                        vExpired.push_back(top);
+                    }
+                    else
+                    {
+                        vNotDue.push_back(top);
+                    }
                     m_TimerQueue.pop();
                 }
+                for (const TimerEntryStruct& entry : vNotDue)
+                    m_TimerQueue.push(entry);
             }
             TIMER_CATCH_ALL
             {
@@ -653,7 +670,34 @@ bool TimerThreadBase::FreeTimers()
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in FreeTimers \n");
     }
     m_TimerList.clear();
+    m_vRearmed.clear();
     return true;
+}
+
+bool TimerThreadBase::IsRearmed(const TimerEntryStruct& entry) const
+{
+    return std::any_of(m_vRearmed.begin(), m_vRearmed.end(), [&](const FireTimerType& rearmed) {
+        return rearmed.ThreadId == entry.ThreadId && rearmed.uiTimerId == entry.uiTimerId;
+    });
+}
+
+void TimerThreadBase::SetRearmed(const TimerEntryStruct& entry, bool bRearmed)
+{
+    auto it = std::find_if(m_vRearmed.begin(), m_vRearmed.end(), [&](const FireTimerType& rearmed) {
+        return rearmed.ThreadId == entry.ThreadId && rearmed.uiTimerId == entry.uiTimerId;
+    });
+    if (it != m_vRearmed.end() && !bRearmed)
+        m_vRearmed.erase(it);
+    else if (it == m_vRearmed.end() && bRearmed)
+        m_vRearmed.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId});
+}
+
+bool TimerThreadBase::FiresAt(const TimerEntryStruct& entry, const timeb& vTimeOut) const
+{
+    const int d = SupportFunc::GetTimeDifference(vTimeOut, entry.ExpirationSystemTime);
+    if (d <= 0)
+        return true;
+    return d <= static_cast<int>(m_TimerResolution) && !IsRearmed(entry);
 }
 
 std::int32_t TimerThreadBase::GetShortestTimerLen()

@@ -5,8 +5,11 @@
 //
 // All timers share one one-shot timer of the subclass, armed for the earliest expiry.
 // Expiries are resolved to m_TimerResolution ms: a record due within that time of a
-// firing fires with it. Times are taken on the monotonic clock, so setting the wall clock
-// neither delays nor bursts timers; they are shown as wall-clock texts.
+// firing fires with it. A repeating record that a firing has re-armed is the exception: it
+// fires only once its next expiry is due, so a period no longer than the resolution is not
+// fired again by the cleanup that follows its firing (one expiry per period). Times are
+// taken on the monotonic clock, so setting the wall clock neither delays nor bursts
+// timers; they are shown as wall-clock texts.
 //
 // Threads: the queue loop (requests, cleanups), the subclass's expiry path and its
 // watchdog (DumpTimerQueueContents). Lock order: m_timerLockAtShutdown,
@@ -100,14 +103,14 @@ public:
     std::size_t GetWaitingCount();
     std::size_t GetListCount();
 
-    // Ends the shut-down state of the process's timers; tests only.
-    static void ResetShutdownStateForTests();
-
     // Class-wide, constructed when the library is loaded.
     static ZelkQuor::SyncMutex m_MasterTimerLock;
     static ZelkQuor::SyncMutex m_timerActiveLock;
     static ZelkQuor::SyncMutex m_timerLockAtShutdown;
-    static bool m_bShuttingDown_IgnoreTimers;
+    // Set by this thread's shutdown step, under m_timerLockAtShutdown: from then on this
+    // thread's one-shot expiries are ignored. Per thread, so a timer thread started later
+    // in the same process serves its timers.
+    bool m_bShuttingDown_IgnoreTimers;
 
     // The packet the thread posts to itself to re-activate repeating timers and re-arm.
     static constexpr const char* CLEANUP_TIMERS_PACKET_ID = "CLEANUP_TIMERS";
@@ -143,6 +146,14 @@ private:
     void PostCleanup();
     // Arms the one-shot for the earliest waiting record, or fires what is due already.
     void Rearm();
+    // Whether a firing at vTimeOut takes this waiting record: due within the resolution,
+    // or, for a record re-armed by a firing, due at all. Under m_TimerDataLock.
+    bool FiresAt(const TimerEntryStruct& entry, const timeb& vTimeOut) const;
+    bool IsRearmed(const TimerEntryStruct& entry) const;
+    void SetRearmed(const TimerEntryStruct& entry, bool bRearmed);
+
+    // The waiting records that a firing re-armed, by (owner, id); under m_TimerDataLock.
+    std::vector<FireTimerType> m_vRearmed;
 
     static ZelkQuor::SyncMutex m_lockCurrentStatus;
     static zelkString m_currentStatus;

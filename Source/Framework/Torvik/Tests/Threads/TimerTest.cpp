@@ -67,11 +67,17 @@ TimerEventPacket* NewRequest(const char* szId, ThreadBase* pOwner, DWORD nId, DW
     return p;
 }
 
-timeb Later(std::int32_t nMs)
+// nMs after tBase.
+timeb After(const timeb& tBase, std::int32_t nMs)
 {
-    timeb t = TimerThreadBase::GetTimerClock();
+    timeb t = tBase;
     SupportFunc::AddTime(t, nMs);
     return t;
+}
+
+timeb Later(std::int32_t nMs)
+{
+    return After(TimerThreadBase::GetTimerClock(), nMs);
 }
 
 // The queue of the recording timer thread, with its owner: an unstarted test thread that
@@ -82,7 +88,6 @@ protected:
     void SetUp() override
     {
         ThreadTreeTest::SetUp();
-        TimerThreadBase::ResetShutdownStateForTests();
         m_pTimers.reset(new RecordingTimerThread());
         // Listed as starting it would list it: its cleanups go to itself through the validator.
         ThreadValidator::GetThreadValidator()->AddValidThreadPtr(m_pTimers.get());
@@ -169,14 +174,19 @@ TEST_F(TimerQueueTest, ShortTimerFiresAtOnceWithoutArming)
     EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
 }
 
+// The expiries lie far enough apart that a slow machine between the requests cannot swap
+// them; a firing only ever comes later than asked, which only brings more records due.
 TEST_F(TimerQueueTest, TimersWithinTheResolutionFireTogetherEarliestFirst)
 {
-    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 306, 0, 1);
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 400, 0, 1);
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 1, 300, 0, 1);
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 3, 600, 0, 1);
-    m_pTimers->FireExpiredTimers(Later(300), true, false);
+    m_pTimers->FireExpiredTimers(Later(450), true, false);
     EXPECT_EQ((std::vector<DWORD>{1, 2}), TakeExpiries());
     EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
+    // Due 10 ms after this firing at the most: it fires with it.
+    m_pTimers->FireExpiredTimers(Later(590), false, false);
+    EXPECT_EQ(std::vector<DWORD>{3}, TakeExpiries());
 }
 
 // With nothing waiting, the cleanup that follows a firing or a kill arms nothing and
@@ -199,28 +209,54 @@ TEST_F(TimerQueueTest, EmptyQueueDoesNotSpin)
     EXPECT_EQ(nArmed, m_pTimers->m_vArmed.size());
 }
 
-// A repeating timer whose interval lies within the resolution fires inside a cleanup and
-// then waits in the timer list with nothing in the queue; it must still be re-activated
-// and armed, not forgotten, and the cleanups must stop once it is.
-TEST_F(TimerQueueTest, RepeatingTimerFiredByACleanupIsStillArmed)
+// A repeating timer whose interval lies within the resolution: once a firing has re-armed
+// it, neither the cleanup that follows nor a firing up to the resolution early takes it
+// again before its next expiry; it waits armed, one expiry per period. The firings are
+// given their times, so a slow machine changes nothing.
+TEST_F(TimerQueueTest, RepeatingTimerWaitsForItsNextPeriod)
 {
-    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 8, 5, 5, 4);
-    int nRounds = 0;
-    while (RunCleanups() != 0 && nRounds < 20)
-        ++nRounds;
-    EXPECT_LT(nRounds, 20) << "the cleanups did not stop";
-    // How many expiries the cleanups saw depends on how fast they ran; the rest waits armed.
-    const std::size_t nFired = TakeExpiries().size();
-    EXPECT_GE(nFired, 2u);
-    if (nFired < 4)
-    {
-        EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
-        EXPECT_TRUE(m_pTimers->Armed());
-    }
-    else
-    {
-        EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
-    }
+    const timeb base = TimerThreadBase::GetTimerClock();
+    auto at = [&](std::int32_t nMs) { return After(base, nMs); };
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 8, 1000, 10, 4);
+    m_pTimers->ResetTimer(false);
+    m_pTimers->FireExpiredTimers(at(1100), true, false);
+    EXPECT_EQ(std::vector<DWORD>{8}, TakeExpiries());
+    EXPECT_EQ(1, RunCleanups());
+    EXPECT_EQ(0, RunCleanups()) << "the cleanups did not stop";
+    EXPECT_TRUE(TakeExpiries().empty());
+    EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
+    EXPECT_TRUE(m_pTimers->Armed());
+
+    // Its next expiry lies 10 ms after that firing: 5 ms before it, within the resolution,
+    // it stays; then it fires, and again waits for its period.
+    m_pTimers->ResetTimer(false);
+    m_pTimers->FireExpiredTimers(at(1105), false, false);
+    EXPECT_TRUE(TakeExpiries().empty()) << "fired before its period was over";
+    m_pTimers->FireExpiredTimers(at(1110), true, false);
+    EXPECT_EQ(std::vector<DWORD>{8}, TakeExpiries());
+    RunCleanups();
+    m_pTimers->FireExpiredTimers(at(1119), false, false);
+    EXPECT_TRUE(TakeExpiries().empty());
+    m_pTimers->FireExpiredTimers(at(1120), false, false);
+    EXPECT_EQ(std::vector<DWORD>{8}, TakeExpiries());
+}
+
+// Another timer due within the resolution of a firing still fires with it, while a
+// re-armed one that is not due stays.
+TEST_F(TimerQueueTest, ReArmedTimerStaysWhileANewOneFiresWithinTheResolution)
+{
+    const timeb base = TimerThreadBase::GetTimerClock();
+    auto at = [&](std::int32_t nMs) { return After(base, nMs); };
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 1, 100, 1000, 3);
+    m_pTimers->ResetTimer(false);
+    m_pTimers->FireExpiredTimers(at(200), true, false);
+    RunCleanups();
+    EXPECT_EQ(std::vector<DWORD>{1}, TakeExpiries());
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 900, 0, 1);
+    m_pTimers->FireExpiredTimers(at(1195), false, false);
+    EXPECT_EQ(std::vector<DWORD>{2}, TakeExpiries());
+    m_pTimers->FireExpiredTimers(at(1200), false, false);
+    EXPECT_EQ(std::vector<DWORD>{1}, TakeExpiries());
 }
 
 // A firing within the resolution before the due time counts the next period from the
@@ -369,7 +405,6 @@ protected:
     void SetUp() override
     {
         ThreadTreeTest::SetUp();
-        TimerThreadBase::ResetShutdownStateForTests();
         ServeLoadConfig({"LoadConfig.xml"});
         m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
         ASSERT_NE(nullptr, m_pTimerThread);
@@ -494,6 +529,47 @@ TEST_F(LinuxTimerTest, OnlyTheSignalThreadReceivesTheTimerSignal)
     EXPECT_EQ(0, nInterrupted);
     EXPECT_NE(0, pLinux->GetSignalThreadTid());
     EXPECT_NE(static_cast<long>(syscall(SYS_gettid)), pLinux->GetSignalThreadTid());
+}
+
+// A 10 ms repeating timer delivers one expiry per period: about a hundred in a second,
+// with no two of them back to back.
+TEST_F(LinuxTimerTest, RepeatingTimerDeliversOneExpiryPerPeriod)
+{
+    m_log.Restart();
+    Client()->SetTimerImpl(61, 10, 10, 100000);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(61) >= 1; }));
+    const double dFirst = m_log.TimesOf(61).front();
+    ASSERT_TRUE(WaitUntil([&] { return !m_log.TimesOf(61).empty() && m_log.TimesOf(61).back() >= dFirst + 1000.0; }));
+    Client()->KillTimerImpl(61);
+    std::vector<double> vTimes = m_log.TimesOf(61);
+    std::size_t nInSecond = 0;
+    int nBackToBack = 0;
+    for (std::size_t i = 0; i < vTimes.size() && vTimes[i] < dFirst + 1000.0; ++i)
+    {
+        ++nInSecond;
+        if (i > 0 && vTimes[i] - vTimes[i - 1] < 3.0)
+            ++nBackToBack;
+    }
+    // A late firing is not made up, so a loaded machine gives fewer, never more. A receiver
+    // held up now and then takes a few expiries back to back; in pairs it would be half.
+    EXPECT_LE(nInSecond, 102u);
+    EXPECT_GE(nInSecond, 50u);
+    EXPECT_LE(nBackToBack, 15) << "expiries came in pairs, " << nInSecond << " in the second";
+}
+
+// The shutdown of one timer thread leaves a timer thread started after it in the same
+// process working.
+TEST_F(LinuxTimerTest, ATimerThreadStartedAfterAnotherShutDownServesItsTimers)
+{
+    m_pTimerThread->StartShutdown(3000, true);
+    ASSERT_TRUE(m_pTimerThread->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count())));
+    delete m_pTimerThread;
+    m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
+    ASSERT_NE(nullptr, m_pTimerThread);
+    m_pTimerThread->StartThread(nullptr, "", "TimerThread", "Tests", "LoadConfig");
+    ASSERT_TRUE(WaitForStartUp(m_pTimerThread));
+    Client()->SetTimerImpl(71, 50, 0, 1);
+    EXPECT_TRUE(WaitUntil([&] { return m_log.CountOf(71) == 1; }));
 }
 
 // After the shutdown packet nothing more is delivered and every record is gone.
