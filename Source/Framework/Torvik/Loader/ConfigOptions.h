@@ -8,7 +8,9 @@
 // Initialize, which also applies linked-option overrides and adds implicit options: names
 // the lookup holds that no definition declares. The store may be read, set, released,
 // reloaded and written out as an option-value document; start-up messages collected while
-// it is filled reach capture later, through WriteStartupMessagesToCapture.
+// it is filled reach capture later, through WriteStartupMessagesToCapture. ValidateContent
+// checks the values against their definitions and reports each outcome by the option's
+// policy, as capture lines and configuration events.
 //
 // Locking: each value map has its own lock. Beside them, the store lock makes a value and
 // its source one step for readers and writers, and guards the definition list: a definition
