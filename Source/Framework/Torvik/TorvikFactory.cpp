@@ -5,6 +5,7 @@
 #include "ConfigOptions.h"
 #include "LinuxTimerThread.h"
 #include "ObjectManagerThread.h"
+#include "OptionView.h"
 #include "PosIXThreadSupport.h"
 #include "SystemsManagementSupport.h"
 #include "TimerSupport.h"
@@ -32,6 +33,11 @@ CaptureSupport* TorvikFactory::CreateNewCaptureSupport(bool bMakeThreadSafe)
 ConfigOptions* TorvikFactory::GetNewConfigOptions()
 {
     return new ConfigOptions();
+}
+
+OptionView* TorvikFactory::GetNewOptionView()
+{
+    return new OptionView();
 }
 
 SystemsManagementSupport* TorvikFactory::CreateNewSystemsManagementSupport(bool bMakeThreadSafe)

@@ -27,6 +27,7 @@ class CommBinaryTransformerBase;
 class CommEventTransformerBase;
 class LinuxRS232PortLoader;
 class ConfigOptions;
+class OptionView;
 
 class TorvikFactory : public FactoryBase
 {
@@ -41,6 +42,8 @@ public:
     virtual CaptureSupport* CreateNewCaptureSupport(bool bMakeThreadSafe);
     // A new, empty option store.
     virtual ConfigOptions* GetNewConfigOptions();
+    // A new, unbound option view.
+    virtual OptionView* GetNewOptionView();
     virtual SystemsManagementSupport* CreateNewSystemsManagementSupport(bool bMakeThreadSafe);
     // A thread's timer client, without its source thread.
     virtual TimerSupport* CreateNewTimerSupport();

@@ -8,7 +8,9 @@
 // Initialize, which also applies linked-option overrides and adds implicit options: names
 // the lookup holds that no definition declares. The store may be read, set, released,
 // reloaded and written out as an option-value document; start-up messages collected while
-// it is filled reach capture later, through WriteStartupMessagesToCapture.
+// it is filled reach capture later, through WriteStartupMessagesToCapture. ValidateContent
+// checks the values against their definitions and reports each outcome by the option's
+// policy, as capture lines and configuration events.
 //
 // Locking: each value map has its own lock. Beside them, the store lock makes a value and
 // its source one step for readers and writers, and guards the definition list: a definition
@@ -28,6 +30,7 @@
 #include "ZelkString.h"
 
 class ConfigDefRootType;
+class ConfigOptionValidator;
 class ConfigurationDefinitionType;
 class ConfigurationViewsType;
 class DataStorageContainer;
@@ -68,6 +71,13 @@ public:
     bool SetStringValue(const zelkString& sKeyName, zelkString strValue) override;
     // Stores a copy of pValue (the caller's) with source "Internal" for a defined XML option.
     bool SetXMLValue(const zelkString& sKeyName, xercesc::DOMNode* pValue) override;
+    // Checks every defined option: a custom validator decides alone for an option that
+    // names a validation command; every other option gets the built-in range, length,
+    // enumeration, required-value and exclusion checks, and each outcome is reported by
+    // the option's policy (ProcessConfigError, ProcessConfigResolution). A failed
+    // exclusion test may reset the value (source "Internal"). False when the store is not
+    // loaded or an option failed. pConfigValidator stays the caller's and may be null.
+    bool ValidateContent(ConfigOptionValidator* pConfigValidator) override;
     // The definition document's views, owned by it; null when no valid document is held.
     virtual ConfigurationViewsType* GetConfigViews();
     // Release the value of sKeyName, or with an empty name of every option of the kind,
@@ -79,6 +89,13 @@ public:
     // Writes the start-up messages, as literal text, through pThread's capture support
     // (or the store's own) and empties the list.
     virtual void WriteStartupMessagesToCapture(ThreadBase* pThread);
+    // Reports a failed check by the definition's OnValidationFailed: "Error" captures an
+    // error line and returns false; "Warning" a warning line; "SystemEvent" a warning line
+    // and an alert event. Any other policy reports nothing. True except for "Error".
+    virtual bool ProcessConfigError(OptionsConfigDefType* pConfig, zelkString sErrorMsg, zelkString sExtDetail);
+    // Reports a passed check: only the policy "SystemEvent" does, with a normal line and a
+    // resolution event. Always true.
+    virtual bool ProcessConfigResolution(OptionsConfigDefType* pConfig, zelkString sMsg, zelkString sExtDetail);
     // Add (bNew) or update the entries of the named options in an option-value document.
     // pData stays the caller's and must not be shared with another thread meanwhile.
     virtual void AppendStrOptionsToConfigDocument(DataStorageContainer* pData, std::vector<zelkString> vNames,

@@ -23,6 +23,7 @@
 #include "OptionsConfigDefType.h"
 #include "SimpleValueLookup.h"
 #include "StructuralConfigLoader.h"
+#include "TextConfigLoader.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "TorvikFactory.h"
@@ -61,28 +62,6 @@ public:
     void Initialize() override {}
     void ThreadQueueImpl() override {}
     void HandleEvent(EventPacket*) override {}
-};
-
-// Serves each configuration name from one XML text.
-class TextConfigLoader : public ConfigLoaderBase
-{
-public:
-    explicit TextConfigLoader(std::map<std::string, std::string> configs) : m_configs(std::move(configs)) {}
-
-    int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return m_configs.count(sConfigName); }
-    int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override
-    {
-        return m_configs.count(sConfigName);
-    }
-    bool GetNextConfigPacket(const zelkString& sConfigName, int, int, XMLDataWrapper* pOutput, zelkString*) override
-    {
-        auto it = m_configs.find(sConfigName);
-        return it != m_configs.end() && pOutput != nullptr && pOutput->LoadFromXML(it->second.c_str());
-    }
-    ValueLookupBase* GetLookupRef() override { return nullptr; }
-
-private:
-    std::map<std::string, std::string> m_configs;
 };
 
 const char* const kDefinitions =
