@@ -61,6 +61,8 @@ public:
     static ValueLookupBase* GetSystemConfigOptions();
     // Deletes the installed store, if any. Called at tear-down, after the threads stopped.
     static void ReleaseSystemConfigOptions();
+    // Forgets the installed store without deleting it and hands it to the caller.
+    static ValueLookupBase* DetachSystemConfigOptions();
 
     static void SetDataLoadFailure(bool bNew);
     static bool GetDataLoadFailure();

@@ -246,6 +246,13 @@ void Torvik::ReleaseSystemConfigOptions()
     }
 }
 
+ValueLookupBase* Torvik::DetachSystemConfigOptions()
+{
+    ValueLookupBase* pOld = m_SystemConfigOptions;
+    m_SystemConfigOptions = nullptr;
+    return pOld;
+}
+
 void Torvik::SetDataLoadFailure(bool bNew)
 {
     s_bDataLoadFailure = bNew;

@@ -12,6 +12,7 @@
 
 #include "CaptureSupport.h"
 #include "ConfigOptions.h"
+#include "StartupMessages.h"
 #include "ConfigOptionsCapture.h"
 #include "DataStorageContainer.h"
 #include "ThesselFactory.h"
@@ -176,41 +177,17 @@ void ConfigOptions::AppendOptionsToConfigDocument(DataStorageContainer* pData, c
 
 void ConfigOptions::AddStartupMessage(const char* szFormatString, ...)
 {
-    try
-    {
-        zelkString strMessage;
-        va_list args;
-        va_start(args, szFormatString);
-        strMessage.FormatWithArgumentList(szFormatString, args);
-        va_end(args);
-        m_startupMessageList.push_back(strMessage);
-    }
-    catch (...)
-    {
-        try
-        {
-            m_startupMessageList.push_back(zelkString("(CAPTURE FORMATTING NOT VALID): ") + zelkString(szFormatString));
-        }
-        catch (...)
-        {
-        }
-    }
+    va_list args;
+    va_start(args, szFormatString);
+    StartupMessages::Append(m_startupMessageList, szFormatString, args);
+    va_end(args);
 }
 
 void ConfigOptions::WriteStartupMessagesToCapture(ThreadBase* pThread)
 {
     try
     {
-        CaptureSupport* pThreadCapture = pThread != nullptr ? pThread->GetCaptureSupport() : nullptr;
-        CaptureSupport* pCapture = pThreadCapture != nullptr ? pThreadCapture : GetCaptureSupport();
-        for (const zelkString& strMessage : m_startupMessageList)
-        {
-            // The message is text, never a format: a "%" in it is written as it stands.
-            if (pCapture != nullptr)
-                pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_NORMAL, 0, __FILE__, __LINE__, "%s",
-                                     strMessage.c_str());
-        }
-        m_startupMessageList.clear();
+        StartupMessages::WriteAndClear(m_startupMessageList, pThread, GetCaptureSupport(), __FILE__, __LINE__);
     }
     catch (...)
     {

@@ -5,11 +5,15 @@
 #include <memory>
 
 #include "CaptureSupport.h"
+#include "FrameworkLoader.h"
 #include "StructuralConfigLoader.h"
+#include "SupportFunc.h"
 #include "Torvik.h"
 
 ZelkQuor::SyncMutex ConfigTracker::m_createLock;
 std::atomic<ConfigTracker*> ConfigTracker::m_pConfigTracker(nullptr);
+std::ofstream ConfigTracker::tracker_file;
+bool ConfigTracker::s_bFileLoaded = false;
 
 namespace
 {
@@ -35,11 +39,53 @@ ConfigTracker::~ConfigTracker()
     for (auto& entry : m_structural_config_map)
     {
         if (bDebugCapture)
-            std::printf("ConfigTracker Removing: Key = %s\n", entry.first.c_str());
+        {
+            if (s_bFileLoaded)
+                tracker_file << "ConfigTracker Removing: Key = " << entry.first << "\n" << std::flush;
+            else
+                std::printf("ConfigTracker Removing: Key = %s\n", entry.first.c_str());
+        }
         delete entry.second;
         entry.second = nullptr;
     }
     m_structural_config_map.clear();
+    if (s_bFileLoaded)
+    {
+        tracker_file.close();
+        tracker_file.clear();
+        s_bFileLoaded = false;
+    }
+}
+
+void ConfigTracker::LoadLogFile()
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_createLock);
+    try
+    {
+        FrameworkLoader* pLoader = FrameworkLoader::GetFrameworkLoader();
+        if (pLoader == nullptr || s_bFileLoaded)
+            return;
+        zelkString strPath;
+        strPath.Format("..\\Capture\\%s-ConfigTracker.log", pLoader->GetAppName().c_str());
+        tracker_file.clear();
+        tracker_file.open(SupportFunc::GetPlatformPath(strPath.c_str()).c_str(), std::ios::out | std::ios::trunc);
+        // Set even when the open failed: the lines are then lost.
+        s_bFileLoaded = true;
+    }
+    catch (...)
+    {
+    }
+}
+
+void ConfigTracker::LogLine(const zelkString& strLine)
+{
+    if (!CaptureSupport::GetEnableDebugCapture())
+        return;
+    if (!s_bFileLoaded)
+        LoadLogFile();
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_createLock);
+    if (s_bFileLoaded)
+        tracker_file << strLine << "\n" << std::flush;
 }
 
 ConfigTracker* ConfigTracker::GetConfigTracker()
@@ -77,7 +123,10 @@ StructuralConfigLoader* ConfigTracker::GetStructuralConfig(zelkString strName, z
     const zelkString strKey = MakeKey(strName, strClassName);
     auto found = m_structural_config_map.find(strKey);
     if (found != m_structural_config_map.end())
+    {
+        LogLine(zelkString("ConfigTracker Returning: Key = " + strKey));
         return found->second;
+    }
     if (!pCreator)
         return nullptr;
 
@@ -87,6 +136,7 @@ StructuralConfigLoader* ConfigTracker::GetStructuralConfig(zelkString strName, z
     // Cached before it loads, so that a failed load is not repeated by later requests.
     m_structural_config_map[strKey] = pConfig;
     pConfig->InitializeConfig(strName.c_str(), Torvik::GetSystemConfigOptions());
+    LogLine(zelkString("ConfigTracker Added: Name = " + strName + ", Key = " + strKey));
     return pConfig;
 }
 

@@ -6,9 +6,14 @@
 // Locking: one recursive lock serialises lookups, creations and loads, so a load may ask
 // the tracker for other documents on the same thread. ReleaseConfigTracker and the
 // destructor run at tear-down, when no framework thread is left.
+//
+// With debug capture on, additions, hits and removals are logged in
+// "..\Capture\<application name>-ConfigTracker.log", opened at the first logged event
+// once a framework loader is registered.
 #pragma once
 
 #include <atomic>
+#include <fstream>
 #include <map>
 
 #include "ClassCreator.h"
@@ -42,11 +47,16 @@ public:
 protected:
     ConfigTracker();
 
+    // Opens the tracker log when a framework loader is registered.
+    static void LoadLogFile();
+
 private:
     ConfigTracker(const ConfigTracker&) = delete;
     ConfigTracker& operator=(const ConfigTracker&) = delete;
 
     static zelkString MakeKey(const zelkString& strName, const zelkString& strClassName);
+    // One line into the tracker log (opened first when need be), with debug capture on.
+    static void LogLine(const zelkString& strLine);
 
     ZelkQuor::SyncMutex m_lock;
     // Owns the documents.
@@ -56,4 +66,7 @@ private:
     static ZelkQuor::SyncMutex m_createLock;
     // Written once under m_createLock; an instance still there at library unload is deleted.
     static std::atomic<ConfigTracker*> m_pConfigTracker;
+    // The tracker log and whether it was set up; under m_createLock.
+    static std::ofstream tracker_file;
+    static bool s_bFileLoaded;
 };

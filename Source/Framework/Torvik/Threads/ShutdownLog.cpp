@@ -58,6 +58,11 @@ void AppendLine(const std::string& strPath, const std::string& strLine)
 
 } // namespace
 
+std::mutex& ShutdownLog::FileLock()
+{
+    return ShutdownLogLock();
+}
+
 void ShutdownLog::Write(const char* szFormat, ...)
 {
     if (szFormat == nullptr)
