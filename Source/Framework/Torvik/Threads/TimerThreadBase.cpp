@@ -689,7 +689,7 @@ void TimerThreadBase::SetRearmed(const TimerEntryStruct& entry, bool bRearmed)
     if (it != m_vRearmed.end() && !bRearmed)
         m_vRearmed.erase(it);
     else if (it == m_vRearmed.end() && bRearmed)
-        m_vRearmed.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId});
+        m_vRearmed.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId, entry.Generation});
 }
 
 bool TimerThreadBase::FiresAt(const TimerEntryStruct& entry, const timeb& vTimeOut) const
