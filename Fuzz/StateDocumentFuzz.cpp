@@ -1,5 +1,7 @@
-// Reads arbitrary text as a state table document ("StateProcessingRoot") and writes it
-// back out both ways: state tables are files edited by hand and delivered by features.
+// Reads arbitrary text as each state-processing document (the state table
+// "StateProcessingRoot", the action map "StateActionDef" and the trigger filter
+// "StateTriggerFilterDef") and writes it back out both ways: these documents are files
+// edited by hand and delivered by features.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,35 +9,50 @@
 
 #include "FullFunctionXMLDataWrapper.h"
 #include "FuzzXmlEngine.h"
+#include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
+#include "StateTriggerFilterDefType.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+namespace
 {
-    static ThesselFactory* const s_pFactory = FuzzXmlFactory();
-    const std::string strText(reinterpret_cast<const char*>(pData), nSize);
-    std::unique_ptr<XMLDataWrapper> pDocument(s_pFactory->GetNewXMLDataWrapper(strText.c_str(), false));
-    if (!pDocument || !pDocument->Loaded())
-        return 0;
 
-    StateProcessingRootType root(false);
+template <class Root>
+void ReadAndWrite(ThesselFactory* pFactory, const std::string& strText)
+{
+    std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper(strText.c_str(), false));
+    if (!pDocument || !pDocument->Loaded())
+        return;
+
+    Root root(false);
     if (!root.LoadFromDataPacket(nullptr, pDocument.get(), false))
-        return 0;
+        return;
     root.UpdateContainedData();
     std::unique_ptr<XMLDataWrapper> pBuilt(root.BuildAndReturnDataContent());
     std::unique_ptr<FullFunctionXMLDataWrapper> pQueried(
-        s_pFactory->GetNewFullFunctionXMLDataWrapper("<Dump></Dump>", false));
+        pFactory->GetNewFullFunctionXMLDataWrapper("<Dump></Dump>", false));
     if (pQueried)
         root.DumpMergeContents("//Dump", pQueried.get(), -1, true);
 
     // Loaded read-only as the engine loads by name, with the same text merged on as a
     // feature. A read-only load adopts a loaded document and frees it.
-    std::unique_ptr<XMLDataWrapper> pBase(s_pFactory->GetNewXMLDataWrapper(strText.c_str(), false));
+    std::unique_ptr<XMLDataWrapper> pBase(pFactory->GetNewXMLDataWrapper(strText.c_str(), false));
     if (!pBase || !pBase->Loaded())
-        return 0;
-    StateProcessingRootType merged(false);
+        return;
+    Root merged(false);
     if (merged.LoadFromDataPacket(nullptr, pBase.release(), true))
         merged.MergeFromDataPacket(nullptr, "Fuzz", pDocument.get(), false);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    static ThesselFactory* const s_pFactory = FuzzXmlFactory();
+    const std::string strText(reinterpret_cast<const char*>(pData), nSize);
+    ReadAndWrite<StateProcessingRootType>(s_pFactory, strText);
+    ReadAndWrite<StateActionDefType>(s_pFactory, strText);
+    ReadAndWrite<StateTriggerFilterDefType>(s_pFactory, strText);
     return 0;
 }

@@ -66,6 +66,10 @@ value type, close to the member tables of the design:
     object T                       one child object of the data class T, owned
     list T                         entries of T in document order, owned
     list T keyed-by k              the same, also found by their attribute k
+    list T keyed-by k duplicate-marks-kept
+                                   the same, and a key read twice also gives its duplicate
+                                   error to the entry that keeps the key, for readers that
+                                   look at the entries' errors rather than the list's
     integer                        a whole number (read with SupportFunc::GetIntValue, written
                                    with SetDataInt, "%d" in predicates, lists and dumps)
     text-list                      texts in document order
@@ -160,8 +164,9 @@ class Family:
 
 class Member:
     def __init__(self, line_number, xml_name, place, kind, type_name=None, key=None, default=None,
-                 read_default=None):
+                 read_default=None, duplicate_marks_kept=False):
         self.line_number = line_number
+        self.duplicate_marks_kept = duplicate_marks_kept
         self.xml_name = xml_name
         self.place = place
         self.kind = kind
@@ -401,6 +406,11 @@ def read_member(block, line, words):
         if len(rest) < 2:
             raise block.error(line.line_number, f"keyed-by of {name} names the key attribute")
         key, rest = check_name(block, line, rest[1]), rest[2:]
+    duplicate_marks_kept = rest[:1] == ["duplicate-marks-kept"]
+    if duplicate_marks_kept:
+        if kind != "list" or key is None:
+            raise block.error(line.line_number, f"only a keyed list takes duplicate-marks-kept, not {name}")
+        rest = rest[1:]
     values = {}
     while rest:
         if rest[0] not in ("default", "read-default") or len(rest) < 2:
@@ -410,7 +420,7 @@ def read_member(block, line, words):
         values[rest[0]] = rest[1]
         rest = rest[2:]
     member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
-                    values.get("read-default"))
+                    values.get("read-default"), duplicate_marks_kept)
     for value in (member.default, member.read_default):
         check_value(block, member, value)
     if place == "attribute" and kind not in ("text", "boolean", "integer"):
@@ -1550,6 +1560,14 @@ def member_fillers(cls, member):
             "        delete pEntry;",
             f"        SetLastError(-2, \"{message}\", sName.c_str());",
             "        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);",
+        ]
+        if member.duplicate_marks_kept:
+            lines += [
+                "        // Readers check the entries' errors, not this list's: the kept entry tells it too.",
+                "        if (pHeld != nullptr)",
+                f"            pHeld->SetLastError(-2, \"{message}\", sName.c_str());",
+            ]
+        lines += [
             "        return false;",
             "    }",
             f"    {member.map_field}.setValue(sName, pEntry);",

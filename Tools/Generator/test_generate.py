@@ -159,6 +159,18 @@ class GeneratorTest(ScratchTest):
                 self.assertIn(present, text)
                 self.assertNotIn(absent, text)
 
+    def test_a_keyed_list_may_tell_a_duplicate_to_the_entry_that_keeps_the_key(self):
+        self.assertNotIn("pHeld->SetLastError", self.generated(self.repository()))
+        marked = self.generated(self.repository(
+            classes=CLASSES.replace("keyed-by Code", "keyed-by Code duplicate-marks-kept")))
+        add = marked[marked.index("bool ShelfType::AddItem("):]
+        add = add[:add.index("setValue(sName, pEntry);")]
+        # After the list's own error and its one issue-log line.
+        self.assertIn('LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);\n'
+                      '        // Readers check the entries\' errors, not this list\'s: the kept entry tells it too.\n'
+                      '        if (pHeld != nullptr)\n'
+                      '            pHeld->SetLastError(-2, "Duplicate Index for Item, Index = %s", sName.c_str());', add)
+
     def test_an_xml_text_member_is_a_cdata_section_in_every_step(self):
         repository = self.repository()
         text = self.generated(repository)
@@ -259,6 +271,8 @@ class GeneratorTest(ScratchTest):
             ({}, CLASSES.replace("data BoxType : TypedDataContainer", "data BoxType : LabelType"),
              "the base of BoxType is one of TypedDataContainer, StructuralConfigLoader or a data class described "
              "before it"),
+            ({}, CLASSES.replace("list BoxType", "list BoxType duplicate-marks-kept"),
+             "only a keyed list takes duplicate-marks-kept, not Box"),
             ({}, CLASSES.replace("Fragile     element    boolean default true read-default false",
                                  "Fragile     element    integer default many"), "an integer value is a whole number"),
         ]

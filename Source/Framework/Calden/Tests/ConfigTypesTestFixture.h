@@ -17,6 +17,7 @@
 #include "ConfigTypes.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LaneTreeTest.h"
+#include "PacketLoader.h"
 #include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
 #include "XMLDataWrapper.h"
@@ -127,6 +128,18 @@ protected:
         return pLoader;
     }
 
+    // A new document root of class T loaded by the name as the engine loads it: the first
+    // packet read-only, each further one merged on as a feature.
+    template <class T>
+    static std::unique_ptr<T> LoadByName(const char* szName, std::vector<std::string> vPackets)
+    {
+        StructuralConfigLoader::SetConfigLoader(new PacketLoader({{szName, std::move(vPackets)}}));
+        std::unique_ptr<T> pRoot(new T(false));
+        pRoot->InitializeConfig(szName, nullptr);
+        EXPECT_TRUE(pRoot->Valid()) << Str(pRoot->GetLastError());
+        return pRoot;
+    }
+
     // A new object of class T read from the text, writable (it keeps a copy of the
     // document) or read-only.
     template <class T>
@@ -137,6 +150,33 @@ protected:
         pObject->LoadFromDataPacket(nullptr, bReadOnly ? pDocument.release() : pDocument.get(), bReadOnly);
         EXPECT_TRUE(pObject->Valid()) << strXML;
         return pObject;
+    }
+
+    // Dumps a document root both ways, as DOM nodes and by query into a document holding
+    // only its root element, and reads each dump into a new T: describe gives the same
+    // text for both, and for a copy of the first, as for the root itself.
+    template <class T, class Describe>
+    static void ExpectDumpsReadAgain(T& root, Describe describe)
+    {
+        const std::string strOriginal = describe(root);
+        std::unique_ptr<XMLDataWrapper> pBuilt(root.BuildAndReturnDataContent());
+        ASSERT_NE(nullptr, pBuilt);
+        T rereadBuilt(false);
+        ASSERT_TRUE(rereadBuilt.LoadFromDataPacket(nullptr, pBuilt.get(), false));
+        EXPECT_EQ(strOriginal, describe(rereadBuilt)) << Text(pBuilt.get());
+
+        const std::string strName = Str(root.GetContainerName());
+        std::unique_ptr<FullFunctionXMLDataWrapper> pQueried(Factory().GetNewFullFunctionXMLDataWrapper(
+            ("<" + strName + "></" + strName + ">").c_str(), false));
+        ASSERT_TRUE(root.DumpMergeContents("", pQueried.get(), -1, false)) << Str(root.GetLastError());
+        pQueried->RebuildDocumentWrapper();
+        T rereadQueried(false);
+        ASSERT_TRUE(rereadQueried.LoadFromDataPacket(nullptr, pQueried.get(), false));
+        EXPECT_EQ(strOriginal, describe(rereadQueried)) << Text(pQueried.get());
+
+        std::unique_ptr<TypedDataContainer> pCopy(rereadBuilt.Clone());
+        ASSERT_NE(nullptr, pCopy);
+        EXPECT_EQ(strOriginal, describe(static_cast<T&>(*pCopy)));
     }
 
     // The object as the document its members make, merge attributes included.

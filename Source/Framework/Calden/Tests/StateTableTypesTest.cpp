@@ -12,7 +12,6 @@
 #include "DataListDataEntryType.h"
 #include "DataListType.h"
 #include "ExtendableDataEntryType.h"
-#include "PacketLoader.h"
 #include "PreProcessDataEntryType.h"
 #include "PreProcessDataType.h"
 #include "SimpleDataEntryType.h"
@@ -24,6 +23,7 @@
 #include "StateProcessingRootType.h"
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
+#include "TestText.h"
 #include "VarInputSourceType.h"
 #include "VarInputType.h"
 
@@ -107,29 +107,6 @@ const char* const kStateAction = R"(<StateAction Trigger="Pay" Transient="true">
   <ActionItem Index="2"><ActionRef>PrintReceipt</ActionRef></ActionItem>
 </StateAction>)";
 
-// "Name=value" of every entry of a property list, joined by "|".
-std::string Joined(ParameterList& list)
-{
-    std::string strResult;
-    for (unsigned int i = 0; i < list.size(); ++i)
-        strResult += (i > 0 ? "|" : "") + std::string(list.ItemData(i)->ElementName) + "=" +
-                     std::string(list.ItemData(i)->strValue);
-    return strResult;
-}
-
-std::string Properties(TypedDataContainer& object)
-{
-    ParameterList list;
-    object.GetProperties(list);
-    return Joined(list);
-}
-
-std::string Attributes(TypedDataContainer& object)
-{
-    std::unique_ptr<ParameterList> pList(object.GetPLAttributeList());
-    return Joined(*pList);
-}
-
 // Everything one trigger's actions hold, as the engine reaches it through the accessors.
 class Describer
 {
@@ -209,14 +186,6 @@ std::string Describe(StateActionListType& list)
     return Describer()(list);
 }
 
-size_t Count(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
-}
-
 std::vector<std::string> StateNames(StateTableType& table)
 {
     std::vector<std::string> vNames;
@@ -236,22 +205,14 @@ std::vector<std::string> ActionRefs(StateActionListType& list)
 
 class StateTableTypesTest : public ConfigTypesTest
 {
-protected:
-    static std::unique_ptr<StateProcessingRootType> LoadByName(std::vector<std::string> vPackets)
-    {
-        StructuralConfigLoader::SetConfigLoader(new PacketLoader({{"T1", std::move(vPackets)}}));
-        std::unique_ptr<StateProcessingRootType> pRoot(new StateProcessingRootType(false));
-        pRoot->InitializeConfig("T1", nullptr);
-        EXPECT_TRUE(pRoot->Valid()) << Str(pRoot->GetLastError());
-        return pRoot;
-    }
 };
 
 } // namespace
 
 TEST_F(StateTableTypesTest, TheDocumentLoadsByNameAndFeaturesMergeStatesTriggersAndItems)
 {
-    std::unique_ptr<StateProcessingRootType> pRoot = LoadByName({kBaseTable, kFeatureTable});
+    std::unique_ptr<StateProcessingRootType> pRoot =
+        LoadByName<StateProcessingRootType>("T1", {kBaseTable, kFeatureTable});
     EXPECT_EQ("2", Str(pRoot->GetVersion()));
     ASSERT_EQ(2, pRoot->GetRevisionHistoryLength());
     EXPECT_EQ("second", Str(pRoot->GetRevisionHistory(1)));

@@ -1,0 +1,93 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class FilterPropertyTestType;
+class VarInputType;
+
+// An expected value of a packet property (or a test filter's "TestValue"), compared as
+// MatchType says, pre-processed from its variable inputs when PreProcess asks.
+class FilterPropertyTestType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit FilterPropertyTestType(bool bBuildFromScratch);
+    ~FilterPropertyTestType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetValue();
+    virtual void SetValue(const char* szNew);
+
+    // The object keeps owning what GetVarInput returns; SetVarInput takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual VarInputType* GetVarInput();
+    virtual void SetVarInput(VarInputType* szNew);
+
+    virtual zelkString GetName();
+    virtual void SetName(const char* szNew);
+
+    virtual zelkString GetMatchType();
+    virtual void SetMatchType(const char* szNew);
+
+    virtual zelkString GetSourceType();
+    virtual void SetSourceType(const char* szNew);
+
+    virtual zelkString GetSource();
+    virtual void SetSource(const char* szNew);
+
+    virtual zelkString GetPreProcess();
+    virtual void SetPreProcess(const char* szNew);
+
+    virtual bool GetRootData();
+    virtual void SetRootData(bool bNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_Value;
+    VarInputType* m_VarInput;
+    zelkString m_Name;
+    zelkString m_MatchType;
+    zelkString m_SourceType;
+    zelkString m_Source;
+    zelkString m_PreProcess;
+    bool m_RootData;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};

@@ -1,0 +1,69 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "StructuralConfigLoader.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class StateActionDefType;
+class StateActionMapType;
+class StateClassFactoryType;
+
+// The action map document "StateActionDef": the action handlers and the worker classes
+// to create. Either child object is null while the document lacks its element.
+class StateActionDefType : public StructuralConfigLoader
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit StateActionDefType(bool bBuildFromScratch);
+    ~StateActionDefType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // The object keeps owning what GetActionMap returns; SetActionMap takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual StateActionMapType* GetActionMap();
+    virtual void SetActionMap(StateActionMapType* szNew);
+
+    // The object keeps owning what GetClassFactory returns; SetClassFactory takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual StateClassFactoryType* GetClassFactory();
+    virtual void SetClassFactory(StateClassFactoryType* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    StateActionMapType* m_ActionMap;
+    StateClassFactoryType* m_ClassFactory;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};

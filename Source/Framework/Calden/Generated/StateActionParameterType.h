@@ -1,0 +1,78 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class StateActionParameterType;
+
+// One declared parameter ("Parameter"): its texts, data type and default value.
+class StateActionParameterType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit StateActionParameterType(bool bBuildFromScratch);
+    ~StateActionParameterType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // GetDoc past the end appends empty texts up to Index.
+    virtual int GetDocLength();
+    virtual zelkString GetDoc(int Index);
+    virtual void AddNewDoc(const char* szNew);
+
+    virtual zelkString GetDataType();
+    virtual void SetDataType(const char* szNew);
+
+    virtual zelkString GetDefaultValue();
+    virtual void SetDefaultValue(const char* szNew);
+
+    virtual zelkString GetName();
+    virtual void SetName(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    virtual void AddDoc(zelkString sNew);
+    virtual void ClearDoc();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    std::vector<zelkString> m_DocList;
+    zelkString m_DataType;
+    zelkString m_DefaultValue;
+    zelkString m_Name;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+
+    zelkString m_sElementPredicate;
+};

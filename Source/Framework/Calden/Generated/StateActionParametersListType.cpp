@@ -1,0 +1,333 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#include "StateActionParametersListType.h"
+
+#include <memory>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+
+#include "DataClassSupport.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "StateActionParameterType.h"
+#include "SupportFunc.h"
+#include "SyncTools.h"
+#include "XMLDataWrapper.h"
+
+// StateActionParametersListType
+
+StateActionParametersListType::StateActionParametersListType(bool bBuildFromScratch)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+{
+    SetContainerName("StateActionParametersList");
+}
+
+StateActionParametersListType::~StateActionParametersListType()
+{
+    ClearParameter();
+}
+
+zelkString StateActionParametersListType::GetElementPredicate()
+{
+    return zelkString();
+}
+
+void StateActionParametersListType::ReleaseDocumentReference(XMLDataWrapper* pData)
+{
+    if (m_bChildContainer && m_ContainedData == pData)
+        m_ContainedData = nullptr;
+    ReleaseEntryReferences(pData);
+}
+
+zelkString StateActionParametersListType::GetBaseType()
+{
+    return "StateActionParametersListType";
+}
+
+void StateActionParametersListType::GetProperties(ParameterList&)
+{
+    // No single-valued text or boolean member.
+}
+
+bool StateActionParametersListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
+{
+    if (pMergeData == nullptr || !pMergeData->Loaded())
+    {
+        SetLastError(-1, "MergeSource Not Loaded");
+        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+        return false;
+    }
+    bool bResult = true;
+    try
+    {
+        DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);
+        if (element.Found())
+        {
+            {
+                const zelkString sListId = element.Query() + "/Parameter";
+                if (pMergeData->LoadNodeList("Parameter", sListId.c_str(), 0))
+                {
+                    for (int i = 0; i < pMergeData->GetNodeListlength(sListId.c_str()); ++i)
+                    {
+                        if (pMergeData->SetActiveNodeFromListItem(i, sListId.c_str()))
+                        {
+                            const zelkString sKey = pMergeData->GetDataStr("@Name", 0);
+                            MergeElement(sFeatureID, m_MapParameterList, m_ParameterList, pMergeData,
+                                         new StateActionParameterType(false), sKey, "Name", "Parameter");
+                        }
+                        element.Reactivate();
+                    }
+                }
+                pMergeData->ReleaseNodeList(sListId.c_str());
+            }
+        }
+        element.RestoreStoredQuery();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
+        bResult = false;
+    }
+    // pMergeData is freed after the merge: entries read from it keep their members only.
+    ReleaseEntryReferences(pMergeData);
+    return bResult;
+}
+
+zelkString StateActionParametersListType::GetAttributeList()
+{
+    return zelkString();
+}
+
+ParameterList* StateActionParametersListType::GetPLAttributeList()
+{
+    ParameterList* pList = new ParameterList();
+    return pList;
+}
+
+TypedDataContainer* StateActionParametersListType::Clone()
+{
+    if (m_bReadOnly)
+    {
+        SetLastError(-1, "Clone not supported for read only objects");
+        return nullptr;
+    }
+    StateActionParametersListType* pCopy = new StateActionParametersListType(false);
+    pCopy->SetAutoFillTypeInfo(m_bAutoFillTypeInfo);
+    pCopy->SetContainerName(GetContainerName().c_str());
+    pCopy->SetFeatureID(GetFeatureID());
+    // An entry shares its parent's document, whose root is not its element: it is copied
+    // from its members instead.
+    DataClassSupport::LoadCopy(*this, *pCopy, m_bChildContainer ? nullptr : m_ContainedData, m_pLookupRef);
+    return pCopy;
+}
+
+bool StateActionParametersListType::DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                                                      int QueryPos, bool bIncludeMergeAttributes)
+{
+    bool bResult = true;
+    try
+    {
+        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);
+        const zelkString sAttributes = GetAttributeList();
+        if (!sAttributes.empty())
+            sQuery += "[" + sAttributes + (bIncludeMergeAttributes ? GetMergeAttributes() : zelkString()) + "]";
+        xercesc::DOMNode* pElement =
+            DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);
+        if (pElement == nullptr)
+            return true;
+        for (TypedDataContainer* pEntry : m_ParameterList)
+        {
+            ZelkQuor::LinuxThreadTools::LinuxYieldThread();
+            if (pEntry != nullptr)
+                bResult = pEntry->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;
+        }
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+        return false;
+    }
+    return bResult;
+}
+
+bool StateActionParametersListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                                                        xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes)
+{
+    bool bResult = true;
+    try
+    {
+        DataClassSupport::DumpElement element(pOutput, pParentNode, GetContainerName());
+        if (element.Node() == nullptr)
+            return false;
+        std::unique_ptr<ParameterList> pAttributes(GetPLAttributeList());
+        if (bIncludeMergeAttributes)
+            GetPLMergeAttributes(pAttributes.get());
+        element.SetAttributes(*pAttributes);
+        xercesc::DOMNode* pElement = element.Node();
+        for (TypedDataContainer* pEntry : m_ParameterList)
+        {
+            ZelkQuor::LinuxThreadTools::LinuxYieldThread();
+            xercesc::DOMNode* pEntryNode = nullptr;
+            if (pEntry != nullptr &&
+                !pEntry->DumpMergeContentsII(pElement, pOutput, pEntryNode, bIncludeMergeAttributes))
+                bResult = false;
+        }
+        pPassedCurrent = element.Finish();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+        return false;
+    }
+    return bResult;
+}
+
+bool StateActionParametersListType::UpdateContainedData()
+{
+    if (m_bReadOnly)
+    {
+        SetLastError(-1, "Update not supported for read only objects");
+        return false;
+    }
+    bool bResult = true;
+    if (m_ContainedData == nullptr || !m_ContainedData->Loaded())
+        return bResult;
+    try
+    {
+        DataClassSupport::ElementLocation element(m_ContainedData, GetContainerName(), m_bChildContainer, false);
+        if (!element.Found())
+            return bResult;
+        for (TypedDataContainer* pEntry : m_ParameterList)
+        {
+            if (pEntry == nullptr)
+                continue;
+            StateActionParameterType* pTyped = static_cast<StateActionParameterType*>(pEntry);
+            const zelkString sQuery = DataClassSupport::UpdateQuery("Parameter", pTyped->GetElementPredicate());
+            if (m_ContainedData->SelectNode(sQuery.c_str(), 0))
+                pEntry->UpdateContainedData();
+            element.Reactivate();
+        }
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+    }
+    return bResult;
+}
+
+bool StateActionParametersListType::PopulateDataMembers(xalanc::XalanNode* pNode)
+{
+    if (pNode == nullptr || m_ContainedData == nullptr)
+        return false;
+    try
+    {
+        for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
+             pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == xalanc::XalanNode::TEXT_NODE)
+                continue;
+            const zelkString sName = DataClassSupport::NodeName(pChild);
+            if (sName == "Parameter")
+                AddParameter(m_ContainedData, pChild, m_ContainedData->GetAttribValue(pChild, "Name"));
+        }
+        // A read-only object drops its document once read; its entries must not keep it.
+        if (m_bReadOnly && !m_bChildContainer)
+            ReleaseEntryReferences(m_ContainedData);
+        return true;
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
+        return false;
+    }
+}
+
+void StateActionParametersListType::ResetDataMembers()
+{
+    ClearParameter();
+}
+
+int StateActionParametersListType::GetParameterLength()
+{
+    return static_cast<int>(m_ParameterList.size());
+}
+
+StateActionParameterType* StateActionParametersListType::GetParameter(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(m_ParameterList.size()))
+        return nullptr;
+    return static_cast<StateActionParameterType*>(m_ParameterList[static_cast<size_t>(Index)]);
+}
+
+StateActionParameterType* StateActionParametersListType::GetParameter(const zelkString& sName)
+{
+    TypedDataContainer* pEntry = nullptr;
+    m_MapParameterList.getValue(sName, pEntry);
+    return static_cast<StateActionParameterType*>(pEntry);
+}
+
+void StateActionParametersListType::AddNewParameter(StateActionParameterType* szNew, const zelkString& sName)
+{
+    m_MapParameterList.setValue(sName, szNew);
+    m_ParameterList.push_back(szNew);
+}
+
+bool StateActionParametersListType::RemoveParameter(const zelkString& sName, const zelkString& sFeatureId)
+{
+    for (ContainerVector::iterator it = m_ParameterList.begin(); it != m_ParameterList.end(); ++it)
+    {
+        StateActionParameterType* pEntry = static_cast<StateActionParameterType*>(*it);
+        if (pEntry == nullptr || pEntry->GetName() != sName || pEntry->GetFeatureID() != sFeatureId)
+            continue;
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_ParameterList, pEntry);
+        DataClassSupport::EraseMappingsOf(m_MapParameterList, pEntry);
+        delete pEntry;
+        m_MapParameterList.remove(sName);
+        return true;
+    }
+    m_MapParameterList.remove(sName);
+    return false;
+}
+
+bool StateActionParametersListType::AutoFillTypeInfo()
+{
+    return true;
+}
+
+bool StateActionParametersListType::AddParameter(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
+{
+    StateActionParameterType* pEntry = new StateActionParameterType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Parameter");
+    pEntry->SetFeatureID(GetFeatureID());
+    const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
+                                        : m_bBuildFromScratch;
+    if (!bRead)
+    {
+        delete pEntry;
+        return false;
+    }
+    TypedDataContainer* pHeld = nullptr;
+    if (m_MapParameterList.getValue(sName, pHeld))
+    {
+        delete pEntry;
+        SetLastError(-2, "Duplicate Index for Parameter, Index = %s", sName.c_str());
+        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+        return false;
+    }
+    m_MapParameterList.setValue(sName, pEntry);
+    m_ParameterList.push_back(pEntry);
+    return true;
+}
+
+void StateActionParametersListType::ClearParameter()
+{
+    DataClassSupport::DeleteEntries(m_MapParameterList, m_ParameterList);
+}
+
+void StateActionParametersListType::ReleaseEntryReferences(XMLDataWrapper* pData)
+{
+    for (TypedDataContainer* pEntry : m_ParameterList)
+    {
+        if (pEntry != nullptr)
+            static_cast<StateActionParameterType*>(pEntry)->ReleaseDocumentReference(pData);
+    }
+}

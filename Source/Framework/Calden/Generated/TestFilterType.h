@@ -1,0 +1,81 @@
+// Generated from Descriptions/StateTableTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class TestFilterType;
+class FilterPropertyTestType;
+
+// A query on the packet's XML that matches when a node answers it (TestExists) or its
+// text equals the expected TestValue, giving TriggerResponse.
+class TestFilterType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit TestFilterType(bool bBuildFromScratch);
+    ~TestFilterType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetTestQuery();
+    virtual void SetTestQuery(const char* szNew);
+
+    // The object keeps owning what GetTestValue returns; SetTestValue takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual FilterPropertyTestType* GetTestValue();
+    virtual void SetTestValue(FilterPropertyTestType* szNew);
+
+    virtual bool GetTestExists();
+    virtual void SetTestExists(bool bNew);
+
+    virtual zelkString GetTriggerResponse();
+    virtual void SetTriggerResponse(const char* szNew);
+
+    virtual zelkString GetIndex();
+    virtual void SetIndex(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_TestQuery;
+    FilterPropertyTestType* m_TestValue;
+    bool m_TestExists;
+    zelkString m_TriggerResponse;
+    zelkString m_Index;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};
