@@ -7,4 +7,4 @@ scripts/build.sh
 if [ -x build/Source/Framework/Torvik/laneframework ]; then
   exec build/Source/Framework/Torvik/laneframework "$@"
 fi
-echo "There is no framework loader to run: the libraries are built in build/."
+echo "There is no host program to run the framework: the libraries are built in build/."
