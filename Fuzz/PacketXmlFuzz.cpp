@@ -12,7 +12,7 @@
 #include "DevicePacket.h"
 #include "EventPacket.h"
 #include "ExceptionDefs.h"
-#include "FactoryBase.h"
+#include "FuzzInput.h"
 #include "SerialDataPacket.h"
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
@@ -21,21 +21,9 @@
 #include "XMLEventPacket.h"
 #include "XMLRequestPacket.h"
 
-namespace
-{
-
-ThesselFactory* StartEngine()
-{
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
-    return ThesselFactory::GetThesselFactory();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static ThesselFactory* const s_pFactory = StartEngine();
+    static ThesselFactory* const s_pFactory = FuzzInput::Engine();
     const std::string strText(reinterpret_cast<const char*>(pData), nSize);
     XMLDataWrapper* pDocument = s_pFactory->GetNewXMLDataWrapper(strText.c_str(), false);
     if (pDocument == nullptr)
