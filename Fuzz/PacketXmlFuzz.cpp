@@ -12,7 +12,7 @@
 #include "DevicePacket.h"
 #include "EventPacket.h"
 #include "ExceptionDefs.h"
-#include "FuzzXmlEngine.h"
+#include "FuzzInput.h"
 #include "SerialDataPacket.h"
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
@@ -23,7 +23,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static ThesselFactory* const s_pFactory = FuzzXmlFactory();
+    static ThesselFactory* const s_pFactory = FuzzInput::Engine();
     const std::string strText(reinterpret_cast<const char*>(pData), nSize);
     XMLDataWrapper* pDocument = s_pFactory->GetNewXMLDataWrapper(strText.c_str(), false);
     if (pDocument == nullptr)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FullFunctionXMLDataWrapper.h"
-#include "FuzzXmlEngine.h"
+#include "FuzzInput.h"
 #include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
 #include "StateTriggerFilterDefType.h"
@@ -49,7 +49,7 @@ void ReadAndWrite(ThesselFactory* pFactory, const std::string& strText)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static ThesselFactory* const s_pFactory = FuzzXmlFactory();
+    static ThesselFactory* const s_pFactory = FuzzInput::Engine();
     const std::string strText(reinterpret_cast<const char*>(pData), nSize);
     ReadAndWrite<StateProcessingRootType>(s_pFactory, strText);
     ReadAndWrite<StateActionDefType>(s_pFactory, strText);

@@ -9,6 +9,7 @@ namespace
 {
 
 const char* const kDataIdentifier = "//EventPacket/DataIdentifier";
+const char* const kDataIdentifierField = "DataIdentifier";
 const char* const kContainedData = "ContainedData";
 
 } // namespace
@@ -95,7 +96,8 @@ bool BinaryDataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
-        m_DataIdentifier = pData->GetDataStr(kDataIdentifier, TRUE);
+        const PacketFieldScope fields(pData);
+        m_DataIdentifier = pData->GetDataStr(kDataIdentifierField, TRUE);
         const zelkString strHex = pData->GetDataStr(kContainedData, TRUE);
         const std::size_t nBytes = strHex.length() / 2;
         if (nBytes == 0)

@@ -148,6 +148,7 @@ bool CapturePacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         SetSubSystemName(pData->GetDataStr("ContainedData/SystemName", TRUE));
         SetClassName(pData->GetDataStr("ContainedData/ClassName", TRUE));
         SetFileName(pData->GetDataStr("ContainedData/FileName", TRUE));

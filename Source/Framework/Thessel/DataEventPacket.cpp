@@ -10,10 +10,8 @@
 namespace
 {
 
+// Below the outermost packet: the carried document may hold a dumped packet of its own.
 const char* const kTypedData = "ContainedData/TypedData";
-// The TypedData element of the outermost packet: the carried document may hold a dumped
-// packet of its own.
-const char* const kTypedDataQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/TypedData";
 
 // A copy of pContainer, owned by the caller; null for a null or read-only container.
 TypedDataContainer* CopyOf(TypedDataContainer* pContainer)
@@ -80,7 +78,8 @@ bool DataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
-        ContainerPayload::Read(pData, kTypedDataQuery, m_ContainedData);
+        const PacketFieldScope fields(pData);
+        ContainerPayload::Read(pData, kTypedData, m_ContainedData);
         return true;
     }
     catch (...)

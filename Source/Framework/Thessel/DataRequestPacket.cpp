@@ -58,6 +58,7 @@ bool DataRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         zelkString strType;
         zelkString strId;
         RequestPayload::Read(pData, strType, strId);

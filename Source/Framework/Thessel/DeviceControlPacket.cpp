@@ -34,10 +34,10 @@ const char* const kTemplateName = "DeviceTemplate";
 
 // The elements of the outermost packet: a packet carried in DeviceData keeps its own
 // ContainedData to itself.
-const char* const kDeviceClassQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/DeviceClass";
-const char* const kDeviceNameQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/DeviceName";
-const char* const kDeviceCommandQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/DeviceCommand";
-const char* const kDeviceDataQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/DeviceData/*";
+const char* const kDeviceClassQuery = "ContainedData/DeviceClass";
+const char* const kDeviceNameQuery = "ContainedData/DeviceName";
+const char* const kDeviceCommandQuery = "ContainedData/DeviceCommand";
+const char* const kDeviceDataQuery = "ContainedData/DeviceData/*";
 
 // The first row for the packet id and the device class (or "All"); null when none.
 const ParamEntryType* FindRow(const zelkString& strPacketId, const char* szDeviceClass)
@@ -149,6 +149,7 @@ bool DeviceControlPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         SetDeviceClass(pData->GetDataStr(kDeviceClassQuery, TRUE));
         SetDeviceName(pData->GetDataStr(kDeviceNameQuery, TRUE));
         SetCommand(pData->GetDataStr(kDeviceCommandQuery, TRUE));

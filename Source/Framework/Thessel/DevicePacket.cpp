@@ -72,6 +72,7 @@ bool DevicePacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         const zelkString strHex = pData->GetDataStr(kContainedData, TRUE);
         const LONG nBytes = HexByteCount(strHex);
         if (nBytes > DATA_MSG_SIZE)

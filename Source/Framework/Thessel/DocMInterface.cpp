@@ -2,6 +2,8 @@
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 
+#include "XercesDocumentView.h"
+
 using namespace XALAN_CPP_NAMESPACE;
 
 IMPLEMENT_CLASS_HEAPS(DocMInterface, 113600)
@@ -42,10 +44,11 @@ bool DocMInterface::WrapDOMDocument(zelkDOMDocumentType& stReturn)
         return false;
     try
     {
-        // The view is built whole, with its node maps: only a built view knows document order,
-        // so a single-node selection gives the first match, and the tree walk can map DOM nodes.
-        stReturn.pDocumentWrapper = new XercesDocumentWrapper(XalanMemMgrs::getDefaultXercesMemMgr(),
-                                                              stReturn.pDOMDocument, false, true, true);
+        // The view is built whole, with a map from DOM nodes: only a built view knows document
+        // order, so a single-node selection gives the first match, and the tree walk can map
+        // DOM nodes.
+        stReturn.pDocumentWrapper =
+            new zelkXercesDocumentView(XalanMemMgrs::getDefaultXercesMemMgr(), stReturn.pDOMDocument);
         XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
         stReturn.pXalanDocument = pRoot;
         if (pRoot == nullptr)

@@ -26,10 +26,10 @@ const uint32_t kNotTracked = UINT32_MAX;
 const char* const kEmptyPacket = "<EventPacket></EventPacket>";
 const char* const kPacketQuery = "//EventPacket";
 const char* const kCustomPropertiesQuery = "//EventPacket/CustomProperties";
-// The properties of the outermost packet only: a packet carried in another packet's
-// payload keeps its properties to itself.
-const char* const kCustomPropertyListQuery =
-    "//EventPacket[not(ancestor::EventPacket)]/CustomProperties/CustomProperty";
+// The outermost packet element: the root, or else found by a search. A packet carried in
+// another packet's payload keeps its fields and properties to itself.
+const char* const kRootPacketQuery = "/EventPacket";
+const char* const kOutermostPacketQuery = "//EventPacket[not(ancestor::EventPacket)]";
 const char* const kCustomPropertyTemplate =
     "<CustomProperty><PropertyName>%s</PropertyName><PropertyValue>%s</PropertyValue></CustomProperty>";
 
@@ -243,10 +243,10 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     try
     {
-        pData->SetDataAccessQuery(kPacketQuery);
+        const PacketFieldScope fields(pData);
         SetPacketID(pData->GetDataStr("PacketID", TRUE));
         SetSourceName(pData->GetDataStr("SourceName", TRUE));
-        ReadCustomProperties(pData);
+        ReadCustomProperties(pData, fields.PacketQuery());
         if (GetPacketID().empty())
         {
             SetLastError(-1, "%s", "Cannot load the packet: the document holds no EventPacket with a PacketID");
@@ -260,9 +260,11 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
 }
 
-void EventPacket::ReadCustomProperties(XMLDataWrapper* pData)
+void EventPacket::ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery)
 {
-    if (!pData->LoadNodeList(kCustomPropertyListQuery, TRUE))
+    zelkString strListQuery;
+    strListQuery.Format("%s/CustomProperties/CustomProperty", szPacketQuery);
+    if (!pData->LoadNodeList(strListQuery, TRUE))
         return;
     for (int i = 0; i < pData->GetNodeListlength(); ++i)
     {
@@ -273,6 +275,18 @@ void EventPacket::ReadCustomProperties(XMLDataWrapper* pData)
         if (!strName.empty())
             AddCustomProperty(strName, strValue);
     }
+}
+
+PacketFieldScope::PacketFieldScope(XMLDataWrapper* pData)
+    : m_pData(pData),
+      m_szPacketQuery(pData->NodeExists(kRootPacketQuery, TRUE) ? kRootPacketQuery : kOutermostPacketQuery)
+{
+    m_pData->SetDataAccessQuery(m_szPacketQuery);
+}
+
+PacketFieldScope::~PacketFieldScope()
+{
+    m_pData->SetDataAccessQuery(kPacketQuery);
 }
 
 void EventPacket::ThrowDumpError()

@@ -15,7 +15,9 @@
 //
 // Writing a subclass: its DumpEventPacket and LoadEventPacket call the base's version first,
 // outside their own try block (the base already converts its exceptions), then convert
-// their own exceptions with ThrowDumpError / ThrowLoadError.
+// their own exceptions with ThrowDumpError / ThrowLoadError. A reader opens a
+// PacketFieldScope over the document before its reads and names its fields below the packet
+// element ("ContainedData/...", root flag set).
 #pragma once
 
 #include <atomic>
@@ -164,5 +166,28 @@ private:
 
     void UpdateTracker();
     void WriteCustomProperties(XMLDataWrapper* pData);
-    void ReadCustomProperties(XMLDataWrapper* pData);
+    void ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery);
+};
+
+// While it lives, names that the document reads with the root flag set resolve below the
+// outermost packet element: straight from the document root when the root is the packet,
+// as in every document the framework writes, and by a search of the whole document only
+// when the packet lies deeper. A search per field made a packet load as slow as the
+// document is large. At its end the document's data access query is "//EventPacket", the
+// one a packet load leaves set.
+class PacketFieldScope
+{
+public:
+    explicit PacketFieldScope(XMLDataWrapper* pData);
+    ~PacketFieldScope();
+
+    // The query of the outermost packet element ("/EventPacket" or a whole-document search).
+    const char* PacketQuery() const { return m_szPacketQuery; }
+
+private:
+    PacketFieldScope(const PacketFieldScope&) = delete;
+    PacketFieldScope& operator=(const PacketFieldScope&) = delete;
+
+    XMLDataWrapper* m_pData;
+    const char* m_szPacketQuery;
 };

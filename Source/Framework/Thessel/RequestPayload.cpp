@@ -10,10 +10,11 @@ namespace
 // The first match in document order is the outermost ContainedData: anything nested lies
 // inside it. Creating it needs the plain path.
 const char* const kContainedDataPath = "//EventPacket/ContainedData";
-// The payload comes before the request elements in ContainedData and may itself hold a
-// dumped request packet, whose request elements come first in document order.
-const char* const kRequestTypeQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/RequestType";
-const char* const kRequestIdQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/RequestID";
+// Below the outermost packet: the payload comes before the request elements in
+// ContainedData and may itself hold a dumped request packet, whose request elements come
+// first in document order.
+const char* const kRequestTypeQuery = "ContainedData/RequestType";
+const char* const kRequestIdQuery = "ContainedData/RequestID";
 
 } // namespace
 

@@ -18,7 +18,8 @@ namespace RequestPayload
 void Write(XMLDataWrapper* pPacketDoc, const zelkString& sRequestType, const zelkString& sRequestID);
 
 // The texts of the outermost packet's RequestType and RequestID; empty when absent. A
-// dumped request packet inside the payload lends the outer one nothing.
+// dumped request packet inside the payload lends the outer one nothing. The caller holds a
+// PacketFieldScope over pPacketDoc.
 void Read(XMLDataWrapper* pPacketDoc, zelkString& sRequestType, zelkString& sRequestID);
 
 // Appends "RequestType" and "RequestID" as text entries, then a copy of every entry of

@@ -111,6 +111,7 @@ bool SerialDataPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         const zelkString strHex = pData->GetDataStr(kSerialData, TRUE);
         const size_t nBytes = strHex.size() / 2;
         if (nBytes > static_cast<size_t>(MAX_LOADED_DATA_SIZE))

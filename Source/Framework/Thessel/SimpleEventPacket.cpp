@@ -50,6 +50,7 @@ bool SimpleEventPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         SetData(pData->GetDataStr("ContainedData", TRUE));
         return true;
     }

@@ -11,12 +11,10 @@
 namespace
 {
 
+// Read below the outermost packet: the container's document may hold a dumped packet of its
+// own.
 const char* const kPacketType = "ContainedData/PacketType";
 const char* const kPacketgingData = "ContainedData/PacketgingData";
-// The elements of the outermost packet: the container's document may hold a dumped packet
-// of its own.
-const char* const kPacketTypeQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/PacketType";
-const char* const kPacketgingDataQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData/PacketgingData";
 
 } // namespace
 
@@ -66,8 +64,9 @@ bool SystemsManagementPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
-        SetPacketType(pData->GetDataStr(kPacketTypeQuery, TRUE));
-        ContainerPayload::Read(pData, kPacketgingDataQuery, m_PacketData);
+        const PacketFieldScope fields(pData);
+        SetPacketType(pData->GetDataStr(kPacketType, TRUE));
+        ContainerPayload::Read(pData, kPacketgingData, m_PacketData);
         return true;
     }
     catch (...)

@@ -90,6 +90,7 @@ bool TimerEventPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         m_FirstTimerLength = AsUnsigned(pData->GetDataLong(kFirstTimerLength, TRUE));
         m_MaxMessages = pData->GetDataLong(kMaxMessages, TRUE);
         m_RepeatingInterval = AsUnsigned(pData->GetDataLong(kRepeatingInterval, TRUE));

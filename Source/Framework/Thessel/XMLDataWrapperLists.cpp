@@ -5,6 +5,7 @@
 // The lists hold nodes of the Xalan view, which every structural change rebuilds; the lists
 // are evaluated again once the new view exists (ReloadNodeListsAfterRebuild).
 #include "XMLDataWrapper.h"
+#include "XercesDocumentView.h"
 
 #include <memory>
 
@@ -121,7 +122,7 @@ NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& 
         if (pSource->m_bFromRoot)
             pContext = document.pDocumentWrapper->getDocumentElement();
         else if (pSource->m_pDocument == document.pDOMDocument && IsInDocument(pSource->m_pContextDOM, document.pDOMDocument))
-            pContext = document.pDocumentWrapper->mapNode(pSource->m_pContextDOM);
+            pContext = zelkXercesDocumentView::MapNode(document.pDocumentWrapper, pSource->m_pContextDOM);
         if (pContext == nullptr)
             return nullptr;
         return SelectNodeList(evaluator, cache, pSupport, document, pContext, pSource->m_sQuery, pSource->m_bFromRoot);
@@ -599,7 +600,7 @@ BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
         DOMNode* pNext = m_TreeWalker->nextNode();
         XalanNode* pXalanNode = nullptr;
         if (pNext != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
-            pXalanNode = m_ActiveDocument.pDocumentWrapper->mapNode(pNext);
+            pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pNext);
         if (pXalanNode == nullptr)
         {
             // The end of the walk; the walker stays at its end.

@@ -24,6 +24,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "ValueLookupBase.h"
+#include "XercesDocumentView.h"
 
 using xalanc::DOMSupport;
 using xalanc::NodeRefListBase;
@@ -497,7 +498,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
         // A read-only document has no DOM, so there is nothing to map from.
         if (spNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
         {
-            XalanNode* pXalanNode = m_ActiveDocument.pDocumentWrapper->mapNode(spNode);
+            XalanNode* pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, spNode);
             if (pXalanNode != nullptr)
                 InitializeSingleNode(pXalanNode, "Selected DOMNode");
         }
@@ -628,9 +629,7 @@ zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
         if (bHasCDATA)
         {
             EnsureCurrentView();
-            XalanNode* pXalanNode = m_ActiveDocument.pDocumentWrapper != nullptr
-                                        ? m_ActiveDocument.pDocumentWrapper->mapNode(spNode)
-                                        : nullptr;
+            XalanNode* pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, spNode);
             sValue = GetLookupReferenceValue(GetCDATAValue(pXalanNode));
         }
         else

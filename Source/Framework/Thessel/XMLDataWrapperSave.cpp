@@ -31,6 +31,7 @@
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
+#include "XercesDocumentView.h"
 
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
@@ -269,6 +270,7 @@ void XMLDataWrapper::RebuildDocumentWrapper()
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
     m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
+    zelkXercesDocumentView::AfterRebuild(m_ActiveDocument.pDocumentWrapper);
     m_ActiveDocument.pXalanDocument = m_ActiveDocument.pDocumentWrapper->getDocumentElement();
     // The resolver holds the namespace nodes of the old view; without a new one, queries
     // with a prefix stop resolving after the first change.
@@ -310,7 +312,7 @@ void XMLDataWrapper::AfterAttributeAdded()
     const zelkString strActiveQuery = m_ActiveSelectQuery;
     RebuildDocumentWrapper();
     if (pActive != nullptr)
-        InitializeSingleNode(pView->mapNode(pActive), strActiveQuery.c_str());
+        InitializeSingleNode(zelkXercesDocumentView::MapNode(pView, pActive), strActiveQuery.c_str());
 }
 
 // ---- Copies ----

@@ -9,9 +9,9 @@
 namespace
 {
 
-// The ContainedData element of the outermost packet: a packet carried in the payload keeps
-// its own ContainedData to itself.
-const char* const kContainedDataQuery = "//EventPacket[not(ancestor::EventPacket)]/ContainedData";
+// Below the outermost packet: a packet carried in the payload keeps its own ContainedData
+// to itself.
+const char* const kContainedDataQuery = "ContainedData";
 const char* const kNoDocument = "Contained Data Pointer Not Set";
 
 } // namespace
@@ -76,6 +76,7 @@ bool XMLEventPacket::LoadEventPacket(XMLDataWrapper* pData)
         return false;
     try
     {
+        const PacketFieldScope fields(pData);
         XMLDataWrapper* pLoaded = pData->GetDataXML(kContainedDataQuery, TRUE, false);
         SetContainedDataPtr(pLoaded, true);
         return true;

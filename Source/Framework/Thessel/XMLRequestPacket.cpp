@@ -62,6 +62,7 @@ bool XMLRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
     {
         if (!XMLEventPacket::LoadEventPacket(pData))
             return false;
+        const PacketFieldScope fields(pData);
         zelkString strType;
         zelkString strId;
         RequestPayload::Read(pData, strType, strId);

@@ -1,6 +1,8 @@
 // Hostile documents through every loading entry point: document type declarations (entity
 // bombs, external DTDs and entities) are refused before anything in them is read, absurd
-// nesting ends the parse, and each failure says why, with line and column.
+// nesting ends the parse, and each failure says why, with line and column. Large packets
+// load in a time that does not grow with what they carry.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "EventPacket.h"
+#include "SimpleEventPacket.h"
 #include "XMLWrapperTestFixture.h"
 
 namespace
@@ -158,6 +161,106 @@ TEST_F(HostileDocumentTest, LoadingAPacketFromADocumentThatIsNotOneSaysWhy)
     EXPECT_EQ("Cannot load the packet: the document holds no EventPacket with a PacketID",
               std::string(pPacket->GetLastError()));
     delete pPacket;
+}
+
+// A packet whose own fields are few and whose document is large: the bulk follows its
+// ContainedData, where the reader does not look.
+std::string LargePacket(std::size_t nBytes)
+{
+    std::string strXML =
+        "<EventPacket><FrameworkClassType>SimpleEventPacket</FrameworkClassType><PacketID>JOURNAL</PacketID>"
+        "<SourceName>ItemThread</SourceName><CustomProperties><CustomProperty><PropertyName>Lane</PropertyName>"
+        "<PropertyValue>7</PropertyValue></CustomProperty></CustomProperties><ContainedData>abc</ContainedData>"
+        "<Journal>";
+    for (long i = 0; strXML.size() < nBytes; ++i)
+        strXML += "<Item Id=\"" + std::to_string(i) + "\"><Code>4000</Code><Price>1.99</Price></Item>";
+    return strXML + "</Journal></EventPacket>";
+}
+
+// Compared with one search of the same document, so that the bound holds on a slow or busy
+// machine: a reader that searched the document for each field takes several times as long.
+TEST_F(HostileDocumentTest, ALargePacketLoadsWithoutSearchingItsWholeDocumentPerField)
+{
+    const std::string strXML = LargePacket(2 * 1024 * 1024);
+    for (bool bReadOnly : {false, true})
+    {
+        const char* szWhat = bReadOnly ? "read-only" : "writable";
+        Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+        const auto searchStart = std::chrono::steady_clock::now();
+        EXPECT_FALSE(p->NodeExists("//EventPacket/NoSuchField", TRUE));
+        const auto search = std::chrono::steady_clock::now() - searchStart;
+
+        auto fastest = std::chrono::steady_clock::duration::max();
+        for (int i = 0; i < 3; ++i)
+        {
+            SimpleEventPacket* pPacket = Factory().GetNewSimpleEventPacket();
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(pPacket->LoadEventPacket(p.get())) << szWhat;
+            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ("JOURNAL", pPacket->GetPacketID()) << szWhat;
+            EXPECT_EQ("ItemThread", pPacket->GetSourceName()) << szWhat;
+            EXPECT_EQ("7", pPacket->GetCustomPropertyValue("Lane")) << szWhat;
+            EXPECT_EQ(1, pPacket->GetCustomPropertiesCount()) << szWhat;
+            EXPECT_EQ("abc", pPacket->GetData()) << szWhat;
+            EXPECT_EQ("//EventPacket", p->GetDataAccessQuery()) << szWhat;
+            delete pPacket;
+        }
+        using std::chrono::microseconds;
+        EXPECT_LT(fastest, search) << szWhat << ": a load took "
+                                   << std::chrono::duration_cast<microseconds>(fastest).count()
+                                   << " us, one search " << std::chrono::duration_cast<microseconds>(search).count()
+                                   << " us";
+    }
+}
+
+// The reader takes every field from the outermost packet: a packet carried in the payload
+// lends it nothing, even where its elements come first in document order; a packet that is
+// not the root of its document is still found.
+TEST_F(HostileDocumentTest, APacketReadsOnlyItsOwnFieldsWhereverThePacketLies)
+{
+    const std::string strInner =
+        "<EventPacket><PacketID>INNER</PacketID><SourceName>Inner</SourceName><CustomProperties>"
+        "<CustomProperty><PropertyName>Inner</PropertyName><PropertyValue>1</PropertyValue></CustomProperty>"
+        "</CustomProperties><ContainedData>inner data</ContainedData></EventPacket>";
+    const struct
+    {
+        const char* szWhat;
+        std::string strXML;
+        const char* szPacketId;
+        const char* szSource;
+        const char* szData; // null: not checked (the payload holds the carried packet)
+    } cases[] = {
+        {"the carried packet first", "<EventPacket><ContainedData>" + strInner + "</ContainedData><PacketID>OUTER</PacketID></EventPacket>",
+         "OUTER", "", nullptr},
+        {"the outer packet first",
+         "<EventPacket><PacketID>OUTER</PacketID><SourceName>Outer</SourceName><ContainedData>" + strInner +
+             "</ContainedData></EventPacket>",
+         "OUTER", "Outer", nullptr},
+        {"a packet below the root",
+         "<Envelope><Header/><EventPacket><PacketID>OUTER</PacketID><SourceName>Outer</SourceName>"
+         "<ContainedData>outer data</ContainedData></EventPacket></Envelope>",
+         "OUTER", "Outer", "outer data"},
+    };
+    for (const auto& c : cases)
+    {
+        for (bool bReadOnly : {false, true})
+        {
+            Wrapper p(Factory().GetNewXMLDataWrapper(c.strXML.c_str(), bReadOnly));
+            ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+            SimpleEventPacket* pPacket = Factory().GetNewSimpleEventPacket();
+            EXPECT_TRUE(pPacket->LoadEventPacket(p.get())) << c.szWhat;
+            EXPECT_EQ(c.szPacketId, pPacket->GetPacketID()) << c.szWhat;
+            EXPECT_EQ(c.szSource, pPacket->GetSourceName()) << c.szWhat;
+            EXPECT_EQ(0, pPacket->GetCustomPropertiesCount()) << c.szWhat;
+            if (c.szData != nullptr)
+            {
+                EXPECT_EQ(c.szData, pPacket->GetData()) << c.szWhat;
+            }
+            EXPECT_EQ("//EventPacket", p->GetDataAccessQuery()) << c.szWhat;
+            delete pPacket;
+        }
+    }
 }
 
 } // namespace
