@@ -64,8 +64,12 @@ value type, close to the member tables of the design:
     boolean                        "true"/"false" (read: first letter T, Y or 1; merged with
                                    GetDataBool, which also takes any number but 0)
     enumeration E                  a value of the enumeration class E, by name
-    object T                       one child object of the data class T, owned
-    list T                         entries of T in document order, owned
+    object T                       one child object of the data class T, owned; it reads,
+                                   writes and dumps the member's XML name, which may differ
+                                   from T's own element-name (a "Parameters" child of
+                                   CommParametersType, element-name CommParameters)
+    list T                         entries of T in document order, owned, each under the
+                                   member's XML name as its element (not T's element-name)
     list T keyed-by k              the same, also found by their attribute k
     list T keyed-by k duplicate-marks-kept
                                    the same, and a key read twice also gives its duplicate
