@@ -48,7 +48,8 @@ A data class block:
         UniqueName              attribute  text
 
 The base is TypedDataContainer for an entry and StructuralConfigLoader for a document root
-loaded by configuration name, or a data class described before it in the same file: the
+loaded by configuration name, or a data class described before it in the same file or
+in a description that a uses block before it names: the
 derived class then has the base's members too, and each step (reading, write-back, both
 dumps, merge, reset, the predicate and the attribute list) runs the base's part first and
 then its own; GetProperties lists its own members only. element-name gives the element the class reads; key names
@@ -63,8 +64,12 @@ value type, close to the member tables of the design:
     boolean                        "true"/"false" (read: first letter T, Y or 1; merged with
                                    GetDataBool, which also takes any number but 0)
     enumeration E                  a value of the enumeration class E, by name
-    object T                       one child object of the data class T, owned
-    list T                         entries of T in document order, owned
+    object T                       one child object of the data class T, owned; it reads,
+                                   writes and dumps the member's XML name, which may differ
+                                   from T's own element-name (a "Parameters" child of
+                                   CommParametersType, element-name CommParameters)
+    list T                         entries of T in document order, owned, each under the
+                                   member's XML name as its element (not T's element-name)
     list T keyed-by k              the same, also found by their attribute k
     list T keyed-by k duplicate-marks-kept
                                    the same, and a key read twice also gives its duplicate
@@ -73,11 +78,21 @@ value type, close to the member tables of the design:
     integer                        a whole number (read with SupportFunc::GetIntValue, written
                                    with SetDataInt, "%d" in predicates, lists and dumps)
     text-list                      texts in document order
+    enumeration-list E             values of the enumeration class E in document order, one
+                                   per element, each an owned E made from the element's text
+                                   (an unknown name gives the unset value); Get<X> at the
+                                   length appends an unset value, further on gives null
     keyed-text                     texts, each an owned SimpleDataContainer under a key: its
                                    position among the texts as read ("1", "2", ...), an Index
                                    attribute in dumps; written back to the element at that
                                    position
     keyed-text keyed-by k          the same, keyed by the text element's attribute k
+
+A uses block names another description of the same folder, by its file name without
+".txt", whose data classes the classes after it may derive from (their code stays where
+that description puts it):
+
+    uses StateTableTypes
 
 An attribute is a text, a boolean or an integer; a key is a text or integer attribute. A
 list keyed by an integer attribute files each entry under the "%d" form of the number
@@ -92,6 +107,7 @@ type) and "read-default V" (the value it takes before a node is read into the ob
 names come from the XML names: Get<X>/Set<X>, m_<X>, m_<X>List and m_Map<X>List.
 """
 
+import os
 import re
 import shlex
 
@@ -112,7 +128,7 @@ FAMILY_DEFAULTS = {"text-list-past-end": "appends-one"}
 
 SCALAR_KINDS = ("text", "boolean", "enumeration", "integer")
 # The repeated members: each has Get<X>Length, Get<X>(int) and Clear<X>.
-REPEATED_KINDS = ("list", "text-list", "keyed-text")
+REPEATED_KINDS = ("list", "text-list", "keyed-text", "enumeration-list")
 # The members that hold one text: listed by GetProperties, set with Set<X>(const char*).
 TEXT_KINDS = ("text", "xml-text")
 
@@ -236,6 +252,8 @@ class DataClass:
         # The pair of files the class goes to (None: the description's own) and the classes
         # its members refer to, whose declarations it needs.
         self.output_stem = name if family.file_per_class else None
+        if any(member.kind == "enumeration-list" for member in members):
+            self.header_includes.append("<memory>")
         self.uses = []
         for member in members:
             if member.kind in ("object", "list") and member.type_name not in self.uses + [name]:
@@ -322,6 +340,44 @@ def check_duplicate_message(block, line, value):
         raise block.error(line.line_number, "the duplicate message holds no quote or backslash")
 
 
+class UsedDescription:
+    """The data classes of another description that classes after a uses block derive from."""
+
+    produces_code = False
+
+    def __init__(self, kind, name, classes):
+        self.kind = kind
+        self.name = name
+        self.classes = classes
+
+
+class UsesKind:
+    keyword = "uses"
+    # Reads a description file into its models; the generator sets it.
+    reader = None
+
+    def read(self, block):
+        if block.base is not None or block.lines:
+            raise block.error(block.line_number, f"uses {block.name} takes no base and no body")
+        path = os.path.join(os.path.dirname(os.path.abspath(block.path)), block.name + ".txt")
+        if not os.path.isfile(path):
+            raise block.error(block.line_number, f"no description {block.name} beside this one")
+        classes = [model for model in UsesKind.reader(path).classes if isinstance(model, DataClass)]
+        return UsedDescription(self, block.name, classes)
+
+
+def known_classes(previous):
+    """The data classes a class may derive from: those before it and those of uses blocks."""
+    for model in previous:
+        if isinstance(model, DataClass):
+            yield model, None
+        elif isinstance(model, UsedDescription):
+            # A class of another description is declared in its own header or in that
+            # description's.
+            for used in model.classes:
+                yield used, (None if used.family.file_per_class else model.name)
+
+
 class DataClassKind:
     keyword = "data"
 
@@ -329,8 +385,8 @@ class DataClassKind:
         family = next((model for model in reversed(block.previous) if isinstance(model, Family)), None)
         if family is None:
             raise block.error(block.line_number, f"data class {block.name} follows no family block")
-        base_class = next((model for model in block.previous
-                           if isinstance(model, DataClass) and model.name == block.base), None)
+        base_class, base_home = next(((model, home) for model, home in known_classes(block.previous)
+                                      if model.name == block.base), (None, None))
         if block.base not in BASES and base_class is None:
             raise block.error(block.line_number, f"the base of {block.name} is one of {', '.join(BASES)} "
                               "or a data class described before it")
@@ -348,6 +404,9 @@ class DataClassKind:
             raise block.error(block.line_number, f"{block.name} has no element-name line")
         check_members(block, members, key, base_class)
         cls = DataClass(self, block.name, block.base, block.comment, element, key, members, family, base_class)
+        if base_home is not None:
+            cls.header_includes = [f'"{base_home}.h"' if include == f'"{block.base}.h"' else include
+                                   for include in cls.header_includes]
         for previous in block.previous:
             if isinstance(previous, DataClass):
                 check_list_keys(block, previous, members)
@@ -396,7 +455,7 @@ def read_member(block, line, words):
     name, place, kind = check_name(block, line, words[0]), words[1], words[2]
     rest = words[3:]
     type_name = key = None
-    if kind in ("enumeration", "object", "list"):
+    if kind in ("enumeration", "object", "list", "enumeration-list"):
         if not rest or not IDENTIFIER.match(rest[0]):
             raise block.error(line.line_number, f"{kind} {name} names its class after '{kind}'")
         type_name, rest = rest[0], rest[1:]
@@ -575,6 +634,10 @@ def accessor_declarations(member, family):
         return [f"// Get{x} {past_end}.",
                 f"virtual int Get{x}Length();", f"virtual zelkString Get{x}(int Index);",
                 f"virtual void AddNew{x}(const char* szNew);"]
+    if member.kind == "enumeration-list":
+        return [f"// The object owns the values; Get{x} at the length appends an unset value.",
+                f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
+                f"virtual void AddNew{x}({t}* szNew);"]
     if member.is_keyed:
         forgets = (["// The key is no longer found afterwards, also when another feature's entry holds it."]
                    if family.remove_always_forgets_key else [])
@@ -600,6 +663,9 @@ def filler_declarations(member):
     x = member.xml_name
     if member.kind == "text-list":
         return [f"virtual void Add{x}(zelkString sNew);", f"virtual void Clear{x}();"]
+    if member.kind == "enumeration-list":
+        return [f"// Appends the value named by sNew, exactly; another text gives the unset value.",
+                f"virtual void Add{x}(const zelkString& sNew);", f"virtual void Clear{x}();"]
     if member.kind == "keyed-text":
         return [f"// Takes pData under sName; false, adding nothing, when the key is held.",
                 f"virtual bool Add{x}(const zelkString& pData, const zelkString& sName);",
@@ -618,6 +684,8 @@ def filler_declarations(member):
 def field_declarations(member):
     if member.kind == "text-list":
         return [f"std::vector<zelkString> {member.field};"]
+    if member.kind == "enumeration-list":
+        return [f"std::vector<std::unique_ptr<{member.type_name}>> {member.field};"]
     if member.kind == "keyed-text":
         return [f"SimpleMap {member.map_field};", f"SimpleVector {member.field};"]
     if member.is_keyed:
@@ -849,6 +917,11 @@ def dump_merge_contents(cls):
                 f"        for (const zelkString& sValue : {f})",
                 f"            bResult &= DataClassSupport::AppendText(pOutput, pElement, \"{x}\", sValue);",
             ]
+        elif member.kind == "enumeration-list":
+            lines += [
+                f"        for (const auto& pValue : {f})",
+                f"            bResult &= DataClassSupport::AppendText(pOutput, pElement, \"{x}\", pValue->StringOf());",
+            ]
         elif member.kind == "keyed-text":
             lines += [
                 f"        for (SimpleDataContainer* pText : {f})",
@@ -946,6 +1019,11 @@ def dump_merge_contents_ii(cls):
             lines += [
                 f"        for (const zelkString& sValue : {f})",
                 f"            bResult &= CreateTextNode(pElement, {document}, \"{x}\", sValue);",
+            ]
+        elif member.kind == "enumeration-list":
+            lines += [
+                f"        for (const auto& pValue : {f})",
+                f"            bResult &= CreateTextNode(pElement, {document}, \"{x}\", pValue->StringOf());",
             ]
         elif member.kind == "keyed-text":
             lines += [
@@ -1056,7 +1134,7 @@ def update_contained_data(cls):
                 "            element.Reactivate();",
                 "        }",
             ]
-        elif member.kind in ("list", "text-list"):
+        elif member.kind in ("list", "text-list", "enumeration-list"):
             lines += [
                 "        {",
                 f"            const zelkString sListId = element.Query() + \"/{x}\";",
@@ -1073,9 +1151,10 @@ def update_contained_data(cls):
                     "                        pEntry->UpdateContainedData();",
                 ]
             else:
+                value = f"{f}[i]->StringOf()" if member.kind == "enumeration-list" else f"{f}[i]"
                 lines += [
                     "                    if (m_ContainedData->SetActiveNodeFromListItem(static_cast<int>(i), sListId.c_str()))",
-                    f"                        bResult = m_ContainedData->SetDataStr(\"\", {f}[i].c_str(), 0);",
+                    f"                        bResult = m_ContainedData->SetDataStr(\"\", {value}.c_str(), 0);",
                 ]
             lines += [
                 "                    element.Reactivate();",
@@ -1276,7 +1355,7 @@ def populate_data_members(cls):
                 lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild), {key});")
             elif member.kind == "enumeration":
                 lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild).c_str();")
-            elif member.kind == "text-list":
+            elif member.kind in ("text-list", "enumeration-list"):
                 lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild));")
             elif member.is_keyed:
                 key = f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")"
@@ -1388,6 +1467,22 @@ def member_accessors(cls, member):
             "    SimpleDataContainer* pText = nullptr;",
             f"    {member.map_field}.getValue(sName, pText);",
             "    return GetSimpleTypeData(pText);",
+            "}",
+        ]
+    if member.kind == "enumeration-list":
+        return length + [
+            f"{t}* {c}::Get{x}(int Index)",
+            "{",
+            f"    if (Index < 0 || Index > static_cast<int>({f}.size()))",
+            "        return nullptr;",
+            f"    if (Index == static_cast<int>({f}.size()))",
+            f"        {f}.push_back(std::make_unique<{t}>());",
+            f"    return {f}[static_cast<size_t>(Index)].get();",
+            "}",
+            "",
+            f"void {c}::AddNew{x}({t}* szNew)",
+            "{",
+            f"    {f}.emplace_back(szNew);",
             "}",
         ]
     if member.kind == "text-list":
@@ -1518,6 +1613,10 @@ def member_fillers(cls, member):
     c, x, f, t = cls.name, member.xml_name, member.field, member.type_name
     if member.kind == "text-list":
         return [f"void {c}::Add{x}(zelkString sNew)", "{", f"    {f}.push_back(sNew);", "}", "",
+                f"void {c}::Clear{x}()", "{", f"    {f}.clear();", "}"]
+    if member.kind == "enumeration-list":
+        return [f"void {c}::Add{x}(const zelkString& sNew)", "{",
+                f"    {f}.push_back(std::make_unique<{t}>(sNew.c_str()));", "}", "",
                 f"void {c}::Clear{x}()", "{", f"    {f}.clear();", "}"]
     if member.kind == "keyed-text":
         return [

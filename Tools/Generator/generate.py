@@ -34,7 +34,7 @@ import sys
 sys.dont_write_bytecode = True
 
 import schema
-from data_classes import DataClassKind, FamilyKind
+from data_classes import DataClassKind, FamilyKind, UsesKind
 from descriptions import DescriptionError, read_description
 from enumerations import EnumerationKind
 
@@ -48,7 +48,8 @@ from enumerations import EnumerationKind
 # missing: the description's own), and uses, the names of the classes it refers to, whose
 # headers its source includes when they go to another pair (of its own description or of
 # another description in the same folder).
-KINDS = {kind.keyword: kind for kind in (EnumerationKind(), FamilyKind(), DataClassKind())}
+KINDS = {kind.keyword: kind for kind in (EnumerationKind(), FamilyKind(), DataClassKind(), UsesKind())}
+UsesKind.reader = staticmethod(lambda path: read_description(path, KINDS))
 
 DESCRIPTION_SUFFIX = ".txt"
 

@@ -252,6 +252,50 @@ class GeneratorTest(ScratchTest):
         self.assertIn('#include "Sample.h"', repository.read("Source/Lib/Generated/CrateType.cpp"))
         self.assertEqual(0, repository.run("--check").returncode)
 
+    def test_a_class_may_derive_from_one_of_a_description_it_uses(self):
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Crates.txt",
+                         "uses Sample\n\n"
+                         + FAMILY.format(key="attribute", setter="deletes-old", at_length="appends-template",
+                                         message="Duplicate Index for {element}, Index = %s", remove="when-removed",
+                                         files="per-class").replace("family Sample", "family Crates")
+                         + "\ndata CrateType : ItemType\n    element-name Crate\n"
+                         "    Label       element    text\n")
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        header = repository.read("Source/Lib/Generated/CrateType.h")
+        self.assertIn("class CrateType : public ItemType", header)
+        self.assertIn('#include "Sample.h"', header)
+        self.assertNotIn("class ItemType {", repository.read("Source/Lib/Generated/CrateType.h"))
+        self.assertEqual(0, repository.run("--check").returncode)
+        repository.write("Source/Lib/Descriptions/Crates.txt", "uses Nothing\n")
+        self.assertIn("no description Nothing beside this one", repository.run().stderr)
+
+    def test_an_enumeration_list_holds_one_owned_value_per_element(self):
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Levels.txt",
+                         FAMILY.format(key="attribute", setter="deletes-old", at_length="appends-template",
+                                       message="Duplicate Index for {element}, Index = %s", remove="when-removed",
+                                       files="per-class").replace("family Sample", "family Levels")
+                         + "\ndata FilterType : TypedDataContainer\n    element-name Filter\n"
+                         "    Level       element    enumeration-list LevelEnum\n")
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        header = repository.read("Source/Lib/Generated/FilterType.h")
+        source = repository.read("Source/Lib/Generated/FilterType.cpp")
+        for text in ("#include <memory>", "std::vector<std::unique_ptr<LevelEnum>> m_LevelList;",
+                     "virtual LevelEnum* GetLevel(int Index);", "virtual void AddLevel(const zelkString& sNew);"):
+            with self.subTest(text=text):
+                self.assertIn(text, header)
+        for text in ("AddLevel(m_ContainedData->GetStringValue(pChild));",
+                     "AddLevel(pMergeData->GetDataStr(\"\", 0));",
+                     "m_LevelList.push_back(std::make_unique<LevelEnum>(sNew.c_str()));",
+                     "m_LevelList[i]->StringOf().c_str()",
+                     "CreateTextNode(pElement, element.Document(), \"Level\", pValue->StringOf());",
+                     "    ClearLevel();"):
+            with self.subTest(text=text):
+                self.assertIn(text, source)
+
     def test_faulty_descriptions_are_refused_with_their_line(self):
         cases = [
             ({"setter": "maybe"}, CLASSES, "child-setter is deletes-old or keeps-old"),

@@ -1,0 +1,84 @@
+// Generated from Descriptions/CaptureConfigTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class CaptureDocEntryType;
+
+// One capture record: the message, when and where it was captured, and its level.
+class CaptureDocEntryType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit CaptureDocEntryType(bool bBuildFromScratch);
+    ~CaptureDocEntryType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetMsg();
+    virtual void SetMsg(const char* szNew);
+
+    virtual zelkString GetTime();
+    virtual void SetTime(const char* szNew);
+
+    virtual zelkString GetFile();
+    virtual void SetFile(const char* szNew);
+
+    virtual zelkString GetSubSystem();
+    virtual void SetSubSystem(const char* szNew);
+
+    virtual zelkString GetUniqueName();
+    virtual void SetUniqueName(const char* szNew);
+
+    virtual zelkString GetClass();
+    virtual void SetClass(const char* szNew);
+
+    virtual zelkString GetLine();
+    virtual void SetLine(const char* szNew);
+
+    virtual CaptureLevelType GetLevel();
+    virtual void SetLevel(const CaptureLevelType& szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_Msg;
+    zelkString m_Time;
+    zelkString m_File;
+    zelkString m_SubSystem;
+    zelkString m_UniqueName;
+    zelkString m_Class;
+    zelkString m_Line;
+    CaptureLevelType m_Level;
+};

@@ -1,0 +1,251 @@
+// Generated from Descriptions/DataProcessorTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#include "DataProcessorMethodType.h"
+
+#include <memory>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+
+#include "DataClassSupport.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "SupportFunc.h"
+#include "SyncTools.h"
+#include "XMLDataWrapper.h"
+
+// DataProcessorMethodType
+
+DataProcessorMethodType::DataProcessorMethodType(bool bBuildFromScratch)
+    : AbstractMethodDefType(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+{
+    SetContainerName("DataProcessorMethod");
+}
+
+DataProcessorMethodType::~DataProcessorMethodType()
+{
+}
+
+zelkString DataProcessorMethodType::GetElementPredicate()
+{
+    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+}
+
+void DataProcessorMethodType::ReleaseDocumentReference(XMLDataWrapper* pData)
+{
+    AbstractMethodDefType::ReleaseDocumentReference(pData);
+}
+
+zelkString DataProcessorMethodType::GetBaseType()
+{
+    return "DataProcessorMethodType";
+}
+
+void DataProcessorMethodType::GetProperties(ParameterList& pList)
+{
+    pList.Add(m_Unused.c_str(), ParameterList::dcString, "Unused", false);
+    pList.Add(m_Name.c_str(), ParameterList::dcString, "Name", false);
+}
+
+bool DataProcessorMethodType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
+{
+    if (pMergeData == nullptr || !pMergeData->Loaded())
+    {
+        SetLastError(-1, "MergeSource Not Loaded");
+        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+        return false;
+    }
+    bool bResult = true;
+    try
+    {
+        // The base's result gives way to this class's own.
+        AbstractMethodDefType::MergeDataMembers(pMergeData, sFeatureID);
+        DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);
+        if (element.Found())
+        {
+            if (pMergeData->NodeExists("Unused", 0))
+                m_Unused = pMergeData->GetDataStr("Unused", 0);
+            if (pMergeData->NodeExists("@Name", 0))
+                m_Name = pMergeData->GetDataStr("@Name", 0);
+        }
+        element.RestoreStoredQuery();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
+        bResult = false;
+    }
+    return bResult;
+}
+
+zelkString DataProcessorMethodType::GetAttributeList()
+{
+    zelkString sList = AbstractMethodDefType::GetAttributeList();
+    if (!sList.empty())
+        sList += " and ";
+    sList += "@Name=" + QuoteXPathValue(m_Name) + " ";
+    return sList;
+}
+
+ParameterList* DataProcessorMethodType::GetPLAttributeList()
+{
+    ParameterList* pList = AbstractMethodDefType::GetPLAttributeList();
+    pList->Add(m_Name.c_str(), ParameterList::dcString, "Name", false);
+    return pList;
+}
+
+TypedDataContainer* DataProcessorMethodType::Clone()
+{
+    if (m_bReadOnly)
+    {
+        SetLastError(-1, "Clone not supported for read only objects");
+        return nullptr;
+    }
+    DataProcessorMethodType* pCopy = new DataProcessorMethodType(false);
+    pCopy->SetAutoFillTypeInfo(m_bAutoFillTypeInfo);
+    pCopy->SetContainerName(GetContainerName().c_str());
+    pCopy->SetFeatureID(GetFeatureID());
+    // An entry shares its parent's document, whose root is not its element: it is copied
+    // from its members instead.
+    DataClassSupport::LoadCopy(*this, *pCopy, m_bChildContainer ? nullptr : m_ContainedData, m_pLookupRef);
+    return pCopy;
+}
+
+bool DataProcessorMethodType::DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                                                int QueryPos, bool bIncludeMergeAttributes)
+{
+    bool bResult = true;
+    try
+    {
+        bResult = AbstractMethodDefType::DumpMergeContents(sParentQuery, pOutput, QueryPos, bIncludeMergeAttributes);
+        zelkString sQuery = DataClassSupport::DumpQuery(sParentQuery, GetContainerName(), QueryPos);
+        const zelkString sAttributes = GetAttributeList();
+        if (!sAttributes.empty())
+            sQuery += "[" + sAttributes + (bIncludeMergeAttributes ? GetMergeAttributes() : zelkString()) + "]";
+        xercesc::DOMNode* pElement =
+            DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);
+        if (pElement == nullptr)
+            return bResult;
+        bResult &= DataClassSupport::AppendText(pOutput, pElement, "Unused", m_Unused);
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+        return false;
+    }
+    return bResult;
+}
+
+bool DataProcessorMethodType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                                                  xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes)
+{
+    bool bResult = true;
+    try
+    {
+        xercesc::DOMNode* pElement = nullptr;
+        bResult = AbstractMethodDefType::DumpMergeContentsII(pParentNode, pOutput, pElement, bIncludeMergeAttributes);
+        if (pElement == nullptr)
+            return false;
+        bResult &= CreateTextNode(pElement, pOutput->GetContainedDocument(), "Unused", m_Unused);
+        pPassedCurrent = pElement;
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+        return false;
+    }
+    return bResult;
+}
+
+bool DataProcessorMethodType::UpdateContainedData()
+{
+    if (m_bReadOnly)
+    {
+        SetLastError(-1, "Update not supported for read only objects");
+        return false;
+    }
+    bool bResult = AbstractMethodDefType::UpdateContainedData();
+    if (m_ContainedData == nullptr || !m_ContainedData->Loaded())
+        return bResult;
+    try
+    {
+        DataClassSupport::ElementLocation element(m_ContainedData, GetContainerName(), m_bChildContainer, false);
+        if (!element.Found())
+            return bResult;
+        bResult = m_ContainedData->SetDataStr("Unused", m_Unused.c_str(), 0);
+        element.Reactivate();
+        bResult = m_ContainedData->SetDataStr("@Name", m_Name.c_str(), 0);
+        element.Reactivate();
+        // The element now holds the attributes as written; find it by them from now on.
+        RememberElementPredicate(m_ContainedData->GetActiveQueryNode("", 0));
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
+    }
+    return bResult;
+}
+
+bool DataProcessorMethodType::PopulateDataMembers(xalanc::XalanNode* pNode)
+{
+    if (pNode == nullptr || m_ContainedData == nullptr)
+        return false;
+    try
+    {
+        // The base reads its members first; its result is not this class's.
+        AbstractMethodDefType::PopulateDataMembers(pNode);
+        for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
+             pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == xalanc::XalanNode::TEXT_NODE)
+                continue;
+            const zelkString sName = DataClassSupport::NodeName(pChild);
+            if (sName == "Unused")
+                m_Unused = m_ContainedData->GetStringValue(pChild);
+        }
+        m_Name = m_ContainedData->GetAttribValue(pNode, "Name");
+        RememberElementPredicate(pNode);
+        return true;
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
+        return false;
+    }
+}
+
+void DataProcessorMethodType::ResetDataMembers()
+{
+    AbstractMethodDefType::ResetDataMembers();
+    m_Unused = "";
+    m_Name = "";
+}
+
+zelkString DataProcessorMethodType::GetUnused()
+{
+    return m_Unused;
+}
+
+void DataProcessorMethodType::SetUnused(const char* szNew)
+{
+    m_Unused = szNew;
+}
+
+zelkString DataProcessorMethodType::GetName()
+{
+    return m_Name;
+}
+
+void DataProcessorMethodType::SetName(const char* szNew)
+{
+    m_Name = szNew;
+}
+
+bool DataProcessorMethodType::AutoFillTypeInfo()
+{
+    return true;
+}
+
+void DataProcessorMethodType::RememberElementPredicate(xalanc::XalanNode* pElement)
+{
+    if (pElement == nullptr)
+        return;
+    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+}

@@ -1,0 +1,74 @@
+// Generated from Descriptions/SystemsManagementTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class SystemsManagementPacketType;
+class AvailabilityType;
+class SystemEventPacketType;
+
+// The body of a systems-management packet: its type and, by that type, an availability
+// record or a system event; a child object is null while the packet lacks its element.
+class SystemsManagementPacketType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit SystemsManagementPacketType(bool bBuildFromScratch);
+    ~SystemsManagementPacketType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual SystemsManagementPacketTypeEnum GetPacketType();
+    virtual void SetPacketType(const SystemsManagementPacketTypeEnum& szNew);
+
+    // The object keeps owning what GetAvailability returns; SetAvailability takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual AvailabilityType* GetAvailability();
+    virtual void SetAvailability(AvailabilityType* szNew);
+
+    // The object keeps owning what GetSystemEvent returns; SetSystemEvent takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual SystemEventPacketType* GetSystemEvent();
+    virtual void SetSystemEvent(SystemEventPacketType* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    SystemsManagementPacketTypeEnum m_PacketType;
+    AvailabilityType* m_Availability;
+    SystemEventPacketType* m_SystemEvent;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
