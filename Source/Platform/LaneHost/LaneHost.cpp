@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,11 @@
 
 namespace
 {
+
+// Held while a signal is turned into a request and while the host begins to stop, so that
+// no request looks into the roots that StopFramework is taking down.
+std::mutex g_stopLock;
+bool g_bStopping = false;
 
 void RequestShutdown(FrameworkLoader* pLoader)
 {
@@ -80,15 +86,24 @@ int main(int argc, char** argv)
 
     // The roots are started: the signal thread may look them up.
     std::thread([pLoader, stopSignals] {
-        int nSignal = 0;
-        if (sigwait(&stopSignals, &nSignal) == 0)
+        for (;;)
         {
+            int nSignal = 0;
+            if (sigwait(&stopSignals, &nSignal) != 0)
+                continue;
+            std::lock_guard<std::mutex> lock(g_stopLock);
+            if (g_bStopping)
+                continue;
             std::cout << "lanehost: signal " << nSignal << ", shutting down." << std::endl;
             RequestShutdown(pLoader);
         }
     }).detach();
 
     pLoader->WaitForFrameworkShutdown();
+    {
+        std::lock_guard<std::mutex> lock(g_stopLock);
+        g_bStopping = true;
+    }
     pLoader->StopFramework(&std::cout);
     FrameworkLoader::SetFrameworkLoader(nullptr);
     delete pLoader;
