@@ -239,3 +239,24 @@ TEST_F(FrameworkStartStopTest, HelperProgramsStartAndOneThatCannotRunIsReported)
     EXPECT_EQ(1, pLoader->RestartConsoleProcess("/bin/true"));
     EXPECT_EQ(0, pLoader->CheckConsoleProcess("/bin/true"));
 }
+
+TEST_F(FrameworkStartStopTest, ARootStillRunningAfterItsAllowanceIsLoggedAndKept)
+{
+    WriteLane(Entry("Holder", "CreateNewPostponingTestThread", kTestThreads));
+    std::unique_ptr<StartStopLoader> pLoader(new StartStopLoader(ConfigDir(), false, nullptr, false));
+    pLoader->MakeQuick(120000);
+    ASSERT_TRUE(pLoader->StartFramework({}, nullptr, false, 0));
+    ASSERT_EQ(1u, pLoader->Roots().size());
+    ThreadBase* pHolder = pLoader->Roots()[0];
+
+    EXPECT_TRUE(pLoader->StopFramework(nullptr));
+    EXPECT_TRUE(InOrder(Log(), {"Stopping root thread: Holder ",
+                                "Root thread 'Holder' did not end in time; it is abandoned and its object is kept.",
+                                "Shutdown framework complete."}));
+    EXPECT_EQ(std::string::npos, Log().find("[Holder]  Successfully unloaded"));
+
+    // Still alive and served: once answered it ends, and only then is it deleted.
+    pHolder->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket("SHUTDOWN_RESPONSE", "Test"), false);
+    ASSERT_TRUE(pHolder->WaitForAllThreadsDestroyed(10000));
+    delete pHolder;
+}
