@@ -267,8 +267,12 @@ void* runGrimReaperThread(void* object)
     FrameworkLoader* pLoader = static_cast<FrameworkLoader*>(object);
     const int nAllowance = pLoader != nullptr ? pLoader->GetForceShutdownTimer() : kDefaultForceShutdownTime;
     const int nExitCode = pLoader != nullptr ? FrameworkLoader::GetExitCode() : 0;
+    // Cancelled inside the log write, the thread would leave the log's lock held.
+    int nOldState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &nOldState);
     FrameworkLoader::writeShutdownLogMsg("Fail Safe shutdown timer started for %d seconds",
                                          nAllowance == -1 ? -1 : nAllowance / 1000);
+    pthread_setcancelstate(nOldState, nullptr);
     if (nAllowance == -1)
     {
         for (;;)
