@@ -16,7 +16,6 @@
 #include "FrameworkDBOptionsLoader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "MemoryTracker.h"
-#include "ShutdownLog.h"
 #include "SimpleValueLookup.h"
 #include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
@@ -65,7 +64,8 @@ bool ReadOption(ValueLookupBase* pLookup, const char* szName, zelkString& strVal
 FrameworkLoader::FrameworkLoader(zelkString strConfigDirectoryPath, bool bForceAllFeaturesEnabled,
                                  const char* strStopAfterInclude, bool bUseDBOptions)
     : m_intForceShutdowTimer(kForceShutdownTime), m_ShutDownEvent(nullptr),
-      m_strConfigDirectoryPath(strConfigDirectoryPath), m_EnableDebugPulseTimer(false)
+      m_strConfigDirectoryPath(strConfigDirectoryPath), m_EnableDebugPulseTimer(false),
+      m_nRootShutdownAllowance(90000), m_nDisconnectPauseMs(2000)
 {
     const zelkString& D = m_strConfigDirectoryPath;
     if (SupportFunc::FileExists(D + "\\MemoryTracker.on"))
@@ -88,7 +88,7 @@ FrameworkLoader::FrameworkLoader(zelkString strConfigDirectoryPath, bool bForceA
     }
 
     // The shut-down log of the previous run becomes the previous copy.
-    std::lock_guard<std::mutex> lock(ShutdownLog::FileLock());
+    std::lock_guard<ZelkQuor::SyncMutex> lock(m_ShutdownMsgFile);
     SupportFunc::CopyFile(SupportFunc::GetPlatformPath("..\\Capture\\AppShutdown.log"),
                           SupportFunc::GetPlatformPath("..\\Capture\\AppShutdown_prev.log"), false);
     SupportFunc::DeleteFilesWithWildcards(SupportFunc::GetPlatformPath("..\\Capture\\AppShutdown.log"));

@@ -15,16 +15,17 @@
 // exists. The host registers the loader with SetFrameworkLoader; the constructor does not.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
 #include <istream>
 #include <memory>
 #include <vector>
 
+#include "SyncTools.h"
 #include "ZelkString.h"
 
-namespace ZelkQuor
-{
-class SyncEvent;
-}
+class ParameterList;
 class FrameworkDBOptionsLoader;
 class SimpleValueLookup;
 class ThreadBase;
@@ -65,6 +66,41 @@ public:
     virtual zelkString GetAppName();
     virtual int GetForceShutdownTimer();
 
+    // ---- Start-up and shut-down (host's thread) ----
+
+    // Starts the helper programs (first or last, as bStartProcessesFirst says), applies
+    // the string entries of pOverrideOptions (may be null) to the option store, and
+    // creates and starts the roots listed under "FrameworkLoader" in "LoadConfig", one
+    // tree at a time, in list order. False when the load tree or its root list is
+    // missing, on a second call, or when something threw (printed).
+    virtual bool StartFramework(std::vector<zelkString> processes, ParameterList* pOverrideOptions,
+                                bool bStartProcessesFirst, long nProcessSleepTime);
+    // Returns when the object manager signals the shut-down event; at once without one.
+    virtual void WaitForFrameworkShutdown();
+    // Stops and deletes the roots, last first, under the fail-safe. app_cout (may be null)
+    // receives progress lines. Always true.
+    virtual bool StopFramework(std::ostream* app_cout);
+    // A root the caller has started already; stopped and deleted like the others. Not
+    // while StartFramework or StopFramework runs.
+    virtual void AddCustomRootThread(ThreadBase* pThreadAlreadyStarted);
+    // The thread of that unique name in any root's tree, or null.
+    virtual ThreadBase* FindThreadInLoadTree(zelkString sUniqueName);
+
+    // ---- Helper console processes ----
+
+    // Starts each program in order, then sleeps nProcessSleepTime ms (when 1 or more).
+    virtual void LoadStartupProcesses(std::vector<zelkString> processes, long nProcessSleepTime);
+    // Forks and executes the program (backslash form) with its path as its only argument;
+    // a program that cannot be executed is captured as a failure. strTitle is not used.
+    virtual void StartNewConsoleProcess(zelkString strProcess, zelkString strTitle);
+    // Tests nothing on this platform: 0.
+    virtual int CheckConsoleProcess(zelkString sProcessPath);
+    // Starts the program again (a running copy is not stopped): 1; -1 after an exception.
+    virtual int RestartConsoleProcess(zelkString sProcessPath);
+    // Do nothing on this platform.
+    virtual void StopConsoleProcesses();
+    virtual void StopConsoleProcessByTitle(zelkString strTitle, zelkString strProcess, long timeout);
+
     // The lines of a load list read from in; see LoadConfigFileList. Lines over 254
     // characters are reported and skipped.
     static bool ReadConfigFileList(std::istream& in, const zelkString& strConfigDirectoryPath,
@@ -77,6 +113,14 @@ public:
     static void SetFrameworkLoader(FrameworkLoader* fl);
     static void SetExitCode(int ExitCode);
     static int GetExitCode();
+
+    // Appends "[<time stamp>] <message> \n" and an empty line to "..\Capture\AppShutdown.log"
+    // under m_ShutdownMsgFile. Any thread; a record that cannot be written is lost.
+    static void writeShutdownLogMsg(const char* szMsg, ...) __attribute__((format(printf, 1, 2)));
+    // Held by every access to the shut-down log files.
+    static ZelkQuor::SyncMutex m_ShutdownMsgFile;
+    // True while StopFramework runs; the fail-safe ends the process only then.
+    static std::atomic<bool> bShutdownFailed;
 
 protected:
     // Installs the built-in option-value document in pConfig; false when it is null or the
@@ -94,6 +138,10 @@ protected:
     // the pass-0 store once the final one replaces it, and the raw values when the
     // features were loaded against them. Freed after those documents, at tear-down.
     std::vector<std::unique_ptr<ValueLookupBase>> m_retiredLookups;
+    // The time each root is given to end (ms) and the pause before the helper programs are
+    // stopped; tests set them short.
+    std::int32_t m_nRootShutdownAllowance;
+    long m_nDisconnectPauseMs;
 
     static FrameworkLoader* s_FrameworkLoader;
     static bool s_bDBSupportEnabled;
@@ -110,4 +158,10 @@ private:
     bool InstallFinalStore(ValueLookupBase*& P);
     void LoadFactoryMap();
     void ReadSwitches(ValueLookupBase* P);
+    bool StartRoots(std::vector<zelkString>& processes, ParameterList* pOverrideOptions, bool bStartProcessesFirst,
+                    long nProcessSleepTime);
 };
+
+// The fail-safe thread's body: object is the loader (or null). Ends the process with the
+// loader's exit code when StopFramework is still running after the forced shut-down time.
+extern "C" void* runGrimReaperThread(void* object);

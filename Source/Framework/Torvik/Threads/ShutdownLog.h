@@ -1,17 +1,13 @@
-// ShutdownLog: the shut-down log "..\Capture\AppShutdown.log", in which thread unloading
-// and destruction leave one time-stamped line each. Any thread may write; the framework
-// loader writes its own lines here too.
+// ShutdownLog: the thread code's lines in the shut-down log "..\Capture\AppShutdown.log"
+// (thread unloading and destruction leave one record each). The framework loader's
+// writeShutdownLogMsg is the one writer of that log: these lines go through it, under its
+// lock, as time-stamped records followed by an empty line.
 #pragma once
-
-#include <mutex>
 
 class ShutdownLog
 {
 public:
-    // Formats the message (printf style) and appends "[<time stamp>] <message> \n" as one
-    // write, under a process-wide lock, so lines of several threads never mix. A log that
-    // cannot be opened loses the line; the caller is never disturbed.
+    // Formats the message (printf style) and hands it to the loader's log writer. A log
+    // that cannot be opened loses the record; the caller is never disturbed.
     static void Write(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
-    // The lock every write holds; whoever moves or removes the log file holds it too.
-    static std::mutex& FileLock();
 };

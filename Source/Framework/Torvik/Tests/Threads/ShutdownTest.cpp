@@ -58,14 +58,16 @@ protected:
 
     std::string LogText() { return ReadFile(m_root / "Capture" / "AppShutdown.log"); }
 
-    // The messages of the shut-down log, without their time stamps; a line of another
-    // form fails the test.
+    // The messages of the shut-down log, without their time stamps; a record of another
+    // form, or one not followed by its empty line, fails the test.
     std::vector<std::string> LogMessages()
     {
         std::vector<std::string> vMessages;
         std::istringstream stLog(LogText());
         for (std::string strLine; std::getline(stLog, strLine);)
         {
+            std::string strEmpty;
+            EXPECT_TRUE(std::getline(stLog, strEmpty) && strEmpty.empty()) << strLine;
             std::smatch match;
             EXPECT_TRUE(std::regex_match(strLine, match, kLogLine)) << strLine;
             vMessages.push_back(match.size() > 1 ? match[1].str() : strLine);
@@ -317,9 +319,14 @@ TEST_F(ShutdownLogTest, LinesFromManyThreadsArriveWholeWithTheirTimeStamps)
 
     std::istringstream stLog(ReadFile(m_root / "Capture" / "AppShutdown.log"));
     const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] writer \d line \d+ x{10000} )");
+    // Each record is its line and an empty one.
     int nCount = 0;
     for (std::string strLine; std::getline(stLog, strLine); ++nCount)
+    {
         ASSERT_TRUE(std::regex_match(strLine, line)) << strLine.substr(0, 80);
+        ASSERT_TRUE(std::getline(stLog, strLine));
+        ASSERT_EQ("", strLine);
+    }
     EXPECT_EQ(nThreads * nLines, nCount);
 }
 

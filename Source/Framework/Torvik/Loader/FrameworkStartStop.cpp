@@ -1,0 +1,316 @@
+// FrameworkLoader: starting the root threads, waiting for the end, stopping them under the
+// fail-safe, the shut-down log and the list of roots.
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+#include "ClassCreator.h"
+#include "ConfigOptions.h"
+#include "ConfigTracker.h"
+#include "ConfigTypes.h"
+#include "FactoryBase.h"
+#include "FrameworkDBOptionsLoader.h"
+#include "FrameworkLoader.h"
+#include "ObjectManagerThread.h"
+#include "ParameterList.h"
+#include "SupportFunc.h"
+#include "SystemRootThread.h"
+#include "ThreadBase.h"
+#include "Torvik.h"
+
+ZelkQuor::SyncMutex FrameworkLoader::m_ShutdownMsgFile;
+std::atomic<bool> FrameworkLoader::bShutdownFailed(false);
+
+namespace
+{
+
+const char kLoadConfigName[] = "LoadConfig";
+const int kDefaultForceShutdownTime = 120000;
+
+// Sleeps the whole time, going on after an interruption with what remains.
+void SleepMilliseconds(unsigned long nMs)
+{
+    timespec remaining;
+    remaining.tv_sec = static_cast<time_t>(nMs / 1000);
+    remaining.tv_nsec = static_cast<long>(nMs % 1000) * 1000000L;
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR)
+    {
+    }
+}
+
+// One write, resumed after a short write or a signal, so the record lands whole.
+void AppendRecord(const std::string& strPath, const std::string& strRecord)
+{
+    const int nFile = ::open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (nFile < 0)
+        return;
+    size_t nDone = 0;
+    while (nDone < strRecord.size())
+    {
+        const ssize_t nWritten = ::write(nFile, strRecord.data() + nDone, strRecord.size() - nDone);
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            break;
+        nDone += static_cast<size_t>(nWritten);
+    }
+    ::close(nFile);
+}
+
+void SetGlobalRootOfAll(std::vector<ThreadBase*>& vRoots, ThreadBase* pGlobalRoot)
+{
+    for (ThreadBase* pThread : vRoots)
+        if (SystemRootThread* pRoot = dynamic_cast<SystemRootThread*>(pThread))
+            pRoot->SetGlobalRootThread(pGlobalRoot);
+}
+
+} // namespace
+
+void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
+{
+    if (szMsg == nullptr)
+        return;
+    std::lock_guard<ZelkQuor::SyncMutex> lock(m_ShutdownMsgFile);
+    try
+    {
+        zelkString strMessage;
+        va_list args;
+        va_start(args, szMsg);
+        strMessage.FormatWithArgumentList(szMsg, args);
+        va_end(args);
+        const zelkString strStamp = SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp());
+        const std::string strRecord = "[" + std::string(strStamp.c_str()) + "] " + strMessage.c_str() + " \n\n";
+        AppendRecord(SupportFunc::GetPlatformPath("..\\Capture\\AppShutdown.log").c_str(), strRecord);
+    }
+    catch (...)
+    {
+    }
+}
+
+bool FrameworkLoader::StartFramework(std::vector<zelkString> processes, ParameterList* pOverrideOptions,
+                                     bool bStartProcessesFirst, long nProcessSleepTime)
+{
+    // A second start would leave the first set of roots without a shut-down event of
+    // their own and start every root twice.
+    if (m_ShutDownEvent != nullptr)
+    {
+        std::puts("The framework is already started!!!");
+        return false;
+    }
+    try
+    {
+        return StartRoots(processes, pOverrideOptions, bStartProcessesFirst, nProcessSleepTime);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Exception starting the framework: %s\n", e.what());
+    }
+    catch (...)
+    {
+        std::puts("Unknown exception starting the framework!!!");
+    }
+    return false;
+}
+
+bool FrameworkLoader::StartRoots(std::vector<zelkString>& processes, ParameterList* pOverrideOptions,
+                                 bool bStartProcessesFirst, long nProcessSleepTime)
+{
+    if (bStartProcessesFirst)
+        LoadStartupProcesses(processes, nProcessSleepTime);
+
+    m_ShutDownEvent = new ZelkQuor::SyncEvent(TRUE, FALSE);
+
+    LoadConfigType* pLoadConfig = dynamic_cast<LoadConfigType*>(ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+        kLoadConfigName, "LoadConfigType", new ClassCreator<StructuralConfigLoader, LoadConfigType>()));
+    if (pLoadConfig == nullptr || !pLoadConfig->Valid())
+    {
+        std::puts("Error Loading Configuration!!!\n");
+        return false;
+    }
+
+    ValueLookupBase* pStore = Torvik::GetSystemConfigOptions();
+    if (pOverrideOptions != nullptr && pStore != nullptr)
+    {
+        for (unsigned int i = 0; i < pOverrideOptions->size(); ++i)
+        {
+            ParameterList::ParameterDataType* pEntry = pOverrideOptions->ItemData(i);
+            if (pEntry != nullptr && pEntry->dcType == ParameterList::dcString)
+                pStore->SetStringValue(pEntry->ElementName.c_str(), pEntry->strValue.c_str());
+        }
+    }
+
+    ThreadChildListType* pRootList = pLoadConfig->GetThreadChildList("FrameworkLoader");
+    if (pRootList == nullptr)
+    {
+        std::puts("Error Loading Root thread configuration!!!\n");
+        return false;
+    }
+
+    ThreadBase* pObjectManager = nullptr;
+    for (int i = 0; i < pRootList->GetChildThreadLength(); ++i)
+    {
+        ChildThreadType* pEntry = pRootList->GetChildThread(i);
+        if (pEntry == nullptr || !ThreadBase::GetThreadConfigured(pEntry->GetConfigValue(), pEntry->GetConfigLogic()))
+            continue;
+        ThreadBase* pThread =
+            CallGenericClassFactory<ThreadBase>(pEntry->GetComponentClassFactory(), pEntry->GetLibraryPath());
+        if (pThread == nullptr)
+            continue;
+        if (ObjectManagerThread* pManager = dynamic_cast<ObjectManagerThread*>(pThread))
+        {
+            pManager->SetEnableDebugPulseTimer(m_EnableDebugPulseTimer);
+            SetGlobalRootOfAll(m_global_threads, pManager);
+            pObjectManager = pManager;
+        }
+        pThread->SetShutdownEvent(m_ShutDownEvent);
+        pThread->StartThread(nullptr, pEntry->GetInitializeString().c_str(), pEntry->GetUniqueName().c_str(),
+                             pEntry->GetSubSystemName().c_str(), kLoadConfigName);
+        pThread->SetThreadPriorityLevel(pEntry->GetThreadPriority());
+        if (pObjectManager != nullptr)
+            if (SystemRootThread* pRoot = dynamic_cast<SystemRootThread*>(pThread))
+                pRoot->SetGlobalRootThread(pObjectManager);
+        pThread->WaitForAllThreadsCreated();
+        m_global_threads.push_back(pThread);
+    }
+
+    if (m_dbOptionsLoader)
+        m_dbOptionsLoader->WriteStartupMessagesToCapture(pObjectManager);
+    if (ConfigOptions* pOptions = dynamic_cast<ConfigOptions*>(Torvik::GetSystemConfigOptions()))
+        pOptions->WriteStartupMessagesToCapture(pObjectManager);
+
+    if (!bStartProcessesFirst)
+        LoadStartupProcesses(processes, nProcessSleepTime);
+    return true;
+}
+
+void FrameworkLoader::WaitForFrameworkShutdown()
+{
+    if (m_ShutDownEvent == nullptr)
+        return;
+    try
+    {
+        m_ShutDownEvent->wait(ZelkQuor::kSyncWaitForever);
+    }
+    catch (...)
+    {
+    }
+}
+
+bool FrameworkLoader::StopFramework(std::ostream* app_cout)
+{
+    if (app_cout != nullptr)
+        *app_cout << "Stopping framework threads...\n";
+    writeShutdownLogMsg("Shutdown Framework started ...");
+    bShutdownFailed = true;
+
+    pthread_t reaper;
+    const bool bReaper = pthread_create(&reaper, nullptr, runGrimReaperThread, this) == 0;
+    if (!bReaper)
+        std::puts("Error creating the Grim Reaper, death is not assured.");
+
+    for (size_t n = m_global_threads.size(); n-- > 0;)
+    {
+        ThreadBase* pThread = m_global_threads[n];
+        if (pThread == nullptr)
+            continue;
+        m_global_threads[n] = nullptr;
+        const zelkString strName = pThread->GetUniqueName();
+        if (app_cout != nullptr)
+            *app_cout << "Stopping thread: " << strName.c_str() << "\n";
+        writeShutdownLogMsg("Stopping root thread: %s ", strName.c_str());
+        pThread->StartShutdown(m_nRootShutdownAllowance, true);
+        // A root whose OS thread still runs would use freed memory: it is kept, as the
+        // thread core keeps a child it had to abandon.
+        if (!pThread->WaitForAllThreadsDestroyed(0))
+        {
+            writeShutdownLogMsg("Root thread '%s' did not end in time; it is abandoned and its object is kept.",
+                                strName.c_str());
+            continue;
+        }
+        if (app_cout != nullptr)
+            *app_cout << "  (deleting thread)\n";
+        delete pThread;
+        if (app_cout != nullptr)
+            *app_cout << "  (thread deleted)\n";
+    }
+
+    if (app_cout != nullptr)
+        *app_cout << "Giving additional processes a chance to handle disconnects...\n";
+    SleepMilliseconds(static_cast<unsigned long>(m_nDisconnectPauseMs > 0 ? m_nDisconnectPauseMs : 0));
+    if (app_cout != nullptr)
+        *app_cout << "Stopping additional processes...\n";
+    StopConsoleProcesses();
+    if (app_cout != nullptr)
+        *app_cout << "StopFramework() done.\n";
+    writeShutdownLogMsg("Shutdown framework complete.");
+
+    bShutdownFailed = false;
+    if (bReaper)
+    {
+        pthread_cancel(reaper);
+        pthread_join(reaper, nullptr);
+    }
+    return true;
+}
+
+void* runGrimReaperThread(void* object)
+{
+    FrameworkLoader* pLoader = static_cast<FrameworkLoader*>(object);
+    const int nAllowance = pLoader != nullptr ? pLoader->GetForceShutdownTimer() : kDefaultForceShutdownTime;
+    const int nExitCode = pLoader != nullptr ? FrameworkLoader::GetExitCode() : 0;
+    // Cancelled inside the log write, the thread would leave the log's lock held.
+    int nOldState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &nOldState);
+    FrameworkLoader::writeShutdownLogMsg("Fail Safe shutdown timer started for %d seconds",
+                                         nAllowance == -1 ? -1 : nAllowance / 1000);
+    pthread_setcancelstate(nOldState, nullptr);
+    if (nAllowance == -1)
+    {
+        for (;;)
+            SleepMilliseconds(3600UL * 1000UL);
+    }
+    SleepMilliseconds(static_cast<unsigned int>(nAllowance));
+    if (FrameworkLoader::bShutdownFailed)
+    {
+        FrameworkLoader::writeShutdownLogMsg("Shutdown is hung, force the kill!");
+        // The hung threads may hold any lock: no exit handlers run.
+        _exit(nExitCode);
+    }
+    return nullptr;
+}
+
+void FrameworkLoader::AddCustomRootThread(ThreadBase* pThreadAlreadyStarted)
+{
+    if (pThreadAlreadyStarted == nullptr)
+        return;
+    m_global_threads.push_back(pThreadAlreadyStarted);
+    SetGlobalRootOfAll(m_global_threads, pThreadAlreadyStarted);
+}
+
+ThreadBase* FrameworkLoader::FindThreadInLoadTree(zelkString sUniqueName)
+{
+    try
+    {
+        for (ThreadBase* pThread : m_global_threads)
+        {
+            SystemRootThread* pRoot = dynamic_cast<SystemRootThread*>(pThread);
+            if (pRoot == nullptr)
+                continue;
+            if (ThreadBase* pFound = pRoot->FindDecendentThreadByUniqueName(sUniqueName.c_str()))
+                return pFound;
+        }
+    }
+    catch (...)
+    {
+    }
+    return nullptr;
+}

@@ -1,0 +1,34 @@
+// Root threads for the framework loader's start and stop: a plain system root, and an
+// object manager whose shut-down delay is short enough for a test.
+#include "EventPacket.h"
+#include "ObjectManagerThread.h"
+#include "SystemRootThread.h"
+
+#define TEST_THREAD_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace
+{
+
+// "Torvik.ThreadBase.TestRootThread"
+class TestRootThread : public SystemRootThread
+{
+public:
+    TestRootThread() { GenerateClassName("TestRootThread"); }
+
+protected:
+    void Initialize() override {}
+    void ThreadQueueImpl() override { RunStandardQueueLoop(); }
+    void HandleEvent(EventPacket*) override {}
+};
+
+} // namespace
+
+TEST_THREAD_EXPORT ThreadBase* CreateNewTestRootThread()
+{
+    return new TestRootThread();
+}
+
+TEST_THREAD_EXPORT ThreadBase* CreateNewQuickObjectManagerThread()
+{
+    return new ObjectManagerThread(100, 60000);
+}
