@@ -14,6 +14,7 @@
 #include "CaptureSupport.h"
 #include "FrameworkLoader.h"
 #include "SupportFunc.h"
+#include "SyncTools.h"
 #include "TorvikFactory.h"
 
 namespace
@@ -39,16 +40,6 @@ std::unique_ptr<CaptureSupport> NewCaptureSupport()
         pCapture->SetUniqueName("FrameworkLoader");
     }
     return pCapture;
-}
-
-void SleepMilliseconds(long nMs)
-{
-    timespec remaining;
-    remaining.tv_sec = static_cast<time_t>(nMs / 1000);
-    remaining.tv_nsec = (nMs % 1000) * 1000000L;
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR)
-    {
-    }
 }
 
 // Decimal digits of a non-negative number, without the C library (the child of a fork
@@ -109,7 +100,7 @@ void FrameworkLoader::LoadStartupProcesses(std::vector<zelkString> processes, lo
         for (const zelkString& strProcess : processes)
             StartNewConsoleProcess(strProcess, ConsoleTitle(strProcess));
         if (nProcessSleepTime >= 1)
-            SleepMilliseconds(nProcessSleepTime);
+            ZelkQuor::LinuxThreadTools::LinuxSleep(nProcessSleepTime);
     }
     catch (...)
     {

@@ -23,6 +23,7 @@
 #include "ObjectManagerThread.h"
 #include "ParameterList.h"
 #include "SupportFunc.h"
+#include "SyncTools.h"
 #include "SystemRootThread.h"
 #include "ThreadBase.h"
 #include "Torvik.h"
@@ -37,16 +38,6 @@ const char kLoadConfigName[] = "LoadConfig";
 const int kDefaultForceShutdownTime = 120000;
 
 // Sleeps the whole time, going on after an interruption with what remains.
-void SleepMilliseconds(unsigned long nMs)
-{
-    timespec remaining;
-    remaining.tv_sec = static_cast<time_t>(nMs / 1000);
-    remaining.tv_nsec = static_cast<long>(nMs % 1000) * 1000000L;
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR)
-    {
-    }
-}
-
 // One write, resumed after a short write or a signal, so the record lands whole.
 void AppendRecord(const std::string& strPath, const std::string& strRecord)
 {
@@ -245,7 +236,7 @@ bool FrameworkLoader::StopFramework(std::ostream* app_cout)
 
     if (app_cout != nullptr)
         *app_cout << "Giving additional processes a chance to handle disconnects...\n";
-    SleepMilliseconds(static_cast<unsigned long>(m_nDisconnectPauseMs > 0 ? m_nDisconnectPauseMs : 0));
+    ZelkQuor::LinuxThreadTools::LinuxSleep(static_cast<unsigned long>(m_nDisconnectPauseMs > 0 ? m_nDisconnectPauseMs : 0));
     if (app_cout != nullptr)
         *app_cout << "Stopping additional processes...\n";
     StopConsoleProcesses();
@@ -276,9 +267,9 @@ void* runGrimReaperThread(void* object)
     if (nAllowance == -1)
     {
         for (;;)
-            SleepMilliseconds(3600UL * 1000UL);
+            ZelkQuor::LinuxThreadTools::LinuxSleep(3600UL * 1000UL);
     }
-    SleepMilliseconds(static_cast<unsigned int>(nAllowance));
+    ZelkQuor::LinuxThreadTools::LinuxSleep(static_cast<unsigned int>(nAllowance));
     if (FrameworkLoader::bShutdownFailed)
     {
         FrameworkLoader::writeShutdownLogMsg("Shutdown is hung, force the kill!");

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "PosIXThreadSupport.h"
+#include "SyncTools.h"
 #include "TimerSupport.h"
 
 #ifndef sigev_notify_thread_id
@@ -30,14 +31,6 @@ zelkString strLastTimerOperation = "Unknown";
 std::atomic<LinuxTimerThread*> s_pLinuxTimerThread(nullptr);
 
 typedef std::lock_guard<ZelkQuor::SyncMutex> TimerLock;
-
-void SleepMilliseconds(long nMilliseconds)
-{
-    timespec rest = {nMilliseconds / 1000, (nMilliseconds % 1000) * 1000000L};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR)
-    {
-    }
-}
 
 void WriteLine(const char* szText)
 {
@@ -124,7 +117,7 @@ LinuxTimerThread::LinuxTimerThread()
 
 LinuxTimerThread::~LinuxTimerThread()
 {
-    SleepMilliseconds(20);
+    ZelkQuor::LinuxThreadTools::LinuxSleep(20);
     if (m_ProcessTimersThread != nullptr)
     {
         if (m_ProcessTimersThread->IsCreated())

@@ -11,6 +11,7 @@
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "SupportFunc.h"
+#include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
 #include "ThreadValidator.h"
@@ -34,13 +35,6 @@ typedef std::lock_guard<ZelkQuor::SyncMutex> TimerLock;
 
 namespace
 {
-void SleepMilliseconds(long nMilliseconds)
-{
-    timespec rest = {nMilliseconds / 1000, (nMilliseconds % 1000) * 1000000L};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR)
-    {
-    }
-}
 } // namespace
 
 // ---- records ----
@@ -159,7 +153,7 @@ void TimerThreadBase::ThreadQueueImpl()
             {
                 std::puts("Timer Active while shutdown in progress, reseting now...");
                 ResetTimer(true);
-                SleepMilliseconds(200);
+                ZelkQuor::LinuxThreadTools::LinuxSleep(200);
             }
             std::fflush(stdout);
             delete pEvent;
