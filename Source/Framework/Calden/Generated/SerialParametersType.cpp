@@ -42,10 +42,10 @@ zelkString SerialParametersType::GetBaseType()
 
 void SerialParametersType::GetProperties(ParameterList& pList)
 {
-    pList.Add(SupportFunc::GetStrValue(m_BaudRate).c_str(), ParameterList::dcString, "BaudRate", false);
-    pList.Add(SupportFunc::GetStrValue(m_DataBits).c_str(), ParameterList::dcString, "DataBits", false);
     pList.Add(m_PortLoaderFactoryName.c_str(), ParameterList::dcString, "PortLoaderFactoryName", false);
     pList.Add(m_PortLoaderFactoryMethod.c_str(), ParameterList::dcString, "PortLoaderFactoryMethod", false);
+    pList.Add(SupportFunc::GetStrValue(m_BaudRate).c_str(), ParameterList::dcString, "BaudRate", false);
+    pList.Add(SupportFunc::GetStrValue(m_DataBits).c_str(), ParameterList::dcString, "DataBits", false);
     pList.Add(m_Stxchar.c_str(), ParameterList::dcString, "Stxchar", false);
     pList.Add(m_Etxchar.c_str(), ParameterList::dcString, "Etxchar", false);
 }
@@ -64,6 +64,10 @@ bool SerialParametersType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
         DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);
         if (element.Found())
         {
+            if (pMergeData->NodeExists("PortLoaderFactoryName", 0))
+                m_PortLoaderFactoryName = pMergeData->GetDataStr("PortLoaderFactoryName", 0);
+            if (pMergeData->NodeExists("PortLoaderFactoryMethod", 0))
+                m_PortLoaderFactoryMethod = pMergeData->GetDataStr("PortLoaderFactoryMethod", 0);
             if (pMergeData->NodeExists("BaudRate", 0))
                 m_BaudRate = pMergeData->GetDataInt("BaudRate", 0);
             if (pMergeData->NodeExists("DataBits", 0))
@@ -74,10 +78,6 @@ bool SerialParametersType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
                 m_StopBits = pMergeData->GetDataStr("StopBits", 0).c_str();
             if (pMergeData->NodeExists("Control", 0))
                 m_Control = pMergeData->GetDataStr("Control", 0).c_str();
-            if (pMergeData->NodeExists("PortLoaderFactoryName", 0))
-                m_PortLoaderFactoryName = pMergeData->GetDataStr("PortLoaderFactoryName", 0);
-            if (pMergeData->NodeExists("PortLoaderFactoryMethod", 0))
-                m_PortLoaderFactoryMethod = pMergeData->GetDataStr("PortLoaderFactoryMethod", 0);
             if (pMergeData->NodeExists("Stxchar", 0))
                 m_Stxchar = pMergeData->GetDataStr("Stxchar", 0);
             if (pMergeData->NodeExists("Etxchar", 0))
@@ -135,14 +135,14 @@ bool SerialParametersType::DumpMergeContents(const zelkString& sParentQuery, Ful
             DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);
         if (pElement == nullptr)
             return true;
+        bResult &= DataClassSupport::AppendText(pOutput, pElement, "PortLoaderFactoryName", m_PortLoaderFactoryName);
+        bResult &=
+            DataClassSupport::AppendText(pOutput, pElement, "PortLoaderFactoryMethod", m_PortLoaderFactoryMethod);
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "BaudRate", SupportFunc::GetStrValue(m_BaudRate));
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "DataBits", SupportFunc::GetStrValue(m_DataBits));
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "Parity", m_Parity.StringOf());
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "StopBits", m_StopBits.StringOf());
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "Control", m_Control.StringOf());
-        bResult &= DataClassSupport::AppendText(pOutput, pElement, "PortLoaderFactoryName", m_PortLoaderFactoryName);
-        bResult &=
-            DataClassSupport::AppendText(pOutput, pElement, "PortLoaderFactoryMethod", m_PortLoaderFactoryMethod);
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "Stxchar", m_Stxchar);
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "Etxchar", m_Etxchar);
     }
@@ -168,13 +168,13 @@ bool SerialParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
         xercesc::DOMNode* pElement = element.Node();
+        bResult &= CreateTextNode(pElement, element.Document(), "PortLoaderFactoryName", m_PortLoaderFactoryName);
+        bResult &= CreateTextNode(pElement, element.Document(), "PortLoaderFactoryMethod", m_PortLoaderFactoryMethod);
         bResult &= CreateTextNode(pElement, element.Document(), "BaudRate", SupportFunc::GetStrValue(m_BaudRate));
         bResult &= CreateTextNode(pElement, element.Document(), "DataBits", SupportFunc::GetStrValue(m_DataBits));
         bResult &= CreateTextNode(pElement, element.Document(), "Parity", m_Parity.StringOf());
         bResult &= CreateTextNode(pElement, element.Document(), "StopBits", m_StopBits.StringOf());
         bResult &= CreateTextNode(pElement, element.Document(), "Control", m_Control.StringOf());
-        bResult &= CreateTextNode(pElement, element.Document(), "PortLoaderFactoryName", m_PortLoaderFactoryName);
-        bResult &= CreateTextNode(pElement, element.Document(), "PortLoaderFactoryMethod", m_PortLoaderFactoryMethod);
         bResult &= CreateTextNode(pElement, element.Document(), "Stxchar", m_Stxchar);
         bResult &= CreateTextNode(pElement, element.Document(), "Etxchar", m_Etxchar);
         pPassedCurrent = element.Finish();
@@ -202,6 +202,10 @@ bool SerialParametersType::UpdateContainedData()
         DataClassSupport::ElementLocation element(m_ContainedData, GetContainerName(), m_bChildContainer, false);
         if (!element.Found())
             return bResult;
+        bResult = m_ContainedData->SetDataStr("PortLoaderFactoryName", m_PortLoaderFactoryName.c_str(), 0);
+        element.Reactivate();
+        bResult = m_ContainedData->SetDataStr("PortLoaderFactoryMethod", m_PortLoaderFactoryMethod.c_str(), 0);
+        element.Reactivate();
         bResult = m_ContainedData->SetDataInt("BaudRate", m_BaudRate, 0);
         element.Reactivate();
         bResult = m_ContainedData->SetDataInt("DataBits", m_DataBits, 0);
@@ -211,10 +215,6 @@ bool SerialParametersType::UpdateContainedData()
         bResult = m_ContainedData->SetDataStr("StopBits", m_StopBits.StringOf().c_str(), 0);
         element.Reactivate();
         bResult = m_ContainedData->SetDataStr("Control", m_Control.StringOf().c_str(), 0);
-        element.Reactivate();
-        bResult = m_ContainedData->SetDataStr("PortLoaderFactoryName", m_PortLoaderFactoryName.c_str(), 0);
-        element.Reactivate();
-        bResult = m_ContainedData->SetDataStr("PortLoaderFactoryMethod", m_PortLoaderFactoryMethod.c_str(), 0);
         element.Reactivate();
         bResult = m_ContainedData->SetDataStr("Stxchar", m_Stxchar.c_str(), 0);
         element.Reactivate();
@@ -234,12 +234,19 @@ bool SerialParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     try
     {
+        m_Parity = ParityType::EVEN;
+        m_StopBits = StopBitsType::ONE;
+        m_Control = FlowControlType::NONE;
         for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
              pChild = pChild->getNextSibling())
         {
             if (pChild->getNodeType() == xalanc::XalanNode::TEXT_NODE)
                 continue;
             const zelkString sName = DataClassSupport::NodeName(pChild);
+            if (sName == "PortLoaderFactoryName")
+                m_PortLoaderFactoryName = m_ContainedData->GetStringValue(pChild);
+            if (sName == "PortLoaderFactoryMethod")
+                m_PortLoaderFactoryMethod = m_ContainedData->GetStringValue(pChild);
             if (sName == "BaudRate")
                 m_BaudRate = SupportFunc::GetIntValue(m_ContainedData->GetStringValue(pChild));
             if (sName == "DataBits")
@@ -250,10 +257,6 @@ bool SerialParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
                 m_StopBits = m_ContainedData->GetStringValue(pChild).c_str();
             if (sName == "Control")
                 m_Control = m_ContainedData->GetStringValue(pChild).c_str();
-            if (sName == "PortLoaderFactoryName")
-                m_PortLoaderFactoryName = m_ContainedData->GetStringValue(pChild);
-            if (sName == "PortLoaderFactoryMethod")
-                m_PortLoaderFactoryMethod = m_ContainedData->GetStringValue(pChild);
             if (sName == "Stxchar")
                 m_Stxchar = m_ContainedData->GetStringValue(pChild);
             if (sName == "Etxchar")
@@ -270,15 +273,35 @@ bool SerialParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
 
 void SerialParametersType::ResetDataMembers()
 {
+    m_PortLoaderFactoryName = "";
+    m_PortLoaderFactoryMethod = "";
     m_BaudRate = 9600;
     m_DataBits = 8;
     m_Parity = 0;
     m_StopBits = 0;
     m_Control = 0;
-    m_PortLoaderFactoryName = "";
-    m_PortLoaderFactoryMethod = "";
     m_Stxchar = "";
     m_Etxchar = "";
+}
+
+zelkString SerialParametersType::GetPortLoaderFactoryName()
+{
+    return m_PortLoaderFactoryName;
+}
+
+void SerialParametersType::SetPortLoaderFactoryName(const char* szNew)
+{
+    m_PortLoaderFactoryName = szNew;
+}
+
+zelkString SerialParametersType::GetPortLoaderFactoryMethod()
+{
+    return m_PortLoaderFactoryMethod;
+}
+
+void SerialParametersType::SetPortLoaderFactoryMethod(const char* szNew)
+{
+    m_PortLoaderFactoryMethod = szNew;
 }
 
 int SerialParametersType::GetBaudRate()
@@ -329,26 +352,6 @@ FlowControlType SerialParametersType::GetControl()
 void SerialParametersType::SetControl(const FlowControlType& szNew)
 {
     m_Control = szNew.Value();
-}
-
-zelkString SerialParametersType::GetPortLoaderFactoryName()
-{
-    return m_PortLoaderFactoryName;
-}
-
-void SerialParametersType::SetPortLoaderFactoryName(const char* szNew)
-{
-    m_PortLoaderFactoryName = szNew;
-}
-
-zelkString SerialParametersType::GetPortLoaderFactoryMethod()
-{
-    return m_PortLoaderFactoryMethod;
-}
-
-void SerialParametersType::SetPortLoaderFactoryMethod(const char* szNew)
-{
-    m_PortLoaderFactoryMethod = szNew;
 }
 
 zelkString SerialParametersType::GetStxchar()

@@ -13,7 +13,8 @@
 class SerialParametersType;
 
 // The settings of a serial port and the port loader that applies them, with the start
-// and end characters of its frames.
+// and end characters of its frames. Reading starts from even parity, one stop bit and
+// no flow control; a new object holds the number 0 in all three.
 class SerialParametersType : public TypedDataContainer
 {
 public:
@@ -45,6 +46,12 @@ public:
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
 
+    virtual zelkString GetPortLoaderFactoryName();
+    virtual void SetPortLoaderFactoryName(const char* szNew);
+
+    virtual zelkString GetPortLoaderFactoryMethod();
+    virtual void SetPortLoaderFactoryMethod(const char* szNew);
+
     virtual int GetBaudRate();
     virtual void SetBaudRate(int nNew);
 
@@ -60,12 +67,6 @@ public:
     virtual FlowControlType GetControl();
     virtual void SetControl(const FlowControlType& szNew);
 
-    virtual zelkString GetPortLoaderFactoryName();
-    virtual void SetPortLoaderFactoryName(const char* szNew);
-
-    virtual zelkString GetPortLoaderFactoryMethod();
-    virtual void SetPortLoaderFactoryMethod(const char* szNew);
-
     virtual zelkString GetStxchar();
     virtual void SetStxchar(const char* szNew);
 
@@ -77,13 +78,13 @@ protected:
 
 protected:
     bool m_bAutoFillTypeInfo;
+    zelkString m_PortLoaderFactoryName;
+    zelkString m_PortLoaderFactoryMethod;
     int m_BaudRate;
     int m_DataBits;
     ParityType m_Parity;
     StopBitsType m_StopBits;
     FlowControlType m_Control;
-    zelkString m_PortLoaderFactoryName;
-    zelkString m_PortLoaderFactoryMethod;
     zelkString m_Stxchar;
     zelkString m_Etxchar;
 };

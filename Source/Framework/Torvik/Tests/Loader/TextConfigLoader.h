@@ -1,10 +1,12 @@
-// A configuration loader for the tests: serves each configuration name from one XML text,
-// so the configuration tracker loads real documents without files.
+// A configuration loader for the tests: serves each configuration name from XML texts, the
+// first as the document and each further one as a feature laid over it, so the
+// configuration tracker loads real documents without files.
 #pragma once
 
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ConfigLoaderBase.h"
 #include "XMLDataWrapper.h"
@@ -12,20 +14,31 @@
 class TextConfigLoader : public ConfigLoaderBase
 {
 public:
-    explicit TextConfigLoader(std::map<std::string, std::string> configs) : m_configs(std::move(configs)) {}
+    explicit TextConfigLoader(const std::map<std::string, std::string>& configs)
+    {
+        for (const auto& config : configs)
+            m_configs[config.first].push_back(config.second);
+    }
+    explicit TextConfigLoader(std::map<std::string, std::vector<std::string>> configs) : m_configs(std::move(configs))
+    {
+    }
 
     int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return m_configs.count(sConfigName); }
     int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override
     {
-        return m_configs.count(sConfigName);
+        auto it = m_configs.find(sConfigName);
+        return it == m_configs.end() ? 0 : static_cast<int>(it->second.size());
     }
-    bool GetNextConfigPacket(const zelkString& sConfigName, int, int, XMLDataWrapper* pOutput, zelkString*) override
+    bool GetNextConfigPacket(const zelkString& sConfigName, int, int nLocation, XMLDataWrapper* pOutput,
+                             zelkString*) override
     {
         auto it = m_configs.find(sConfigName);
-        return it != m_configs.end() && pOutput != nullptr && pOutput->LoadFromXML(it->second.c_str());
+        return it != m_configs.end() && pOutput != nullptr && nLocation >= 0 &&
+               nLocation < static_cast<int>(it->second.size()) &&
+               pOutput->LoadFromXML(it->second[static_cast<size_t>(nLocation)].c_str());
     }
     ValueLookupBase* GetLookupRef() override { return nullptr; }
 
 private:
-    std::map<std::string, std::string> m_configs;
+    std::map<std::string, std::vector<std::string>> m_configs;
 };

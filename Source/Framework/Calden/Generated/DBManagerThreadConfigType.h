@@ -1,0 +1,77 @@
+// Generated from Descriptions/DBConfigTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "StructuralConfigLoader.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class DBManagerThreadConfigType;
+class DataProcessorClassFactoryListType;
+class DataProcessorMethodListType;
+class DBInterfaceListType;
+
+// The database interface thread's configuration: the processors it creates, the
+// processor methods by Name and its database interfaces; a child object is null while
+// the document lacks its element.
+class DBManagerThreadConfigType : public StructuralConfigLoader
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit DBManagerThreadConfigType(bool bBuildFromScratch);
+    ~DBManagerThreadConfigType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // The object keeps owning what GetDataProcessorClassFactoryList returns; SetDataProcessorClassFactoryList takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual DataProcessorClassFactoryListType* GetDataProcessorClassFactoryList();
+    virtual void SetDataProcessorClassFactoryList(DataProcessorClassFactoryListType* szNew);
+
+    // The object keeps owning what GetDataProcessorMethodList returns; SetDataProcessorMethodList takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual DataProcessorMethodListType* GetDataProcessorMethodList();
+    virtual void SetDataProcessorMethodList(DataProcessorMethodListType* szNew);
+
+    // The object keeps owning what GetDBInterfaceList returns; SetDBInterfaceList takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual DBInterfaceListType* GetDBInterfaceList();
+    virtual void SetDBInterfaceList(DBInterfaceListType* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    DataProcessorClassFactoryListType* m_DataProcessorClassFactoryList;
+    DataProcessorMethodListType* m_DataProcessorMethodList;
+    DBInterfaceListType* m_DBInterfaceList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
