@@ -306,6 +306,7 @@ TEST_F(DBConfigTypesTest, FeaturesOverlayRemoveAndAddQueriesByTheirExactName)
     EXPECT_EQ(nullptr, pRoot->GetDBData(zelkString("gone")));
     ASSERT_NE(nullptr, pRoot->GetDBData(zelkString("Q")));
     EXPECT_EQ("other", Str(pRoot->GetDBData(zelkString("Q"))->GetSQLQuery()));
+    EXPECT_EQ(nullptr, pRoot->GetDBData(zelkString("Q"))->GetContainedDataPtr());
     std::unique_ptr<XMLDataWrapper> pDump(pRoot->BuildAndReturnDataContent());
     ASSERT_NE(nullptr, pDump);
     TarviaDBConfigType reread(false);
@@ -362,6 +363,8 @@ TEST_F(DBConfigTypesTest, TheThreadConfigurationKeepsOneInterfaceListForRepeated
     pFeature.reset();
     ASSERT_NE(nullptr, pRoot->GetDataProcessorClassFactoryList());
     EXPECT_EQ(1, pRoot->GetDataProcessorClassFactoryList()->GetDataProcessorClassFactoryLength());
+    // The child made from the feature keeps no pointer into the freed feature document.
+    EXPECT_EQ(nullptr, pRoot->GetDataProcessorClassFactoryList()->GetContainedDataPtr());
     EXPECT_EQ("r2", Str(pList->GetDBInterface(zelkString("Rows"))->GetDBConfig()));
     EXPECT_EQ("", Str(pList->GetDBInterface(zelkString("Rows"))->GetDataResultProcessor()));
     ExpectDumpsReadAgain(*pRoot, [](DBManagerThreadConfigType& root) { return Describe(root); });
