@@ -138,14 +138,15 @@ TEST_F(DBConfigTypesTest, AQueryReadsItsMembersInOrderAndKeepsTheFirstParameterO
         "<Parameters Name=\"b\"><Type>XML</Type><Direction>OUTPUT</Direction><DataSize>800</DataSize>"
         "<Index>2</Index></Parameters>"
         "<Parameters Name=\"a\"><Type>SQLINTEGER</Type></Parameters>"));
-    EXPECT_EQ("SQLQuery=select * from t|QueryType=output|OutputDataSize=4096|UseFullFunctionXMLDataWrapper=true|Name=q\n"
+    EXPECT_EQ("SQLQuery=select * from t|QueryType=output|OutputDataSize=4096|"
+              "UseFullFunctionXMLDataWrapper=true|Name=q\n"
               "  Type=sqlvarchar|Direction=INPUT|DataSize=0|Index=1|Name=a\n"
               "  Type=XML|Direction=OUTPUT|DataSize=800|Index=2|Name=b",
               Describe(*pQuery));
     EXPECT_EQ(-2, pQuery->GetLastErrorNum());
     EXPECT_EQ("Duplicate Index for Parameters, Index = a", Str(pQuery->GetLastError()));
-    EXPECT_EQ(1u, Count(IssueLog(), "[Container=DBData] Feature = Base; Msg=Duplicate Index for Parameters, Index = a\n"))
-        << IssueLog();
+    const std::string strIssue = "[Container=DBData] Feature = Base; Msg=Duplicate Index for Parameters, Index = a\n";
+    EXPECT_EQ(1u, Count(IssueLog(), strIssue)) << IssueLog();
     EXPECT_EQ("@Name='q' ", Str(pQuery->GetAttributeList()));
     EXPECT_EQ("Name=q", Attributes(*pQuery));
     EXPECT_EQ("DBDataType", Str(pQuery->GetBaseType()));
