@@ -28,8 +28,8 @@ namespace
 
 const char kTorvikLibrary[] = "..\\Bin\\torvik.dll";
 
-// Two rules into "Trace", a third into "Rules" for the record and matching tests, and a raw
-// file without XML.
+// Two rules into "Trace", more for the record and matching tests and the external capture
+// thread, and the capture thread's own lines into "Own".
 std::string CaptureConfig(const std::string& strFiles)
 {
     return "<CaptureConfig><WriteBufferSize>100000</WriteBufferSize><Files>" + strFiles +
@@ -40,6 +40,7 @@ std::string CaptureConfig(const std::string& strFiles)
            "<Rule><SubRule><UniqueName>Err</UniqueName><CaptureLevel>CAPTURE_LEVEL_ERROR</CaptureLevel>"
            "<Output>Trace</Output></SubRule></Rule>"
            "<Rule><SubRule><UniqueName>ExtCapture</UniqueName><Output>Trace</Output></SubRule></Rule>"
+           "<Rule><SubRule><UniqueName>Capture</UniqueName><Output>Own</Output></SubRule></Rule>"
            "</Rules></CaptureConfig>";
 }
 
@@ -145,7 +146,10 @@ protected:
         std::vector<std::string> vMessages;
         for (int i = 0; i < doc.GetCaptureLength(); ++i)
             vMessages.push_back(doc.GetCapture(i)->GetMsg());
-        EXPECT_EQ(vLines.size() - 3, vMessages.size()) << strFile;
+        EXPECT_EQ(std::count_if(vLines.begin(), vLines.end(),
+                                [](const std::string& strLine) { return strLine.rfind("<Capture>", 0) == 0; }),
+                  static_cast<long>(vMessages.size()))
+            << strFile;
         return vMessages;
     }
 
@@ -194,9 +198,10 @@ TEST_F(CaptureThreadTest, LinesFromEightThreadsAroundStartUpLandOnceEachInOrderA
     go.open();
     for (std::thread& thread : vThreads)
         thread.join();
+    // The rollover request is queued before the shut-down that follows.
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_-Initializing_01.xml"); }));
     StopCapture();
 
-    EXPECT_TRUE(Exists("Trace_-Initializing_01.xml"));
     std::vector<std::string> vAll;
     for (int nPartial = 0; nPartial < 100; ++nPartial)
     {
@@ -381,4 +386,51 @@ TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
     EXPECT_EQ(CaptureThread::FILE_ROLLOVER_REQUIRED, pRequest->GetPacketID());
     delete pRequest;
     delete pStandIn;
+}
+
+TEST_F(CaptureThreadTest, AFileClosedForAnExtractIsReopenedAndClosedAgainWithItsTag)
+{
+    ServeCapture(kTraceFile + kRawFile);
+    StartCaptureAndWait();
+    CaptureThread* pCapture = dynamic_cast<CaptureThread*>(m_pCapture);
+    ASSERT_NE(nullptr, pCapture);
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>a</Msg></Capture>");
+    pCapture->FlushWritesPendingToFile(true, true);
+    EXPECT_EQ(1, Count(Capture("Trace_-Initializing_00.xml"), "</CaptureDoc>\n"));
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>b</Msg></Capture>");
+    pCapture->ResetFilePointers(false);
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>c</Msg></Capture>");
+    // Closed again with nothing queued: the reopening leaves a blank line.
+    pCapture->FlushWritesPendingToFile(true, true);
+    pCapture->ResetFilePointers(false);
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>d</Msg></Capture>");
+    StopCapture();
+
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d"}), Messages("Trace_-Initializing_00.xml"));
+    EXPECT_EQ(1, Count(Capture("Trace_-Initializing_00.xml"), "\n" + std::string(20, ' ') + "\n"));
+}
+
+TEST_F(CaptureThreadTest, OnlyValidFirstDefinitionsBecomeFilesAndUnknownNamesAreNotStored)
+{
+    ServeCapture(kRawFile + File("Raw", "..\\Capture\\Second.txt") + File("NoOutput", "") +
+                 File("Own", "..\\Capture\\Own.xml"));
+    CreateCapture();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    pSupport->CaptureRaw("Raw", "first");
+    pSupport->CaptureRaw("Nowhere", "kept back and dropped");
+    pSupport->CaptureRaw("Raw", "second");
+    testing::internal::CaptureStdout();
+    StartCapture();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return CaptureThread::GetFilesStarted(); }));
+    pSupport->CaptureRaw("Nowhere", "after start-up");
+    pSupport->CaptureRaw("Raw", "third");
+    StopCapture();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ("first\nsecond\nthird\n", Capture("Raw.txt"));
+    EXPECT_FALSE(Exists("Second.txt"));
+    EXPECT_NE(std::string::npos, strOut.find("Problem with Cap File: Nowhere; after start-up \n")) << strOut;
+    EXPECT_EQ(std::string::npos, strOut.find("kept back and dropped")) << strOut;
+    EXPECT_EQ(1, Count(Capture("Own.xml"), "<Msg>Invalid File Specified: NoOutput:</Msg>")) << Capture("Own.xml");
 }
