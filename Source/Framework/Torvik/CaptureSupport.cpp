@@ -1,17 +1,35 @@
-// CaptureSupport: names, switches and the capture call.
+// CaptureSupport: names, switches, rules and records.
 #include "CaptureSupport.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <string>
 
+#include "CaptureConfigRuleType.h"
+#include "CaptureConfigSubRuleType.h"
+#include "CaptureConfigType.h"
+#include "CapturePacket.h"
+#include "CaptureThread.h"
+#include "ClassCreator.h"
+#include "ConfigTracker.h"
+#include "EventPacket.h"
+#include "RulesListType.h"
+#include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThesselFactory.h"
+#include "ThreadBase.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
+std::atomic<ThreadBase*> CaptureSupport::m_pCaptureThread(nullptr);
 std::atomic<bool> CaptureSupport::m_bEnableDebugCapture(false);
 std::atomic<bool> CaptureSupport::m_bEnableNormalCapture(true);
 
 namespace
 {
+
+const char kAsterisks55[] = "*******************************************************";
+const char kCriticalError[] = "Critical Error";
 
 // The source file name without its directory ("\" or "/" separated); a name that ends
 // in a separator is kept whole.
@@ -30,9 +48,41 @@ zelkString StripSourceDirectory(LPCTSTR szCaptureSourceFileName)
     return zelkString(strPath.substr(nSlash + 1));
 }
 
+zelkString FormatArguments(LPCTSTR szFormatString, va_list& args)
+{
+    zelkString strText;
+    if (szFormatString != nullptr)
+        strText.FormatWithArgumentList(szFormatString, args);
+    return strText;
+}
+
+bool LevelListed(CaptureConfigSubRuleType* pSubRule, LONG nLevel)
+{
+    const int nLength = pSubRule->GetCaptureLevelLength();
+    if (nLength <= 0)
+        return true;
+    for (int i = 0; i < nLength; ++i)
+    {
+        const CaptureLevelType* pLevel = pSubRule->GetCaptureLevel(i);
+        if (pLevel != nullptr && pLevel->Value() == nLevel)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-CaptureSupport::CaptureSupport(bool bMakeThreadSafe) : m_pThreadGuard(nullptr)
+int MessageBox(void* /*pOwner*/, LPCTSTR szStr, LPCTSTR szTitle, unsigned long /*ulStyle*/)
+{
+    std::printf("\n\n\n**********************************************\n");
+    std::printf("%s: %s \n", szTitle != nullptr ? szTitle : "", szStr != nullptr ? szStr : "");
+    std::printf("\n**********************************************\n\n\n");
+    std::fflush(stdout);
+    return 130;
+}
+
+CaptureSupport::CaptureSupport(bool bMakeThreadSafe)
+    : m_Initialized(false), m_pThreadGuard(nullptr), m_pconfig(nullptr)
 {
     if (bMakeThreadSafe)
         m_pThreadGuard = new ZelkQuor::SyncMutex();
@@ -43,10 +93,74 @@ CaptureSupport::~CaptureSupport()
     delete m_pThreadGuard;
 }
 
-void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel, int /*nAdditionalParams*/,
+bool CaptureSupport::GetInitialized()
+{
+    ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
+    return m_Initialized;
+}
+
+void CaptureSupport::Initialize()
+{
+    // The tracker is asked before the guard is taken: a document it loads may capture on
+    // this thread through another support whose guard another thread holds while it waits
+    // for the tracker.
+    StructuralConfigLoader* pLoaded = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+        "CaptureConfig", "CaptureConfigType", new ClassCreator<StructuralConfigLoader, CaptureConfigType>());
+    ZelkQuor::AutoWriteLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
+    m_pconfig = dynamic_cast<CaptureConfigType*>(pLoaded);
+    if (m_pconfig != nullptr && m_pconfig->Valid())
+    {
+        m_Initialized = true;
+        return;
+    }
+    PrintInitializeBanner();
+}
+
+void CaptureSupport::PrintInitializeBanner()
+{
+    const zelkString strLastError = m_pconfig != nullptr ? m_pconfig->GetLastError() : zelkString("Pointer is NULL");
+    std::printf("%s\n*\n*CaptureSupport::Initialize()\n*\n*   Unable to get structural config CaptureConfig\n*\n",
+                kAsterisks55);
+    std::printf("*      Error initializing configuration for '%s' with CaptureConfig, last error = '%s'.\n",
+                m_strUniqueName.c_str(), strLastError.c_str());
+    std::printf("*\n%s\n%s\n  Do not recursively call capture error from Capture.\n%s\n", kAsterisks55, kAsterisks55,
+                kAsterisks55);
+    std::fflush(stdout);
+}
+
+void CaptureSupport::InitializeIfNeeded()
+{
+    if (!GetInitialized())
+        Initialize();
+}
+
+void CaptureSupport::CaptureRaw(LPCTSTR szFileName, LPCTSTR szFormatString, ...)
+{
+    va_list args;
+    va_start(args, szFormatString);
+    try
+    {
+        InitializeIfNeeded();
+        const zelkString strText = FormatArguments(szFormatString, args);
+        CaptureThread::WriteCaptureLineToFile(szFileName, strText.c_str());
+    }
+    catch (...)
+    {
+    }
+    va_end(args);
+}
+
+void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
                                 LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
                                 LPCTSTR szFormatString, ...)
 {
+    try
+    {
+        InitializeIfNeeded();
+    }
+    catch (...)
+    {
+    }
     if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_DEBUG && !m_bEnableDebugCapture)
         return;
     if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_NORMAL && !m_bEnableNormalCapture)
@@ -54,59 +168,221 @@ void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel,
 
     va_list args;
     va_start(args, szFormatString);
-    WriteFormatted(eCaptureLevel, szCaptureSourceFileName, uiCaptureSourceFileLine, nullptr, szFormatString, args);
+    CaptureFormatted(eCaptureLevel, nAdditionalParams, szCaptureSourceFileName, uiCaptureSourceFileLine, false,
+                     nullptr, true, szFormatString, args);
     va_end(args);
 }
 
-void CaptureSupport::DebugCaptureXMLContent(XMLDataWrapper* pXML, int /*nAdditionalParams*/,
+void CaptureSupport::DebugCaptureXMLContent(XMLDataWrapper* pXML, int nAdditionalParams,
                                             LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
                                             LPCTSTR szFormatString, ...)
 {
     if (!m_bEnableDebugCapture)
         return;
-
-    va_list args;
-    va_start(args, szFormatString);
-    WriteFormatted(CaptureLevelType::CAPTURE_LEVEL_DEBUG, szCaptureSourceFileName, uiCaptureSourceFileLine, pXML,
-                   szFormatString, args);
-    va_end(args);
-}
-
-void CaptureSupport::WriteFormatted(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
-                                    unsigned int uiCaptureSourceFileLine, XMLDataWrapper* pXML,
-                                    LPCTSTR szFormatString, va_list& args)
-{
     try
     {
-        zelkString strText;
-        strText.FormatWithArgumentList(szFormatString, args);
-        if (pXML != nullptr)
-            strText += pXML->GetContainedXML(TRUE, false);
-        WriteLine(eCaptureLevel, szCaptureSourceFileName, uiCaptureSourceFileLine, strText);
+        InitializeIfNeeded();
     }
     catch (...)
     {
-        try
+    }
+
+    va_list args;
+    va_start(args, szFormatString);
+    CaptureFormatted(CaptureLevelType::CAPTURE_LEVEL_DEBUG, nAdditionalParams, szCaptureSourceFileName,
+                     uiCaptureSourceFileLine, true, pXML, false, szFormatString, args);
+    va_end(args);
+}
+
+void CaptureSupport::CaptureFormatted(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
+                                      LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
+                                      bool bAppendXML, XMLDataWrapper* pXML, bool bReportBadCall,
+                                      LPCTSTR szFormatString, va_list& args)
+{
+    try
+    {
+        zelkString strText = FormatArguments(szFormatString, args);
+        if (bAppendXML)
         {
-            WriteLine(eCaptureLevel, szCaptureSourceFileName, uiCaptureSourceFileLine,
-                      zelkString("(CAPTURE FORMATTING NOT VALID): ") + zelkString(szFormatString));
+            if (pXML != nullptr && pXML->Loaded())
+                strText += pXML->GetContainedXML(TRUE, false);
+            else
+                strText += "*** XML InValid ***";
         }
-        catch (...)
+        PostCaptureMessage(CreateNewCapturePacket(eCaptureLevel, nAdditionalParams, szCaptureSourceFileName,
+                                                  uiCaptureSourceFileLine, strText));
+        return;
+    }
+    catch (...)
+    {
+    }
+    try
+    {
+        if (bReportBadCall)
         {
+            std::printf("\n%s\n*\n* Bad Capture Call in Capture Support\n*\n", kAsterisks55);
+            std::printf("*    File Name    = %s\n", szCaptureSourceFileName != nullptr ? szCaptureSourceFileName : "");
+            std::printf("*    Line Number  = %u\n", uiCaptureSourceFileLine);
+            std::printf("*    FormatString = %s\n", szFormatString != nullptr ? szFormatString : "");
+            std::printf("*\n%s\n\n", kAsterisks55);
+            std::fflush(stdout);
         }
+        PostCaptureMessage(CreateNewCapturePacket(eCaptureLevel, nAdditionalParams, szCaptureSourceFileName,
+                                                  uiCaptureSourceFileLine,
+                                                  zelkString("(CAPTURE FORMATTING NOT VALID): ") +
+                                                      zelkString(szFormatString)));
+    }
+    catch (...)
+    {
     }
 }
 
-void CaptureSupport::WriteLine(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
-                               unsigned int uiCaptureSourceFileLine, const zelkString& strText)
+CapturePacket* CaptureSupport::CreateNewCapturePacket(CaptureLevelType::ContainedValues eCaptureLevel,
+                                                      int nAdditionalParams, LPCTSTR szCaptureSourceFileName,
+                                                      unsigned int uiCaptureSourceFileLine,
+                                                      const zelkString& strCaptureString)
 {
-    const zelkString strLevel = CaptureLevelType(static_cast<int>(eCaptureLevel)).StringOf();
-    const zelkString strFile = StripSourceDirectory(szCaptureSourceFileName);
-    const zelkString strClass = Torvik::GetShortClassName(GetClassName().c_str());
     const zelkString strSubSystem = GetSubSystemName();
-    const zelkString strUnique = GetUniqueName();
-    Trace("Capture Thread not running :: %s %s [ %s(%u), %s, %s ] %s", strLevel.c_str(), strClass.c_str(),
-          strFile.c_str(), uiCaptureSourceFileLine, strSubSystem.c_str(), strUnique.c_str(), strText.c_str());
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    CapturePacket* pPacket =
+        pFactory != nullptr ? pFactory->GetNewCapturePacket(EventPacket::CAPTURE_PACKET_ID, strSubSystem.c_str())
+                            : nullptr;
+    if (pPacket == nullptr)
+        return nullptr;
+    pPacket->SetSubSystemName(strSubSystem.c_str());
+    pPacket->SetClassName(GetClassName().c_str());
+    pPacket->SetFileName(StripSourceDirectory(szCaptureSourceFileName).c_str());
+    pPacket->SetUniqueName(GetUniqueName().c_str());
+    pPacket->SetAdditionalParams(nAdditionalParams);
+    pPacket->SetLineNum(static_cast<LONG>(uiCaptureSourceFileLine));
+    pPacket->SetCaptureLevel(eCaptureLevel);
+    pPacket->SetTimeStamp(SupportFunc::GetCurrentTimeStamp());
+    pPacket->SetOutputMessage(strCaptureString.c_str());
+    return pPacket;
+}
+
+void CaptureSupport::PostCaptureMessage(CapturePacket* pPacket)
+{
+    if (pPacket == nullptr)
+        return;
+    try
+    {
+        if (pPacket->GetCaptureLevel() == CaptureLevelType::CAPTURE_LEVEL_ERROR_SHUTDOWN)
+        {
+            pPacket->SetCaptureLevel(CaptureLevelType::CAPTURE_LEVEL_ERROR);
+            pPacket->SetShutdownRequested(true);
+        }
+        ThreadBase* pCaptureThread = m_pCaptureThread;
+        CaptureConfigType* pConfig = nullptr;
+        {
+            ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
+            pConfig = m_pconfig;
+        }
+        if (pCaptureThread == nullptr || pConfig == nullptr)
+        {
+            PrintFallbackLine(pPacket);
+            delete pPacket;
+            return;
+        }
+        if (RulesListType* pRules = pConfig->GetRules())
+        {
+            const int nRules = pRules->GetRuleLength();
+            for (int nRule = 0; nRule < nRules; ++nRule)
+            {
+                CaptureConfigRuleType* pRule = pRules->GetRule(nRule);
+                const int nSubRules = pRule != nullptr ? pRule->GetSubRuleLength() : 0;
+                for (int nSub = 0; nSub < nSubRules; ++nSub)
+                {
+                    if (ProcessPacketIfMatchFound(pRule->GetSubRule(nSub), pPacket))
+                        break;
+                }
+            }
+        }
+        const LONG nLevel = pPacket->GetCaptureLevel();
+        if (nLevel == CaptureLevelType::CAPTURE_LEVEL_MARKPOINT || nLevel == CaptureLevelType::CAPTURE_LEVEL_ERROR)
+            pCaptureThread->PostMessage(pPacket, false);
+        else
+            delete pPacket;
+    }
+    catch (...)
+    {
+    }
+}
+
+bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRule, CapturePacket* pPacket)
+{
+    if (pSubRule == nullptr || pPacket == nullptr)
+        return false;
+    try
+    {
+        const zelkString strClass = pPacket->GetClassName();
+        const zelkString strExact = pSubRule->GetIsExactKindOf();
+        if (!strExact.empty() && !Torvik::IsExactKindOf(strClass.c_str(), strExact.c_str()))
+            return false;
+        const zelkString strKind = pSubRule->GetIsKindOf();
+        if (!strKind.empty() && !Torvik::IsKindOf(strClass.c_str(), strKind.c_str()))
+            return false;
+        const zelkString strUnique = pSubRule->GetUniqueName();
+        if (!strUnique.empty() && strUnique != pPacket->GetUniqueName())
+            return false;
+        const zelkString strSubSystem = pSubRule->GetSubSystem();
+        if (!strSubSystem.empty() && strSubSystem != pPacket->GetSubSystemName())
+            return false;
+        if (!LevelListed(pSubRule, pPacket->GetCaptureLevel()))
+            return false;
+    }
+    catch (...)
+    {
+        MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 1",
+                   kCriticalError, 31);
+    }
+    zelkString strOutput;
+    try
+    {
+        strOutput = pSubRule->GetOutput();
+    }
+    catch (...)
+    {
+        MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 2",
+                   kCriticalError, 31);
+    }
+    try
+    {
+        if (!strOutput.empty())
+            CaptureThread::WriteCaptureLineToFile(strOutput.c_str(), BuildCaptureRecord(pPacket).c_str());
+    }
+    catch (...)
+    {
+        MessageBox(nullptr, "Unhandled exception caught in CaptureThread::ProcessPacketIfMatchFound()! - Part 3",
+                   kCriticalError, 31);
+    }
+    return true;
+}
+
+zelkString CaptureSupport::BuildCaptureRecord(CapturePacket* pPacket)
+{
+    const zelkString strMsg =
+        XMLDataWrapper::AddXMLStringTags(XMLDataWrapper::EnsureValidXMLString(pPacket->GetOutputMessage()));
+    const zelkString strLevel = CaptureLevelType(static_cast<int>(pPacket->GetCaptureLevel())).StringOf();
+    zelkString strRecord;
+    strRecord.Format("<Capture><Msg>%s</Msg><Time>%s</Time><File>%s</File><SubSystem>%s</SubSystem>"
+                     "<UniqueName>%s</UniqueName><Class>%s</Class><Line>%d</Line><Level>%s</Level></Capture>",
+                     strMsg.c_str(), pPacket->GetFormattedTime().c_str(), pPacket->GetFileName().c_str(),
+                     pPacket->GetSubSystemName().c_str(), pPacket->GetUniqueName().c_str(),
+                     pPacket->GetClassName().c_str(), static_cast<int>(pPacket->GetLineNum()), strLevel.c_str());
+    return strRecord;
+}
+
+void CaptureSupport::PrintFallbackLine(CapturePacket* pPacket)
+{
+    // Only the line number is formatted: the texts may hold '%' and are printed whole.
+    const std::string strLine = "Capture Thread not running :: (" + std::string(pPacket->GetFormattedTime()) + ") " +
+                                std::string(Torvik::GetShortClassName(pPacket->GetClassName().c_str())) + " [ " +
+                                std::string(pPacket->GetFileName()) + "(" + std::to_string(pPacket->GetLineNum()) +
+                                "), " + std::string(pPacket->GetUniqueName()) + " ] " +
+                                std::string(pPacket->GetOutputMessage()) + " \n\n ";
+    std::fwrite(strLine.data(), 1, strLine.size(), stdout);
+    std::fflush(stdout);
 }
 
 void CaptureSupport::SetSubSystemName(LPCTSTR szSubSystemName)
@@ -143,6 +419,16 @@ zelkString CaptureSupport::GetUniqueName()
 {
     ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
     return m_strUniqueName;
+}
+
+void CaptureSupport::SetCaptureThread(ThreadBase* pThread)
+{
+    m_pCaptureThread = pThread;
+}
+
+ThreadBase* CaptureSupport::GetCaptureThread()
+{
+    return m_pCaptureThread;
 }
 
 void CaptureSupport::SetEnableDebugCapture(bool bEnable)

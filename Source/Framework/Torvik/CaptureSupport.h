@@ -1,12 +1,17 @@
 // CaptureSupport: the logging front end that every framework object owns. It carries the
-// owner's subsystem, class and unique names into every line it captures.
+// owner's subsystem, class and unique names into every line it captures, matches the line
+// against the rules of the shared "CaptureConfig" document and writes one capture record
+// per matching rule through the capture thread's line writer, on the calling thread. Error
+// and mark-point packets then go on to the capture thread.
 //
-// Until the capture thread and its rules exist, a captured line is written through Trace
-// with its level, the owner's names, the source position and the text.
+// Without a capture thread or a capture configuration a line is printed on standard
+// output as the fallback line instead.
 //
-// Locking: a support built thread-safe guards its names with its own recursive mutex;
-// one built without it must not be renamed while other threads capture through it.
-// Capture calls run on the caller's thread, any thread, and never throw.
+// Locking: a support built thread-safe guards its names, its initialised flag and
+// Initialize with its own recursive mutex; one built without it must not be renamed while
+// other threads capture through it. Capture calls run on the caller's thread, any thread,
+// and never throw. The capture thread pointer and the two switches are process-wide and
+// set during start-up and shut-down.
 #pragma once
 
 #include <atomic>
@@ -21,13 +26,27 @@ namespace ZelkQuor
 class SyncMutex;
 } // namespace ZelkQuor
 
+class CaptureConfigSubRuleType;
+class CaptureConfigType;
+class CapturePacket;
+class ThreadBase;
 class XMLDataWrapper;
 
 class CaptureSupport
 {
 public:
     explicit CaptureSupport(bool bMakeThreadSafe);
+
+    // True once a valid "CaptureConfig" document has been obtained.
+    virtual bool GetInitialized();
+    // Fetches the shared "CaptureConfig" document from the configuration tracker, which
+    // keeps owning it; prints a banner on standard output when none can be had.
+    virtual void Initialize();
     virtual ~CaptureSupport();
+
+    // Writes the formatted text unchanged as one line to the capture file named szFileName
+    // (a file Name of the capture configuration): no packet, rules or switches.
+    virtual void CaptureRaw(LPCTSTR szFileName, LPCTSTR szFormatString, ...) __attribute__((format(printf, 3, 4)));
 
     // The logging call of the whole system. A debug line is dropped while debug capture
     // is off, a normal line while normal capture is off; other levels always pass.
@@ -42,6 +61,20 @@ public:
                                         unsigned int uiCaptureSourceFileLine, LPCTSTR szFormatString, ...)
         __attribute__((format(printf, 6, 7)));
 
+    // A new packet filled with the names, the source position without its directory, the
+    // level, the current time and the text; owned by the caller. Null when no packet can
+    // be made.
+    virtual CapturePacket* CreateNewCapturePacket(CaptureLevelType::ContainedValues eCaptureLevel,
+                                                  int nAdditionalParams, LPCTSTR szCaptureSourceFileName,
+                                                  unsigned int uiCaptureSourceFileLine,
+                                                  const zelkString& strCaptureString);
+    // Takes the packet over: writes a record for every matching rule, then posts error and
+    // mark-point packets to the capture thread (which owns them then) and deletes the rest.
+    virtual void PostCaptureMessage(CapturePacket* pPacket);
+    // True when the sub-rule matches the packet, after writing the record to its Output.
+    // Both stay the caller's.
+    virtual bool ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRule, CapturePacket* pPacket);
+
     void SetSubSystemName(LPCTSTR szSubSystemName);
     void SetClassName(LPCTSTR szClassName);
     void SetUniqueName(LPCTSTR szUniqueName);
@@ -49,30 +82,47 @@ public:
     zelkString GetClassName();
     zelkString GetUniqueName();
 
+    // The process's capture thread (not owned), set by that thread while it exists.
+    static void SetCaptureThread(ThreadBase* pThread);
+    static ThreadBase* GetCaptureThread();
+
     // Process-wide switches, set at start-up from the options.
     static void SetEnableDebugCapture(bool bEnable);
     static bool GetEnableDebugCapture();
     static void SetEnableNormalCapture(bool bEnable);
     static bool GetEnableNormalCapture();
 
+    // The capture record of the packet: one line of XML without a line end.
+    static zelkString BuildCaptureRecord(CapturePacket* pPacket);
+
 private:
     CaptureSupport(const CaptureSupport&) = delete;
     CaptureSupport& operator=(const CaptureSupport&) = delete;
 
-    // Formats the text (with the XML of pXML, when not null, after it) and writes the line;
-    // a format that throws writes the unformatted format string instead.
-    void WriteFormatted(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
-                        unsigned int uiCaptureSourceFileLine, XMLDataWrapper* pXML, LPCTSTR szFormatString,
-                        va_list& args);
-    void WriteLine(CaptureLevelType::ContainedValues eCaptureLevel, LPCTSTR szCaptureSourceFileName,
-                   unsigned int uiCaptureSourceFileLine, const zelkString& strText);
+    // Formats the text (with the XML of pXML after it when bAppendXML) and posts the
+    // packet; a format that throws posts the unformatted format string instead, with the
+    // bad-call block first when bReportBadCall.
+    void CaptureFormatted(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
+                          LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine, bool bAppendXML,
+                          XMLDataWrapper* pXML, bool bReportBadCall, LPCTSTR szFormatString, va_list& args);
+    void InitializeIfNeeded();
+    void PrintInitializeBanner();
+    static void PrintFallbackLine(CapturePacket* pPacket);
 
+    bool m_Initialized;
     zelkString m_strSubSystemName;
     zelkString m_strClassName;
     zelkString m_strUniqueName;
     // Owned; null unless built thread-safe.
     ZelkQuor::SyncMutex* m_pThreadGuard;
+    // The shared document, owned by the configuration tracker; null until obtained.
+    CaptureConfigType* m_pconfig;
 
+    static std::atomic<ThreadBase*> m_pCaptureThread;
     static std::atomic<bool> m_bEnableDebugCapture;
     static std::atomic<bool> m_bEnableNormalCapture;
 };
+
+// A console message box: prints the title and the text between two rules of asterisks on
+// standard output and returns 130. pOwner and ulStyle are ignored.
+int MessageBox(void* pOwner, LPCTSTR szStr, LPCTSTR szTitle, unsigned long ulStyle);

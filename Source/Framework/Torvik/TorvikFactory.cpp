@@ -2,7 +2,9 @@
 #include "TorvikFactory.h"
 
 #include "CaptureSupport.h"
+#include "CaptureThread.h"
 #include "ConfigOptions.h"
+#include "ExternalCaptureThread.h"
 #include "LinuxTimerThread.h"
 #include "ObjectManagerThread.h"
 #include "OptionView.h"
@@ -97,4 +99,14 @@ extern "C" ThreadBase* CreateNewObjectManagerThread()
 extern "C" ThreadBase* CreateNewTimerThread()
 {
     return new LinuxTimerThread();
+}
+
+extern "C" ThreadBase* CreateNewCaptureThread()
+{
+    return new CaptureThread();
+}
+
+extern "C" ThreadBase* CreateNewExternalCaptureThread()
+{
+    return new ExternalCaptureThread();
 }

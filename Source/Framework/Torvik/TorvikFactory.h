@@ -80,3 +80,5 @@ class ThreadBase;
 // belongs to the caller.
 extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewObjectManagerThread();
 extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewTimerThread();
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewCaptureThread();
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewExternalCaptureThread();

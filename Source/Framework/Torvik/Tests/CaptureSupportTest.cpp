@@ -1,7 +1,9 @@
-// The capture support: until the capture thread runs, each captured line goes to the trace
-// with its level, the owner's names, the source position and the text; the process-wide
-// switches drop debug and normal lines.
+// The capture support without a capture thread: each captured line is printed as the
+// fallback line with its time, the owner's short class and unique names, the source
+// position and the text, after the banner of the missing capture configuration; the
+// process-wide switches drop debug and normal lines.
 #include <memory>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,13 +44,38 @@ protected:
 
 } // namespace
 
-TEST_F(CaptureSupportTest, ALineCarriesItsLevelNamesPositionAndText)
+TEST_F(CaptureSupportTest, TheFallbackLineCarriesTimeShortClassPositionNameAndText)
 {
     const std::string strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_ERROR, "Source/Framework/ThreadBase.cpp",
                                         "Cannot resolve Thread ID: Pike");
-    EXPECT_NE(std::string::npos, strOut.find("Capture Thread not running :: CAPTURE_LEVEL_ERROR ProxyThread "
-                                             "[ ThreadBase.cpp(42), Core, Proxy1 ] Cannot resolve Thread ID: Pike\n"))
+    EXPECT_TRUE(std::regex_search(strOut, std::regex(R"(Capture Thread not running :: \(\d{4}-\d\d-\d\d )"
+                                                     R"(\d\d:\d\d:\d\d\.\d{3}\) ProxyThread \[ ThreadBase\.cpp\(42\), )"
+                                                     R"(Proxy1 \] Cannot resolve Thread ID: Pike \n\n $)")))
         << strOut;
+}
+
+TEST_F(CaptureSupportTest, EveryCallWithoutACaptureConfigurationPrintsTheBanner)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "a.cpp", "dropped");
+        EXPECT_NE(std::string::npos, strOut.find("*   Unable to get structural config CaptureConfig\n")) << strOut;
+        EXPECT_NE(std::string::npos, strOut.find("*      Error initializing configuration for 'Proxy1' with "
+                                                 "CaptureConfig, last error = '"))
+            << strOut;
+        EXPECT_NE(std::string::npos, strOut.find("  Do not recursively call capture error from Capture.\n"));
+        EXPECT_EQ(std::string::npos, strOut.find("dropped")) << "the debug switch is off";
+    }
+    EXPECT_FALSE(m_support.GetInitialized());
+}
+
+TEST_F(CaptureSupportTest, TheMessageBoxPrintsTitleAndTextBetweenRules)
+{
+    const std::string strRule(46, '*');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(130, MessageBox(nullptr, "Unhandled exception", "Critical Error", 31));
+    EXPECT_EQ("\n\n\n" + strRule + "\nCritical Error: Unhandled exception \n\n" + strRule + "\n\n\n",
+              testing::internal::GetCapturedStdout());
 }
 
 TEST_F(CaptureSupportTest, TheFormatIsAppliedOnceAndTheTextIsWrittenAsItStands)
@@ -57,8 +84,7 @@ TEST_F(CaptureSupportTest, TheFormatIsAppliedOnceAndTheTextIsWrittenAsItStands)
     m_support.CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1, "[%s] %d of %s", "Pike", 3,
                          "100%s");
     const std::string strOut = testing::internal::GetCapturedStdout();
-    EXPECT_NE(std::string::npos, strOut.find("CAPTURE_LEVEL_WARNING ProxyThread [ a.cpp(1), Core, Proxy1 ] "
-                                             "[Pike] 3 of 100%s\n"))
+    EXPECT_NE(std::string::npos, strOut.find(") ProxyThread [ a.cpp(1), Proxy1 ] [Pike] 3 of 100%s \n"))
         << strOut;
 }
 
@@ -145,10 +171,10 @@ TEST_F(CaptureSupportTest, AnXMLDebugLineCarriesTheWrappersDocumentAfterItsText)
         m_support.DebugCaptureXMLContent(pXML.get(), 0, "a.cpp", 7, "Writing XML: Key=%s, XML=", "Map");
         m_support.DebugCaptureXMLContent(nullptr, 0, "a.cpp", 8, "No XML %d", 5);
         const std::string strOut = testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, strOut.find("CAPTURE_LEVEL_DEBUG ProxyThread [ a.cpp(7), Core, Proxy1 ] Writing "
-                                                 "XML: Key=Map, XML=<Map><Key>1</Key></Map>"))
+        EXPECT_NE(std::string::npos, strOut.find(") ProxyThread [ a.cpp(7), Proxy1 ] Writing "
+                                                 "XML: Key=Map, XML=<Map><Key>1</Key></Map> \n"))
             << strOut;
-        EXPECT_NE(std::string::npos, strOut.find("[ a.cpp(8), Core, Proxy1 ] No XML 5\n")) << strOut;
+        EXPECT_NE(std::string::npos, strOut.find("[ a.cpp(8), Proxy1 ] No XML 5*** XML InValid *** \n")) << strOut;
     }
     XMLDataWrapper::UnloadSchemaTemplates();
     XMLDataWrapper::UnloadDocumentManager();

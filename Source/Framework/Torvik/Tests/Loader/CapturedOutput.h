@@ -1,5 +1,5 @@
-// Reading what the loader's objects wrote to standard output: capture lines (written
-// through Trace while no capture thread runs) and system events (written the same way
+// Reading what the loader's objects wrote to standard output: capture lines (the fallback
+// line printed while no capture thread runs) and system events (written the same way
 // while no systems-management thread runs).
 #pragma once
 
@@ -26,16 +26,16 @@ inline int CountOf(const std::string& strText, const std::string& strPart)
     return nCount;
 }
 
-// The number of capture lines at the level ("CAPTURE_LEVEL_WARNING") whose text is
-// exactly strText.
-inline int CaptureLines(const std::string& strOut, const std::string& strLevel, const std::string& strText)
+// The number of fallback capture lines whose text is exactly strText. The fallback line
+// carries no level: strLevel ("CAPTURE_LEVEL_WARNING") only says what the caller logged.
+inline int CaptureLines(const std::string& strOut, const std::string& /*strLevel*/, const std::string& strText)
 {
     std::istringstream in(strOut);
-    const std::string strEnd = "] " + strText;
+    const std::string strEnd = "] " + strText + " ";
     int nCount = 0;
     for (std::string strLine; std::getline(in, strLine);)
     {
-        if (strLine.find("Capture Thread not running :: " + strLevel + " ") != std::string::npos &&
+        if (strLine.find("Capture Thread not running :: (") != std::string::npos &&
             strLine.size() >= strEnd.size() && strLine.compare(strLine.size() - strEnd.size(), strEnd.size(), strEnd) == 0)
             ++nCount;
     }

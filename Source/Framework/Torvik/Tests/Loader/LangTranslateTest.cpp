@@ -127,7 +127,6 @@ TEST_F(LangTranslateTest, AMissingOrEmptyDocumentIsReportedOnEveryTranslation)
     LangTranslate unstarted;
     LangTranslate invalid;
     const std::string strStart = Start(invalid, "");
-    EXPECT_EQ(1, CountOf(strStart, "CAPTURE_LEVEL_ERROR")) << strStart;
     EXPECT_EQ(1, CountOf(strStart, "] Initialization of the translation table failed: ")) << strStart;
 
     for (LangTranslate* pTranslator : {&unstarted, &invalid})

@@ -1,0 +1,45 @@
+// CaptureFileStats: one configured capture file, its current name, counters, stream and the
+// lines waiting while the file is closed. Owned by CaptureThread::m_files under the file's
+// Name. Every field is guarded by fileMutex, which is taken after m_CaptureMutex, never
+// before it.
+#pragma once
+
+#include <fstream>
+#include <vector>
+
+#include "SyncTools.h"
+#include "ZelkString.h"
+
+struct CaptureFileStats
+{
+    std::vector<zelkString> QueuedMessages;
+    ZelkQuor::SyncMutex fileMutex;
+    zelkString FileMask;
+    bool bCurrentFileInitialized = false;
+    bool bForceRollover = false;
+    unsigned int nCurrentFileLinesWritten = 0;
+    unsigned int nLinesAllowedPerFile = 10000;
+    int nPartialFileNumber = 0;
+    int nBufferedLines = 0;
+    zelkString strResolvedFileName;
+    std::ofstream output;
+    bool bDoTransactionRollover = false;
+    bool bDoPartialRollover = false;
+    zelkString strPreviousResolvedFileName;
+    int nMaxFilesPerTrans = 100;
+    int nKeepFileNum = 5;
+    bool bInitializing = true;
+    bool bXMLOutputFormat = true;
+    zelkString strXMLRootElement = "CaptureDoc";
+    // A rollover request is queued and not yet served: no second one is posted.
+    bool bRolloverRequested = false;
+    // The current file could not be opened and that was said once.
+    bool bOpenFailureReported = false;
+};
+
+// A line captured before the capture files were open, with the Name of its file.
+struct StartupStr
+{
+    zelkString FileName;
+    zelkString Message;
+};

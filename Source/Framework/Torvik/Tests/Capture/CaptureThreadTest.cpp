@@ -1,0 +1,436 @@
+// The capture thread with real capture files: a capture configuration and a load tree in a
+// fresh lane tree, the capture thread made by name from the library and started as a root,
+// capture supports logging from real threads, the files read back after shut-down.
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../Threads/ThreadTreeTestFixture.h"
+#include "CaptureDocEntryType.h"
+#include "CaptureDocType.h"
+#include "CaptureSupport.h"
+#include "CaptureThread.h"
+#include "SimpleEventPacket.h"
+
+using namespace ThreadTreeTesting;
+
+namespace
+{
+
+const char kTorvikLibrary[] = "..\\Bin\\torvik.dll";
+
+// Two rules into "Trace", more for the record and matching tests and the external capture
+// thread, and the capture thread's own lines into "Own".
+std::string CaptureConfig(const std::string& strFiles)
+{
+    return "<CaptureConfig><WriteBufferSize>100000</WriteBufferSize><Files>" + strFiles +
+           "</Files><Rules>"
+           "<Rule><SubRule><IsKindOf>Base.Device</IsKindOf><Output>Trace</Output></SubRule>"
+           "<SubRule><UniqueName>Pike</UniqueName><Output>Trace</Output></SubRule></Rule>"
+           "<Rule><SubRule><SubSystem>Lane</SubSystem><Output>Trace</Output></SubRule></Rule>"
+           "<Rule><SubRule><UniqueName>Err</UniqueName><CaptureLevel>CAPTURE_LEVEL_ERROR</CaptureLevel>"
+           "<Output>Trace</Output></SubRule></Rule>"
+           "<Rule><SubRule><UniqueName>ExtCapture</UniqueName><Output>Trace</Output></SubRule></Rule>"
+           "<Rule><SubRule><UniqueName>Capture</UniqueName><Output>Own</Output></SubRule></Rule>"
+           "</Rules></CaptureConfig>";
+}
+
+std::string File(const std::string& strName, const std::string& strOutput, const std::string& strMore = "")
+{
+    return "<File><Name>" + strName + "</Name><Output>" + strOutput + "</Output>" + strMore + "</File>";
+}
+
+const std::string kTraceFile =
+    File("Trace", "..\\Capture\\Trace_%TRANSACTION%_%PARTIAL%.xml", "<MaxLines>40</MaxLines>");
+const std::string kRawFile = File("Raw", "..\\Capture\\Raw.txt", "<XmlOutputFormat>false</XmlOutputFormat>");
+
+std::vector<std::string> Lines(const std::string& strText)
+{
+    std::vector<std::string> vLines;
+    std::istringstream in(strText);
+    for (std::string strLine; std::getline(in, strLine);)
+        vLines.push_back(strLine);
+    return vLines;
+}
+
+int Count(const std::string& strText, const std::string& strPart)
+{
+    int nCount = 0;
+    for (size_t n = strText.find(strPart); n != std::string::npos; n = strText.find(strPart, n + 1))
+        ++nCount;
+    return nCount;
+}
+
+class CaptureThreadTest : public ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        CaptureThread::ResetProcessStateForTests();
+    }
+
+    void TearDown() override
+    {
+        StopCapture();
+        ThreadTreeTest::TearDown();
+        CaptureThread::ResetProcessStateForTests();
+        CaptureSupport::SetEnableNormalCapture(true);
+    }
+
+    // Writes the capture configuration and serves it, with the load tree, by name.
+    void ServeCapture(const std::string& strFiles, const std::string& strLoadConfig = "LoadConfig.xml")
+    {
+        WriteFile(m_root / "Config" / "CaptureConfig.xml", CaptureConfig(strFiles));
+        StructuralConfigLoader::SetConfigLoader(new FileConfigLoader(
+            {{"LoadConfig", {"..\\Config\\" + strLoadConfig}}, {"CaptureConfig", {"..\\Config\\CaptureConfig.xml"}}}));
+    }
+
+    // Makes the capture thread by name; it is the capture thread from now on, not started.
+    void CreateCapture()
+    {
+        m_pCapture = CallGenericClassFactory<ThreadBase>("CreateNewCaptureThread", kTorvikLibrary);
+        ASSERT_NE(nullptr, m_pCapture);
+        ASSERT_EQ(m_pCapture, CaptureSupport::GetCaptureThread());
+    }
+
+    void StartCapture() { m_pCapture->StartThread(nullptr, "CaptureConfig", "Capture", "Capture", "LoadConfig"); }
+
+    void StartCaptureAndWait()
+    {
+        CreateCapture();
+        StartCapture();
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return CaptureThread::GetFilesStarted(); }));
+    }
+
+    // Shuts the capture thread down (every file gets its closing tag) and deletes it.
+    void StopCapture()
+    {
+        if (m_pCapture == nullptr)
+            return;
+        m_pCapture->StartShutdown(3000, true);
+        const bool bEnded = m_pCapture->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count()));
+        EXPECT_TRUE(bEnded) << "the capture thread did not stop";
+        if (bEnded)
+            delete m_pCapture;
+        m_pCapture = nullptr;
+    }
+
+    std::string Capture(const std::string& strFile) { return ReadFile(m_root / "Capture" / strFile); }
+    bool Exists(const std::string& strFile) { return std::filesystem::exists(m_root / "Capture" / strFile); }
+
+    // The messages of the capture records of one XML capture file, after checking its frame
+    // and that it loads as a capture document.
+    std::vector<std::string> Messages(const std::string& strFile)
+    {
+        const std::string strText = Capture(strFile);
+        const std::vector<std::string> vLines = Lines(strText);
+        EXPECT_GE(vLines.size(), 3u) << strFile;
+        if (vLines.size() < 3)
+            return {};
+        EXPECT_EQ("<?xml version='1.0' encoding='UTF-8'?>", vLines.front()) << strFile;
+        EXPECT_EQ("<CaptureDoc>", vLines[1]) << strFile;
+        EXPECT_EQ("</CaptureDoc>", vLines.back()) << strFile;
+        CaptureDocType doc(false);
+        const std::string strPath = (m_root / "Capture" / strFile).string();
+        EXPECT_TRUE(doc.LoadFromFile(nullptr, strPath.c_str(), true)) << strFile << ": " << doc.GetLastError();
+        std::vector<std::string> vMessages;
+        for (int i = 0; i < doc.GetCaptureLength(); ++i)
+            vMessages.push_back(doc.GetCapture(i)->GetMsg());
+        EXPECT_EQ(std::count_if(vLines.begin(), vLines.end(),
+                                [](const std::string& strLine) { return strLine.rfind("<Capture>", 0) == 0; }),
+                  static_cast<long>(vMessages.size()))
+            << strFile;
+        return vMessages;
+    }
+
+    ThreadBase* m_pCapture = nullptr;
+};
+
+std::unique_ptr<CaptureSupport> NewSupport(const char* szClass, const char* szSubSystem, const char* szUnique)
+{
+    std::unique_ptr<CaptureSupport> pSupport(new CaptureSupport(true));
+    pSupport->SetClassName(szClass);
+    pSupport->SetSubSystemName(szSubSystem);
+    pSupport->SetUniqueName(szUnique);
+    return pSupport;
+}
+
+} // namespace
+
+TEST_F(CaptureThreadTest, LinesFromEightThreadsAroundStartUpLandOnceEachInOrderAndRollOver)
+{
+    ServeCapture(kTraceFile + kRawFile);
+    CreateCapture();
+    const int kThreads = 8;
+    const int kBefore = 5;
+    const int kAfter = 25;
+    std::atomic<int> nReady(0);
+    ZelkQuor::SyncGate go;
+    std::vector<std::thread> vThreads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        vThreads.emplace_back([t, &nReady, &go] {
+            std::unique_ptr<CaptureSupport> pSupport = NewSupport("Base.Device.Scanner", "Tests", "Scanner");
+            for (int i = 0; i < kBefore + kAfter; ++i)
+            {
+                if (i == kBefore)
+                {
+                    ++nReady;
+                    go.wait();
+                }
+                pSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "T%d-%d", t, i);
+            }
+        });
+    }
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return nReady == kThreads; }));
+    EXPECT_FALSE(Exists("Trace_-Initializing_00.xml"));
+    StartCapture();
+    go.open();
+    for (std::thread& thread : vThreads)
+        thread.join();
+    // The rollover request is queued before the shut-down that follows.
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_-Initializing_01.xml"); }));
+    StopCapture();
+
+    std::vector<std::string> vAll;
+    for (int nPartial = 0; nPartial < 100; ++nPartial)
+    {
+        char szName[64];
+        std::snprintf(szName, sizeof(szName), "Trace_-Initializing_%02d.xml", nPartial);
+        if (!Exists(szName))
+            break;
+        const std::vector<std::string> vMessages = Messages(szName);
+        if (nPartial == 0)
+        {
+            EXPECT_GT(vMessages.size(), 40u) << "the first file rolls over only after MaxLines";
+        }
+        vAll.insert(vAll.end(), vMessages.begin(), vMessages.end());
+    }
+    ASSERT_EQ(static_cast<size_t>(kThreads * (kBefore + kAfter)), vAll.size());
+    std::map<int, int> next;
+    for (const std::string& strMessage : vAll)
+    {
+        int t = -1;
+        int i = -1;
+        ASSERT_EQ(2, std::sscanf(strMessage.c_str(), "T%d-%d", &t, &i)) << strMessage;
+        EXPECT_EQ(next[t], i) << "thread " << t << " out of order";
+        next[t] = i + 1;
+    }
+}
+
+TEST_F(CaptureThreadTest, TheRecordEscapesOnlyItsMessageAndEveryMatchingRuleWritesIt)
+{
+    ServeCapture(kTraceFile + kRawFile);
+    StartCaptureAndWait();
+    // Two rules match (kind and subsystem): written twice.
+    NewSupport("Base.Device.Scanner", "Lane", "Sc<&")
+        ->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "/src/Scan.cpp", 12, "twice a<b&c\xE9" "d");
+    // Two sub-rules of one rule match: written once; case is ignored for the kind.
+    NewSupport("BASE.DEVICE", "Tests", "Pike")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1,
+                                                          "once");
+    NewSupport("Base.DeviceList", "Tests", "List")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1,
+                                                              "never");
+    // Level 10 is written as an error, so the error-only sub-rule takes it.
+    NewSupport("Other", "Tests", "Err")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR_SHUTDOWN, 0, "a.cpp", 2,
+                                                   "shutting");
+    NewSupport("Other", "Tests", "Err")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 3,
+                                                   "not an error");
+    std::unique_ptr<CaptureSupport> pLane = NewSupport("Base.Device", "Tests", "Lane1");
+    pLane->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, "a.cpp", 4, "debug dropped");
+    CaptureSupport::SetEnableNormalCapture(false);
+    pLane->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_NORMAL, 0, "a.cpp", 5, "normal dropped");
+    pLane->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 6, "warning kept");
+    CaptureSupport::SetEnableNormalCapture(true);
+    pLane->CaptureRaw("Raw", "raw %s <as it is>", "100%");
+    StopCapture();
+
+    const std::string strTrace = Capture("Trace_-Initializing_00.xml");
+    EXPECT_EQ(2, Count(strTrace, "<Msg>twice a&lt;b&amp;c?d</Msg>")) << strTrace;
+    EXPECT_NE(std::string::npos, strTrace.find("</Time><File>Scan.cpp</File><SubSystem>Lane</SubSystem>"
+                                               "<UniqueName>Sc<&</UniqueName><Class>Base.Device.Scanner</Class>"
+                                               "<Line>12</Line><Level>CAPTURE_LEVEL_WARNING</Level></Capture>\n"))
+        << strTrace;
+    EXPECT_EQ(1, Count(strTrace, "<Msg>once</Msg>"));
+    EXPECT_EQ(0, Count(strTrace, "never"));
+    EXPECT_NE(std::string::npos, strTrace.find("<Msg>shutting</Msg>"));
+    EXPECT_NE(std::string::npos, strTrace.find("<Line>2</Line><Level>CAPTURE_LEVEL_ERROR</Level>"));
+    EXPECT_EQ(0, Count(strTrace, "not an error"));
+    EXPECT_EQ(0, Count(strTrace, "dropped"));
+    EXPECT_EQ(1, Count(strTrace, "warning kept"));
+    EXPECT_EQ("raw 100% <as it is>\n", Capture("Raw.txt"));
+}
+
+TEST_F(CaptureThreadTest, TextFromTheCommChildLandsAsOneNormalRecord)
+{
+    WriteFile(m_root / "Config" / "LoadConfigExternal.xml",
+              "<LoadConfig><ThreadChildList UniqueName='Top'><ChildThread UniqueName='ExtCapture'>"
+              "<LibraryPath>..\\Bin\\torvik.dll</LibraryPath>"
+              "<ComponentClassFactory>CreateNewExternalCaptureThread</ComponentClassFactory>"
+              "<SubSystemName>External</SubSystemName></ChildThread></ThreadChildList>"
+              "<ThreadChildList UniqueName='ExtCapture'><ChildThread UniqueName='Comm'>"
+              "<LibraryPath>..\\Bin\\TorvikTestThreads.dll</LibraryPath>"
+              "<ComponentClassFactory>CreateNewTestThread</ComponentClassFactory></ChildThread>"
+              "</ThreadChildList></LoadConfig>");
+    ServeCapture(kTraceFile, "LoadConfigExternal.xml");
+    StartCaptureAndWait();
+    ASSERT_NE(nullptr, StartTreeAndWait());
+    RecordingThread* pComm = Find("Comm");
+    ASSERT_NE(nullptr, pComm);
+    std::atomic<int> nPosted(0);
+    // The comm child passes on what it "receives" as its parent expects it.
+    pComm->SetOnEvent([&nPosted](RecordingThread& self, EventPacket& received) {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        const zelkString strData = received.GetSourceName();
+        EventPacket* pOut = strData == "plain"
+                                ? pFactory->GetNewEventPacket(EventPacket::COMM_DATA_RECEIVED_PACKET_ID, "Comm")
+                                : pFactory->GetNewSimpleEventPacket(EventPacket::COMM_DATA_RECEIVED_PACKET_ID, "Comm",
+                                                                    strData == "empty" ? "" : strData.c_str());
+        self.GetParent()->PostMessage(pOut, false);
+        ++nPosted;
+    });
+    for (const char* szData : {"100%s <of> %d", "plain", "empty"})
+        pComm->PostMessage(NewPacket("RECEIVE", szData), false);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return nPosted == 3; }));
+    // Served in order: once the empty text is written, the others have been handled.
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return Count(Capture("Trace_-Initializing_00.xml"), "<Capture><Msg></Msg>") == 1; }));
+    StopTree();
+    StopCapture();
+
+    const std::string strTrace = Capture("Trace_-Initializing_00.xml");
+    const std::string strWritten = "</File><SubSystem>External</SubSystem><UniqueName>ExtCapture</UniqueName>"
+                                   "<Class>Torvik.ThreadBase.ExternalCaptureThread</Class>";
+    int nRecords = 0;
+    for (const std::string& strLine : Lines(strTrace))
+    {
+        if (strLine.find("<Capture><Msg>100%s &lt;of&gt; %d</Msg>") != 0 && strLine.find("<Capture><Msg></Msg>") != 0)
+            continue;
+        ++nRecords;
+        EXPECT_NE(std::string::npos, strLine.find(strWritten)) << strLine;
+        EXPECT_NE(std::string::npos, strLine.find("<Level>CAPTURE_LEVEL_NORMAL</Level>")) << strLine;
+    }
+    EXPECT_EQ(2, nRecords) << "another packet class is dropped\n" << strTrace;
+}
+
+TEST_F(CaptureThreadTest, ThePartialWidthFollowsTheLargestFileSoEveryOldFileIsRemoved)
+{
+    WriteFile(m_root / "Capture" / "Wide_123.txt", "old");
+    WriteFile(m_root / "Capture" / "Narrow_004.txt", "old");
+    ServeCapture(File("Narrow", "..\\Capture\\Narrow_%PARTIAL%.txt",
+                      "<MaxFilesPerTransaction>5</MaxFilesPerTransaction><XmlOutputFormat>false</XmlOutputFormat>") +
+                 File("Wide", "..\\Capture\\Wide_%PARTIAL%.txt",
+                      "<MaxFilesPerTransaction>1000</MaxFilesPerTransaction><XmlOutputFormat>false</XmlOutputFormat>"));
+    StartCaptureAndWait();
+    StopCapture();
+    EXPECT_FALSE(Exists("Wide_123.txt"));
+    EXPECT_FALSE(Exists("Narrow_004.txt"));
+    EXPECT_TRUE(Exists("Wide_000.txt"));
+    EXPECT_TRUE(Exists("Narrow_000.txt"));
+}
+
+TEST_F(CaptureThreadTest, LimitsBelowOneAreTakenAsOne)
+{
+    ServeCapture(File("Trace", "..\\Capture\\One_%TRANSACTION%_%PARTIAL%.txt",
+                      "<MaxLines>2</MaxLines><MaxFilesPerTransaction>0</MaxFilesPerTransaction>"
+                      "<XmlOutputFormat>false</XmlOutputFormat>"));
+    std::string strConfig = ReadFile(m_root / "Config" / "CaptureConfig.xml");
+    strConfig.replace(strConfig.find("<Files>"), 0, "<MaxTransactions>0</MaxTransactions>");
+    WriteFile(m_root / "Config" / "CaptureConfig.xml", strConfig);
+    StartCaptureAndWait();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Base.Device", "Tests", "One");
+    for (int i = 0; i < 20; ++i)
+        pSupport->CaptureRaw("Trace", "line %d", i);
+    StopCapture();
+    // Partial numbers run modulo 1: the one file is recreated at every rollover.
+    EXPECT_TRUE(Exists("One_-Initializing_0.txt"));
+    EXPECT_FALSE(Exists("One_-Initializing_1.txt"));
+}
+
+TEST_F(CaptureThreadTest, AFileThatCannotBeOpenedIsReportedOnce)
+{
+    ServeCapture(File("Lost", "..\\NoSuchFolder\\Lost.txt", "<XmlOutputFormat>false</XmlOutputFormat>"));
+    testing::internal::CaptureStdout();
+    StartCaptureAndWait();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Base.Device", "Tests", "One");
+    for (int i = 0; i < 5; ++i)
+        pSupport->CaptureRaw("Lost", "line %d", i);
+    StopCapture();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, Count(strOut, "Lost.txt cannot be opened; its lines are lost.")) << strOut;
+}
+
+TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
+{
+    // An unstarted thread stands in as the capture thread, so the requests stay queued.
+    TestThread* pStandIn = NewListedTestThread();
+    CaptureSupport::SetCaptureThread(pStandIn);
+    CaptureFileStats stats;
+    stats.nLinesAllowedPerFile = 2;
+    stats.bCurrentFileInitialized = true;
+    for (int i = 0; i < 50; ++i)
+        CaptureThread::WriteLineToFile(&stats, "line");
+    CaptureSupport::SetCaptureThread(nullptr);
+    EXPECT_EQ(50u, stats.nCurrentFileLinesWritten);
+    ASSERT_EQ(1u, pStandIn->m_Eventque.getSize());
+    EventPacket* pRequest = pStandIn->m_Eventque.dequeue(false);
+    EXPECT_EQ(CaptureThread::FILE_ROLLOVER_REQUIRED, pRequest->GetPacketID());
+    delete pRequest;
+    delete pStandIn;
+}
+
+TEST_F(CaptureThreadTest, AFileClosedForAnExtractIsReopenedAndClosedAgainWithItsTag)
+{
+    ServeCapture(kTraceFile + kRawFile);
+    StartCaptureAndWait();
+    CaptureThread* pCapture = dynamic_cast<CaptureThread*>(m_pCapture);
+    ASSERT_NE(nullptr, pCapture);
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>a</Msg></Capture>");
+    pCapture->FlushWritesPendingToFile(true, true);
+    EXPECT_EQ(1, Count(Capture("Trace_-Initializing_00.xml"), "</CaptureDoc>\n"));
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>b</Msg></Capture>");
+    pCapture->ResetFilePointers(false);
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>c</Msg></Capture>");
+    // Closed again with nothing queued: the reopening leaves a blank line.
+    pCapture->FlushWritesPendingToFile(true, true);
+    pCapture->ResetFilePointers(false);
+    pSupport->CaptureRaw("Trace", "<Capture><Msg>d</Msg></Capture>");
+    StopCapture();
+
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d"}), Messages("Trace_-Initializing_00.xml"));
+    EXPECT_EQ(1, Count(Capture("Trace_-Initializing_00.xml"), "\n" + std::string(20, ' ') + "\n"));
+}
+
+TEST_F(CaptureThreadTest, OnlyValidFirstDefinitionsBecomeFilesAndUnknownNamesAreNotStored)
+{
+    ServeCapture(kRawFile + File("Raw", "..\\Capture\\Second.txt") + File("NoOutput", "") +
+                 File("Own", "..\\Capture\\Own.xml"));
+    CreateCapture();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    pSupport->CaptureRaw("Raw", "first");
+    pSupport->CaptureRaw("Nowhere", "kept back and dropped");
+    pSupport->CaptureRaw("Raw", "second");
+    testing::internal::CaptureStdout();
+    StartCapture();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return CaptureThread::GetFilesStarted(); }));
+    pSupport->CaptureRaw("Nowhere", "after start-up");
+    pSupport->CaptureRaw("Raw", "third");
+    StopCapture();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ("first\nsecond\nthird\n", Capture("Raw.txt"));
+    EXPECT_FALSE(Exists("Second.txt"));
+    EXPECT_NE(std::string::npos, strOut.find("Problem with Cap File: Nowhere; after start-up \n")) << strOut;
+    EXPECT_EQ(std::string::npos, strOut.find("kept back and dropped")) << strOut;
+    EXPECT_EQ(1, Count(Capture("Own.xml"), "<Msg>Invalid File Specified: NoOutput:</Msg>")) << Capture("Own.xml");
+}
