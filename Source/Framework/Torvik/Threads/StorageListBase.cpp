@@ -205,6 +205,54 @@ zelkString StorageListBase::GetXMLContentStr(LPCTSTR szKey, LPCTSTR szXPath)
     return it != m_documents.end() ? it->second->GetStrDataContent(szXPath) : zelkString();
 }
 
+namespace
+{
+
+// A new copy of the document, read-only on request; the caller owns it.
+XMLDataWrapper* CopyOf(DataStorageContainer* pDoc, bool bReadOnly)
+{
+    const zelkString strXML = pDoc->GetContainedXML(TRUE, false);
+    return ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strXML.c_str(), bReadOnly);
+}
+
+} // namespace
+
+XMLDataWrapper* StorageListBase::GetXMLValue(LPCTSTR szKey, LPCTSTR szTestQuery, bool bReadOnly)
+{
+    const std::string strKey = Text(szKey);
+    const std::string strQuery = Text(szTestQuery);
+    const bool bTextSearch = strKey.find("~TEXT_SEARCH") != std::string::npos;
+    const bool bSearch = bTextSearch || strKey.find("~XPATH_SEARCH") != std::string::npos ||
+                         (strKey.empty() && !strQuery.empty());
+    AutoLock<SyncMutex> lock(&m_listGuard);
+    if (!bSearch)
+    {
+        auto it = m_documents.find(strKey);
+        return it != m_documents.end() ? CopyOf(it->second, bReadOnly) : nullptr;
+    }
+    const bool bInverse = strKey.find("INVERSE") != std::string::npos;
+    for (auto& entry : m_documents)
+    {
+        const bool bMatch = bTextSearch
+                                ? entry.second->GetContainedXML(TRUE, false).find(strQuery) != std::string::npos
+                                : entry.second->NodeExists(strQuery.c_str(), TRUE);
+        if (bMatch != bInverse)
+            return CopyOf(entry.second, bReadOnly);
+    }
+    return nullptr;
+}
+
+XMLDataWrapper* StorageListBase::GetXMLContentXML(LPCTSTR szKey, LPCTSTR szXPath, bool bReadOnly)
+{
+    AutoLock<SyncMutex> lock(&m_listGuard);
+    auto it = m_documents.find(Text(szKey));
+    if (it == m_documents.end())
+        return nullptr;
+    if (Text(szXPath).empty())
+        return CopyOf(it->second, bReadOnly);
+    return it->second->GetXMLDataContent(szXPath, bReadOnly);
+}
+
 void StorageListBase::ClearStorageLists(bool bClearStrings, bool bClearXML)
 {
     AutoLock<SyncMutex> lock(&m_listGuard);

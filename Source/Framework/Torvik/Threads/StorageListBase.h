@@ -51,6 +51,15 @@ public:
     // The text of the node szXPath selects in the entry's XML; empty when none.
     virtual zelkString GetXMLContentStr(LPCTSTR szKey, LPCTSTR szXPath);
     virtual void ClearStorageLists(bool bClearStrings, bool bClearXML);
+    // A new copy of the XML under the key, owned by the caller and read-only with
+    // bReadOnly; null when there is none. A key holding "~XPATH_SEARCH" or "~TEXT_SEARCH",
+    // or an empty key with a query, instead gives the first entry (in key order) in which
+    // szTestQuery selects a node, or whose XML text contains it; "INVERSE" in the key
+    // negates the test.
+    virtual XMLDataWrapper* GetXMLValue(LPCTSTR szKey, LPCTSTR szTestQuery, bool bReadOnly);
+    // A new document, owned by the caller, holding a copy of the node szXPath selects in
+    // the entry's XML (the whole entry for an empty path); null when nothing is found.
+    virtual XMLDataWrapper* GetXMLContentXML(LPCTSTR szKey, LPCTSTR szXPath, bool bReadOnly);
 
 protected:
     // Replaces the entries with those of an XML file written by PersistContents; false

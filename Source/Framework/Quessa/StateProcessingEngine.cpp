@@ -1,0 +1,794 @@
+#include "StateProcessingEngine.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ActionItemType.h"
+#include "ActionRespType.h"
+#include "EventPacket.h"
+#include "FrameworkLoader.h"
+#include "StateActionListType.h"
+#include "StateActionRespType.h"
+#include "StateDefinitionType.h"
+#include "StateProcessingClient.h"
+#include "StateTableType.h"
+#include "StateTriggersListType.h"
+#include "TorvikFactory.h"
+#include "ValueLookupBase.h"
+
+namespace
+{
+
+const char kSourceFile[] = "./StateProcessingEngine.cpp";
+
+// The doc text of an action item: each Doc text preceded by " : ".
+zelkString DocText(StateActionBasicType* pItem, LPCTSTR szSeparator)
+{
+    zelkString strText;
+    for (int i = 0; i < pItem->GetDocLength(); ++i)
+        strText += zelkString(szSeparator) + pItem->GetDoc(i);
+    return strText;
+}
+
+} // namespace
+
+StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient)
+    : Torvik(false), m_StateTable(false), m_ActionTable(false)
+{
+    Construct(pClient);
+}
+
+StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient, LPCTSTR szSubsystem,
+                                             LPCTSTR szUniqueName)
+    : Torvik(false), m_StateTable(false), m_ActionTable(false)
+{
+    Construct(pClient);
+    SetSubSystemName(szSubsystem);
+    SetUniqueName(szUniqueName);
+}
+
+void StateProcessingEngine::Construct(StateProcessingClient* pClient)
+{
+    m_pClient = pClient;
+    m_InsertStateActionList = nullptr;
+    m_ExtractStateActionList = nullptr;
+    m_ClearStateActionList = nullptr;
+    m_NewStateActive = false;
+    m_bInterrupProcessingLoop = false;
+    m_bInterrupProcessingState = false;
+    m_bExitActionItemsLoop = false;
+    m_bEventTriggered = false;
+    m_bIsFinalStateSet = false;
+    m_bCacheToDB = false;
+    m_LockInterrup.reset(new ZelkQuor::SyncMutex());
+    m_StateSetupTrigger = "Auto";
+    m_EntryTriggerState = "EntryTrigger";
+    m_ExitTriggerState = "ExitTrigger";
+    TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
+    if (pFactory != nullptr)
+    {
+        m_StateTransitionCapture.reset(pFactory->CreateNewCaptureSupport(true));
+        m_ScenarioTraceCapture.reset(pFactory->CreateNewCaptureSupport(true));
+    }
+    GenerateClassName("StateProcessingEngine");
+    // The cache queries come with the database cache; until then none is made.
+}
+
+StateProcessingEngine::~StateProcessingEngine()
+{
+    m_pClient = nullptr;
+}
+
+void StateProcessingEngine::Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    zelkString strText;
+    strText.FormatWithArgumentList(szFormat, args);
+    va_end(args);
+    GetCaptureSupport()->CaptureExt(eLevel, 0, kSourceFile, nLine, "%s", strText.c_str());
+}
+
+#define ENGINE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+
+StateTableType* StateProcessingEngine::Table()
+{
+    return m_StateTable.GetStateTable();
+}
+
+// ---- Loading ----
+
+bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCacheIdentifier, bool bFreshStart)
+{
+    if (m_pClient != nullptr)
+    {
+        const zelkString strName = m_pClient->GetUniqueName() + "-StateEngine";
+        if (GetSubSystemName().empty())
+            SetSubSystemName(m_pClient->GetSubSystemName());
+        if (GetUniqueName().empty())
+            SetUniqueName(strName);
+    }
+    m_bCacheToDB = FrameworkLoader::DBSupportEnabled();
+    if (ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions())
+    {
+        zelkString strValue;
+        zelkString strSource;
+        pOptions->GetStringValue("DisableStateCachingFunction", strValue, strSource);
+        if (SupportFunc::GetBoolValue(strValue))
+        {
+            bFreshStart = true;
+            m_bCacheToDB = false;
+        }
+    }
+    zelkString strTable = szStateTableName != nullptr ? szStateTableName : "";
+    const size_t nTilde = strTable.find('~');
+    if (nTilde != zelkString::npos)
+    {
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&ThreadBase::m_LockStrTok);
+        std::vector<zelkString> vTokens;
+        size_t nStart = 0;
+        while (nStart <= strTable.size())
+        {
+            size_t nEnd = strTable.find('~', nStart);
+            if (nEnd == zelkString::npos)
+                nEnd = strTable.size();
+            if (nEnd > nStart)
+                vTokens.push_back(strTable.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 1;
+        }
+        strTable = vTokens.empty() ? zelkString() : vTokens[0];
+        if (vTokens.size() > 1 && vTokens[1] == "DoNotCache")
+            m_bCacheToDB = false;
+    }
+    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "LoadTables() bFreshStart = %s, m_bCacheToDB = %s", bFreshStart ? "true" : "false",
+                 m_bCacheToDB ? "true" : "false");
+    m_sStateTableName = strTable;
+    m_sDBCacheIdentifier = szDBCacheIdentifier != nullptr ? szDBCacheIdentifier : "";
+
+    // Without the database cache a table is always read from configuration.
+    const bool bLoaded = bFreshStart && LoadStateTableDocument();
+    if (!bLoaded)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Error Loading State Table", GetCurrentState().c_str());
+        return false;
+    }
+    StateTableType* pTable = Table();
+    SetNewState(pTable->GetInitialState(), true, true, true);
+    LoadActionMap(pTable->GetActionMap());
+    if (!pTable->GetTriggerFilterName().empty())
+    {
+        if (m_pClient != nullptr)
+            m_pClient->InitializeTriggerFilters(pTable->GetTriggerFilterName());
+    }
+    else
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] WARNING NO TRIGGER FILTER SPECIFIED STATE TABLE MAY BE INVALID!!!",
+                     GetCurrentState().c_str());
+
+    ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Calling ValidateTables", m_sStateTableName.c_str());
+    const bool bValid = ValidateTables(m_sStateTableName.c_str());
+    ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Return From Calling ValidateTables", m_sStateTableName.c_str());
+    if (bValid && m_pClient != nullptr)
+    {
+        const zelkString strConfig = m_pClient->GetStateTableConfig();
+        if (m_StateTransitionCapture)
+        {
+            m_StateTransitionCapture->SetClassName("StateTableActions");
+            m_StateTransitionCapture->SetSubSystemName("StateTableActions");
+            m_StateTransitionCapture->SetUniqueName(strConfig.c_str());
+        }
+        if (m_ScenarioTraceCapture)
+        {
+            m_ScenarioTraceCapture->SetClassName("ScenarioTraceEntries");
+            m_ScenarioTraceCapture->SetSubSystemName("ScenarioTraceEntries");
+            m_ScenarioTraceCapture->SetUniqueName(strConfig.c_str());
+        }
+    }
+    return bValid;
+}
+
+bool StateProcessingEngine::LoadStateTableDocument()
+{
+    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading state table: %s / %s", m_sStateTableName.c_str(),
+                 m_sDBCacheIdentifier.c_str());
+    m_StateTable.InitializeConfig(m_sStateTableName.c_str(), nullptr);
+    if (!m_StateTable.Valid() || Table() == nullptr)
+        return false;
+    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "state table [%s] loaded.", m_sStateTableName.c_str());
+    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Cache Action Step Skipped: [%s/%s]", m_sStateTableName.c_str(),
+                 m_sDBCacheIdentifier.c_str());
+    return true;
+}
+
+void StateProcessingEngine::LoadActionMap(const zelkString& strActionMap)
+{
+    if (strActionMap.empty())
+        return;
+    m_ActionTable.InitializeConfig(strActionMap.c_str(), nullptr);
+    if (m_ActionTable.Valid() && m_pClient != nullptr)
+        m_pClient->LoadWorkerClasses(&m_ActionTable);
+    else
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING,
+                     "[--- %s ---] WARNING CANNOT LOAD STATE ACTION MAP - %s - ALL ACTIONS IN STATE TABLE MAY BE INVALID!!!",
+                     GetCurrentState().c_str(), strActionMap.c_str());
+}
+
+bool StateProcessingEngine::ValidateTables(LPCTSTR)
+{
+    // Validation runs only while the client asks for it; until validation exists the
+    // tables are taken as they are.
+    return true;
+}
+
+bool StateProcessingEngine::TablesLoaded()
+{
+    return m_ActionTable.Valid() && m_StateTable.Valid();
+}
+
+bool StateProcessingEngine::SaveStateTables(zelkString sTablePath, zelkString sActionMapPath)
+{
+    bool bResult = true;
+    if (!sTablePath.empty())
+        bResult = m_StateTable.DumpMergeResults(sTablePath.c_str()) && bResult;
+    if (!sActionMapPath.empty())
+        bResult = m_ActionTable.DumpMergeResults(sActionMapPath.c_str()) && bResult;
+    return bResult;
+}
+
+StateActionDefType* StateProcessingEngine::GetActionTable()
+{
+    return &m_ActionTable;
+}
+
+StateProcessingRootType* StateProcessingEngine::GetStateTable()
+{
+    return &m_StateTable;
+}
+
+// ---- Interrupt flags ----
+
+bool StateProcessingEngine::GetInterrupProcessingLoop()
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
+    return m_bInterrupProcessingLoop;
+}
+
+void StateProcessingEngine::SetInterrupProcessingLoop(bool bNew)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
+    m_bInterrupProcessingLoop = bNew;
+}
+
+bool StateProcessingEngine::GetInterrupProcessingState()
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
+    return m_bInterrupProcessingState;
+}
+
+void StateProcessingEngine::SetInterrupProcessingState(bool bNew)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
+    m_bInterrupProcessingState = bNew;
+}
+
+bool StateProcessingEngine::GetExitActionItemsLoop()
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
+    return m_bExitActionItemsLoop;
+}
+
+void StateProcessingEngine::SetExitActionItemsLoop(bool bNew)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
+    m_bExitActionItemsLoop = bNew;
+}
+
+bool StateProcessingEngine::GetEventTriggered()
+{
+    return m_bEventTriggered;
+}
+
+bool StateProcessingEngine::GetNewStateActive()
+{
+    return m_NewStateActive;
+}
+
+// ---- One pass ----
+
+bool StateProcessingEngine::ProcessStateAction(EventPacket* pEvent)
+{
+    m_bEventTriggered = false;
+    zelkString strTrigger;
+    try
+    {
+        SetInterrupProcessingLoop(false);
+        SetInterrupProcessingState(false);
+        m_NewStateActive = false;
+        strTrigger = DoTriggerResolution(pEvent);
+        if (strTrigger.empty())
+        {
+            ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Exiting Process State Action loop due to Empty Trigger",
+                         GetCurrentState().c_str());
+            return false;
+        }
+        if (m_pClient == nullptr)
+            return false;
+        if (m_pClient->PermanentHandlerProcessing(strTrigger, pEvent))
+            return true;
+        if (pEvent != nullptr)
+            LogScenarioTrace(pEvent->GetCustomPropertyValue("EventQueued") == "true" ? "EventReposted" : "EventReceived",
+                             pEvent->GetSourceName(), pEvent->GetPacketID(), strTrigger);
+        ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] ------> TRIGGER RECEIVED: '%s' <------", GetCurrentState().c_str(),
+                     strTrigger.c_str());
+        if (DoStateEntryFilter(strTrigger.c_str()))
+            m_bEventTriggered = true;
+        if (GetInterrupProcessingLoop())
+            return false;
+        if (GetInterrupProcessingState())
+            ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Processing State Exited prior to PreStateTrigger ",
+                         GetCurrentState().c_str());
+        else
+        {
+            if (DoActionBeforeStateProcessing())
+                m_bEventTriggered = true;
+            ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Event Received: State:'%s', Event:'%s'",
+                         GetCurrentState().c_str(), GetCurrentState().c_str(), strTrigger.c_str());
+            if (GetInterrupProcessingLoop() || GetInterrupProcessingState())
+                ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Processing State Exited prior to StateTriggers ",
+                             GetCurrentState().c_str());
+            else if (ProcessActionItems(GetCurrentState().c_str(), strTrigger.c_str(), true))
+                m_bEventTriggered = true;
+            else
+            {
+                ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Event Not Found in list: %s", GetCurrentState().c_str(),
+                             strTrigger.c_str());
+                if (m_pClient->ProcessUnHandledEvent(strTrigger))
+                    m_bEventTriggered = true;
+            }
+            if (GetInterrupProcessingLoop() || GetInterrupProcessingState())
+                ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Processing State Exited prior to PostStateTrigger ",
+                             GetCurrentState().c_str());
+            else if (DoActionAfterStateProcessing())
+                m_bEventTriggered = true;
+        }
+        if (!GetInterrupProcessingLoop() && DoStateExitFilter(strTrigger.c_str()))
+            m_bEventTriggered = true;
+        return m_bEventTriggered;
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception Occured in State Event: %s",
+                     GetCurrentState().c_str(), strTrigger.c_str());
+        return m_bEventTriggered;
+    }
+}
+
+zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
+{
+    zelkString strTrigger;
+    try
+    {
+        if (m_pClient == nullptr)
+            return strTrigger;
+        if (pEvent != nullptr)
+            strTrigger = m_pClient->TriggerFilter(pEvent);
+        else
+        {
+            m_pClient->SetLastTrigger(m_StateSetupTrigger);
+            strTrigger = m_pClient->GetLastTrigger();
+        }
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception in TriggerResolution", GetCurrentState().c_str());
+    }
+    return strTrigger;
+}
+
+StateActionListType* StateProcessingEngine::FindActionList(const zelkString& strState, LPCTSTR szTrigger)
+{
+    StateTableType* pTable = Table();
+    StateDefinitionType* pState = pTable != nullptr ? pTable->GetState(strState) : nullptr;
+    StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
+    return pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
+}
+
+bool StateProcessingEngine::DoStateEntryFilter(LPCTSTR szTrigger)
+{
+    return RunGroupFilter(m_EntryTriggerState, szTrigger, true);
+}
+
+bool StateProcessingEngine::DoStateExitFilter(LPCTSTR szTrigger)
+{
+    return RunGroupFilter(m_ExitTriggerState, szTrigger, false);
+}
+
+bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry)
+{
+    if (Table() == nullptr)
+    {
+        if (bEntry)
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "DoStateEntryFilter [%s] exited early...stateTable is null", szTrigger);
+        else
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "DoStateExitFilter [%s] exit early -- state table is null", szTrigger);
+        return false;
+    }
+    bool bResult = false;
+    try
+    {
+        StateActionListType* pList = FindActionList(strState, szTrigger);
+        if (pList == nullptr)
+            return false;
+        if (pList->GetActionItemLength() == 0)
+            LoadCachedActionItems(Table()->GetState(strState), pList, "");
+        for (int i = 0; i < pList->GetActionItemLength() && !GetInterrupProcessingLoop() && !GetInterrupProcessingState();
+             ++i)
+        {
+            ActionItemType* pItem = pList->GetActionItem(i);
+            if (pItem != nullptr && !pItem->GetActionRef().empty())
+            {
+                const zelkString strDoc = DocText(pItem, " : ");
+                ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
+                             bEntry ? "[--- %s ---] Entry Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s"
+                                    : "[--- %s ---] Exit Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s",
+                             GetCurrentState().c_str(), szTrigger, pItem->GetIndex().c_str(),
+                             pItem->GetActionRef().c_str(), strDoc.c_str());
+                bResult = DoTriggerAction(pItem, nullptr);
+            }
+            if (bEntry && GetExitActionItemsLoop())
+            {
+                ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
+                             "[--- %s ---] Entry Trigger '%s':  Entry Trigger Exited due to exit action items.",
+                             GetCurrentState().c_str(), szTrigger);
+                SetExitActionItemsLoop(false);
+                break;
+            }
+        }
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR,
+                     bEntry ? "[--- %s ---] Unknown Exception in State Entry Filter"
+                            : "[--- %s ---] Unknown Exception in State Exit Filter",
+                     GetCurrentState().c_str());
+    }
+    return bResult;
+}
+
+bool StateProcessingEngine::DoActionBeforeStateProcessing()
+{
+    return RunStateItem(true);
+}
+
+bool StateProcessingEngine::DoActionAfterStateProcessing()
+{
+    return RunStateItem(false);
+}
+
+bool StateProcessingEngine::RunStateItem(bool bBefore)
+{
+    if (Table() == nullptr)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING, bBefore ? "DoActionBeforeStateProcessing exited early...stateTable is null"
+                                                    : "DoActionAfterStateProcessing exited early...stateTable is null");
+        return false;
+    }
+    StateDefinitionType* pState = Table()->GetState(GetCurrentState());
+    if (pState == nullptr)
+        return false;
+    ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
+    if (pItem == nullptr || pItem->GetActionRef().empty())
+    {
+        LoadCachedActionItems(pState, nullptr, bBefore ? "PreStateTrigger" : "PostStateTrigger");
+        pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
+        if (pItem == nullptr)
+            return false;
+    }
+    if (pItem->GetActionRef().empty())
+        return false;
+    const zelkString strDoc = DocText(pItem, " : ");
+    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
+                 bBefore ? "[--- %s ---] ActionBefore, ActionItem '%s' - CALLING ACTION: %s - %s"
+                         : "[--- %s ---] ActionAfter, ActionItem '%s' - CALLING ACTION: %s - %s",
+                 GetCurrentState().c_str(), pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(), strDoc.c_str());
+    return DoTriggerAction(pItem, nullptr);
+}
+
+bool StateProcessingEngine::ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly)
+{
+    if (Table() == nullptr)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "ProcessActionItems [%s-%s] exit early -- state table is null", szState,
+                     szTrigger);
+        return false;
+    }
+    bool bFound = false;
+    try
+    {
+        StateDefinitionType* pState = Table()->GetState(zelkString(szState));
+        StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
+        StateActionListType* pList = pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
+        if (pTriggers == nullptr)
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Current State not defined in state table: %s!!!!", szState,
+                         szState);
+        else if (pList == nullptr)
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Trigger Not Found in current State: %s - %s", szState,
+                         szState, szTrigger);
+        else
+        {
+            bool bInterrupt = bExitOnStateOnly ? GetInterrupProcessingState() : GetInterrupProcessingLoop();
+            if (pList->GetActionItemLength() == 0)
+                LoadCachedActionItems(pState, pList, "");
+            for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
+            {
+                ActionItemType* pItem = pList->GetActionItem(i);
+                if (pItem != nullptr && !pItem->GetActionRef().empty())
+                {
+                    const zelkString strDoc = DocText(pItem, " : ");
+                    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
+                                 "[--- %s ---] Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s", szState,
+                                 szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(), strDoc.c_str());
+                    CurrentActionItem record;
+                    record.StateName = szState;
+                    record.TriggerName = szTrigger;
+                    record.ActionItemIndex = pItem->GetIndex();
+                    record.ActionItemPtr = pItem;
+                    if (DoTriggerAction(pItem, &record))
+                        bFound = true;
+                }
+                bInterrupt = GetInterrupProcessingLoop() || (bExitOnStateOnly && GetInterrupProcessingState()) ||
+                             GetExitActionItemsLoop();
+            }
+            ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Trigger Processing Complete: %s, %s", szState, szTrigger,
+                         bInterrupt ? "Due to interruption" : "Normally");
+        }
+        SetExitActionItemsLoop(false);
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Error Processing Action Items: State=%s, Trigger=%s",
+                     szState, szState, szTrigger);
+    }
+    return bFound;
+}
+
+bool StateProcessingEngine::DoTriggerAction(ActionItemType* pItem, CurrentActionItem* currentAction)
+{
+    if (pItem == nullptr)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Trigger not found: %s", GetCurrentState().c_str(),
+                     GetCurrentState().c_str());
+        return false;
+    }
+    const zelkString strFunction = pItem->GetActionRef();
+    if (strFunction.empty())
+        return false;
+    bool bResult = false;
+    try
+    {
+        const long rc = CallFunc(strFunction.c_str(), pItem->GetActionData(), false, currentAction);
+        ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Action Called : %s-%s. rc = %d", GetCurrentState().c_str(),
+                     GetCurrentState().c_str(), strFunction.c_str(), static_cast<int>(rc));
+        bResult = true;
+        ProcessPostActionResp(rc, pItem->GetActionResp());
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Exception occured calling external function: %s",
+                     GetCurrentState().c_str(), strFunction.c_str());
+    }
+    return bResult;
+}
+
+void StateProcessingEngine::ProcessPostActionResp(long resp, ActionRespType* pResp)
+{
+    if (pResp == nullptr || !pResp->Valid())
+        return;
+    zelkString strKey;
+    strKey.Format("%d", static_cast<int>(resp));
+    StateActionRespType* pPost = pResp->GetPostActionResp(strKey);
+    if (pPost == nullptr)
+        return;
+    const zelkString strDoc = DocText(pPost, "");
+    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Processing POST ACTION:: rc = %d, Ref = %s: %s",
+                 GetCurrentState().c_str(), static_cast<int>(resp), pPost->GetActionRef().c_str(), strDoc.c_str());
+    CallFunc(pPost->GetActionRef().c_str(), pPost->GetActionData(), false, nullptr);
+}
+
+// ---- Transitions and the stack ----
+
+zelkString StateProcessingEngine::GetCurrentState()
+{
+    zelkString strState = "UNKNOWN_STATE";
+    try
+    {
+        if (m_StateStack.getSize() != 0)
+        {
+            StateStruct* pTop = m_StateStack.GetTop();
+            if (pTop != nullptr)
+                strState = pTop->StateName;
+        }
+    }
+    catch (...)
+    {
+    }
+    return strState;
+}
+
+int StateProcessingEngine::GetStateStackSize()
+{
+    return static_cast<int>(m_StateStack.getSize());
+}
+
+void StateProcessingEngine::RaiseNewState(bool InterruptProcessing)
+{
+    m_NewStateActive = true;
+    if (InterruptProcessing)
+        SetInterrupProcessingState(true);
+}
+
+bool StateProcessingEngine::ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld)
+{
+    if (m_StateStack.getSize() < 2)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING,
+                     "[--- %s ---] --------------------> STATE RETURN specified, but not enough states in the stack: "
+                     "<--------------------",
+                     strOld.c_str());
+        return true;
+    }
+    StateStruct* pTop = m_StateStack.PopAndGetNewTop();
+    if (pTop != nullptr)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] --------------------> STATE RETURN: '%s' from '%s' <--------------------",
+                     strOld.c_str(), pTop->StateName.c_str(), strOld.c_str());
+        if (bSetupPass)
+            RaiseNewState(InterruptProcessing);
+        else if (InterruptProcessing)
+            SetInterrupProcessingState(true);
+    }
+    return true;
+}
+
+bool StateProcessingEngine::SetNewState(zelkString sStateName, bool bBaseReturn, bool bStack, bool InterruptProcessing)
+{
+    try
+    {
+        const zelkString strOld = GetCurrentState();
+        if (sStateName.empty())
+        {
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Invalid State Selected for transition", strOld.c_str());
+            return false;
+        }
+        if (sStateName == "STATE_CURRENT" && m_StateStack.getSize() != 0)
+            RaiseNewState(InterruptProcessing);
+        else if (m_bIsFinalStateSet)
+        {
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Blocked attempt to state transition from a final state",
+                         strOld.c_str());
+            return false;
+        }
+        else if (sStateName == "STATE_RETURN" || sStateName == "STATE_RETURN_NO_INIT")
+            ReturnFromState(sStateName == "STATE_RETURN", InterruptProcessing, strOld);
+        else
+        {
+            StateTableType* pTable = Table();
+            if (pTable == nullptr || pTable->GetState(sStateName) == nullptr)
+            {
+                ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Invalid State Selected for transition", strOld.c_str());
+                return false;
+            }
+            ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
+                         "[--- %s ---] --------------------> STATE CHANGE: '%s' from '%s' (ReturnState = %s, Stacked = %s) "
+                         "<--------------------",
+                         strOld.c_str(), sStateName.c_str(), strOld.c_str(), bBaseReturn ? "true" : "false",
+                         bStack ? "True" : "False");
+            StateStruct* pEntry = new StateStruct();
+            pEntry->StateName = sStateName;
+            pEntry->bBaseState = bBaseReturn;
+            m_StateStack.stackElem(pEntry, bStack);
+            RaiseNewState(InterruptProcessing);
+        }
+        LogScenarioTrace("StateChange", GetCurrentState(), strOld, "");
+        return true;
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Unknown Exception in SetNewState: %s", GetCurrentState().c_str(),
+                     sStateName.c_str());
+        return false;
+    }
+}
+
+zelkString StateProcessingEngine::GetStateNameOffStack(int nIndex)
+{
+    zelkString strResult = GetCurrentState();
+    try
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "Looking for state at index = %d in stack.  Current = %s", nIndex,
+                     strResult.c_str());
+        const int nSize = GetStateStackSize();
+        if (nIndex < 0 || nIndex >= nSize)
+            return strResult;
+        std::vector<StateStruct> vCopies;
+        StateStruct* pTop = m_StateStack.GetTop();
+        for (int i = 0; i < nSize; ++i)
+        {
+            if (pTop != nullptr)
+            {
+                ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "Interrogating state at index = %d in stack.  Name = %s", i,
+                             pTop->StateName.c_str());
+                vCopies.push_back(*pTop);
+            }
+            pTop = m_StateStack.PopAndGetNewTop();
+        }
+        if (nIndex < static_cast<int>(vCopies.size()))
+            strResult = vCopies[static_cast<size_t>(nIndex)].StateName;
+        else
+            ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "Interrogated states does not include required index expected = %d, obtained = %d",
+                         nIndex + 1, static_cast<int>(vCopies.size()));
+        for (int i = static_cast<int>(vCopies.size()) - 1; i >= 0; --i)
+        {
+            ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "Adding state at index = %d back to the stack.  Name = %s", i,
+                         vCopies[static_cast<size_t>(i)].StateName.c_str());
+            m_StateStack.stackElem(new StateStruct(vCopies[static_cast<size_t>(i)]), true);
+        }
+    }
+    catch (...)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "Unknown exception in GetStateNameOffStack");
+    }
+    return strResult;
+}
+
+bool StateProcessingEngine::ReturnPreviousBaseState()
+{
+    try
+    {
+        for (;;)
+        {
+            if (m_StateStack.getSize() < 2)
+                return true;
+            StateStruct* pTop = m_StateStack.PopAndGetNewTop();
+            if (pTop != nullptr && pTop->bBaseState)
+                break;
+        }
+    }
+    catch (...)
+    {
+    }
+    return true;
+}
+
+void StateProcessingEngine::SetCurrentStateIsFinal(bool bFinal)
+{
+    m_bIsFinalStateSet = bFinal;
+}
+
+// ---- Services that come with the database cache and the traces ----
+
+void StateProcessingEngine::LogScenarioTrace(zelkString, zelkString, zelkString, zelkString) {}
+void StateProcessingEngine::CacheStateActions() {}
+void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType*, StateActionListType*, zelkString) {}
+bool StateProcessingEngine::RemoveCachedActions(bool)
+{
+    return false;
+}
+bool StateProcessingEngine::InternalCacheStateAction(zelkString, StateActionListType*)
+{
+    return false;
+}
+bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString, zelkString)
+{
+    return false;
+}
+bool StateProcessingEngine::UploadActionItem(ActionItemType*, int)
+{
+    return false;
+}
+int StateProcessingEngine::DeleteCachedActions(StateActionListType*, bool)
+{
+    return 0;
+}
+void StateProcessingEngine::LogStateAction(CurrentActionItem*) {}

@@ -1,0 +1,174 @@
+// StateProcessingEngine: the interpreter of one state table, owned by its client. It holds
+// the state table and the action map documents, the state stack, the interrupt flags and
+// two capture supports named after the table.
+//
+// One call of ProcessStateAction is a processing pass: the event becomes a trigger, and the
+// entry group, the current state's pre-state item, its action list (or that of the
+// unhandled-events state), its post-state item and the exit group run in that order. A
+// transition only changes the stack and raises the new-state flag; the client then runs a
+// pass without an event, whose trigger is "Auto".
+//
+// Threads: everything runs on the client's thread. The three interrupt flags are guarded
+// by m_LockInterrup and may also be set from another thread; the stack locks itself. No
+// lock is held while a worker function runs, so workers may call back into the engine.
+#pragma once
+
+#include <memory>
+
+#include "CaldenEnums.h"
+#include "CaptureSupport.h"
+#include "StateActionDefType.h"
+#include "StateProcessingRootType.h"
+#include "SupportFunc.h"
+#include "SyncContainers.h"
+#include "SyncTools.h"
+#include "Torvik.h"
+#include "ZelkString.h"
+
+class ActionItemType;
+class ActionRespType;
+class CaptureSupport;
+class DataListType;
+class DataPacketManager;
+class EventPacket;
+class ParameterList;
+class StateActionDataType;
+class StateActionListType;
+class StateDefinitionType;
+class StateProcessingClient;
+class VarInputType;
+
+// The action item being called, as breakpoints and the state-action log see it.
+struct CurrentActionItem
+{
+    zelkString StateName;
+    zelkString TriggerName;
+    zelkString ActionItemIndex;
+    // Not owned.
+    ActionItemType* ActionItemPtr = nullptr;
+    long FuncResponse = 0;
+    zelkString PostResponse;
+};
+
+class StateProcessingEngine : public Torvik
+{
+public:
+    // One entry of the state stack.
+    struct StateStruct
+    {
+        zelkString StateName;
+        bool bBaseState = false;
+    };
+
+    // pClient (not owned) may be null.
+    explicit StateProcessingEngine(StateProcessingClient* pClient);
+    StateProcessingEngine(StateProcessingClient* pClient, LPCTSTR szSubsystem, LPCTSTR szUniqueName);
+    // Never deletes the client.
+    ~StateProcessingEngine() override;
+
+    // Reads the state table (and its action map, workers and trigger filters) and enters
+    // the initial state. Once, on the owning thread, while TablesLoaded is false.
+    virtual bool LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCacheIdentifier, bool bFreshStart);
+    // One processing pass; pEvent (may be null) stays the caller's.
+    virtual bool ProcessStateAction(EventPacket* pEvent);
+    // Runs the named state's action list for the trigger; true when an item was called.
+    virtual bool ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
+    virtual zelkString GetCurrentState();
+    virtual int GetStateStackSize();
+    virtual zelkString GetStateNameOffStack(int nIndex);
+    virtual bool ReturnPreviousBaseState();
+    virtual bool SetNewState(zelkString sStateName, bool bBaseReturn, bool bStack, bool InterruptProcessing);
+    virtual bool GetNewStateActive();
+    virtual void SetCurrentStateIsFinal(bool bFinal);
+    virtual bool ValidateTables(LPCTSTR szStateTableName);
+    // pData (may be null) and currentAction (may be null) stay the caller's.
+    virtual long CallFunc(LPCTSTR szFunctionName, StateActionDataType* FunctionParm, bool bValidate,
+                          CurrentActionItem* currentAction);
+    virtual bool GetInterrupProcessingLoop();
+    virtual void SetInterrupProcessingLoop(bool bNew);
+    virtual bool GetInterrupProcessingState();
+    virtual void SetInterrupProcessingState(bool bNew);
+    virtual bool GetExitActionItemsLoop();
+    virtual void SetExitActionItemsLoop(bool bNew);
+    virtual bool GetEventTriggered();
+    virtual bool TablesLoaded();
+    virtual bool SaveStateTables(zelkString sTablePath, zelkString sActionMapPath);
+    virtual bool DoTriggerAction(ActionItemType* pItem, CurrentActionItem* currentAction);
+    virtual void ProcessPostActionResp(long resp, ActionRespType* pResp);
+    virtual bool DoActionBeforeStateProcessing();
+    virtual bool DoActionAfterStateProcessing();
+    virtual zelkString DoTriggerResolution(EventPacket* pEvent);
+    virtual bool DoStateEntryFilter(LPCTSTR szTrigger);
+    virtual bool DoStateExitFilter(LPCTSTR szTrigger);
+    // The engine's own documents; it keeps them.
+    virtual StateActionDefType* GetActionTable();
+    virtual StateProcessingRootType* GetStateTable();
+    virtual void LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3);
+    virtual void CacheStateActions();
+    virtual void LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList, zelkString sEntryName);
+    virtual bool RemoveCachedActions(bool bTransient);
+    virtual bool InternalCacheStateAction(zelkString sStateName, StateActionListType* pList);
+    virtual bool RemoveStateActionDBEntry(zelkString sStateName, zelkString sTriggerName);
+    virtual bool UploadActionItem(ActionItemType* pItem, int nIndex);
+    virtual int DeleteCachedActions(StateActionListType* pList, bool bTransientOnly);
+    virtual void LogStateAction(CurrentActionItem* currentAction);
+
+    void SetStateSetupTrigger(LPCTSTR szTrigger) { m_StateSetupTrigger = szTrigger; }
+    zelkString GetStateSetupTrigger() { return m_StateSetupTrigger; }
+    void SetEntryTriggerState(LPCTSTR szState) { m_EntryTriggerState = szState; }
+    zelkString GetEntryTriggerState() { return m_EntryTriggerState; }
+    zelkString GetExitTriggerState() { return m_ExitTriggerState; }
+    void SetExitTriggerState(LPCTSTR szState) { m_ExitTriggerState = szState; }
+
+    // Fills the "?" places of szFormatString, in order, with the results of the
+    // pre-processors that pInputList names, from input StartingIndex (from 1), at most
+    // ProcessCount of them (negative: all). Inserted text is never searched again.
+    zelkString PreProcessXPathQuery(zelkString szFormatString, VarInputType* pInputList, int StartingIndex,
+                                    int ProcessCount, bool bValidate);
+    // One parameter of pList per item of pDataList; true when an item was built.
+    bool BuildDataList(ParameterList* pList, DataListType* pDataList, bool bValidate);
+
+    // Passes of one event after which the client stops following transitions.
+    static const int kMaxPassesPerEvent = 1000;
+
+protected:
+    StateProcessingRootType m_StateTable;
+    StateActionDefType m_ActionTable;
+    StateProcessingClient* m_pClient;
+    // The cache queries; owned, none until the database cache exists.
+    DataPacketManager* m_InsertStateActionList;
+    DataPacketManager* m_ExtractStateActionList;
+    DataPacketManager* m_ClearStateActionList;
+    zelkString m_sDBCacheIdentifier;
+    zelkString m_sStateTableName;
+    SupportFunc m_support;
+    ZelkQuor::SyncStack<StateStruct> m_StateStack;
+    bool m_NewStateActive;
+    bool m_bInterrupProcessingLoop;
+    std::unique_ptr<ZelkQuor::SyncMutex> m_LockInterrup;
+    bool m_bInterrupProcessingState;
+    bool m_bExitActionItemsLoop;
+    bool m_bEventTriggered;
+    bool m_bIsFinalStateSet;
+    zelkString m_StateSetupTrigger;
+    zelkString m_EntryTriggerState;
+    zelkString m_ExitTriggerState;
+    std::unique_ptr<CaptureSupport> m_StateTransitionCapture;
+    std::unique_ptr<CaptureSupport> m_ScenarioTraceCapture;
+    ZelkQuor::SyncMutex m_TraceScenarioGuard;
+    bool m_bCacheToDB;
+
+private:
+    void Construct(StateProcessingClient* pClient);
+    StateTableType* Table();
+    bool LoadStateTableDocument();
+    void LoadActionMap(const zelkString& strActionMap);
+    // The action list of the trigger in the named state, or null.
+    StateActionListType* FindActionList(const zelkString& strState, LPCTSTR szTrigger);
+    bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);
+    bool RunStateItem(bool bBefore);
+    bool ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld);
+    void RaiseNewState(bool InterruptProcessing);
+    void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
+        __attribute__((format(printf, 4, 5)));
+};

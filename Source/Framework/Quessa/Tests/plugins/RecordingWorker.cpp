@@ -1,0 +1,213 @@
+#include "RecordingWorker.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "EventPacket.h"
+#include "ParameterList.h"
+#include "StateProcessingClient.h"
+#include "StateProcessingEngine.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+std::mutex g_logMutex;
+std::condition_variable g_logChanged;
+std::vector<std::string> g_log;
+
+ParameterList::ParameterDataType* Find(ParameterList* pIn, const char* szName)
+{
+    return pIn != nullptr ? pIn->ItemDataByName(szName) : nullptr;
+}
+
+std::string Text(ParameterList* pIn, const char* szName)
+{
+    ParameterList::ParameterDataType* pItem = Find(pIn, szName);
+    return pItem != nullptr ? std::string(pItem->strValue) : std::string();
+}
+
+bool Flag(ParameterList* pIn, const char* szName)
+{
+    ParameterList::ParameterDataType* pItem = Find(pIn, szName);
+    return pItem != nullptr && pItem->bValue;
+}
+
+long Number(ParameterList* pIn, const char* szName, long nDefault)
+{
+    ParameterList::ParameterDataType* pItem = Find(pIn, szName);
+    return pItem != nullptr && pItem->dcType == ParameterList::dcLong ? pItem->lValue : nDefault;
+}
+
+StateProcessingEngine* Engine(StateWorkerBase* pWorker)
+{
+    StateProcessingClient* pClient = pWorker->StateProcessingClientPtr();
+    return pClient != nullptr ? pClient->GetStateEnginePtr() : nullptr;
+}
+
+std::string Value(ParameterList::ParameterDataType* pItem)
+{
+    switch (pItem->dcType)
+    {
+    case ParameterList::dcString:
+        return pItem->strValue;
+    case ParameterList::dcLong:
+        return std::to_string(pItem->lValue);
+    case ParameterList::dcInt:
+        return std::to_string(pItem->iValue);
+    case ParameterList::dcBool:
+        return pItem->bValue ? "true" : "false";
+    case ParameterList::dcChar:
+        return std::to_string(static_cast<int>(static_cast<unsigned char>(pItem->cValue)));
+    case ParameterList::dcXMLDataPtr:
+        return pItem->pXMLData != nullptr && pItem->pXMLData->Loaded() ? std::string(pItem->pXMLData->GetDataStr("/*", TRUE))
+                                                                        : "null";
+    case ParameterList::dcEventPtr:
+        return pItem->pEvt != nullptr ? std::string(pItem->pEvt->GetPacketID()) : "null";
+    case ParameterList::dcTypdeDCPtr:
+        return pItem->pTDC != nullptr ? "container" : "null";
+    default:
+        return "?";
+    }
+}
+
+} // namespace
+
+void RecordingLog::Append(const std::string& strEntry)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log.push_back(strEntry);
+    }
+    g_logChanged.notify_all();
+}
+
+std::vector<std::string> RecordingLog::Entries()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_log;
+}
+
+void RecordingLog::Clear()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.clear();
+}
+
+bool RecordingLog::WaitForEntries(size_t nCount, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(g_logMutex);
+    return g_logChanged.wait_for(lock, limit, [nCount] { return g_log.size() >= nCount; });
+}
+
+std::string RecordingLog::Describe(const char* szMethod, ParameterList* pIn)
+{
+    std::string strEntry = std::string(szMethod) + "(";
+    for (unsigned int i = 0; pIn != nullptr && i < pIn->size(); ++i)
+    {
+        ParameterList::ParameterDataType* pItem = pIn->ItemData(i);
+        strEntry += (i == 0 ? "" : ",") + std::string(pItem->ElementName) + "=" + Value(pItem);
+    }
+    return strEntry + ")";
+}
+
+RecordingWorker::RecordingWorker()
+{
+    GenerateClassName("RecordingWorker");
+    m_WorkerFunctions.AddMethodPointer("Record", &RecordingWorker::Record, this);
+    m_WorkerFunctions.AddMethodPointer("GotoState", &RecordingWorker::GotoState, this);
+    m_WorkerFunctions.AddMethodPointer("SetFinal", &RecordingWorker::SetFinal, this);
+    m_WorkerFunctions.AddMethodPointer("StopAll", &RecordingWorker::StopAll, this);
+    m_WorkerFunctions.AddMethodPointer("StopState", &RecordingWorker::StopState, this);
+    m_WorkerFunctions.AddMethodPointer("ExitLoop", &RecordingWorker::ExitLoop, this);
+    m_WorkerFunctions.AddMethodPointer("WaitForShutdown", &RecordingWorker::WaitForShutdown, this);
+    m_WorkerFunctions.AddMethodPointer("TimerControl", &RecordingWorker::TimerControl, this);
+    m_PreProcessors.AddMethodPointer("Echo", &RecordingWorker::Echo, this);
+}
+
+long RecordingWorker::Record(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("Record", pIn));
+    return Number(pIn, "Result", 1);
+}
+
+long RecordingWorker::GotoState(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("GotoState", pIn));
+    StateProcessingEngine* pEngine = Engine(this);
+    return pEngine != nullptr && pEngine->SetNewState(Text(pIn, "StateName"), Flag(pIn, "BaseState"),
+                                                      Flag(pIn, "StackState"), Flag(pIn, "ExitProcessing"))
+               ? 1
+               : 0;
+}
+
+long RecordingWorker::SetFinal(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("SetFinal", pIn));
+    if (StateProcessingEngine* pEngine = Engine(this))
+        pEngine->SetCurrentStateIsFinal(true);
+    return 1;
+}
+
+long RecordingWorker::StopAll(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("StopAll", pIn));
+    if (StateProcessingEngine* pEngine = Engine(this))
+        pEngine->SetInterrupProcessingLoop(true);
+    return 1;
+}
+
+long RecordingWorker::StopState(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("StopState", pIn));
+    if (StateProcessingEngine* pEngine = Engine(this))
+        pEngine->SetInterrupProcessingState(true);
+    return 1;
+}
+
+long RecordingWorker::ExitLoop(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("ExitLoop", pIn));
+    if (StateProcessingEngine* pEngine = Engine(this))
+        pEngine->SetExitActionItemsLoop(true);
+    return 1;
+}
+
+long RecordingWorker::WaitForShutdown(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("WaitForShutdown", pIn));
+    if (StateProcessingClient* pClient = StateProcessingClientPtr())
+        pClient->SetWaitingOnShutdownResponse(Flag(pIn, "Wait"));
+    return 1;
+}
+
+long RecordingWorker::TimerControl(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("TimerControl", pIn));
+    if (StateProcessingClient* pClient = StateProcessingClientPtr())
+        pClient->StateTimerControl(static_cast<TimerOption>(Number(pIn, "Option", 0)),
+                                   static_cast<std::uint32_t>(Number(pIn, "TimerID", 0)),
+                                   static_cast<std::uint32_t>(Number(pIn, "Length", 0)), 0, 1);
+    return 1;
+}
+
+zelkString RecordingWorker::Echo(ParameterList* pIn, bool)
+{
+    RecordingLog::Append(RecordingLog::Describe("Echo", pIn));
+    return Text(pIn, "Text");
+}
+
+RecordingFactory::RecordingFactory()
+{
+    m_workers.AddMethodPointer("CreateRecordingWorker", &RecordingFactory::CreateRecordingWorker, this);
+}
+
+StateWorkerBase* RecordingFactory::CreateRecordingWorker()
+{
+    return new RecordingWorker();
+}
+
+FactoryBase* CreateNewRecordingFactory()
+{
+    return new RecordingFactory();
+}

@@ -1,0 +1,58 @@
+// The test worker library: a factory "RecordingFactory" (exported CreateNewRecordingFactory)
+// that adds the creator "CreateRecordingWorker" to the library's own. The recording worker
+// writes every call with its parameters to one process-wide log, returns the value its
+// "Result" parameter asks for, and makes transitions and flag changes on request.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "QuessaFactory.h"
+#include "StateWorkerBase.h"
+
+class ParameterList;
+
+// The calls of every recording worker of the process, in call order. Any thread.
+class RecordingLog
+{
+public:
+    static void Append(const std::string& strEntry);
+    static std::vector<std::string> Entries();
+    static void Clear();
+    // Waits until the log holds at least nCount entries; false when the time ran out.
+    static bool WaitForEntries(size_t nCount, std::chrono::milliseconds limit);
+    // "Method(Name=value,...)": texts as they are, numbers in decimal, booleans as
+    // true/false, XML as its root text or "null", packets as their id or "null".
+    static std::string Describe(const char* szMethod, ParameterList* pIn);
+};
+
+class RecordingWorker : public StateWorkerBase
+{
+public:
+    RecordingWorker();
+
+    // Records the call; returns the long "Result" when given, else 1.
+    long Record(ParameterList* pIn, bool bValidate);
+    // SetNewState with "StateName", "BaseState", "StackState", "ExitProcessing".
+    long GotoState(ParameterList* pIn, bool bValidate);
+    long SetFinal(ParameterList* pIn, bool bValidate);
+    long StopAll(ParameterList* pIn, bool bValidate);
+    long StopState(ParameterList* pIn, bool bValidate);
+    long ExitLoop(ParameterList* pIn, bool bValidate);
+    // Sets or clears the client's waiting-on-shutdown flag from "Wait".
+    long WaitForShutdown(ParameterList* pIn, bool bValidate);
+    // StateTimerControl with "Option", "TimerID", "Length".
+    long TimerControl(ParameterList* pIn, bool bValidate);
+    // Records the call and returns "Text".
+    zelkString Echo(ParameterList* pIn, bool bValidate);
+};
+
+class RecordingFactory : public QuessaFactory
+{
+public:
+    RecordingFactory();
+    virtual StateWorkerBase* CreateRecordingWorker();
+};
+
+extern "C" __attribute__((visibility("default"))) FactoryBase* CreateNewRecordingFactory();
