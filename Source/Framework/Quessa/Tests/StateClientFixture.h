@@ -49,8 +49,9 @@ protected:
     }
 
     // Posts packets of these ids to the client, then "SYNC", and waits until the pass of
-    // "SYNC" ended ("sync" last, or followed by the stop of its pass); returns the tags
-    // recorded since the last call, without those of "SYNC".
+    // "SYNC" ended ("sync" followed by the stop of its pass: waiting for "sync" alone lets
+    // that stop fall into the next call's tags); returns the tags recorded since the last
+    // call, without those of "SYNC".
     std::vector<std::string> Post(StateProcessingClient* pClient, const std::vector<std::string>& vIds)
     {
         for (const std::string& strId : vIds)
@@ -58,8 +59,7 @@ protected:
         pClient->PostMessage(NewPacket("SYNC"), false);
         EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] {
             const std::vector<std::string> vAll = Tags();
-            return vAll.size() > m_nSeen && (vAll.back() == "sync" || (vAll.back() == "StopAll()" && vAll.size() > 1 &&
-                                                                       vAll[vAll.size() - 2] == "sync"));
+            return vAll.size() > m_nSeen + 1 && vAll.back() == "StopAll()" && vAll[vAll.size() - 2] == "sync";
         }));
         return Recent();
     }
