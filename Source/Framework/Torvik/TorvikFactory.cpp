@@ -2,6 +2,7 @@
 #include "TorvikFactory.h"
 
 #include "CaptureSupport.h"
+#include "CommTransformerCreators.h"
 #include "ConfigOptions.h"
 #include "LinuxTimerThread.h"
 #include "ObjectManagerThread.h"
@@ -14,6 +15,7 @@
 // configured name is reported as not known.
 TorvikFactory::TorvikFactory()
 {
+    CommTransformerCreators::Register(m_comm_binary_transformers, m_comm_event_transformers);
 }
 
 TorvikFactory::~TorvikFactory()
