@@ -137,7 +137,12 @@ int CommBinaryTransformer_SecurityModule_Protocol::TransformFromBinaryToEvent(BY
     std::memset(&record, 0, sizeof(record));
     if (pData != nullptr && nBytes > 0)
         std::memcpy(&record, pData, static_cast<size_t>(nBytes < USB_DataPacketSize ? nBytes : USB_DataPacketSize));
-    if (!CheckUSBMessageChecksum(record))
+    // A record whose checksum byte has not arrived is never taken for whole: the zeros that
+    // stand in for its missing bytes could match, and the result would claim bytes that
+    // were never given.
+    const bool bWhole = pData != nullptr && record.USB_DataLength <= USB_DataSize &&
+                        nBytes >= record.USB_DataLength + kRecordOverhead;
+    if (!CheckUSBMessageChecksum(record) || !bWhole)
     {
         SetLastError(-1, "%s", "Invalid checksum in USB packet.");
         return BINARY_TRANSFORMER_ERROR;

@@ -181,3 +181,16 @@ TEST_F(SecurityModuleFramerTest, AnOutgoingPacketLongerThanOneRecordIsRefused)
     EXPECT_EQ("", SendPacket(*m_pFramer, pOther.get(), &nResult));
     EXPECT_EQ(0, nResult);
 }
+
+// Zeros stand in for the bytes of a short read, and they may match the sum: such a record is
+// still refused, never reported as consuming bytes that were not given.
+TEST_F(SecurityModuleFramerTest, ARecordWhoseChecksumHasNotArrivedIsRefused)
+{
+    for (const std::string& strBytes : {Bytes({0x00, 0x00, 0x00}), Bytes({0x00, 0x00, 0x02, 0x00}),
+                                        Bytes({0x3F, 0x03, 0x07, 0x3C, 0x71})})
+    {
+        EXPECT_EQ(0, ReceiveBytes(*m_pFramer, strBytes).nResult) << strBytes.size();
+        EXPECT_EQ("Invalid checksum in USB packet.", std::string(m_pFramer->GetLastError()));
+    }
+    EXPECT_EQ(4, ReceiveBytes(*m_pFramer, Bytes({0x00, 0x00, 0x00, 0x00})).nResult);
+}
