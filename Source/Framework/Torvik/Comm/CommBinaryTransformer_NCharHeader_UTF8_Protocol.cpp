@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "CaptureSupport.h"
 #include "LengthHeaderFraming.h"
@@ -74,14 +75,15 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pD
 {
     const void* pNul = std::memchr(pData, 0, static_cast<size_t>(nBytes));
     const size_t nText = pNul ? static_cast<const BYTE*>(pNul) - pData : static_cast<size_t>(nBytes);
-    const std::string strText(reinterpret_cast<const char*>(pData), nText);
+    // A view, not a copy: a read may hold many documents, and each call looks at the first.
+    const std::string_view strText(reinterpret_cast<const char*>(pData), nText);
     const int nLength = FindDocumentLength(strText, nBytes);
     if (nLength <= 0)
         return nLength;
     return LengthHeaderFraming::DeliverText(*this, kClass, pData, nLength, nLength, pPacket);
 }
 
-int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(const std::string& strText, int nBytes)
+int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(std::string_view strText, int nBytes)
 {
     const size_t nDeclStart = strText.find("<?");
     const size_t nDeclEnd = strText.find("?>");
@@ -91,8 +93,10 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(const st
         return nBytes > kMaxBytesWithoutDeclaration ? BINARY_TRANSFORMER_ERROR : BINARY_TRANSFORMER_PARTIAL_PACKET;
     }
     // Another declaration after the first one tells whether the first document can still end.
-    const int nNoOuterElement =
-        strText.find("<?", nDeclEnd + 2) != std::string::npos ? BINARY_TRANSFORMER_ERROR : BINARY_TRANSFORMER_PARTIAL_PACKET;
+    auto NoOuterElement = [&]() {
+        return strText.find("<?", nDeclEnd + 2) != std::string::npos ? BINARY_TRANSFORMER_ERROR
+                                                                      : BINARY_TRANSFORMER_PARTIAL_PACKET;
+    };
 
     // The outer element: the first "<" after the declaration that opens no comment or
     // document type declaration.
@@ -100,7 +104,7 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(const st
     while (nOpen != std::string::npos && strText.compare(nOpen, 2, "<!") == 0)
         nOpen = strText.find('<', nOpen + 1);
     if (nOpen == std::string::npos)
-        return nNoOuterElement;
+        return NoOuterElement();
 
     size_t nNameEnd = nOpen + 1;
     for (; nNameEnd < strText.size(); ++nNameEnd)
@@ -119,11 +123,11 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(const st
         if (GetCaptureSupport() != nullptr)
             GetCaptureSupport()->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "%s",
                                             "Cannot deteremine the type of outer element");
-        return nNoOuterElement;
+        return NoOuterElement();
     }
 
     // Any length of name: the end tag is built as a string.
-    const std::string strEndTag = "</" + strText.substr(nOpen + 1, nNameEnd - nOpen - 1) + ">";
+    const std::string strEndTag = "</" + std::string(strText.substr(nOpen + 1, nNameEnd - nOpen - 1)) + ">";
     DebugTrace(nullptr, "%s: outer element end tag %s", kClass, strEndTag.c_str());
     const size_t nEndTag = strText.find(strEndTag, nOpen);
     if (nEndTag == std::string::npos)

@@ -6,6 +6,8 @@
 // first NUL when it becomes the packet text. Used from its comm thread only.
 #pragma once
 
+#include <string_view>
+
 #include "CommBinaryTransformerBase.h"
 
 class CommBinaryTransformer_NCharHeader_UTF8_Protocol : public CommBinaryTransformerBase
@@ -32,5 +34,5 @@ private:
     int ReceiveHeaderFrame(BYTE* pData, int nBytes, EventPacket*& pPacket);
     int ReceiveXMLDocument(BYTE* pData, int nBytes, EventPacket*& pPacket);
     // The length of the first whole document of strText, or a result code.
-    int FindDocumentLength(const std::string& strText, int nBytes);
+    int FindDocumentLength(std::string_view strText, int nBytes);
 };
