@@ -3,6 +3,7 @@
 
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
+#include "CommTransformerCreators.h"
 #include "ConfigOptions.h"
 #include "ExternalCaptureThread.h"
 #include "LinuxTimerThread.h"
@@ -16,6 +17,7 @@
 // configured name is reported as not known.
 TorvikFactory::TorvikFactory()
 {
+    CommTransformerCreators::Register(m_comm_binary_transformers, m_comm_event_transformers);
 }
 
 TorvikFactory::~TorvikFactory()

@@ -1,0 +1,99 @@
+// CommBinaryTransformerBase: the last error and the defaults of the optional operations.
+#include "CommBinaryTransformerBase.h"
+
+#include <cstdarg>
+
+#include "CaptureSupport.h"
+#include "FactoryBase.h"
+#include "TorvikFactory.h"
+
+CommBinaryTransformerBase::CommBinaryTransformerBase() : Torvik(false), m_nLastError(0), m_iDebugTransformers(false)
+{
+    GenerateClassName("CommBinaryTransformerBase");
+}
+
+CommBinaryTransformerBase::~CommBinaryTransformerBase()
+{
+}
+
+void CommBinaryTransformerBase::SetParentThread(CommThread*)
+{
+}
+
+bool CommBinaryTransformerBase::SetLastBinaryPacket(EventPacket*)
+{
+    return false;
+}
+
+bool CommBinaryTransformerBase::ComparePackets(EventPacket*, EventPacket*)
+{
+    return false;
+}
+
+zelkString CommBinaryTransformerBase::GetLastError()
+{
+    return m_csLastError;
+}
+
+int CommBinaryTransformerBase::GetLastErrorNum()
+{
+    return m_nLastError;
+}
+
+void CommBinaryTransformerBase::SetLastError(int nError, LPCTSTR szFormat, ...)
+{
+    m_nLastError = nError;
+    if (szFormat == nullptr)
+        return;
+    try
+    {
+        va_list args;
+        va_start(args, szFormat);
+        m_csLastError.FormatWithArgumentList(szFormat, args);
+        va_end(args);
+    }
+    catch (...)
+    {
+    }
+}
+
+std::unique_ptr<CaptureSupport> CommBinaryTransformerBase::NewCallCapture(LPCTSTR szName)
+{
+    CaptureSupport* pCapture = nullptr;
+    TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
+    if (pFactory != nullptr)
+    {
+        pCapture = pFactory->CreateNewCaptureSupport(false);
+        // Without the factory pools every lookup makes a factory that nobody else holds.
+        if (FactoryBase::GetFactoryFromManagedPool(pFactory->m_FactoryName) != pFactory)
+            delete pFactory;
+    }
+    if (pCapture == nullptr)
+        pCapture = new CaptureSupport(false);
+    pCapture->SetSubSystemName(szName);
+    pCapture->SetUniqueName(szName);
+    pCapture->SetClassName("");
+    return std::unique_ptr<CaptureSupport>(pCapture);
+}
+
+void CommBinaryTransformerBase::DebugTrace(CaptureSupport* pCapture, LPCTSTR szFormat, ...)
+{
+    if (!m_iDebugTransformers)
+        return;
+    if (pCapture == nullptr)
+        pCapture = GetCaptureSupport();
+    if (pCapture == nullptr || szFormat == nullptr)
+        return;
+    try
+    {
+        zelkString strText;
+        va_list args;
+        va_start(args, szFormat);
+        strText.FormatWithArgumentList(szFormat, args);
+        va_end(args);
+        pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, __FILE__, __LINE__, "%s", strText.c_str());
+    }
+    catch (...)
+    {
+    }
+}

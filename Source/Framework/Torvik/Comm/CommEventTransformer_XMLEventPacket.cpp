@@ -1,0 +1,107 @@
+// Text to parsed XML and back.
+#include "CommEventTransformer_XMLEventPacket.h"
+
+#include "SimpleEventPacket.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+
+namespace
+{
+
+const char kClass[] = "CommEventTransformer_XMLEventPacket";
+
+} // namespace
+
+CommEventTransformer_XMLEventPacket::CommEventTransformer_XMLEventPacket()
+{
+    GenerateClassName(kClass);
+}
+
+CommEventTransformer_XMLEventPacket::~CommEventTransformer_XMLEventPacket()
+{
+}
+
+bool CommEventTransformer_XMLEventPacket::Initialize(zelkString, bool bDebug)
+{
+    m_iDebugTransformers = bDebug;
+    return true;
+}
+
+bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<EventPacket*>& events)
+{
+    for (EventPacket*& pEntry : events)
+    {
+        zelkString strText;
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        if (pSimple == nullptr)
+            return false;
+        const zelkString strPacketId = pSimple->GetPacketID();
+        const zelkString strSource = pSimple->GetSourceName();
+        delete pSimple;
+        pEntry = nullptr;
+
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        XMLDataWrapper* pWrapper = pFactory ? pFactory->GetNewXMLDataWrapper() : nullptr;
+        if (pWrapper == nullptr)
+        {
+            SetLastError(-1, "%s", "Error Constructing new XMLDataWrapper)");
+            return false;
+        }
+        if (!pWrapper->LoadFromXML(strText.c_str()))
+        {
+            SetLastError(-1, "Error calling LoadFromXML(): %s)", pWrapper->GetLastError().c_str());
+            delete pWrapper;
+            return false;
+        }
+        pWrapper->RefreshDocument();
+        pEntry = pFactory->GetNewXMLEventPacket(strPacketId.c_str(), strSource.c_str(), pWrapper);
+        if (pEntry == nullptr)
+        {
+            delete pWrapper;
+            SetLastError(-1, "%s", "Error calling LoadFromXML(): Object Not Created");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommEventTransformer_XMLEventPacket::TransformOutgoingEvents(std::vector<EventPacket*>& events)
+{
+    return XMLPacketsToText(*this, kClass, events);
+}
+
+bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerBase& link, LPCTSTR szClass,
+                                                            std::vector<EventPacket*>& events)
+{
+    for (EventPacket*& pEntry : events)
+    {
+        XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(pEntry);
+        if (pXML == nullptr)
+        {
+            link.SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"XMLEventPacket\".", szClass);
+            return false;
+        }
+        if (!pXML->Valid())
+        {
+            pEntry = nullptr;
+            delete pXML;
+            link.SetLastError(-1, "%s: Invalid event packet - XML event packet is not loaded.", szClass);
+            return false;
+        }
+        const zelkString strText = pXML->GetContainedDataPtr()->GetContainedXML(TRUE, false);
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        SimpleEventPacket* pSimple =
+            pFactory ? pFactory->GetNewSimpleEventPacket(pXML->GetPacketID().c_str(), pXML->GetSourceName().c_str(),
+                                                         strText.c_str())
+                     : nullptr;
+        if (pSimple == nullptr)
+        {
+            link.SetLastError(-1, "%s: Unable to create the event packet for the XML text.", szClass);
+            return false;
+        }
+        pEntry = pSimple;
+        delete pXML;
+    }
+    return true;
+}

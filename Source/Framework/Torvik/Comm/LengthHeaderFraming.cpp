@@ -1,0 +1,81 @@
+// The shared steps of the length-header framers.
+#include "LengthHeaderFraming.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "SimpleEventPacket.h"
+#include "ThesselFactory.h"
+
+namespace LengthHeaderFraming
+{
+
+int RefuseNoBytes(CommBinaryTransformerBase& framer, LPCTSTR szClass)
+{
+    framer.SetLastError(-1, "%s: Number of bytes received is less than or equal to 0 - cannot process message.",
+                        szClass);
+    return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
+}
+
+int RefuseBadLength(CommBinaryTransformerBase& framer, LPCTSTR szClass)
+{
+    framer.SetLastError(-1, "%s: Invalid packet received - the header indicates a size less than or equal to 0.",
+                        szClass);
+    return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
+}
+
+int DeliverText(CommBinaryTransformerBase& framer, LPCTSTR szClass, const BYTE* pBody, int nLength, int nConsumed,
+                EventPacket*& pPacket)
+{
+    // The text ends at the first NUL of the body.
+    const void* pNul = std::memchr(pBody, 0, static_cast<size_t>(nLength));
+    const size_t nText = pNul ? static_cast<const BYTE*>(pNul) - pBody : static_cast<size_t>(nLength);
+    const std::string strText(reinterpret_cast<const char*>(pBody), nText);
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    pPacket = pFactory ? pFactory->GetNewSimpleEventPacket("", "", strText.c_str()) : nullptr;
+    if (pPacket == nullptr)
+    {
+        framer.SetLastError(-1, "%s: Unable to create the event packet for a received frame.", szClass);
+        return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
+    }
+    return nConsumed;
+}
+
+bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventPacket* pPacket, zelkString& strText)
+{
+    SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(pPacket);
+    if (pSimple == nullptr)
+    {
+        framer.SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"SimpleEventPacket\".", szClass);
+        return false;
+    }
+    strText = pSimple->GetData();
+    // The text is a C string: it ends at its first NUL.
+    strText.resize(std::strlen(strText.c_str()));
+    if (strText.empty())
+    {
+        framer.SetLastError(-1, "%s: Invalid event packet - simple type must contain non-empty string value.",
+                            szClass);
+        return false;
+    }
+    return true;
+}
+
+int WriteFrame(BYTE* pData, int& nSize, const BYTE* pHeader, int nHeader, const zelkString& strBody)
+{
+    const long long nFrame = static_cast<long long>(nHeader) + static_cast<long long>(strBody.size());
+    if (nFrame > INT_MAX)
+        return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
+    if (pData == nullptr || nFrame > nSize)
+    {
+        nSize = static_cast<int>(nFrame);
+        return CommBinaryTransformerBase::BINARY_TRANSFORMER_INSUFFICIENT_BUFFER;
+    }
+    if (nHeader > 0)
+        std::memcpy(pData, pHeader, static_cast<size_t>(nHeader));
+    std::memcpy(pData + nHeader, strBody.data(), strBody.size());
+    return static_cast<int>(nFrame);
+}
+
+} // namespace LengthHeaderFraming

@@ -1,0 +1,362 @@
+// The event-transformer links: text to parsed XML and back, the capture link, and the
+// business connector's DIF and KORVA headers with the terminal number option.
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CommEventTransformer_KORVA_SDO_Adapter.h"
+#include "ConfigOptions.h"
+#include "FramerTestFixture.h"
+#include "SimpleEventPacket.h"
+#include "SimpleValueLookup.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+
+namespace
+{
+
+const char kXml[] = "CommEventTransformer_XMLEventPacket";
+const char kXslt[] = "CommEventTransformer_XMLEventPacket_using_XSLT";
+const char kCapture[] = "CommEventTransformer_CaptureTransformerData";
+const char kDif[] = "CommEventTransformer_DIF_Header";
+const char kKorva[] = "CommEventTransformer_KORVA_SDO_Adapter";
+
+// The vector a comm thread hands to its chain; it deletes what is left in it.
+class Events
+{
+public:
+    ~Events()
+    {
+        for (EventPacket* pPacket : m_events)
+            delete pPacket;
+    }
+    SimpleEventPacket* AddText(const std::string& strText, const char* szId = "Id", const char* szSource = "Src")
+    {
+        SimpleEventPacket* pPacket =
+            ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(szId, szSource, strText.c_str());
+        m_events.push_back(pPacket);
+        return pPacket;
+    }
+    std::vector<EventPacket*>& Vector() { return m_events; }
+    EventPacket* At(size_t n) { return m_events.at(n); }
+    std::string TextAt(size_t n)
+    {
+        SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(m_events.at(n));
+        return pSimple ? std::string(pSimple->GetData()) : std::string("<not a text>");
+    }
+
+private:
+    std::vector<EventPacket*> m_events;
+};
+
+// The option store as the adapter reads it: one text option, "TerminalNumber", when given.
+class TerminalOptions : public ConfigOptions
+{
+public:
+    explicit TerminalOptions(const char* szTerminalNumber) : m_szTerminalNumber(szTerminalNumber) {}
+    bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override
+    {
+        if (m_szTerminalNumber == nullptr || sKeyName != "TerminalNumber")
+            return false;
+        strResult = m_szTerminalNumber;
+        strSource = "Base";
+        return true;
+    }
+
+private:
+    const char* m_szTerminalNumber;
+};
+
+class EventTransformerTest : public FramerTestFixture
+{
+protected:
+    void TearDown() override
+    {
+        Torvik::ReleaseSystemConfigOptions();
+        FramerTestFixture::TearDown();
+    }
+
+    // Installs an option store that holds TerminalNumber (when given).
+    static void InstallOptions(const char* szTerminalNumber)
+    {
+        Torvik::SetSystemConfigOptions(new TerminalOptions(szTerminalNumber));
+    }
+};
+
+} // namespace
+
+TEST_F(EventTransformerTest, ATextBecomesAnXMLEventPacketAndTheSameTextAgain)
+{
+    const std::string strDocument = "<EventPacket Kind=\"x\"><Item Code=\"7\">Soap &amp; water</Item><Empty/></EventPacket>";
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kXml);
+    Events events;
+    events.AddText(strDocument)->AddCustomProperty("ConnectionId", "7787");
+    ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector()));
+    XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(events.At(0));
+    ASSERT_NE(nullptr, pXML);
+    EXPECT_TRUE(pXML->Valid());
+    EXPECT_EQ("Id", pXML->GetPacketID());
+    EXPECT_EQ("Src", pXML->GetSourceName());
+    EXPECT_EQ("EventPacket", pXML->GetContainedDataPtr()->GetRootElementName());
+    EXPECT_EQ(0, pXML->GetCustomPropertiesCount());
+
+    pXML->AddCustomProperty("Dropped", "yes");
+    ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
+    EXPECT_EQ(strDocument, events.TextAt(0));
+    EXPECT_EQ("Id", events.At(0)->GetPacketID());
+    EXPECT_EQ("Src", events.At(0)->GetSourceName());
+    EXPECT_EQ(0, events.At(0)->GetCustomPropertiesCount());
+}
+
+TEST_F(EventTransformerTest, AnEmptyVectorPassesEveryLinkUntouched)
+{
+    InstallOptions("7");
+    for (const char* szName : {kXml, kXslt, kCapture, kDif, kKorva})
+    {
+        std::unique_ptr<CommEventTransformerBase> pLink = Link(szName);
+        std::vector<EventPacket*> events;
+        EXPECT_TRUE(pLink->TransformIncomingEvents(events)) << szName;
+        EXPECT_TRUE(pLink->TransformOutgoingEvents(events)) << szName;
+        EXPECT_TRUE(events.empty()) << szName;
+    }
+}
+
+TEST_F(EventTransformerTest, TheXMLLinksRefuseWhatTheyCannotConvert)
+{
+    for (const char* szName : {kXml, kXslt})
+    {
+        const std::string strClass = szName;
+        std::unique_ptr<CommEventTransformerBase> pLink = Link(szName);
+        Events empty;
+        empty.AddText("");
+        EXPECT_FALSE(pLink->TransformIncomingEvents(empty.Vector()));
+        EXPECT_EQ(strClass + ": Invalid event packet - simple type must contain non-empty string value.",
+                  std::string(pLink->GetLastError()));
+        EXPECT_NE(nullptr, empty.At(0));
+
+        std::vector<EventPacket*> nulls{nullptr};
+        EXPECT_FALSE(pLink->TransformIncomingEvents(nulls));
+        EXPECT_EQ(strClass + ": Invalid event packet pointer - must be of type \"SimpleEventPacket\".",
+                  std::string(pLink->GetLastError()));
+        EXPECT_FALSE(pLink->TransformOutgoingEvents(nulls));
+        EXPECT_EQ(strClass + ": Invalid event packet pointer - must be of type \"XMLEventPacket\".",
+                  std::string(pLink->GetLastError()));
+        EXPECT_EQ(-1, pLink->GetLastErrorNum());
+
+        Events unloaded;
+        unloaded.Vector().push_back(ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket("Id", "Src"));
+        EXPECT_FALSE(pLink->TransformOutgoingEvents(unloaded.Vector()));
+        EXPECT_EQ(nullptr, unloaded.At(0));
+        EXPECT_EQ(strClass + ": Invalid event packet - XML event packet is not loaded.",
+                  std::string(pLink->GetLastError()));
+    }
+}
+
+TEST_F(EventTransformerTest, ABadDocumentLeavesTheConvertedEntriesAndANullSlot)
+{
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kXml);
+    Events events;
+    events.AddText("<a>1</a>");
+    events.AddText("<a>%s%n<b></a>");
+    EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector()));
+    EXPECT_NE(nullptr, dynamic_cast<XMLEventPacket*>(events.At(0)));
+    EXPECT_EQ(nullptr, events.At(1));
+    const std::string strError = pLink->GetLastError();
+    EXPECT_EQ(0u, strError.find("Error calling LoadFromXML(): ")) << strError;
+    EXPECT_EQ(')', strError.back()) << strError;
+}
+
+TEST_F(EventTransformerTest, TheXSLTLinkReportsATemplateThatCannotTransform)
+{
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kXslt, "NoSuchTemplate");
+    Events events;
+    events.AddText("<a>1</a>");
+    EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector()));
+    EXPECT_EQ(0u, std::string(pLink->GetLastError()).find("Error calling LoadFromXML(): "));
+    // The text stays in its slot for the comm thread to delete.
+    EXPECT_EQ("<a>1</a>", events.TextAt(0));
+}
+
+TEST_F(EventTransformerTest, TheCaptureLinkLogsEachTextAndLeavesItAlone)
+{
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kCapture, "Recycler");
+    Events events;
+    events.AddText("<a>%s%n</a>");
+    events.AddText("second");
+    ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector()));
+    ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
+    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_EXTERNAL_INTERFACE, "Incoming (Recycler): <a>%s%n</a>"));
+    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_EXTERNAL_INTERFACE, "Outgoing (Recycler): second"));
+    EXPECT_EQ("<a>%s%n</a>", events.TextAt(0));
+
+    events.Vector().push_back(ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket());
+    EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector()));
+    EXPECT_EQ("CommEventTransformer_CaptureTransformerData: Invalid event packet pointer - must be of type "
+              "\"SimpleEventPacket\".",
+              std::string(pLink->GetLastError()));
+}
+
+TEST_F(EventTransformerTest, TheDIFHeaderCarriesOneSixDigitSessionAndIsStrippedIncoming)
+{
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kDif);
+    Events events;
+    events.AddText("<a/>");
+    events.AddText("<b/>");
+    ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
+    std::smatch match;
+    const std::string strFirst = events.TextAt(0);
+    ASSERT_TRUE(std::regex_match(strFirst, match,
+                                 std::regex("lurdo~Message-Profile-Id=KORVA\\|Session-Id=([1-9][0-9]{5})\\|~<a/>")))
+        << strFirst;
+    EXPECT_EQ("lurdo~Message-Profile-Id=KORVA|Session-Id=" + match[1].str() + "|~<b/>", events.TextAt(1));
+
+    ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector()));
+    EXPECT_EQ("<a/>", events.TextAt(0));
+    EXPECT_EQ("<b/>", events.TextAt(1));
+    EXPECT_EQ(0, events.At(0)->GetCustomPropertiesCount());
+}
+
+TEST_F(EventTransformerTest, AHeaderWithoutTwoTildesIsRefusedWithTheReceivedText)
+{
+    InstallOptions("7");
+    for (const char* szName : {kDif, kKorva})
+    {
+        std::unique_ptr<CommEventTransformerBase> pLink = Link(szName);
+        const struct
+        {
+            const char* szText;
+            const char* szError;
+        } rows[] = {
+            {"no header %s%n", "CommEventTransformer_DIF_Header: Unable to find the first '~' character in the DIF "
+                               "message: no header %s%n"},
+            {"lurdo~%d|<a/>", "CommEventTransformer_DIF_Header: Unable to find the second '~' character in the DIF "
+                              "message: lurdo~%d|<a/>"},
+        };
+        for (const auto& row : rows)
+        {
+            Events events;
+            events.AddText("lurdo~x|~<ok/>");
+            events.AddText(row.szText);
+            EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector())) << szName;
+            EXPECT_EQ(row.szError, std::string(pLink->GetLastError())) << szName;
+            EXPECT_EQ("<ok/>", events.TextAt(0));
+            EXPECT_EQ(row.szText, events.TextAt(1));
+        }
+    }
+}
+
+TEST_F(EventTransformerTest, TheKORVAAdapterStripsTheHeaderAndKeepsTheMessageType)
+{
+    InstallOptions("7");
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kKorva);
+    Events events;
+    events.AddText("lurdo~Message-Type=RESP|Session-Id=99|~<Answer/>");
+    events.AddText("lurdo~Session-Id=99|~<Answer/>");
+    events.AddText("lurdo~Message-Type=|Session-Id=99|~<Answer/>");
+    ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector()));
+    const char* szTypes[] = {"RESP", "Unknown", "Unknown"};
+    for (size_t n = 0; n < 3; ++n)
+    {
+        EXPECT_EQ("<Answer/>", events.TextAt(n));
+        EXPECT_EQ(szTypes[n], events.At(n)->GetCustomPropertyValue("Message-Type"));
+    }
+}
+
+TEST_F(EventTransformerTest, TheKORVASessionIdIsTheTerminalNumber)
+{
+    enum Store
+    {
+        kOptions,
+        kNone,
+        kOtherKind
+    };
+    const struct
+    {
+        Store eStore;
+        const char* szOption; // null: the store does not define it
+        const char* szSession;
+        int nErrorLines;
+    } rows[] = {
+        {kOptions, "7", "7", 0},
+        {kOptions, "12", "12", 0},
+        {kOptions, "-3", "-3", 0},
+        {kOptions, "lane", "0", 0},
+        {kOptions, nullptr, "0", 0},
+        {kNone, nullptr, "1", 1},
+        {kOtherKind, nullptr, "1", 1},
+    };
+    for (const auto& row : rows)
+    {
+        CaptureRecord::Get().Clear();
+        Torvik::ReleaseSystemConfigOptions();
+        if (row.eStore == kOptions)
+            InstallOptions(row.szOption);
+        else if (row.eStore == kOtherKind)
+            Torvik::SetSystemConfigOptions(new SimpleValueLookup());
+        std::unique_ptr<CommEventTransformerBase> pLink = Link(kKorva);
+        Events events;
+        events.AddText("<Status/>");
+        ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
+        EXPECT_EQ(0u, events.TextAt(0).find(std::string("lurdo~Message-Type=REQ|Session-Id=") + row.szSession + "|~<?xml"))
+            << events.TextAt(0);
+        EXPECT_EQ(row.nErrorLines,
+                  Count(CaptureLevelType::CAPTURE_LEVEL_ERROR, "can not read config, default korva session-id=1"));
+    }
+}
+
+TEST_F(EventTransformerTest, AnOutgoingKORVADocumentGetsTheNamespacesPrefixAndHeader)
+{
+    InstallOptions("7");
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kKorva);
+    const std::string strNs = CommEventTransformer_KORVA_SDO_Adapter::KORVA_SCHEMA_NAMESPACE;
+    const std::string strBlock = " xmlns:quorns=\"" + strNs +
+                                 "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"" +
+                                 strNs + " " + CommEventTransformer_KORVA_SDO_Adapter::KORVA_SCHEMA_LOCATION + "\" ";
+    const std::string strDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const struct
+    {
+        std::string strDocument;
+        std::string strText;
+    } rows[] = {
+        {"<Sale Message-Type=\"REQ\" Id=\"1\"><Total>5</Total></Sale>",
+         "lurdo~Message-Type=REQ|Session-Id=7|~" + strDecl + "<quorns:Sale Id=\"1\"" + strBlock +
+             "><Total>5</Total></quorns:Sale>"},
+        {"<Sale Id=\"1\"><Total>5</Total></Sale>",
+         "lurdo~Message-Type=REQ|Session-Id=7|~" + strDecl + "<quorns:Sale Id=\"1\"" + strBlock +
+             "><Total>5</Total></quorns:Sale>"},
+        {"<Sale Message-Type=\"RESP\"></Sale>",
+         "lurdo~Message-Type=RESP|Session-Id=7|~" + strDecl + "<quorns:Sale" + strBlock + "></quorns:Sale>"},
+        {"<Sale Message-Type=EVENT></Sale>",
+         "lurdo~Message-Type=RESP|Session-Id=7|~" + strDecl + "<quorns:Sale" + strBlock + "></quorns:Sale>"},
+        {"<Sale><Item Extended-NameSpace=\"ext~urn:one\">a</Item><Item Extended-NameSpace=\"ext~urn:two\">b</Item>"
+         "<Tag Extended-NameSpace=\"own\">c</Tag></Sale>",
+         "lurdo~Message-Type=REQ|Session-Id=7|~" + strDecl + "<quorns:Sale" + strBlock +
+             " xmlns:ext=\"urn:one\" xmlns:own=\"" + strNs +
+             "\"><ext:Item>a</ext:Item><ext:Item>b</ext:Item><own:Tag>c</own:Tag></quorns:Sale>"},
+        // A document that brings its own declaration keeps only the adapter's.
+        {"<?xml version=\"1.0\"?><Sale></Sale>",
+         "lurdo~Message-Type=REQ|Session-Id=7|~" + strDecl + "<quorns:Sale" + strBlock + "></quorns:Sale>"},
+    };
+    for (const auto& row : rows)
+    {
+        Events events;
+        events.AddText(row.strDocument);
+        ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector())) << row.strDocument;
+        EXPECT_EQ(row.strText, events.TextAt(0)) << row.strDocument;
+    }
+}
+
+// A prefix that holds the attribute's own text cannot keep the rewriting going.
+TEST_F(EventTransformerTest, AnExtendedNameSpaceThatNamesItselfEndsTheRewriting)
+{
+    InstallOptions("7");
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kKorva);
+    Events events;
+    events.AddText("<Sale><I Extended-NameSpace=\"p Extended-NameSpace=~u\">a</I></Sale>");
+    ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
+    EXPECT_EQ(0u, events.TextAt(0).find("lurdo~Message-Type=REQ|Session-Id=7|~"));
+}

@@ -1,0 +1,307 @@
+// The length-header framers: decimal digit headers, header-less XML documents, 2/4/8-byte
+// binary headers (switched and not) and the 4-byte big-endian header, receiving and sending,
+// with their refusals; and every framer and link name the core factory knows.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "FramerTestFixture.h"
+#include "SerialDataPacket.h"
+#include "SimpleEventPacket.h"
+#include "ThesselFactory.h"
+
+namespace
+{
+
+class LengthHeaderFramerTest : public FramerTestFixture
+{
+protected:
+    static std::string TextOf(const Received& received)
+    {
+        SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(received.pPacket.get());
+        return pSimple ? std::string(pSimple->GetData()) : std::string("<no packet>");
+    }
+
+    static std::unique_ptr<SimpleEventPacket> Text(const std::string& strText)
+    {
+        return std::unique_ptr<SimpleEventPacket>(
+            ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket("", "", strText.c_str()));
+    }
+};
+
+struct ReceiveRow
+{
+    const char* szFramer;
+    std::string strBytes;
+    int nResult;
+    const char* szText; // the packet text when nResult > 0, else the last error (or "")
+};
+
+const char k4Char[] = "CommBinaryTransformer_4CharHeader_UTF8_Protocol";
+const char k5Char[] = "CommBinaryTransformer_5CharHeader_UTF8_Protocol";
+const char k8Char[] = "CommBinaryTransformer_8CharHeader_UTF8_Protocol";
+const char kXml[] = "CommBinaryTransformer_0CharHeader_UTF8_Protocol";
+const char k2Hex[] = "CommBinaryTransformer_2HexHeader_UTF8_Protocol";
+const char k2HexSw[] = "CommBinaryTransformer_2HexSwitchedHeader_UTF8_Protocol";
+const char k4Hex[] = "CommBinaryTransformer_4HexHeader_UTF8_Protocol";
+const char k4HexSw[] = "CommBinaryTransformer_4HexSwitchedHeader_UTF8_Protocol";
+const char k8Hex[] = "CommBinaryTransformer_8HexHeader_UTF8_Protocol";
+const char kJava[] = "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol";
+
+const char kNChar[] = "CommBinaryTransformer_NCharHeader_UTF8_Protocol";
+const char kNHex[] = "CommBinaryTransformer_NHexHeader_UTF8_Protocol";
+const char kJavaClass[] = "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol";
+const char kNoBytes[] = ": Number of bytes received is less than or equal to 0 - cannot process message.";
+const char kBadSize[] = ": Invalid packet received - the header indicates a size less than or equal to 0.";
+
+} // namespace
+
+TEST_F(LengthHeaderFramerTest, ReceivedFramesGiveTheirTextTheBytesConsumedOrTheRefusal)
+{
+    const ReceiveRow rows[] = {
+        {k4Char, "0005hello", 9, "hello"},
+        {k4Char, "00", -1, ""},
+        {k4Char, "0000", 4, ""},
+        {k4Char, "0005hel", -1, ""},
+        {k4Char, "-005hello", 0, ""},
+        {k4Char, " 003abc", 7, "abc"},
+        {k4Char, std::string("0005he\0lo", 9), 9, "he"},
+        {k4Char, "", 0, ""},
+        // Eight nines: wider than any buffer, still only a partial frame.
+        {k8Char, "99999999abc", -1, ""},
+        {k2Hex, Bytes({0x03, 0x00}) + "abc", 5, "abc"},
+        {k2HexSw, Bytes({0x00, 0x03}) + "abc", 5, "abc"},
+        {k2Hex, Bytes({0x00}), -1, ""},
+        {k2Hex, Bytes({0x00, 0x00}), 2, ""},
+        {k4Hex, Bytes({0x03, 0x00, 0x00, 0x00}) + "abc", 7, "abc"},
+        {k4HexSw, Bytes({0x00, 0x03, 0x00, 0x00}) + "abc", 7, "abc"},
+        {k4Hex, Bytes({0x03, 0x00, 0x00, 0x80}) + "abc", 0, ""},
+        // A header close to the top of the range never wraps into a small count.
+        {k4Hex, Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + "abc", -1, ""},
+        {k8Hex, Bytes({0x03, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}) + "abc", 11, "abc"},
+        {kJava, Bytes({0x00, 0x00, 0x00, 0x03}) + "abc", 7, "abc"},
+        {kJava, Bytes({0x00, 0x00, 0x00}), -1, ""},
+        {kJava, Bytes({0x00, 0x00, 0x00, 0x00}) + "abc", 0, ""},
+        {kJava, Bytes({0x80, 0x00, 0x00, 0x03}) + "abc", 0, ""},
+        {kJava, Bytes({0x7F, 0xFF, 0xFF, 0xFF}) + "abc", -1, ""},
+    };
+    for (const ReceiveRow& row : rows)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
+        const Received received = ReceiveBytes(*pFramer, row.strBytes);
+        EXPECT_EQ(row.nResult, received.nResult) << row.szFramer << " " << row.strBytes;
+        if (row.nResult > 0)
+        {
+            EXPECT_EQ(row.szText, TextOf(received)) << row.szFramer << " " << row.strBytes;
+        }
+    }
+}
+
+TEST_F(LengthHeaderFramerTest, RefusalsOfReceivedBytesCarryTheClassAndTheText)
+{
+    const struct
+    {
+        const char* szFramer;
+        std::string strBytes;
+        std::string strError;
+    } rows[] = {
+        {k4Char, "", std::string(kNChar) + kNoBytes},
+        {k4Char, "-005hello", std::string(kNChar) + kBadSize},
+        {k2Hex, "", std::string(kNHex) + kNoBytes},
+        {k4Hex, Bytes({0x00, 0x00, 0x00, 0xF0}), std::string(kNHex) + kBadSize},
+        {kJava, "", std::string(kJavaClass) + kNoBytes},
+        {kJava, Bytes({0x00, 0x00, 0x00, 0x00}), std::string(kJavaClass) + kBadSize},
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
+        EXPECT_EQ(0, ReceiveBytes(*pFramer, row.strBytes).nResult) << row.szFramer;
+        EXPECT_EQ(-1, pFramer->GetLastErrorNum()) << row.szFramer;
+        EXPECT_EQ(row.strError, std::string(pFramer->GetLastError())) << row.szFramer;
+    }
+}
+
+// The comm thread delivers, drops the consumed bytes and calls again with the rest.
+TEST_F(LengthHeaderFramerTest, TwoFramesInOneReadComeOutOneAfterTheOther)
+{
+    std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(k4Char);
+    std::string strBuffer = "0002ab0001z";
+    Received first = ReceiveBytes(*pFramer, strBuffer);
+    ASSERT_EQ(6, first.nResult);
+    EXPECT_EQ("ab", TextOf(first));
+    strBuffer.erase(0, 6);
+    Received second = ReceiveBytes(*pFramer, strBuffer);
+    ASSERT_EQ(5, second.nResult);
+    EXPECT_EQ("z", TextOf(second));
+}
+
+TEST_F(LengthHeaderFramerTest, SentFramesCarryTheHeaderOfTheirFramer)
+{
+    const std::string strBody258(258, 'x');
+    const struct
+    {
+        const char* szFramer;
+        std::string strBody;
+        std::string strHeader;
+    } rows[] = {
+        {k4Char, "hello", "0005"},
+        {k5Char, std::string(10000, 'y'), "10000"},
+        {kXml, "<?xml version=\"1.0\"?><a/>", ""},
+        {k2HexSw, strBody258, Bytes({0x01, 0x02})},
+        {k2Hex, strBody258, Bytes({0x02, 0x01})},
+        {k4Hex, strBody258, Bytes({0x02, 0x01, 0x00, 0x00})},
+        {k4HexSw, std::string(0x10203, 'z'), Bytes({0x02, 0x03, 0x00, 0x01})},
+        {k8Hex, strBody258, Bytes({0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
+        {kJava, "abc", Bytes({0x00, 0x00, 0x00, 0x03})},
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
+        std::unique_ptr<SimpleEventPacket> pPacket = Text(row.strBody);
+        EXPECT_EQ(row.strHeader + row.strBody, SendPacket(*pFramer, pPacket.get())) << row.szFramer;
+        // What is sent is received again as the same text.
+        const Received back = ReceiveBytes(*pFramer, row.strHeader + row.strBody);
+        EXPECT_EQ(static_cast<int>(row.strHeader.size() + row.strBody.size()), back.nResult) << row.szFramer;
+        EXPECT_EQ(row.strBody, TextOf(back)) << row.szFramer;
+    }
+}
+
+TEST_F(LengthHeaderFramerTest, ASendIntoASmallBufferAsksForTheFrameLengthAndTheRetryWrites)
+{
+    std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(k4Char);
+    std::unique_ptr<SimpleEventPacket> pPacket = Text("hello");
+    BYTE buffer[16] = {0};
+    int nSize = 8;
+    EXPECT_EQ(-2, pFramer->TransformFromEventToBinary(buffer, nSize, pPacket.get()));
+    EXPECT_EQ(9, nSize);
+    EXPECT_EQ(9, pFramer->TransformFromEventToBinary(buffer, nSize, pPacket.get()));
+    EXPECT_EQ("0005hello", std::string(reinterpret_cast<char*>(buffer), 9));
+}
+
+TEST_F(LengthHeaderFramerTest, RefusedSendsGiveZeroAndTheirText)
+{
+    std::unique_ptr<SerialDataPacket> pSerial(ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket());
+    std::unique_ptr<SimpleEventPacket> pEmpty = Text("");
+    std::unique_ptr<SimpleEventPacket> pLong = Text(std::string(10000, 'y'));
+    std::unique_ptr<SimpleEventPacket> pTooBig = Text(std::string(65536, 'y'));
+    const struct
+    {
+        const char* szFramer;
+        EventPacket* pPacket;
+        std::string strError;
+    } rows[] = {
+        {k4Char, nullptr, std::string(kNChar) + ": Invalid event packet pointer - must be of type \"SimpleEventPacket\"."},
+        {k2Hex, pSerial.get(), std::string(kNHex) + ": Invalid event packet pointer - must be of type \"SimpleEventPacket\"."},
+        {kJava, pEmpty.get(),
+         std::string(kJavaClass) + ": Invalid event packet - simple type must contain non-empty string value."},
+        {k4Char, pLong.get(),
+         "CommBinaryTransformer_NCharHeader_UTF8_Protocol: Invalid event packet - binary size exceeds the capacity of "
+         "the N-char header format."},
+        {k2HexSw, pTooBig.get(),
+         "CommBinaryTransformer_NHexHeader_UTF8_Protocol: event packet too large - message size will not fit in byte "
+         "header."},
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
+        int nResult = 99;
+        EXPECT_EQ("", SendPacket(*pFramer, row.pPacket, &nResult)) << row.szFramer;
+        EXPECT_EQ(0, nResult) << row.szFramer;
+        EXPECT_EQ(-1, pFramer->GetLastErrorNum()) << row.szFramer;
+        EXPECT_EQ(row.strError, std::string(pFramer->GetLastError())) << row.szFramer;
+    }
+}
+
+TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerCutsWholeDocuments)
+{
+    const std::string strFirst = "<?xml version=\"1.0\"?><a>text</a>\n";
+    const std::string strSecond = "<?xml version=\"1.0\"?><b/>";
+    const std::string strUnfinished = "<?xml version=\"1.0\"?><a>te";
+    const std::string strEmptyWithAttribute = "<?xml version=\"1.0\"?><a x=\"1\"/>";
+    const std::string strLongName(300, 'n');
+    const std::string strLong = "<?xml version=\"1.0\"?><" + strLongName + ">v</" + strLongName + ">";
+    const std::string strCommented = "<?xml version=\"1.0\"?><!-- note --><!DOCTYPE a><a>t</a>";
+    const ReceiveRow rows[] = {
+        {kXml, strFirst + strSecond, static_cast<int>(strFirst.size()), ""},
+        {kXml, strSecond, static_cast<int>(strSecond.size()), ""},
+        {kXml, strUnfinished, -1, ""},
+        {kXml, strUnfinished + strSecond, 0, ""},
+        {kXml, strEmptyWithAttribute, -1, ""},
+        {kXml, strEmptyWithAttribute + strSecond, 0, ""},
+        {kXml, std::string(40, 'q'), 0, ""},
+        {kXml, std::string(30, 'q'), -1, ""},
+        {kXml, std::string(37, 'q'), -1, ""},
+        {kXml, strCommented, static_cast<int>(strCommented.size()), ""},
+        {kXml, "<?xml version=\"1.0\"?>", -1, ""},
+        {kXml, "<?xml version=\"1.0\"?><abc", -1, ""},
+        // The name runs on into the next declaration, so no later declaration is seen yet.
+        {kXml, "<?xml version=\"1.0\"?><abc" + strSecond, -1, ""},
+        // Any length of outer element name.
+        {kXml, strLong, static_cast<int>(strLong.size()), ""},
+    };
+    for (const ReceiveRow& row : rows)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
+        const Received received = ReceiveBytes(*pFramer, row.strBytes);
+        EXPECT_EQ(row.nResult, received.nResult) << row.strBytes;
+        if (row.nResult > 0)
+        {
+            EXPECT_EQ(row.strBytes.substr(0, static_cast<size_t>(row.nResult)), TextOf(received)) << row.strBytes;
+        }
+    }
+    EXPECT_EQ(2, Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Found another document before finding the end of "
+                                                                "the first... 60"));
+    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Cannot deteremine the type of outer element"));
+}
+
+TEST_F(LengthHeaderFramerTest, ADocumentFollowedByANulLeavesTheNulForTheNextCall)
+{
+    std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
+    const std::string strDocument = "<?xml version=\"1.0\"?><a>t</a>";
+    const Received received = ReceiveBytes(*pFramer, strDocument + std::string(1, '\0'));
+    ASSERT_EQ(static_cast<int>(strDocument.size()), received.nResult);
+    EXPECT_EQ(strDocument, TextOf(received));
+    EXPECT_EQ(-1, ReceiveBytes(*pFramer, std::string(1, '\0') + std::string(37 - 1, 'q')).nResult);
+    EXPECT_EQ(0, ReceiveBytes(*pFramer, std::string(1, '\0') + std::string(38, 'q')).nResult);
+}
+
+TEST_F(LengthHeaderFramerTest, EveryConfiguredNameMakesItsFramerOrLink)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szClass;
+    } binary[] = {
+        {kJava, "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol"},
+        {kXml, kNChar},
+        {k4Char, kNChar},
+        {k5Char, kNChar},
+        {"CommBinaryTransformer_6CharHeader_UTF8_Protocol", kNChar},
+        {"CommBinaryTransformer_7CharHeader_UTF8_Protocol", kNChar},
+        {k8Char, kNChar},
+        {k2Hex, kNHex},
+        {k4Hex, kNHex},
+        {k8Hex, kNHex},
+        {k2HexSw, kNHex},
+        {k4HexSw, kNHex},
+        {"CommBinaryTransformer_8HexSwitchedHeader_UTF8_Protocol", kNHex},
+        {"CommBinaryTransformer_SecurityModule_Protocol", "CommBinaryTransformer_SecurityModule_Protocol"},
+        {"CommBinaryTransformer_SerialDevice_Protocol", "CommBinaryTransformer_SerialDevice_Protocol"},
+        {"CommBinaryTransformer_BizerbaScale_Protocol", "CommBinaryTransformer_BizerbaScale_Protocol"},
+    };
+    for (const auto& row : binary)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer(Factory()->GetNewCommBinaryTransformer(row.szName));
+        ASSERT_NE(nullptr, pFramer) << row.szName;
+        EXPECT_EQ(std::string("Torvik.CommBinaryTransformerBase.") + row.szClass, std::string(pFramer->GetClassName()));
+    }
+    for (const char* szName : {"CommEventTransformer_CaptureTransformerData", "CommEventTransformer_DIF_Header",
+                               "CommEventTransformer_KORVA_SDO_Adapter", "CommEventTransformer_XMLEventPacket",
+                               "CommEventTransformer_XMLEventPacket_using_XSLT"})
+    {
+        std::unique_ptr<CommEventTransformerBase> pLink(Factory()->GetNewCommEventTransformer(szName));
+        ASSERT_NE(nullptr, pLink) << szName;
+        EXPECT_EQ(std::string("Torvik.CommEventTransformerBase.") + szName, std::string(pLink->GetClassName()));
+    }
+}
