@@ -295,10 +295,9 @@ private:
     SyncGate m_readerGate;
     std::int32_t m_writerCount;
     std::int32_t m_readerCount;
-    bool m_bDebug;
 };
 
-// A writer-preferring reader/writer lock; the flag is stored and has no effect.
+// A writer-preferring reader/writer lock; the flag is kept for callers and has no effect.
 class SyncRWLock
 {
 public:

@@ -527,8 +527,8 @@ SyncToolsLinux::LinuxSyncBase* SyncGate::getNativeObjectPtr()
 
 // ---- SyncRWLockImpl ----
 
-SyncRWLockImpl::SyncRWLockImpl(bool bDebug)
-    : m_writerSem(0), m_readerGate(), m_writerCount(0), m_readerCount(0), m_bDebug(bDebug)
+SyncRWLockImpl::SyncRWLockImpl(bool /*bDebug*/)
+    : m_writerSem(0), m_readerGate(), m_writerCount(0), m_readerCount(0)
 {
 }
 

@@ -45,6 +45,8 @@ public:
     using TimerThreadBase::ProcessTimerPacket;
 
     bool Armed() const { return m_bActive; }
+    // The expiry time of the earliest waiting record.
+    timeb NextDue() const { return m_TimerQueue.top().ExpirationSystemTime; }
 
     // Takes every packet the timer thread queued for itself; the caller deletes them.
     std::vector<EventPacket*> TakeQueued()
@@ -265,12 +267,16 @@ TEST_F(TimerQueueTest, EarlyFiringDoesNotShortenTheNextPeriod)
 {
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 5, 100, 100, 3);
     m_pTimers->ResetTimer(false);
-    m_pTimers->FireExpiredTimers(Later(95), true, false);
+    ASSERT_EQ(1u, m_pTimers->GetWaitingCount());
+    // Times from the record's own due time, so a slow machine cannot move them.
+    const timeb due = m_pTimers->NextDue();
+    auto at = [&](std::int32_t nMs) { return After(due, nMs); };
+    m_pTimers->FireExpiredTimers(at(-5), true, false);
     RunCleanups();
     EXPECT_EQ(std::vector<DWORD>{5}, TakeExpiries());
-    m_pTimers->FireExpiredTimers(Later(180), false, false);
+    m_pTimers->FireExpiredTimers(at(97), false, false);
     EXPECT_TRUE(TakeExpiries().empty()) << "the second period was measured from the early firing";
-    m_pTimers->FireExpiredTimers(Later(200), false, false);
+    m_pTimers->FireExpiredTimers(at(100), false, false);
     EXPECT_EQ(std::vector<DWORD>{5}, TakeExpiries());
 }
 
@@ -461,15 +467,20 @@ TEST_F(LinuxTimerTest, RepeatingTimerFiresAtFirstLengthThenAtTheInterval)
 
 TEST_F(LinuxTimerTest, KilledTimersNeverFire)
 {
-    Client()->SetTimerImpl(21, 200, 0, 1);
+    // 21 waits while 22 fires; the kill, after 22's second expiry, comes long before 21
+    // is due, even on a loaded machine.
+    const ThreadTestSupport::Clock::time_point set21 = ThreadTestSupport::Clock::now();
+    Client()->SetTimerImpl(21, 1000, 0, 1);
     Client()->SetTimerImpl(22, 50, 50, 100);
     ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(22) >= 2; }));
     Client()->KillTimerImpl(21);
     Client()->KillTimerImpl(22);
+    ASSERT_LT(ThreadTestSupport::MillisecondsSince(set21), 500.0) << "too slow to kill 21 well before it is due";
     EXPECT_FALSE(Client()->IsTimerActive(21));
     EXPECT_FALSE(Client()->IsTimerAlive(22));
 
-    Client()->SetTimerImpl(23, 500, 0, 1);
+    // Set after the kills and due after 21 would have been: its expiry comes after any of 21's.
+    Client()->SetTimerImpl(23, 1000, 0, 1);
     ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(23) == 1; }));
     const std::size_t nRepeats = m_log.CountOf(22);
     EXPECT_EQ(0u, m_log.CountOf(21));
