@@ -88,7 +88,7 @@ public:
     // bound as parameter nParameterIndex and must stay valid until the statement is reset
     // or closed (0 is returned). -1 on failure, with the reason in the error list.
     virtual int BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType, SQLSMALLINT InputOutput,
-                      SQLPOINTER pData, SQLINTEGER dataLen, int nParameterIndex, SQLLEN* pReturnedLength);
+                              SQLPOINTER pData, SQLINTEGER dataLen, int nParameterIndex, SQLLEN* pReturnedLength);
     // As BindParameter, for result columns. With bCopy the slot starts from the value
     // *pReturnedLength and keeps its own indicator; the fetched row is read with
     // GetColumnData.
