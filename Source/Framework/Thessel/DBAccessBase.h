@@ -26,6 +26,8 @@ class DBAccessBase
 public:
     // The number of parameter slots and of column slots.
     static constexpr int MAX_BOUND_SLOTS = 20;
+    // The data source of the lane store database.
+    static constexpr const char* LANE_STORE_DB = "Lane";
 
     // One binding slot; its own buffer is released with the slot.
     class BindColumnDataType
@@ -71,8 +73,10 @@ public:
     // Prepares the caller's statement, with "?" for every value; the text is copied. A
     // statement prepared before, and its bindings, are released first.
     bool PrepareStatement(const char* szSQLStatement);
-    bool Execute();
-    bool Commit();
+    // Execute, Commit and BindParameter are virtual so that a test can stand in for a
+    // driver feature that the embedded database lacks (output parameters).
+    virtual bool Execute();
+    virtual bool Commit();
     // Fetches the next row into the bound buffers; false at the end (the cursor is then
     // closed) and on a failing fetch (with the diagnostics in the error list).
     bool RetrieveNext();
@@ -83,8 +87,8 @@ public:
     // and the slot index is returned; without, the caller's pData and pReturnedLength are
     // bound as parameter nParameterIndex and must stay valid until the statement is reset
     // or closed (0 is returned). -1 on failure, with the reason in the error list.
-    int BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType, SQLSMALLINT InputOutput,
-                      SQLPOINTER pData, SQLINTEGER dataLen, int nParameterIndex, SQLLEN* pReturnedLength);
+    virtual int BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType, SQLSMALLINT InputOutput,
+                              SQLPOINTER pData, SQLINTEGER dataLen, int nParameterIndex, SQLLEN* pReturnedLength);
     // As BindParameter, for result columns. With bCopy the slot starts from the value
     // *pReturnedLength and keeps its own indicator; the fetched row is read with
     // GetColumnData.
@@ -120,10 +124,12 @@ protected:
     BindColumnDataType m_SQLFetchColumnList[MAX_BOUND_SLOTS];
     int m_SQLFetchColumns;
 
+    // Queues one error text.
+    void AddError(const char* szText);
+
 private:
     DBAccessBase(const DBAccessBase&);
     DBAccessBase& operator=(const DBAccessBase&);
 
-    void AddError(const char* szText);
     void FreeStatement();
 };

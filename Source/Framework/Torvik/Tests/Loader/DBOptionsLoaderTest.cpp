@@ -1,7 +1,5 @@
 // The database option source: a SQLite file behind the data source "Lane", defined in
 // ini files of the test's own, read by the framework loader before the option files.
-#include <glob.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -11,26 +9,11 @@
 #include "FrameworkDBOptionsLoader.h"
 #include "FrameworkLoader.h"
 #include "LoaderTreeFixture.h"
+#include "SqliteOdbcDriver.h"
 #include "Torvik.h"
 
 namespace
 {
-
-std::string SqliteDriver()
-{
-    for (const char* szPattern : {"/usr/lib/*/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so",
-                                  "/usr/lib64/odbc/libsqlite3odbc.so", "/usr/lib/*/libsqlite3odbc.so"})
-    {
-        glob_t found;
-        std::string strPath;
-        if (glob(szPattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0)
-            strPath = found.gl_pathv[0];
-        globfree(&found);
-        if (!strPath.empty())
-            return strPath;
-    }
-    return "";
-}
 
 class DBLoaderProbe : public FrameworkLoader
 {
@@ -46,7 +29,7 @@ protected:
     void SetUp() override
     {
         LoaderTreeFixture::SetUp();
-        const std::string strDriver = SqliteDriver();
+        const std::string strDriver = FindSqliteOdbcDriver();
         ASSERT_FALSE(strDriver.empty()) << "the SQLite ODBC driver is not installed";
         const std::string strFolder = m_root.string();
         Write("odbcinst.ini", "[LaneSQLite3]\nDriver=" + strDriver + "\n");

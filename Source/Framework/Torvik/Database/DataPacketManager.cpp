@@ -1,0 +1,989 @@
+#include "DataPacketManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "ClassCreator.h"
+#include "ConfigTracker.h"
+#include "DBConfigParametersType.h"
+#include "DBDataType.h"
+#include "DBInterfaceThread.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "TarviaDBConfigType.h"
+#include "ThesselFactory.h"
+#include "TypedDataContainer.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+const char* const kDisconnectList = "DBDisconnectSQLStateList";
+const char* const kDamagedList = "DBDamagedSQLStateList";
+const char* const kBindError = "LoadDBConfig:  Error Setting Parameter Input: %d, %s";
+// The largest last-error text that SetLastError keeps.
+const int kMaxErrorText = 499999999;
+
+bool InRange(int nValue, int nLow, int nHigh)
+{
+    return nValue >= nLow && nValue <= nHigh;
+}
+
+zelkString Text(LPCTSTR szText)
+{
+    return zelkString(szText != nullptr ? szText : "");
+}
+
+zelkString UpperCase(zelkString strText)
+{
+    std::transform(strText.begin(), strText.end(), strText.begin(),
+                   [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
+    return strText;
+}
+
+SQLSMALLINT Direction(const zelkString& strDirection)
+{
+    return strDirection == "OUTPUT" ? SQL_PARAM_OUTPUT : SQL_PARAM_INPUT;
+}
+
+} // namespace
+
+// ---- Construction ----
+
+DataPacketManager::DataPacketManager(std::unique_ptr<DBAccessBase> pDBAccess)
+    : m_sStatusMessage("Not Loaded Yet"), m_bXMLParmBound(false), m_bInputQuery(false), m_DataQuery(false),
+      m_DBAccess(std::move(pDBAccess)), m_bValid(false), m_XMLInputLength(0), m_bUseFullFunctionDataWrapper(false),
+      m_bCloseConnection(true), m_DatabaseDamaged(false), nListLen(0), m_nLastError(0)
+{
+    std::memset(szColumnData, 0, sizeof(szColumnData));
+    std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
+    std::fill(std::begin(m_parameterList), std::end(m_parameterList), nullptr);
+    std::fill(std::begin(m_ParameterIndexList), std::end(m_ParameterIndexList), 0);
+    std::fill(std::begin(m_BooleanValues), std::end(m_BooleanValues), 0);
+}
+
+DataPacketManager::DataPacketManager() : DataPacketManager(std::unique_ptr<DBAccessBase>(new DBAccessBase()))
+{
+}
+
+DataPacketManager::DataPacketManager(LPCTSTR szDBConfigName, LPCTSTR szConnection) : DataPacketManager()
+{
+    LoadDBConfig(szDBConfigName, szConnection);
+}
+
+DataPacketManager::DataPacketManager(LPCTSTR szDBConfigName, SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
+    : DataPacketManager(std::unique_ptr<DBAccessBase>(new DBAccessBase(EnvHandle, ConHandle)))
+{
+    m_bCloseConnection = false;
+    LoadDBConfig(szDBConfigName, "");
+}
+
+DataPacketManager::~DataPacketManager()
+{
+    ClearParameterList();
+    if (m_bCloseConnection)
+        m_DBAccess->CloseConnection();
+    else
+        m_DBAccess->ResetConnection(nullptr, nullptr);
+}
+
+// ---- Loading ----
+
+TarviaDBConfigType* DataPacketManager::FetchQueryDocument()
+{
+    return dynamic_cast<TarviaDBConfigType*>(ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+        "DBConfig", "TarviaDBConfigType", new ClassCreator<StructuralConfigLoader, TarviaDBConfigType>()));
+}
+
+bool DataPacketManager::LoadDBConfig(LPCTSTR szDBConfigName, LPCTSTR szConnection)
+{
+    if (m_bCloseConnection)
+        m_ConnectionName = Text(szConnection);
+    m_bValid = false;
+    // A load ended by too many parameters keeps the status text it found.
+    const LoadOutcome outcome = LoadQuery(Text(szDBConfigName));
+    if (outcome == LoadOutcome::Loaded)
+        m_bValid = true;
+    else if (outcome == LoadOutcome::Failed)
+        m_sStatusMessage = "Loaded With Errors!!!";
+    return m_bValid;
+}
+
+DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& strName)
+{
+    TarviaDBConfigType* pConfig = FetchQueryDocument();
+    if (pConfig == nullptr)
+    {
+        SetLastError(-1, "LoadDBConfig:  Error Loading Config File: Config Object not loaded");
+        return LoadOutcome::Failed;
+    }
+    if (!pConfig->Valid())
+    {
+        SetLastError(-1, "LoadDBConfig:  Error Loading Config File: %s", pConfig->GetLastError().c_str());
+        return LoadOutcome::Failed;
+    }
+
+    ClearParameterList();
+    // Preparing again drops every binding of the old statement, the XML buffer's included,
+    // so the buffer is bound afresh below.
+    m_bXMLParmBound = false;
+    DBDataType* pQuery = pConfig->GetDBData(strName);
+    if (pQuery == nullptr)
+    {
+        SetLastError(-1, "LoadDBConfig:  Config Not Found: %s", pConfig->GetLastError().c_str());
+        return LoadOutcome::Failed;
+    }
+
+    zelkString strStatus;
+    strStatus.Format("Building DB Query (%s): Query = ", strName.c_str());
+    m_DBConfigName = strName;
+    if (!Connect())
+    {
+        SetLastError(-1, "LoadDBConfig:  Error Openning DB Connection: %s", m_DBAccess->GetLastError().c_str());
+        return LoadOutcome::Failed;
+    }
+
+    m_DataQuery = false;
+    const zelkString strSQL = pQuery->GetSQLQuery();
+    const zelkString strQueryType = UpperCase(pQuery->GetQueryType());
+    const int nOutputDataSize = pQuery->GetOutputDataSize();
+    m_bUseFullFunctionDataWrapper = pQuery->GetUseFullFunctionXMLDataWrapper();
+    if (strQueryType == "INPUT")
+        m_bInputQuery = true;
+    else if (strQueryType == "DATA")
+        m_DataQuery = true;
+
+    bool bSuccess = true;
+    if (!strSQL.empty())
+    {
+        if (m_DBAccess->PrepareStatement(strSQL.c_str()))
+        {
+            strStatus += strSQL;
+        }
+        else
+        {
+            SetLastError(-1, "LoadDBConfig:  Error Preparing SQL Statement: %s", m_DBAccess->GetLastError().c_str());
+            bSuccess = false;
+        }
+    }
+
+    for (int i = 0; bSuccess && i < pQuery->GetParametersLength(); ++i)
+    {
+        DBConfigParametersType* pParm = pQuery->GetParameters(i);
+        if (pParm == nullptr)
+        {
+            bSuccess = false;
+            break;
+        }
+        const BindOutcome outcome = BindQueryParameter(pParm);
+        if (outcome == BindOutcome::NoRoom)
+            return LoadOutcome::Ended;
+        bSuccess = outcome != BindOutcome::Refused;
+        zelkString strPart;
+        strPart.Format("; Param %d: Name=%s, Type=%s, Direction=%s, DataSize=%d", pParm->GetIndex(),
+                       pParm->GetName().c_str(), pParm->GetType().c_str(), UpperCase(pParm->GetDirection()).c_str(),
+                       pParm->GetDataSize());
+        strStatus += strPart;
+    }
+
+    if (bSuccess && strQueryType == "OUTPUT" && !m_bXMLParmBound)
+        bSuccess = BindOutputColumn(nOutputDataSize);
+    if (!bSuccess)
+        return LoadOutcome::Failed;
+
+    zelkString strRemaining;
+    strRemaining.Format("; DB Query Initialization remaining Columns = %d, remaining parameters = %d ",
+                        m_DBAccess->GetAvailableColumnCount(), m_DBAccess->GetAvailableParameterCount());
+    m_sStatusMessage = strStatus + strRemaining;
+    return LoadOutcome::Loaded;
+}
+
+bool DataPacketManager::Connect()
+{
+    if (m_bCloseConnection)
+        return m_DBAccess->OpenConnection(m_ConnectionName.c_str(), "", "");
+    return m_DBAccess->GetConnection() != nullptr;
+}
+
+DataPacketManager::BindOutcome DataPacketManager::BindQueryParameter(DBConfigParametersType* pParm)
+{
+    const int nIndex = pParm->GetIndex();
+    const zelkString strName = pParm->GetName();
+    const zelkString strType = pParm->GetType();
+    const zelkString strDirection = UpperCase(pParm->GetDirection());
+    if (strType == "SQLVARCHAR")
+        return BindTextParameter(strName, strDirection, nIndex);
+    if (strType == "SQLINTEGER")
+        return BindIntegerParameter(strName, strDirection, nIndex);
+    if (strType == "SQLBOOLEAN")
+        return BindBooleanParameter(strName, strDirection, nIndex);
+    if (strType == "XML" && !m_bXMLParmBound)
+        return BindXMLParameter(strName, strDirection, nIndex, pParm->GetDataSize());
+    return BindOutcome::Skipped;
+}
+
+DataPacketManager::BindOutcome DataPacketManager::BindFailed(LPCTSTR szFormat, int nIndex)
+{
+    SetLastError(-1, szFormat, nIndex, m_DBAccess->GetLastError().c_str());
+    return BindOutcome::Refused;
+}
+
+DataPacketManager::BindOutcome DataPacketManager::BindTextParameter(const zelkString& strName,
+                                                                    const zelkString& strDirection, int nIndex)
+{
+    // The column rows and the returned-length slots are arrays indexed by Index.
+    if (strDirection == "RSCOLUMN" && !InRange(nIndex, 1, COLUMN_ROWS - 1))
+    {
+        SetLastError(-1, "LoadDBConfig:  Column Index outside 1 to %d: %d, %s", COLUMN_ROWS - 1, nIndex,
+                     strName.c_str());
+        return BindOutcome::Refused;
+    }
+    if (strDirection == "OUTPUT" && !InRange(nIndex, 0, RETURNED_LENGTH_SLOTS - 1))
+    {
+        SetLastError(-1, "LoadDBConfig:  Returned Length Index outside 0 to %d: %d, %s", RETURNED_LENGTH_SLOTS - 1,
+                     nIndex, strName.c_str());
+        return BindOutcome::Refused;
+    }
+    ParameterList::ParameterDataType* pEntry = addNewParam("", strName, COLUMN_WIDTH, nIndex);
+    if (pEntry == nullptr)
+        return BindOutcome::NoRoom;
+
+    if (strDirection == "RSCOLUMN")
+    {
+        m_OutputDataNames.push_back(strName);
+        if (m_DBAccess->BindColumn(false, SQL_C_CHAR, SQL_WCHAR, szColumnData[nIndex], COLUMN_WIDTH, nIndex,
+                                   &m_pReturnedLengthList[nIndex]) != 0)
+            return BindFailed("LoadDBConfig:  Error Binding Output Column: %d, %s", nIndex);
+        return BindOutcome::Bound;
+    }
+    SQLLEN* pReturnedLength = nullptr;
+    if (strDirection == "OUTPUT")
+    {
+        m_OutputDataNames.push_back(strName);
+        pReturnedLength = &m_pReturnedLengthList[nIndex];
+    }
+    if (m_DBAccess->BindParameter(false, SQL_C_CHAR, SQL_WCHAR, Direction(strDirection), pEntry->tcValue,
+                                  COLUMN_WIDTH, nIndex, pReturnedLength) != 0)
+        return BindFailed(kBindError, nIndex);
+    return BindOutcome::Bound;
+}
+
+DataPacketManager::BindOutcome DataPacketManager::BindIntegerParameter(const zelkString& strName,
+                                                                       const zelkString& strDirection, int nIndex)
+{
+    ParameterList::ParameterDataType* pEntry = addNewParam(0L, strName, nIndex);
+    if (pEntry == nullptr)
+        return BindOutcome::NoRoom;
+    const int nResult =
+        strDirection == "RSCOLUMN"
+            ? m_DBAccess->BindColumn(false, SQL_C_LONG, SQL_INTEGER, &pEntry->lValue, sizeof(pEntry->lValue), nIndex,
+                                     nullptr)
+            : m_DBAccess->BindParameter(false, SQL_C_LONG, SQL_INTEGER, Direction(strDirection), &pEntry->lValue,
+                                        sizeof(pEntry->lValue), nIndex, nullptr);
+    return nResult == 0 ? BindOutcome::Bound : BindFailed(kBindError, nIndex);
+}
+
+DataPacketManager::BindOutcome DataPacketManager::BindBooleanParameter(const zelkString& strName,
+                                                                       const zelkString& strDirection, int nIndex)
+{
+    ParameterList::ParameterDataType* pEntry = addNewParam(false, strName, nIndex);
+    if (pEntry == nullptr)
+        return BindOutcome::NoRoom;
+    SQLSMALLINT* pValue = &m_BooleanValues[pEntry->ListIndex];
+    const int nResult =
+        strDirection == "RSCOLUMN"
+            ? m_DBAccess->BindColumn(false, SQL_C_SHORT, SQL_SMALLINT, pValue, sizeof(*pValue), nIndex, nullptr)
+            : m_DBAccess->BindParameter(false, SQL_C_SHORT, SQL_SMALLINT, Direction(strDirection), pValue,
+                                        sizeof(*pValue), nIndex, nullptr);
+    return nResult == 0 ? BindOutcome::Bound : BindFailed(kBindError, nIndex);
+}
+
+DataPacketManager::BindOutcome DataPacketManager::BindXMLParameter(const zelkString& strName,
+                                                                   const zelkString& strDirection, int nIndex,
+                                                                   int nDataSize)
+{
+    const bool bOutput = strDirection == "OUTPUT";
+    if (bOutput && !InRange(nIndex, 0, RETURNED_LENGTH_SLOTS - 1))
+    {
+        SetLastError(-1, "LoadDBConfig:  Returned Length Index outside 0 to %d: %d, %s", RETURNED_LENGTH_SLOTS - 1,
+                     nIndex, strName.c_str());
+        return BindOutcome::Refused;
+    }
+    m_bXMLParmBound = true;
+    if (bOutput)
+        m_DataQuery = true;
+    m_sXMLParmName = strName;
+    m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nDataSize, 0)), 0);
+    if (m_DBAccess->BindParameter(false, SQL_C_BINARY, SQL_BINARY, Direction(strDirection), m_XMLOutputBuffer.data(),
+                                  static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), nIndex,
+                                  bOutput ? &m_pReturnedLengthList[nIndex] : &m_XMLInputLength) != 0)
+        return BindFailed("Error Binding XML Parameter Input: %d, %s", nIndex);
+    return BindOutcome::Bound;
+}
+
+bool DataPacketManager::BindOutputColumn(int nSize)
+{
+    m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nSize, 0)), 0);
+    m_bXMLParmBound = true;
+    if (m_DBAccess->BindColumn(false, SQL_C_BINARY, SQL_BINARY, m_XMLOutputBuffer.data(),
+                               static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), 1, &m_pReturnedLengthList[1]) == 0)
+        return true;
+    SetLastError(-1, "LoadDBConfig:  Error Binding Column: %s", m_DBAccess->GetLastError().c_str());
+    return false;
+}
+
+void DataPacketManager::ReleaseDBConnection()
+{
+    m_bValid = false;
+    m_bXMLParmBound = false;
+    if (m_bCloseConnection && m_DBAccess->GetConnection() != nullptr)
+        m_DBAccess->CloseConnection();
+    else
+        m_DBAccess->ResetConnection(nullptr, nullptr);
+}
+
+bool DataPacketManager::ResetDBConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
+{
+    if (!m_bCloseConnection)
+        m_DBAccess->ResetConnection(EnvHandle, ConHandle);
+    const zelkString strName = m_DBConfigName;
+    const zelkString strConnection = m_ConnectionName;
+    return LoadDBConfig(strName.c_str(), strConnection.c_str());
+}
+
+// ---- Execution ----
+
+bool DataPacketManager::ExecuteQuery(bool& bRetry)
+{
+    bRetry = false;
+    zelkString strError;
+    try
+    {
+        if (!m_bValid)
+        {
+            SetLastError(-1, "Database Not Initialized ! m_bValid");
+            bRetry = true;
+            return false;
+        }
+        if (m_DataQuery)
+            std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
+
+        if (!m_DBAccess->Execute())
+        {
+            strError = m_DBAccess->GetLastError();
+            RecordFailure(strError, "Execute", bRetry);
+            return false;
+        }
+        if (m_bInputQuery)
+        {
+            // A write that is not committed is lost: the failed commit is the caller's failure.
+            if (m_DBAccess->Commit())
+                return true;
+            strError = m_DBAccess->GetLastError();
+            RecordFailure(strError, "Commit", bRetry);
+            return false;
+        }
+        if (m_DataQuery)
+            return true;
+        ZeroXMLBuffer();
+        ClearStringReturnValues();
+        m_DBAccess->RetrieveNext();
+        PopulateStringReturnValues();
+        return true;
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Execute Error: %s", strError.c_str());
+        return false;
+    }
+}
+
+void DataPacketManager::RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry)
+{
+    if (DBInterfaceThread::IsErrorFoundInOptionList(strError, kDisconnectList))
+    {
+        bRetry = true;
+        SetLastError(-1, "Retrying following False %s Result: %s", szWhat, strError.c_str());
+    }
+    else
+    {
+        SetLastError(-1, "False %s Result: %s", szWhat, strError.c_str());
+    }
+    if (DBInterfaceThread::IsErrorFoundInOptionList(strError, kDamagedList))
+    {
+        const zelkString strRecorded = m_sLastError;
+        SetLastError(-1, "%s -- Database is found to be damaged following query failure: %s", strRecorded.c_str(),
+                     strError.c_str());
+        m_DatabaseDamaged = true;
+    }
+}
+
+// ---- Results ----
+
+void DataPacketManager::ClearStringReturnValues()
+{
+    for (const zelkString& strName : m_OutputDataNames)
+    {
+        int nIndex = -1;
+        ParameterList::ParameterDataType* pEntry = FindParameter(strName.c_str(), nIndex);
+        if (pEntry != nullptr && pEntry->dcType == ParameterList::dcFixedChar && InRange(nIndex, 1, COLUMN_ROWS - 1))
+            std::memset(szColumnData[nIndex], 0, COLUMN_WIDTH);
+    }
+}
+
+void DataPacketManager::PopulateStringReturnValues()
+{
+    for (const zelkString& strName : m_OutputDataNames)
+    {
+        int nIndex = -1;
+        ParameterList::ParameterDataType* pEntry = FindParameter(strName.c_str(), nIndex);
+        if (pEntry == nullptr || pEntry->dcType != ParameterList::dcFixedChar || pEntry->tcValue == nullptr ||
+            !InRange(nIndex, 1, COLUMN_ROWS - 1))
+            continue;
+        std::memset(pEntry->tcValue, 0, static_cast<size_t>(pEntry->FixedLen) + 1);
+        const size_t nLen = strnlen(szColumnData[nIndex], COLUMN_WIDTH);
+        std::memcpy(pEntry->tcValue, szColumnData[nIndex], std::min(nLen, static_cast<size_t>(pEntry->FixedLen)));
+    }
+}
+
+bool DataPacketManager::FetchNextRow()
+{
+    ClearStringReturnValues();
+    const bool bRow = m_DBAccess->RetrieveNext();
+    PopulateStringReturnValues();
+    return bRow;
+}
+
+bool DataPacketManager::GetNextDataRow()
+{
+    try
+    {
+        if (m_bInputQuery)
+        {
+            SetLastError(-1, "GetNextDataRow not supported for input queries");
+            return false;
+        }
+        return FetchNextRow();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception in GetNextDataRow!!!");
+        return false;
+    }
+}
+
+void DataPacketManager::ZeroXMLBuffer()
+{
+    std::fill(m_XMLOutputBuffer.begin(), m_XMLOutputBuffer.end(), 0);
+    m_XMLInputLength = 0;
+}
+
+int DataPacketManager::ResultLength()
+{
+    const int nSize = static_cast<int>(m_XMLOutputBuffer.size());
+    if (m_DataQuery)
+        return std::min(GetParameterReturnLen(m_sXMLParmName), nSize);
+    return static_cast<int>(strnlen(reinterpret_cast<const char*>(m_XMLOutputBuffer.data()), m_XMLOutputBuffer.size()));
+}
+
+bool DataPacketManager::GetNextRawDATA(zelkString& sOut)
+{
+    try
+    {
+        if (m_bInputQuery)
+        {
+            SetLastError(-1, "GetNextRawDATA not supported for input queries");
+            return false;
+        }
+        const int nLen = ResultLength();
+        if (nLen <= 0)
+        {
+            ZeroXMLBuffer();
+            return FetchNextRow();
+        }
+        const char* pText = reinterpret_cast<const char*>(m_XMLOutputBuffer.data());
+        sOut = zelkString(std::string(pText, strnlen(pText, static_cast<size_t>(nLen))));
+        // A data query keeps its one result for the next call.
+        if (sOut.empty() || m_DataQuery)
+            return false;
+        ZeroXMLBuffer();
+        return FetchNextRow();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception in GetNextRawDATA!!!");
+        return false;
+    }
+}
+
+bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
+{
+    pOut = nullptr;
+    try
+    {
+        if (m_bInputQuery)
+        {
+            SetLastError(-1, "GetNextXMLDATA not supported for input queries");
+            return false;
+        }
+        const int nLen = ResultLength();
+        if (m_XMLOutputBuffer.empty() || nLen <= 0)
+        {
+            ZeroXMLBuffer();
+            return FetchNextRow();
+        }
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (m_bUseFullFunctionDataWrapper)
+            pOut = pFactory->GetNewFullFunctionXMLDataWrapper(bReadOnly, "");
+        else
+            pOut = pFactory->GetNewXMLDataWrapper(bReadOnly, "");
+        pOut->LoadFromXML(m_XMLOutputBuffer.data(), nLen);
+        ZeroXMLBuffer();
+        if (!pOut->Loaded())
+        {
+            SetLastError(-1, "Parse Error on Retrieve: %s", pOut->GetLastError().c_str());
+            return false;
+        }
+        if (m_DataQuery)
+            return false;
+        return FetchNextRow();
+    }
+    catch (...)
+    {
+        SetLastError(-1, "Unknown Exception in GetNextXMLDATA!!!");
+        return false;
+    }
+}
+
+bool DataPacketManager::GetNextContainer(TypedDataContainer* pContainer)
+{
+    if (m_bInputQuery)
+    {
+        SetLastError(-1, "GetNextContainer not supported for input queries");
+        return false;
+    }
+    if (pContainer == nullptr)
+    {
+        SetLastError(-1, "Data Error on Retrieve: Container Pointer = NULL");
+        return false;
+    }
+    ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
+    if (pFactory == nullptr)
+        return false;
+    std::unique_ptr<XMLDataWrapper> pDoc(pFactory->GetNewXMLDataWrapper());
+    if (m_XMLOutputBuffer.empty() || m_XMLOutputBuffer[0] == 0)
+        return false;
+
+    pDoc->LoadFromXML(m_XMLOutputBuffer.data(), ResultLength());
+    ZeroXMLBuffer();
+    if (!pDoc->Loaded())
+        SetLastError(-1, "Parse Error on Retrieve: %s", pDoc->GetLastError().c_str());
+    else if (!pContainer->LoadFromDataPacket(nullptr, pDoc.get(), false))
+        SetLastError(-1, "Initialize Error on Retrieve: %s", pContainer->GetLastError().c_str());
+    pDoc.reset();
+
+    // This reader steps to the next result set, not to the next row.
+    if (m_DBAccess->MoreDataAvailable())
+        return m_DBAccess->RetrieveNext();
+    m_DBAccess->ReleaseQueryResults();
+    return false;
+}
+
+// ---- Writing the XML buffer ----
+
+bool DataPacketManager::FillXMLBuffer(const std::string& strText)
+{
+    if (m_XMLOutputBuffer.empty())
+        return false;
+    // The last byte stays zero, so the buffer always holds a terminated text.
+    const size_t nCopy = std::min(strText.size(), m_XMLOutputBuffer.size() - 1);
+    std::memcpy(m_XMLOutputBuffer.data(), strText.data(), nCopy);
+    m_XMLInputLength = static_cast<SQLLEN>(nCopy);
+    return m_XMLOutputBuffer[0] != 0;
+}
+
+bool DataPacketManager::SetOutputRawDATA(zelkString sText)
+{
+    ZeroXMLBuffer();
+    return FillXMLBuffer(sText);
+}
+
+bool DataPacketManager::SetOutputXMLDATA(XMLDataWrapper* pXML)
+{
+    ZeroXMLBuffer();
+    if (pXML == nullptr || !pXML->Loaded())
+    {
+        SetLastError(-1, "OutputContainer not valid: %s", pXML != nullptr ? pXML->GetLastError().c_str() : "NULL");
+        return false;
+    }
+    const std::string strText = pXML->GetBinaryXML(TRUE, false);
+    if (m_XMLOutputBuffer.size() < strText.size() + 100)
+    {
+        SetLastError(-1, "Database Output Buffer to Small: %d Req %d", static_cast<int>(m_XMLOutputBuffer.size()),
+                     static_cast<int>(strText.size()));
+        return false;
+    }
+    return FillXMLBuffer(strText);
+}
+
+bool DataPacketManager::SetOutputContainer(TypedDataContainer* pContainer)
+{
+    ZeroXMLBuffer();
+    if (pContainer == nullptr || !pContainer->Valid())
+    {
+        SetLastError(-1, "OutputContainer not valid: %s",
+                     pContainer != nullptr ? pContainer->GetLastError().c_str() : "NULL");
+        return false;
+    }
+    pContainer->UpdateContainedData();
+    XMLDataWrapper* pDoc = pContainer->GetContainedDataPtr();
+    return pDoc != nullptr && FillXMLBuffer(pDoc->GetBinaryXML(TRUE, false));
+}
+
+// ---- Parameters ----
+
+ParameterList::ParameterDataType* DataPacketManager::AppendEntry(ParameterList::ParameterDataType* pEntry, int nIndex)
+{
+    pEntry->ListIndex = nListLen;
+    m_parameterList[nListLen] = pEntry;
+    m_ParameterIndexList[nListLen] = nIndex;
+    ++nListLen;
+    return pEntry;
+}
+
+ParameterList::ParameterDataType* DataPacketManager::addNewParam(long nValue, zelkString sName, int nIndex)
+{
+    if (nListLen >= MAX_PARAMETERS)
+    {
+        SetLastError(-1, "Maximum number of parameters exceeded.");
+        return nullptr;
+    }
+    ParameterList::ParameterDataType* pEntry = new ParameterList::ParameterDataType();
+    pEntry->ElementName = sName;
+    pEntry->dcType = ParameterList::dcLong;
+    pEntry->lValue = static_cast<LONG>(nValue);
+    return AppendEntry(pEntry, nIndex);
+}
+
+ParameterList::ParameterDataType* DataPacketManager::addNewParam(bool bValue, zelkString sName, int nIndex)
+{
+    if (nListLen >= MAX_PARAMETERS)
+    {
+        SetLastError(-1, "Maximum number of parameters exceeded.");
+        return nullptr;
+    }
+    ParameterList::ParameterDataType* pEntry = new ParameterList::ParameterDataType();
+    pEntry->ElementName = sName;
+    pEntry->dcType = ParameterList::dcBool;
+    pEntry->bValue = bValue;
+    m_BooleanValues[nListLen] = bValue ? 1 : 0;
+    return AppendEntry(pEntry, nIndex);
+}
+
+ParameterList::ParameterDataType* DataPacketManager::addNewParam(LPCTSTR szValue, zelkString sName, int nLen,
+                                                                 int nIndex)
+{
+    if (nListLen >= MAX_PARAMETERS)
+    {
+        SetLastError(-1, "Maximum number of parameters exceeded.");
+        return nullptr;
+    }
+    if (nLen <= 0)
+        return nullptr;
+    ParameterList::ParameterDataType* pEntry = new ParameterList::ParameterDataType();
+    pEntry->ElementName = sName;
+    pEntry->dcType = ParameterList::dcFixedChar;
+    pEntry->FixedLen = nLen;
+    // One spare byte beyond the fixed length, as every fixed text of a parameter list has.
+    pEntry->tcValue = new char[static_cast<size_t>(nLen) + 1];
+    std::memset(pEntry->tcValue, 0, static_cast<size_t>(nLen) + 1);
+    if (szValue != nullptr)
+        std::strncpy(pEntry->tcValue, szValue, static_cast<size_t>(nLen) - 1);
+    return AppendEntry(pEntry, nIndex);
+}
+
+ParameterList::ParameterDataType* DataPacketManager::FindParameter(LPCTSTR szName, int& nBindIndex)
+{
+    nBindIndex = -1;
+    const zelkString strName = Text(szName);
+    for (int i = nListLen - 1; i >= 0; --i)
+    {
+        if (m_parameterList[i] != nullptr && m_parameterList[i]->ElementName == strName)
+        {
+            nBindIndex = m_ParameterIndexList[i];
+            return m_parameterList[i];
+        }
+    }
+    return nullptr;
+}
+
+void DataPacketManager::ClearParameterList()
+{
+    for (int i = 0; i < MAX_PARAMETERS; ++i)
+    {
+        delete m_parameterList[i];
+        m_parameterList[i] = nullptr;
+        m_ParameterIndexList[i] = 0;
+        m_BooleanValues[i] = 0;
+    }
+    nListLen = 0;
+    std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
+    m_DBAccess->ResetColumnList();
+    m_OutputDataNames.clear();
+}
+
+bool DataPacketManager::RebindInput(ParameterList::ParameterDataType* pEntry, int nBindIndex, SQLINTEGER nTextLen,
+                                    zelkString& strError)
+{
+    int nResult = -1;
+    switch (pEntry->dcType)
+    {
+    case ParameterList::dcFixedChar:
+        nResult = m_DBAccess->BindParameter(false, SQL_C_CHAR, SQL_WCHAR, SQL_PARAM_INPUT, pEntry->tcValue, nTextLen,
+                                            nBindIndex, nullptr);
+        break;
+    case ParameterList::dcLong:
+        nResult = m_DBAccess->BindParameter(false, SQL_C_LONG, SQL_INTEGER, SQL_PARAM_INPUT, &pEntry->lValue,
+                                            sizeof(pEntry->lValue), nBindIndex, nullptr);
+        break;
+    case ParameterList::dcBool:
+        nResult = m_DBAccess->BindParameter(false, SQL_C_SHORT, SQL_SMALLINT, SQL_PARAM_INPUT,
+                                            &m_BooleanValues[pEntry->ListIndex], sizeof(SQLSMALLINT), nBindIndex,
+                                            nullptr);
+        break;
+    default:
+        break;
+    }
+    if (nResult == 0)
+        return true;
+    strError = m_DBAccess->GetLastError();
+    return false;
+}
+
+bool DataPacketManager::SetStringParameter(LPCTSTR szName, LPCTSTR szValue)
+{
+    int nBindIndex = -1;
+    ParameterList::ParameterDataType* pEntry = FindParameter(szName, nBindIndex);
+    if (pEntry == nullptr || nBindIndex <= 0)
+    {
+        SetLastError(-1, "Parameter Not Found: %s", Text(szName).c_str());
+        return false;
+    }
+    // Only a text entry has a text buffer, and the buffer keeps its terminator.
+    const zelkString strValue = Text(szValue);
+    if (pEntry->dcType != ParameterList::dcFixedChar || pEntry->tcValue == nullptr)
+    {
+        SetLastError(-1, "SetStringParameter:  Parameter Is Not Text: %s", pEntry->ElementName.c_str());
+        return false;
+    }
+    if (static_cast<int>(strValue.size()) > pEntry->FixedLen - 1)
+    {
+        SetLastError(-1, "SetStringParameter:  Value Too Long for Parameter %s: %d Max %d", pEntry->ElementName.c_str(),
+                     static_cast<int>(strValue.size()), pEntry->FixedLen - 1);
+        return false;
+    }
+    std::memset(pEntry->tcValue, 0, static_cast<size_t>(pEntry->FixedLen));
+    std::memcpy(pEntry->tcValue, strValue.data(), strValue.size());
+    zelkString strError;
+    if (RebindInput(pEntry, nBindIndex, static_cast<SQLINTEGER>(strValue.size()), strError))
+        return true;
+    SetLastError(-1, "SetStringParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
+                 strError.c_str());
+    return false;
+}
+
+bool DataPacketManager::SetIntegerParameter(LPCTSTR szName, long iValue)
+{
+    int nBindIndex = -1;
+    ParameterList::ParameterDataType* pEntry = FindParameter(szName, nBindIndex);
+    if (pEntry == nullptr || nBindIndex <= 0)
+    {
+        SetLastError(-1, "Parameter not found: %s", Text(szName).c_str());
+        return false;
+    }
+    pEntry->lValue = static_cast<LONG>(iValue);
+    zelkString strError;
+    const bool bBound = m_DBAccess->BindParameter(false, SQL_C_LONG, SQL_INTEGER, SQL_PARAM_INPUT, &pEntry->lValue,
+                                                  sizeof(pEntry->lValue), nBindIndex, nullptr) == 0;
+    if (bBound)
+        return true;
+    SetLastError(-1, "SetIntegerParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
+                 m_DBAccess->GetLastError().c_str());
+    return false;
+}
+
+bool DataPacketManager::ResetParameter(ParameterList::ParameterDataType* pData)
+{
+    if (pData == nullptr)
+    {
+        SetLastError(-1, "pData = NULL");
+        return false;
+    }
+    int nBindIndex = -1;
+    ParameterList::ParameterDataType* pEntry = FindParameter(pData->ElementName.c_str(), nBindIndex);
+    if (pEntry == nullptr || nBindIndex <= 0)
+    {
+        SetLastError(-1, "Parameter Not Found: %s", pData->ElementName.c_str());
+        return false;
+    }
+    int nResult = -1;
+    switch (pData->dcType)
+    {
+    case ParameterList::dcBool:
+        pEntry->bValue = pData->bValue;
+        m_BooleanValues[pEntry->ListIndex] = pData->bValue ? 1 : 0;
+        nResult = m_DBAccess->BindParameter(false, SQL_C_SHORT, SQL_SMALLINT, SQL_PARAM_INPUT,
+                                            &m_BooleanValues[pEntry->ListIndex], sizeof(SQLSMALLINT), nBindIndex,
+                                            nullptr);
+        break;
+    case ParameterList::dcInt:
+    case ParameterList::dcLong:
+        pEntry->lValue = pData->dcType == ParameterList::dcInt ? static_cast<LONG>(pData->iValue) : pData->lValue;
+        nResult = m_DBAccess->BindParameter(false, SQL_C_LONG, SQL_INTEGER, SQL_PARAM_INPUT, &pEntry->lValue,
+                                            sizeof(pEntry->lValue), nBindIndex, nullptr);
+        break;
+    default:
+        // Texts go through SetStringParameter: a binding without a buffer is refused.
+        nResult = m_DBAccess->BindParameter(false, SQL_C_CHAR, SQL_WCHAR, SQL_PARAM_INPUT, nullptr, 0, nBindIndex,
+                                            nullptr);
+        break;
+    }
+    if (nResult == 0)
+        return true;
+    SetLastError(-1, "ResetParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
+                 m_DBAccess->GetLastError().c_str());
+    return false;
+}
+
+int DataPacketManager::GetParameterReturnLen(const zelkString& sParmName)
+{
+    TarviaDBConfigType* pConfig = FetchQueryDocument();
+    if (pConfig == nullptr || !pConfig->Valid())
+    {
+        SetLastError(-1, "GetParameterReturnLen: Config not loaded");
+        return 0;
+    }
+    DBDataType* pQuery = pConfig->GetDBData(m_DBConfigName);
+    if (pQuery == nullptr)
+        return 0;
+    for (int i = 0; i < pQuery->GetParametersLength(); ++i)
+    {
+        DBConfigParametersType* pParm = pQuery->GetParameters(i);
+        if (pParm == nullptr || !(pParm->GetName() == sParmName))
+            continue;
+        const int nIndex = pParm->GetIndex();
+        if (InRange(nIndex, 0, RETURNED_LENGTH_SLOTS - 1))
+            return static_cast<int>(m_pReturnedLengthList[nIndex]);
+    }
+    return 0;
+}
+
+ParameterList* DataPacketManager::GetQueryValues()
+{
+    m_pQueryValues.Clear();
+    for (int i = 0; i < nListLen; ++i)
+    {
+        ParameterList::ParameterDataType* pEntry = m_parameterList[i];
+        if (pEntry == nullptr)
+            continue;
+        // A boolean travels through the driver as a 16-bit 0 or 1.
+        if (pEntry->dcType == ParameterList::dcBool)
+            pEntry->bValue = m_BooleanValues[i] != 0;
+        m_pQueryValues.Add(pEntry, false);
+    }
+    return &m_pQueryValues;
+}
+
+// ---- Status ----
+
+SQLHANDLE DataPacketManager::GetEnvHandle()
+{
+    return m_DBAccess->GetEnvHandle();
+}
+
+SQLHANDLE DataPacketManager::GetConHandle()
+{
+    return m_DBAccess->GetConnection();
+}
+
+zelkString DataPacketManager::GetConfigName()
+{
+    return m_DBConfigName;
+}
+
+zelkString DataPacketManager::GetStatusMessage()
+{
+    return m_sStatusMessage;
+}
+
+bool DataPacketManager::SupportOfflineDB()
+{
+    return false;
+}
+
+bool DataPacketManager::DatabaseDamaged()
+{
+    return m_DatabaseDamaged;
+}
+
+bool DataPacketManager::Valid()
+{
+    return m_bValid;
+}
+
+bool DataPacketManager::GetDataQuery()
+{
+    return m_DataQuery;
+}
+
+bool DataPacketManager::GetInputQuery()
+{
+    return m_bInputQuery;
+}
+
+bool DataPacketManager::GetXMLParmBound()
+{
+    return m_bXMLParmBound;
+}
+
+void DataPacketManager::SetLastError(int nErr, LPCTSTR szErrorFmt, ...)
+{
+    try
+    {
+        m_nLastError = nErr;
+        if (szErrorFmt == nullptr)
+            return;
+        va_list args;
+        va_start(args, szErrorFmt);
+        va_list sizing;
+        va_copy(sizing, args);
+        const int nNeeded = std::vsnprintf(nullptr, 0, szErrorFmt, sizing);
+        va_end(sizing);
+        if (nNeeded < 0 || nNeeded > kMaxErrorText)
+        {
+            m_sLastError.clear();
+        }
+        else
+        {
+            std::vector<char> buffer(static_cast<size_t>(nNeeded) + 1);
+            std::vsnprintf(buffer.data(), buffer.size(), szErrorFmt, args);
+            m_sLastError = zelkString(buffer.data());
+        }
+        va_end(args);
+    }
+    catch (...)
+    {
+    }
+}
+
+zelkString DataPacketManager::GetLastError()
+{
+    return m_sLastError;
+}
+
+int DataPacketManager::GetLastErrorNum()
+{
+    return m_nLastError;
+}

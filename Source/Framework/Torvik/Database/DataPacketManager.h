@@ -1,0 +1,201 @@
+// DataPacketManager: one named SQL query of the query document "DBConfig". It prepares the
+// query's statement once a load, binds the parameters and result columns to buffers of
+// its own, runs the statement as often as asked and hands the results out as column
+// values, text, XML documents or typed containers. A failed run is sorted by the SQL
+// states of the options "DBDisconnectSQLStateList" (ask the caller to reconnect and retry)
+// and "DBDamagedSQLStateList" (the database is damaged, for good).
+//
+// The SQL text always comes from the query document; values are always bound, never put
+// into the text.
+//
+// Connections: a manager made with a connection (data source) name owns its connection;
+// one made with another manager's handles shares them and never frees them. The owner of
+// the connection releases its managers (ReleaseDBConnection), reopens the owning one and
+// then re-targets the sharing ones with its new handles (ResetDBConnection).
+//
+// Locking: none. One thread at a time uses a manager: its owner, which also owns the
+// managers that share its connection. The query document is shared through the
+// configuration tracker and only read.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "DBAccessBase.h"
+#include "ParameterList.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class DBConfigParametersType;
+class TarviaDBConfigType;
+class TypedDataContainer;
+class XMLDataWrapper;
+
+class DataPacketManager
+{
+public:
+    static constexpr int MAX_PARAMETERS = 20;
+    // Text result columns: row n receives the column whose Index is n (1 to 19).
+    static constexpr int COLUMN_ROWS = 20;
+    static constexpr int COLUMN_WIDTH = 255;
+    static constexpr int RETURNED_LENGTH_SLOTS = 100;
+
+    // Owns its connection to the data source szConnection; loads the query at once.
+    DataPacketManager(LPCTSTR szDBConfigName, LPCTSTR szConnection);
+    // Shares handles opened elsewhere (normally another manager's GetEnvHandle and
+    // GetConHandle), which the owner keeps open while this manager is used; loads at once.
+    DataPacketManager(LPCTSTR szDBConfigName, SQLHANDLE EnvHandle, SQLHANDLE ConHandle);
+    // Unloaded; would own its connection.
+    DataPacketManager();
+    virtual ~DataPacketManager();
+
+    // ---- Loading and connection ----
+
+    // Loads or reloads the definition, opens (owning) the connection, prepares and binds;
+    // returns Valid.
+    virtual bool LoadDBConfig(LPCTSTR szDBConfigName, LPCTSTR szConnection);
+    // Not valid afterwards; the owning manager closes its connection, a sharing one lets go
+    // of the handles.
+    virtual void ReleaseDBConnection();
+    // A sharing manager takes the given handles first; then the query is loaded again.
+    virtual bool ResetDBConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle);
+
+    // ---- Execution ----
+
+    // Runs the prepared statement once. bRetry is always written: true when the caller
+    // should reconnect and run the query again.
+    virtual bool ExecuteQuery(bool& bRetry);
+
+    // ---- Results ----
+    // Each reader hands out the current result and steps to the next one; the result says
+    // whether another one followed. Input queries are refused.
+
+    // Loads the caller's container (which stays the caller's) from the XML buffer; steps to
+    // the next result set.
+    virtual bool GetNextContainer(TypedDataContainer* pContainer);
+    // The writers fill the XML buffer (the value of an "XML" input parameter) from the
+    // container's or document's XML, or from a text; the argument stays the caller's.
+    virtual bool SetOutputContainer(TypedDataContainer* pContainer);
+    // pOut: a new document owned by the caller (also when the result is false), or null.
+    virtual bool GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly);
+    virtual bool SetOutputXMLDATA(XMLDataWrapper* pXML);
+    virtual bool SetOutputRawDATA(zelkString sText);
+    virtual bool GetNextRawDATA(zelkString& sOut);
+    // Fetches the next row into the bound columns and refreshes the text entries.
+    virtual bool GetNextDataRow();
+
+    // ---- Parameters (always bound again as input) ----
+
+    virtual bool SetStringParameter(LPCTSTR szName, LPCTSTR szValue);
+    virtual bool SetIntegerParameter(LPCTSTR szName, long iValue);
+    // Copies the boolean or integer value of pData (the caller's) into the entry of its name.
+    virtual bool ResetParameter(ParameterList::ParameterDataType* pData);
+    virtual int GetParameterReturnLen(const zelkString& sParmName);
+
+    // The access object's handles, for managers that are to share them; not owned.
+    virtual SQLHANDLE GetEnvHandle();
+    virtual SQLHANDLE GetConHandle();
+    virtual zelkString GetConfigName();
+    virtual zelkString GetStatusMessage();
+    virtual bool SupportOfflineDB();
+    virtual bool DatabaseDamaged();
+
+    // Append an entry (owned by the manager) with bind position nIndex; null with
+    // "Maximum number of parameters exceeded." once 20 exist. The result stays the manager's.
+    virtual ParameterList::ParameterDataType* addNewParam(long nValue, zelkString sName, int nIndex);
+    virtual ParameterList::ParameterDataType* addNewParam(bool bValue, zelkString sName, int nIndex);
+    virtual ParameterList::ParameterDataType* addNewParam(LPCTSTR szValue, zelkString sName, int nLen, int nIndex);
+    // The last entry of that name (owned by the manager) or null; nBindIndex -1 without one.
+    virtual ParameterList::ParameterDataType* FindParameter(LPCTSTR szName, int& nBindIndex);
+    virtual void ClearParameterList();
+    virtual void ClearStringReturnValues();
+    virtual void PopulateStringReturnValues();
+
+    virtual void SetLastError(int nErr, LPCTSTR szErrorFmt, ...) __attribute__((format(printf, 3, 4)));
+    virtual zelkString GetLastError();
+    virtual int GetLastErrorNum();
+
+    // Copies of every entry in definition order; the list stays the manager's and is valid
+    // until the next call.
+    ParameterList* GetQueryValues();
+    bool Valid();
+    bool GetDataQuery();
+    bool GetInputQuery();
+    bool GetXMLParmBound();
+
+protected:
+    // Unloaded, owning its connection, on the access object given (taken over); for
+    // managers that bring an access object of their own.
+    explicit DataPacketManager(std::unique_ptr<DBAccessBase> pDBAccess);
+
+private:
+    DataPacketManager(const DataPacketManager&) = delete;
+    DataPacketManager& operator=(const DataPacketManager&) = delete;
+
+    enum class LoadOutcome
+    {
+        Loaded,
+        Failed,
+        Ended
+    };
+    enum class BindOutcome
+    {
+        Bound,
+        Skipped,
+        Refused,
+        NoRoom
+    };
+
+    // The query document from the configuration tracker, or null (not owned).
+    static TarviaDBConfigType* FetchQueryDocument();
+    LoadOutcome LoadQuery(const zelkString& strName);
+    bool Connect();
+    BindOutcome BindQueryParameter(DBConfigParametersType* pParm);
+    BindOutcome BindTextParameter(const zelkString& strName, const zelkString& strDirection, int nIndex);
+    BindOutcome BindIntegerParameter(const zelkString& strName, const zelkString& strDirection, int nIndex);
+    BindOutcome BindBooleanParameter(const zelkString& strName, const zelkString& strDirection, int nIndex);
+    BindOutcome BindXMLParameter(const zelkString& strName, const zelkString& strDirection, int nIndex,
+                                 int nDataSize);
+    BindOutcome BindFailed(LPCTSTR szFormat, int nIndex);
+    bool BindOutputColumn(int nSize);
+    // Sorts a failed run by the two SQL-state lists; szWhat names the failed step.
+    void RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry);
+
+    int ResultLength();
+    void ZeroXMLBuffer();
+    bool FetchNextRow();
+    bool FillXMLBuffer(const std::string& strText);
+    // Binds the entry again as an input parameter; false with the access object's text in
+    // strError.
+    bool RebindInput(ParameterList::ParameterDataType* pEntry, int nBindIndex, SQLINTEGER nTextLen,
+                     zelkString& strError);
+    ParameterList::ParameterDataType* AppendEntry(ParameterList::ParameterDataType* pEntry, int nIndex);
+
+    char szColumnData[COLUMN_ROWS][COLUMN_WIDTH];
+    zelkString m_sStatusMessage;
+    bool m_bXMLParmBound;
+    bool m_bInputQuery;
+    bool m_DataQuery;
+    std::unique_ptr<DBAccessBase> m_DBAccess;
+    ParameterList m_pQueryValues;
+    bool m_bValid;
+    std::vector<BYTE> m_XMLOutputBuffer;
+    // The length of the text in the XML buffer, which an "XML" input parameter is bound
+    // with: without it the driver sends no value.
+    SQLLEN m_XMLInputLength;
+    std::vector<zelkString> m_OutputDataNames;
+    SQLLEN m_pReturnedLengthList[RETURNED_LENGTH_SLOTS];
+    zelkString m_DBConfigName;
+    zelkString m_sXMLParmName;
+    bool m_bUseFullFunctionDataWrapper;
+    bool m_bCloseConnection;
+    zelkString m_ConnectionName;
+    bool m_DatabaseDamaged;
+    int nListLen;
+    ParameterList::ParameterDataType* m_parameterList[MAX_PARAMETERS];
+    int m_ParameterIndexList[MAX_PARAMETERS];
+    // The 16-bit form of each boolean entry, which the driver reads and writes.
+    SQLSMALLINT m_BooleanValues[MAX_PARAMETERS];
+    zelkString m_sLastError;
+    int m_nLastError;
+};

@@ -1,0 +1,646 @@
+// The named SQL query manager on a real SQLite database behind the data source "Lane":
+// loading a query from the query document, binding, running, reading the results, sharing
+// a connection and sorting failures by the SQL-state lists. The output-parameter and data
+// query paths, which the embedded database lacks, run on an access object whose driver
+// answers output parameters.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DataPacketManager.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "LaneDatabaseFixture.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+const char* const kLane = DBAccessBase::LANE_STORE_DB;
+
+// An access object on the real database whose output parameters the driver "answers":
+// they are kept away from the driver, and after each successful run filled with the bytes
+// the test gave for their position. A failing commit can be asked for.
+class OutputParameterAccess : public DBAccessBase
+{
+public:
+    std::map<int, std::string> answers;
+    bool bFailCommit = false;
+
+    int BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType, SQLSMALLINT InputOutput, SQLPOINTER pData,
+                      SQLINTEGER dataLen, int nParameterIndex, SQLLEN* pReturnedLength) override
+    {
+        if (InputOutput != SQL_PARAM_OUTPUT)
+            return DBAccessBase::BindParameter(bCopy, cdType, sqlType, InputOutput, pData, dataLen, nParameterIndex,
+                                               pReturnedLength);
+        m_outputs[nParameterIndex] = {pData, dataLen, pReturnedLength};
+        return 0;
+    }
+
+    bool Execute() override
+    {
+        if (!DBAccessBase::Execute())
+            return false;
+        for (const auto& answer : answers)
+        {
+            const auto it = m_outputs.find(answer.first);
+            if (it == m_outputs.end())
+                continue;
+            const size_t nCopy = std::min(answer.second.size(), static_cast<size_t>(it->second.nLen));
+            std::memcpy(it->second.pData, answer.second.data(), nCopy);
+            if (it->second.pReturnedLength != nullptr)
+                *it->second.pReturnedLength = static_cast<SQLLEN>(nCopy);
+        }
+        return true;
+    }
+
+    bool Commit() override
+    {
+        if (!bFailCommit)
+            return DBAccessBase::Commit();
+        AddError("SQLSTATE: 40001, Native Error Code: 5, database is locked");
+        return false;
+    }
+
+private:
+    struct Output
+    {
+        SQLPOINTER pData;
+        SQLINTEGER nLen;
+        SQLLEN* pReturnedLength;
+    };
+    std::map<int, Output> m_outputs;
+};
+
+// A manager on the access object above, loaded by the test.
+class AnsweringManager : public DataPacketManager
+{
+public:
+    explicit AnsweringManager(OutputParameterAccess* pAccess)
+        : DataPacketManager(std::unique_ptr<DBAccessBase>(pAccess))
+    {
+    }
+};
+
+std::string Int32Bytes(std::int32_t nValue)
+{
+    return std::string(reinterpret_cast<const char*>(&nValue), sizeof(nValue));
+}
+
+const ParameterList::ParameterDataType* Value(DataPacketManager& manager, const char* szName)
+{
+    return manager.GetQueryValues()->ItemDataByName(szName);
+}
+
+std::string TextValue(DataPacketManager& manager, const char* szName)
+{
+    const ParameterList::ParameterDataType* pEntry = Value(manager, szName);
+    return pEntry != nullptr && pEntry->tcValue != nullptr ? pEntry->tcValue : "<none>";
+}
+
+class DataPacketManagerTest : public LaneDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        LaneDatabaseFixture::SetUp();
+        RunSQL("CREATE TABLE items (code TEXT PRIMARY KEY, qty INTEGER, flag INTEGER)");
+        RunSQL("INSERT INTO items VALUES ('apple', 3, 1), ('bread', 1, 0), ('milk', 2, 1)");
+        RunSQL("CREATE TABLE docs (id INTEGER PRIMARY KEY, xml TEXT)");
+    }
+
+    // The queries most tests use.
+    static std::string Queries()
+    {
+        return Query("docs", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? ORDER BY id",
+                     Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>") +
+               Query("fullDocs", "output", "SELECT xml FROM docs ORDER BY id", "",
+                     "<OutputDataSize>200</OutputDataSize>"
+                     "<UseFullFunctionXMLDataWrapper>true</UseFullFunctionXMLDataWrapper>") +
+               Query("items", "SELECT", "SELECT code, qty, flag FROM items WHERE qty &gt;= ? ORDER BY code",
+                     Parm("minQty", "SQLINTEGER", "Input", 1) + Parm("code", "SQLVARCHAR", "RSCOLUMN", 1) +
+                         Parm("qty", "SQLINTEGER", "rscolumn", 2) + Parm("flag", "SQLBOOLEAN", "RSCOLUMN", 3)) +
+               Query("byCode", "SELECT", "SELECT qty FROM items WHERE code = ?",
+                     Parm("code", "SQLVARCHAR", "", 1) + Parm("qty", "SQLINTEGER", "RSCOLUMN", 1)) +
+               Query("addDoc", "INPUT", "INSERT INTO docs (id, xml) VALUES (?, ?)",
+                     Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
+               Query("addItem", "INPUT", "INSERT INTO items (code, qty, flag) VALUES (?, ?, ?)",
+                     Parm("code", "SQLVARCHAR", "", 1) + Parm("qty", "SQLINTEGER", "", 2) +
+                         Parm("flag", "SQLBOOLEAN", "", 3)) +
+               Query("result", "DATA", "UPDATE items SET qty = qty WHERE code = ?",
+                     Parm("code", "SQLVARCHAR", "", 1) + Parm("result", "XML", "OUTPUT", 2, 300) +
+                         Parm("total", "SQLINTEGER", "OUTPUT", 3) + Parm("note", "SQLVARCHAR", "OUTPUT", 4));
+    }
+
+    static void AddDocs(const std::vector<std::string>& docs)
+    {
+        for (size_t i = 0; i < docs.size(); ++i)
+            RunSQL("INSERT INTO docs VALUES (" + std::to_string(i + 1) + ", '" + docs[i] + "')");
+    }
+
+    // Every document GetNextXMLDATA delivers, as its root element's name and text
+    // ("<parse error>" for one that did not load), up to the call that returns false.
+    static std::vector<std::string> ReadDocuments(DataPacketManager& manager, bool bFull = false)
+    {
+        std::vector<std::string> texts;
+        for (int nCalls = 0; nCalls < 10; ++nCalls)
+        {
+            XMLDataWrapper* pOut = nullptr;
+            const bool bMore = manager.GetNextXMLDATA(pOut, true);
+            std::unique_ptr<XMLDataWrapper> pOwned(pOut);
+            if (pOut != nullptr)
+            {
+                EXPECT_EQ(bFull, dynamic_cast<FullFunctionXMLDataWrapper*>(pOut) != nullptr);
+                texts.push_back(pOut->Loaded() ? std::string(pOut->GetSingleValue("name(/*)", TRUE)) + ":" +
+                                                     std::string(pOut->GetSingleValue("/*", TRUE))
+                                               : "<parse error>");
+            }
+            if (!bMore)
+                break;
+        }
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(DataPacketManagerTest, AnOutputQueryDeliversEachRowAsADocument)
+{
+    ServeQueries(Queries());
+    AddDocs({"<Item><Code>apple</Code></Item>", "<Item>broken", "<Item><Code>milk</Code></Item>"});
+
+    DataPacketManager manager("docs", kLane);
+    ASSERT_TRUE(manager.Valid()) << manager.GetLastError();
+    EXPECT_EQ("Building DB Query (docs): Query = SELECT xml FROM docs WHERE id > ? ORDER BY id; Param 1: "
+              "Name=minId, Type=SQLINTEGER, Direction=, DataSize=0; DB Query Initialization remaining Columns = 20, "
+              "remaining parameters = 20 ",
+              std::string(manager.GetStatusMessage()));
+    EXPECT_FALSE(manager.GetDataQuery());
+    EXPECT_TRUE(manager.GetXMLParmBound());
+
+    ASSERT_TRUE(manager.SetIntegerParameter("minId", 0));
+    bool bRetry = true;
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry)) << manager.GetLastError();
+    EXPECT_FALSE(bRetry);
+    // A document that does not parse ends the reading.
+    EXPECT_EQ((std::vector<std::string>{"Item:apple", "<parse error>"}), ReadDocuments(manager));
+
+    // Raw texts, from the second row on; no row at all gives nothing.
+    ASSERT_TRUE(manager.SetIntegerParameter("minId", 1));
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry));
+    std::vector<std::string> raw;
+    for (bool bMore = true; bMore;)
+    {
+        zelkString strOut("untouched");
+        bMore = manager.GetNextRawDATA(strOut);
+        raw.push_back(strOut);
+    }
+    EXPECT_EQ((std::vector<std::string>{"<Item>broken", "<Item><Code>milk</Code></Item>"}), raw);
+
+    ASSERT_TRUE(manager.SetIntegerParameter("minId", 9));
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry));
+    EXPECT_TRUE(ReadDocuments(manager).empty());
+
+    // Loading the same query again binds the result column to the new statement.
+    ASSERT_TRUE(manager.LoadDBConfig("docs", kLane));
+    ASSERT_TRUE(manager.SetIntegerParameter("minId", 2));
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry));
+    EXPECT_EQ((std::vector<std::string>{"Item:milk"}), ReadDocuments(manager));
+}
+
+TEST_F(DataPacketManagerTest, AQueryAskingForFullFunctionDocumentsGetsThem)
+{
+    ServeQueries(Queries());
+    AddDocs({"<A/>", "<B/>"});
+    DataPacketManager manager("fullDocs", kLane);
+    ASSERT_TRUE(manager.Valid()) << manager.GetLastError();
+    bool bRetry = false;
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry));
+    EXPECT_EQ((std::vector<std::string>{"A:", "B:"}), ReadDocuments(manager, true));
+}
+
+TEST_F(DataPacketManagerTest, ResultColumnsReadBackRowByRow)
+{
+    ServeQueries(Queries());
+    DataPacketManager manager("items", kLane);
+    ASSERT_TRUE(manager.Valid()) << manager.GetLastError();
+    ASSERT_TRUE(manager.SetIntegerParameter("minQty", 2));
+    bool bRetry = false;
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry)) << manager.GetLastError();
+
+    struct Row
+    {
+        const char* szCode;
+        LONG nQty;
+        bool bFlag;
+    };
+    const Row rows[] = {{"apple", 3, true}, {"milk", 2, true}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (i > 0)
+        {
+            EXPECT_TRUE(manager.GetNextDataRow());
+        }
+        EXPECT_EQ(rows[i].szCode, TextValue(manager, "code"));
+        EXPECT_EQ(rows[i].nQty, Value(manager, "qty")->lValue);
+        EXPECT_EQ(rows[i].bFlag, Value(manager, "flag")->bValue);
+    }
+    EXPECT_FALSE(manager.GetNextDataRow());
+    EXPECT_EQ("", TextValue(manager, "code"));
+
+    // A text value that looks like SQL stays a value.
+    DataPacketManager byCode("byCode", kLane);
+    ASSERT_TRUE(byCode.Valid()) << byCode.GetLastError();
+    ASSERT_TRUE(byCode.SetStringParameter("code", "x' OR '1'='1"));
+    ASSERT_TRUE(byCode.ExecuteQuery(bRetry));
+    EXPECT_EQ(0, Value(byCode, "qty")->lValue);
+    ASSERT_TRUE(byCode.SetStringParameter("code", "bread"));
+    ASSERT_TRUE(byCode.ExecuteQuery(bRetry));
+    EXPECT_EQ(1, Value(byCode, "qty")->lValue);
+}
+
+TEST_F(DataPacketManagerTest, AnInputQueryWritesTheDocumentAndCommitsWhileReadersRefuse)
+{
+    ServeQueries(Queries());
+    DataPacketManager writer("addDoc", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    EXPECT_TRUE(writer.GetInputQuery());
+
+    std::unique_ptr<XMLDataWrapper> pDoc(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper("<Sale><Total>12.50</Total></Sale>", false));
+    ASSERT_TRUE(writer.SetIntegerParameter("id", 7));
+    ASSERT_TRUE(writer.SetOutputXMLDATA(pDoc.get())) << writer.GetLastError();
+    bool bRetry = true;
+    ASSERT_TRUE(writer.ExecuteQuery(bRetry)) << writer.GetLastError();
+    EXPECT_FALSE(bRetry);
+
+    // Every reader refuses with its own text.
+    zelkString strRaw("untouched");
+    XMLDataWrapper* pOut = nullptr;
+    const struct
+    {
+        bool bResult;
+        const char* szError;
+    } refusals[] = {
+        {writer.GetNextDataRow(), "GetNextDataRow not supported for input queries"},
+        {writer.GetNextRawDATA(strRaw), "GetNextRawDATA not supported for input queries"},
+        {writer.GetNextXMLDATA(pOut, false), "GetNextXMLDATA not supported for input queries"},
+        {writer.GetNextContainer(nullptr), "GetNextContainer not supported for input queries"},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_FALSE(refusal.bResult) << refusal.szError;
+    EXPECT_EQ("GetNextContainer not supported for input queries", std::string(writer.GetLastError()));
+    EXPECT_EQ("untouched", std::string(strRaw));
+    EXPECT_EQ(nullptr, pOut);
+
+    // Another connection reads the committed document back.
+    DataPacketManager reader("docs", kLane);
+    ASSERT_TRUE(reader.Valid());
+    ASSERT_TRUE(reader.SetIntegerParameter("minId", 0));
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry));
+    EXPECT_EQ((std::vector<std::string>{"Sale:12.50"}), ReadDocuments(reader));
+}
+
+TEST_F(DataPacketManagerTest, TheWritersKeepTheXMLBufferTerminated)
+{
+    ServeQueries(Query("big", "INPUT", "INSERT INTO docs (id, xml) VALUES (1, ?)", Parm("doc", "XML", "", 1, 1000)) +
+                 Query("lengths", "SELECT", "SELECT length(xml) FROM docs ORDER BY length(xml) DESC",
+                       Parm("len", "SQLINTEGER", "RSCOLUMN", 1)));
+    DataPacketManager writer("big", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+
+    // A document needs room for its text and 100 bytes more.
+    const std::string strBody(950 - std::strlen("<D></D>"), 'x');
+    std::unique_ptr<XMLDataWrapper> pDoc(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(("<D>" + strBody + "</D>").c_str(), false));
+    EXPECT_FALSE(writer.SetOutputXMLDATA(pDoc.get()));
+    EXPECT_EQ("Database Output Buffer to Small: 1000 Req 950", std::string(writer.GetLastError()));
+
+    // A text is copied whole while it fits, and cut to the buffer less one byte otherwise.
+    EXPECT_TRUE(writer.SetOutputRawDATA(std::string(950, 'r')));
+    bool bRetry = false;
+    ASSERT_TRUE(writer.ExecuteQuery(bRetry)) << writer.GetLastError();
+    RunSQL("UPDATE docs SET id = 2 WHERE id = 1");
+    DataPacketManager second("big", kLane);
+    EXPECT_TRUE(second.SetOutputRawDATA(std::string(1500, 'c')));
+    ASSERT_TRUE(second.ExecuteQuery(bRetry)) << second.GetLastError();
+
+    DataPacketManager lengths("lengths", kLane);
+    ASSERT_TRUE(lengths.Valid()) << lengths.GetLastError();
+    ASSERT_TRUE(lengths.ExecuteQuery(bRetry));
+    EXPECT_EQ(999, Value(lengths, "len")->lValue);
+    EXPECT_TRUE(lengths.GetNextDataRow());
+    EXPECT_EQ(950, Value(lengths, "len")->lValue);
+
+    EXPECT_FALSE(writer.SetOutputXMLDATA(nullptr));
+}
+
+TEST_F(DataPacketManagerTest, TheTwentyFirstParameterEndsTheLoad)
+{
+    std::string strTwenty;
+    for (int i = 1; i <= 20; ++i)
+        strTwenty += Parm("p" + std::to_string(i), i % 2 ? "SQLINTEGER" : "SQLBOOLEAN", "", i);
+    ServeQueries(Query("many", "INPUT", "SELECT 1", strTwenty + Parm("p21", "SQLVARCHAR", "", 21)) +
+                 Query("twenty", "INPUT", "SELECT 1",
+                       strTwenty + Parm("x", "XML", "", 21, 10) + Parm("v", "VARCHAR", "", 22)));
+
+    DataPacketManager manager;
+    EXPECT_FALSE(manager.LoadDBConfig("many", kLane));
+    EXPECT_EQ("Maximum number of parameters exceeded.", std::string(manager.GetLastError()));
+    EXPECT_EQ(-1, manager.GetLastErrorNum());
+    EXPECT_EQ("Not Loaded Yet", std::string(manager.GetStatusMessage()));
+    EXPECT_EQ(20u, manager.GetQueryValues()->size());
+
+    // Parameters that make no entry do not count.
+    EXPECT_TRUE(manager.LoadDBConfig("twenty", kLane)) << manager.GetLastError();
+    EXPECT_NE(std::string::npos,
+              std::string(manager.GetStatusMessage()).find("; Param 22: Name=v, Type=VARCHAR, Direction=, DataSize=0"));
+}
+
+TEST_F(DataPacketManagerTest, TheDocumentDecidesWhatIsBound)
+{
+    ServeQueries(Queries() + Query("mixed", "input", "SELECT ?, ?, ?, ?",
+                       Parm("code", "SQLVARCHAR", "INOUT", 1) + Parm("qty", "sqlinteger", "", 2) +
+                           Parm("width", "VARCHAR", "", 3) + Parm("doc", "XML", "", 4, 50) +
+                           Parm("doc2", "XML", "OUTPUT", 5, 80)) +
+                 Query("outputWithXML", "OUTPUT", "INSERT INTO docs (id, xml) VALUES (5, ?)",
+                       Parm("doc", "XML", "", 1, 60), "<OutputDataSize>10</OutputDataSize>"));
+
+    DataPacketManager mixed("mixed", kLane);
+    ASSERT_TRUE(mixed.Valid()) << mixed.GetLastError();
+    EXPECT_TRUE(mixed.GetInputQuery());
+    EXPECT_FALSE(mixed.GetDataQuery()) << "the second XML parameter is skipped";
+    ParameterList* pValues = mixed.GetQueryValues();
+    ASSERT_EQ(1u, pValues->size()) << "only the text entry: lower-case and unknown types make none";
+    EXPECT_EQ("code", std::string(pValues->ItemData(0)->ElementName));
+    bool bRetry = false;
+
+    // An OUTPUT query whose document binds an XML parameter binds no result column; the
+    // buffer is the parameter's.
+    DataPacketManager output("outputWithXML", kLane);
+    ASSERT_TRUE(output.Valid()) << output.GetLastError();
+    EXPECT_TRUE(output.SetOutputRawDATA("<Doc/>"));
+    ASSERT_TRUE(output.ExecuteQuery(bRetry)) << output.GetLastError();
+    DataPacketManager reader("docs", kLane);
+    ASSERT_TRUE(reader.SetIntegerParameter("minId", 0));
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry));
+    EXPECT_EQ((std::vector<std::string>{"Doc:"}), ReadDocuments(reader));
+}
+
+TEST_F(DataPacketManagerTest, AnIndexOutsideTheBuffersFailsTheLoad)
+{
+    const struct
+    {
+        const char* szParm;
+        const char* szError;
+    } cases[] = {
+        {"<Parameters Name='c'><Type>SQLVARCHAR</Type><Direction>RSCOLUMN</Direction><Index>20</Index></Parameters>",
+         "LoadDBConfig:  Column Index outside 1 to 19: 20, c"},
+        {"<Parameters Name='c'><Type>SQLVARCHAR</Type><Direction>RSCOLUMN</Direction><Index>0</Index></Parameters>",
+         "LoadDBConfig:  Column Index outside 1 to 19: 0, c"},
+        {"<Parameters Name='o'><Type>SQLVARCHAR</Type><Direction>OUTPUT</Direction><Index>100</Index></Parameters>",
+         "LoadDBConfig:  Returned Length Index outside 0 to 99: 100, o"},
+        {"<Parameters Name='x'><Type>XML</Type><Direction>OUTPUT</Direction><Index>-1</Index></Parameters>",
+         "LoadDBConfig:  Returned Length Index outside 0 to 99: -1, x"},
+    };
+    std::string strQueries;
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        strQueries += Query("q" + std::to_string(i), "SELECT", "SELECT 1", cases[i].szParm);
+    ServeQueries(strQueries);
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        DataPacketManager manager(("q" + std::to_string(i)).c_str(), kLane);
+        EXPECT_FALSE(manager.Valid());
+        EXPECT_EQ(cases[i].szError, std::string(manager.GetLastError()));
+        EXPECT_EQ("Loaded With Errors!!!", std::string(manager.GetStatusMessage()));
+        EXPECT_TRUE(manager.GetQueryValues()->size() == 0);
+    }
+}
+
+TEST_F(DataPacketManagerTest, LoadFailuresLeaveTheManagerNotValid)
+{
+    ServeQueries(Query("q", "SELECT", "SELECT 1", ""));
+    const struct
+    {
+        const char* szQuery;
+        const char* szConnection;
+        const char* szErrorStart;
+    } cases[] = {
+        {"missing", kLane, "LoadDBConfig:  Config Not Found: "},
+        {"q", "NoSuchSource", "LoadDBConfig:  Error Openning DB Connection: "},
+    };
+    for (const auto& row : cases)
+    {
+        DataPacketManager manager(row.szQuery, row.szConnection);
+        EXPECT_FALSE(manager.Valid());
+        EXPECT_EQ(0u, std::string(manager.GetLastError()).rfind(row.szErrorStart, 0)) << manager.GetLastError();
+        EXPECT_EQ("Loaded With Errors!!!", std::string(manager.GetStatusMessage()));
+        bool bRetry = false;
+        EXPECT_FALSE(manager.ExecuteQuery(bRetry));
+        EXPECT_TRUE(bRetry);
+        EXPECT_EQ("Database Not Initialized ! m_bValid", std::string(manager.GetLastError()));
+        EXPECT_FALSE(manager.SupportOfflineDB());
+    }
+}
+
+TEST_F(DataPacketManagerTest, SettersRefuseWhatTheyCannotBind)
+{
+    ServeQueries(Queries());
+    DataPacketManager manager("addItem", kLane);
+    ASSERT_TRUE(manager.Valid()) << manager.GetLastError();
+    ASSERT_TRUE(manager.SetStringParameter("code", "kiwi"));
+    ASSERT_TRUE(manager.SetIntegerParameter("qty", 4));
+
+    // A value that leaves no room for the terminator is refused and nothing is bound: the
+    // statement still runs with the previous value.
+    EXPECT_FALSE(manager.SetStringParameter("code", std::string(255, 'k').c_str()));
+    EXPECT_EQ("SetStringParameter:  Value Too Long for Parameter code: 255 Max 254", std::string(manager.GetLastError()));
+    EXPECT_EQ("kiwi", TextValue(manager, "code"));
+    EXPECT_TRUE(manager.SetStringParameter("code", std::string(254, 'k').c_str()));
+    EXPECT_TRUE(manager.SetStringParameter("code", "kiwi"));
+
+    const struct
+    {
+        bool bResult;
+        const char* szError;
+    } refusals[] = {
+        {manager.SetStringParameter("nope", "x"), "Parameter Not Found: nope"},
+        {manager.SetIntegerParameter("nope", 1), "Parameter not found: nope"},
+        {manager.SetStringParameter("qty", "x"), "SetStringParameter:  Parameter Is Not Text: qty"},
+        {manager.ResetParameter(nullptr), "pData = NULL"},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_FALSE(refusal.bResult) << refusal.szError;
+    EXPECT_EQ("pData = NULL", std::string(manager.GetLastError()));
+    EXPECT_FALSE(manager.SetStringParameter("nope", "x"));
+    EXPECT_EQ("Parameter Not Found: nope", std::string(manager.GetLastError()));
+
+    // The empty text cannot be bound.
+    EXPECT_FALSE(manager.SetStringParameter("code", ""));
+    EXPECT_EQ("SetStringParameter:  Error Setting Parameter Input: 1, Invalid Parameters\n",
+              std::string(manager.GetLastError()));
+    EXPECT_TRUE(manager.SetStringParameter("code", "kiwi"));
+
+    // Values of another list reach the entries of the same name.
+    ParameterList request;
+    request.Add(true, "flag");
+    request.Add(9, "qty");
+    request.Add("ignored", "code");
+    EXPECT_TRUE(manager.ResetParameter(request.ItemDataByName("flag")));
+    EXPECT_TRUE(manager.ResetParameter(request.ItemDataByName("qty")));
+    EXPECT_FALSE(manager.ResetParameter(request.ItemDataByName("code")));
+    EXPECT_EQ("ResetParameter:  Error Setting Parameter Input: 1, Invalid Parameters\n",
+              std::string(manager.GetLastError()));
+    bool bRetry = false;
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry)) << manager.GetLastError();
+
+    DataPacketManager items("items", kLane);
+    ASSERT_TRUE(items.SetIntegerParameter("minQty", 9));
+    ASSERT_TRUE(items.ExecuteQuery(bRetry));
+    EXPECT_EQ("kiwi", TextValue(items, "code"));
+    EXPECT_TRUE(Value(items, "flag")->bValue);
+
+    // Entries added by hand: the later of two with one name wins.
+    EXPECT_NE(nullptr, manager.addNewParam(1L, "twice", 7));
+    EXPECT_NE(nullptr, manager.addNewParam(2L, "twice", 8));
+    int nBindIndex = 0;
+    ParameterList::ParameterDataType* pFound = manager.FindParameter("twice", nBindIndex);
+    ASSERT_NE(nullptr, pFound);
+    EXPECT_EQ(2, pFound->lValue);
+    EXPECT_EQ(8, nBindIndex);
+    EXPECT_EQ(nullptr, manager.FindParameter("none", nBindIndex));
+    EXPECT_EQ(-1, nBindIndex);
+}
+
+TEST_F(DataPacketManagerTest, SharingManagersFollowTheOwnerThroughReleaseAndReset)
+{
+    ServeQueries(Queries());
+    DataPacketManager owner("items", kLane);
+    ASSERT_TRUE(owner.Valid()) << owner.GetLastError();
+    DataPacketManager sharer("byCode", owner.GetEnvHandle(), owner.GetConHandle());
+    ASSERT_TRUE(sharer.Valid()) << sharer.GetLastError();
+    EXPECT_EQ(owner.GetConHandle(), sharer.GetConHandle());
+
+    auto runBoth = [&]() {
+        bool bRetry = false;
+        ASSERT_TRUE(owner.SetIntegerParameter("minQty", 3));
+        ASSERT_TRUE(owner.ExecuteQuery(bRetry)) << owner.GetLastError();
+        EXPECT_EQ("apple", TextValue(owner, "code"));
+        ASSERT_TRUE(sharer.SetStringParameter("code", "milk"));
+        ASSERT_TRUE(sharer.ExecuteQuery(bRetry)) << sharer.GetLastError();
+        EXPECT_EQ(2, Value(sharer, "qty")->lValue);
+    };
+    runBoth();
+
+    sharer.ReleaseDBConnection();
+    owner.ReleaseDBConnection();
+    EXPECT_EQ(nullptr, owner.GetConHandle());
+    EXPECT_EQ(nullptr, sharer.GetConHandle());
+    bool bRetry = false;
+    EXPECT_FALSE(sharer.ExecuteQuery(bRetry));
+    EXPECT_TRUE(bRetry);
+
+    ASSERT_TRUE(owner.ResetDBConnection(nullptr, nullptr)) << owner.GetLastError();
+    ASSERT_TRUE(sharer.ResetDBConnection(owner.GetEnvHandle(), owner.GetConHandle())) << sharer.GetLastError();
+    EXPECT_EQ(owner.GetConHandle(), sharer.GetConHandle());
+    runBoth();
+
+    // A sharing manager without a connection does not load.
+    DataPacketManager orphan("byCode", nullptr, nullptr);
+    EXPECT_FALSE(orphan.Valid());
+    EXPECT_EQ(0u, std::string(orphan.GetLastError()).rfind("LoadDBConfig:  Error Openning DB Connection: ", 0));
+}
+
+TEST_F(DataPacketManagerTest, FailuresAreSortedByTheSQLStateLists)
+{
+    ServeQueries(Queries());
+    DataPacketManager manager("addItem", kLane);
+    ASSERT_TRUE(manager.Valid()) << manager.GetLastError();
+    ASSERT_TRUE(manager.SetStringParameter("code", "apple"));
+    bool bRetry = true;
+    ASSERT_FALSE(manager.ExecuteQuery(bRetry)) << "the code exists";
+    EXPECT_FALSE(bRetry);
+    const std::string strFailure = manager.GetLastError();
+    ASSERT_EQ(0u, strFailure.rfind("False Execute Result: ", 0)) << strFailure;
+    const std::string strError = strFailure.substr(std::strlen("False Execute Result: "));
+    ASSERT_NE(std::string::npos, strError.find("SQLSTATE: ")) << strError;
+    const std::string strState = strError.substr(strError.find("SQLSTATE: ") + 10, 5);
+    EXPECT_FALSE(manager.DatabaseDamaged());
+
+    SetOption("DBDisconnectSQLStateList", "08S01; " + strState + " ");
+    ASSERT_FALSE(manager.ExecuteQuery(bRetry));
+    EXPECT_TRUE(bRetry);
+    EXPECT_EQ("Retrying following False Execute Result: " + strError, std::string(manager.GetLastError()));
+    EXPECT_FALSE(manager.DatabaseDamaged());
+
+    SetOption("DBDisconnectSQLStateList", "");
+    SetOption("DBDamagedSQLStateList", strState);
+    ASSERT_FALSE(manager.ExecuteQuery(bRetry));
+    EXPECT_FALSE(bRetry);
+    EXPECT_EQ("False Execute Result: " + strError + " -- Database is found to be damaged following query failure: " +
+                  strError,
+              std::string(manager.GetLastError()));
+    EXPECT_TRUE(manager.DatabaseDamaged());
+
+    // The finding stays after successful runs.
+    ASSERT_TRUE(manager.SetStringParameter("code", "plum"));
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry)) << manager.GetLastError();
+    EXPECT_TRUE(manager.DatabaseDamaged());
+}
+
+TEST_F(DataPacketManagerTest, ADataQueryDeliversItsOutputParameters)
+{
+    ServeQueries(Queries());
+    OutputParameterAccess* pAccess = new OutputParameterAccess();
+    const std::string strResult = "<Result><Total>5</Total></Result>";
+    pAccess->answers = {{2, strResult}, {3, Int32Bytes(5)}, {4, "ok"}};
+    AnsweringManager manager(pAccess);
+    ASSERT_TRUE(manager.LoadDBConfig("result", kLane)) << manager.GetLastError();
+    EXPECT_TRUE(manager.GetDataQuery());
+    ASSERT_TRUE(manager.SetStringParameter("code", "milk"));
+    bool bRetry = true;
+    ASSERT_TRUE(manager.ExecuteQuery(bRetry)) << manager.GetLastError();
+    EXPECT_FALSE(bRetry);
+
+    EXPECT_EQ(static_cast<int>(strResult.size()), manager.GetParameterReturnLen("result"));
+    EXPECT_EQ(2, manager.GetParameterReturnLen("note"));
+    EXPECT_EQ(0, manager.GetParameterReturnLen("none"));
+    EXPECT_EQ(5, Value(manager, "total")->lValue);
+    EXPECT_EQ("ok", TextValue(manager, "note"));
+
+    // The one result comes again as text; as a document once.
+    for (int i = 0; i < 2; ++i)
+    {
+        zelkString strOut;
+        EXPECT_FALSE(manager.GetNextRawDATA(strOut));
+        EXPECT_EQ(strResult, std::string(strOut));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Result:5"}), ReadDocuments(manager));
+    XMLDataWrapper* pOut = nullptr;
+    EXPECT_FALSE(manager.GetNextXMLDATA(pOut, true));
+    std::unique_ptr<XMLDataWrapper> pOwned(pOut);
+    ASSERT_NE(nullptr, pOut);
+    EXPECT_FALSE(pOut->Loaded());
+    EXPECT_EQ(0u, std::string(manager.GetLastError()).rfind("Parse Error on Retrieve: ", 0));
+}
+
+TEST_F(DataPacketManagerTest, AFailedCommitFailsTheInputQuery)
+{
+    ServeQueries(Queries(), "40001");
+    OutputParameterAccess* pAccess = new OutputParameterAccess();
+    pAccess->bFailCommit = true;
+    AnsweringManager manager(pAccess);
+    ASSERT_TRUE(manager.LoadDBConfig("addItem", kLane)) << manager.GetLastError();
+    ASSERT_TRUE(manager.SetStringParameter("code", "fig"));
+    bool bRetry = false;
+    EXPECT_FALSE(manager.ExecuteQuery(bRetry));
+    EXPECT_TRUE(bRetry);
+    EXPECT_EQ("Retrying following False Commit Result: SQLSTATE: 40001, Native Error Code: 5, database is locked\n",
+              std::string(manager.GetLastError()));
+}
