@@ -1,6 +1,5 @@
 // The named SQL query document as the database packet managers fetch it: through the
 // configuration tracker under "DBConfig", a base document with a feature laid over it.
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,29 +14,14 @@
 namespace
 {
 
-class DBConfigTrackerTest : public TrackedConfigFixture
+class DBConfigTrackerTest : public TrackedConfigInBinFixture
 {
 protected:
-    void SetUp() override
-    {
-        TrackedConfigFixture::SetUp();
-        m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_root / "Bin");
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_previousFolder);
-        TrackedConfigFixture::TearDown();
-    }
-
     static TarviaDBConfigType* Fetch()
     {
         return dynamic_cast<TarviaDBConfigType*>(ConfigTracker::GetConfigTracker()->GetStructuralConfig(
             "DBConfig", "TarviaDBConfigType", new ClassCreator<StructuralConfigLoader, TarviaDBConfigType>()));
     }
-
-    std::filesystem::path m_previousFolder;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // built from the tracker's "ConfigurationDefinition" with every option at its default.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,4 +62,26 @@ protected:
         return "<ConfigDef Name='" + strName + "'><Type>" + strType + "</Type><DefaultValue>" + strDefault +
                "</DefaultValue>" + strMore + "</ConfigDef>";
     }
+};
+
+// The same frame with the lane tree's Bin as working folder, where the framework runs and
+// its relative paths start.
+class TrackedConfigInBinFixture : public TrackedConfigFixture
+{
+protected:
+    void SetUp() override
+    {
+        TrackedConfigFixture::SetUp();
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(m_root / "Bin");
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_previousFolder);
+        TrackedConfigFixture::TearDown();
+    }
+
+private:
+    std::filesystem::path m_previousFolder;
 };

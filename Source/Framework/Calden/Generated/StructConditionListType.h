@@ -1,0 +1,86 @@
+// Generated from Descriptions/StructureTransformTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class StructConditionListType;
+class StructConditionType;
+
+// One candidate value of a field and the conditions that must all hold for it: the
+// text at ReturnQuery when that is not empty, else ReturnValue. A feature appends
+// conditions; it never replaces one.
+class StructConditionListType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit StructConditionListType(bool bBuildFromScratch);
+    ~StructConditionListType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetReturnValue();
+    virtual void SetReturnValue(const char* szNew);
+
+    virtual zelkString GetReturnQuery();
+    virtual void SetReturnQuery(const char* szNew);
+
+    // Entries in document order; the object owns them and every pointer it returns.
+    // GetCondition at the length appends an entry made from the base data template.
+    virtual int GetConditionLength();
+    virtual StructConditionType* GetCondition(int Index);
+    // Takes szNew (null allowed) and names it Condition, the element it is written as.
+    virtual void AddNewCondition(StructConditionType* szNew);
+
+    virtual zelkString Getindex();
+    virtual void Setindex(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (its active node when null), or keeps an empty
+    // one when built from scratch; false when it cannot be read.
+    virtual bool AddCondition(XMLDataWrapper* pData, xalanc::XalanNode* spNode);
+    virtual void ClearCondition();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_ReturnValue;
+    zelkString m_ReturnQuery;
+    ContainerVector m_ConditionList;
+    zelkString m_index;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};

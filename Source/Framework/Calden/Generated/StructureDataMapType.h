@@ -1,0 +1,83 @@
+// Generated from Descriptions/StructureTransformTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class StructureDataMapType;
+class StructurePacketDefType;
+
+// The binary records, in document order and by their Name.
+class StructureDataMapType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit StructureDataMapType(bool bBuildFromScratch);
+    ~StructureDataMapType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
+    virtual int GetDocLength();
+    virtual zelkString GetDoc(int Index);
+    virtual zelkString GetDoc(const zelkString& sName);
+
+    // Entries keyed by @Name; the object owns them and every pointer it returns.
+    virtual int GetStructurePacketDefLength();
+    virtual StructurePacketDefType* GetStructurePacketDef(int Index);
+    virtual StructurePacketDefType* GetStructurePacketDef(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewStructurePacketDef(StructurePacketDefType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveStructurePacketDef(const zelkString& sName, const zelkString& sFeatureId);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Takes pData under sName; false, adding nothing, when the key is held.
+    virtual bool AddDoc(const zelkString& pData, const zelkString& sName);
+    virtual void ClearDoc();
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddStructurePacketDef(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearStructurePacketDef();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    SimpleMap m_MapDocList;
+    SimpleVector m_DocList;
+    ContainerMap m_MapStructurePacketDefList;
+    ContainerVector m_StructurePacketDefList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
