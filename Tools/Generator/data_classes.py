@@ -77,6 +77,10 @@ value type, close to the member tables of the design:
                                    look at the entries' errors rather than the list's
     integer                        a whole number (read with SupportFunc::GetIntValue, written
                                    with SetDataInt, "%d" in predicates, lists and dumps)
+    long                           a whole number held as LONG, the lane's 32-bit long (read
+                                   with SupportFunc::GetLongValue, merged with GetDataLong,
+                                   written back with SetDataLong); otherwise as an integer,
+                                   which the rest of this text takes to include it
     text-list                      texts in document order
     enumeration-list E             values of the enumeration class E in document order, one
                                    per element, each an owned E made from the element's text
@@ -133,6 +137,27 @@ REPEATED_KINDS = ("list", "text-list", "keyed-text", "enumeration-list")
 TEXT_KINDS = ("text", "xml-text")
 
 
+# ---- Whole numbers ----
+
+class WholeNumber:
+    """The C++ form of a whole-number member: integer and long members are one kind
+    ("integer") that differs only in its type and in the calls that read, merge and write it."""
+
+    def __init__(self, cpp_type, parameter, reader, merger, writer):
+        self.cpp_type = cpp_type
+        self.parameter = parameter
+        self.reader = reader
+        self.merger = merger
+        self.writer = writer
+
+
+# By the value type that a description line gives.
+WHOLE_NUMBERS = {
+    "integer": WholeNumber("int", "nNew", "SupportFunc::GetIntValue", "GetDataInt", "SetDataInt"),
+    "long": WholeNumber("LONG", "lNew", "SupportFunc::GetLongValue", "GetDataLong", "SetDataLong"),
+}
+
+
 # ---- Models ----
 
 class Family:
@@ -180,8 +205,10 @@ class Family:
 
 class Member:
     def __init__(self, line_number, xml_name, place, kind, type_name=None, key=None, default=None,
-                 read_default=None, duplicate_marks_kept=False):
+                 read_default=None, duplicate_marks_kept=False, number=None):
         self.line_number = line_number
+        # For a whole number: its C++ form.
+        self.number = number or WHOLE_NUMBERS["integer"]
         self.duplicate_marks_kept = duplicate_marks_kept
         self.xml_name = xml_name
         self.place = place
@@ -229,7 +256,7 @@ class Member:
     @property
     def cpp_type(self):
         return {"text": "zelkString", "xml-text": "zelkString", "boolean": "bool", "enumeration": self.type_name,
-                "integer": "int", "object": f"{self.type_name}*"}[self.kind]
+                "integer": self.number.cpp_type, "object": f"{self.type_name}*"}[self.kind]
 
 
 class DataClass:
@@ -454,6 +481,10 @@ def read_member(block, line, words):
                           f"expected 'XMLName element|attribute type ...', found '{line.text}'")
     name, place, kind = check_name(block, line, words[0]), words[1], words[2]
     rest = words[3:]
+    # A long is an integer of another C++ form.
+    number = WHOLE_NUMBERS.get(kind)
+    if number is not None:
+        kind = "integer"
     type_name = key = None
     if kind in ("enumeration", "object", "list", "enumeration-list"):
         if not rest or not IDENTIFIER.match(rest[0]):
@@ -479,7 +510,7 @@ def read_member(block, line, words):
         values[rest[0]] = rest[1]
         rest = rest[2:]
     member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
-                    values.get("read-default"), duplicate_marks_kept)
+                    values.get("read-default"), duplicate_marks_kept, number)
     for value in (member.default, member.read_default):
         check_value(block, member, value)
     if place == "attribute" and kind not in ("text", "boolean", "integer"):
@@ -613,7 +644,8 @@ def accessor_declarations(member, family):
     if member.kind == "boolean":
         return [f"virtual bool Get{x}();", f"virtual void Set{x}(bool bNew);"]
     if member.kind == "integer":
-        return [f"virtual int Get{x}();", f"virtual void Set{x}(int nNew);"]
+        n = member.number
+        return [f"virtual {n.cpp_type} Get{x}();", f"virtual void Set{x}({n.cpp_type} {n.parameter});"]
     if member.kind == "keyed-text":
         keyed = ("their position as read (\"1\", \"2\", ...)" if member.by_position
                  else f"their @{member.key}")
@@ -1007,8 +1039,10 @@ def dump_merge_contents_ii(cls):
             "        if (bIncludeMergeAttributes)",
             "            GetPLMergeAttributes(pAttributes.get());",
             "        element.SetAttributes(*pAttributes);",
-            "        xercesc::DOMNode* pElement = element.Node();",
         ]
+        # A class without child members writes nothing under its element.
+        if cls.elements:
+            lines.append("        xercesc::DOMNode* pElement = element.Node();")
     for member in cls.elements:
         x, f = member.xml_name, member.field
         if member.kind in SCALAR_KINDS:
@@ -1104,7 +1138,8 @@ def update_contained_data(cls):
             lines += [f"        bResult = m_ContainedData->SetDataBool(\"{path}\", {f}, 0);", "        element.Reactivate();"]
         elif member.kind == "integer":
             path = ("@" + x) if member.is_attribute else x
-            lines += [f"        bResult = m_ContainedData->SetDataInt(\"{path}\", {f}, 0);", "        element.Reactivate();"]
+            lines += [f"        bResult = m_ContainedData->{member.number.writer}(\"{path}\", {f}, 0);",
+                      "        element.Reactivate();"]
         elif member.kind == "keyed-text":
             by_position = "true" if member.by_position else "false"
             lines += [
@@ -1229,7 +1264,7 @@ def merge_data_members(cls):
                      f"    {f} = pMergeData->GetDataBool(\"{path}\", 0);"]
         elif member.kind == "integer":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
-                     f"    {f} = pMergeData->GetDataInt(\"{path}\", 0);"]
+                     f"    {f} = pMergeData->{member.number.merger}(\"{path}\", 0);"]
         elif member.kind == "enumeration":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->GetDataStr(\"{path}\", 0).c_str();"]
@@ -1348,7 +1383,7 @@ def populate_data_members(cls):
             elif member.kind == "boolean":
                 lines.append(f"                {f} = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));")
             elif member.kind == "integer":
-                lines.append(f"                {f} = SupportFunc::GetIntValue(m_ContainedData->GetStringValue(pChild));")
+                lines.append(f"                {f} = {member.number.reader}(m_ContainedData->GetStringValue(pChild));")
             elif member.kind == "keyed-text":
                 key = (f"SupportFunc::GetStrValue(Get{x}Length() + 1)" if member.by_position
                        else f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")")
@@ -1381,7 +1416,7 @@ def populate_data_members(cls):
         if member.kind == "boolean":
             value = f"SupportFunc::GetBoolValue({value})"
         elif member.kind == "integer":
-            value = f"SupportFunc::GetIntValue({value})"
+            value = f"{member.number.reader}({value})"
         lines.append(f"        {member.field} = {value};")
     if cls.remembers_predicate:
         lines.append("        RememberElementPredicate(pNode);")
@@ -1441,8 +1476,9 @@ def member_accessors(cls, member):
         return [f"bool {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}(bool bNew)", "{", f"    {f} = bNew;", "}"]
     if member.kind == "integer":
-        return [f"int {c}::Get{x}()", "{", f"    return {f};", "}", "",
-                f"void {c}::Set{x}(int nNew)", "{", f"    {f} = nNew;", "}"]
+        n = member.number
+        return [f"{n.cpp_type} {c}::Get{x}()", "{", f"    return {f};", "}", "",
+                f"void {c}::Set{x}({n.cpp_type} {n.parameter})", "{", f"    {f} = {n.parameter};", "}"]
     if member.kind == "enumeration":
         return [f"{t} {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}(const {t}& szNew)", "{", f"    {f} = szNew.Value();", "}"]

@@ -455,5 +455,38 @@ class EntryKindsTest(ScratchTest):
                       "        m_PageList.resize(static_cast<size_t>(Index) + 1);", fills)
 
 
+
+# Whole numbers held as LONG: an attribute with a default and a child element.
+LONGS = """\
+data TrayType : TypedDataContainer
+    element-name Tray
+    Weight      element    long
+    Limit       attribute  long default 1
+"""
+
+
+class LongMembersTest(ScratchTest):
+    def test_a_long_is_read_merged_and_written_with_the_long_calls(self):
+        repository = self.repository(classes=LONGS)
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        source, header = (repository.read(f"Source/Lib/Generated/Sample.{suffix}") for suffix in ("cpp", "h"))
+        for step in ('m_Limit = SupportFunc::GetLongValue(m_ContainedData->GetAttribValue(pNode, "Limit"));',
+                     "m_Weight = SupportFunc::GetLongValue(m_ContainedData->GetStringValue(pChild));",
+                     'm_Limit = pMergeData->GetDataLong("@Limit", 0);',
+                     'm_Weight = pMergeData->GetDataLong("Weight", 0);',
+                     'bResult = m_ContainedData->SetDataLong("@Limit", m_Limit, 0);',
+                     'bResult = m_ContainedData->SetDataLong("Weight", m_Weight, 0);',
+                     'sList = "@Limit=" + QuoteXPathValue(SupportFunc::GetStrValue(m_Limit)) + " ";',
+                     'pList.Add(SupportFunc::GetStrValue(m_Weight).c_str(), ParameterList::dcString, "Weight", false);',
+                     "m_Weight(0), m_Limit(1)", "    m_Limit = 1;", "void TrayType::SetLimit(LONG lNew)"):
+            with self.subTest(step=step):
+                self.assertIn(step, source)
+        self.assertIn("virtual LONG GetWeight();", header)
+        self.assertIn("    LONG m_Limit;", header)
+        self.assertNotIn("GetDataInt", source)
+        self.assertIn('<Tray Limit="1"/>', repository.read("Config/Templates/SchemaTypes.xml"))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,78 @@
+// Generated from Descriptions/DeviceStatusTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class BasicStatusType;
+
+// Whether a device is initialised, online and enabled, the name of its state and its
+// general status texts in order.
+class BasicStatusType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit BasicStatusType(bool bBuildFromScratch);
+    ~BasicStatusType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual bool GetInitialized();
+    virtual void SetInitialized(bool bNew);
+
+    virtual bool GetOnline();
+    virtual void SetOnline(bool bNew);
+
+    virtual bool GetEnabled();
+    virtual void SetEnabled(bool bNew);
+
+    virtual zelkString GetDeviceState();
+    virtual void SetDeviceState(const char* szNew);
+
+    // GetGeneralStatus at the length appends an empty text.
+    virtual int GetGeneralStatusLength();
+    virtual zelkString GetGeneralStatus(int Index);
+    virtual void AddNewGeneralStatus(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    virtual void AddGeneralStatus(zelkString sNew);
+    virtual void ClearGeneralStatus();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    bool m_Initialized;
+    bool m_Online;
+    bool m_Enabled;
+    zelkString m_DeviceState;
+    std::vector<zelkString> m_GeneralStatusList;
+};

@@ -1,0 +1,69 @@
+// Generated from Descriptions/CashDevicesTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "StructuralConfigLoader.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class CashDevicesType;
+class TokenDefinitionType;
+class CassetteDefinitionType;
+
+// The cash devices configuration document "CashDevices"; a child object is null while
+// the document lacks its element.
+class CashDevicesType : public StructuralConfigLoader
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit CashDevicesType(bool bBuildFromScratch);
+    ~CashDevicesType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // The object keeps owning what GetTokenDefinition returns; SetTokenDefinition takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual TokenDefinitionType* GetTokenDefinition();
+    virtual void SetTokenDefinition(TokenDefinitionType* szNew);
+
+    // The object keeps owning what GetCassetteDefinition returns; SetCassetteDefinition takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual CassetteDefinitionType* GetCassetteDefinition();
+    virtual void SetCassetteDefinition(CassetteDefinitionType* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    TokenDefinitionType* m_TokenDefinition;
+    CassetteDefinitionType* m_CassetteDefinition;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};

@@ -1,0 +1,110 @@
+// Generated from Descriptions/CashDevicesTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class CassetteMapType;
+class CassetteType;
+
+// The cassettes of one device type and currency, with the dispense limits and the
+// factors that turn device denominations into cassette values. A missing Factor or
+// DirectFactor reads as 0; the devices take that as 1.
+class CassetteMapType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit CassetteMapType(bool bBuildFromScratch);
+    ~CassetteMapType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries keyed by @id; the object owns them and every pointer it returns.
+    virtual int GetCassetteLength();
+    virtual CassetteType* GetCassette(int Index);
+    virtual CassetteType* GetCassette(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewCassette(CassetteType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveCassette(const zelkString& sName, const zelkString& sFeatureId);
+
+    virtual zelkString Getid();
+    virtual void Setid(const char* szNew);
+
+    virtual zelkString GetCurrency();
+    virtual void SetCurrency(const char* szNew);
+
+    virtual zelkString GetType();
+    virtual void SetType(const char* szNew);
+
+    virtual LONG GetMinDispense();
+    virtual void SetMinDispense(LONG lNew);
+
+    virtual LONG GetMaxDispense();
+    virtual void SetMaxDispense(LONG lNew);
+
+    virtual LONG GetFactor();
+    virtual void SetFactor(LONG lNew);
+
+    virtual LONG GetDirectFactor();
+    virtual void SetDirectFactor(LONG lNew);
+
+    virtual bool GetPolymerFlagRequired();
+    virtual void SetPolymerFlagRequired(bool bNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddCassette(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearCassette();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapCassetteList;
+    ContainerVector m_CassetteList;
+    zelkString m_id;
+    zelkString m_Currency;
+    zelkString m_Type;
+    LONG m_MinDispense;
+    LONG m_MaxDispense;
+    LONG m_Factor;
+    LONG m_DirectFactor;
+    bool m_PolymerFlagRequired;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};
