@@ -37,9 +37,12 @@ protected:
         std::map<std::string, std::vector<std::string>> configs;
         configs["LoadConfig"] = {std::string("..\\Config\\") + szLoadConfig};
         for (const char* szName : {"FlowTable", "LoopTable", "TimerTable", "FinalizeTable", "NoMapTable", "ParamsTable",
-                                   "RecordingActions", "FactoryConfig"})
+                                   "FilterTable", "RecordingActions", "FactoryConfig"})
             configs[szName] = {std::string("..\\Config\\") + szName + ".xml"};
+        for (const auto& extra : m_extraConfigs)
+            configs[extra.first] = extra.second;
         StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        BeforeStart();
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         EXPECT_TRUE(pMap->Initialize("FactoryConfig"));
         FactoryBase::SetFactoryConfigBase(pMap);
@@ -89,5 +92,10 @@ protected:
         return vTags;
     }
 
+    // Runs once the configuration loader is in place, before the tree starts.
+    virtual void BeforeStart() {}
+
+    // Further documents by name: the first file is the document, the others its features.
+    std::map<std::string, std::vector<std::string>> m_extraConfigs;
     size_t m_nSeen = 0;
 };
