@@ -57,7 +57,9 @@ TEST_F(StateHandlerTest, AHandlerGetsTheEventForItsCallOnlyAndAResultAboveZeroTa
 {
     ProbeClient client;
     ParameterList list;
-    list.Add(zelkString("none"), "EventPacket");
+    // An owned packet under the name is freed when the event takes its place: the fixture
+    // counts the packets left alive.
+    list.Add(NewPacket("old"), "EventPacket", true);
     list.Add(zelkString("v"), "Tag");
     EXPECT_TRUE(client.RegisterPermanentHandler("T", "C", "M", &list));
     EXPECT_EQ(2u, list.size()) << "the caller keeps its list";
