@@ -11,6 +11,7 @@
 #include "CaptureThread.h"
 #include "ConfigOptions.h"
 #include "StateClientFixture.h"
+#include "StateProcessingEngine.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -169,6 +170,10 @@ TEST_F(StateOptionsTest, TheScenarioTraceAndTheStateActionLogGoToTheirCaptureFil
     EXPECT_EQ((TagList{"scanned"}), Post(pClient, {strOdd}));
     EXPECT_EQ((TagList{"GotoState(StateName=Busy,BaseState=true,StackState=true,ExitProcessing=true)", "auto-Busy"}),
               Post(pClient, {"MOVE"}));
+    // The client is idle: a sent message as the message workers record it, and a type
+    // without details.
+    pClient->GetStateEnginePtr()->LogScenarioTrace("MessageSent", "Pos", "ITEM", "x<y");
+    pClient->GetStateEnginePtr()->LogScenarioTrace("Other", "a", "b", "c");
     StopTree();
     StopCapture();
 
@@ -185,6 +190,9 @@ TEST_F(StateOptionsTest, TheScenarioTraceAndTheStateActionLogGoToTheirCaptureFil
         "</EventReposted>",
         "<EventReceived><Source>Test</Source><RawPacketID>A&lt;b&gt;&amp;&quot;%s</RawPacketID>",
         "<StateChange><Previous>Idle</Previous><Current>Busy</Current></StateChange>",
+        "<EventSent><Target>Pos</Target><RawPacketID>ITEM</RawPacketID><ExtraInfo>x&lt;y</ExtraInfo></EventSent>",
+        "State=\"Busy\"",
+        "<TraceDetails>\n\n</TraceDetails>",
     };
     size_t nFrom = 0;
     for (const std::string& strPart : vInOrder)
