@@ -61,17 +61,30 @@ protected:
         pClient->PostMessage(NewPacket("SYNC"), false);
         EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] {
             const std::vector<std::string> vAll = Tags();
-            return vAll.size() > m_nSeen && (vAll.back() == "sync" || (vAll.back() == "StopAll()" && vAll.size() > 1 &&
-                                                                       vAll[vAll.size() - 2] == "sync"));
+            const size_t nFrom = FirstUnseen(vAll);
+            const size_t nSize = vAll.size();
+            return (nSize > nFrom && vAll.back() == "sync") ||
+                   (nSize > nFrom + 1 && vAll.back() == "StopAll()" && vAll[nSize - 2] == "sync");
         }));
         return Recent();
+    }
+
+    // The position of the first tag not yet returned. A "StopAll()" that ends the "SYNC"
+    // pass of a table may be recorded after the post that saw its "sync" returned; it
+    // belongs to that post.
+    size_t FirstUnseen(const std::vector<std::string>& vAll) const
+    {
+        size_t nFrom = std::min(m_nSeen, vAll.size());
+        if (nFrom > 0 && nFrom < vAll.size() && vAll[nFrom - 1] == "sync" && vAll[nFrom] == "StopAll()")
+            ++nFrom;
+        return nFrom;
     }
 
     // The tags recorded since the last call ("Record(Tag=x)" as "x", other calls whole).
     std::vector<std::string> Recent()
     {
         const std::vector<std::string> vAll = Tags();
-        std::vector<std::string> vRecent(vAll.begin() + static_cast<long>(std::min(m_nSeen, vAll.size())), vAll.end());
+        std::vector<std::string> vRecent(vAll.begin() + static_cast<long>(FirstUnseen(vAll)), vAll.end());
         m_nSeen = vAll.size();
         const auto itSync = std::find(vRecent.begin(), vRecent.end(), "sync");
         vRecent.erase(itSync, vRecent.end());
