@@ -4,7 +4,10 @@
 //   median and 99th centile of the round trip are reported as counters;
 // - DirectCall and InvokeMethodByName: the same worker method called directly, and by name
 //   through InvokeMethod, as the baselines of one call;
-// - EventsPerSecond: events whose pass runs 1, 10 or 50 action items.
+// - EventsPerSecond: events whose pass runs 1, 10 or 50 action items;
+// - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
+//   finds in the third of three tests, after property and XPath tests, against the
+//   packet id taken as it is in EventToAction.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
 
@@ -47,7 +51,8 @@ std::string Items(int nCount)
 std::string Table()
 {
     std::string strXML = "<StateProcessingRoot><StateTable Name=\"BenchTable\" ActionMap=\"BenchActions\" "
-                         "InitialState=\"Run\"><State Name=\"Run\"><StateTriggers>";
+                         "InitialState=\"Run\" TriggerFilterName=\"BenchFilters\"><State Name=\"Run\"><StateTriggers>";
+    strXML += "<StateAction Trigger=\"Filtered\">" + Items(1) + "</StateAction>";
     for (int nCount : kItemCounts)
         strXML += "<StateAction Trigger=\"ITEMS" + std::to_string(nCount) + "\">" + Items(nCount) + "</StateAction>";
     return strXML + "</StateTriggers></State></StateTable></StateProcessingRoot>";
@@ -58,6 +63,21 @@ const char kActions[] =
     "<Parameters><Parameter Name=\"Tag\"><DataType>STRING</DataType></Parameter></Parameters></ActionHandler>"
     "</ActionMap><ClassFactory><Class><ClassName>Recorder</ClassName><ClassFactoryName>CreateRecordingWorker"
     "</ClassFactoryName><FactoryLoaderName>RecordingFactory</FactoryLoaderName></Class></ClassFactory></StateActionDef>";
+
+// Three tests of the packet "SCAN": the first fails on a property, the second on its XPath
+// test, the third names the trigger.
+const char kFilters[] =
+    "<StateTriggerFilterDef><TriggerFilters><EventPacketFilter PacketID=\"SCAN\">"
+    "<EventFilterTest Index=\"1\"><FilterPropertyTest Name=\"Kind\"><Value>coupon</Value></FilterPropertyTest>"
+    "<TestFilter Index=\"1\"><TriggerResponse>Coupon</TriggerResponse></TestFilter></EventFilterTest>"
+    "<EventFilterTest Index=\"2\"><FilterPropertyTest Name=\"Kind\" MatchType=\"EQUALS-IGNORECASE\"><Value>ITEM"
+    "</Value></FilterPropertyTest><TestFilter Index=\"1\"><TestQuery>//Code</TestQuery><TestValue><Value>123</Value>"
+    "</TestValue><TriggerResponse>Coupon</TriggerResponse></TestFilter></EventFilterTest>"
+    "<EventFilterTest Index=\"3\"><FilterPropertyTest Name=\"Kind\" MatchType=\"EQUALS-IGNORECASE\"><Value>ITEM"
+    "</Value></FilterPropertyTest><FilterPropertyTest Name=\"Count\" MatchType=\"NUMERICGT\"><Value>0</Value>"
+    "</FilterPropertyTest><TestFilter Index=\"1\"><TestQuery>//Code</TestQuery><TestValue><Value>777</Value>"
+    "</TestValue><TriggerResponse>Filtered</TriggerResponse></TestFilter></EventFilterTest>"
+    "</EventPacketFilter></TriggerFilters></StateTriggerFilterDef>";
 
 const char kLoadConfig[] =
     "<LoadConfig><ThreadChildList UniqueName=\"BenchRoot\"><ChildThread UniqueName=\"Client\">"
@@ -79,6 +99,7 @@ public:
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({{"LoadConfig", kLoadConfig},
                                                                       {"BenchTable", Table()},
                                                                       {"BenchActions", kActions},
+                                                                      {"BenchFilters", kFilters},
                                                                       {"FactoryConfig", kFactoryConfig}}));
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         pMap->Initialize("FactoryConfig");
@@ -92,8 +113,12 @@ public:
     // Posts one packet and waits until its pass has recorded nItems calls.
     void RoundTrip(const char* szId, size_t nItems)
     {
+        RoundTrip(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Bench"), nItems);
+    }
+    void RoundTrip(EventPacket* pEvent, size_t nItems)
+    {
         const size_t nBefore = RecordingLog::Entries().size();
-        m_pClient->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Bench"), false);
+        m_pClient->PostMessage(pEvent, false);
         RecordingLog::WaitForEntries(nBefore + nItems, std::chrono::seconds(10));
     }
 
@@ -132,6 +157,28 @@ void EventToAction(benchmark::State& state)
     ReportCentiles(state, vMicros);
 }
 BENCHMARK(EventToAction);
+
+void FilteredEventToAction(benchmark::State& state)
+{
+    BenchTree& tree = Tree();
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RecordingLog::Clear();
+        EventPacket* pEvent =
+            pFactory->GetNewXMLEventPacket("SCAN", "Bench", pFactory->GetNewXMLDataWrapper("<P><Code>777</Code></P>", false));
+        pEvent->AddCustomProperty("Kind", "item");
+        pEvent->AddCustomProperty("Count", "2");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        tree.RoundTrip(pEvent, 1);
+        vMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportCentiles(state, vMicros);
+}
+BENCHMARK(FilteredEventToAction);
 
 // Times each call of the worker's "Record" made by call(worker, params).
 template <class Call>

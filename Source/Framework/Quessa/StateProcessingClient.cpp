@@ -45,7 +45,7 @@ StateProcessingClient::StateProcessingClient()
 
 StateProcessingClient::~StateProcessingClient()
 {
-    m_PermanentHandlerList.clearMap(true);
+    m_PermanentHandlerList.clearMap();
     ClearWorkerList();
     if (m_ptrEventPacket != nullptr)
     {
@@ -361,30 +361,6 @@ void StateProcessingClient::ClearWorkerList()
 
 // ---- Triggers ----
 
-void StateProcessingClient::InitializeTriggerFilters(zelkString)
-{
-    // The trigger-filter document is read once trigger filters exist; until then a
-    // trigger is the packet id.
-}
-
-zelkString StateProcessingClient::TriggerFilter(EventPacket* pEvent)
-{
-    m_LastTrigger = pEvent != nullptr ? pEvent->GetPacketID() : zelkString();
-    return m_LastTrigger;
-}
-
-bool StateProcessingClient::TestPacketContent(ParameterList&, ParameterList&, ParameterList&)
-{
-    return false;
-}
-
-void StateProcessingClient::BuildFilterPropertiesList(EventFilterTestType*, ParameterList&, ParameterList&, bool) {}
-
-bool StateProcessingClient::ValidateFilters()
-{
-    return true;
-}
-
 bool StateProcessingClient::SaveTriggers(zelkString sPath)
 {
     if (sPath.empty())
@@ -412,12 +388,6 @@ void StateProcessingClient::RegisterDebugProcessor(zelkString sName)
 void StateProcessingClient::ClearDebugProcessor()
 {
     m_DebugProcessor.clear();
-}
-
-void StateProcessingClient::ProcessBreakPoint(CurrentActionItem*, StateActionHandlerType*, StateActionDataType*,
-                                              ParameterList*, bool)
-{
-    // Breakpoints come with the debug processor; until then none stops a call.
 }
 
 void StateProcessingClient::StateTimerControl(TimerOption eOption, std::uint32_t nTimerId, std::uint32_t nFirstLength,
@@ -513,33 +483,6 @@ std::vector<zelkString> StateProcessingClient::GetDeviceNameList(zelkString sDev
         if (entry.DeviceClass == sDeviceClass)
             vNames.push_back(entry.DeviceName);
     return vNames;
-}
-
-// ---- Handlers (permanent handlers and event registrations come next) ----
-
-bool StateProcessingClient::RegisterEventHandler(zelkString, zelkString)
-{
-    return false;
-}
-
-zelkString StateProcessingClient::GetRegisteredEventHandler(zelkString)
-{
-    return zelkString();
-}
-
-bool StateProcessingClient::RegisterPermanentHandler(zelkString, zelkString, zelkString, ParameterList*)
-{
-    return false;
-}
-
-bool StateProcessingClient::DeRegisterPermanentHandler(zelkString)
-{
-    return false;
-}
-
-bool StateProcessingClient::PermanentHandlerProcessing(zelkString, EventPacket*)
-{
-    return false;
 }
 
 // ---- Accessors ----

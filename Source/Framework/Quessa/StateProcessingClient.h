@@ -11,6 +11,7 @@
 // call; other threads only post packets. Only the two handler maps lock themselves.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "EventPacket.h"
@@ -24,6 +25,8 @@
 
 struct CurrentActionItem;
 class EventFilterTestType;
+class EventPacketFilterType;
+class FilterPropertyTestType;
 class SimpleDataEntryType;
 class StateActionDataType;
 class StateActionDefType;
@@ -31,7 +34,9 @@ class StateActionHandlerType;
 class StateActionParameterType;
 class StateProcessingEngine;
 class StateWorkerBase;
+class TestFilterType;
 class TypedDataContainer;
+class XMLDataWrapper;
 
 // The state-timer commands of a client.
 enum TimerOption
@@ -148,7 +153,9 @@ protected:
     zelkString m_LastTrigger;
     std::vector<DeviceThreadList> m_DeviceThreadList;
     std::vector<ThreadList> m_ThreadList;
-    ZelkQuor::SyncMap<zelkString, PermanentHandler*> m_PermanentHandlerList;
+    // A handler record is shared with its running call, so a handler that replaces or
+    // removes its own registration still runs with its own record and parameter list.
+    ZelkQuor::SyncMap<zelkString, std::shared_ptr<PermanentHandler>> m_PermanentHandlerList;
     ZelkQuor::SyncMap<zelkString, zelkString> m_EventRegistrationList;
 
 private:
@@ -164,6 +171,14 @@ private:
         bool RootData = false;
     };
 
+    // The value of a property test, pre-processed when its PreProcess says "YES".
+    zelkString FilterValue(FilterPropertyTestType* pTest);
+    // The first passing test of the packet id's filter: strResult takes its response.
+    bool MatchFilter(EventPacket* pEvent, zelkString& strResult, zelkString& strCriteria);
+    bool ContentMatches(TestFilterType* pContent, XMLDataWrapper* pXML);
+    void TraceNotMatched(EventPacket* pEvent);
+    // False, after the error line, when the filter, a test or a test filter failed to load.
+    bool FilterIsSound(EventPacketFilterType* pFilter);
     bool BuildXMLParameter(const DataEntryFields& fields, ThreadBase* pHolder, ParameterList* pList, const char* szName,
                            bool bValidate, bool bDataList);
     // The named list of pHolder, created empty when missing; null for an empty name.

@@ -214,13 +214,6 @@ void StateProcessingEngine::LoadActionMap(const zelkString& strActionMap)
                      GetCurrentState().c_str(), strActionMap.c_str());
 }
 
-bool StateProcessingEngine::ValidateTables(LPCTSTR)
-{
-    // Validation runs only while the client asks for it; until validation exists the
-    // tables are taken as they are.
-    return true;
-}
-
 bool StateProcessingEngine::TablesLoaded()
 {
     return m_ActionTable.Valid() && m_StateTable.Valid();
@@ -315,7 +308,10 @@ bool StateProcessingEngine::ProcessStateAction(EventPacket* pEvent)
         if (m_pClient == nullptr)
             return false;
         if (m_pClient->PermanentHandlerProcessing(strTrigger, pEvent))
+        {
+            m_bEventTriggered = true;
             return true;
+        }
         if (pEvent != nullptr)
             LogScenarioTrace(pEvent->GetCustomPropertyValue("EventQueued") == "true" ? "EventReposted" : "EventReceived",
                              pEvent->GetSourceName(), pEvent->GetPacketID(), strTrigger);
@@ -766,9 +762,8 @@ void StateProcessingEngine::SetCurrentStateIsFinal(bool bFinal)
     m_bIsFinalStateSet = bFinal;
 }
 
-// ---- Services that come with the database cache and the traces ----
+// ---- Services that come with the database cache ----
 
-void StateProcessingEngine::LogScenarioTrace(zelkString, zelkString, zelkString, zelkString) {}
 void StateProcessingEngine::CacheStateActions() {}
 void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType*, StateActionListType*, zelkString) {}
 bool StateProcessingEngine::RemoveCachedActions(bool)
@@ -791,4 +786,3 @@ int StateProcessingEngine::DeleteCachedActions(StateActionListType*, bool)
 {
     return 0;
 }
-void StateProcessingEngine::LogStateAction(CurrentActionItem*) {}

@@ -35,6 +35,7 @@ class ParameterList;
 class StateActionDataType;
 class StateActionListType;
 class StateDefinitionType;
+class StateTriggersListType;
 class StateProcessingClient;
 class VarInputType;
 
@@ -159,7 +160,18 @@ protected:
     bool m_bCacheToDB;
 
 private:
+    // How far one validation step got: a load error ends validation without its closing
+    // line, a failed worker check ends it with that line.
+    enum StepResult
+    {
+        kPassed,
+        kLoadError,
+        kCallFailed
+    };
+
     void Construct(StateProcessingClient* pClient);
+    StepResult ValidateState(StateDefinitionType* pState);
+    StepResult ValidateItem(const zelkString& strState, const zelkString& strTrigger, int nItem, ActionItemType* pItem);
     StateTableType* Table();
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);

@@ -37,9 +37,12 @@ protected:
         std::map<std::string, std::vector<std::string>> configs;
         configs["LoadConfig"] = {std::string("..\\Config\\") + szLoadConfig};
         for (const char* szName : {"FlowTable", "LoopTable", "TimerTable", "FinalizeTable", "NoMapTable", "ParamsTable",
-                                   "RecordingActions", "FactoryConfig"})
+                                   "FilterTable", "RecordingActions", "FactoryConfig"})
             configs[szName] = {std::string("..\\Config\\") + szName + ".xml"};
+        for (const auto& extra : m_extraConfigs)
+            configs[extra.first] = extra.second;
         StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        BeforeStart();
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         EXPECT_TRUE(pMap->Initialize("FactoryConfig"));
         FactoryBase::SetFactoryConfigBase(pMap);
@@ -49,9 +52,8 @@ protected:
     }
 
     // Posts packets of these ids to the client, then "SYNC", and waits until the pass of
-    // "SYNC" ended ("sync" followed by the stop of its pass: waiting for "sync" alone lets
-    // that stop fall into the next call's tags); returns the tags recorded since the last
-    // call, without those of "SYNC".
+    // "SYNC" ended ("sync" last, or followed by the stop of its pass); returns the tags
+    // recorded since the last call, without those of "SYNC".
     std::vector<std::string> Post(StateProcessingClient* pClient, const std::vector<std::string>& vIds)
     {
         for (const std::string& strId : vIds)
@@ -59,16 +61,30 @@ protected:
         pClient->PostMessage(NewPacket("SYNC"), false);
         EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] {
             const std::vector<std::string> vAll = Tags();
-            return vAll.size() > m_nSeen + 1 && vAll.back() == "StopAll()" && vAll[vAll.size() - 2] == "sync";
+            const size_t nFrom = FirstUnseen(vAll);
+            const size_t nSize = vAll.size();
+            return (nSize > nFrom && vAll.back() == "sync") ||
+                   (nSize > nFrom + 1 && vAll.back() == "StopAll()" && vAll[nSize - 2] == "sync");
         }));
         return Recent();
+    }
+
+    // The position of the first tag not yet returned. A "StopAll()" that ends the "SYNC"
+    // pass of a table may be recorded after the post that saw its "sync" returned; it
+    // belongs to that post.
+    size_t FirstUnseen(const std::vector<std::string>& vAll) const
+    {
+        size_t nFrom = std::min(m_nSeen, vAll.size());
+        if (nFrom > 0 && nFrom < vAll.size() && vAll[nFrom - 1] == "sync" && vAll[nFrom] == "StopAll()")
+            ++nFrom;
+        return nFrom;
     }
 
     // The tags recorded since the last call ("Record(Tag=x)" as "x", other calls whole).
     std::vector<std::string> Recent()
     {
         const std::vector<std::string> vAll = Tags();
-        std::vector<std::string> vRecent(vAll.begin() + static_cast<long>(std::min(m_nSeen, vAll.size())), vAll.end());
+        std::vector<std::string> vRecent(vAll.begin() + static_cast<long>(FirstUnseen(vAll)), vAll.end());
         m_nSeen = vAll.size();
         const auto itSync = std::find(vRecent.begin(), vRecent.end(), "sync");
         vRecent.erase(itSync, vRecent.end());
@@ -89,5 +105,10 @@ protected:
         return vTags;
     }
 
+    // Runs once the configuration loader is in place, before the tree starts.
+    virtual void BeforeStart() {}
+
+    // Further documents by name: the first file is the document, the others its features.
+    std::map<std::string, std::vector<std::string>> m_extraConfigs;
     size_t m_nSeen = 0;
 };

@@ -1,6 +1,7 @@
 #include "RecordingWorker.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 #include "EventPacket.h"
@@ -122,17 +123,25 @@ RecordingWorker::RecordingWorker()
     m_WorkerFunctions.AddMethodPointer("ExitLoop", &RecordingWorker::ExitLoop, this);
     m_WorkerFunctions.AddMethodPointer("WaitForShutdown", &RecordingWorker::WaitForShutdown, this);
     m_WorkerFunctions.AddMethodPointer("TimerControl", &RecordingWorker::TimerControl, this);
+    m_WorkerFunctions.AddMethodPointer("RegisterHandler", &RecordingWorker::RegisterHandler, this);
+    m_WorkerFunctions.AddMethodPointer("Handle", &RecordingWorker::Handle, this);
+    m_WorkerFunctions.AddMethodPointer("SetDebugger", &RecordingWorker::SetDebugger, this);
+    m_WorkerFunctions.AddMethodPointer("Debug", &RecordingWorker::Debug, this);
     m_PreProcessors.AddMethodPointer("Echo", &RecordingWorker::Echo, this);
 }
 
-long RecordingWorker::Record(ParameterList* pIn, bool)
+long RecordingWorker::Record(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("Record", pIn));
     return Number(pIn, "Result", 1);
 }
 
-long RecordingWorker::GotoState(ParameterList* pIn, bool)
+long RecordingWorker::GotoState(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("GotoState", pIn));
     StateProcessingEngine* pEngine = Engine(this);
     return pEngine != nullptr && pEngine->SetNewState(Text(pIn, "StateName"), Flag(pIn, "BaseState"),
@@ -141,48 +150,60 @@ long RecordingWorker::GotoState(ParameterList* pIn, bool)
                : 0;
 }
 
-long RecordingWorker::SetFinal(ParameterList* pIn, bool)
+long RecordingWorker::SetFinal(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("SetFinal", pIn));
     if (StateProcessingEngine* pEngine = Engine(this))
         pEngine->SetCurrentStateIsFinal(true);
     return 1;
 }
 
-long RecordingWorker::StopAll(ParameterList* pIn, bool)
+long RecordingWorker::StopAll(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("StopAll", pIn));
     if (StateProcessingEngine* pEngine = Engine(this))
         pEngine->SetInterrupProcessingLoop(true);
     return 1;
 }
 
-long RecordingWorker::StopState(ParameterList* pIn, bool)
+long RecordingWorker::StopState(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("StopState", pIn));
     if (StateProcessingEngine* pEngine = Engine(this))
         pEngine->SetInterrupProcessingState(true);
     return 1;
 }
 
-long RecordingWorker::ExitLoop(ParameterList* pIn, bool)
+long RecordingWorker::ExitLoop(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("ExitLoop", pIn));
     if (StateProcessingEngine* pEngine = Engine(this))
         pEngine->SetExitActionItemsLoop(true);
     return 1;
 }
 
-long RecordingWorker::WaitForShutdown(ParameterList* pIn, bool)
+long RecordingWorker::WaitForShutdown(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("WaitForShutdown", pIn));
     if (StateProcessingClient* pClient = StateProcessingClientPtr())
         pClient->SetWaitingOnShutdownResponse(Flag(pIn, "Wait"));
     return 1;
 }
 
-long RecordingWorker::TimerControl(ParameterList* pIn, bool)
+long RecordingWorker::TimerControl(ParameterList* pIn, bool bValidate)
 {
+    if (bValidate)
+        return 1;
     RecordingLog::Append(RecordingLog::Describe("TimerControl", pIn));
     if (StateProcessingClient* pClient = StateProcessingClientPtr())
         pClient->StateTimerControl(static_cast<TimerOption>(Number(pIn, "Option", 0)),
@@ -195,6 +216,71 @@ zelkString RecordingWorker::Echo(ParameterList* pIn, bool)
 {
     RecordingLog::Append(RecordingLog::Describe("Echo", pIn));
     return Text(pIn, "Text");
+}
+
+long RecordingWorker::RegisterHandler(ParameterList* pIn, bool bValidate)
+{
+    StateProcessingClient* pClient = StateProcessingClientPtr();
+    if (bValidate || pClient == nullptr)
+        return 1;
+    ParameterList handlerList;
+    handlerList.Add(zelkString(Text(pIn, "Trigger")), "Trigger");
+    handlerList.Add(zelkString(Text(pIn, "Tag")), "Tag");
+    handlerList.Add(Number(pIn, "Result", 1), "Result");
+    handlerList.Add(Flag(pIn, "Deregister"), "Deregister");
+    handlerList.Add(zelkString("none"), "EventPacket");
+    const bool bNew = pClient->RegisterPermanentHandler(Text(pIn, "Trigger"), "Recorder", "Handle", &handlerList);
+    RecordingLog::Append("RegisterHandler(" + Text(pIn, "Trigger") + ")=" + (bNew ? "true" : "false"));
+    return 1;
+}
+
+long RecordingWorker::Handle(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    RecordingLog::Append(RecordingLog::Describe("Handle", pIn));
+    StateProcessingClient* pClient = StateProcessingClientPtr();
+    if (Flag(pIn, "Deregister") && pClient != nullptr)
+    {
+        pClient->DeRegisterPermanentHandler(Text(pIn, "Trigger"));
+        // The list this call was given must still be there.
+        RecordingLog::Append(RecordingLog::Describe("Handled", pIn));
+    }
+    return Number(pIn, "Result", 1);
+}
+
+long RecordingWorker::SetDebugger(ParameterList* pIn, bool bValidate)
+{
+    StateProcessingClient* pClient = StateProcessingClientPtr();
+    if (bValidate || pClient == nullptr)
+        return 1;
+    if (Text(pIn, "Name").empty())
+        pClient->ClearDebugProcessor();
+    else
+        pClient->RegisterDebugProcessor(Text(pIn, "Name"));
+    return 1;
+}
+
+long RecordingWorker::Debug(ParameterList* pIn, bool bValidate)
+{
+    // The tests' own "SYNC" marks the end of a post and is left out.
+    if (bValidate || Text(pIn, "TriggerName") == "SYNC")
+        return 1;
+    std::string strEntry = "Debug(";
+    for (unsigned int i = 0; pIn != nullptr && i < pIn->size(); ++i)
+    {
+        ParameterList::ParameterDataType* pItem = pIn->ItemData(i);
+        const std::string strName = pItem->ElementName;
+        std::string strValue = Value(pItem);
+        if (strName.size() > 7 && strName.compare(strName.size() - 7, 7, "Pointer") == 0)
+            strValue = std::strtoull(strValue.c_str(), nullptr, 10) != 0 ? "set" : "0";
+        strEntry += (i == 0 ? "" : ",") + strName + "=" + strValue;
+    }
+    RecordingLog::Append(strEntry + ")");
+    StateProcessingEngine* pEngine = Engine(this);
+    if (pEngine != nullptr && Text(pIn, "ActionItemBreakPointOrder") == "Before" && Text(pIn, "Tag") == "halt")
+        pEngine->SetInterrupProcessingState(true);
+    return 1;
 }
 
 RecordingFactory::RecordingFactory()

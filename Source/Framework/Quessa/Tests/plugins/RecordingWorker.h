@@ -1,7 +1,8 @@
 // The test worker library: a factory "RecordingFactory" (exported CreateNewRecordingFactory)
 // that adds the creator "CreateRecordingWorker" to the library's own. The recording worker
 // writes every call with its parameters to one process-wide log, returns the value its
-// "Result" parameter asks for, and makes transitions and flag changes on request.
+// "Result" parameter asks for, and makes transitions and flag changes on request. In
+// validation every function only accepts its parameters (1).
 #pragma once
 
 #include <chrono>
@@ -46,6 +47,19 @@ public:
     long TimerControl(ParameterList* pIn, bool bValidate);
     // Records the call and returns "Text".
     zelkString Echo(ParameterList* pIn, bool bValidate);
+    // Registers "Handle" of the logical worker "Recorder" as the permanent handler of
+    // "Trigger", its list holding "Trigger", "Tag", "Result", "Deregister" and an
+    // "EventPacket" text; records "RegisterHandler(<Trigger>)=<result>".
+    long RegisterHandler(ParameterList* pIn, bool bValidate);
+    // A permanent handler: records the call; with "Deregister" it removes its own
+    // registration, then records its list again ("Handled(...)"). Returns "Result".
+    long Handle(ParameterList* pIn, bool bValidate);
+    // Registers the debug processor "Name", or clears it when the name is empty.
+    long SetDebugger(ParameterList* pIn, bool bValidate);
+    // A debug processor: records "Debug(...)" with the addresses shown as "set" or "0";
+    // stops the action before a worker whose "Tag" is "halt". The breakpoints of the
+    // trigger "SYNC" are not recorded.
+    long Debug(ParameterList* pIn, bool bValidate);
 };
 
 class RecordingFactory : public QuessaFactory

@@ -1,0 +1,70 @@
+// The scenario trace and the state-action log: XML records a service engineer reads to
+// follow what a state table did, each switched by an option of the client's view.
+#include "CaptureSupport.h"
+#include "OptionView.h"
+#include "StateProcessingClient.h"
+#include "StateProcessingEngine.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+const char kSourceFile[] = "./StateProcessingEngine.cpp";
+
+// Text from events and tables goes into the records as XML text, so that no packet id or
+// trigger can break the capture file.
+zelkString XmlText(const zelkString& strText)
+{
+    return XMLDataWrapper::AddXMLStringTags(XMLDataWrapper::EnsureValidXMLString(strText));
+}
+
+zelkString TraceDetails(const zelkString& sType, const zelkString& s1, const zelkString& s2, const zelkString& s3)
+{
+    zelkString strDetail;
+    if (sType == "StateChange")
+        strDetail.Format("\n<StateChange><Previous>%s</Previous><Current>%s</Current></StateChange>", XmlText(s2).c_str(),
+                         XmlText(s1).c_str());
+    else if (sType == "EventReceived" || sType == "EventReposted")
+        strDetail.Format("\n<%s><Source>%s</Source><RawPacketID>%s</RawPacketID><FilteredTrigger>%s</FilteredTrigger></%s>",
+                         sType.c_str(), XmlText(s1).c_str(), XmlText(s2).c_str(), XmlText(s3).c_str(), sType.c_str());
+    else if (sType == "MessageSent")
+        strDetail.Format("\n<EventSent><Target>%s</Target><RawPacketID>%s</RawPacketID><ExtraInfo>%s</ExtraInfo></EventSent>",
+                         XmlText(s1).c_str(), XmlText(s2).c_str(), XmlText(s3).c_str());
+    return strDetail;
+}
+
+bool OptionOn(StateProcessingClient* pClient, const char* szOption)
+{
+    OptionView* pOptions = pClient != nullptr ? pClient->GetStateTableOptions() : nullptr;
+    return pOptions != nullptr && pOptions->GetOptionBool(szOption);
+}
+
+} // namespace
+
+void StateProcessingEngine::LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_TraceScenarioGuard);
+    if (!OptionOn(m_pClient, "GenerateScenarioTraceEntries") || !m_ScenarioTraceCapture)
+        return;
+    zelkString strRecord;
+    strRecord.Format("<ScenarioTraceEntry Table=\"%s\" State=\"%s\" Trigger=\"%s\"  Time=\"%s\" >",
+                     XmlText(m_pClient->GetStateTableConfig()).c_str(), XmlText(GetCurrentState()).c_str(),
+                     XmlText(m_pClient->GetLastTrigger()).c_str(),
+                     SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp()).c_str());
+    strRecord += "\n<TraceDetails>\n" + TraceDetails(sType, sData1, sData2, sData3) + "\n</TraceDetails>\n" +
+                 "\n</ScenarioTraceEntry>";
+    m_ScenarioTraceCapture->CaptureRaw("StateScenarioTrace", "%s", strRecord.c_str());
+}
+
+void StateProcessingEngine::LogStateAction(CurrentActionItem* currentAction)
+{
+    if (currentAction == nullptr || !OptionOn(m_pClient, "GenerateStateActionLogEntries") || !m_StateTransitionCapture)
+        return;
+    zelkString strRecord;
+    strRecord.Format("<StateActionLogEntry>\n<Table>%s</Table>\n<State>%s</State>\n<Trigger>%s</Trigger>"
+                     "\n<ActionItem>%s</ActionItem>\n</StateActionLogEntry>",
+                     XmlText(m_pClient->GetStateTableConfig()).c_str(), XmlText(currentAction->StateName).c_str(),
+                     XmlText(currentAction->TriggerName).c_str(), XmlText(currentAction->ActionItemIndex).c_str());
+    m_StateTransitionCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, 0, kSourceFile, __LINE__, "%s",
+                                         strRecord.c_str());
+}
