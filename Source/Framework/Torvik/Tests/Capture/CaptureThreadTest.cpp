@@ -110,6 +110,8 @@ protected:
         m_pCapture = CallGenericClassFactory<ThreadBase>("CreateNewCaptureThread", kTorvikLibrary);
         ASSERT_NE(nullptr, m_pCapture);
         ASSERT_EQ(m_pCapture, CaptureSupport::GetCaptureThread());
+        // An error line takes an extract; without a script its archive is not awaited long.
+        dynamic_cast<CaptureThread*>(m_pCapture)->SetExtractArchiveWait(1, 50);
     }
 
     void StartCapture() { m_pCapture->StartThread(nullptr, "CaptureConfig", "Capture", "Capture", "LoadConfig"); }
@@ -603,6 +605,10 @@ TEST_F(CaptureExtractTest, AGreenButtonExtractCopiesTheFilesRunsTheScriptAndRepo
     EXPECT_EQ(Report(strName + ".jar", false, 0), vReports[0]);
     EXPECT_TRUE(std::filesystem::exists(m_root / "Extract" / (strName + ".jar")));
     EXPECT_FALSE(std::filesystem::exists(m_root / "Extract" / "TakeExtractFailed.txt"));
+    // The script had its variables; the process's own environment was left alone.
+    for (const char* szName : {"INCLUDE_BACKUP_FILES", "EXTRACT_FOLDER_NAME", "EXTRACT_JAR_FILE", "EXTRACT_FORCE_ALL",
+                               "EXTRACT_BACKUP_FOLDER"})
+        EXPECT_EQ(nullptr, std::getenv(szName)) << szName;
 }
 
 TEST_F(CaptureExtractTest, WithoutArchiveOrLogTheFailureFileIsWrittenAndReported)
