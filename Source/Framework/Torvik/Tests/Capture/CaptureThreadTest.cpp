@@ -709,3 +709,21 @@ TEST_F(CaptureExtractTest, AfterARestartThePreviousRunsFilesAreInTheBackupFolder
     EXPECT_TRUE(std::filesystem::exists(backup / "Trace_00_00.xml"));
     EXPECT_EQ("heap", ReadFile(backup / "MemoryManagerError.log"));
 }
+
+TEST_F(CaptureExtractTest, AnExtractAskedForTheEndOfTheTransactionIsTakenOnceWhenItEnds)
+{
+    StartCaptureForExtracts();
+    MarkPoint("StartNewTransaction");
+    MarkPoint("TakeExtract-CurrentAtEndTransaction");
+    MarkPoint("TakeExtract-CurrentAtEndTransaction");
+    MarkPoint("NoSuchMarkPoint");
+    MarkPoint("StartNewTransaction");
+    MarkPoint("StartNewTransaction");
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_02_00.xml"); }));
+    EXPECT_EQ(1u, WaitForReports(1).size());
+    ASSERT_EQ(1u, ExtractFolders().size());
+    const std::filesystem::path folder = m_root / "Extract" / ExtractFolders()[0];
+    EXPECT_NE(std::string::npos, ExtractFolders()[0].find("_Extract_Assistant"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Trace_00_00.xml")) << "the transaction that ended";
+    EXPECT_FALSE(std::filesystem::exists(folder / "Trace_01_00.xml"));
+}
