@@ -574,6 +574,20 @@ TEST_F(CaptureExtractTest, StartNewTransactionOpensTheNextTransactionFilesAndKee
     EXPECT_TRUE(Exists("Raw.txt"));
 }
 
+TEST_F(CaptureExtractTest, ACumulativeFileIsListedOnceHoweverManyTransactionsPass)
+{
+    StartCaptureForExtracts();
+    for (int n = 0; n < 4; ++n)
+        MarkPoint("StartNewTransaction");
+    MarkPoint("TakeExtract-Current");
+    ASSERT_EQ(1u, WaitForReports(1).size());
+    std::vector<zelkString> vFiles;
+    Capture()->GetPersistedList(vFiles);
+    EXPECT_EQ(1, std::count_if(vFiles.begin(), vFiles.end(), [](const zelkString& strFile) {
+                  return std::string(strFile.c_str()).find("Raw.txt") != std::string::npos;
+              }));
+}
+
 TEST_F(CaptureExtractTest, AGreenButtonExtractCopiesTheFilesRunsTheScriptAndReportsTheArchive)
 {
     StartCaptureForExtracts("<AlternateCaptureFileName>Alt</AlternateCaptureFileName>");
