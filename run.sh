@@ -13,6 +13,7 @@ mkdir -p "$run/Bin" "$run/Capture" "$run/Extract"
 rm -rf "$run/Config" "$run/Shared"
 cp -r "$src/Config" "$run/Config"
 cp -r "$src/Shared" "$run/Shared"
+cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$run/Bin/TakeExtract.sh"
 [ -f "$run/SystemConfig.ini" ] || printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$run/SystemConfig.ini"
 
 # The option database and the data source "Lane" that reads it, made once.

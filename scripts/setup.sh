@@ -8,7 +8,7 @@ packages=(
   libxerces-c-dev libxalan-c-dev libglib2.0-dev
   libusb-1.0-0-dev libasound2-dev
   unixodbc unixodbc-dev libsqliteodbc
-  locales-all sqlite3
+  locales-all sqlite3 zip
 )
 
 missing=()

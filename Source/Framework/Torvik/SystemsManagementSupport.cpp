@@ -1,10 +1,71 @@
-// SystemsManagementSupport: construction, destruction and raising events.
+// SystemsManagementSupport: building systems-management packets and posting them to the
+// systems-management thread.
 #include "SystemsManagementSupport.h"
 
-#include "SyncTools.h"
-#include "ZelkString.h"
+#include <memory>
 
-SystemsManagementSupport::SystemsManagementSupport(bool bThreadSafe) : m_pThreadGuard(nullptr)
+#include "AvailabilityType.h"
+#include "CaptureSupport.h"
+#include "EventPacket.h"
+#include "SimpleEventPacket.h"
+#include "SupportFunc.h"
+#include "SyncTools.h"
+#include "SystemEventPacketType.h"
+#include "SystemsManagementPacket.h"
+#include "SystemsManagementPacketType.h"
+#include "ThesselFactory.h"
+#include "ThreadBase.h"
+#include "TorvikFactory.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+
+std::atomic<ThreadBase*> SystemsManagementSupport::s_gSystemsManagementThread(nullptr);
+
+namespace
+{
+
+const char kSourceFile[] = "SystemsManagementSupport.cpp";
+
+const char* Text(const char* sz)
+{
+    return sz != nullptr ? sz : "";
+}
+
+// The support's own lines carry its names, not those of the owning object.
+std::unique_ptr<CaptureSupport> NewCaptureSupport()
+{
+    TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
+    std::unique_ptr<CaptureSupport> pCapture(pFactory != nullptr ? pFactory->CreateNewCaptureSupport(false) : nullptr);
+    if (pCapture)
+    {
+        pCapture->SetClassName("");
+        pCapture->SetSubSystemName("SystemsManagement");
+        pCapture->SetUniqueName("SystemsManagement");
+    }
+    return pCapture;
+}
+
+class GuardLock
+{
+public:
+    explicit GuardLock(ZelkQuor::SyncMutex* pGuard) : m_pGuard(pGuard)
+    {
+        if (m_pGuard != nullptr)
+            m_pGuard->lock();
+    }
+    ~GuardLock()
+    {
+        if (m_pGuard != nullptr)
+            m_pGuard->unlock();
+    }
+
+private:
+    ZelkQuor::SyncMutex* m_pGuard;
+};
+
+} // namespace
+
+SystemsManagementSupport::SystemsManagementSupport(bool bThreadSafe) : m_pThreadGuard(nullptr), m_SourceName("Unknown")
 {
     if (bThreadSafe)
         m_pThreadGuard = new ZelkQuor::SyncMutex();
@@ -15,17 +76,223 @@ SystemsManagementSupport::~SystemsManagementSupport()
     delete m_pThreadGuard;
 }
 
-void SystemsManagementSupport::SystemEventExt(SystemEventIdEnum EventId, const char* EventSpecificData,
-                                              const char* AdditionalInformation, int nSeverity)
+void SystemsManagementSupport::SetSystemsManagementThread(ThreadBase* pThrd)
 {
+    s_gSystemsManagementThread = pThrd;
+}
+
+ThreadBase* SystemsManagementSupport::GetSystemsManagementThread()
+{
+    return s_gSystemsManagementThread;
+}
+
+void SystemsManagementSupport::SetSourceName(const char* szSource)
+{
+    GuardLock lock(m_pThreadGuard);
+    m_SourceName = Text(szSource);
+}
+
+zelkString SystemsManagementSupport::GetSourceName()
+{
+    GuardLock lock(m_pThreadGuard);
+    return m_SourceName;
+}
+
+void SystemsManagementSupport::PostSystemsManagementMessage(EventPacket* evt)
+{
+    ThreadBase* pThread = s_gSystemsManagementThread;
+    if (pThread != nullptr)
+        pThread->PostMessage(evt, false);
+    else
+        delete evt;
+}
+
+EventPacket* SystemsManagementSupport::CreateNewSystemsManagementPacket(const char* /*szType*/,
+                                                                       TypedDataContainer* pData)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    SystemsManagementPacket* pPacket =
+        pFactory != nullptr ? pFactory->GetNewSystemsManagementPacket(GetSourceName().c_str()) : nullptr;
+    if (pPacket != nullptr && pData != nullptr && pData->Valid())
+        pPacket->SetPacketData(pData);
+    return pPacket;
+}
+
+void SystemsManagementSupport::SystemAvailabilityExt(AvailabilityStateEnum AvailabilityState,
+                                                     const char* AvailabilitySpecificData)
+{
+    GuardLock lock(m_pThreadGuard);
     try
     {
-        const zelkString strName = EventId.StringOf();
-        Trace("Systems Management Thread not running :: SystemEvent %s(%d) Severity=%d Data=%s Information=%s",
-              strName.c_str(), EventId.Value(), nSeverity, EventSpecificData != nullptr ? EventSpecificData : "",
-              AdditionalInformation != nullptr ? AdditionalInformation : "");
+        if (std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport())
+            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_NORMAL, 0, kSourceFile, __LINE__,
+                                 "Systems Management Called: %s", AvailabilityState.StringOf().c_str());
+        std::unique_ptr<SystemsManagementPacketType> pDocument(new SystemsManagementPacketType(true));
+        pDocument->SetPacketType(SystemsManagementPacketTypeEnum::LANE_AVAILABILITY);
+        pDocument->SetAvailability(new AvailabilityType(true));
+        pDocument->GetAvailability()->SetAvailabilityState(AvailabilityState);
+        pDocument->GetAvailability()->SetAdditionalInformation(Text(AvailabilitySpecificData));
+        EventPacket* pPacket = CreateNewSystemsManagementPacket("", pDocument.get());
+        if (pPacket == nullptr)
+            return;
+        pDocument.release();
+        PostSystemsManagementMessage(pPacket);
     }
     catch (...)
     {
+    }
+}
+
+void SystemsManagementSupport::SystemEventExt(SystemEventIdEnum EventId, const char* EventSpecificData,
+                                              const char* AdditionalInformation, int nSeverity)
+{
+    SystemEventExtWithFieldData(EventId, EventSpecificData, AdditionalInformation, "", "", "", "", "", "", nSeverity);
+}
+
+void SystemsManagementSupport::SystemEventExtWithFieldData(SystemEventIdEnum EventId, const char* EventSpecificData,
+                                                           const char* AdditionalInformation,
+                                                           const char* sSystemHalted, const char* sDBItemID,
+                                                           const char* sWeight, const char* sAgeEntered,
+                                                           const char* sSaLocation, const char* sSaReferenceId,
+                                                           int nSeverity)
+{
+    GuardLock lock(m_pThreadGuard);
+    try
+    {
+        std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport();
+        if (EventId.Value() == SystemEventIdEnum::VALUE_UNKNOWN)
+        {
+            if (pCapture)
+                pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, kSourceFile, __LINE__,
+                                     "Invalid Event ID, Sent to Systems Event Logging Class ( %s, %s )",
+                                     Text(EventSpecificData), Text(AdditionalInformation));
+            return;
+        }
+        std::unique_ptr<SystemsManagementPacketType> pDocument(new SystemsManagementPacketType(true));
+        pDocument->SetPacketType(SystemsManagementPacketTypeEnum::LANE_EVENT);
+        pDocument->SetSystemEvent(new SystemEventPacketType(true));
+        SystemEventPacketType* pEvent = pDocument->GetSystemEvent();
+        pEvent->SetEventId(EventId);
+        pEvent->SetLaneType(LaneTypeEnum::LTYPE_UNKNOWN);
+        pEvent->SetQuorTransactionID("");
+        pEvent->SetSaActivity(Text(sSaLocation));
+        pEvent->SetSaReferenceID(Text(sSaReferenceId));
+        pEvent->SetSystemHalted(Text(sSystemHalted));
+        pEvent->SetDBItemID(Text(sDBItemID));
+        pEvent->SetWeight(Text(sWeight));
+        pEvent->SetAgeEntered(Text(sAgeEntered));
+        pEvent->SetEventSpecificData(Text(EventSpecificData));
+        pEvent->SetAdditionalInformation(Text(AdditionalInformation));
+        if (pCapture && CaptureSupport::GetEnableDebugCapture())
+            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
+                                 "Systems Management packet:  \n   EventId = %s  \n   ExtraData = %s  \n"
+                                 "   AdditionalInfo = %s  \n",
+                                 pEvent->GetEventId().StringOf().c_str(), pEvent->GetEventSpecificData().c_str(),
+                                 pEvent->GetAdditionalInformation().c_str());
+        EventPacket* pPacket = CreateNewSystemsManagementPacket(EventId.StringOf().c_str(), pDocument.get());
+        if (pPacket == nullptr)
+            return;
+        pDocument.release();
+        pPacket->AddCustomProperty("LogSeverity", SupportFunc::GetStrValue(static_cast<LONG>(nSeverity)).c_str());
+        PostSystemsManagementMessage(pPacket);
+    }
+    catch (...)
+    {
+    }
+}
+
+void SystemsManagementSupport::SystemLoggingExt(const char* logType, XMLDataWrapper* pData, int nSeverity)
+{
+    GuardLock lock(m_pThreadGuard);
+    try
+    {
+        if (pData == nullptr || !pData->Loaded())
+        {
+            if (std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport())
+                pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+                                     "Systems management logging packet not sent - XML data is not initialized");
+            return;
+        }
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return;
+        XMLDataWrapper* pCopy = pData->Clone();
+        XMLEventPacket* pPacket =
+            pFactory->GetNewXMLEventPacket(EventPacket::SYSTEMS_MANAGEMENT_PACKET_ID, GetSourceName().c_str(), pCopy);
+        if (pPacket == nullptr)
+        {
+            delete pCopy;
+            return;
+        }
+        pPacket->AddCustomProperty("LogType", Text(logType));
+        pPacket->AddCustomProperty("LogSeverity", SupportFunc::GetStrValue(static_cast<LONG>(nSeverity)).c_str());
+        PostSystemsManagementMessage(pPacket);
+    }
+    catch (...)
+    {
+    }
+}
+
+void SystemsManagementSupport::RegisterItemTypeData(const char* ItemType, const char* ItemTypeData,
+                                                    const char* /*AdditionalInformation*/)
+{
+    GuardLock lock(m_pThreadGuard);
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return;
+        if (EventPacket* pPacket = pFactory->GetNewSimpleEventPacket(Text(ItemType), "", Text(ItemTypeData)))
+            PostSystemsManagementMessage(pPacket);
+    }
+    catch (...)
+    {
+    }
+}
+
+void SystemsManagementSupport::SystemsMgmtCallback(const char* callbackType, long Qualifier, long id)
+{
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        EventPacket* pPacket =
+            pFactory != nullptr ? pFactory->GetNewSimpleEventPacket("SMS_CALLBACK_EVENT", "", Text(callbackType)) : nullptr;
+        if (pPacket == nullptr)
+            return;
+        pPacket->AddCustomProperty("SMS_CALLBACK_QUALIFIER", SupportFunc::GetStrValue(static_cast<LONG>(Qualifier)).c_str());
+        pPacket->AddCustomProperty("SMS_CALLBACK_ID", SupportFunc::GetStrValue(static_cast<LONG>(id)).c_str());
+        PostSystemsManagementMessage(pPacket);
+    }
+    catch (...)
+    {
+    }
+}
+
+XMLDataWrapper* SystemsManagementSupport::CreateNewLogEntryPacket(const char* szLogEntryLabel,
+                                                                  const char* szLogEntryType)
+{
+    XMLDataWrapper* pWrapper = nullptr;
+    try
+    {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        if (pFactory == nullptr)
+            return nullptr;
+        pWrapper = pFactory->GetNewXMLDataWrapper(false, "SchemaTransform");
+        if (pWrapper == nullptr)
+            return nullptr;
+        if (!pWrapper->LoadWithTransform("", 2, Text(szLogEntryLabel), Text(szLogEntryType)))
+        {
+            if (std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport())
+                pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+                                     "Event SystemsManagement entry failed to load: %s", Text(szLogEntryLabel));
+            delete pWrapper;
+            return nullptr;
+        }
+        return pWrapper;
+    }
+    catch (...)
+    {
+        delete pWrapper;
+        return nullptr;
     }
 }

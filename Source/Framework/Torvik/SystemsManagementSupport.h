@@ -1,17 +1,30 @@
 // SystemsManagementSupport: the systems-management front end that every framework object
-// owns. It is created and deleted with its owner; the events it will post towards the
-// remote management agent come with the systems-management thread.
+// owns. It turns availability states, system events, logging documents, item-type data
+// and call-backs of the remote management agent into packets and posts them to the one
+// systems-management thread of the process, which owns them from then on. Before that
+// thread exists, and after its queue loop has ended, every packet is deleted at once.
 //
-// Until that thread exists, a raised event is written through Trace as one line with its
-// id name and number, severity, event data and additional information. Any thread.
+// Locking: a support built thread-safe serialises its builders and its source name on its
+// own recursive guard; SystemsMgmtCallback, CreateNewLogEntryPacket and
+// PostSystemsManagementMessage take no lock. The thread pointer is process-wide, written
+// by the systems-management thread only (its constructor, and null when its loop ends).
 #pragma once
 
+#include <atomic>
+
 #include "CaldenEnums.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
 
 namespace ZelkQuor
 {
 class SyncMutex;
 } // namespace ZelkQuor
+
+class EventPacket;
+class ThreadBase;
+class TypedDataContainer;
+class XMLDataWrapper;
 
 class SystemsManagementSupport
 {
@@ -20,10 +33,41 @@ public:
     explicit SystemsManagementSupport(bool bThreadSafe);
     virtual ~SystemsManagementSupport();
 
-    // Raises one system event. The texts are carried as they stand, never used as a
-    // format; null counts as empty.
+    // A copy of the document pData (which stays the caller's) as a logging record of type
+    // logType; nothing is posted when pData holds no loaded document.
+    virtual void SystemLoggingExt(const char* logType, XMLDataWrapper* pData, int nSeverity);
+    virtual void SystemAvailabilityExt(AvailabilityStateEnum AvailabilityState, const char* AvailabilitySpecificData);
+    // SystemEventExtWithFieldData with the six field texts empty.
     virtual void SystemEventExt(SystemEventIdEnum EventId, const char* EventSpecificData,
                                 const char* AdditionalInformation, int nSeverity);
+    // One system event; VALUE_UNKNOWN is refused with an error line. Null texts count as
+    // empty; no text is used as a format.
+    virtual void SystemEventExtWithFieldData(SystemEventIdEnum EventId, const char* EventSpecificData,
+                                             const char* AdditionalInformation, const char* sSystemHalted,
+                                             const char* sDBItemID, const char* sWeight, const char* sAgeEntered,
+                                             const char* sSaLocation, const char* sSaReferenceId, int nSeverity);
+    // AdditionalInformation is accepted but not carried.
+    virtual void RegisterItemTypeData(const char* ItemType, const char* ItemTypeData,
+                                      const char* AdditionalInformation);
+    // An "SMS_CALLBACK_EVENT" packet for the listener of callbackType.
+    virtual void SystemsMgmtCallback(const char* callbackType, long Qualifier, long id);
+
+    // The process's systems-management thread (not owned); null when there is none.
+    static void SetSystemsManagementThread(ThreadBase* pThrd);
+    static ThreadBase* GetSystemsManagementThread();
+
+    void SetSourceName(const char* szSource);
+    zelkString GetSourceName();
+
+    // A new SystemsManagementPacket from this support's source, owned by the caller; it
+    // takes pData over when pData is valid (otherwise pData stays the caller's). szType is
+    // not used. Null when no packet can be made.
+    EventPacket* CreateNewSystemsManagementPacket(const char* szType, TypedDataContainer* pData);
+    // A new log-entry document from the "SchemaTransform" template, owned by the caller;
+    // null when it does not load.
+    XMLDataWrapper* CreateNewLogEntryPacket(const char* szLogEntryLabel, const char* szLogEntryType);
+    // Takes evt over: posted to the systems-management thread, or deleted without one.
+    void PostSystemsManagementMessage(EventPacket* evt);
 
 private:
     SystemsManagementSupport(const SystemsManagementSupport&) = delete;
@@ -31,4 +75,7 @@ private:
 
     // Owned; null unless built thread-safe.
     ZelkQuor::SyncMutex* m_pThreadGuard;
+    zelkString m_SourceName;
+
+    static std::atomic<ThreadBase*> s_gSystemsManagementThread;
 };

@@ -82,3 +82,4 @@ extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewObjectMan
 extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewTimerThread();
 extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewCaptureThread();
 extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewExternalCaptureThread();
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewSystemsManagementThread();

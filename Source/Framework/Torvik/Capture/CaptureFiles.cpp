@@ -331,9 +331,18 @@ void CaptureThread::ProcessFilesWithRollover(CaptureFileStats* pStats, bool bRes
     pStats->bCurrentFileInitialized = true;
     pStats->bForceRollover = false;
     if (pStats->bDoTransactionRollover && m_nTransactionNumber != INITIALIZING_FIRST_TRANSACTION)
+    {
         m_filesInCurrentTransaction.push_back(pStats->strResolvedFileName);
+    }
     else
+    {
+        // A cumulative file is reopened under the same name at every transaction: list it
+        // once, or the list grows for ever and extracts copy the file again and again.
+        if (std::find(m_filesCumulativeTransactions.begin(), m_filesCumulativeTransactions.end(),
+                      pStats->strResolvedFileName) != m_filesCumulativeTransactions.end())
+            return;
         m_filesCumulativeTransactions.push_back(pStats->strResolvedFileName);
+    }
     AddFileToPersistedList(pStats->strResolvedFileName);
 }
 

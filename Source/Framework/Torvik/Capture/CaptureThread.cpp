@@ -57,7 +57,9 @@ CaptureThread::CaptureThread()
       strTerminalNumber("00"),
       m_bExtractOnErrorOptional(false),
       m_pCaptureHandler(nullptr),
-      time_last_extract_taken(SupportFunc::GetCurrentTimeStamp())
+      time_last_extract_taken(SupportFunc::GetCurrentTimeStamp()),
+      m_nArchiveWaits(10),
+      m_nArchiveWaitInterval(500)
 {
     GenerateClassName("CaptureThread");
     CaptureSupport::SetCaptureThread(this);
@@ -97,6 +99,7 @@ void CaptureThread::ResetProcessStateForTests()
     m_StartupList.clear();
     m_bInitialized = false;
     WriteBufferSize = 100;
+    bFirstTime = true;
 }
 
 void CaptureThread::Initialize()
@@ -388,40 +391,4 @@ long CaptureThread::CompactMemory()
     XMLDataWrapper::CompactHeapList();
     DocMInterface::CompactHeapList();
     return 1;
-}
-
-// The mark points, capture errors, extracts and backups are served by their own part of
-// the capture thread; until it is there these leave the files as they are.
-void CaptureThread::SetTakeExtractID(int nExtractId)
-{
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
-    m_extract_id = nExtractId;
-}
-
-void CaptureThread::HandleCaptureMarkPoint(EventPacket* /*pEvent*/)
-{
-}
-
-void CaptureThread::HandleCaptureError(EventPacket* /*pEvent*/)
-{
-}
-
-void CaptureThread::TakeExtract(ExtractType /*eType*/)
-{
-}
-
-void CaptureThread::AddFileToPersistedList(zelkString /*strFileName*/)
-{
-}
-
-void CaptureThread::ClearPersistedList()
-{
-}
-
-void CaptureThread::GetPersistedList(std::vector<zelkString>& /*vFiles*/)
-{
-}
-
-void CaptureThread::BackupCapture()
-{
 }

@@ -78,10 +78,12 @@ public:
     // threads in one process. Only while no capture thread exists.
     static void ResetProcessStateForTests();
 
+    // Stores the identifier that the next solicited extract reports. Any thread.
     virtual void SetTakeExtractID(int nExtractId);
     // The flush pass over all files: flushes, and closes those over their limit or all
     // when bCloseFile.
     virtual void FlushWritesPendingToFile(bool bCloseFile, bool bExtract);
+    // Act on a capture packet of level 9 or 1; the caller keeps the packet. Capture thread.
     virtual void HandleCaptureMarkPoint(EventPacket* pEvent);
     virtual void HandleCaptureError(EventPacket* pEvent);
 
@@ -94,12 +96,23 @@ public:
     // The rollover pass over all files.
     virtual void ResetFilePointers(bool bResetTransaction);
 
-    virtual void TakeExtract(ExtractType eType);
+    // Copies the capture files of the current and/or previous transaction (and always the
+    // cumulative ones) into a new folder of ..\Extract, runs the packaging script and
+    // reports the result as the system event EXTRACT_TAKEN. Capture thread.
+    virtual void TakeExtract(bool bCurrentTransaction, bool bPriorTransaction, ExtractType type);
+    // The list of capture files in use, kept in the container
+    // "CaptureFileList-CurrentTransaction" so that the next start can back them up.
     virtual void AddFileToPersistedList(zelkString strFileName);
     virtual void ClearPersistedList();
+    // Appends the listed files in order; vFiles is not cleared.
     virtual void GetPersistedList(std::vector<zelkString>& vFiles);
+    // Copies the previous run's capture files into ..\Capture\Backup<AppName>.
     virtual void BackupCapture();
     virtual void ResetThreadPriority();
+
+    // How long an extract looks for the script's archive after the script ended: nWaits
+    // waits of nIntervalMs (10 of 500 ms unless changed). Before the thread starts.
+    void SetExtractArchiveWait(int nWaits, int nIntervalMs);
 
 protected:
     void Initialize() override;
@@ -133,6 +146,10 @@ protected:
     // Owned; null when no handler is configured or it could not be made.
     CaptureHandlerBase* m_pCaptureHandler;
     timeb time_last_extract_taken;
+    int m_nArchiveWaits;
+    int m_nArchiveWaitInterval;
+    // Cleared by the first extract that passes the duplicate test; process-wide.
+    static std::atomic<bool> bFirstTime;
 
 private:
     CaptureThread(const CaptureThread&) = delete;
@@ -156,6 +173,17 @@ private:
     static void WriteQueuedLines(std::ostream& out, CaptureFileStats* pStats);
     static void PostRequest(LPCTSTR szId);
     zelkString PaddedNumber(const zelkString& strFormat, int nNumber);
+    void StartNewTransaction();
+    void DumpSealedHeap();
+    void RequestShutdown();
+    zelkString ExtractName(const char* szNamePart);
+    std::vector<zelkString> ExtractFileList(bool bCurrentTransaction, bool bPriorTransaction);
+    // Copies the files into the extract's folder, runs the script and returns the file
+    // to report (the archive, a log or "TakeExtractFailed.txt").
+    zelkString PackageExtract(const zelkString& strFolderName, const zelkString& strJarFile, bool bBackupFiles,
+                              bool bForceAll, const std::vector<zelkString>& vFiles);
+    void ReportExtract(const zelkString& strReported, bool bCaptureSolicited, int nExtractId,
+                       const zelkString& strJarFile);
 
     // The zero-padding formats of the two numbers, fixed before any name is resolved.
     zelkString m_strTransactionFormat;

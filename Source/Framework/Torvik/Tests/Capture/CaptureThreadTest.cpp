@@ -3,6 +3,11 @@
 // capture supports logging from real threads, the files read back after shut-down.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +25,10 @@
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
 #include "SimpleEventPacket.h"
+#include "SystemEventPacketType.h"
+#include "SystemsManagementPacket.h"
+#include "SystemsManagementPacketType.h"
+#include "SystemsManagementSupport.h"
 
 using namespace ThreadTreeTesting;
 
@@ -101,6 +110,8 @@ protected:
         m_pCapture = CallGenericClassFactory<ThreadBase>("CreateNewCaptureThread", kTorvikLibrary);
         ASSERT_NE(nullptr, m_pCapture);
         ASSERT_EQ(m_pCapture, CaptureSupport::GetCaptureThread());
+        // An error line takes an extract; without a script its archive is not awaited long.
+        dynamic_cast<CaptureThread*>(m_pCapture)->SetExtractArchiveWait(1, 50);
     }
 
     void StartCapture() { m_pCapture->StartThread(nullptr, "CaptureConfig", "Capture", "Capture", "LoadConfig"); }
@@ -433,4 +444,300 @@ TEST_F(CaptureThreadTest, OnlyValidFirstDefinitionsBecomeFilesAndUnknownNamesAre
     EXPECT_NE(std::string::npos, strOut.find("Problem with Cap File: Nowhere; after start-up \n")) << strOut;
     EXPECT_EQ(std::string::npos, strOut.find("kept back and dropped")) << strOut;
     EXPECT_EQ(1, Count(Capture("Own.xml"), "<Msg>Invalid File Specified: NoOutput:</Msg>")) << Capture("Own.xml");
+}
+
+// ---- Mark points, capture errors and extracts ----
+
+namespace
+{
+
+// Unstarted test threads stand in for the systems-management thread and the global root:
+// what the capture thread posts to them stays in their queues.
+class CaptureExtractTest : public CaptureThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        CaptureThreadTest::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        setenv("LANE_HOME", m_root.string().c_str(), 1);
+        m_pSystems = NewListedTestThread();
+        m_pGlobalRoot = NewListedTestThread();
+        SystemsManagementSupport::SetSystemsManagementThread(m_pSystems);
+        InstallScript(ReadFile(LANE_TAKE_EXTRACT_SCRIPT));
+    }
+
+    void TearDown() override
+    {
+        StopCapture();
+        SystemsManagementSupport::SetSystemsManagementThread(nullptr);
+        for (TestThread* pThread : {m_pSystems, m_pGlobalRoot})
+        {
+            while (EventPacket* pPacket = pThread->m_Eventque.dequeue(false))
+                delete pPacket;
+            delete pThread;
+        }
+        CaptureThreadTest::TearDown();
+    }
+
+    void InstallScript(const std::string& strScript)
+    {
+        const std::filesystem::path path = m_root / "Bin" / "TakeExtract.sh";
+        WriteFile(path, strScript);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    // The trace file rolls per transaction; the raw file does not.
+    void StartCaptureForExtracts(const std::string& strMore = "", const std::string& strLoadConfig = "LoadConfig.xml")
+    {
+        ServeCapture(File("Trace", "..\\Capture\\Trace_%TRANSACTION%_%PARTIAL%.xml",
+                          "<TransactionsOnDisk>2</TransactionsOnDisk>") +
+                         kRawFile,
+                     strLoadConfig);
+        std::string strConfig = ReadFile(m_root / "Config" / "CaptureConfig.xml");
+        strConfig.replace(strConfig.find("<Files>"), 0, "<DuplicateExtractTimeout>60000</DuplicateExtractTimeout>" + strMore);
+        WriteFile(m_root / "Config" / "CaptureConfig.xml", strConfig);
+        CreateCapture();
+        Capture()->SetGlobalRootThread(m_pGlobalRoot);
+        Capture()->SetExtractArchiveWait(10, 100);
+        StartCapture();
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return CaptureThread::GetFilesStarted(); }));
+    }
+
+    CaptureThread* Capture() { return dynamic_cast<CaptureThread*>(m_pCapture); }
+    using CaptureThreadTest::Capture;
+
+    static void Log(CaptureLevelType::ContainedValues eLevel, const char* szText)
+    {
+        NewSupport("Other", "Tests", "Marker")->CaptureExt(eLevel, 0, "Lane.cpp", 7, "%s", szText);
+    }
+    static void MarkPoint(const char* szText) { Log(CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, szText); }
+
+    // Waits for n packets at the stand-in systems-management thread and returns the
+    // event-specific data of each (the extract reports), in order.
+    std::vector<std::string> WaitForReports(size_t n)
+    {
+        EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pSystems->m_Eventque.getSize() >= n; }))
+            << m_pSystems->m_Eventque.getSize();
+        std::vector<std::string> vReports;
+        while (EventPacket* pPacket = m_pSystems->m_Eventque.dequeue(false))
+        {
+            SystemsManagementPacket* pSystems = dynamic_cast<SystemsManagementPacket*>(pPacket);
+            SystemsManagementPacketType* pData =
+                pSystems != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pSystems->GetPacketDataPtr()) : nullptr;
+            if (pData != nullptr && pData->GetSystemEvent() != nullptr)
+            {
+                EXPECT_EQ("EXTRACT_TAKEN", pData->GetSystemEvent()->GetEventId().StringOf());
+                vReports.push_back(pData->GetSystemEvent()->GetEventSpecificData());
+            }
+            delete pPacket;
+        }
+        return vReports;
+    }
+
+    // The extract folders of ..\Extract, in name order.
+    std::vector<std::string> ExtractFolders()
+    {
+        std::vector<std::string> vNames;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / "Extract"))
+            if (entry.is_directory())
+                vNames.push_back(entry.path().filename().string());
+        std::sort(vNames.begin(), vNames.end());
+        return vNames;
+    }
+
+    std::string Report(const std::string& strFile, bool bSolicited, int nId)
+    {
+        return "<CaptureData>\n\t<CaptureFile>" + (m_root / "Extract" / strFile).string() +
+               "</CaptureFile>\n\t<CaptureSolicited>" + (bSolicited ? "true" : "false") +
+               "</CaptureSolicited>\n\t<CaptureId>" + std::to_string(nId) + "</CaptureId>\n</CaptureData>\n";
+    }
+
+    TestThread* m_pSystems = nullptr;
+    TestThread* m_pGlobalRoot = nullptr;
+};
+
+} // namespace
+
+TEST_F(CaptureExtractTest, StartNewTransactionOpensTheNextTransactionFilesAndKeepsOnlyTheLastOnDisk)
+{
+    StartCaptureForExtracts();
+    EXPECT_TRUE(Exists("Trace_-Initializing_00.xml"));
+    for (int n = 0; n < 4; ++n)
+        MarkPoint("StartNewTransaction");
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_03_00.xml"); }));
+    StopCapture();
+    EXPECT_FALSE(Exists("Trace_00_00.xml"));
+    EXPECT_FALSE(Exists("Trace_01_00.xml"));
+    EXPECT_TRUE(Exists("Trace_02_00.xml"));
+    EXPECT_TRUE(Exists("Raw.txt"));
+}
+
+TEST_F(CaptureExtractTest, ACumulativeFileIsListedOnceHoweverManyTransactionsPass)
+{
+    StartCaptureForExtracts();
+    for (int n = 0; n < 4; ++n)
+        MarkPoint("StartNewTransaction");
+    MarkPoint("TakeExtract-Current");
+    ASSERT_EQ(1u, WaitForReports(1).size());
+    std::vector<zelkString> vFiles;
+    Capture()->GetPersistedList(vFiles);
+    EXPECT_EQ(1, std::count_if(vFiles.begin(), vFiles.end(), [](const zelkString& strFile) {
+                  return std::string(strFile.c_str()).find("Raw.txt") != std::string::npos;
+              }));
+}
+
+TEST_F(CaptureExtractTest, AGreenButtonExtractCopiesTheFilesRunsTheScriptAndReportsTheArchive)
+{
+    StartCaptureForExtracts("<AlternateCaptureFileName>Alt</AlternateCaptureFileName>");
+    MarkPoint("StartNewTransaction");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_00_00.xml"); }));
+    NewSupport("Other", "Tests", "Raw")->CaptureRaw("Raw", "raw line");
+    const auto before = std::chrono::system_clock::now();
+    MarkPoint("TakeExtract-GreenButton");
+    const std::vector<std::string> vReports = WaitForReports(1);
+    const auto after = std::chrono::system_clock::now();
+
+    ASSERT_EQ(1u, ExtractFolders().size());
+    const std::string strName = ExtractFolders()[0];
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(strName, match, std::regex(R"(QUOR_(\d{8})_(\d{6})_L00_T00_Alt_Extract_GreenButton)")))
+        << strName;
+    // The name holds the time of the extract in local time (UTC here).
+    std::tm stamp = {};
+    std::istringstream(match[1].str() + match[2].str()) >> std::get_time(&stamp, "%Y%m%d%H%M%S");
+    const auto taken = std::chrono::system_clock::from_time_t(timegm(&stamp));
+    EXPECT_LE(std::chrono::system_clock::to_time_t(before), std::chrono::system_clock::to_time_t(taken));
+    EXPECT_LE(std::chrono::system_clock::to_time_t(taken), std::chrono::system_clock::to_time_t(after));
+
+    const std::filesystem::path folder = m_root / "Extract" / strName;
+    EXPECT_TRUE(std::filesystem::exists(folder / "Trace_00_00.xml"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Trace_-Initializing_00.xml")) << "a file of before the first transaction";
+    EXPECT_EQ("raw line\n", ReadFile(folder / "Raw.txt"));
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_EQ(Report(strName + ".jar", false, 0), vReports[0]);
+    EXPECT_TRUE(std::filesystem::exists(m_root / "Extract" / (strName + ".jar")));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "Extract" / "TakeExtractFailed.txt"));
+    // The script had its variables; the process's own environment was left alone.
+    for (const char* szName : {"INCLUDE_BACKUP_FILES", "EXTRACT_FOLDER_NAME", "EXTRACT_JAR_FILE", "EXTRACT_FORCE_ALL",
+                               "EXTRACT_BACKUP_FOLDER"})
+        EXPECT_EQ(nullptr, std::getenv(szName)) << szName;
+}
+
+TEST_F(CaptureExtractTest, WithoutArchiveOrLogTheFailureFileIsWrittenAndReported)
+{
+    InstallScript("#!/bin/sh\nexit 3\n");
+    StartCaptureForExtracts();
+    MarkPoint("TakeExtract-Current");
+    const std::vector<std::string> vReports = WaitForReports(1);
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_EQ(Report("TakeExtractFailed.txt", false, 0), vReports[0]);
+    EXPECT_EQ("ERROR: Unable to create extract!", ReadFile(m_root / "Extract" / "TakeExtractFailed.txt"));
+}
+
+TEST_F(CaptureExtractTest, AnArchiveThatAppearsAfterTheScriptEndedIsAwaited)
+{
+    // The slow variant leaves a helper that makes the archive later, and a log meanwhile.
+    InstallScript("#!/bin/sh\n: > ../Extract/Extract.log\n"
+                  "(sleep 0.4; : > \"../Extract/$EXTRACT_JAR_FILE\") >/dev/null 2>&1 &\nexit 0\n");
+    StartCaptureForExtracts();
+    MarkPoint("TakeExtract-PeskSolicited");
+    const std::vector<std::string> vReports = WaitForReports(1);
+    ASSERT_EQ(1u, vReports.size());
+    ASSERT_EQ(1u, ExtractFolders().size());
+    EXPECT_EQ(Report(ExtractFolders()[0] + ".jar", true, -1), vReports[0]);
+    EXPECT_FALSE(std::filesystem::exists(m_root / "Extract" / "Extract.log")) << "removed once the archive is there";
+}
+
+TEST_F(CaptureExtractTest, ASecondAutomaticExtractInsideTheWindowIsDroppedButOthersAreNot)
+{
+    StartCaptureForExtracts();
+    MarkPoint("TakeExtract-Auto");
+    ASSERT_EQ(1u, WaitForReports(1).size());
+    Capture()->SetTakeExtractID(17);
+    MarkPoint("TakeExtract-Auto");
+    MarkPoint("TakeExtract-PeskSolicitedForceAll");
+    // Served in order: once the solicited report is there, the second automatic one was dropped.
+    const std::vector<std::string> vReports = WaitForReports(1);
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_NE(std::string::npos, vReports[0].find("<CaptureSolicited>true</CaptureSolicited>\n\t<CaptureId>17<"))
+        << vReports[0];
+    std::vector<std::string> vFolders = ExtractFolders();
+    ASSERT_EQ(2u, vFolders.size());
+    EXPECT_NE(std::string::npos, vFolders[0].find("_Extract_MiscAutomatic")) << vFolders[0];
+    EXPECT_NE(std::string::npos, vFolders[1].find("_Extract_Solicited")) << vFolders[1];
+    EXPECT_TRUE(std::filesystem::is_empty(m_root / "Extract" / vFolders[1])) << "force-all copies no file";
+}
+
+TEST_F(CaptureExtractTest, TheErrorHandlerDecidesOnExtractAndShutdownOfAShutdownLine)
+{
+    StartCaptureForExtracts("<CaptureHandler><ClassFactoryMethod>CreateNewTestCaptureHandler</ClassFactoryMethod>"
+                            "<ReleaseDLL>..\\Bin\\TorvikTestThreads.dll</ReleaseDLL></CaptureHandler>");
+    // An ordinary error line cannot shut down, whatever the handler answers.
+    Log(CaptureLevelType::CAPTURE_LEVEL_ERROR, "2 plain error");
+    Log(CaptureLevelType::CAPTURE_LEVEL_ERROR_SHUTDOWN, "3 fatal error");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([this] { return m_pGlobalRoot->m_Eventque.getSize() == 1; }));
+    EXPECT_EQ(1u, WaitForReports(1).size());
+    EventPacket* pRequest = m_pGlobalRoot->m_Eventque.dequeue(false);
+    ASSERT_NE(nullptr, pRequest);
+    EXPECT_EQ(EventPacket::REQUEST_SHUTDOWN_PACKET_ID, pRequest->GetPacketID());
+    EXPECT_EQ("Capture", pRequest->GetSourceName());
+    SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(pRequest);
+    ASSERT_NE(nullptr, pSimple);
+    EXPECT_EQ("TERMINATE", pSimple->GetData());
+    delete pRequest;
+    ASSERT_EQ(1u, ExtractFolders().size());
+    EXPECT_NE(std::string::npos, ExtractFolders()[0].find("_Extract_CaptureError"));
+
+    const std::vector<std::string> vCalls = Lines(Capture("CaptureHandlerCalls.txt"));
+    ASSERT_EQ(2u, vCalls.size());
+    EXPECT_TRUE(std::regex_match(vCalls[1], std::regex("OutputMessage=3 fatal error;FormattedTime=[^;]+;"
+                                                       "FileName=Lane.cpp;SubSystemName=Tests;UniqueName=Marker;"
+                                                       "ClassName=Other;LineNum=7;ExtractOnErrorOptional=false;"
+                                                       "ShutdownOnErrorOptional=true;")))
+        << vCalls[1];
+}
+
+TEST_F(CaptureExtractTest, AfterARestartThePreviousRunsFilesAreInTheBackupFolder)
+{
+    WriteFile(m_root / "Config" / "LoadConfigCapture.xml",
+              "<LoadConfig><ThreadChildList UniqueName='Capture'><DataStorageContainer>"
+              "<StorageName>CaptureFileList-CurrentTransaction</StorageName>"
+              "<LoadPath>..\\Capture\\CaptureFileList.xml</LoadPath>"
+              "<PersistenceModel>Automatic</PersistenceModel>"
+              "</DataStorageContainer></ThreadChildList></LoadConfig>");
+    WriteFile(m_root / "Capture" / "CaptureFileList.xml", "<CaptureFileList-CurrentTransaction/>");
+    StartCaptureForExtracts("", "LoadConfigCapture.xml");
+    MarkPoint("StartNewTransaction");
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_00_00.xml"); }));
+    NewSupport("Other", "Tests", "Raw")->CaptureRaw("Raw", "first run");
+    StopCapture();
+    WriteFile(m_root / "Capture" / "MemoryManagerError.log", "heap");
+
+    CaptureThread::ResetProcessStateForTests();
+    StartCaptureForExtracts("", "LoadConfigCapture.xml");
+    StopCapture();
+    const std::filesystem::path backup = m_root / "Capture" / "BackupUnknown";
+    EXPECT_EQ("first run\n", ReadFile(backup / "Raw.txt"));
+    EXPECT_TRUE(std::filesystem::exists(backup / "Trace_00_00.xml"));
+    EXPECT_EQ("heap", ReadFile(backup / "MemoryManagerError.log"));
+}
+
+TEST_F(CaptureExtractTest, AnExtractAskedForTheEndOfTheTransactionIsTakenOnceWhenItEnds)
+{
+    StartCaptureForExtracts();
+    MarkPoint("StartNewTransaction");
+    MarkPoint("TakeExtract-CurrentAtEndTransaction");
+    MarkPoint("TakeExtract-CurrentAtEndTransaction");
+    MarkPoint("NoSuchMarkPoint");
+    MarkPoint("StartNewTransaction");
+    MarkPoint("StartNewTransaction");
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([this] { return Exists("Trace_02_00.xml"); }));
+    EXPECT_EQ(1u, WaitForReports(1).size());
+    ASSERT_EQ(1u, ExtractFolders().size());
+    const std::filesystem::path folder = m_root / "Extract" / ExtractFolders()[0];
+    EXPECT_NE(std::string::npos, ExtractFolders()[0].find("_Extract_Assistant"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Trace_00_00.xml")) << "the transaction that ended";
+    EXPECT_FALSE(std::filesystem::exists(folder / "Trace_01_00.xml"));
 }

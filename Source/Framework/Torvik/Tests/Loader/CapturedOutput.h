@@ -1,20 +1,83 @@
 // Reading what the loader's objects wrote to standard output: capture lines (the fallback
-// line printed while no capture thread runs) and system events (written the same way
-// while no systems-management thread runs).
+// line printed while no capture thread runs) and system events (posted to a stand-in
+// systems-management thread while a SystemEventRecorder is installed, and written out as
+// EventLine gives them).
 #pragma once
 
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-// Standard output of the call.
+#include "SystemEventPacketType.h"
+#include "SystemsManagementPacket.h"
+#include "SystemsManagementPacketType.h"
+#include "SystemsManagementSupport.h"
+#include "TestThread.h"
+
+inline std::string EventLine(const std::string& strId, int nId, int nSeverity, const std::string& strData,
+                      const std::string& strInformation);
+
+// An unstarted test thread stands in as the systems-management thread while the recorder
+// lives; the system events posted to it stay in its queue until drained.
+class SystemEventRecorder
+{
+public:
+    SystemEventRecorder() : m_pThread(new TestThread())
+    {
+        SystemsManagementSupport::SetSystemsManagementThread(m_pThread.get());
+        Current() = this;
+    }
+    ~SystemEventRecorder()
+    {
+        SystemsManagementSupport::SetSystemsManagementThread(nullptr);
+        Drain();
+        Current() = nullptr;
+    }
+
+    // The installed recorder, or null.
+    static SystemEventRecorder*& Current()
+    {
+        static SystemEventRecorder* s_pCurrent = nullptr;
+        return s_pCurrent;
+    }
+
+    // The system events received since the last call, one EventLine each; other packets
+    // are dropped.
+    std::string Drain()
+    {
+        std::string strLines;
+        while (EventPacket* pPacket = m_pThread->m_Eventque.dequeue(false))
+        {
+            SystemsManagementPacket* pSystems = dynamic_cast<SystemsManagementPacket*>(pPacket);
+            SystemsManagementPacketType* pData =
+                pSystems != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pSystems->GetPacketDataPtr()) : nullptr;
+            SystemEventPacketType* pEvent = pData != nullptr ? pData->GetSystemEvent() : nullptr;
+            if (pEvent != nullptr)
+                strLines += EventLine(pEvent->GetEventId().StringOf(), pEvent->GetEventId().Value(),
+                                      std::stoi(std::string(pPacket->GetCustomPropertyValue("LogSeverity"))),
+                                      pEvent->GetEventSpecificData(), pEvent->GetAdditionalInformation());
+            delete pPacket;
+        }
+        return strLines;
+    }
+
+private:
+    std::unique_ptr<TestThread> m_pThread;
+};
+
+// Standard output of the call, followed by the system events it raised while a recorder
+// is installed.
 template <class F>
 std::string CapturedOutputOf(F call)
 {
     testing::internal::CaptureStdout();
     call();
-    return testing::internal::GetCapturedStdout();
+    std::string strOut = testing::internal::GetCapturedStdout();
+    if (SystemEventRecorder* pRecorder = SystemEventRecorder::Current())
+        strOut += pRecorder->Drain();
+    return strOut;
 }
 
 // Counts the occurrences of strPart in strText.
@@ -48,7 +111,7 @@ inline int AllCaptureLines(const std::string& strOut)
     return CountOf(strOut, "Capture Thread not running :: ");
 }
 
-// The text of a system event line, as the systems-management support writes it.
+// The text of a system event line, as a recorder writes it.
 inline std::string EventLine(const std::string& strId, int nId, int nSeverity, const std::string& strData,
                              const std::string& strInformation)
 {

@@ -1,6 +1,7 @@
 // Validation of the option store: range, length, enumeration, required-value and exclusion
 // checks, reporting policies with their capture lines and configuration events, and
 // custom validators.
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +93,18 @@ private:
 class OptionValidationTest : public TrackedConfigFixture
 {
 protected:
+    void SetUp() override
+    {
+        TrackedConfigFixture::SetUp();
+        m_pEvents.reset(new SystemEventRecorder());
+    }
+
+    void TearDown() override
+    {
+        m_pEvents.reset();
+        TrackedConfigFixture::TearDown();
+    }
+
     // Validates the store; the standard output of the run.
     static std::string Validate(ConfigOptions& store, bool& bResult, ConfigOptionValidator* pValidator = nullptr)
     {
@@ -102,6 +115,8 @@ protected:
     {
         CapturedOutputOf([&]() { ASSERT_TRUE(store.SetStringValue(szName, szValue)) << szName; });
     }
+
+    std::unique_ptr<SystemEventRecorder> m_pEvents;
 };
 
 } // namespace
