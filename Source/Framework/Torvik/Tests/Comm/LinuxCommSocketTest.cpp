@@ -3,6 +3,8 @@
 // reading, which must not hold the comm thread.
 #include "CommTestFixture.h"
 
+#include <fstream>
+
 #include "../Loader/CapturedOutput.h"
 
 namespace CommTesting
@@ -76,17 +78,32 @@ TEST_F(CommThreadTest, AServerServesOneClientAtATimeWithThePortAsConnectionId)
     EXPECT_EQ("to second", second.ReceiveFrame());
 }
 
+// The most a send buffer may grow to on this machine.
+size_t LargestSendBuffer()
+{
+    std::ifstream stLimits("/proc/sys/net/ipv4/tcp_wmem");
+    size_t nMin = 0, nDefault = 0, nMax = 0;
+    stLimits >> nMin >> nDefault >> nMax;
+    return nMax != 0 ? nMax : 4194304;
+}
+
 TEST_F(CommThreadTest, APeerThatStopsReadingDoesNotHoldTheCommThread)
 {
     // A small receive window that the peer never empties.
     PeerListener peer(true, 4096);
+    testing::internal::CaptureStdout();
     PeerConnection connection = StartLinkAndAccept(peer);
+    // More than the send buffer can take; the disable packet comes behind them.
     const std::string strBody(99000, 'z');
-    for (int i = 0; i < 80; ++i)
+    const size_t nFrames = LargestSendBuffer() / strBody.size() + 4;
+    for (size_t i = 0; i < nFrames; ++i)
         PostTo("Link", SendText(strBody));
-    // At the front of the queue: served as soon as the stalled write gives up.
-    m_pRoot->PostChildMessage("Link", ThreadTreeTest::NewPacket(EventPacket::COMM_DISABLE_PORT_PACKET_ID), true);
-    EXPECT_TRUE(WaitForCount(kDisconnected, "Link", 2));
+    PostTo("Link", ThreadTreeTest::NewPacket(EventPacket::COMM_DISABLE_PORT_PACKET_ID));
+    const bool bDisconnected = WaitForCount(kDisconnected, "Link", 2);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(bDisconnected);
+    EXPECT_LE(1, CountOf(strOut, "StartNextWrite() failed.  Error = send(): 11 - ")) << "the peer never stalled";
 }
 
 TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
