@@ -343,6 +343,34 @@ TEST_F(LinuxUsbThreadTest, AFailedWriteOrEventLoopTellsTheParentDisconnected)
     EXPECT_EQ(1u, ReceivedWithId(EventPacket::COMM_DISCONNECTED_PACKET_ID).size());
 }
 
+TEST_F(LinuxUsbThreadTest, AFailedReadResubmissionTellsTheParentDisconnected)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    UsbBoardSim::FailNextSubmit(Ids::kBoardProductId, Ids::kBoardDevicesIn, LIBUSB_ERROR_IO);
+    UsbBoardSim::QueueRead(Ids::kBoardProductId, Ids::kBoardDevicesIn, UsbBoardSim::MakeRecord(1, 6, Text("abc")));
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
+    EXPECT_TRUE(LinkEnded(Link()));
+    // The record read before the resubmission failed still reached the parent.
+    EXPECT_EQ(1u, ReceivedWithId(EventPacket::COMM_DATA_RECEIVED_PACKET_ID).size());
+}
+
+TEST_F(LinuxUsbThreadTest, AFailedDevicesWriteEndsTheLinkAfterItsPause)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
+    LinuxUsbThread::s_Waits.failedWritePause = 300;
+    UsbBoardSim::EndNextTransfer(Ids::kBoardProductId, Ids::kBoardDevicesOut, LIBUSB_TRANSFER_STALL);
+    const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
+    SendData(5, 6, Text("stalls"));
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
+    EXPECT_GE(ThreadTestSupport::MillisecondsSince(start), 250.0);
+    EXPECT_TRUE(LinkEnded(Link()));
+}
+
 TEST_F(LinuxUsbThreadTest, AFailedSystemPortWriteSubmissionEndsTheLink)
 {
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
