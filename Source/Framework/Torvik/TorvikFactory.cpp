@@ -3,6 +3,7 @@
 
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
+#include "CommHandlerCreators.h"
 #include "CommTransformerCreators.h"
 #include "ConfigOptions.h"
 #include "ExternalCaptureThread.h"
@@ -18,6 +19,7 @@
 TorvikFactory::TorvikFactory()
 {
     CommTransformerCreators::Register(m_comm_binary_transformers, m_comm_event_transformers);
+    CommHandlerCreators::Register(m_comm_handlers);
 }
 
 TorvikFactory::~TorvikFactory()

@@ -5,7 +5,7 @@
 
 #include "CaptureSupport.h"
 #include "FactoryBase.h"
-#include "TorvikFactory.h"
+#include "TorvikFactoryLease.h"
 
 CommBinaryTransformerBase::CommBinaryTransformerBase() : Torvik(false), m_nLastError(0), m_iDebugTransformers(false)
 {
@@ -60,13 +60,10 @@ void CommBinaryTransformerBase::SetLastError(int nError, LPCTSTR szFormat, ...)
 std::unique_ptr<CaptureSupport> CommBinaryTransformerBase::NewCallCapture(LPCTSTR szName)
 {
     CaptureSupport* pCapture = nullptr;
-    TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
-    if (pFactory != nullptr)
     {
-        pCapture = pFactory->CreateNewCaptureSupport(false);
-        // Without the factory pools every lookup makes a factory that nobody else holds.
-        if (FactoryBase::GetFactoryFromManagedPool(pFactory->m_FactoryName) != pFactory)
-            delete pFactory;
+        TorvikFactoryLease factory("TorvikFactory");
+        if (factory.get() != nullptr)
+            pCapture = factory->CreateNewCaptureSupport(false);
     }
     if (pCapture == nullptr)
         pCapture = new CaptureSupport(false);

@@ -56,10 +56,12 @@ public:
     // Stores the code; with a format, the text becomes the formatted values. Never throws.
     void SetLastError(int nError, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));
 
-protected:
     // A capture support of its own for one call, with subsystem and unique name szName and
-    // no class name, as the device framers log under their device's names. Never null.
+    // no class name, as the device framers and the USB link's callbacks log. Never null;
+    // the caller owns it. Any thread.
     static std::unique_ptr<CaptureSupport> NewCallCapture(LPCTSTR szName);
+
+protected:
     // A debug line through pCapture (the object's own support when null), only while the
     // debug flag is on. Received bytes go in as arguments, never as the format.
     void DebugTrace(CaptureSupport* pCapture, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));

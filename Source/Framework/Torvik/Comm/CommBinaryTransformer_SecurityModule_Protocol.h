@@ -63,11 +63,12 @@ public:
     // 252 bytes of a packet (dropped with a warning; the joined pieces stay).
     int ConvertUSBMessageToVRAXMessageFormat(USB_DataMsgStru& record, VRAX_DataMsgStru& packet);
 
+    // The 8-bit sum of address, command, length and the data bytes (at most 60 of them);
+    // the USB link builds its records with the same sum.
+    static uint8_t RecordSum(const USB_DataMsgStru& record);
+
 protected:
     VRAX_DataMsgStru incompletePacketArray[USB_PieceSlots];
-
-private:
-    static uint8_t RecordSum(const USB_DataMsgStru& record);
 };
 
 static_assert(sizeof(CommBinaryTransformer_SecurityModule_Protocol::USB_DataMsgStru) == 64,

@@ -1,0 +1,355 @@
+// A parent's frame through a client comm thread (five-digit length header, XML event
+// packets) to an echoing server comm thread and back, against a raw blocking socket echo
+// of the same frames, in the same run:
+// - Throughput: N frames posted at once, timed until every echo is back (frames per
+//   second);
+// - RoundTrip: one frame at a time; the median and the 99th percentile of the round trips
+//   are reported as counters (microseconds).
+// Frames of 100 bytes and of 16 KiB.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CaptureSupport.h"
+#include "CommThread.h"
+#include "ConfigTracker.h"
+#include "EventPacket.h"
+#include "FactoryBase.h"
+#include "StructuralConfigLoader.h"
+#include "SyncTools.h"
+#include "TestThread.h"
+#include "TextConfigLoader.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+
+extern "C" ThreadBase* CreateNewTestThread();
+
+namespace
+{
+
+typedef std::chrono::steady_clock Clock;
+const int kFramesPerIteration = 100;
+
+int PickFreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t nLength = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string FrameXml(int nBytes)
+{
+    const std::string strOpen = "<Frame>", strClose = "</Frame>";
+    return strOpen + std::string(static_cast<size_t>(nBytes) - strOpen.size() - strClose.size(), 'x') + strClose;
+}
+
+// Counts echoes back from the client comm thread and signals when the expected number is in.
+class EchoCount
+{
+public:
+    void Expect(long nCount)
+    {
+        m_done.reset();
+        m_nLeft.store(nCount);
+    }
+    void Arrived()
+    {
+        if (--m_nLeft == 0)
+            m_done.signal();
+    }
+    void Wait() { m_done.wait(); }
+
+private:
+    std::atomic<long> m_nLeft{0};
+    ZelkQuor::SyncEvent m_done{TRUE, FALSE};
+};
+
+// The tree: a test root with the timer thread, a server comm thread that the root echoes
+// through, and a client comm thread towards it.
+class CommPath
+{
+public:
+    CommPath()
+    {
+        const int nPort = PickFreePort();
+        auto Entry = [&](const char* szName, const char* szMode) {
+            return std::string("<CommEntry name=\"") + szName +
+                   "\"><CommHandlerFactoryMethod>GetNewCommSocket</CommHandlerFactoryMethod><Parameters><Mode>" +
+                   szMode + "</Mode><Port>" + std::to_string(nPort) +
+                   "</Port></Parameters><BinaryTransformer><FactoryName>TorvikFactory</FactoryName><TransformerName>"
+                   "CommBinaryTransformer_5CharHeader_UTF8_Protocol</TransformerName></BinaryTransformer>"
+                   "<EventTransformerList><EventTransformer><FactoryName>TorvikFactory</FactoryName>"
+                   "<TransformerName>CommEventTransformer_XMLEventPacket</TransformerName></EventTransformer>"
+                   "</EventTransformerList></CommEntry>";
+        };
+        auto Child = [](const char* szName, const char* szCreator, const char* szInit) {
+            return std::string("<ChildThread UniqueName=\"") + szName +
+                   "\"><LibraryPath>torvik.dll</LibraryPath><ComponentClassFactory>" + szCreator +
+                   "</ComponentClassFactory><InitializeString>" + szInit + "</InitializeString></ChildThread>";
+        };
+        const std::string strLoad = "<LoadConfig><ThreadChildList UniqueName=\"Bench\">" +
+                                    Child("TimerThread", "CreateNewTimerThread", "") +
+                                    Child("Server", "CreateNewCommThread", "CommConfig") +
+                                    Child("Client", "CreateNewCommThread", "CommConfig") +
+                                    "</ThreadChildList></LoadConfig>";
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
+            {"LoadConfig", strLoad},
+            {"CommConfig", "<CommConfig>" + Entry("Server", "SERVER") + Entry("Client", "CLIENT") + "</CommConfig>"}}));
+        CommThread::SetConnectionWaits(10, 50);
+
+        m_pRoot = dynamic_cast<RecordingThread*>(CreateNewTestThread());
+        m_pRoot->SetOnEvent([this](RecordingThread& root, EventPacket& packet) { OnPacket(root, packet); });
+        m_pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
+        m_pRoot->WaitForAllThreadsCreated();
+        m_connected.wait();
+    }
+
+    ~CommPath()
+    {
+        m_pRoot->StartShutdown(3000, true);
+        delete m_pRoot;
+        ConfigTracker::ReleaseConfigTracker();
+    }
+
+    // Posts one frame to the client comm thread.
+    void Send(const std::string& strXml)
+    {
+        XMLDataWrapper* pData = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+        pData->LoadFromXML(strXml.c_str());
+        m_pRoot->PostChildMessage(
+            "Client",
+            ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Bench",
+                                                                      pData),
+            false);
+    }
+
+    EchoCount m_echoes;
+
+private:
+    void OnPacket(RecordingThread& root, EventPacket& packet)
+    {
+        const zelkString strId = packet.GetPacketID();
+        if (strId == EventPacket::COMM_CONNECTED_PACKET_ID && ++m_nConnected == 2)
+            m_connected.signal();
+        if (strId != EventPacket::COMM_DATA_RECEIVED_PACKET_ID)
+            return;
+        if (packet.GetSourceName() == "Client")
+        {
+            m_echoes.Arrived();
+            return;
+        }
+        EventPacket* pEcho = packet.ClonePacket();
+        pEcho->SetPacketID(EventPacket::COMM_SEND_DATA_PACKET_ID);
+        root.PostChildMessage("Server", pEcho, false);
+    }
+
+    RecordingThread* m_pRoot = nullptr;
+    std::atomic<int> m_nConnected{0};
+    ZelkQuor::SyncEvent m_connected{TRUE, FALSE};
+};
+
+// A blocking echo server on loopback and a connected client socket.
+class RawEcho
+{
+public:
+    RawEcho()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t nLength = sizeof(address);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &nLength);
+        ::listen(m_listener, 1);
+        m_server = std::thread([this] {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            std::string strFrame;
+            while (ReadFrame(fd, strFrame) && SendAll(fd, strFrame))
+            {
+            }
+            ::close(fd);
+        });
+        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~RawEcho()
+    {
+        ::shutdown(m_client, SHUT_RDWR);
+        ::close(m_client);
+        m_server.join();
+        ::close(m_listener);
+    }
+
+    static bool SendAll(int fd, const std::string& strData)
+    {
+        size_t nSent = 0;
+        while (nSent < strData.size())
+        {
+            const ssize_t n = ::send(fd, strData.data() + nSent, strData.size() - nSent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            nSent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    static bool ReadExactly(int fd, char* pBuffer, size_t nBytes)
+    {
+        size_t nRead = 0;
+        while (nRead < nBytes)
+        {
+            const ssize_t n = ::recv(fd, pBuffer + nRead, nBytes - nRead, 0);
+            if (n <= 0)
+                return false;
+            nRead += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // One whole five-digit frame, header included.
+    static bool ReadFrame(int fd, std::string& strFrame)
+    {
+        char szHeader[6] = {0};
+        if (!ReadExactly(fd, szHeader, 5))
+            return false;
+        const size_t nBody = std::strtoul(szHeader, nullptr, 10);
+        strFrame.assign(szHeader, 5);
+        strFrame.resize(5 + nBody);
+        return ReadExactly(fd, &strFrame[5], nBody);
+    }
+
+    int Client() const { return m_client; }
+
+private:
+    int m_listener = -1;
+    int m_client = -1;
+    std::thread m_server;
+};
+
+std::string RawFrame(int nBytes)
+{
+    const std::string strBody = FrameXml(nBytes);
+    char szHeader[8];
+    std::snprintf(szHeader, sizeof(szHeader), "%05zu", strBody.size());
+    return szHeader + strBody;
+}
+
+void ReportRoundTrips(benchmark::State& state, std::vector<double>& vMicros)
+{
+    if (vMicros.empty())
+        return;
+    std::sort(vMicros.begin(), vMicros.end());
+    state.counters["median_us"] = vMicros[vMicros.size() / 2];
+    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
+}
+
+void BM_Throughput_CommThreads(benchmark::State& state)
+{
+    CommPath path;
+    const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        path.m_echoes.Expect(kFramesPerIteration);
+        for (int i = 0; i < kFramesPerIteration; ++i)
+            path.Send(strXml);
+        path.m_echoes.Wait();
+    }
+    state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
+}
+
+void BM_Throughput_RawSocket(benchmark::State& state)
+{
+    RawEcho echo;
+    const std::string strFrame = RawFrame(static_cast<int>(state.range(0)));
+    std::string strBack;
+    for (auto _ : state)
+    {
+        // Written from a second thread so that neither side's socket buffer fills up.
+        std::thread writer([&] {
+            for (int i = 0; i < kFramesPerIteration; ++i)
+                RawEcho::SendAll(echo.Client(), strFrame);
+        });
+        for (int i = 0; i < kFramesPerIteration; ++i)
+            RawEcho::ReadFrame(echo.Client(), strBack);
+        writer.join();
+    }
+    state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
+}
+
+void BM_RoundTrip_CommThreads(benchmark::State& state)
+{
+    CommPath path;
+    const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        path.m_echoes.Expect(1);
+        path.Send(strXml);
+        path.m_echoes.Wait();
+        vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ReportRoundTrips(state, vMicros);
+}
+
+void BM_RoundTrip_RawSocket(benchmark::State& state)
+{
+    RawEcho echo;
+    const std::string strFrame = RawFrame(static_cast<int>(state.range(0)));
+    std::string strBack;
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        RawEcho::SendAll(echo.Client(), strFrame);
+        RawEcho::ReadFrame(echo.Client(), strBack);
+        vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ReportRoundTrips(state, vMicros);
+}
+
+} // namespace
+
+BENCHMARK(BM_Throughput_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Throughput_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The framework as the loader sets it up for the threads; normal capture lines are off.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ZelkQuor::LibraryLoaderPool::Initialize();
+    XMLDataWrapper::InitializeXMLEngine();
+    CaptureSupport::SetEnableNormalCapture(false);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    ConfigTracker::ReleaseConfigTracker();
+    StructuralConfigLoader::ReleaseStaticPointers();
+    XMLDataWrapper::UnloadSchemaTemplates();
+    XMLDataWrapper::UnloadDocumentManager();
+    XMLDataWrapper::TerminateXMLEngine();
+    ZelkQuor::LibraryLoaderPool::Free();
+    return 0;
+}

@@ -1,0 +1,77 @@
+// CommHandlerBase: the defaults a handler inherits.
+#include "CommHandlerBase.h"
+
+#include <string>
+
+#include "EventPacket.h"
+#include "ThesselFactory.h"
+
+CommHandlerBase::CommHandlerBase() : m_BufferSize(0)
+{
+}
+
+CommHandlerBase::~CommHandlerBase()
+{
+}
+
+void CommHandlerBase::SetParentThread(CommThread*)
+{
+}
+
+void CommHandlerBase::ResendLastPacket(bool, bool)
+{
+}
+
+void CommHandlerBase::PostEventProcessing(bool)
+{
+}
+
+void CommHandlerBase::ProcessTimerEvent(EventPacket*)
+{
+}
+
+bool CommHandlerBase::SetLastBinaryPacket(EventPacket*)
+{
+    return false;
+}
+
+void CommHandlerBase::SetMaxBufferSize(int nSize)
+{
+    m_BufferSize = nSize;
+}
+
+bool CommHandlerBase::CheckForDuplicate(EventPacket*, CommBinaryTransformerBase*)
+{
+    return false;
+}
+
+bool CommHandlerBase::GetProcessWritesDuringShutdown()
+{
+    return true;
+}
+
+void CommHandlerBase::SetResponseTimeout(long)
+{
+}
+
+void CommHandlerBase::SetMaxRetryCount(long)
+{
+}
+
+EventPacket* CommHandlerBase::GetConnectedMsg(zelkString szUniqueId)
+{
+    return ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::COMM_CONNECTED_PACKET_ID,
+                                                                  szUniqueId.c_str());
+}
+
+void CommHandlerBase::SetCustomProperties(EventPacket* evt)
+{
+    if (evt == nullptr)
+        return;
+    evt->AddCustomProperty("ConnectionId", std::to_string(GetConnectionId()).c_str());
+}
+
+bool CommHandlerBase::ServerListenerAsynchronous()
+{
+    return false;
+}

@@ -1,0 +1,618 @@
+// CommThread: construction, configuration, debugging switches, the connection cycles and
+// the packets about the connection.
+#include "CommThread.h"
+
+#include <cxxabi.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "CaptureSupport.h"
+#include "ClassCreator.h"
+#include "CommBinaryTransformerBase.h"
+#include "CommConfigType.h"
+#include "CommEntryType.h"
+#include "CommEventTransformerBase.h"
+#include "CommEventTransformerListType.h"
+#include "CommHandlerBase.h"
+#include "CommParametersType.h"
+#include "CommTransformerType.h"
+#include "ConfigTracker.h"
+#include "EventPacket.h"
+#include "SimpleEventPacket.h"
+#include "SupportFunc.h"
+#include "SyncTools.h"
+#include "ThesselFactory.h"
+#include "TimerSupport.h"
+#include "TorvikFactoryLease.h"
+
+std::atomic<bool> CommThread::s_bFirstConnectionCycle(true);
+std::atomic<int> CommThread::s_nClientPauseMs(CommThread::DEFAULT_CLIENT_PAUSE_MS);
+std::atomic<int> CommThread::s_nConnectionWaitMs(CommThread::DEFAULT_CONNECTION_WAIT_MS);
+
+namespace
+{
+
+const char kDebuggingOptions[] = "..\\Config\\DebuggingOptions.ini";
+const int kReadEvent = 0;
+const int kWriteEvent = 1;
+const int kAcceptEvent = 2;
+const int kQueueEvent = 3;
+const int kCommEvent = 4;
+
+// The "_ALL" key first; the thread's own key only when that yields false or 0.
+zelkString ReadSwitch(const char* szKey, const zelkString& strName, const char* szDefault, bool bBoolean)
+{
+    const zelkString strAll = SupportFunc::GetConfigDataValue(kDebuggingOptions, "CommThread",
+                                                              zelkString(szKey) + "_ALL", szDefault);
+    const bool bSet = bBoolean ? SupportFunc::GetBoolValue(strAll) : SupportFunc::GetIntValue(strAll) != 0;
+    if (bSet)
+        return strAll;
+    return SupportFunc::GetConfigDataValue(kDebuggingOptions, "CommThread", zelkString(szKey) + "_" + strName,
+                                           szDefault);
+}
+
+} // namespace
+
+extern "C" ThreadBase* CreateNewCommThread()
+{
+    return new CommThread();
+}
+
+CommThread::CommThread()
+    : m_bEnableAdditionalDebug(false), m_commdebug(0), m_bEnableTransformerDebug(false), m_comm(nullptr),
+      m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
+      m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false)
+{
+    GenerateClassName("CommThread");
+}
+
+CommThread::~CommThread()
+{
+    Cleanup();
+    delete m_comm;
+    m_comm = nullptr;
+}
+
+void CommThread::SetConnectionWaits(int nClientPauseMs, int nConnectionWaitMs)
+{
+    s_nClientPauseMs.store(nClientPauseMs);
+    s_nConnectionWaitMs.store(nConnectionWaitMs);
+}
+
+int CommThread::GetClientPause()
+{
+    return s_nClientPauseMs.load();
+}
+
+int CommThread::GetConnectionWait()
+{
+    return s_nConnectionWaitMs.load();
+}
+
+void CommThread::ResetFirstConnectionCycle()
+{
+    s_bFirstConnectionCycle.store(true);
+}
+
+CommBinaryTransformerBase* CommThread::GetBinaryTransformer()
+{
+    return m_binary_transformer;
+}
+
+ZelkQuor::SyncQueue<EventPacket>* CommThread::GetBufferedWritesQueue()
+{
+    return &m_bufferedWritesQueue;
+}
+
+int CommThread::GetBufferedBytes()
+{
+    return m_bufferedBytes;
+}
+
+void CommThread::ClearBufferedBytes()
+{
+    m_bufferedBytes = 0;
+}
+
+void CommThread::setTimer(long timerId, long interval)
+{
+    if (TimerSupport* pTimers = GetTimerSupport())
+        pTimers->SetTimerImpl(static_cast<std::uint32_t>(timerId), static_cast<std::uint32_t>(interval), 0, 1);
+}
+
+void CommThread::stopTimer(long timerId)
+{
+    if (TimerSupport* pTimers = GetTimerSupport())
+        pTimers->KillTimerImpl(static_cast<std::uint32_t>(timerId));
+}
+
+void CommThread::HandleEvent(EventPacket*)
+{
+}
+
+zelkString CommThread::CommID()
+{
+    return m_comm != nullptr ? m_comm->GetCommID() : zelkString();
+}
+
+void CommThread::Trace(int nLevel, LPCTSTR szFormat, ...)
+{
+    if (nLevel == CaptureLevelType::CAPTURE_LEVEL_DEBUG && !m_bEnableAdditionalDebug)
+        return;
+    CaptureSupport* pCapture = GetCaptureSupport();
+    if (pCapture == nullptr)
+        return;
+    try
+    {
+        zelkString strText;
+        va_list args;
+        va_start(args, szFormat);
+        strText.FormatWithArgumentList(szFormat, args);
+        va_end(args);
+        pCapture->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, __FILE__, __LINE__, "[%s] %s",
+                             CommID().c_str(), strText.c_str());
+    }
+    catch (...)
+    {
+    }
+}
+
+// ---- Configuration ----
+
+void CommThread::setDebuggingOptions()
+{
+    m_bEnableAdditionalDebug = false;
+    m_commdebug = 0;
+    try
+    {
+        const zelkString strName = GetUniqueName();
+        m_bEnableAdditionalDebug = SupportFunc::GetBoolValue(ReadSwitch("EnableAdditionalDebug", strName, "false", true));
+        m_commdebug = SupportFunc::GetIntValue(ReadSwitch("EnableCommDebug", strName, "0", false));
+        m_bEnableTransformerDebug =
+            SupportFunc::GetBoolValue(ReadSwitch("EnableTransformerDebug", strName, "false", true));
+    }
+    catch (...)
+    {
+    }
+}
+
+void CommThread::Initialize()
+{
+    CaptureSupport* pCapture = GetCaptureSupport();
+    auto Fail = [&](const zelkString& strText) {
+        if (pCapture != nullptr)
+            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, __FILE__, __LINE__, "%s", strText.c_str());
+        m_bShutdownRequested = true;
+    };
+    zelkString strText;
+    setDebuggingOptions();
+
+    const zelkString strInit = GetInitializeString();
+    const zelkString strName = GetUniqueName();
+    CommConfigType* pConfig = dynamic_cast<CommConfigType*>(ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+        strInit, "CommConfigType", new ClassCreator<StructuralConfigLoader, CommConfigType>()));
+    if (pConfig == nullptr || !pConfig->Valid())
+    {
+        strText.Format("Error initializing configuration for '%s' with initialize string '%s': InitializeConfig() "
+                       "failed, last error = '%s'.",
+                       strName.c_str(), strInit.c_str(), pConfig != nullptr ? pConfig->GetLastError().c_str() : "");
+        return Fail(strText);
+    }
+    CommEntryType* pEntry = pConfig->GetCommEntry(strName);
+    if (pEntry == nullptr)
+    {
+        strText.Format("Error initializing Communication Thread configuration: Cannot find an entry for '%s'.",
+                       strName.c_str());
+        return Fail(strText);
+    }
+    Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "CommThread::Initialize(): GetUniqueName = '%s'.", strName.c_str());
+
+    {
+        TorvikFactoryLease factory("TorvikFactory");
+        if (factory.get() != nullptr)
+            m_comm = factory->GetNewCommHandler(pEntry->GetCommHandlerFactoryMethod().c_str(), pEntry->GetParameters());
+    }
+    if (m_comm == nullptr)
+        return Fail("Error creating the CommHandlerBase object.  Please check your configuration.");
+    m_comm->SetParentThread(this);
+
+    if (!InitializeTransformers(pEntry))
+    {
+        m_bShutdownRequested = true;
+        return;
+    }
+
+    m_nHandleCount = 5;
+    h_array[kReadEvent] = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    h_array[kWriteEvent] = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    h_array[kAcceptEvent] = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    h_array[kQueueEvent] = m_Eventque.GetWaitLockPtr();
+    h_array[kCommEvent] = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    for (int i = 0; i < m_nHandleCount; ++i)
+        if (h_array[i] == nullptr)
+            return Fail("Error creating Windows event handles.");
+    if (m_commdebug == 1)
+        std::printf("Wait Multiple Event Handles: \n      Read Event = 0x%08x \n     Write Event = 0x%08x \n    Accept "
+                    "Event = 0x%08x \n     Queue Event = 0x%08x \n      COMM Event = 0x%08x \n",
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[0])),
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[1])),
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[2])),
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[3])),
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[4])));
+
+    m_comm->SetReadEventHandle(h_array[kReadEvent]);
+    m_comm->SetWriteEventHandle(h_array[kWriteEvent]);
+    m_comm->SetAcceptEventHandle(h_array[kAcceptEvent]);
+    m_comm->SetCOMMEventHandle(h_array[kCommEvent]);
+    m_comm->SetMaxBufferSize(pEntry->GetParameters() != nullptr ? pEntry->GetParameters()->GetMaxBufferSize() : 0);
+    chBuf.assign(BUFFER_TARGET_SIZE, 0);
+    chWrite.assign(BUFFER_TARGET_SIZE, 0);
+    Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Comm thread has finished initializing.");
+}
+
+// Logs its own failure; false ends the initialisation.
+bool CommThread::InitializeTransformers(CommEntryType* pEntry)
+{
+    CaptureSupport* pCapture = GetCaptureSupport();
+    auto Error = [&](const zelkString& strText) {
+        if (pCapture != nullptr)
+            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, __FILE__, __LINE__, "%s", strText.c_str());
+        return false;
+    };
+    zelkString strText;
+    CommTransformerType* pBinary = pEntry->GetBinaryTransformer();
+    if (pBinary == nullptr)
+        return Error("Error creating the CommBinaryTransformerBase object.  Please check your configuration.");
+    Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "CommThread::Initialize(): strFactoryName = '%s'.",
+          pBinary->GetFactoryName().c_str());
+    Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "CommThread::Initialize(): strTransformerName = '%s'.",
+          pBinary->GetTransformerName().c_str());
+    Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "CommThread::Initialize(): strInitializeString = '%s'.",
+          pBinary->GetInitializeString().c_str());
+    {
+        TorvikFactoryLease factory(pBinary->GetFactoryName().c_str());
+        if (factory.get() != nullptr)
+            m_binary_transformer = factory->GetNewCommBinaryTransformer(pBinary->GetTransformerName().c_str());
+        if (m_binary_transformer == nullptr)
+            return Error(zelkString("Error creating the CommBinaryTransformerBase object.  Please check your "
+                                    "configuration.  Factory error: ") +
+                         (factory.get() != nullptr ? factory->GetLastError() : zelkString()));
+    }
+    m_binary_transformer->SetSubSystemName(GetSubSystemName().c_str());
+    m_binary_transformer->SetParentThread(this);
+    m_binary_transformer->SetUniqueName((GetUniqueName() + "-BinaryTransformer").c_str());
+    Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "CommThread::Initialize(): Transformer = '%s'.",
+          m_binary_transformer->GetUniqueName().c_str());
+    if (!m_binary_transformer->Initialize(pBinary->GetInitializeString(), m_bEnableTransformerDebug))
+    {
+        strText.Format("Error initializing CommBinaryTransformerBase object.  Error = '%s'.",
+                       m_binary_transformer->GetLastError().c_str());
+        return Error(strText);
+    }
+
+    CommEventTransformerListType* pList = pEntry->GetEventTransformerList();
+    const int nLength = pList != nullptr ? pList->GetEventTransformerLength() : 0;
+    for (int i = 0; i < nLength; ++i)
+    {
+        CommTransformerType* pDef = pList->GetEventTransformer(i);
+        if (pDef == nullptr)
+            continue;
+        CommEventTransformerBase* pLink = nullptr;
+        {
+            TorvikFactoryLease factory(pDef->GetFactoryName().c_str());
+            if (factory.get() != nullptr)
+                pLink = factory->GetNewCommEventTransformer(pDef->GetTransformerName().c_str());
+            if (pLink == nullptr)
+                return Error(zelkString("Error creating the CommEventTransformerBase object.  Please check your "
+                                        "configuration.  Factory error: ") +
+                             (factory.get() != nullptr ? factory->GetLastError() : zelkString()));
+        }
+        pLink->SetSubSystemName(GetSubSystemName().c_str());
+        strText.Format("%s-EventTransformer-%d", GetUniqueName().c_str(), i);
+        pLink->SetUniqueName(strText.c_str());
+        if (!pLink->Initialize(pDef->GetInitializeString(), m_bEnableTransformerDebug))
+        {
+            strText.Format("Error initializing CommEventTransformerBase object.  Error = '%s'.",
+                           pLink->GetLastError().c_str());
+            delete pLink;
+            return Error(strText);
+        }
+        m_event_transformers.push_back(pLink);
+    }
+    return true;
+}
+
+// ---- The thread loop ----
+
+void CommThread::ThreadQueueImpl()
+{
+    const bool bReady = m_comm != nullptr && m_binary_transformer != nullptr && m_nHandleCount == 5;
+    if (!bReady && !m_bShutdownRequested)
+    {
+        if (CaptureSupport* pCapture = GetCaptureSupport())
+            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, __FILE__, __LINE__, "%s",
+                                 "Error launching comm thread: thread has not been initialized");
+        m_bShutdownRequested = true;
+        return;
+    }
+    if (m_comm != nullptr)
+        m_comm->Start();
+
+    while (!m_bShutdownRequested && bReady)
+    {
+        if (!m_comm->IsConnected())
+            SendDisconnectMessage();
+        ResetEvent(h_array[kReadEvent]);
+        ResetEvent(h_array[kWriteEvent]);
+        ResetEvent(h_array[kCommEvent]);
+        const bool bFirstCycle = s_bFirstConnectionCycle.exchange(false);
+        if (!bFirstCycle && m_comm->IsClient())
+            ZelkQuor::LinuxThreadTools::LinuxSleep(static_cast<unsigned long>(GetClientPause()));
+        m_bOkToLogConnectionErrors = true;
+        m_bufferedBytes = 0;
+
+        if (!WaitWhilePortDisabled() || m_bShutdownRequested)
+            break;
+        ConnectUntilConnectedOrStopped();
+        if (m_comm->IsConnected())
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "New connection established.");
+            PurgeEventQueues(false);
+            SendConnectMessage();
+            if (m_Eventque.getSize() > 0)
+                ProcessQueueEvent();
+        }
+        RunConnectedLoop();
+    }
+
+    Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Comm thread exiting.");
+    if (m_comm != nullptr)
+    {
+        m_comm->CloseConnection();
+        if (m_comm->IsServer())
+            m_comm->ServerStopListening();
+    }
+    Cleanup();
+}
+
+// False when shut-down was requested while the port was disabled.
+bool CommThread::WaitWhilePortDisabled()
+{
+    while (m_bPortDisabled)
+    {
+        if (m_bShutdownRequested)
+            return false;
+        WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, -1);
+        PurgeEventQueues(true);
+    }
+    return true;
+}
+
+void CommThread::ConnectUntilConnectedOrStopped()
+{
+    if (m_bPortDisabled)
+        return;
+    Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Attempting new connection.");
+    for (;;)
+    {
+        if (m_comm->IsServer())
+            GetServerConnection(GetConnectionWait());
+        else
+            GetClientConnection(GetConnectionWait());
+        if (m_comm->IsConnected())
+            return;
+        PurgeEventQueues(false);
+        if (m_bPortDisabled || m_bShutdownRequested)
+            return;
+    }
+}
+
+void CommThread::RunConnectedLoop()
+{
+    m_bKeepProcessingWritesDuringShutdown = false;
+    while (!m_bShutdownRequested || m_bKeepProcessingWritesDuringShutdown)
+    {
+        if (!m_comm->IsConnected())
+            break;
+        if (m_bPortDisabled)
+        {
+            m_comm->CloseConnection();
+            break;
+        }
+        const zelkString strName = GetUniqueName();
+        if (m_commdebug != 0)
+        {
+            std::printf("[%s] Write event [0x%08x] set: %s\n", strName.c_str(),
+                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[kWriteEvent])),
+                        TryWaitEvent(h_array[kWriteEvent]) ? "true" : "false");
+            std::printf("[%s] WaitForMultipleObjects...\n", strName.c_str());
+        }
+        const DWORD nIndex = WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, -1);
+        try
+        {
+            DispatchHandle(nIndex);
+        }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+        }
+        if (m_Eventque.getSize() > 0)
+            continue;
+        if (m_bufferedWritesQueue.getSize() == 0)
+            m_bKeepProcessingWritesDuringShutdown = false;
+    }
+}
+
+void CommThread::DispatchHandle(DWORD nIndex)
+{
+    const zelkString strName = GetUniqueName();
+    switch (nIndex)
+    {
+    case kReadEvent:
+        if (m_commdebug != 0)
+            std::printf("[%s] Read Event Triggered \n", strName.c_str());
+        ResetEvent(h_array[kReadEvent]);
+        ProcessReadEvent();
+        break;
+    case kWriteEvent:
+        if (m_commdebug != 0)
+            std::printf("[%s] Write Event Triggered \n", strName.c_str());
+        ResetEvent(h_array[kWriteEvent]);
+        ProcessWriteEvent();
+        break;
+    case kAcceptEvent:
+        if (m_commdebug != 0)
+            std::printf("[%s] Close Connection Event Triggered \n", strName.c_str());
+        m_comm->CloseConnection();
+        break;
+    case kQueueEvent:
+        if (m_commdebug != 0)
+            std::printf("[%s] queue event triggered: %d \n", strName.c_str(), static_cast<int>(m_Eventque.getSize()));
+        ProcessQueueEvent();
+        break;
+    case kCommEvent:
+        ResetEvent(h_array[kCommEvent]);
+        ProcessCommWaitEvent();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Connecting ----
+
+void CommThread::GetClientConnection(int timeout)
+{
+    try
+    {
+        zelkString strFailure;
+        if (m_comm->ClientConnectToServer(strFailure))
+        {
+            if (m_comm->IsOkToStartNextRead())
+                m_comm->StartNextRead(static_cast<int>(chBuf.size()));
+            else
+                m_comm->StartWaitCommEvent();
+        }
+        else if (m_bOkToLogConnectionErrors)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                  "ClientConnectToServer() failed to obtain a connection.  Error = %s", strFailure.c_str());
+            m_bOkToLogConnectionErrors = false;
+        }
+    }
+    catch (const CommException& e)
+    {
+        if (m_bOkToLogConnectionErrors)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "ClientConnectToServer() or StartNextRead() failed.  Error = %s",
+                  e.m_strDescription.c_str());
+            m_bOkToLogConnectionErrors = false;
+        }
+    }
+    if (m_comm->IsConnected())
+        return;
+    ZelkQuor::LinuxThreadTools::LinuxSleep(timeout < 0 ? 0xFFFFFFFFul : static_cast<unsigned long>(timeout));
+}
+
+void CommThread::GetServerConnection(int timeout)
+{
+    try
+    {
+        m_comm->ServerListenForConnections();
+    }
+    catch (const CommException& e)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "ServerListenForConnections() failed.  Error = %s",
+              e.m_strDescription.c_str());
+        if (e.m_strDescription.find("LookupHostInformation()") != std::string::npos)
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                  "The local host name cannot be resolved: check that the controller's hosts file has an entry for "
+                  "the local host.");
+    }
+    if (WaitForSingleObject(h_array[kAcceptEvent], timeout) == 0)
+    {
+        ResetEvent(h_array[kAcceptEvent]);
+        ProcessAcceptEvent();
+    }
+}
+
+void CommThread::ProcessAcceptEvent()
+{
+    try
+    {
+        m_comm->ServerAcceptNewConnection();
+        if (m_comm->IsOkToStartNextRead())
+        {
+            m_comm->StartNextRead(static_cast<int>(chBuf.size()));
+            if (m_comm->ServerListenerAsynchronous())
+                m_comm->ServerStopListening();
+        }
+    }
+    catch (const CommException& e)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "ServerAcceptNewConnection() or StartNextRead() failed.  Error = %s", e.m_strDescription.c_str());
+    }
+}
+
+// ---- Packets about the connection ----
+
+void CommThread::PostToParent(EventPacket* pPacket)
+{
+    if (pPacket == nullptr)
+        return;
+    if (m_comm != nullptr)
+        m_comm->SetCustomProperties(pPacket);
+    if (ThreadBase* pParent = GetParent())
+        pParent->PostMessage(pPacket, false);
+    else
+        delete pPacket;
+}
+
+void CommThread::SendConnectMessage()
+{
+    const zelkString strName = GetUniqueName();
+    Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "CommThread::SendConnectMessage() : %s ", strName.c_str());
+    EventPacket* pPacket = m_comm->GetConnectedMsg(strName);
+    if (GetParent() == nullptr)
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "CommThread::SendConnectMessage() : Parent Not Set, Message not posted");
+    PostToParent(pPacket);
+}
+
+void CommThread::SendDisconnectMessage()
+{
+    PostToParent(ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::COMM_DISCONNECTED_PACKET_ID,
+                                                                        GetUniqueName().c_str()));
+}
+
+void CommThread::SendErrorMessage(zelkString sError)
+{
+    SimpleEventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(
+        EventPacket::COMM_ERROR_PACKET_ID, GetUniqueName().c_str());
+    if (pPacket != nullptr)
+        pPacket->SetData(sError.c_str());
+    PostToParent(pPacket);
+}
+
+void CommThread::Cleanup()
+{
+    if (m_nHandleCount != 0 || m_Eventque.getSize() > 0)
+        PurgeEventQueues(true);
+    delete m_binary_transformer;
+    m_binary_transformer = nullptr;
+    for (CommEventTransformerBase* pLink : m_event_transformers)
+        delete pLink;
+    m_event_transformers.clear();
+    for (int i : {kReadEvent, kWriteEvent, kAcceptEvent, kCommEvent})
+        if (h_array[i] != nullptr)
+            CloseHandle(h_array[i]);
+    for (HANDLE& h : h_array)
+        h = nullptr;
+    m_nHandleCount = 0;
+}

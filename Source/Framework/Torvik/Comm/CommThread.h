@@ -1,0 +1,149 @@
+// CommThread: the active object of one communication link. It builds its comm handler,
+// binary transformer and event-transformer chain from the comm entry named after it in
+// the comm configuration its initialize string names, connects and reconnects by itself,
+// tells its parent about the connection ("QUOR_COMM_CONNECTED", "QUOR_COMM_DISCONNECTED",
+// "QUOR_COMM_ERROR") and moves packets between the parent ("QUOR_COMM_SEND_DATA" in,
+// "QUOR_COMM_DATA_RECEIVED" out) and the link.
+//
+// The thread reads its own queue: it waits on the handler's read, write, accept and COMM
+// events and on its event queue's handle, and serves the queue only while connected;
+// otherwise send-data packets wait in the queue in order and everything else but the
+// control packets is dropped.
+//
+// Ownership: the thread owns its handler, its transformers, its events and every packet
+// posted to it; every packet it posts belongs to the parent. Handler threads reach it only
+// through the services marked below, which take their own locks.
+//
+// Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
+// a handler that drains at shut-down the connected loop first serves the link until both
+// queues are empty or the connection drops.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "SyncContainers.h"
+#include "ThreadBase.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class CommBinaryTransformerBase;
+class CommEntryType;
+class CommEventTransformerBase;
+class CommHandlerBase;
+class EventPacket;
+
+class CommThread : public ThreadBase
+{
+public:
+    // The designed waits: a client pauses before each connection cycle but the process's
+    // first, and waits after a failed attempt; a server waits that long for a client.
+    static const int DEFAULT_CLIENT_PAUSE_MS = 1000;
+    static const int DEFAULT_CONNECTION_WAIT_MS = 3000;
+    // The read and write buffers start at this size and return to it after a large frame.
+    static const int BUFFER_TARGET_SIZE = 16384;
+    static const int READ_BUFFER_GROWTH = 8192;
+    static const int MAX_BUFFER_SIZE = 1048576;
+
+    CommThread();
+    ~CommThread() override;
+
+    // The waits of every comm thread of the process; tests shorten them. Any thread.
+    static void SetConnectionWaits(int nClientPauseMs, int nConnectionWaitMs);
+    static int GetClientPause();
+    // Also the longest a socket handler's connect or send may block.
+    static int GetConnectionWait();
+    // Makes the next connection cycle in the process count as the first again. Tests only.
+    static void ResetFirstConnectionCycle();
+
+    // ---- Services for the handler (its own threads included) ----
+
+    // Owned by the thread.
+    virtual CommBinaryTransformerBase* GetBinaryTransformer();
+    virtual void setDebuggingOptions();
+    // The packets waiting to be written; the queue owns them and takes its own lock.
+    ZelkQuor::SyncQueue<EventPacket>* GetBufferedWritesQueue();
+    int GetBufferedBytes();
+    void ClearBufferedBytes();
+    // A one-shot timer of this thread; nothing without timer support.
+    void setTimer(long timerId, long interval);
+    void stopTimer(long timerId);
+    // Empties the event queue while the thread cannot serve it; bDelete also empties the
+    // write queue. The comm thread's own thread.
+    void PurgeEventQueues(bool bDelete);
+    // A "QUOR_COMM_ERROR" packet with the text to the parent.
+    void SendErrorMessage(zelkString sError);
+
+protected:
+    void Initialize() override;
+    void ThreadQueueImpl() override;
+    void HandleEvent(EventPacket* pEvent) override;
+
+    // ---- Connection (thread's own thread) ----
+    void GetClientConnection(int timeout);
+    void GetServerConnection(int timeout);
+    void ProcessAcceptEvent();
+    void SendConnectMessage();
+    void SendDisconnectMessage();
+    void Cleanup();
+
+    // ---- Data path (thread's own thread) ----
+    void ProcessQueueEvent();
+    // Takes ownership of pPacket.
+    void ProcessEventTransformersOnOutgoingMessages(EventPacket* pPacket);
+    void ProcessNextBufferedWrite();
+    void ProcessWriteEvent();
+    void ProcessReadEvent();
+    // Takes ownership of pPacket.
+    void ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket, bool bMorePacketsQueued);
+    // Takes ownership of pPacket.
+    void SendDataReceivedMessage(EventPacket* pPacket);
+    void ProcessCommWaitEvent();
+
+private:
+    bool InitializeTransformers(CommEntryType* pEntry);
+    bool WaitWhilePortDisabled();
+    void ConnectUntilConnectedOrStopped();
+    void RunConnectedLoop();
+    void DispatchHandle(DWORD nIndex);
+    void ShutdownOnQueuePacket();
+    void CutFrames(int nBytes);
+    void RestartReading();
+    // Posts to the parent after SetCustomProperties, or deletes without a parent.
+    void PostToParent(EventPacket* pPacket);
+    void DeleteAll(std::vector<EventPacket*>& vPackets);
+
+    // A trace line "[comm id] text" through the thread's capture support; debug lines
+    // only with additional debug on.
+    void Trace(int nLevel, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));
+    zelkString CommID();
+
+protected:
+    // Only the thread's own thread touches these (derived test classes drive single steps).
+    bool m_bEnableAdditionalDebug;
+    std::int32_t m_commdebug;
+    bool m_bEnableTransformerDebug;
+    CommHandlerBase* m_comm;
+    CommBinaryTransformerBase* m_binary_transformer;
+    std::vector<CommEventTransformerBase*> m_event_transformers;
+    HANDLE h_array[10];
+    std::int32_t m_nHandleCount;
+    std::int32_t m_bufferedBytes;
+    std::vector<BYTE> chBuf;
+    std::vector<BYTE> chWrite;
+    ZelkQuor::SyncQueue<EventPacket> m_bufferedWritesQueue;
+    bool m_bShutdownRequested;
+    bool m_bOkToLogConnectionErrors;
+    bool m_bKeepProcessingWritesDuringShutdown;
+    bool m_bPortDisabled;
+
+private:
+    static std::atomic<bool> s_bFirstConnectionCycle;
+    static std::atomic<int> s_nClientPauseMs;
+    static std::atomic<int> s_nConnectionWaitMs;
+};
+
+// Exported under its plain name for the thread load tree; the new thread belongs to the
+// caller.
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewCommThread();

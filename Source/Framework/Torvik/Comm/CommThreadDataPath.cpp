@@ -1,0 +1,576 @@
+// CommThread: the data path inside a connection: the event queue, the outgoing and
+// incoming event-transformer chains, the write queue, reading and cutting frames, the
+// buffers and the purging of the queues while the thread cannot serve them.
+#include <cxxabi.h>
+
+#include <cstring>
+#include <vector>
+
+#include "CommBinaryTransformerBase.h"
+#include "CommEventTransformerBase.h"
+#include "CommHandlerBase.h"
+#include "CommThread.h"
+#include "EventPacket.h"
+#include "SerialDataPacket.h"
+#include "TimerEventPacket.h"
+#include "TimerSupport.h"
+
+namespace
+{
+
+const char kForceIoRead[] = "FORCE_IO_READ";
+
+} // namespace
+
+void CommThread::DeleteAll(std::vector<EventPacket*>& vPackets)
+{
+    for (EventPacket* pPacket : vPackets)
+        delete pPacket;
+    vPackets.clear();
+}
+
+// ---- The event queue ----
+
+void CommThread::ProcessQueueEvent()
+{
+    EventPacket* pPacket = nullptr;
+    try
+    {
+        pPacket = m_Eventque.dequeue(false);
+        if (pPacket == nullptr)
+            return;
+        const zelkString strId = pPacket->GetPacketID();
+        if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
+        {
+            EventPacket* pSend = pPacket;
+            pPacket = nullptr;
+            ProcessEventTransformersOnOutgoingMessages(pSend);
+            if (m_bufferedWritesQueue.getSize() > 0)
+                ProcessNextBufferedWrite();
+            return;
+        }
+        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+            ShutdownOnQueuePacket();
+        else if (strId == REFRESH_CONTAINERS_EVENT)
+            RefreshContainers();
+        else if (strId == EventPacket::COMM_DISABLE_PORT_PACKET_ID)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Processing COMM_DISABLE_PORT_PACKET_ID");
+            m_bPortDisabled = true;
+        }
+        else if (strId == kForceIoRead)
+            ProcessReadEvent();
+        else if (strId == EventPacket::COMM_REENABLE_PORT_PACKET_ID)
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                  "Processing COMM_REENABLE_PORT_PACKET_ID - Invalid command, port is already enabled!");
+        else if (strId == TimerEventPacket::TIMER_TRIGGERED_PACKET_ID)
+        {
+            TimerEventPacket* pTimer = dynamic_cast<TimerEventPacket*>(pPacket);
+            TimerSupport* pTimers = GetTimerSupport();
+            if (pTimer == nullptr)
+                Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Inactive Timer ignored: unknown");
+            else if (pTimers != nullptr && pTimers->IsTimerActive(pTimer->GetTimerId()))
+                m_comm->ProcessTimerEvent(pTimer);
+            else
+                Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Inactive Timer ignored: %d",
+                      static_cast<int>(pTimer->GetTimerId()));
+        }
+        else
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Ignoring packet from queue: '%s' (source: '%s')",
+                  strId.c_str(), pPacket->GetSourceName().c_str());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        delete pPacket;
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "ProcessQueueEvent(): Unhandled Exception!!!");
+    }
+    delete pPacket;
+}
+
+void CommThread::ShutdownOnQueuePacket()
+{
+    Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Shutting down...");
+    m_bShutdownRequested = true;
+    if (m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0)
+        m_bKeepProcessingWritesDuringShutdown = m_comm->GetProcessWritesDuringShutdown();
+    if (!m_bKeepProcessingWritesDuringShutdown)
+    {
+        PurgeEventQueues(true);
+        m_comm->CloseConnection();
+    }
+}
+
+void CommThread::PurgeEventQueues(bool bDelete)
+{
+    std::vector<EventPacket*> vSetAside;
+    try
+    {
+        while (EventPacket* pPacket = m_Eventque.dequeue(false))
+        {
+            const zelkString strId = pPacket->GetPacketID();
+            if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Shutting down...");
+                m_bShutdownRequested = true;
+            }
+            else if (strId == REFRESH_CONTAINERS_EVENT)
+            {
+                if (!m_bShutdownRequested)
+                    RefreshContainers();
+            }
+            else if (strId == EventPacket::COMM_DISABLE_PORT_PACKET_ID)
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "COMM_DISABLE_PORT_PACKET_ID");
+                m_bPortDisabled = true;
+            }
+            else if (strId == EventPacket::COMM_REENABLE_PORT_PACKET_ID)
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Processing COMM_REENABLE_PORT_PACKET_ID");
+                m_bPortDisabled = false;
+            }
+            else if (!bDelete)
+            {
+                vSetAside.push_back(pPacket);
+                continue;
+            }
+            else
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Deleting packet from queue: '%s' (source: '%s')",
+                      strId.c_str(), pPacket->GetSourceName().c_str());
+            delete pPacket;
+        }
+        if (bDelete)
+        {
+            while (EventPacket* pPacket = m_bufferedWritesQueue.dequeue(false))
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                      "Deleting buffered packet from queue: '%s' (source: '%s')", pPacket->GetPacketID().c_str(),
+                      pPacket->GetSourceName().c_str());
+                delete pPacket;
+            }
+        }
+        for (size_t i = 0; i < vSetAside.size(); ++i)
+        {
+            EventPacket* pPacket = vSetAside[i];
+            vSetAside[i] = nullptr;
+            if (pPacket->GetPacketID() == EventPacket::COMM_SEND_DATA_PACKET_ID)
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "ReAdding packet onto queue: '%s' (source: '%s')",
+                      pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
+                m_Eventque.enqueue(pPacket, false, true);
+            }
+            else
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Purging packet From queue: '%s' (source: '%s')",
+                      pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
+                delete pPacket;
+            }
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        DeleteAll(vSetAside);
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "PurgeEventQueues: Unhandled exception!");
+        DeleteAll(vSetAside);
+    }
+}
+
+// ---- Writing ----
+
+void CommThread::ProcessEventTransformersOnOutgoingMessages(EventPacket* pPacket)
+{
+    if (pPacket == nullptr)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "ProcessEventTransformersOnOutgoingMessages() called with a NULL event packet pointer");
+        return;
+    }
+    std::vector<EventPacket*> vPackets{pPacket};
+    try
+    {
+        for (auto it = m_event_transformers.rbegin(); it != m_event_transformers.rend(); ++it)
+        {
+            if (!(*it)->TransformOutgoingEvents(vPackets))
+            {
+                SendErrorMessage("INVALID_PACKET_SENT");
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Transformer error on 'TransformOutgoingEvents()': %s",
+                      (*it)->GetLastError().c_str());
+                DeleteAll(vPackets);
+                return;
+            }
+        }
+        for (EventPacket*& pOut : vPackets)
+        {
+            if (pOut != nullptr)
+                m_bufferedWritesQueue.enqueue(pOut, false, false);
+            pOut = nullptr;
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        DeleteAll(vPackets);
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s",
+              "ProcessEventTransformersOnOutgoingMessages: Unhandled Exception Occured");
+        DeleteAll(vPackets);
+    }
+}
+
+void CommThread::ProcessNextBufferedWrite()
+{
+    EventPacket* pPacket = nullptr;
+    try
+    {
+        if (!m_comm->IsOkToStartNextWrite())
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG,
+                  "ProcessNextBufferedWrite exit early...Comm handler is not ready to start the write...");
+            m_comm->StartWaitCommEvent();
+            return;
+        }
+        if (m_bufferedWritesQueue.getSize() == 0)
+            return;
+        pPacket = m_bufferedWritesQueue.dequeue(false);
+        if (pPacket == nullptr)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "Invalid Packet Queued!!!");
+            return;
+        }
+        if (m_comm->CheckForDuplicate(pPacket, m_binary_transformer))
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Ignoring duplicate %s packet '%s' from '%s'",
+                  pPacket->GetFrameworkClassType().c_str(), pPacket->GetPacketID().c_str(),
+                  pPacket->GetSourceName().c_str());
+            delete pPacket;
+            return;
+        }
+        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Sending %s packet '%s' from '%s'",
+              pPacket->GetFrameworkClassType().c_str(), pPacket->GetPacketID().c_str(),
+              pPacket->GetSourceName().c_str());
+        if (chWrite.size() > static_cast<size_t>(BUFFER_TARGET_SIZE))
+        {
+            chWrite.assign(BUFFER_TARGET_SIZE, 0);
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Shrinking write buffer to target value: %d",
+                  BUFFER_TARGET_SIZE);
+        }
+        int nSize = static_cast<int>(chWrite.size());
+        int n = m_binary_transformer->TransformFromEventToBinary(chWrite.data(), nSize, pPacket);
+        if (n == CommBinaryTransformerBase::BINARY_TRANSFORMER_INSUFFICIENT_BUFFER && nSize <= MAX_BUFFER_SIZE &&
+            nSize > static_cast<int>(chWrite.size()))
+        {
+            chWrite.assign(static_cast<size_t>(nSize), 0);
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Growing write buffer for outgoing packet.  New size = %d",
+                  nSize);
+            n = m_binary_transformer->TransformFromEventToBinary(chWrite.data(), nSize, pPacket);
+        }
+        if (n < 1)
+        {
+            // A refused packet was never written: it is not handed on as the last one sent.
+            if (n == CommBinaryTransformerBase::BINARY_TRANSFORMER_INSUFFICIENT_BUFFER)
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                      "TransformFromEventToBinary() failed - Packet is too large (%d bytes)", nSize);
+            else
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "TransformFromEventToBinary() failed - Error = %s",
+                      m_binary_transformer->GetLastError().c_str());
+            delete pPacket;
+            return;
+        }
+        if (SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket))
+        {
+            if (pSerial->getResponseTimeout() >= 0)
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Setting Response Timeout: %d",
+                      static_cast<int>(pSerial->getResponseTimeout()));
+                m_comm->SetResponseTimeout(pSerial->getResponseTimeout());
+            }
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Setting Max retry count: %d",
+                  static_cast<int>(pSerial->getMaxRetryCount()));
+            m_comm->SetMaxRetryCount(pSerial->getMaxRetryCount());
+        }
+        m_comm->StartWaitCommEvent();
+        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Starting write: %d bytes", n);
+        try
+        {
+            m_comm->StartNextWrite(chWrite.data(), n);
+        }
+        catch (const CommException& e)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "StartNextWrite() failed.  Error = %s",
+                  e.m_strDescription.c_str());
+            m_bufferedWritesQueue.enqueue(pPacket, true, false);
+            return;
+        }
+        EventPacket* pWritten = pPacket;
+        pPacket = nullptr;
+        if (!m_comm->SetLastBinaryPacket(pWritten))
+            delete pWritten;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        delete pPacket;
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "ProcessNextBufferedWrite(): Unhandled Exception!!!");
+        delete pPacket;
+    }
+}
+
+void CommThread::ProcessWriteEvent()
+{
+    try
+    {
+        int nWritten = 0;
+        m_comm->GetLastWriteResults(nWritten);
+        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "ProcessWriteEvent: size=%d",
+              static_cast<int>(m_bufferedWritesQueue.getSize()));
+        if (m_bufferedWritesQueue.getSize() > 0)
+            ProcessNextBufferedWrite();
+    }
+    catch (const CommException& e)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "GetLastWriteResults() failed.  Error = %s",
+              e.m_strDescription.c_str());
+    }
+}
+
+// ---- Reading ----
+
+void CommThread::ProcessReadEvent()
+{
+    try
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Process Read Results...");
+        int nBytes = 0;
+        m_comm->GetLastReadResults(nBytes);
+        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Read completed.  Bytes read: %d", nBytes);
+        if (nBytes == 0)
+        {
+            if (!m_comm->IsConnected())
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Returning device not Connected");
+                return;
+            }
+            RestartReading();
+            return;
+        }
+        const int nKept = m_bufferedBytes;
+        if (nKept > 0)
+        {
+            m_comm->GetLastReadData(chBuf.data() + nKept, static_cast<int>(chBuf.size()) - nKept);
+            nBytes += nKept;
+            m_bufferedBytes = 0;
+        }
+        else
+            m_comm->GetLastReadData(chBuf.data(), static_cast<int>(chBuf.size()));
+        CutFrames(nBytes);
+
+        if (m_bufferedBytes == static_cast<int>(chBuf.size()))
+        {
+            const size_t nNewSize = chBuf.size() + READ_BUFFER_GROWTH;
+            if (nNewSize > static_cast<size_t>(MAX_BUFFER_SIZE))
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Buffer overflow on read event!  Closing connection.");
+                m_comm->CloseConnection();
+                return;
+            }
+            chBuf.resize(nNewSize, 0);
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Growing read buffer by %d bytes.  New size = %d",
+                  READ_BUFFER_GROWTH, static_cast<int>(nNewSize));
+        }
+        else if (chBuf.size() > static_cast<size_t>(BUFFER_TARGET_SIZE) && m_bufferedBytes < READ_BUFFER_GROWTH)
+        {
+            // The kept partial frame sits at the front and fits the target size.
+            chBuf.resize(BUFFER_TARGET_SIZE);
+            chBuf.shrink_to_fit();
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Shrinking read buffer to target value: %d",
+                  BUFFER_TARGET_SIZE);
+        }
+        RestartReading();
+    }
+    catch (const CommException& e)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "GetLastReadResults(), GetLastReadData(), or StartNextRead() failed.  Error = %s",
+              e.m_strDescription.c_str());
+    }
+}
+
+void CommThread::RestartReading()
+{
+    m_comm->StartWaitCommEvent();
+    if (m_comm->IsOkToStartNextRead())
+        m_comm->StartNextRead(static_cast<int>(chBuf.size()) - m_bufferedBytes);
+    else
+        m_comm->StartWaitCommEvent();
+}
+
+// Cuts the nBytes at the front of the read buffer into frames; an incomplete frame stays
+// at the front, counted in m_bufferedBytes.
+void CommThread::CutFrames(int nBytes)
+{
+    for (;;)
+    {
+        EventPacket* pPacket = nullptr;
+        const int r = m_binary_transformer->TransformFromBinaryToEvent(chBuf.data(), nBytes, pPacket);
+        if (r == nBytes)
+        {
+            ProcessEventTransformersOnIncomingMessage(pPacket, false);
+            return;
+        }
+        if (r > 0 && r < nBytes)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "More than 1 packet received T=%d, B=%d", r, nBytes);
+            nBytes -= r;
+            std::memmove(chBuf.data(), chBuf.data() + r, static_cast<size_t>(nBytes));
+            ProcessEventTransformersOnIncomingMessage(pPacket, false);
+            continue;
+        }
+        delete pPacket;
+        switch (r)
+        {
+        case CommBinaryTransformerBase::BINARY_TRANSFORMER_PARTIAL_PACKET:
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG,
+                  "Partial packet received - still waiting for the remainder of packet.");
+            m_bufferedBytes = nBytes;
+            break;
+        case CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_NO_EVENT:
+            m_comm->PostEventProcessing(false);
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG,
+                  "Unprocessed packet received - This is normal due to transformer response.");
+            break;
+        case CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_RESEND_ERROR:
+        case CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_RESEND_NORMAL:
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Transformer resend requested... Reason = %d", r);
+            m_bufferedBytes = 0;
+            m_comm->ResendLastPacket(false,
+                                     r == CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_RESEND_ERROR);
+            break;
+        case CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR:
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Bad packet received - 0 bytes transformed!  Error = %s",
+                  m_binary_transformer->GetLastError().c_str());
+            SendErrorMessage("INVALID_PACKECT_RECEIVED");
+            break;
+        default:
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Unexpected result from transformer!  Bytes transformed = %d",
+                  r);
+            SendErrorMessage("UNKNOWN_ERROR_RECEIVING_PACKET");
+            break;
+        }
+        return;
+    }
+}
+
+void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket, bool bMorePacketsQueued)
+{
+    if (pPacket == nullptr)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "ProcessEventTransformersOnIncomingMessage() called with a NULL event packet pointer");
+        return;
+    }
+    std::vector<EventPacket*> vPackets{pPacket};
+    try
+    {
+        for (CommEventTransformerBase* pLink : m_event_transformers)
+        {
+            if (!pLink->TransformIncomingEvents(vPackets))
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Transformer error on 'TransformIncomingEvents()': %s",
+                      pLink->GetLastError().c_str());
+                DeleteAll(vPackets);
+                return;
+            }
+        }
+        for (EventPacket*& pIn : vPackets)
+        {
+            EventPacket* pOut = pIn;
+            pIn = nullptr;
+            if (pOut == nullptr)
+                continue;
+            m_comm->SetCustomProperties(pOut);
+            SendDataReceivedMessage(pOut);
+        }
+        m_comm->PostEventProcessing(bMorePacketsQueued);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        DeleteAll(vPackets);
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s",
+              "ProcessEventTransformersOnIncomingMessage: Unhandled Exception Occured");
+        DeleteAll(vPackets);
+    }
+}
+
+void CommThread::SendDataReceivedMessage(EventPacket* pPacket)
+{
+    if (pPacket == nullptr)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "SendDataReceivedMessage() called with a NULL event packet pointer");
+        return;
+    }
+    ThreadBase* pParent = GetParent();
+    if (pParent == nullptr)
+    {
+        delete pPacket;
+        return;
+    }
+    if (pPacket->GetPacketID().empty())
+        pPacket->SetPacketID(EventPacket::COMM_DATA_RECEIVED_PACKET_ID);
+    pPacket->SetSourceName(GetUniqueName().c_str());
+    pParent->PostMessage(pPacket, false);
+}
+
+void CommThread::ProcessCommWaitEvent()
+{
+    Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "ProcessCommWaitEvent()");
+    try
+    {
+        switch (m_comm->ProcessCommEvent())
+        {
+        case 1:
+            m_comm->StartWaitCommEvent();
+            break;
+        case 2:
+            if (m_comm->IsOkToStartNextRead())
+                m_comm->StartNextRead(static_cast<int>(chBuf.size()));
+            else
+            {
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                      "Read Event Occured but Not ok to start next read.  Read pending = %s",
+                      m_comm->IsReadPending() ? "true" : "false");
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                      "??? Should we suppress the Cancel I/O call while m_bBlockReadUntilWriteComplete ???");
+                m_comm->CancelIo();
+                m_comm->StartWaitCommEvent();
+            }
+            break;
+        case 3:
+            ProcessNextBufferedWrite();
+            break;
+        default:
+            break;
+        }
+    }
+    catch (const CommException& e)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "GetLastReadResults(), GetLastReadData(), or StartNextRead() failed.  Error = %s",
+              e.m_strDescription.c_str());
+    }
+}

@@ -1,0 +1,257 @@
+// The comm thread over TCP: the connection packets with their source and "ConnectionId",
+// frames in both directions between raw peers and between two comm threads, reconnection
+// after a peer close, the queue while disconnected and disabled, the read and write
+// buffers around large frames, failed initialisation and shut-down with queued writes.
+#include "CommTestFixture.h"
+
+#include "../Loader/CapturedOutput.h"
+#include "ThesselFactory.h"
+#include "TimerEventPacket.h"
+
+namespace CommTesting
+{
+namespace
+{
+
+const char kConnected[] = "QUOR_COMM_CONNECTED";
+const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
+const char kReceived[] = "QUOR_COMM_DATA_RECEIVED";
+
+TEST_F(CommThreadTest, ClientTellsDisconnectedFirstThenConnectedAndEveryFrameWithItsNameAndPort)
+{
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+
+    // Two frames in one write, then one split over two writes.
+    ASSERT_TRUE(connection.Send(Frame("hello") + Frame("world")));
+    ASSERT_TRUE(connection.Send("000"));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 2));
+    ASSERT_TRUE(connection.Send("04tail"));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 3));
+
+    const std::vector<Seen> vSeen = SeenPackets();
+    ASSERT_GE(vSeen.size(), 5u);
+    EXPECT_EQ(kDisconnected, vSeen[0].strId);
+    EXPECT_EQ(kConnected, vSeen[1].strId);
+    const std::vector<std::string> vTexts{"hello", "world", "tail"};
+    for (size_t i = 0; i < vSeen.size(); ++i)
+    {
+        EXPECT_EQ("Link", vSeen[i].strSource) << i;
+        EXPECT_EQ(std::to_string(peer.Port()), vSeen[i].strConnectionId) << i;
+        if (i >= 2)
+        {
+            EXPECT_EQ(vTexts[i - 2], vSeen[i].strText);
+        }
+    }
+    EXPECT_EQ(5u, vSeen.size());
+}
+
+TEST_F(CommThreadTest, XmlPacketsCrossBetweenAClientAndAServerCommThreadBothWays)
+{
+    const int nPort = FreePort();
+    const std::vector<std::string> vXml{"CommEventTransformer_XMLEventPacket"};
+    StartComm({"Server", "Client"},
+              CommEntry("Server", ServerParameters(nPort), "CommBinaryTransformer_5CharHeader_UTF8_Protocol", vXml) +
+                  CommEntry("Client", ClientParameters(nPort), "CommBinaryTransformer_5CharHeader_UTF8_Protocol", vXml));
+    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kConnected, "Client", 1));
+
+    auto SendXml = [&](const char* szComm, const char* szXml) {
+        XMLDataWrapper* pData = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+        ASSERT_TRUE(pData->LoadFromXML(szXml));
+        PostTo(szComm, ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket(EventPacket::COMM_SEND_DATA_PACKET_ID,
+                                                                                 "Top", pData));
+    };
+    SendXml("Client", "<BNRCommand><Command>DisableAcceptor</Command></BNRCommand>");
+    ASSERT_TRUE(WaitForCount(kReceived, "Server", 1));
+    SendXml("Server", "<KWVMessage><Name>EVT_DEVICE_STATUS</Name></KWVMessage>");
+    ASSERT_TRUE(WaitForCount(kReceived, "Client", 1));
+
+    const Seen atServer = SeenOf(kReceived, "Server")[0];
+    EXPECT_NE(std::string::npos, atServer.strText.find("<Command>DisableAcceptor</Command>")) << atServer.strText;
+    EXPECT_EQ(std::to_string(nPort), atServer.strConnectionId);
+    const Seen atClient = SeenOf(kReceived, "Client")[0];
+    EXPECT_NE(std::string::npos, atClient.strText.find("<Name>EVT_DEVICE_STATUS</Name>")) << atClient.strText;
+    EXPECT_EQ(std::to_string(nPort), atClient.strConnectionId);
+}
+
+TEST_F(CommThreadTest, APeerCloseGivesADisconnectAndAReconnection)
+{
+    PeerListener peer;
+    PeerConnection first = StartLinkAndAccept(peer);
+    first.Close();
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Link", 2));
+    PeerConnection second = peer.Accept();
+    ASSERT_TRUE(second.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 2));
+    PostTo("Link", SendText("again"));
+    EXPECT_EQ("again", second.ReceiveFrame());
+}
+
+TEST_F(CommThreadTest, SendDataPostedWhileDisconnectedIsWrittenInOrderAfterConnectingAndTimerPacketsAreDropped)
+{
+    EnableDebug({"Link"});
+    PeerListener peer(false);
+    testing::internal::CaptureStdout();
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port())));
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Link", 1));
+    PostTo("Link", SendText("one"));
+    TimerEventPacket* pTimer = ThesselFactory::GetThesselFactory()->GetNewTimerEventPacket(
+        TimerEventPacket::TIMER_TRIGGERED_PACKET_ID, "TimerThread");
+    PostTo("Link", pTimer);
+    PostTo("Link", SendText("two"));
+    PostTo("Link", SendText("three"));
+
+    peer.Listen();
+    PeerConnection connection = peer.Accept();
+    ASSERT_TRUE(connection.Valid());
+    EXPECT_EQ("one", connection.ReceiveFrame());
+    EXPECT_EQ("two", connection.ReceiveFrame());
+    EXPECT_EQ("three", connection.ReceiveFrame());
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, strOut.find("Purging packet From queue: 'QUOR_EVENT_TIMER_TRIGGERED'")) << strOut;
+    EXPECT_EQ(0, CountOf(strOut, "Inactive Timer ignored"));
+}
+
+TEST_F(CommThreadTest, DisableClosesAndDropsUntilReenable)
+{
+    PeerListener peer;
+    PeerConnection first = StartLinkAndAccept(peer);
+
+    PostTo("Link", ThreadTreeTest::NewPacket(EventPacket::COMM_DISABLE_PORT_PACKET_ID));
+    EXPECT_TRUE(first.ClosedByPeer());
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Link", 2));
+    PostTo("Link", SendText("dropped"));
+    // No connection is tried while disabled.
+    EXPECT_FALSE(peer.Accept(300).Valid());
+
+    PostTo("Link", ThreadTreeTest::NewPacket(EventPacket::COMM_REENABLE_PORT_PACKET_ID));
+    PeerConnection second = peer.Accept();
+    ASSERT_TRUE(second.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 2));
+    PostTo("Link", SendText("kept"));
+    EXPECT_EQ("kept", second.ReceiveFrame());
+}
+
+TEST_F(CommThreadTest, ATwentyThousandByteFrameGrowsTheReadBufferAndItShrinksAfterwards)
+{
+    EnableDebug({"Link"});
+    PeerListener peer;
+    testing::internal::CaptureStdout();
+    PeerConnection connection = StartLinkAndAccept(peer);
+    const std::string strLarge(19995, 'x');
+    ASSERT_TRUE(connection.Send(Frame(strLarge) + Frame("after")));
+    const bool bBoth = WaitForCount(kReceived, "Link", 2);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bBoth);
+    const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
+    EXPECT_EQ(strLarge, vReceived[0].strText);
+    EXPECT_EQ("after", vReceived[1].strText);
+    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by 8192 bytes.  New size = 24576")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Shrinking read buffer to target value: 16384"));
+}
+
+TEST_F(CommThreadTest, AFortyThousandByteOutgoingFrameGoesOutWholeAndTheNextStartsFromTheTargetBuffer)
+{
+    EnableDebug({"Link"});
+    PeerListener peer;
+    testing::internal::CaptureStdout();
+    PeerConnection connection = StartLinkAndAccept(peer);
+    const std::string strLarge(39995, 'y');
+    PostTo("Link", SendText(strLarge));
+    PostTo("Link", SendText("small"));
+    const std::string strFirst = connection.ReceiveFrame();
+    const std::string strSecond = connection.ReceiveFrame();
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(strLarge, strFirst);
+    EXPECT_EQ("small", strSecond);
+    EXPECT_EQ(1, CountOf(strOut, "Growing write buffer for outgoing packet.  New size = 40000")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Shrinking write buffer to target value: 16384"));
+}
+
+TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
+{
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+    const int nFrames = 50;
+    ThreadBase* pLink = Comm("Link");
+    for (int i = 0; i < nFrames; ++i)
+        pLink->PostMessage(SendText("frame " + std::to_string(i)), false);
+    pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), true);
+    for (int i = 0; i < nFrames; ++i)
+        ASSERT_EQ("frame " + std::to_string(i), connection.ReceiveFrame()) << i;
+    EXPECT_TRUE(connection.ClosedByPeer());
+    EXPECT_TRUE(pLink->WaitForAllThreadsDestroyed(10000));
+}
+
+TEST_F(CommThreadTest, DebuggingSwitchesComeFromTheCommThreadSectionAllKeyFirst)
+{
+    WriteFile(m_root / "Config" / "DebuggingOptions.ini",
+              "[CommThread]\nEnableAdditionalDebug_ALL=false\nEnableAdditionalDebug_Link= yes\n"
+              "EnableCommDebug_ALL=2\nEnableCommDebug_Other=1\n");
+    CaptureSupport::SetEnableDebugCapture(true);
+    PeerListener peer;
+    testing::internal::CaptureStdout();
+    StartComm({"Link", "Other"},
+              CommEntry("Link", ClientParameters(peer.Port())) + CommEntry("Other", ClientParameters(peer.Port())));
+    PeerConnection first = peer.Accept();
+    PeerConnection second = peer.Accept();
+    const bool bConnected = WaitForCount(kConnected, "Link", 1) && WaitForCount(kConnected, "Other", 1);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bConnected);
+    EXPECT_EQ(1, CountOf(strOut, "CommThread::Initialize(): GetUniqueName = 'Link'.")) << strOut;
+    EXPECT_EQ(0, CountOf(strOut, "CommThread::Initialize(): GetUniqueName = 'Other'."));
+    EXPECT_LE(1, CountOf(strOut, "[Link] WaitForMultipleObjects...\n"));
+    EXPECT_LE(1, CountOf(strOut, "[Other] WaitForMultipleObjects...\n"));
+    EXPECT_EQ(0, CountOf(strOut, "Wait Multiple Event Handles"));
+}
+
+// A configuration that cannot make the thread: the error text, and nothing to the parent.
+struct BadConfiguration
+{
+    const char* szCase;
+    std::string strEntries;
+    std::string strError;
+};
+
+TEST_F(CommThreadTest, AThreadThatCannotBeBuiltLogsThePartsTextAndSendsNothing)
+{
+    const std::vector<BadConfiguration> vCases{
+        {"missing entry", CommEntry("Other", ClientParameters(1)),
+         "Error initializing Communication Thread configuration: Cannot find an entry for 'Link'."},
+        {"unknown handler", CommEntry("Link", ClientParameters(1), "CommBinaryTransformer_5CharHeader_UTF8_Protocol", {},
+                                      "GetNewCommNowhere"),
+         "Error creating the CommHandlerBase object.  Please check your configuration."},
+        {"handler without a class", CommEntry("Link", ClientParameters(1), "CommBinaryTransformer_5CharHeader_UTF8_Protocol",
+                                              {}, "GetNewCommPipe"),
+         "Error creating the CommHandlerBase object.  Please check your configuration."},
+        {"no binary transformer", CommEntry("Link", ClientParameters(1), ""),
+         "Error creating the CommBinaryTransformerBase object.  Please check your configuration."},
+        {"unknown event transformer",
+         CommEntry("Link", ClientParameters(1), "CommBinaryTransformer_5CharHeader_UTF8_Protocol", {"Nowhere"}),
+         "Error creating the CommEventTransformerBase object.  Please check your configuration.  Factory error: Error "
+         "instantiating class: 'Nowhere' not found"},
+    };
+    for (const BadConfiguration& bad : vCases)
+    {
+        SCOPED_TRACE(bad.szCase);
+        testing::internal::CaptureStdout();
+        StartComm({"Link"}, bad.strEntries);
+        const bool bEnded = Comm("Link")->WaitForAllThreadsDestroyed(10000);
+        StopTree();
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(bEnded);
+        EXPECT_EQ(1, CaptureLines(strOut, "CAPTURE_LEVEL_ERROR", bad.strError)) << strOut;
+        EXPECT_TRUE(SeenPackets().empty());
+        ConfigTracker::ReleaseConfigTracker();
+        std::lock_guard<std::mutex> lock(m_seenLock);
+        m_vSeen.clear();
+    }
+}
+
+} // namespace
+} // namespace CommTesting

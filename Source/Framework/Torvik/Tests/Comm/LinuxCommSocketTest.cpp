@@ -1,0 +1,139 @@
+// The TCP socket handler under a comm thread: the server's listening address, one client
+// at a time with the port as "ConnectionId", and a peer that does not answer or stops
+// reading, which must not hold the comm thread.
+#include "CommTestFixture.h"
+
+#include <fstream>
+
+#include "../Loader/CapturedOutput.h"
+
+namespace CommTesting
+{
+namespace
+{
+
+const char kConnected[] = "QUOR_COMM_CONNECTED";
+const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
+const char kReceived[] = "QUOR_COMM_DATA_RECEIVED";
+
+// A connection to the server comm thread, tried until it listens.
+PeerConnection ConnectWhenListening(int nPort)
+{
+    PeerConnection connection;
+    WaitUntil([&] {
+        connection = ConnectTo(nPort);
+        return connection.Valid();
+    });
+    return connection;
+}
+
+struct ListeningAddress
+{
+    const char* szHostName;
+    bool bOtherLoopbackAddressAccepted;
+};
+
+TEST_F(CommThreadTest, TheServerListensOnTheAddressItsHostNameResolvesTo)
+{
+    // 127.0.0.2 also reaches this machine, but not a socket bound to 127.0.0.1.
+    for (const ListeningAddress& row : {ListeningAddress{"", false}, ListeningAddress{"localhost", false},
+                                        ListeningAddress{"0.0.0.0", true}})
+    {
+        SCOPED_TRACE(row.szHostName);
+        const int nPort = FreePort();
+        StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort, row.szHostName)));
+        PeerConnection first = ConnectWhenListening(nPort);
+        ASSERT_TRUE(first.Valid());
+        ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+        EXPECT_EQ(row.bOtherLoopbackAddressAccepted, ConnectTo(nPort, "127.0.0.2").Valid());
+        StopTree();
+        ConfigTracker::ReleaseConfigTracker();
+        std::lock_guard<std::mutex> lock(m_seenLock);
+        m_vSeen.clear();
+    }
+}
+
+TEST_F(CommThreadTest, AServerServesOneClientAtATimeWithThePortAsConnectionId)
+{
+    const int nPort = FreePort();
+    StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort)));
+    PeerConnection first = ConnectWhenListening(nPort);
+    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+    PeerConnection second = ConnectTo(nPort);
+    ASSERT_TRUE(second.Valid());
+    ASSERT_TRUE(second.Send(Frame("second")));
+    ASSERT_TRUE(first.Send(Frame("first")));
+    ASSERT_TRUE(WaitForCount(kReceived, "Server", 1));
+    EXPECT_EQ("first", SeenOf(kReceived, "Server")[0].strText);
+
+    first.Close();
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Server", 2));
+    ASSERT_TRUE(WaitForCount(kConnected, "Server", 2));
+    ASSERT_TRUE(WaitForCount(kReceived, "Server", 2));
+    EXPECT_EQ("second", SeenOf(kReceived, "Server")[1].strText);
+    for (const Seen& seen : SeenPackets())
+        EXPECT_EQ(std::to_string(nPort), seen.strConnectionId) << seen.strId;
+
+    PostTo("Server", SendText("to second"));
+    EXPECT_EQ("to second", second.ReceiveFrame());
+}
+
+// The most a send buffer may grow to on this machine.
+size_t LargestSendBuffer()
+{
+    std::ifstream stLimits("/proc/sys/net/ipv4/tcp_wmem");
+    size_t nMin = 0, nDefault = 0, nMax = 0;
+    stLimits >> nMin >> nDefault >> nMax;
+    return nMax != 0 ? nMax : 4194304;
+}
+
+TEST_F(CommThreadTest, APeerThatStopsReadingDoesNotHoldTheCommThread)
+{
+    // A small receive window that the peer never empties.
+    PeerListener peer(true, 4096);
+    testing::internal::CaptureStdout();
+    PeerConnection connection = StartLinkAndAccept(peer);
+    // More than the send buffer can take; the disable packet comes behind them.
+    const std::string strBody(99000, 'z');
+    const size_t nFrames = LargestSendBuffer() / strBody.size() + 4;
+    for (size_t i = 0; i < nFrames; ++i)
+        PostTo("Link", SendText(strBody));
+    PostTo("Link", ThreadTreeTest::NewPacket(EventPacket::COMM_DISABLE_PORT_PACKET_ID));
+    const bool bDisconnected = WaitForCount(kDisconnected, "Link", 2);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(bDisconnected);
+    EXPECT_LE(1, CountOf(strOut, "StartNextWrite() failed.  Error = send(): 11 - ")) << "the peer never stalled";
+}
+
+TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
+{
+    // With its one backlog place taken, the listener drops further connection requests
+    // unanswered.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    ASSERT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    socklen_t nLength = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
+    ASSERT_EQ(0, ::listen(fd, 0));
+    const int nPort = ntohs(address.sin_port);
+    PeerConnection filler = ConnectTo(nPort);
+
+    testing::internal::CaptureStdout();
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(nPort)));
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Link", 1));
+    // The thread still serves its queue between attempts: the shutdown packet ends it.
+    Comm("Link")->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
+    const bool bEnded = Comm("Link")->WaitForAllThreadsDestroyed(10000);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ::close(fd);
+    EXPECT_TRUE(bEnded);
+    EXPECT_EQ(1, CountOf(strOut, "ClientConnectToServer() failed to obtain a connection.  Error = connect(): 110 - "
+                                 "Connection timed out"))
+        << strOut;
+    EXPECT_TRUE(SeenOf(kConnected, "Link").empty());
+}
+
+} // namespace
+} // namespace CommTesting

@@ -1,0 +1,459 @@
+// UsbBoardSim: the libusb-1.0 calls of the lane's USB code, answered by scripted devices.
+// The calls keep libusb's declarations, so the lane's code and this library agree on the
+// transfer record they share.
+#include "UsbBoardSim.h"
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "UsbDeviceIds.h"
+
+struct libusb_context
+{
+    int nLogLevel;
+};
+
+struct libusb_device_handle
+{
+    libusb_context* pContext;
+    uint16_t uProductId;
+};
+
+namespace
+{
+
+const uint8_t kSystemLoopback = 160;
+const uint8_t kIncompletePiece = 7;
+const uint8_t kCompletingPiece = 8;
+const size_t kRecordData = 60;
+
+typedef std::pair<uint16_t, uint8_t> EndpointKey; // product id, endpoint
+
+struct Endpoint
+{
+    std::deque<std::vector<uint8_t>> reads; // waiting for a read transfer
+    std::vector<UsbBoardSim::WrittenRecord> written;
+    std::deque<int> submitFailures;
+    std::deque<int> endStatuses;
+    int nInFlight = 0;
+    int nMaxInFlight = 0;
+};
+
+// A submitted transfer with what it ends with once it is ready.
+struct Submitted
+{
+    libusb_transfer* pTransfer;
+    bool bCancelled;
+};
+
+struct SimState
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::set<std::pair<uint16_t, uint16_t>> attached;
+    std::map<uint16_t, std::deque<int>> claimFailures;
+    std::map<EndpointKey, Endpoint> endpoints;
+    std::list<Submitted> submitted;
+    std::deque<int> eventFailures;
+    int nOpenAttempts = 0;
+    int nLiveContexts = 0;
+};
+
+SimState& State()
+{
+    static SimState* pState = new SimState(); // lives to the process end: callers may exit late
+    return *pState;
+}
+
+EndpointKey KeyOf(const libusb_transfer* pTransfer)
+{
+    return EndpointKey(pTransfer->dev_handle->uProductId, pTransfer->endpoint);
+}
+
+bool IsIn(uint8_t uEndpoint)
+{
+    return (uEndpoint & LIBUSB_ENDPOINT_IN) != 0;
+}
+
+uint8_t Sum(const std::vector<uint8_t>& bytes, size_t nCount)
+{
+    unsigned int uSum = 0;
+    for (size_t i = 0; i < nCount && i < bytes.size(); ++i)
+        uSum += bytes[i];
+    return static_cast<uint8_t>(uSum & 0xFF);
+}
+
+bool RecordValid(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 4 || bytes[2] > kRecordData || bytes.size() != bytes[2] + 4u)
+        return false;
+    return Sum(bytes, bytes.size() - 1) == bytes.back();
+}
+
+// Under the lock: the outcome of a transfer that can end now, or false while it must wait.
+bool TakeOutcome(SimState& state, Submitted& entry, int& nStatus, std::vector<uint8_t>& data)
+{
+    libusb_transfer* pTransfer = entry.pTransfer;
+    Endpoint& endpoint = state.endpoints[KeyOf(pTransfer)];
+    if (entry.bCancelled)
+    {
+        nStatus = LIBUSB_TRANSFER_CANCELLED;
+        return true;
+    }
+    if (!endpoint.endStatuses.empty())
+    {
+        nStatus = endpoint.endStatuses.front();
+        endpoint.endStatuses.pop_front();
+        return true;
+    }
+    nStatus = LIBUSB_TRANSFER_COMPLETED;
+    if (!IsIn(pTransfer->endpoint))
+        return true;
+    if (endpoint.reads.empty())
+        return false;
+    data = std::move(endpoint.reads.front());
+    endpoint.reads.pop_front();
+    return true;
+}
+
+void KeepWrite(SimState& state, libusb_transfer* pTransfer)
+{
+    std::vector<uint8_t> bytes(pTransfer->buffer, pTransfer->buffer + (pTransfer->length > 0 ? pTransfer->length : 0));
+    const bool bValid = RecordValid(bytes);
+    state.endpoints[KeyOf(pTransfer)].written.push_back({bytes, bValid, std::chrono::steady_clock::now()});
+    const uint16_t uProduct = pTransfer->dev_handle->uProductId;
+    if (bValid && uProduct == UsbDeviceIds::kBoardProductId &&
+        pTransfer->endpoint == UsbDeviceIds::kBoardSystemPortOut && bytes[1] == kSystemLoopback)
+        state.endpoints[EndpointKey(uProduct, UsbDeviceIds::kBoardSystemPortIn)].reads.push_back(bytes);
+    state.changed.notify_all();
+}
+
+} // namespace
+
+namespace UsbBoardSim
+{
+
+void Reset()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.attached.clear();
+    state.claimFailures.clear();
+    for (auto& entry : state.endpoints)
+    {
+        entry.second.reads.clear();
+        entry.second.written.clear();
+        entry.second.submitFailures.clear();
+        entry.second.endStatuses.clear();
+        entry.second.nMaxInFlight = entry.second.nInFlight;
+    }
+    state.eventFailures.clear();
+    state.nOpenAttempts = 0;
+}
+
+void Attach(uint16_t uVendorId, uint16_t uProductId)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.attached.insert(std::make_pair(uVendorId, uProductId));
+}
+
+void FailClaim(uint16_t uProductId, int nCode)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.claimFailures[uProductId].push_back(nCode);
+}
+
+void QueueRead(uint16_t uProductId, uint8_t uEndpoint, std::vector<uint8_t> bytes)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.endpoints[EndpointKey(uProductId, uEndpoint)].reads.push_back(std::move(bytes));
+    state.changed.notify_all();
+}
+
+std::vector<uint8_t> MakeRecord(uint8_t uAddress, uint8_t uCommand, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> bytes(data.size() + 4);
+    bytes[0] = uAddress;
+    bytes[1] = uCommand;
+    bytes[2] = static_cast<uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), bytes.begin() + 3);
+    bytes.back() = Sum(bytes, bytes.size() - 1);
+    return bytes;
+}
+
+void QueuePieces(uint16_t uProductId, uint8_t uEndpoint, uint8_t uAddress, const std::vector<uint8_t>& data,
+                 size_t nPiece)
+{
+    size_t nOffset = 0;
+    do
+    {
+        const size_t nLength = std::min(nPiece, data.size() - nOffset);
+        const bool bLast = nOffset + nLength >= data.size();
+        QueueRead(uProductId, uEndpoint,
+                  MakeRecord(uAddress, bLast ? kCompletingPiece : kIncompletePiece,
+                             std::vector<uint8_t>(data.begin() + static_cast<long>(nOffset),
+                                                  data.begin() + static_cast<long>(nOffset + nLength))));
+        nOffset += nLength;
+    } while (nOffset < data.size());
+}
+
+std::vector<WrittenRecord> Written(uint16_t uProductId, uint8_t uEndpoint)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.endpoints[EndpointKey(uProductId, uEndpoint)].written;
+}
+
+bool WaitForWritten(uint16_t uProductId, uint8_t uEndpoint, size_t nCount, std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] {
+        return state.endpoints[EndpointKey(uProductId, uEndpoint)].written.size() >= nCount;
+    });
+}
+
+int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.endpoints[EndpointKey(uProductId, uEndpoint)].nMaxInFlight;
+}
+
+void FailNextSubmit(uint16_t uProductId, uint8_t uEndpoint, int nCode)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.endpoints[EndpointKey(uProductId, uEndpoint)].submitFailures.push_back(nCode);
+}
+
+void EndNextTransfer(uint16_t uProductId, uint8_t uEndpoint, int nStatus)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.endpoints[EndpointKey(uProductId, uEndpoint)].endStatuses.push_back(nStatus);
+    state.changed.notify_all();
+}
+
+void FailEventHandling(int nCode)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.eventFailures.push_back(nCode);
+    state.changed.notify_all();
+}
+
+int OpenAttempts()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.nOpenAttempts;
+}
+
+int LiveContexts()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.nLiveContexts;
+}
+
+} // namespace UsbBoardSim
+
+// ---- the libusb-1.0 calls ----
+
+extern "C" {
+
+int LIBUSB_CALL libusb_init(libusb_context** ctx)
+{
+    if (ctx == nullptr)
+        return LIBUSB_ERROR_INVALID_PARAM;
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    *ctx = new libusb_context{0};
+    ++state.nLiveContexts;
+    return LIBUSB_SUCCESS;
+}
+
+void LIBUSB_CALL libusb_exit(libusb_context* ctx)
+{
+    if (ctx == nullptr)
+        return;
+    SimState& state = State();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        --state.nLiveContexts;
+    }
+    delete ctx;
+}
+
+void LIBUSB_CALL libusb_set_debug(libusb_context* ctx, int level)
+{
+    if (ctx != nullptr)
+        ctx->nLogLevel = level;
+}
+
+// The level itself is not read: the option's type undergoes promotion, so its arguments
+// cannot be walked portably, and the simulated devices log nothing anyway.
+int LIBUSB_CALL libusb_set_option(libusb_context* ctx, enum libusb_option option, ...)
+{
+    if (option == LIBUSB_OPTION_LOG_LEVEL && ctx != nullptr)
+        ctx->nLogLevel = LIBUSB_LOG_LEVEL_INFO;
+    return LIBUSB_SUCCESS;
+}
+
+libusb_device_handle* LIBUSB_CALL libusb_open_device_with_vid_pid(libusb_context* ctx, uint16_t vendor_id,
+                                                                  uint16_t product_id)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    ++state.nOpenAttempts;
+    if (state.attached.count(std::make_pair(vendor_id, product_id)) == 0)
+        return nullptr;
+    return new libusb_device_handle{ctx, product_id};
+}
+
+void LIBUSB_CALL libusb_close(libusb_device_handle* dev_handle)
+{
+    delete dev_handle;
+}
+
+int LIBUSB_CALL libusb_claim_interface(libusb_device_handle* dev_handle, int)
+{
+    if (dev_handle == nullptr)
+        return LIBUSB_ERROR_INVALID_PARAM;
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    std::deque<int>& failures = state.claimFailures[dev_handle->uProductId];
+    if (failures.empty())
+        return LIBUSB_SUCCESS;
+    const int nCode = failures.front();
+    failures.pop_front();
+    return nCode;
+}
+
+int LIBUSB_CALL libusb_release_interface(libusb_device_handle* dev_handle, int)
+{
+    return dev_handle != nullptr ? LIBUSB_SUCCESS : LIBUSB_ERROR_INVALID_PARAM;
+}
+
+struct libusb_transfer* LIBUSB_CALL libusb_alloc_transfer(int iso_packets)
+{
+    const size_t nSize = sizeof(libusb_transfer) +
+                         sizeof(libusb_iso_packet_descriptor) * static_cast<size_t>(iso_packets > 0 ? iso_packets : 0);
+    return static_cast<libusb_transfer*>(std::calloc(1, nSize));
+}
+
+void LIBUSB_CALL libusb_free_transfer(struct libusb_transfer* transfer)
+{
+    std::free(transfer);
+}
+
+int LIBUSB_CALL libusb_submit_transfer(struct libusb_transfer* transfer)
+{
+    if (transfer == nullptr || transfer->dev_handle == nullptr)
+        return LIBUSB_ERROR_INVALID_PARAM;
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    Endpoint& endpoint = state.endpoints[KeyOf(transfer)];
+    if (!endpoint.submitFailures.empty())
+    {
+        const int nCode = endpoint.submitFailures.front();
+        endpoint.submitFailures.pop_front();
+        return nCode;
+    }
+    for (const Submitted& entry : state.submitted)
+    {
+        if (entry.pTransfer == transfer)
+            return LIBUSB_ERROR_BUSY;
+    }
+    if (!IsIn(transfer->endpoint))
+        KeepWrite(state, transfer);
+    endpoint.nMaxInFlight = std::max(endpoint.nMaxInFlight, ++endpoint.nInFlight);
+    state.submitted.push_back({transfer, false});
+    state.changed.notify_all();
+    return LIBUSB_SUCCESS;
+}
+
+int LIBUSB_CALL libusb_cancel_transfer(struct libusb_transfer* transfer)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    for (Submitted& entry : state.submitted)
+    {
+        if (entry.pTransfer == transfer)
+        {
+            entry.bCancelled = true;
+            state.changed.notify_all();
+            return LIBUSB_SUCCESS;
+        }
+    }
+    return LIBUSB_ERROR_NOT_FOUND;
+}
+
+// Completes every transfer of the context that can end, waiting up to tv for the first.
+int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval* tv)
+{
+    SimState& state = State();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(tv != nullptr ? tv->tv_sec : 0) +
+                          std::chrono::microseconds(tv != nullptr ? tv->tv_usec : 0);
+    std::unique_lock<std::mutex> guard(state.lock);
+    bool bCompletedAny = false;
+    for (;;)
+    {
+        if (!state.eventFailures.empty())
+        {
+            const int nCode = state.eventFailures.front();
+            state.eventFailures.pop_front();
+            return nCode;
+        }
+        libusb_transfer* pReady = nullptr;
+        int nStatus = LIBUSB_TRANSFER_COMPLETED;
+        std::vector<uint8_t> data;
+        for (auto it = state.submitted.begin(); it != state.submitted.end(); ++it)
+        {
+            if (it->pTransfer->dev_handle->pContext != ctx || !TakeOutcome(state, *it, nStatus, data))
+                continue;
+            pReady = it->pTransfer;
+            state.submitted.erase(it);
+            break;
+        }
+        if (pReady == nullptr)
+        {
+            if (bCompletedAny || state.changed.wait_until(guard, deadline) == std::cv_status::timeout)
+                return LIBUSB_SUCCESS;
+            continue;
+        }
+        --state.endpoints[KeyOf(pReady)].nInFlight;
+        pReady->status = static_cast<libusb_transfer_status>(nStatus);
+        if (IsIn(pReady->endpoint))
+        {
+            const size_t nCopy = std::min(data.size(), static_cast<size_t>(pReady->length > 0 ? pReady->length : 0));
+            if (nCopy > 0)
+                std::memcpy(pReady->buffer, data.data(), nCopy);
+            pReady->actual_length = static_cast<int>(nCopy);
+        }
+        else
+        {
+            pReady->actual_length = nStatus == LIBUSB_TRANSFER_COMPLETED ? pReady->length : 0;
+        }
+        guard.unlock();
+        pReady->callback(pReady);
+        guard.lock();
+        bCompletedAny = true;
+    }
+}
+
+} // extern "C"

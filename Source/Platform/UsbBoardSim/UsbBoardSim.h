@@ -1,0 +1,68 @@
+// UsbBoardSim: the lane's USB hardware for tests. The library exports the libusb-1.0 calls
+// that the lane's USB code makes (init, exit, log level, open by ids, claim and release,
+// transfers, event handling with a time-out, close) and answers them from scripted
+// devices: the security-module board and the lane controllers, each known by its product
+// id. A test program links this library before libusb, so those calls land here.
+//
+// A device keeps every record written to it, checked (length and 8-bit sum), and answers
+// a system loopback (command 160 on the board's system port) with the same record. A test
+// queues records for a device's IN endpoints, whole or as pieces (7, 7, ..., 8), and can
+// make the next submission on an endpoint fail, end the next transfer on it with an error
+// status, or make event handling fail.
+//
+// Threads: every call here may come from any thread; one process-wide lock guards the
+// devices, and completion callbacks run inside libusb_handle_events_timeout without it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace UsbBoardSim
+{
+
+struct WrittenRecord
+{
+    std::vector<uint8_t> bytes; // as written: header, data and sum
+    bool bValid;                // length within 60 and the sum matches
+    std::chrono::steady_clock::time_point when;
+};
+
+// Forgets every device, record and scripted failure. Contexts in use stay valid.
+void Reset();
+// A device with these ids is present from now on; the board's and the controllers' ids
+// are in UsbDeviceIds.h.
+void Attach(uint16_t uVendorId, uint16_t uProductId);
+// The next claim of interface 0 on that device returns nCode (a negative libusb code).
+void FailClaim(uint16_t uProductId, int nCode);
+
+// A record (header, data, sum) for a device's IN endpoint; bytes as given, any length.
+void QueueRead(uint16_t uProductId, uint8_t uEndpoint, std::vector<uint8_t> bytes);
+// Records of command 7 holding nPiece data bytes each and a last one of command 8.
+void QueuePieces(uint16_t uProductId, uint8_t uEndpoint, uint8_t uAddress, const std::vector<uint8_t>& data,
+                 size_t nPiece = 60);
+// A whole record with its sum.
+std::vector<uint8_t> MakeRecord(uint8_t uAddress, uint8_t uCommand, const std::vector<uint8_t>& data);
+
+// The records written to a device's OUT endpoint, oldest first.
+std::vector<WrittenRecord> Written(uint16_t uProductId, uint8_t uEndpoint);
+// Waits until at least nCount records were written there; true when they were in time.
+bool WaitForWritten(uint16_t uProductId, uint8_t uEndpoint, size_t nCount, std::chrono::milliseconds limit);
+// The most transfers that were ever in flight together on that endpoint.
+int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint);
+
+// The next submission on that endpoint returns nCode (a negative libusb code).
+void FailNextSubmit(uint16_t uProductId, uint8_t uEndpoint, int nCode);
+// The next transfer on that endpoint (the one in flight, or the next submitted) ends
+// with that libusb transfer status.
+void EndNextTransfer(uint16_t uProductId, uint8_t uEndpoint, int nStatus);
+// The next call of libusb_handle_events_timeout returns nCode.
+void FailEventHandling(int nCode);
+
+// How many times a device was looked for by its ids.
+int OpenAttempts();
+// Contexts made by libusb_init and not yet given back with libusb_exit.
+int LiveContexts();
+
+} // namespace UsbBoardSim
