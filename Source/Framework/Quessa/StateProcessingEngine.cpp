@@ -768,4 +768,3 @@ void StateProcessingEngine::SetCurrentStateIsFinal(bool bFinal)
 {
     m_bIsFinalStateSet = bFinal;
 }
-
