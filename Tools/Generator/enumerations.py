@@ -13,6 +13,20 @@ Each body line is a number and a name, in declaration order. Numbers rise from l
 line (gaps are allowed) and are never negative, since -1 stands for no value. A name is
 both the enumerator and the text that stands for the value in documents, so it is written
 exactly as documents spell it.
+
+An enumeration may derive from a root enumeration described before it in the same file,
+to add the values of one variant (a lane type) above the root's:
+
+    enum MiniLaneItemHandlerStateEnum : ItemHandlerBaseStateEnum
+        14  NO_ACTIVE_TRANSACTION
+
+The derived class declares no value member of its own: its number lives in the root's
+m_Value, so code that holds a pointer to the root converts the derived values through
+the virtual StringOf and AssignValue. Its ContainedValues holds only its own values and
+its own VALUE_END_OF_LIST; the root's names come first in assignment by name, in the
+name of a value and in the list of names. Its numbers start above the root's last one
+and its names repeat none of the root's, so that every number and every name means one
+value of the class.
 """
 
 from descriptions import IDENTIFIER
@@ -41,11 +55,12 @@ class Value:
 
 
 class Enumeration:
-    def __init__(self, kind, name, comment, values):
+    def __init__(self, kind, name, comment, values, root=None):
         self.kind = kind
         self.name = name
         self.comment = comment
         self.values = values
+        self.root = root
         self.header_includes = kind.header_includes
         self.source_includes = kind.source_includes
 
@@ -60,16 +75,40 @@ class EnumerationKind:
     source_includes = ['"EnumerationValueTable.h"']
 
     def read(self, block):
-        if block.base is not None:
-            raise block.error(block.line_number,
-                              f"enumeration {block.name} takes no base class (it derives from TypedDataEnumeration)")
+        root = self._read_root(block)
         values = []
         names = {}
         for line in block.lines:
             values.append(self._read_value(block, line, values, names))
         if not values:
             raise block.error(block.line_number, f"enumeration {block.name} has no values")
-        return Enumeration(self, block.name, block.comment, values)
+        if root is not None:
+            self._check_above_root(block, root, values)
+        return Enumeration(self, block.name, block.comment, values, root)
+
+    def _read_root(self, block):
+        """The root enumeration a derived one names as its base; None for a root."""
+        if block.base is None:
+            return None
+        roots = {model.name: model for model in block.previous
+                 if isinstance(model, Enumeration) and model.root is None}
+        if block.base not in roots:
+            raise block.error(block.line_number,
+                              f"the base of enumeration {block.name} is a root enumeration described before it "
+                              f"in this file, not {block.base}")
+        return roots[block.base]
+
+    @staticmethod
+    def _check_above_root(block, root, values):
+        root_names = {value.name for value in root.values}
+        for value in values:
+            if value.name in root_names:
+                raise block.error(block.line_number,
+                                  f"{block.name} names '{value.name}', a value of its root {root.name}")
+        if values[0].number <= root.values[-1].number:
+            raise block.error(block.line_number,
+                              f"{block.name}: {values[0].name} = {values[0].number} is not above the last value "
+                              f"of its root {root.name} ({root.values[-1].name} = {root.values[-1].number})")
 
     @staticmethod
     def _read_value(block, line, values, names):
@@ -90,6 +129,8 @@ class EnumerationKind:
 
     def declaration(self, enum):
         """The class declaration for the header, with the number-based members inline."""
+        if enum.root is not None:
+            return self._derived_declaration(enum)
         c = enum.name
         lines = [f"// {text}".rstrip() for text in enum.comment]
         lines += [
@@ -153,21 +194,11 @@ class EnumerationKind:
 
     def definition(self, enum):
         """The name table and the text-based members for the source."""
+        if enum.root is not None:
+            return self._derived_definition(enum)
         c = enum.name
-        values = f"s_{c}Values"
         names = f"s_{c}Names"
-        lines = [
-            f"// {c}",
-            "",
-            "namespace",
-            "{",
-            f"constexpr EnumerationValue {values}[] = {{",
-        ]
-        lines += [f'    {{ {c}::{value.name}, "{value.name}" }},' for value in enum.values]
-        lines += [
-            "};",
-            f"constexpr EnumerationValueTable {names}({values});",
-            "} // namespace",
+        lines = self._name_table(enum) + [
             "",
             f"{c}::{c}() : m_Value(VALUE_UNKNOWN) {{}}",
             "",
@@ -206,6 +237,122 @@ class EnumerationKind:
             f"void {c}::AssignValue(LPCTSTR szValue)",
             "{",
             f"    m_Value = {names}.NumberOf(szValue);",
+            "}",
+        ]
+        return "\n".join(lines)
+
+    @staticmethod
+    def _name_table(enum):
+        """The constant table of the class's own names, private to the source."""
+        c = enum.name
+        values = f"s_{c}Values"
+        lines = [
+            f"// {c}",
+            "",
+            "namespace",
+            "{",
+            f"constexpr EnumerationValue {values}[] = {{",
+        ]
+        lines += [f'    {{ {c}::{value.name}, "{value.name}" }},' for value in enum.values]
+        lines += [
+            "};",
+            f"constexpr EnumerationValueTable s_{c}Names({values});",
+            "} // namespace",
+        ]
+        return lines
+
+    @staticmethod
+    def _derived_declaration(enum):
+        """A derived class: its own values, and the name operations that add them to the root's."""
+        c, r = enum.name, enum.root.name
+        lines = [f"// {text}".rstrip() for text in enum.comment]
+        lines += [
+            f"class {c} : public {r}",
+            "{",
+            "public:",
+            f"    // The values of this class above those of {r}, whose names and",
+            "    // VALUE_UNKNOWN it shares.",
+            "    enum ContainedValues : int32_t",
+            "    {",
+        ]
+        lines += [f"        {value.name} = {value.number}," for value in enum.values]
+        lines += [
+            f"        VALUE_END_OF_LIST = {enum.end_of_list}",
+            "    };",
+            "",
+            f"    {c}();",
+            f"    {c}(const int& nValue);",
+            f"    {c}(const ContainedValues& eValue);",
+            f"    {c}(LPCTSTR szValue);",
+            f"    {c}(const {c}& src) : {r}(src) {{}}",
+            f"    ~{c}() override;",
+            "",
+            f"    // By number and by name as {r}; the name forms reach this class's names.",
+            f"    using {r}::operator=;",
+            f"    {c}& operator=(const {c}& src)",
+            "    {",
+            "        m_Value = src.m_Value;",
+            "        return *this;",
+            "    }",
+            f"    {c}& operator=(const ContainedValues& eValue)",
+            "    {",
+            "        m_Value = eValue;",
+            "        return *this;",
+            "    }",
+            "",
+            "    zelkString StringOf() const override;",
+            "",
+            "    static void GetContainedValueList(std::vector<zelkString>& vecValues);",
+            "",
+            "protected:",
+            "    void AssignValue(LPCTSTR szValue) override;",
+            "};",
+        ]
+        return "\n".join(lines)
+
+    def _derived_definition(self, enum):
+        c, r = enum.name, enum.root.name
+        names = f"s_{c}Names"
+        lines = self._name_table(enum) + [
+            "",
+            f"{c}::{c}() {{}}",
+            "",
+            f"{c}::{c}(const int& nValue)",
+            f"    : {r}(nValue)",
+            "{",
+            "}",
+            "",
+            f"{c}::{c}(const ContainedValues& eValue)",
+            f"    : {r}(static_cast<int>(eValue))",
+            "{",
+            "}",
+            "",
+            f"{c}::{c}(LPCTSTR szValue)",
+            "{",
+            "    AssignValue(szValue);",
+            "}",
+            "",
+            f"{c}::~{c}() {{}}",
+            "",
+            f"zelkString {c}::StringOf() const",
+            "{",
+            f"    zelkString sName = {r}::StringOf();",
+            "    if (sName.empty())",
+            f"        sName = {names}.NameOf(m_Value);",
+            "    return sName;",
+            "}",
+            "",
+            f"void {c}::GetContainedValueList(std::vector<zelkString>& vecValues)",
+            "{",
+            f"    {r}::GetContainedValueList(vecValues);",
+            f"    {names}.AppendNames(vecValues);",
+            "}",
+            "",
+            f"void {c}::AssignValue(LPCTSTR szValue)",
+            "{",
+            f"    {r}::AssignValue(szValue);",
+            "    if (m_Value == VALUE_UNKNOWN)",
+            f"        m_Value = {names}.NumberOf(szValue);",
             "}",
         ]
         return "\n".join(lines)

@@ -490,3 +490,57 @@ class LongMembersTest(ScratchTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+# A root enumeration and one derived from it, in a description of their own.
+LANES = """\
+enum BaseStateEnum
+    1   STARTUP
+    2   IDLE
+
+enum FullStateEnum : BaseStateEnum
+    4   CONFUSED
+"""
+
+
+class DerivedEnumerationTest(ScratchTest):
+    def lanes(self, text):
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Lanes.txt", text)
+        return repository, repository.run()
+
+    def test_a_derived_enumeration_adds_its_names_to_its_roots(self):
+        repository, result = self.lanes(LANES)
+        self.assertEqual(0, result.returncode, result.stderr)
+        header = repository.read("Source/Lib/Generated/Lanes.h")
+        source = repository.read("Source/Lib/Generated/Lanes.cpp")
+        self.assertIn("class BaseStateEnum : public TypedDataEnumeration", header)
+        self.assertIn("class FullStateEnum : public BaseStateEnum", header)
+        derived = header[header.index("class FullStateEnum"):]
+        self.assertIn("        CONFUSED = 4,\n        VALUE_END_OF_LIST = 5\n", derived)
+        self.assertNotIn("VALUE_UNKNOWN = -1", derived)
+        self.assertNotIn("int32_t m_Value", derived)
+        self.assertIn("using BaseStateEnum::operator=;", derived)
+        for text in ("    zelkString sName = BaseStateEnum::StringOf();\n    if (sName.empty())\n"
+                     "        sName = s_FullStateEnumNames.NameOf(m_Value);",
+                     "    BaseStateEnum::GetContainedValueList(vecValues);\n"
+                     "    s_FullStateEnumNames.AppendNames(vecValues);",
+                     "    BaseStateEnum::AssignValue(szValue);\n    if (m_Value == VALUE_UNKNOWN)\n"
+                     "        m_Value = s_FullStateEnumNames.NumberOf(szValue);",
+                     "FullStateEnum::~FullStateEnum() {}"):
+            with self.subTest(text=text):
+                self.assertIn(text, source)
+
+    def test_faulty_derived_enumerations_are_refused(self):
+        cases = [
+            (LANES.replace(": BaseStateEnum", ": OtherEnum"), "a root enumeration described before it"),
+            (LANES + "\nenum DeeperEnum : FullStateEnum\n    9   DEEP\n", "not FullStateEnum"),
+            (LANES.replace("4   CONFUSED", "2   CONFUSED"), "is not above the last value of its root"),
+            (LANES.replace("4   CONFUSED", "4   IDLE"), "names 'IDLE', a value of its root BaseStateEnum"),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                _, result = self.lanes(text)
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertRegex(result.stderr, r"Lanes\.txt:\d+: ")
+                self.assertIn(message, result.stderr)

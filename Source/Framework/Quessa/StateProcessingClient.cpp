@@ -8,9 +8,12 @@
 #include "BasicClassFactoryType.h"
 #include "CaptureSupport.h"
 #include "FrameworkLoader.h"
+#include "DBAccessBase.h"
+#include "DataPacketManager.h"
 #include "QuessaFactory.h"
 #include "SimpleEventPacket.h"
 #include "StateActionDefType.h"
+#include "StateCacheQueryValues.h"
 #include "StateClassFactoryType.h"
 #include "StateProcessingEngine.h"
 #include "StateWorkerBase.h"
@@ -84,13 +87,34 @@ void StateProcessingClient::Initialize()
     m_TableOptions.Initialize("SystemStateOptions", Torvik::GetSystemConfigOptions());
 }
 
+bool StateProcessingClient::CachedTablesUsable()
+{
+    DataPacketManager query("TestTableReloadRequired", DBAccessBase::LANE_STORE_DB);
+    bool bRetry = false;
+    bool bDone = query.ExecuteQuery(bRetry);
+    if (!bDone && bRetry)
+        bDone = query.ExecuteQuery(bRetry);
+    if (!bDone)
+    {
+        CLIENT_TRACE(CAPTURE_LEVEL_NORMAL, "Test Reload query failed: %s", query.GetLastError().c_str());
+        return false;
+    }
+    long nReload = 1;
+    const bool bAnswered = StateCacheQueryValues::Long(&query, "ReloadRequired", nReload);
+    CLIENT_TRACE(CAPTURE_LEVEL_DEBUG, "Reload Tables Option: %ld", nReload);
+    return bAnswered && nReload == 0;
+}
+
 void StateProcessingClient::LoadStateTable()
 {
-    // The reload test of the database cache is made only with database support, which
-    // comes with the cache; without it every load is a fresh start.
-    const bool bFreshStart = true;
-    if (ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions())
-        pOptions->SetStringValue("HaveOptionsChanged", "true");
+    bool bFreshStart = true;
+    if (FrameworkLoader::DBSupportEnabled())
+        bFreshStart = !CachedTablesUsable();
+    if (bFreshStart)
+    {
+        if (ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions())
+            pOptions->SetStringValue("HaveOptionsChanged", "true");
+    }
     const zelkString strTable = GetInitializeString();
     CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Call LoadTables() : GetInitializeString() = '%s', GetUniqueName() = '%s'",
                  strTable.c_str(), GetUniqueName().c_str());

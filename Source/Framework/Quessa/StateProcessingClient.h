@@ -184,6 +184,9 @@ private:
     // The named list of pHolder, created empty when missing; null for an empty name.
     static StorageListBase* ListOf(ThreadBase* pHolder, const zelkString& strName);
     void LoadStateTable();
+    // The reload test of the database cache: true when the query "TestTableReloadRequired"
+    // answers "ReloadRequired" 0, so the table is rebuilt from the cache.
+    bool CachedTablesUsable();
     void RequestShutdown();
     // True when the loop is to end on this shutdown packet; false when it was posted again.
     bool FinishOnShutdown(EventPacket* pShutdown);

@@ -38,6 +38,8 @@ StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient)
     : Torvik(false), m_StateTable(false), m_ActionTable(false)
 {
     Construct(pClient);
+    if (FrameworkLoader::DBSupportEnabled())
+        MakeCacheQueries();
 }
 
 StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient, LPCTSTR szSubsystem,
@@ -47,6 +49,7 @@ StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient, LPC
     Construct(pClient);
     SetSubSystemName(szSubsystem);
     SetUniqueName(szUniqueName);
+    MakeCacheQueries();
 }
 
 void StateProcessingEngine::Construct(StateProcessingClient* pClient)
@@ -73,12 +76,12 @@ void StateProcessingEngine::Construct(StateProcessingClient* pClient)
         m_ScenarioTraceCapture.reset(pFactory->CreateNewCaptureSupport(true));
     }
     GenerateClassName("StateProcessingEngine");
-    // The cache queries come with the database cache; until then none is made.
 }
 
 StateProcessingEngine::~StateProcessingEngine()
 {
     m_pClient = nullptr;
+    DeleteCacheQueries();
 }
 
 void StateProcessingEngine::Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
@@ -146,9 +149,14 @@ bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCac
                  m_bCacheToDB ? "true" : "false");
     m_sStateTableName = strTable;
     m_sDBCacheIdentifier = szDBCacheIdentifier != nullptr ? szDBCacheIdentifier : "";
+    if (bFreshStart && m_bCacheToDB && CacheQueriesReady(m_InsertStateActionList))
+    {
+        ClearStoredTableDefinition();
+        ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading Fresh tables, clearing Old: %s / %s", m_sStateTableName.c_str(),
+                     m_sDBCacheIdentifier.c_str());
+    }
 
-    // Without the database cache a table is always read from configuration.
-    const bool bLoaded = bFreshStart && LoadStateTableDocument();
+    const bool bLoaded = bFreshStart ? LoadStateTableDocument() : LoadCachedStateTable();
     if (!bLoaded)
     {
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Error Loading State Table", GetCurrentState().c_str());
@@ -196,8 +204,7 @@ bool StateProcessingEngine::LoadStateTableDocument()
     if (!m_StateTable.Valid() || Table() == nullptr)
         return false;
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "state table [%s] loaded.", m_sStateTableName.c_str());
-    ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Cache Action Step Skipped: [%s/%s]", m_sStateTableName.c_str(),
-                 m_sDBCacheIdentifier.c_str());
+    CacheLoadedTable();
     return true;
 }
 
@@ -760,29 +767,4 @@ bool StateProcessingEngine::ReturnPreviousBaseState()
 void StateProcessingEngine::SetCurrentStateIsFinal(bool bFinal)
 {
     m_bIsFinalStateSet = bFinal;
-}
-
-// ---- Services that come with the database cache ----
-
-void StateProcessingEngine::CacheStateActions() {}
-void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType*, StateActionListType*, zelkString) {}
-bool StateProcessingEngine::RemoveCachedActions(bool)
-{
-    return false;
-}
-bool StateProcessingEngine::InternalCacheStateAction(zelkString, StateActionListType*)
-{
-    return false;
-}
-bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString, zelkString)
-{
-    return false;
-}
-bool StateProcessingEngine::UploadActionItem(ActionItemType*, int)
-{
-    return false;
-}
-int StateProcessingEngine::DeleteCachedActions(StateActionListType*, bool)
-{
-    return 0;
 }

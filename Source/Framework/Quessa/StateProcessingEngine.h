@@ -38,6 +38,7 @@ class StateDefinitionType;
 class StateTriggersListType;
 class StateProcessingClient;
 class VarInputType;
+class XMLDataWrapper;
 
 // The action item being called, as breakpoints and the state-action log see it.
 struct CurrentActionItem
@@ -136,7 +137,8 @@ protected:
     StateProcessingRootType m_StateTable;
     StateActionDefType m_ActionTable;
     StateProcessingClient* m_pClient;
-    // The cache queries; owned, none until the database cache exists.
+    // The cache queries; owned. The extract and clear queries share the insert query's
+    // connection and exist only while it is valid.
     DataPacketManager* m_InsertStateActionList;
     DataPacketManager* m_ExtractStateActionList;
     DataPacketManager* m_ClearStateActionList;
@@ -181,6 +183,25 @@ private:
     bool RunStateItem(bool bBefore);
     bool ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld);
     void RaiseNewState(bool InterruptProcessing);
+    // The database cache of state actions.
+    void MakeCacheQueries();
+    void DeleteCacheQueries();
+    static bool CacheQueriesReady(DataPacketManager* pQuery);
+    // A query for the moment on the insert query's connection; null without a valid one.
+    std::unique_ptr<DataPacketManager> NewCacheQuery(LPCTSTR szQuery);
+    void ClearStoredTableDefinition();
+    void SaveTableDefinition();
+    void CacheLoadedTable();
+    bool LoadCachedStateTable();
+    bool RebuildTableFromCache();
+    void LoadCachedTableNames(DataPacketManager* pDefinition);
+    int AddCachedTriggers(StateDefinitionType* pState, DataPacketManager* pTriggers);
+    bool CacheState(StateDefinitionType* pState);
+    bool CacheStateItem(const zelkString& strState, ActionItemType* pItem, LPCTSTR szEntryName);
+    int FetchCachedActionItems(StateDefinitionType* pState, StateActionListType* pList, const zelkString& sEntryName);
+    // False when fetching should stop after this row. pRow stays the caller's.
+    bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
+    bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

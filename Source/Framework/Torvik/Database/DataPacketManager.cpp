@@ -315,6 +315,7 @@ DataPacketManager::BindOutcome DataPacketManager::BindXMLParameter(const zelkStr
     if (bOutput)
         m_DataQuery = true;
     m_sXMLParmName = strName;
+    m_nXMLInputIndex = bOutput ? 0 : nIndex;
     m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nDataSize, 0)), 0);
     if (m_DBAccess->BindParameter(false, SQL_C_BINARY, SQL_BINARY, Direction(strDirection), m_XMLOutputBuffer.data(),
                                   static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), nIndex,
@@ -601,6 +602,11 @@ bool DataPacketManager::FillXMLBuffer(const std::string& strText)
     const size_t nCopy = std::min(strText.size(), m_XMLOutputBuffer.size() - 1);
     std::memcpy(m_XMLOutputBuffer.data(), strText.data(), nCopy);
     m_XMLInputLength = static_cast<SQLLEN>(nCopy);
+    if (m_nXMLInputIndex > 0 &&
+        m_DBAccess->BindParameter(false, SQL_C_BINARY, SQL_BINARY, SQL_PARAM_INPUT, m_XMLOutputBuffer.data(),
+                                  static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), m_nXMLInputIndex,
+                                  &m_XMLInputLength) != 0)
+        return false;
     return m_XMLOutputBuffer[0] != 0;
 }
 

@@ -183,6 +183,9 @@ private:
     // The length of the text in the XML buffer, which an "XML" input parameter is bound
     // with: without it the driver sends no value.
     SQLLEN m_XMLInputLength;
+    // The statement position of an "XML" input parameter (0: none), bound again with each
+    // new text: the SQLite driver keeps the length it saw at the first run.
+    int m_nXMLInputIndex = 0;
     std::vector<zelkString> m_OutputDataNames;
     SQLLEN m_pReturnedLengthList[RETURNED_LENGTH_SLOTS];
     zelkString m_DBConfigName;

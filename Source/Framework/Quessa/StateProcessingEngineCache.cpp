@@ -1,0 +1,569 @@
+// The engine's cache of state actions in the lane database: a fresh load stores every
+// action item, drops from memory the lists of the states marked CacheActions and saves
+// the table's three names; a later start can rebuild the skeleton of the table from the
+// database and fill each list the first time it is needed.
+//
+// Database failures never stop the engine: each is logged, and a disconnect while an item
+// is stored is tried once more.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ActionItemType.h"
+#include "DBAccessBase.h"
+#include "DataPacketManager.h"
+#include "FrameworkLoader.h"
+#include "StateActionListType.h"
+#include "StateCacheQueryValues.h"
+#include "StateDefinitionType.h"
+#include "StateProcessingEngine.h"
+#include "StateTableType.h"
+#include "StateTriggersListType.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+const char kPreStateTrigger[] = "PreStateTrigger";
+const char kPostStateTrigger[] = "PostStateTrigger";
+
+LPCTSTR BoolText(bool bValue)
+{
+    return bValue ? "true" : "false";
+}
+
+} // namespace
+
+#define CACHE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+
+// ---- The query managers ----
+
+void StateProcessingEngine::MakeCacheQueries()
+{
+    m_InsertStateActionList = new DataPacketManager("InsertStateActionEntry", DBAccessBase::LANE_STORE_DB);
+    if (!m_InsertStateActionList->Valid())
+        return;
+    m_ExtractStateActionList = NewCacheQuery("GetStateActionList").release();
+    m_ClearStateActionList = NewCacheQuery("ClearStateActionList").release();
+}
+
+void StateProcessingEngine::DeleteCacheQueries()
+{
+    // The sharing managers go before the one that owns their connection.
+    delete m_ExtractStateActionList;
+    delete m_ClearStateActionList;
+    delete m_InsertStateActionList;
+    m_ExtractStateActionList = nullptr;
+    m_ClearStateActionList = nullptr;
+    m_InsertStateActionList = nullptr;
+}
+
+bool StateProcessingEngine::CacheQueriesReady(DataPacketManager* pQuery)
+{
+    return pQuery != nullptr && pQuery->Valid();
+}
+
+std::unique_ptr<DataPacketManager> StateProcessingEngine::NewCacheQuery(LPCTSTR szQuery)
+{
+    if (!CacheQueriesReady(m_InsertStateActionList))
+        return nullptr;
+    return std::make_unique<DataPacketManager>(szQuery, m_InsertStateActionList->GetEnvHandle(),
+                                               m_InsertStateActionList->GetConHandle());
+}
+
+// ---- The table definition ----
+
+void StateProcessingEngine::ClearStoredTableDefinition()
+{
+    std::unique_ptr<DataPacketManager> pRemove = NewCacheQuery("RemoveTableDefinition");
+    if (pRemove == nullptr)
+        return;
+    pRemove->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    bool bRetry = false;
+    pRemove->ExecuteQuery(bRetry);
+}
+
+void StateProcessingEngine::SaveTableDefinition()
+{
+    std::unique_ptr<DataPacketManager> pInsert = NewCacheQuery("InsertTableDefinition");
+    std::unique_ptr<DataPacketManager> pRemove = NewCacheQuery("RemoveTableDefinition");
+    bool bRetry = false;
+    if (CacheQueriesReady(pRemove.get()))
+    {
+        pRemove->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Clearing State Table properties: %s/%s", m_sStateTableName.c_str(),
+                    m_sDBCacheIdentifier.c_str());
+        pRemove->ExecuteQuery(bRetry);
+    }
+    if (!CacheQueriesReady(pInsert.get()))
+        return;
+    StateTableType* pTable = Table();
+    pInsert->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    pInsert->SetStringParameter("ActionMap", pTable->GetActionMap().c_str());
+    pInsert->SetStringParameter("InitialState", pTable->GetInitialState().c_str());
+    pInsert->SetStringParameter("TriggerFilter", pTable->GetTriggerFilterName().c_str());
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading State Table properties: %s/%s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str());
+    if (!pInsert->ExecuteQuery(bRetry))
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Failed to save state info: %s / %s", m_sStateTableName.c_str(),
+                    m_sDBCacheIdentifier.c_str());
+}
+
+void StateProcessingEngine::CacheLoadedTable()
+{
+    if (!m_bCacheToDB)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Cache Action Step Skipped: [%s/%s]", m_sStateTableName.c_str(),
+                    m_sDBCacheIdentifier.c_str());
+        return;
+    }
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Caching state table actions: [%s]", m_sStateTableName.c_str());
+    CacheStateActions();
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "table actions Cached: [%s]", m_sStateTableName.c_str());
+    RemoveCachedActions(false);
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "(CacheActions = true )table actions removed: [%s]", m_sStateTableName.c_str());
+    if (CacheQueriesReady(m_InsertStateActionList))
+        SaveTableDefinition();
+}
+
+// ---- Rebuilding a table from the cache ----
+
+bool StateProcessingEngine::LoadCachedStateTable()
+{
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Initializing State Table Resources: %s/%s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str());
+    zelkString strSkeleton;
+    strSkeleton.Format("<StateProcessingRoot><StateTable Name=\"%s\"/></StateProcessingRoot>",
+                       m_sStateTableName.c_str());
+    XMLDataWrapper* pSkeleton = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strSkeleton.c_str(), true);
+    m_StateTable.LoadFromDataPacket(nullptr, pSkeleton, true);
+    if (!m_StateTable.Valid() || Table() == nullptr)
+        return false;
+    return RebuildTableFromCache();
+}
+
+bool StateProcessingEngine::RebuildTableFromCache()
+{
+    if (!CacheQueriesReady(m_InsertStateActionList))
+        return false;
+    std::unique_ptr<DataPacketManager> pDefinition = NewCacheQuery("GetTableDefinition");
+    std::unique_ptr<DataPacketManager> pStates = NewCacheQuery("GetStateNameList");
+    std::unique_ptr<DataPacketManager> pTriggers = NewCacheQuery("GetTriggerNameList");
+    if (CacheQueriesReady(pDefinition.get()))
+        LoadCachedTableNames(pDefinition.get());
+    if (!CacheQueriesReady(pStates.get()) || !CacheQueriesReady(pTriggers.get()))
+        return false;
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading State Table definitions: %s/%s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str());
+    pStates->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    pTriggers->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    int nStates = 0;
+    int nTriggers = 0;
+    bool bRetry = false;
+    if (pStates->ExecuteQuery(bRetry))
+    {
+        do
+        {
+            const zelkString strState = StateCacheQueryValues::Text(pStates.get(), "StateName");
+            long nCacheActions = 0;
+            StateCacheQueryValues::Long(pStates.get(), "CacheActions", nCacheActions);
+            if (strState.empty())
+                continue;
+            StateDefinitionType* pState = new StateDefinitionType(true);
+            pState->SetName(strState.c_str());
+            pState->SetCacheActions(nCacheActions != 0);
+            Table()->AddNewState(pState, strState);
+            ++nStates;
+            nTriggers += AddCachedTriggers(pState, pTriggers.get());
+        } while (pStates->GetNextDataRow());
+    }
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table definitions loaded: %s", m_sStateTableName.c_str());
+    return nStates > 0 && nTriggers > 0;
+}
+
+void StateProcessingEngine::LoadCachedTableNames(DataPacketManager* pDefinition)
+{
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading State Table properties: %s/%s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str());
+    pDefinition->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    bool bRetry = false;
+    if (!pDefinition->ExecuteQuery(bRetry) || pDefinition->GetQueryValues()->size() == 0)
+        return;
+    const zelkString strActionMap = StateCacheQueryValues::Text(pDefinition, "ActionMap");
+    const zelkString strTriggerFilter = StateCacheQueryValues::Text(pDefinition, "TriggerFilter");
+    const zelkString strInitialState = StateCacheQueryValues::Text(pDefinition, "InitialState");
+    Table()->SetActionMap(strActionMap.c_str());
+    Table()->SetTriggerFilterName(strTriggerFilter.c_str());
+    Table()->SetInitialState(strInitialState.c_str());
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading saved tables: StartState = %s, TriggerList = %s, ActionMap = %s",
+                strInitialState.c_str(), strTriggerFilter.c_str(), strActionMap.c_str());
+}
+
+int StateProcessingEngine::AddCachedTriggers(StateDefinitionType* pState, DataPacketManager* pTriggers)
+{
+    int nTriggers = 0;
+    pTriggers->SetStringParameter("StateName", pState->GetName().c_str());
+    bool bRetry = false;
+    if (!pTriggers->ExecuteQuery(bRetry))
+        return 0;
+    do
+    {
+        const zelkString strTrigger = StateCacheQueryValues::Text(pTriggers, "TriggerName");
+        long nTransient = 0;
+        StateCacheQueryValues::Long(pTriggers, "Transient", nTransient);
+        if (strTrigger.empty())
+            continue;
+        if (pState->GetStateTriggers() == nullptr)
+            pState->SetStateTriggers(new StateTriggersListType(true));
+        StateActionListType* pList = new StateActionListType(true);
+        pList->SetTrigger(strTrigger.c_str());
+        pList->SetTransient(nTransient != 0);
+        pList->SetActionListCached(true);
+        pState->GetStateTriggers()->AddNewStateAction(pList, strTrigger);
+        ++nTriggers;
+    } while (pTriggers->GetNextDataRow());
+    return nTriggers;
+}
+
+// ---- Storing action items ----
+
+void StateProcessingEngine::CacheStateActions()
+{
+    try
+    {
+        if (m_InsertStateActionList == nullptr || m_ClearStateActionList == nullptr)
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING,
+                        "[%s] Unable to perform Cache State Actions: one of the queries is not loaded",
+                        m_sStateTableName.c_str());
+            return;
+        }
+        if (!m_InsertStateActionList->Valid() || !m_ClearStateActionList->Valid() || m_sStateTableName.empty() ||
+            Table() == nullptr)
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] Unable to perform Cache State Actions: %s; %s",
+                        m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str(),
+                        m_ClearStateActionList->GetLastError().c_str());
+            return;
+        }
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading Actions for State table [%s/%s]", m_sStateTableName.c_str(),
+                    m_sDBCacheIdentifier.c_str());
+        m_ClearStateActionList->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+        m_InsertStateActionList->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+        bool bError = false;
+        for (int i = 0; i < Table()->GetStateLength() && !bError; ++i)
+        {
+            StateDefinitionType* pState = Table()->GetState(i);
+            if (pState != nullptr)
+                bError = !CacheState(pState);
+        }
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", BoolText(bError));
+    }
+    catch (...)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+    }
+}
+
+bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
+{
+    const zelkString strState = pState->GetName();
+    m_InsertStateActionList->SetIntegerParameter("CacheState", pState->GetCacheActions() ? 1 : 0);
+    if (StateTriggersListType* pTriggers = pState->GetStateTriggers())
+    {
+        for (int i = 0; i < pTriggers->GetStateActionLength(); ++i)
+        {
+            StateActionListType* pList = pTriggers->GetStateAction(i);
+            if (pList == nullptr)
+                continue;
+            if (InternalCacheStateAction(strState, pList))
+                pList->SetActionListCached(true);
+            else
+            {
+                CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Issue Caching actions for %s::%s", strState.c_str(),
+                            pList->GetTrigger().c_str());
+                Torvik::SetDataLoadFailure(true);
+            }
+        }
+    }
+    m_InsertStateActionList->SetStringParameter("StateName", strState.c_str());
+    return CacheStateItem(strState, pState->GetPreStateTrigger(), kPreStateTrigger) &&
+           CacheStateItem(strState, pState->GetPostStateTrigger(), kPostStateTrigger);
+}
+
+bool StateProcessingEngine::CacheStateItem(const zelkString& strState, ActionItemType* pItem, LPCTSTR szEntryName)
+{
+    if (pItem == nullptr || pItem->GetActionRef().empty())
+        return true;
+    RemoveStateActionDBEntry(strState, szEntryName);
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading %s for state %s", szEntryName, strState.c_str());
+    m_InsertStateActionList->SetStringParameter("TriggerName", szEntryName);
+    m_InsertStateActionList->SetIntegerParameter("Transient", 0);
+    return UploadActionItem(pItem, 1);
+}
+
+bool StateProcessingEngine::InternalCacheStateAction(zelkString sStateName, StateActionListType* pList)
+{
+    const zelkString strTrigger = pList->GetTrigger();
+    if (pList->GetActionItemLength() == 0)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL,
+                    "Internal Cache State Actions -- Skipping trigger [%s] due to empty action item list",
+                    strTrigger.c_str());
+        // The list is marked cached: rows an earlier configuration stored for this trigger
+        // would otherwise be fetched and run.
+        RemoveStateActionDBEntry(sStateName, strTrigger);
+        return true;
+    }
+    RemoveStateActionDBEntry(sStateName, strTrigger);
+    CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
+                strTrigger.c_str());
+    m_InsertStateActionList->SetStringParameter("TriggerName", strTrigger.c_str());
+    m_InsertStateActionList->SetStringParameter("StateName", sStateName.c_str());
+    m_InsertStateActionList->SetIntegerParameter("Transient", pList->GetTransient() ? 1 : 0);
+    for (int i = 0; i < pList->GetActionItemLength(); ++i)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Action Item: %s - %s - %d", sStateName.c_str(),
+                    strTrigger.c_str(), i + 1);
+        if (!UploadActionItem(pList->GetActionItem(i), i + 1))
+            return false;
+    }
+    return true;
+}
+
+bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
+{
+    if (pItem == nullptr)
+        return true;
+    std::unique_ptr<XMLDataWrapper> pXML(pItem->BuildAndReturnDataContent());
+    if (pXML == nullptr || !pXML->Loaded())
+        return true;
+    // A document that does not fit would leave the previous item's XML in the buffer.
+    if (!m_InsertStateActionList->SetOutputXMLDATA(pXML.get()))
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed due to DB error: %s!!!",
+                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex,
+                    m_InsertStateActionList->GetLastError().c_str());
+        return false;
+    }
+    m_InsertStateActionList->SetIntegerParameter("Index", nIndex);
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
+    {
+        bool bDisconnect = false;
+        if (m_InsertStateActionList->ExecuteQuery(bDisconnect))
+            return true;
+        if (!bDisconnect)
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed due to DB error: %s!!!",
+                        m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex,
+                        m_InsertStateActionList->GetLastError().c_str());
+            return false;
+        }
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s] State Action Caching failed due to DB disconnect: %s!!!",
+                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(),
+                    m_InsertStateActionList->GetLastError().c_str());
+    }
+    return false;
+}
+
+bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelkString sTriggerName)
+{
+    if (m_ClearStateActionList == nullptr)
+        return false;
+    m_ClearStateActionList->SetStringParameter("StateName", sStateName.c_str());
+    m_ClearStateActionList->SetStringParameter("TriggerName", sTriggerName.c_str());
+    CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Clearing Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
+                sTriggerName.c_str());
+    bool bDisconnect = false;
+    if (m_ClearStateActionList->ExecuteQuery(bDisconnect) || !bDisconnect)
+        return true;
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] State Action Caching failed due to DB disconnect: %s!!!",
+                m_sStateTableName.c_str(), m_ClearStateActionList->GetLastError().c_str());
+    return false;
+}
+
+// ---- Dropping cached items from memory ----
+
+bool StateProcessingEngine::RemoveCachedActions(bool bTransient)
+{
+    if (Table() == nullptr)
+        return false;
+    int nRemoved = 0;
+    for (int i = 0; i < Table()->GetStateLength(); ++i)
+    {
+        StateDefinitionType* pState = Table()->GetState(i);
+        StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
+        if (pTriggers == nullptr || !(bTransient || pState->GetCacheActions()))
+            continue;
+        for (int j = 0; j < pTriggers->GetStateActionLength(); ++j)
+        {
+            if (StateActionListType* pList = pTriggers->GetStateAction(j))
+                nRemoved += DeleteCachedActions(pList, bTransient);
+        }
+    }
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, " %d Actions Removed", nRemoved);
+    return true;
+}
+
+int StateProcessingEngine::DeleteCachedActions(StateActionListType* pList, bool bTransientOnly)
+{
+    if (!pList->GetActionListCached())
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Actions Removal skipped, data not cached: %s", pList->GetTrigger().c_str());
+        return 0;
+    }
+    if (bTransientOnly && !pList->GetTransient())
+        return 0;
+    std::vector<std::pair<zelkString, zelkString>> vItems;
+    for (int i = 0; i < pList->GetActionItemLength(); ++i)
+    {
+        if (ActionItemType* pItem = pList->GetActionItem(i))
+            vItems.emplace_back(pItem->GetIndex(), pItem->GetFeatureID());
+    }
+    for (const auto& item : vItems)
+        pList->RemoveActionItem(item.first, item.second);
+    return static_cast<int>(vItems.size());
+}
+
+// ---- Filling lists on first use ----
+
+void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
+                                                  zelkString sEntryName)
+{
+    if (!m_bCacheToDB)
+        return;
+    try
+    {
+        if (pState == nullptr)
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "LoadCachedActionItems called with a null state pointer");
+            return;
+        }
+        if (pList == nullptr && sEntryName.empty())
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "LoadCachedActionItems called with a null trigger pointer and empty custom");
+            return;
+        }
+        const zelkString strState = pState->GetName();
+        int nCount = 0;
+        if (m_sStateTableName.empty() || strState.empty() || !CacheQueriesReady(m_ExtractStateActionList))
+        {
+            if (pList == nullptr)
+            {
+                CACHE_TRACE(CAPTURE_LEVEL_WARNING, "General Error loading Cached Items: State = %s, Custom = %s",
+                            strState.c_str(), sEntryName.c_str());
+                return;
+            }
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "General Error loading Cached Items: State = %s, Trigger = %s",
+                        strState.c_str(), pList->GetTrigger().c_str());
+        }
+        else
+            nCount = FetchCachedActionItems(pState, pList, sEntryName);
+        if (pList != nullptr)
+            CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Successfully Loaded %d Action Items for: State = %s, Trigger = %s",
+                        nCount, strState.c_str(), pList->GetTrigger().c_str());
+        else if (nCount != 0)
+            CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Successfully Loaded Action Item for: State = %s, custom = %s",
+                        strState.c_str(), sEntryName.c_str());
+    }
+    catch (...)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception in LoadCachedActionItems",
+                    GetCurrentState().c_str());
+    }
+}
+
+int StateProcessingEngine::FetchCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
+                                                  const zelkString& sEntryName)
+{
+    const zelkString strState = pState->GetName();
+    if (pList != nullptr && sEntryName.empty())
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading Action Items for: State = %s, Trigger = %s", strState.c_str(),
+                    pList->GetTrigger().c_str());
+    else
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading Action Item for: State = %s, custom = %s", strState.c_str(),
+                    sEntryName.c_str());
+    m_ExtractStateActionList->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    m_ExtractStateActionList->SetStringParameter("StateName", strState.c_str());
+    m_ExtractStateActionList->SetStringParameter(
+        "TriggerName", (!sEntryName.empty() ? sEntryName : pList->GetTrigger()).c_str());
+    bool bRetry = false;
+    if (!m_ExtractStateActionList->ExecuteQuery(bRetry))
+        return 0;
+    int nCount = 0;
+    bool bMore = true;
+    while (bMore)
+    {
+        XMLDataWrapper* pRow = nullptr;
+        bMore = m_ExtractStateActionList->GetNextXMLDATA(pRow, true);
+        std::unique_ptr<XMLDataWrapper> pOwnedRow(pRow);
+        if (pRow == nullptr || !pRow->Loaded())
+        {
+            if (!sEntryName.empty() || pList == nullptr)
+                CACHE_TRACE(CAPTURE_LEVEL_DEBUG,
+                            "[--- %s ---] NULL XML Document returned on query for Custom State Action - %s -- This is "
+                            "ok if it is not defined",
+                            strState.c_str(), sEntryName.c_str());
+            else
+                CACHE_TRACE(CAPTURE_LEVEL_WARNING,
+                            "[--- %s ---] NULL XML Document returned on query for State Actions - %s",
+                            strState.c_str(), pList->GetTrigger().c_str());
+            break;
+        }
+        if (sEntryName.empty())
+            bMore = AddCachedRow(strState, pList, pRow) && bMore;
+        else if (sEntryName == kPreStateTrigger || sEntryName == kPostStateTrigger)
+            bMore = InstallCachedStateItem(pState, sEntryName, pRow) && bMore;
+        ++nCount;
+    }
+    return nCount;
+}
+
+bool StateProcessingEngine::AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow)
+{
+    xalanc::XalanNode* pNode = pRow->GetActiveQueryNode("//ActionItem", TRUE);
+    if (pNode == nullptr)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Invalid XML Document returned on query for State Actions - %s",
+                    strState.c_str(), pList->GetTrigger().c_str());
+        return false;
+    }
+    const zelkString strIndex = pRow->GetAttribValue(pNode, "Index");
+    CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Adding: %s - %s ", "ActionItem", strIndex.c_str());
+    pList->AddActionItem(pRow, pNode, strIndex);
+    // The row's document goes with this call; the item keeps what it read.
+    pList->ReleaseDocumentReference(pRow);
+    return true;
+}
+
+bool StateProcessingEngine::InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName,
+                                                   XMLDataWrapper* pRow)
+{
+    const bool bPre = sEntryName == kPreStateTrigger;
+    CACHE_TRACE(CAPTURE_LEVEL_DEBUG, bPre ? "Adding: PreStateTrigger-%s, " : "Adding: PostStateTrigger-%s, ",
+                sEntryName.c_str());
+    std::unique_ptr<ActionItemType> pItem(new ActionItemType(false));
+    pItem->SetContainerName(sEntryName.c_str());
+    xalanc::XalanNode* pNode = pRow->GetActiveQueryNode(bPre ? "//PreStateTrigger" : "//PostStateTrigger", TRUE);
+    if (pNode == nullptr)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING,
+                    bPre ? "[--- %s ---] Invalid XML Document returned on query for Pre State trigger"
+                         : "[--- %s ---] Invalid XML Document returned on query for Post State trigger",
+                    pState->GetName().c_str());
+        return false;
+    }
+    const bool bRead = pItem->SetContainedDataPtr(pRow, pNode, true, true);
+    pItem->ReleaseDocumentReference(pRow);
+    if (!bRead)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Error Adding %s: %s", sEntryName.c_str(), pItem->GetLastError().c_str());
+        return true;
+    }
+    if (bPre)
+        pState->SetPreStateTrigger(pItem.release());
+    else
+        pState->SetPostStateTrigger(pItem.release());
+    return true;
+}

@@ -1,0 +1,323 @@
+// The engine's cache of state actions on a real SQLite database through ODBC, with the
+// lane's own query document and schema script: what a fresh load stores and drops, how a
+// later start rebuilds the table and fills its lists on first use, and what happens when
+// the database cannot be used.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ActionItemType.h"
+#include "DataPacketManager.h"
+#include "FrameworkLoader.h"
+#include "LaneDatabaseFixture.h"
+#include "StateActionListType.h"
+#include "StateDefinitionType.h"
+#include "StateProcessingEngine.h"
+#include "StateTableType.h"
+#include "StateTriggersListType.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+std::string ReadLaneConfig(const char* szName)
+{
+    std::ifstream in(std::string(LANE_CONFIG_DIR) + "/" + szName);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// State "Sale" (CacheActions) holds a list of three whose Index attributes are not 1, 2, 3,
+// an empty list and entry and exit items; "Idle" is not cached and has one transient list.
+const char kTable[] =
+    "<StateProcessingRoot><StateTable Name='CacheTable' ActionMap='CacheActions' InitialState='Idle' "
+    "TriggerFilterName='CacheFilters'>"
+    "<State Name='Sale' CacheActions='true'>"
+    "<PreStateTrigger Index='1'><ActionRef>Rec</ActionRef><ActionData><Data Name='Tag'><Value>pre-Sale</Value>"
+    "</Data></ActionData></PreStateTrigger>"
+    "<StateTriggers>"
+    "<StateAction Trigger='ITEM'>"
+    "<ActionItem Index='5'><ActionRef>Rec</ActionRef><ActionData><Data Name='Tag'><Value>one</Value></Data>"
+    "</ActionData></ActionItem>"
+    "<ActionItem Index='7'><ActionRef>Rec</ActionRef><ActionData><Data Name='Tag'><Value>two</Value></Data>"
+    "</ActionData></ActionItem>"
+    "<ActionItem Index='9'><ActionRef>Goto</ActionRef><ActionData><Data Name='StateName'><Value>Idle</Value>"
+    "</Data></ActionData></ActionItem>"
+    "</StateAction>"
+    "<StateAction Trigger='VOID'></StateAction>"
+    "</StateTriggers>"
+    "<PostStateTrigger Index='1'><ActionRef>Rec</ActionRef><ActionData><Data Name='Tag'><Value>post-Sale</Value>"
+    "</Data></ActionData></PostStateTrigger>"
+    "</State>"
+    "<State Name='Idle'><PreStateTrigger Index='1'><ActionRef></ActionRef></PreStateTrigger><StateTriggers>"
+    "<StateAction Trigger='START' Transient='true'><ActionItem Index='1'><ActionRef>Goto</ActionRef>"
+    "<ActionData><Data Name='StateName'><Value>Sale</Value></Data></ActionData></ActionItem></StateAction>"
+    "</StateTriggers></State>"
+    "</StateTable></StateProcessingRoot>";
+
+// The XML of an item as it is stored, to compare a rebuilt item with the configured one.
+std::string ItemXML(ActionItemType* pItem)
+{
+    if (pItem == nullptr)
+        return "(none)";
+    std::unique_ptr<XMLDataWrapper> pXML(pItem->BuildAndReturnDataContent());
+    return pXML != nullptr ? std::string(pXML->GetContainedXML(TRUE, false).c_str()) : "(no XML)";
+}
+
+std::vector<std::string> ListXML(StateActionListType* pList)
+{
+    std::vector<std::string> vItems;
+    for (int i = 0; pList != nullptr && i < pList->GetActionItemLength(); ++i)
+        vItems.push_back(ItemXML(pList->GetActionItem(i)));
+    return vItems;
+}
+
+} // namespace
+
+class StateActionCacheTest : public LaneDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        LaneDatabaseFixture::SetUp();
+        FrameworkLoader::EnableDBSupport(true);
+        Torvik::SetDataLoadFailure(false);
+        std::string strQueries = ReadLaneConfig("DBConfig.xml");
+        // One more query to look at the stored rows.
+        strQueries.replace(strQueries.rfind("</TarviaDBConfig>"), std::string::npos,
+                           Query("StoredRows", "SELECT",
+                                 "SELECT StateName || '/' || TriggerName || '/' || ItemIndex || '/' || Transient || "
+                                 "'/' || CacheState FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex",
+                                 Parm("Row", "SQLVARCHAR", "RSCOLUMN", 1)) +
+                               "</TarviaDBConfig>");
+        m_configs = {{"DBConfig", strQueries},
+                     {"CacheTable", kTable},
+                     {"ConfigurationDefinition",
+                      DefinitionDocument(Definition("DBDisconnectSQLStateList", "string", "") +
+                                         Definition("DBDamagedSQLStateList", "string", "") +
+                                         Definition("DisableStateCachingFunction", "string", "") +
+                                         Definition("HaveOptionsChanged", "string", ""))}};
+        ServeConfigs(m_configs);
+        std::unique_ptr<ProbeStore> pStore = TrackedStore();
+        ASSERT_NE(nullptr, pStore);
+        Torvik::SetSystemConfigOptions(pStore.release());
+        const std::string strSchema = ReadLaneConfig("StateActionCache.sql");
+        std::string strStatement;
+        std::istringstream lines(strSchema);
+        for (std::string strLine; std::getline(lines, strLine);)
+        {
+            if (strLine.rfind("--", 0) == 0)
+                continue;
+            strStatement += strLine + "\n";
+            if (strLine.find(';') != std::string::npos)
+            {
+                RunSQL(strStatement);
+                strStatement.clear();
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        FrameworkLoader::EnableDBSupport(true);
+        Torvik::SetDataLoadFailure(false);
+        LaneDatabaseFixture::TearDown();
+    }
+
+    std::unique_ptr<StateProcessingEngine> Load(const char* szTable, bool bFreshStart, bool bExpected = true)
+    {
+        std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "CacheEngine"));
+        EXPECT_EQ(bExpected, pEngine->LoadTables(szTable, "LaneClient", bFreshStart));
+        return pEngine;
+    }
+
+    static std::vector<std::string> StoredRows()
+    {
+        DataPacketManager query("StoredRows", DBAccessBase::LANE_STORE_DB);
+        bool bRetry = false;
+        std::vector<std::string> vRows;
+        EXPECT_TRUE(query.ExecuteQuery(bRetry)) << query.GetLastError();
+        do
+        {
+            ParameterList::ParameterDataType* pRow = query.GetQueryValues()->ItemDataByName("Row");
+            if (pRow != nullptr && pRow->tcValue != nullptr && pRow->tcValue[0] != '\0')
+                vRows.push_back(pRow->tcValue);
+        } while (query.GetNextDataRow());
+        return vRows;
+    }
+
+    static StateActionListType* List(StateProcessingEngine* pEngine, const char* szState, const char* szTrigger)
+    {
+        StateDefinitionType* pState = pEngine->GetStateTable()->GetStateTable()->GetState(zelkString(szState));
+        if (pState == nullptr || pState->GetStateTriggers() == nullptr)
+            return nullptr;
+        return pState->GetStateTriggers()->GetStateAction(zelkString(szTrigger));
+    }
+
+    static StateDefinitionType* State(StateProcessingEngine* pEngine, const char* szState)
+    {
+        return pEngine->GetStateTable()->GetStateTable()->GetState(zelkString(szState));
+    }
+
+    std::map<std::string, std::string> m_configs;
+};
+
+TEST_F(StateActionCacheTest, AFreshLoadStoresEveryItemByPositionAndDropsTheCachedStatesLists)
+{
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
+                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
+              StoredRows());
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    EXPECT_TRUE(pItems->GetActionListCached());
+    EXPECT_EQ(0, pItems->GetActionItemLength());
+    // The state not marked CacheActions keeps its items.
+    StateActionListType* pStart = List(pEngine.get(), "Idle", "START");
+    ASSERT_NE(nullptr, pStart);
+    EXPECT_TRUE(pStart->GetActionListCached());
+    EXPECT_EQ(1, pStart->GetActionItemLength());
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+
+    // First use fills the list again, under the items' own Index attributes.
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
+    ASSERT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_EQ("5", pItems->GetActionItem(0)->GetIndex());
+    EXPECT_EQ("9", pItems->GetActionItem(2)->GetIndex());
+    EXPECT_EQ("Goto", pItems->GetActionItem(2)->GetActionRef());
+}
+
+TEST_F(StateActionCacheTest, ACachedStartRebuildsTheSameTableFromTheDatabase)
+{
+    std::unique_ptr<StateProcessingEngine> pFresh;
+    // The configured table, kept whole to compare with.
+    {
+        FrameworkLoader::EnableDBSupport(false);
+        pFresh = Load("CacheTable", true);
+        FrameworkLoader::EnableDBSupport(true);
+    }
+    Load("CacheTable", true);
+    // The configuration is gone: the cached start must not need it.
+    m_configs.erase("CacheTable");
+    ServeConfigs(m_configs);
+    std::unique_ptr<StateProcessingEngine> pCached = Load("CacheTable", false);
+
+    StateTableType* pTable = pCached->GetStateTable()->GetStateTable();
+    EXPECT_EQ("Idle", pTable->GetInitialState());
+    EXPECT_EQ("CacheActions", pTable->GetActionMap());
+    EXPECT_EQ("CacheFilters", pTable->GetTriggerFilterName());
+    EXPECT_TRUE(State(pCached.get(), "Sale")->GetCacheActions());
+    EXPECT_FALSE(State(pCached.get(), "Idle")->GetCacheActions());
+    EXPECT_TRUE(List(pCached.get(), "Idle", "START")->GetTransient());
+    for (const auto& trigger : std::vector<std::pair<const char*, const char*>>{{"Sale", "ITEM"}, {"Idle", "START"}})
+    {
+        StateActionListType* pList = List(pCached.get(), trigger.first, trigger.second);
+        ASSERT_NE(nullptr, pList) << trigger.second;
+        EXPECT_TRUE(pList->GetActionListCached());
+        EXPECT_EQ(0, pList->GetActionItemLength());
+        pCached->LoadCachedActionItems(State(pCached.get(), trigger.first), pList, "");
+        EXPECT_EQ(ListXML(List(pFresh.get(), trigger.first, trigger.second)), ListXML(pList)) << trigger.second;
+    }
+    StateDefinitionType* pSale = State(pCached.get(), "Sale");
+    ASSERT_EQ(nullptr, pSale->GetPreStateTrigger());
+    pCached->LoadCachedActionItems(pSale, nullptr, "PreStateTrigger");
+    pCached->LoadCachedActionItems(pSale, nullptr, "PostStateTrigger");
+    EXPECT_EQ(ItemXML(State(pFresh.get(), "Sale")->GetPreStateTrigger()), ItemXML(pSale->GetPreStateTrigger()));
+    EXPECT_EQ(ItemXML(State(pFresh.get(), "Sale")->GetPostStateTrigger()), ItemXML(pSale->GetPostStateTrigger()));
+    // An entry item with no ActionRef was never stored: nothing is installed.
+    pCached->LoadCachedActionItems(State(pCached.get(), "Idle"), nullptr, "PreStateTrigger");
+    EXPECT_EQ(nullptr, State(pCached.get(), "Idle")->GetPreStateTrigger());
+}
+
+TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsRows)
+{
+    // An earlier configuration stored an item for the trigger that is now empty.
+    RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 1, 'Sale', 'VOID', 0, 1, "
+           "'<ActionItem Index=\"1\"><ActionRef>Rec</ActionRef></ActionItem>')");
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    StateActionListType* pVoid = List(pEngine.get(), "Sale", "VOID");
+    ASSERT_NE(nullptr, pVoid);
+    EXPECT_TRUE(pVoid->GetActionListCached());
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pVoid, "");
+    EXPECT_EQ(0, pVoid->GetActionItemLength());
+    for (const std::string& strRow : StoredRows())
+        EXPECT_EQ(std::string::npos, strRow.find("VOID")) << strRow;
+}
+
+TEST_F(StateActionCacheTest, RemovingTransientActionsEmptiesOnlyTheTransientLists)
+{
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
+    ASSERT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_TRUE(pEngine->RemoveCachedActions(true));
+    EXPECT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_EQ(0, List(pEngine.get(), "Idle", "START")->GetActionItemLength());
+    EXPECT_TRUE(List(pEngine.get(), "Idle", "START")->GetActionListCached());
+}
+
+TEST_F(StateActionCacheTest, CachingSwitchedOffLeavesTheDatabaseUntouched)
+{
+    struct Case
+    {
+        const char* szTable;
+        const char* szDisable;
+    } cases[] = {{"CacheTable~DoNotCache", ""}, {"CacheTable", "Yes"}};
+    for (const Case& c : cases)
+    {
+        SetOption("DisableStateCachingFunction", c.szDisable);
+        // A cached start is turned into a fresh one when caching is disabled.
+        std::unique_ptr<StateProcessingEngine> pEngine = Load(c.szTable, c.szDisable[0] == '\0');
+        EXPECT_TRUE(StoredRows().empty()) << c.szTable;
+        EXPECT_EQ(3, List(pEngine.get(), "Sale", "ITEM")->GetActionItemLength()) << c.szTable;
+        EXPECT_FALSE(List(pEngine.get(), "Sale", "ITEM")->GetActionListCached()) << c.szTable;
+    }
+}
+
+TEST_F(StateActionCacheTest, ACachedStartWithoutUsableQueriesOrRowsFailsToLoad)
+{
+    // No rows stored for the identifier.
+    Load("CacheTable", false, false);
+    // No database support: no queries at all.
+    FrameworkLoader::EnableDBSupport(false);
+    std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr));
+    EXPECT_FALSE(pEngine->LoadTables("CacheTable", "LaneClient", false));
+}
+
+TEST_F(StateActionCacheTest, ADatabaseThatCannotBeOpenedLeavesTheFreshTableInMemory)
+{
+    RunSQL("DROP TABLE StateActionCache");
+    // Remove the data source: nothing can be opened.
+    std::ofstream(m_root / "odbc.ini") << "";
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    EXPECT_FALSE(pItems->GetActionListCached());
+    EXPECT_EQ(3, pItems->GetActionItemLength());
+}
+
+TEST_F(StateActionCacheTest, AReadOnlyDatabaseFailsTheUploadsButNotTheLoad)
+{
+    Load("CacheTable", true);
+    // File modes do not bind the superuser: there the tables refuse every change instead.
+    if (geteuid() == 0)
+        for (const char* szTable : {"StateActionCache", "StateTableDefinition"})
+            for (const char* szEvent : {"INSERT", "DELETE", "UPDATE"})
+                RunSQL(std::string("CREATE TRIGGER ReadOnly") + szEvent + szTable + " BEFORE " + szEvent + " ON " +
+                       szTable + " BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+    std::filesystem::permissions(m_root / "lane.db", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    EXPECT_FALSE(pItems->GetActionListCached());
+    EXPECT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_TRUE(Torvik::GetDataLoadFailure());
+}
