@@ -79,7 +79,7 @@ protected:
                   "<OutputDataSize>200</OutputDataSize>") +
             Query("addDoc", "INPUT", "INSERT INTO docs (id, xml) VALUES (?, ?)",
                   Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
-            Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND 1 = (SELECT 1 UNION SELECT 2)",
+            Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND abs(-9223372036854775807 - 1) &gt; 0",
                   Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>");
         ServeConfigs({{"DBConfig", "<TarviaDBConfig>" + strQueries + "</TarviaDBConfig>"},
                       {"ConfigurationDefinition",
@@ -365,4 +365,18 @@ TEST_F(DBRequestTest, StandaloneOperationRunsQueriesOnTheCallersThread)
     std::unique_ptr<XMLDataWrapper> result(pResult);
     ASSERT_NE(nullptr, pResult);
     EXPECT_EQ("2", pResult->GetDataStr("/Item/Id", TRUE));
+}
+
+TEST_F(DBRequestTest, AFailedQueryAnswersWithTheFailureDocumentAlsoWithAnInputDocument)
+{
+    StartTree();
+    Post(XMLRequest("broken"));
+    Post(XMLRequest("broken", "<Input><Id>9</Id></Input>"));
+    for (size_t n : {1u, 2u})
+    {
+        const Answer answer = WaitForAnswer(n);
+        EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, answer.strId);
+        EXPECT_NE(std::string::npos, answer.strDocument.find("integer overflow")) << answer.strDocument;
+        EXPECT_NE(std::string::npos, answer.strDocument.find("|false||")) << answer.strDocument;
+    }
 }
