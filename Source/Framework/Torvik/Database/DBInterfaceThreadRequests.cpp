@@ -1,0 +1,524 @@
+// DBInterfaceThread: the request path. The queue loop, the control packets, one request
+// and its answer, running one query with its reconnection and retry, the answer document
+// and the output parameters.
+#include <memory>
+
+#include "DBInterfaceListType.h"
+#include "DBInterfaceThread.h"
+#include "DBInterfaceType.h"
+#include "DataPacketManager.h"
+#include "DataProcessorMethodListType.h"
+#include "DataProcessorMethodType.h"
+#include "DataRequestPacket.h"
+#include "DataResultProcessorBase.h"
+#include "EventPacket.h"
+#include "ParameterList.h"
+#include "SimpleEventPacket.h"
+#include "SupportFunc.h"
+#include "ThesselFactory.h"
+#include "ThreadBaseCapture.h"
+#include "TypedDataContainer.h"
+#include "XMLDataWrapper.h"
+#include "XMLRequestPacket.h"
+
+namespace
+{
+
+// The failure document's frame; the error and retry texts are set as element text, so a
+// driver text holding markup characters keeps the document well-formed.
+const char kFailureFrame[] = "<DBRequestResponse><DBResponse>Query Failed</DBResponse><DBError/><RetryRequest/>"
+                             "</DBRequestResponse>";
+const char kNotInitialized[] = "DBManager Not Initialized";
+
+bool IsLoaded(XMLDataWrapper* pDoc)
+{
+    return pDoc != nullptr && pDoc->Loaded();
+}
+
+void AddOwnedDocument(ParameterList* pList, XMLDataWrapper* pDoc)
+{
+    if (pDoc != nullptr)
+        pList->Add(pDoc, "", true);
+}
+
+} // namespace
+
+void DBInterfaceThread::Initialize()
+{
+    try
+    {
+        m_dbConfig.InitializeConfig(GetInitializeString().c_str(), nullptr);
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in DBInterfaceThread::Initialize");
+    }
+}
+
+void DBInterfaceThread::ThreadQueueImpl()
+{
+    InitializeDBConnection(false);
+    for (;;)
+    {
+        EventPacket* pEvent = m_Eventque.dequeue(true);
+        if (pEvent == nullptr)
+            continue;
+        const zelkString strId = pEvent->GetPacketID();
+        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+        {
+            m_bShutdownInProgress = true;
+            delete pEvent;
+            break;
+        }
+        if (strId == REFRESH_CONTAINERS_EVENT)
+            RefreshContainers();
+        else
+            HandleEvent(pEvent);
+        delete pEvent;
+    }
+    // Requests queued behind the shut-down still run (a write still reaches the database);
+    // their answers are not posted.
+    while (EventPacket* pEvent = m_Eventque.dequeue(false))
+    {
+        HandleEvent(pEvent);
+        delete pEvent;
+    }
+}
+
+void DBInterfaceThread::HandleEvent(EventPacket* evt)
+{
+    const zelkString strId = evt->GetPacketID();
+    const zelkString strSource = evt->GetSourceName();
+    THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "DBInterfaceThread Received Event: %s, %s", strId.c_str(),
+                   strSource.c_str());
+    EventPacket* pAnswer = nullptr;
+    if (strId == DataRequestPacket::DATA_REQUEST_PACKET)
+    {
+        if (DataRequestPacket* pRequest = dynamic_cast<DataRequestPacket*>(evt))
+            pAnswer = ProcessDBRequest(pRequest);
+    }
+    else if (strId == XMLRequestPacket::XML_REQUEST_PACKET)
+    {
+        if (XMLRequestPacket* pRequest = dynamic_cast<XMLRequestPacket*>(evt))
+            pAnswer = ProcessDBRequest(pRequest);
+    }
+    else
+        pAnswer = AnswerControlPacket(evt);
+    if (pAnswer != nullptr)
+        PostAnswer(strSource.c_str(), pAnswer);
+}
+
+EventPacket* DBInterfaceThread::AnswerControlPacket(EventPacket* pEvt)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const zelkString strId = pEvt->GetPacketID();
+    const zelkString strName = GetUniqueName();
+    if (strId == EventPacket::THREAD_NOTIFY_PACKET_ID)
+        return pFactory->GetNewSimpleEventPacket(EventPacket::THREAD_NOTIFY_PACKET_ID, strName.c_str(), strName.c_str());
+    if (strId == EventPacket::INTERFACE_READY_PACKET_ID)
+        return pFactory->GetNewSimpleEventPacket(EventPacket::INTERFACE_READY_PACKET_ID, strName.c_str());
+    if (strId == DB_INTERFACE_CLOSE_CONNECTIONS)
+    {
+        if (!m_bDBConnectionsActive)
+            return nullptr;
+        ReleaseDBConnections();
+        return pFactory->GetNewEventPacket(DB_INTERFACE_CONNECTIONS_CLOSED, strName.c_str());
+    }
+    if (strId == DB_INTERFACE_OPEN_CONNECTIONS)
+    {
+        if (m_bDBConnectionsActive || ReOpenDBConnections())
+            return pFactory->GetNewEventPacket(DB_INTERFACE_CONNECTIONS_OPENED, strName.c_str());
+        SendFailedConnectionMsg(pEvt->GetSourceName().c_str());
+    }
+    return nullptr;
+}
+
+void DBInterfaceThread::PostAnswer(const char* szTarget, EventPacket* pAnswer)
+{
+    if (m_bShutdownInProgress)
+    {
+        delete pAnswer;
+        return;
+    }
+    PostProxyMessage(szTarget, pAnswer);
+}
+
+DataRequestPacket* DBInterfaceThread::ProcessDBRequest(DataRequestPacket* pData)
+{
+    DataRequestPacket* pAnswer = nullptr;
+    try
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Process Data Request, Source = %s",
+                       pData->GetSourceName().c_str());
+        ParameterList extra;
+        pData->GetCustomProperties(extra);
+        ParameterList outputs;
+        XMLDataWrapper* pResult = nullptr;
+        if (!ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(), &extra,
+                            pData->GetContainedDataPtr(), pResult, &outputs, pData->GetSourceName().c_str()))
+            return nullptr;
+        std::unique_ptr<XMLDataWrapper> result(pResult);
+        pAnswer = dynamic_cast<DataRequestPacket*>(pData->ClonePacket());
+        if (pAnswer == nullptr)
+            return nullptr;
+        pAnswer->SetPacketID(DataRequestPacket::DATA_RESPONSE_PACKET);
+        // Without a data object the answer has nowhere to carry the document.
+        TypedDataContainer* pContainer = pAnswer->GetContainedData();
+        if (pContainer != nullptr && result != nullptr)
+            pContainer->SetContainedDataPtr(result.release(), nullptr, false, false);
+        AddParametersToEvent(pAnswer, &outputs);
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ProcessDBRequest");
+    }
+    return pAnswer;
+}
+
+XMLRequestPacket* DBInterfaceThread::ProcessDBRequest(XMLRequestPacket* pData)
+{
+    XMLRequestPacket* pAnswer = nullptr;
+    try
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Process XML  Data Request, Source = %s",
+                       pData->GetSourceName().c_str());
+        ParameterList extra;
+        pData->GetCustomProperties(extra);
+        ParameterList outputs;
+        XMLDataWrapper* pResult = nullptr;
+        if (!ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(), &extra,
+                            pData->GetContainedDataPtr(), pResult, &outputs, pData->GetSourceName().c_str()))
+            return nullptr;
+        std::unique_ptr<XMLDataWrapper> result(pResult);
+        pAnswer = dynamic_cast<XMLRequestPacket*>(pData->ClonePacket());
+        if (pAnswer == nullptr)
+            return nullptr;
+        pAnswer->SetPacketID(XMLRequestPacket::XML_RESPONSE_PACKET);
+        pAnswer->SetContainedDataPtr(result.release(), true);
+        AddParametersToEvent(pAnswer, &outputs);
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ProcessDBRequest");
+    }
+    return pAnswer;
+}
+
+bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkString& sRequestType,
+                                       ParameterList* pParmsList, ParameterList* pExtraList, XMLDataWrapper* pInput,
+                                       XMLDataWrapper*& pResult, ParameterList* pParameters, const char* szSource)
+{
+    pResult = nullptr;
+    bool bResult = true;
+    try
+    {
+        std::unique_ptr<ParameterList> pList(new ParameterList());
+        ParameterList* pRetrieved = pList.get();
+        if (InternalExecuteQuery(sRequestID, sRequestType, pParmsList, pInput, pRetrieved, pParameters, szSource))
+            pResult = BuildResultXML(sRequestType, pRetrieved, pExtraList);
+        else
+            bResult = false;
+        if (!m_bStandaloneOperation && pResult != nullptr)
+        {
+            CaptureSupport* pCapture = GetCaptureSupport();
+            if (pCapture != nullptr)
+                pCapture->DebugCaptureXMLContent(pResult, 0, __FILE__, __LINE__,
+                                                 "DB request - %s - generated response: RequestID = %s:  ",
+                                                 sRequestType.c_str(), sRequestID.c_str());
+        }
+        pList->Clear();
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ExecuteDBQuery");
+    }
+    return bResult;
+}
+
+void DBInterfaceThread::AddFailureDocument(ParameterList* pList, const zelkString& sError, const char* szRetry)
+{
+    XMLDataWrapper* pDoc = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(kFailureFrame, false);
+    if (pDoc == nullptr)
+        return;
+    pDoc->SetDataStr("DBError", sError.c_str(), TRUE);
+    pDoc->SetDataStr("RetryRequest", szRetry, TRUE);
+    AddOwnedDocument(pList, pDoc);
+}
+
+bool DBInterfaceThread::Reconnect(const char* szSource)
+{
+    ReleaseDBConnections();
+    if (ReOpenDBConnections())
+        return true;
+    SendFailedConnectionMsg(szSource);
+    return false;
+}
+
+bool DBInterfaceThread::OfflineResult(DataPacketManager* pManager, XMLDataWrapper* pInput, ParameterList* pList,
+                                      const zelkString& sRequestType, const zelkString& sRequestID)
+{
+    if (pManager == nullptr || !pManager->SupportOfflineDB() || pManager->GetInputQuery())
+        return false;
+    if (IsLoaded(pInput))
+        AddOwnedDocument(pList, pInput->Clone());
+    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                   "DB request - %s - No Record Retrieved due to invalid connection: RequestID = %s.",
+                   sRequestType.c_str(), sRequestID.c_str());
+    return true;
+}
+
+void DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog)
+{
+    ParameterList* pQueryValues = pManager->GetQueryValues();
+    if (pQueryValues == nullptr || pList == nullptr)
+        return;
+    // Names first: binding refreshes the manager's list.
+    std::vector<zelkString> vNames;
+    for (unsigned int i = 0; i < pQueryValues->size(); ++i)
+        vNames.push_back(pQueryValues->ItemData(i)->ElementName);
+    for (const zelkString& sName : vNames)
+    {
+        ParameterList::ParameterDataType* pValue = pList->ItemDataByName(sName.c_str());
+        if (pValue == nullptr)
+            continue;
+        zelkString sPart;
+        if (pValue->dcType == ParameterList::dcString)
+        {
+            pManager->SetStringParameter(sName.c_str(), pValue->strValue.c_str());
+            sPart.Format(" %s=%s", sName.c_str(), pValue->strValue.c_str());
+        }
+        else if (pValue->dcType == ParameterList::dcInt)
+        {
+            pManager->ResetParameter(pValue);
+            sPart.Format(" %s=%d", sName.c_str(), pValue->iValue);
+        }
+        strLog += sPart;
+    }
+}
+
+bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const zelkString& sRequestType,
+                                             ParameterList* pList, XMLDataWrapper* pInput,
+                                             ParameterList*& pRetrievedDataList, ParameterList* pParameters,
+                                             const char* szSource)
+{
+    bool bResult = true;
+    try
+    {
+        DataPacketManager* pManager = GetActiveDPM(sRequestType);
+        if (pManager == nullptr)
+        {
+            // No manager even after a rebuild (or a name no entry configures): reconnecting
+            // cannot help, the requester learns that the query is not available.
+            AddFailureDocument(pRetrievedDataList, kNotInitialized, "true");
+            return true;
+        }
+        if (!pManager->Valid())
+        {
+            if (!Reconnect(szSource))
+                return OfflineResult(pManager, pInput, pRetrievedDataList, sRequestType, sRequestID);
+            if (!pManager->Valid())
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DataManager For Request Type %s Not loaded: %s !!!",
+                               sRequestType.c_str(), pManager->GetLastError().c_str());
+                AddFailureDocument(pRetrievedDataList, kNotInitialized, "true");
+                return true;
+            }
+        }
+
+        const char* szRetry = "false";
+        bool bRetry = true;
+        bool bExecuted = false;
+        zelkString strLog;
+        for (int nAttempt = 0; bRetry && nAttempt < 2; ++nAttempt)
+        {
+            strLog.Format("DBInterfaceThread Execute Query %s: ", sRequestType.c_str());
+            BindRequestValues(pManager, pList, strLog);
+            if (!pManager->GetInputQuery())
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Executing Output only query.");
+            else if (pManager->GetXMLParmBound())
+            {
+                bResult = false;
+                if (IsLoaded(pInput))
+                {
+                    CaptureSupport* pCapture = GetCaptureSupport();
+                    if (pCapture != nullptr)
+                        pCapture->DebugCaptureXMLContent(pInput, 0, __FILE__, __LINE__, "Input XML Bound: ");
+                    pManager->SetOutputXMLDATA(pInput);
+                }
+                else
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL,
+                                   "DB request - %s - Input Query Specified, but no data provided: RequestID = %s.  "
+                                   "May actually be a not found scenario.",
+                                   sRequestType.c_str(), sRequestID.c_str());
+            }
+            else
+            {
+                bResult = false;
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Executing Input query with no bound XML Parameter");
+            }
+
+            bExecuted = pManager->ExecuteQuery(bRetry);
+            if (bRetry || !bExecuted)
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "ExecuteQuery():: GetLastError = '%s'",
+                               pManager->GetLastError().c_str());
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "InternalExecuteQuery::ExecuteQuery Set bRetry to true");
+            }
+            if (pManager->DatabaseDamaged())
+                m_DatabaseDamaged = true;
+            if (bRetry)
+            {
+                if (!Reconnect(szSource))
+                    return OfflineResult(pManager, pInput, pRetrievedDataList, sRequestType, sRequestID);
+                szRetry = "true";
+            }
+        }
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "%s", strLog.c_str());
+
+        if (bExecuted)
+        {
+            if (pManager->GetInputQuery())
+                return false;
+            for (bool bMore = true; bMore;)
+            {
+                XMLDataWrapper* pRow = nullptr;
+                bMore = pManager->GetNextXMLDATA(pRow, false);
+                if (pRow == nullptr)
+                    break;
+                if (!pRow->Loaded())
+                {
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Bad XML returned from query, query aborted: !!!");
+                    delete pRow;
+                    break;
+                }
+                AddOwnedDocument(pRetrievedDataList, pRow);
+            }
+            if (pRetrievedDataList->size() == 0)
+            {
+                if (IsLoaded(pInput))
+                    AddOwnedDocument(pRetrievedDataList, pInput->Clone());
+                if (!pManager->GetDataQuery())
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                                   "DB request - %s - No Record Found or generated response with Bad XML: RequestID = "
+                                   "%s.",
+                                   sRequestType.c_str(), sRequestID.c_str());
+            }
+            ParameterList* pQueryValues = pManager->GetQueryValues();
+            for (unsigned int i = 0; pQueryValues != nullptr && pParameters != nullptr && i < pQueryValues->size(); ++i)
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
+                               pQueryValues->ItemData(i)->ElementName.c_str());
+                pParameters->Add(pQueryValues->ItemData(i));
+            }
+            return true;
+        }
+
+        const zelkString sError = pManager->GetLastError();
+        if (m_bStandaloneOperation)
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "DataManager For Request Type %s Returned False for ExecuteQuery: %s !!!",
+                           sRequestType.c_str(), sError.c_str());
+        else
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "DataManager For Request Type %s Returned False for ExecuteQuery: %s !!!",
+                           sRequestType.c_str(), sError.c_str());
+        if (pManager->GetInputQuery())
+            return false;
+        // A failure answers with the failure document also when the request carried an
+        // input document: a copy of the input would read as success.
+        if (IsErrorFoundInOptionList(sError, "DBDisconnectSQLStateList"))
+            szRetry = "true";
+        if (IsErrorFoundInOptionList(sError, "DBDamagedSQLStateList"))
+            m_DatabaseDamaged = true;
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "SQL Error Parsed: %s, sRetry = %s, DB Damaged = %s",
+                       sError.c_str(), szRetry, m_DatabaseDamaged ? "true" : "false");
+        AddFailureDocument(pRetrievedDataList, sError, szRetry);
+        return true;
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in InternalExecuteDBQuery");
+    }
+    return bResult;
+}
+
+XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType, ParameterList* pDataList,
+                                                  ParameterList* pExtraList)
+{
+    try
+    {
+        DBInterfaceListType* pInterfaces = m_dbConfig.GetDBInterfaceList();
+        DBInterfaceType* pEntry = pInterfaces != nullptr ? pInterfaces->GetDBInterface(sRequestType) : nullptr;
+        DataProcessorMethodListType* pMethods = m_dbConfig.GetDataProcessorMethodList();
+        if (pEntry != nullptr && !pEntry->GetDataResultProcessor().empty() && pMethods != nullptr)
+        {
+            DataProcessorMethodType* pMethod = pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
+            if (pMethod != nullptr)
+            {
+                XMLDataWrapper* pDoc =
+                    CallProcessorFunc(pMethod->GetClassName(), pMethod->GetMethod(), pDataList, pExtraList);
+                if (pDoc != nullptr)
+                    return pDoc;
+            }
+        }
+        ParameterList::ParameterDataType* pFirst = pDataList != nullptr ? pDataList->ItemData(0) : nullptr;
+        if (pFirst != nullptr && pFirst->dcType == ParameterList::dcXMLDataPtr && IsLoaded(pFirst->pXMLData))
+            return pFirst->pXMLData->Clone();
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in BuildResultXML");
+    }
+    return nullptr;
+}
+
+XMLDataWrapper* DBInterfaceThread::CallProcessorFunc(const zelkString& sClass, const zelkString& sFunc,
+                                                     ParameterList* pDataList, ParameterList* pExtraList)
+{
+    try
+    {
+        DataResultProcessorBase* pProcessor = nullptr;
+        m_DataProcessors.getValue(sClass, pProcessor);
+        if (pProcessor != nullptr && pProcessor->MethodExists(sFunc.c_str()))
+        {
+            XMLDataWrapper* pResult = nullptr;
+            if (!pProcessor->InvokeMethod(sFunc.c_str(), pDataList, pExtraList, pResult))
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Data Result processor Method returned false - %s::%s",
+                               sClass.c_str(), sFunc.c_str());
+            return pResult;
+        }
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Method not found in Data Result processor - %s::%s",
+                       sClass.c_str(), sFunc.c_str());
+    }
+    catch (...)
+    {
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Error in Invoke: %s::%s", sClass.c_str(), sFunc.c_str());
+    }
+    return nullptr;
+}
+
+void DBInterfaceThread::AddParametersToEvent(EventPacket* pResp, ParameterList* pOutputParameters)
+{
+    if (pResp == nullptr || pOutputParameters == nullptr)
+        return;
+    for (unsigned int i = 0; i < pOutputParameters->size(); ++i)
+    {
+        ParameterList::ParameterDataType* pEntry = pOutputParameters->ItemData(i);
+        const char* szName = pEntry->ElementName.c_str();
+        switch (pEntry->dcType)
+        {
+        case ParameterList::dcLong:
+            pResp->AddCustomProperty(szName, SupportFunc::GetStrValue(pEntry->lValue).c_str());
+            break;
+        case ParameterList::dcBool:
+            pResp->AddCustomProperty(szName, pEntry->bValue ? "true" : "false");
+            break;
+        case ParameterList::dcFixedChar:
+            pResp->AddCustomProperty(szName, pEntry->tcValue != nullptr ? pEntry->tcValue : "");
+            break;
+        case ParameterList::dcXMLDataPtr:
+            break;
+        default:
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Non-supported data query parameter encountered: %s", szName);
+            break;
+        }
+    }
+}

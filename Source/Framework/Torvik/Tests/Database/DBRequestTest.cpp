@@ -1,0 +1,382 @@
+// The database interface thread in a real tree built by name: a test thread "Top" with the
+// child "DB" made by CreateNewDBInterfaceThread, whose initialize string names its
+// "DBManagerThreadConfig", on a fresh SQLite database behind "Lane". Answers reach Top.
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DBInterfaceListType.h"
+#include "DBInterfaceThread.h"
+#include "DataPacketManager.h"
+#include "DataRequestPacket.h"
+#include "DataResultProcessorFactory.h"
+#include "LaneDatabaseFixture.h"
+#include "SimpleEventPacket.h"
+#include "SystemFactoryConfig.h"
+#include "TestThread.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+#include "XMLRequestPacket.h"
+
+namespace
+{
+
+const char kThreadConfig[] =
+    "<DBManagerThreadConfig>"
+    "<DataProcessorClassFactoryList><DataProcessorClassFactory><ClassName>Lister</ClassName>"
+    "<ClassFactoryName>CreateRowLister</ClassFactoryName><FactoryLoaderName>TestProcessors</FactoryLoaderName>"
+    "<InitializationString>init-text</InitializationString></DataProcessorClassFactory>"
+    "</DataProcessorClassFactoryList>"
+    "<DataProcessorMethodList><DataProcessorMethod Name='listAll'><ClassName>Lister</ClassName>"
+    "<Method>ListRows</Method></DataProcessorMethod></DataProcessorMethodList>"
+    "<DBInterfaceList>"
+    "<DBInterface Name='docs'><DBConfig>docs</DBConfig></DBInterface>"
+    "<DBInterface Name='listed'><DBConfig>docs</DBConfig><DataResultProcessor>listAll</DataResultProcessor>"
+    "</DBInterface>"
+    "<DBInterface Name='addDoc'><DBConfig>addDoc</DBConfig></DBInterface>"
+    "<DBInterface Name='broken'><DBConfig>broken</DBConfig></DBInterface>"
+    "</DBInterfaceList></DBManagerThreadConfig>";
+
+const char kLoadConfig[] =
+    "<LoadConfig><ThreadChildList UniqueName='Top'><ChildThread UniqueName='DB'>"
+    "<LibraryPath>..\\Bin\\torvik.dll</LibraryPath>"
+    "<ComponentClassFactory>CreateNewDBInterfaceThread</ComponentClassFactory>"
+    "<InitializeString>DBThread</InitializeString><SubSystemName>Database</SubSystemName>"
+    "</ChildThread></ThreadChildList></LoadConfig>";
+
+const char kFactoryConfig[] =
+    "<FactoryConfig><Factory name='TestProcessors'><LibraryPath>..\\Bin\\TorvikTestThreads.dll</LibraryPath>"
+    "<ComponentClassFactory>CreateNewTestDataResultProcessorFactory</ComponentClassFactory></Factory>"
+    "</FactoryConfig>";
+
+// One answer as Top saw it.
+struct Answer
+{
+    std::string strId;
+    std::string strSource;
+    std::string strDocument; // the answer document's XML, empty without one
+    std::string strData;     // a simple packet's data
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+class DBRequestTest : public LaneDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        LaneDatabaseFixture::SetUp();
+        RunSQL("CREATE TABLE docs (id INTEGER PRIMARY KEY, xml TEXT)");
+        RunSQL("INSERT INTO docs VALUES (1, '<Item><Id>1</Id></Item>'), (2, '<Item><Id>2</Id></Item>'), "
+               "(3, '<Item><Id>3</Id></Item>')");
+        const std::string strQueries =
+            Query("docs", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? ORDER BY id", Parm("minId", "SQLINTEGER", "", 1),
+                  "<OutputDataSize>200</OutputDataSize>") +
+            Query("addDoc", "INPUT", "INSERT INTO docs (id, xml) VALUES (?, ?)",
+                  Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
+            Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND abs(-9223372036854775807 - 1) &gt; 0",
+                  Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>");
+        ServeConfigs({{"DBConfig", "<TarviaDBConfig>" + strQueries + "</TarviaDBConfig>"},
+                      {"ConfigurationDefinition",
+                       DefinitionDocument(Definition("DBDisconnectSQLStateList", "string", "") +
+                                          Definition("DBDamagedSQLStateList", "string", ""))},
+                      {"DBThread", kThreadConfig},
+                      {"LoadConfig", kLoadConfig},
+                      {"FactoryConfig", kFactoryConfig}});
+        std::unique_ptr<ProbeStore> pStore = TrackedStore();
+        ASSERT_NE(nullptr, pStore);
+        Torvik::SetSystemConfigOptions(pStore.release());
+        std::unique_ptr<SystemFactoryConfig> pFactories(new SystemFactoryConfig());
+        ASSERT_TRUE(pFactories->Initialize("FactoryConfig"));
+        FactoryBase::SetFactoryConfigBase(pFactories.release());
+    }
+
+    void TearDown() override
+    {
+        StopTree();
+        FactoryBase::ReleaseFactoryConfigBase();
+        LaneDatabaseFixture::TearDown();
+    }
+
+    void StartTree()
+    {
+        m_pRoot = CallGenericClassFactory<ThreadBase>("CreateNewTestThread", "..\\Bin\\TorvikTestThreads.dll");
+        ASSERT_NE(nullptr, m_pRoot);
+        static_cast<RecordingThread*>(m_pRoot)->SetOnEvent([this](RecordingThread&, EventPacket& evt) { Record(evt); });
+        m_pRoot->StartThread(nullptr, "", "Top", "Tests", "LoadConfig");
+        m_pRoot->WaitForAllThreadsCreated();
+        m_pDB = m_pRoot->FindDecendentThreadByUniqueName("DB");
+        ASSERT_NE(nullptr, m_pDB);
+    }
+
+    void StopTree()
+    {
+        if (m_pRoot == nullptr)
+            return;
+        m_pRoot->StartShutdown(3000, true);
+        if (m_pRoot->WaitForAllThreadsDestroyed(10000))
+            delete m_pRoot;
+        m_pRoot = nullptr;
+    }
+
+    void Record(EventPacket& evt)
+    {
+        Answer answer;
+        answer.strId = evt.GetPacketID();
+        answer.strSource = evt.GetSourceName();
+        if (XMLDataWrapper* pDoc = evt.GetContainedDataPtr())
+            answer.strDocument = DocumentText(pDoc);
+        if (SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(&evt))
+            answer.strData = pSimple->GetData();
+        ParameterList props;
+        evt.GetCustomProperties(props);
+        for (unsigned int i = 0; i < props.size(); ++i)
+            answer.properties.emplace_back(props.ItemData(i)->ElementName, props.ItemData(i)->strValue);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_answers.push_back(answer);
+        m_changed.notify_all();
+    }
+
+    static std::string DocumentText(XMLDataWrapper* pDoc)
+    {
+        if (pDoc == nullptr || !pDoc->Loaded())
+            return "";
+        return pDoc->GetDataStr("/*/Ids", TRUE) + "|" + pDoc->GetDataStr("/*/Id", TRUE) + "|" +
+               pDoc->GetDataStr("/*/DBError", TRUE) + "|" + pDoc->GetDataStr("/*/RetryRequest", TRUE) + "|" +
+               pDoc->GetDataStr("/*/Tag", TRUE) + "|" + pDoc->GetDataStr("/*/Init", TRUE);
+    }
+
+    // Waits for the n-th answer (counting from 1); fails after a generous time.
+    Answer WaitForAnswer(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool bArrived =
+            m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_answers.size() >= n; });
+        EXPECT_TRUE(bArrived) << "answer " << n << " did not arrive";
+        return bArrived ? m_answers[n - 1] : Answer();
+    }
+
+    std::vector<Answer> Answers()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_answers;
+    }
+
+    // Points the data source at another file; each new connection reads it.
+    void PointLaneAt(const std::string& strFile)
+    {
+        std::ofstream out(m_root / "odbc.ini");
+        out << "[" << DBAccessBase::LANE_STORE_DB << "]\nDriver=LaneSQLite3\nDatabase=" << strFile << "\nTimeout=5000\n";
+    }
+
+    void Post(EventPacket* pEvt) { m_pDB->PostMessage(pEvt, false); }
+
+    static DataRequestPacket* DataRequest(const char* szQuery, int nMinId = 0)
+    {
+        // The data object only carries the answer's document.
+        DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
+            DataRequestPacket::DATA_REQUEST_PACKET, "Top", new DBInterfaceListType(false), szQuery);
+        pRequest->SetRequestID("r1");
+        pRequest->GetRequestParametersPtr()->Add(nMinId, "minId");
+        return pRequest;
+    }
+
+    static XMLRequestPacket* XMLRequest(const char* szQuery, const char* szInput = nullptr, int nMinId = 0)
+    {
+        XMLDataWrapper* pInput =
+            szInput != nullptr ? ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szInput, false) : nullptr;
+        XMLRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewXMLRequestPacket(
+            XMLRequestPacket::XML_REQUEST_PACKET, "Top", pInput, szQuery);
+        pRequest->SetRequestID("x1");
+        pRequest->GetRequestParametersPtr()->Add(nMinId, "minId");
+        return pRequest;
+    }
+
+    static EventPacket* Control(const char* szId)
+    {
+        return ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Top");
+    }
+
+    ThreadBase* m_pRoot = nullptr;
+    ThreadBase* m_pDB = nullptr;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Answer> m_answers;
+};
+
+std::string Property(const Answer& answer, const std::string& strName)
+{
+    for (const auto& prop : answer.properties)
+        if (prop.first == strName)
+            return prop.second;
+    return "<none>";
+}
+
+} // namespace
+
+TEST_F(DBRequestTest, RequestsAreAnsweredWithTheFirstRowAndTheQueryParameters)
+{
+    StartTree();
+    Post(DataRequest("docs", 1));
+    XMLRequestPacket* pXml = XMLRequest("docs");
+    pXml->AddCustomProperty("Tag", "blue");
+    Post(pXml);
+    const Answer data = WaitForAnswer(1);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, data.strId);
+    EXPECT_EQ("|2||||", data.strDocument);
+    EXPECT_EQ("1", Property(data, "minId"));
+    const Answer xml = WaitForAnswer(2);
+    EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, xml.strId);
+    EXPECT_EQ("|1||||", xml.strDocument);
+    EXPECT_EQ("0", Property(xml, "minId"));
+    EXPECT_EQ("blue", Property(xml, "Tag"));
+}
+
+TEST_F(DBRequestTest, AnInputQueryWritesAndAnswersNothing)
+{
+    StartTree();
+    XMLRequestPacket* pWrite = XMLRequest("addDoc", "<Item><Id>7</Id></Item>");
+    pWrite->GetRequestParametersPtr()->Add(7, "id");
+    Post(pWrite);
+    Post(XMLRequest("docs", nullptr, 6));
+    const Answer answer = WaitForAnswer(1);
+    EXPECT_EQ("|7||||", answer.strDocument);
+    EXPECT_EQ(1u, Answers().size());
+}
+
+TEST_F(DBRequestTest, AnUnconfiguredNameIsRefusedWithoutRebuildingTheManagers)
+{
+    StartTree();
+    const std::string strOut = CapturedOutputOf([&]() {
+        Post(XMLRequest("nothing"));
+        WaitForAnswer(1);
+    });
+    EXPECT_EQ(1, CaptureLines(strOut, "CAPTURE_LEVEL_WARNING",
+                              "GetActiveDPM()::Cannot Find Config Matching Requested Query, Name = nothing"))
+        << strOut;
+    EXPECT_EQ(0, CountOf(strOut, "Release DB Connection for")) << strOut;
+    EXPECT_NE(std::string::npos, Answers()[0].strDocument.find("DBManager Not Initialized|true"));
+}
+
+TEST_F(DBRequestTest, ClosingAndOpeningAnswerAndTheOwnerIsReleasedLastAndReopenedFirst)
+{
+    StartTree();
+    std::string strOut = CapturedOutputOf([&]() {
+        Post(Control(DBInterfaceThread::DB_INTERFACE_CLOSE_CONNECTIONS));
+        WaitForAnswer(1);
+    });
+    EXPECT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_CLOSED, Answers()[0].strId);
+    // "docs" was created first and owns the connection.
+    const size_t nOwner = strOut.rfind("Release DB Connection for docs");
+    ASSERT_NE(std::string::npos, nOwner) << strOut;
+    EXPECT_EQ(std::string::npos, strOut.find("Release DB Connection for", nOwner + 5)) << strOut;
+
+    Post(Control(DBInterfaceThread::DB_INTERFACE_CLOSE_CONNECTIONS)); // already closed: no answer
+    strOut = CapturedOutputOf([&]() {
+        Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+        WaitForAnswer(2);
+    });
+    EXPECT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_OPENED, Answers()[1].strId);
+    const size_t nOwnerOpened = strOut.find("Successfully re-established connection to Database: DB Owner Config = docs");
+    ASSERT_NE(std::string::npos, nOwnerOpened) << strOut;
+    EXPECT_LT(nOwnerOpened, strOut.find("Successfully Reloaded DB Config")) << strOut;
+    Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS)); // active: answered at once
+    Post(XMLRequest("docs", nullptr, 2));
+    EXPECT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_OPENED, WaitForAnswer(3).strId);
+    EXPECT_EQ("|3||||", WaitForAnswer(4).strDocument);
+}
+
+TEST_F(DBRequestTest, AnUnreachableDatabaseSendsTheConnectionFailureWithoutMarkingDamage)
+{
+    StartTree();
+    Post(Control(DBInterfaceThread::DB_INTERFACE_CLOSE_CONNECTIONS));
+    WaitForAnswer(1);
+    PointLaneAt(m_root.string() + "/missing/lane.db");
+    Post(XMLRequest("docs"));
+    const Answer failure = WaitForAnswer(2);
+    EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", failure.strId);
+    EXPECT_EQ("DB", failure.strSource);
+    EXPECT_EQ("", failure.strData);
+    Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+    EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", WaitForAnswer(3).strId);
+    EXPECT_EQ(3u, Answers().size());
+}
+
+TEST_F(DBRequestTest, AnOwnerReconnectionFailingWithADamagedStateMarksTheDatabaseDamaged)
+{
+    SetOption("DBDamagedSQLStateList", "HY000;S1000;08001");
+    StartTree();
+    Post(Control(DBInterfaceThread::DB_INTERFACE_CLOSE_CONNECTIONS));
+    WaitForAnswer(1);
+    PointLaneAt(m_root.string() + "/missing/lane.db");
+    Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+    const Answer failure = WaitForAnswer(2);
+    EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", failure.strId);
+    EXPECT_EQ("DATABASE_DAMAGED", failure.strData);
+}
+
+TEST_F(DBRequestTest, RequestsQueuedBehindTheShutdownRunButGetNoAnswer)
+{
+    StartTree();
+    m_pDB->PostMessage(Control(EventPacket::SHUTDOWN_PACKET_ID), false);
+    XMLRequestPacket* pWrite = XMLRequest("addDoc", "<Item><Id>8</Id></Item>");
+    pWrite->GetRequestParametersPtr()->Add(8, "id");
+    Post(pWrite);
+    Post(XMLRequest("docs"));
+    StopTree();
+    EXPECT_TRUE(Answers().empty());
+    DBAccessBase db;
+    ASSERT_TRUE(db.OpenConnection(DBAccessBase::LANE_STORE_DB, "", ""));
+    ASSERT_TRUE(db.PrepareStatement("DELETE FROM docs WHERE id = 8"));
+    ASSERT_TRUE(db.Execute());
+    // The write reached the database.
+    ASSERT_TRUE(db.PrepareStatement("SELECT count(*) FROM docs"));
+    ASSERT_TRUE(db.Execute());
+}
+
+TEST_F(DBRequestTest, StandaloneOperationRunsQueriesOnTheCallersThread)
+{
+    std::unique_ptr<DBInterfaceThread> pDB(static_cast<DBInterfaceThread*>(CreateNewDBInterfaceThread()));
+    pDB->SetUniqueName("List-DBInterfaceRef");
+    pDB->SetInitializeString("DBThread");
+    pDB->SetStandaloneOperation(true);
+    pDB->Initialize();
+    pDB->InitializeDBConnection(false);
+    ASSERT_NE(nullptr, pDB->GetDBConnection());
+    DataPacketManager shared("docs", pDB->GetDBEnvironment(), pDB->GetDBConnection());
+    ASSERT_TRUE(shared.Valid());
+    pDB->AddExternalRefreshPacket(&shared);
+    pDB->ReleaseDBConnections();
+    EXPECT_FALSE(shared.Valid());
+    EXPECT_TRUE(pDB->ReOpenDBConnections());
+    EXPECT_TRUE(shared.Valid());
+
+    ParameterList parms;
+    parms.Add(1, "minId");
+    ParameterList extra;
+    ParameterList outputs;
+    XMLDataWrapper* pResult = nullptr;
+    ASSERT_TRUE(pDB->ExecuteDBQuery("s1", "docs", &parms, &extra, nullptr, pResult, &outputs, ""));
+    std::unique_ptr<XMLDataWrapper> result(pResult);
+    ASSERT_NE(nullptr, pResult);
+    EXPECT_EQ("2", pResult->GetDataStr("/Item/Id", TRUE));
+}
+
+TEST_F(DBRequestTest, AFailedQueryAnswersWithTheFailureDocumentAlsoWithAnInputDocument)
+{
+    StartTree();
+    Post(XMLRequest("broken"));
+    Post(XMLRequest("broken", "<Input><Id>9</Id></Input>"));
+    for (size_t n : {1u, 2u})
+    {
+        const Answer answer = WaitForAnswer(n);
+        EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, answer.strId);
+        EXPECT_NE(std::string::npos, answer.strDocument.find("integer overflow")) << answer.strDocument;
+        EXPECT_NE(std::string::npos, answer.strDocument.find("|false||")) << answer.strDocument;
+    }
+}
