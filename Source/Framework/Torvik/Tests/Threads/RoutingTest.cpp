@@ -18,30 +18,6 @@ namespace ThreadTreeTesting
 namespace
 {
 
-bool HasLine(const std::string& strOutput, const std::vector<std::string>& vFragments)
-{
-    size_t nStart = 0;
-    while (nStart < strOutput.size())
-    {
-        size_t nEnd = strOutput.find('\n', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strOutput.size();
-        const std::string strLine = strOutput.substr(nStart, nEnd - nStart);
-        bool bAll = true;
-        for (const std::string& strFragment : vFragments)
-        {
-            // The fallback capture line carries no level.
-            if (strFragment.rfind("CAPTURE_LEVEL_", 0) == 0)
-                continue;
-            bAll = bAll && strLine.find(strFragment) != std::string::npos;
-        }
-        if (bAll)
-            return true;
-        nStart = nEnd + 1;
-    }
-    return false;
-}
-
 // What each test thread handled, as "id<source".
 class Inbox
 {

@@ -20,31 +20,6 @@ namespace ThreadTreeTesting
 namespace
 {
 
-// True when one line of the output holds every fragment.
-bool HasLine(const std::string& strOutput, const std::vector<std::string>& vFragments)
-{
-    size_t nStart = 0;
-    while (nStart < strOutput.size())
-    {
-        size_t nEnd = strOutput.find('\n', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strOutput.size();
-        const std::string strLine = strOutput.substr(nStart, nEnd - nStart);
-        bool bAll = true;
-        for (const std::string& strFragment : vFragments)
-        {
-            // The fallback capture line carries no level.
-            if (strFragment.rfind("CAPTURE_LEVEL_", 0) == 0)
-                continue;
-            bAll = bAll && strLine.find(strFragment) != std::string::npos;
-        }
-        if (bAll)
-            return true;
-        nStart = nEnd + 1;
-    }
-    return false;
-}
-
 bool Handled(RecordingThread* pThread, const std::string& strId)
 {
     for (const std::string& strHandled : pThread->HandledIds())

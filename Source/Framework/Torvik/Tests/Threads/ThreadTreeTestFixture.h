@@ -47,6 +47,32 @@ inline TestThread* NewListedTestThread()
 namespace ThreadTreeTesting
 {
 
+// True when one line of the output holds every fragment; level fragments are skipped, as
+// the fallback capture line carries no level.
+inline bool HasLine(const std::string& strOutput, const std::vector<std::string>& vFragments)
+{
+    size_t nStart = 0;
+    while (nStart < strOutput.size())
+    {
+        size_t nEnd = strOutput.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strOutput.size();
+        const std::string strLine = strOutput.substr(nStart, nEnd - nStart);
+        bool bAll = true;
+        for (const std::string& strFragment : vFragments)
+        {
+            if (strFragment.rfind("CAPTURE_LEVEL_", 0) == 0)
+                continue;
+            bAll = bAll && strLine.find(strFragment) != std::string::npos;
+        }
+        if (bAll)
+            return true;
+        nStart = nEnd + 1;
+    }
+    return false;
+}
+
+
 const char kTestLibrary[] = "..\\Bin\\TorvikTestThreads.dll";
 
 // Serves each configuration name from files: one load source whose locations are the
