@@ -3,7 +3,6 @@
 // "DBManagerThreadConfig", on a fresh SQLite database behind "Lane". Answers reach Top.
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,13 +33,17 @@ const char kThreadConfig[] =
     "<InitializationString>init-text</InitializationString></DataProcessorClassFactory>"
     "</DataProcessorClassFactoryList>"
     "<DataProcessorMethodList><DataProcessorMethod Name='listAll'><ClassName>Lister</ClassName>"
-    "<Method>ListRows</Method></DataProcessorMethod></DataProcessorMethodList>"
+    "<Method>ListRows</Method></DataProcessorMethod><DataProcessorMethod Name='refuse'><ClassName>Lister</ClassName>"
+    "<Method>Refuse</Method></DataProcessorMethod></DataProcessorMethodList>"
     "<DBInterfaceList>"
     "<DBInterface Name='docs'><DBConfig>docs</DBConfig></DBInterface>"
     "<DBInterface Name='listed'><DBConfig>docs</DBConfig><DataResultProcessor>listAll</DataResultProcessor>"
     "</DBInterface>"
+    "<DBInterface Name='refused'><DBConfig>docs</DBConfig><DataResultProcessor>refuse</DataResultProcessor>"
+    "</DBInterface>"
     "<DBInterface Name='addDoc'><DBConfig>addDoc</DBConfig></DBInterface>"
     "<DBInterface Name='broken'><DBConfig>broken</DBConfig></DBInterface>"
+    "<DBInterface Name='markup'><DBConfig>markup</DBConfig></DBInterface>"
     "</DBInterfaceList></DBManagerThreadConfig>";
 
 const char kLoadConfig[] =
@@ -60,7 +63,8 @@ struct Answer
 {
     std::string strId;
     std::string strSource;
-    std::string strDocument; // the answer document's XML, empty without one
+    std::string strDocument; // the answer document's fields, empty without one
+    std::string strXML;      // the answer document's XML, empty without one
     std::string strData;     // a simple packet's data
     std::vector<std::pair<std::string, std::string>> properties;
 };
@@ -80,6 +84,10 @@ protected:
             Query("addDoc", "INPUT", "INSERT INTO docs (id, xml) VALUES (?, ?)",
                   Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
             Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND abs(-9223372036854775807 - 1) &gt; 0",
+                  Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>") +
+            // Fails when run, with a driver text that holds markup characters.
+            Query("markup", "OUTPUT",
+                  "SELECT xml FROM docs WHERE id &gt; ? AND json_extract('{}', 'a&lt;b&amp;c') IS NULL",
                   Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>");
         ServeConfigs({{"DBConfig", "<TarviaDBConfig>" + strQueries + "</TarviaDBConfig>"},
                       {"ConfigurationDefinition",
@@ -130,7 +138,10 @@ protected:
         answer.strId = evt.GetPacketID();
         answer.strSource = evt.GetSourceName();
         if (XMLDataWrapper* pDoc = evt.GetContainedDataPtr())
+        {
             answer.strDocument = DocumentText(pDoc);
+            answer.strXML = pDoc->GetContainedXML(TRUE, false).c_str();
+        }
         if (SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(&evt))
             answer.strData = pSimple->GetData();
         ParameterList props;
@@ -168,11 +179,7 @@ protected:
     }
 
     // Points the data source at another file; each new connection reads it.
-    void PointLaneAt(const std::string& strFile)
-    {
-        std::ofstream out(m_root / "odbc.ini");
-        out << "[" << DBAccessBase::LANE_STORE_DB << "]\nDriver=LaneSQLite3\nDatabase=" << strFile << "\nTimeout=5000\n";
-    }
+    void PointLaneAt(const std::string& strFile) { ASSERT_TRUE(LaneDataSource::Define(m_root, strFile)); }
 
     void Post(EventPacket* pEvt) { m_pDB->PostMessage(pEvt, false); }
 
@@ -330,13 +337,16 @@ TEST_F(DBRequestTest, RequestsQueuedBehindTheShutdownRunButGetNoAnswer)
     Post(XMLRequest("docs"));
     StopTree();
     EXPECT_TRUE(Answers().empty());
-    DBAccessBase db;
-    ASSERT_TRUE(db.OpenConnection(DBAccessBase::LANE_STORE_DB, "", ""));
-    ASSERT_TRUE(db.PrepareStatement("DELETE FROM docs WHERE id = 8"));
-    ASSERT_TRUE(db.Execute());
     // The write reached the database.
-    ASSERT_TRUE(db.PrepareStatement("SELECT count(*) FROM docs"));
-    ASSERT_TRUE(db.Execute());
+    DataPacketManager query("docs", DBAccessBase::LANE_STORE_DB);
+    ASSERT_TRUE(query.SetIntegerParameter("minId", 7));
+    bool bRetry = false;
+    ASSERT_TRUE(query.ExecuteQuery(bRetry)) << query.GetLastError();
+    XMLDataWrapper* pRow = nullptr;
+    query.GetNextXMLDATA(pRow, false);
+    std::unique_ptr<XMLDataWrapper> row(pRow);
+    ASSERT_NE(nullptr, pRow);
+    EXPECT_EQ("8", pRow->GetDataStr("/Item/Id", TRUE));
 }
 
 TEST_F(DBRequestTest, StandaloneOperationRunsQueriesOnTheCallersThread)
@@ -372,11 +382,50 @@ TEST_F(DBRequestTest, AFailedQueryAnswersWithTheFailureDocumentAlsoWithAnInputDo
     StartTree();
     Post(XMLRequest("broken"));
     Post(XMLRequest("broken", "<Input><Id>9</Id></Input>"));
-    for (size_t n : {1u, 2u})
+    // The driver's text is kept whole, markup characters included.
+    Post(XMLRequest("markup"));
+    const char* szErrors[] = {"integer overflow", "integer overflow", "JSON path error near 'a<b&c'"};
+    for (size_t n : {1u, 2u, 3u})
     {
         const Answer answer = WaitForAnswer(n);
         EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, answer.strId);
-        EXPECT_NE(std::string::npos, answer.strDocument.find("integer overflow")) << answer.strDocument;
+        EXPECT_NE(std::string::npos, answer.strDocument.find(szErrors[n - 1])) << answer.strDocument;
         EXPECT_NE(std::string::npos, answer.strDocument.find("|false||")) << answer.strDocument;
     }
+}
+
+TEST_F(DBRequestTest, AProcessorMethodNamedByTheQueryShapesTheAnswer)
+{
+    StartTree();
+    XMLRequestPacket* pXml = XMLRequest("listed");
+    pXml->AddCustomProperty("Tag", "blue");
+    Post(pXml);
+    Post(DataRequest("listed", 1));
+    // A method that refuses leaves the first row as the answer.
+    Post(XMLRequest("refused"));
+    // Every row in order, the request's custom property and the processor's initialization text.
+    EXPECT_EQ("1,2,3||||blue|init-text", WaitForAnswer(1).strDocument);
+    const Answer data = WaitForAnswer(2);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, data.strId);
+    EXPECT_EQ("2,3|||||init-text", data.strDocument);
+    EXPECT_EQ("1", Property(data, "minId"));
+    EXPECT_EQ("|1||||", WaitForAnswer(3).strDocument);
+}
+
+TEST_F(DBRequestTest, AFailureWithAListedSQLStateAsksTheRequesterToRetry)
+{
+    // SQLite reports its statement errors under this state.
+    SetOption("DBDisconnectSQLStateList", "HY000");
+    StartTree();
+    const std::string strOut = CapturedOutputOf([&]() {
+        Post(XMLRequest("broken"));
+        WaitForAnswer(1);
+    });
+    const Answer answer = Answers()[0];
+    EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, answer.strId);
+    EXPECT_EQ(0u, answer.strXML.rfind("<DBRequestResponse><DBResponse>Query Failed</DBResponse>", 0)) << answer.strXML;
+    EXPECT_NE(std::string::npos, answer.strDocument.find("integer overflow")) << answer.strDocument;
+    EXPECT_NE(std::string::npos, answer.strDocument.find("|true||")) << answer.strDocument;
+    // The listed state counted as a lost connection: the thread reconnected before its second try.
+    EXPECT_NE(std::string::npos, strOut.find("Release DB Connection for docs")) << strOut;
 }

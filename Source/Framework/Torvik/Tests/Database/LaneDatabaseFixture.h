@@ -4,8 +4,6 @@
 // system option store holding the two SQL-state lists.
 #pragma once
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,7 +11,7 @@
 
 #include "CapturedOutput.h"
 #include "DBAccessBase.h"
-#include "SqliteOdbcDriver.h"
+#include "LaneDataSource.h"
 #include "Torvik.h"
 #include "TrackedConfigFixture.h"
 
@@ -23,15 +21,7 @@ protected:
     void SetUp() override
     {
         TrackedConfigFixture::SetUp();
-        const std::string strDriver = FindSqliteOdbcDriver();
-        ASSERT_FALSE(strDriver.empty()) << "the SQLite ODBC driver is not installed";
-        const std::string strFolder = m_root.string();
-        WriteFile("odbcinst.ini", "[LaneSQLite3]\nDriver=" + strDriver + "\n");
-        WriteFile("odbc.ini", "[" + std::string(DBAccessBase::LANE_STORE_DB) + "]\nDriver=LaneSQLite3\nDatabase=" +
-                                  strFolder + "/lane.db\nTimeout=5000\n");
-        // Read by the driver manager at each new environment of this process.
-        setenv("ODBCSYSINI", strFolder.c_str(), 1);
-        setenv("ODBCINI", (strFolder + "/odbc.ini").c_str(), 1);
+        ASSERT_TRUE(LaneDataSource::Define(m_root)) << "the SQLite ODBC driver is not installed";
     }
 
     void TearDown() override
@@ -64,13 +54,7 @@ protected:
     }
 
     // One statement on a connection of its own.
-    static void RunSQL(const std::string& strSQL)
-    {
-        DBAccessBase db;
-        ASSERT_TRUE(db.OpenConnection(DBAccessBase::LANE_STORE_DB, "", "")) << db.GetLastError();
-        ASSERT_TRUE(db.PrepareStatement(strSQL.c_str())) << db.GetLastError();
-        ASSERT_TRUE(db.Execute()) << strSQL << ": " << db.GetLastError();
-    }
+    static void RunSQL(const std::string& strSQL) { ASSERT_EQ("", LaneDataSource::RunSQL(strSQL)); }
 
     // One <DBData> entry.
     static std::string Query(const std::string& strName, const std::string& strType, const std::string& strSQL,
@@ -87,12 +71,5 @@ protected:
         return "<Parameters Name='" + strName + "'><Type>" + strType + "</Type><Direction>" + strDirection +
                "</Direction><DataSize>" + std::to_string(nDataSize) + "</DataSize><Index>" + std::to_string(nIndex) +
                "</Index></Parameters>";
-    }
-
-private:
-    void WriteFile(const std::string& strName, const std::string& strText)
-    {
-        std::ofstream out(m_root / strName);
-        out << strText;
     }
 };

@@ -39,10 +39,11 @@ public:
             strIds += pEntry->pXMLData->GetDataStr("Id", TRUE);
         }
         ParameterList::ParameterDataType* pTag = pExtraInfo != nullptr ? pExtraInfo->ItemDataByName("Tag") : nullptr;
+        // New elements are created only from a path that starts at the document.
         pOutputXML = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper("<Rows/>", false);
-        pOutputXML->SetDataStr("Ids", strIds.c_str(), TRUE);
-        pOutputXML->SetDataStr("Tag", pTag != nullptr ? pTag->strValue.c_str() : "", TRUE);
-        pOutputXML->SetDataStr("Init", m_strInit.c_str(), TRUE);
+        pOutputXML->SetDataStr("//Rows/Ids", strIds.c_str(), TRUE);
+        pOutputXML->SetDataStr("//Rows/Tag", pTag != nullptr ? pTag->strValue.c_str() : "", TRUE);
+        pOutputXML->SetDataStr("//Rows/Init", m_strInit.c_str(), TRUE);
         return true;
     }
 
