@@ -8,8 +8,16 @@
 // - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
 //   finds in the third of three tests, after property and XPath tests, against the
 //   packet id taken as it is in EventToAction.
+// - the database cache of state actions, on the engine alone: FreshLoad reads a table of
+//   ten states from configuration and stores every item into the cache, against
+//   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
+//   cached list of five items from the database, as the engine does on its first use.
+//   The data source "Lane" is defined (a SQLite file of a temporary folder, with the
+//   lane's schema and queries) only when these run, after the client tree's benchmarks,
+//   so the client keeps running without a usable cache as before.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,8 +27,15 @@
 
 #include "ConfigTracker.h"
 #include "FactoryBase.h"
+#include "LaneDataSource.h"
 #include "ParameterList.h"
 #include "RecordingWorker.h"
+#include "StateActionListType.h"
+#include "StateDefinitionType.h"
+#include "StateProcessingEngine.h"
+#include "StateProcessingRootType.h"
+#include "StateTableType.h"
+#include "StateTriggersListType.h"
 #include "StateProcessingClient.h"
 #include "StructuralConfigLoader.h"
 #include "SystemFactoryConfig.h"
@@ -58,6 +73,29 @@ std::string Table()
     return strXML + "</StateTriggers></State></StateTable></StateProcessingRoot>";
 }
 
+// Ten states marked CacheActions, each with entry and exit items and four lists of five.
+std::string CacheTable()
+{
+    std::string strXML = "<StateProcessingRoot><StateTable Name=\"CacheTable\" ActionMap=\"BenchActions\" "
+                         "InitialState=\"S1\" TriggerFilterName=\"BenchFilters\">";
+    const std::string strEntry = "<ActionRef>Rec</ActionRef><ActionData><Data Name=\"Tag\"><Value>x</Value></Data>"
+                                 "</ActionData>";
+    for (int nState = 1; nState <= 10; ++nState)
+    {
+        strXML += "<State Name=\"S" + std::to_string(nState) + "\" CacheActions=\"true\"><PreStateTrigger Index=\"1\">" +
+                  strEntry + "</PreStateTrigger><StateTriggers>";
+        for (int nTrigger = 1; nTrigger <= 4; ++nTrigger)
+            strXML += "<StateAction Trigger=\"T" + std::to_string(nTrigger) + "\">" + Items(5) + "</StateAction>";
+        strXML += "</StateTriggers><PostStateTrigger Index=\"1\">" + strEntry + "</PostStateTrigger></State>";
+    }
+    return strXML + "</StateTable></StateProcessingRoot>";
+}
+
+std::string LaneConfig(const char* szName)
+{
+    return LaneDataSource::ReadText(std::string(LANE_CONFIG_DIR) + "/" + szName);
+}
+
 const char kActions[] =
     "<StateActionDef><ActionMap><ActionHandler ActionID=\"Rec\"><ClassName>Recorder</ClassName><Method>Record</Method>"
     "<Parameters><Parameter Name=\"Tag\"><DataType>STRING</DataType></Parameter></Parameters></ActionHandler>"
@@ -88,19 +126,31 @@ const char kFactoryConfig[] =
     "<FactoryConfig><Factory name=\"RecordingFactory\"><LibraryPath>QuessaTestWorkers.dll</LibraryPath>"
     "<ComponentClassFactory>CreateNewRecordingFactory</ComponentClassFactory></Factory></FactoryConfig>";
 
+// The framework and the documents of every benchmark, set up once.
+void InstallConfigs()
+{
+    static const bool bInstalled = [] {
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        XMLDataWrapper::InitializeXMLEngine();
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({{"LoadConfig", kLoadConfig},
+                                                                      {"BenchTable", Table()},
+                                                                      {"CacheTable", CacheTable()},
+                                                                      {"DBConfig", LaneConfig("DBConfig.xml")},
+                                                                      {"BenchActions", kActions},
+                                                                      {"BenchFilters", kFilters},
+                                                                      {"FactoryConfig", kFactoryConfig}}));
+        return true;
+    }();
+    (void)bInstalled;
+}
+
 // One client tree for the whole run.
 class BenchTree
 {
 public:
     BenchTree()
     {
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        XMLDataWrapper::InitializeXMLEngine();
-        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({{"LoadConfig", kLoadConfig},
-                                                                      {"BenchTable", Table()},
-                                                                      {"BenchActions", kActions},
-                                                                      {"BenchFilters", kFilters},
-                                                                      {"FactoryConfig", kFactoryConfig}}));
+        InstallConfigs();
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         pMap->Initialize("FactoryConfig");
         FactoryBase::SetFactoryConfigBase(pMap);
@@ -224,6 +274,87 @@ void EventsPerSecond(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(EventsPerSecond)->Arg(1)->Arg(10)->Arg(50);
+
+// The data source "Lane" with the cache's schema, defined at first use.
+void UseLaneDatabase()
+{
+    static const bool bDefined = [] {
+        std::string strFolder = (std::filesystem::temp_directory_path() / "StateEngineBench.XXXXXX").string();
+        return mkdtemp(&strFolder[0]) != nullptr && LaneDataSource::Define(strFolder) &&
+               LaneDataSource::RunScript(LaneConfig("StateActionCache.sql")).empty();
+    }();
+    if (!bDefined)
+        std::abort();
+}
+
+const char kCacheId[] = "BenchCache";
+
+// The time of LoadTables alone, on a new engine each time.
+void TimeLoads(benchmark::State& state, bool bFreshStart)
+{
+    InstallConfigs();
+    UseLaneDatabase();
+    {
+        // A cached start needs a stored table.
+        StateProcessingEngine seed(nullptr, "Lane", "BenchEngine");
+        if (!seed.LoadTables("CacheTable", kCacheId, true))
+            state.SkipWithError("the table did not load");
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "BenchEngine"));
+        state.ResumeTiming();
+        if (!pEngine->LoadTables("CacheTable", kCacheId, bFreshStart))
+        {
+            state.SkipWithError("the table did not load");
+            break;
+        }
+        state.PauseTiming();
+        pEngine.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void FreshLoad(benchmark::State& state)
+{
+    TimeLoads(state, true);
+}
+
+void CachedRebuild(benchmark::State& state)
+{
+    TimeLoads(state, false);
+}
+
+void FirstUseFetch(benchmark::State& state)
+{
+    InstallConfigs();
+    UseLaneDatabase();
+    StateProcessingEngine engine(nullptr, "Lane", "BenchEngine");
+    if (!engine.LoadTables("CacheTable", kCacheId, true))
+    {
+        state.SkipWithError("the table did not load");
+        return;
+    }
+    StateDefinitionType* pState = engine.GetStateTable()->GetStateTable()->GetState(zelkString("S5"));
+    StateActionListType* pList = pState->GetStateTriggers()->GetStateAction(zelkString("T3"));
+    for (auto _ : state)
+    {
+        engine.LoadCachedActionItems(pState, pList, "");
+        state.PauseTiming();
+        if (pList->GetActionItemLength() != 5)
+            state.SkipWithError("the list was not filled");
+        engine.DeleteCachedActions(pList, false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// After the client tree's benchmarks: see the top of the file.
+BENCHMARK(FreshLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CachedRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstUseFetch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -1,0 +1,214 @@
+// A named query through the database interface thread against the same query on a
+// DataPacketManager directly, on one SQLite file behind the data source "Lane":
+// - ThreadRoundTrip: "DATA_REQUEST_PACKET" posted from the benchmark thread to the thread
+//   "DB" of a running tree, until its "DATA_RESPONSE_PACKET" reaches the root;
+// - DirectQuery: on the benchmark thread, the same parameter bound, the query run and the
+//   first row's document fetched and copied, as the thread does for its answer.
+// Both report queries per second (items_per_second). The database, the tree and the
+// manager are set up once, outside the timed loops; normal capture lines are off.
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "CaptureSupport.h"
+#include "ConfigTracker.h"
+#include "DBInterfaceListType.h"
+#include "DataPacketManager.h"
+#include "DataRequestPacket.h"
+#include "LaneDataSource.h"
+#include "StructuralConfigLoader.h"
+#include "TestThread.h"
+#include "TextConfigLoader.h"
+#include "ThesselFactory.h"
+#include "ThreadBase.h"
+#include "XMLDataWrapper.h"
+
+extern "C" ThreadBase* CreateNewTestThread();
+
+namespace
+{
+
+const char kQueries[] =
+    "<TarviaDBConfig><DBData Name='docs'><SQLQuery>SELECT xml FROM docs WHERE id &gt; ? ORDER BY id</SQLQuery>"
+    "<QueryType>OUTPUT</QueryType><OutputDataSize>200</OutputDataSize>"
+    "<Parameters Name='minId'><Type>SQLINTEGER</Type><Direction></Direction><DataSize>0</DataSize><Index>1</Index>"
+    "</Parameters></DBData></TarviaDBConfig>";
+
+const char kThreadConfig[] =
+    "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='docs'><DBConfig>docs</DBConfig></DBInterface>"
+    "</DBInterfaceList></DBManagerThreadConfig>";
+
+const char kLoadConfig[] =
+    "<LoadConfig><ThreadChildList UniqueName='BenchRoot'><ChildThread UniqueName='DB'>"
+    "<LibraryPath>torvik.dll</LibraryPath><ComponentClassFactory>CreateNewDBInterfaceThread</ComponentClassFactory>"
+    "<InitializeString>DBThread</InitializeString><SubSystemName>Database</SubSystemName></ChildThread>"
+    "</ThreadChildList></LoadConfig>";
+
+// The database and the tree, for the whole run.
+class BenchDatabase
+{
+public:
+    BenchDatabase()
+    {
+        std::string strFolder = (std::filesystem::temp_directory_path() / "DBRequestBench.XXXXXX").string();
+        if (mkdtemp(&strFolder[0]) == nullptr || !LaneDataSource::Define(strFolder))
+            std::abort();
+        m_folder = strFolder;
+        for (const char* szSQL : {"CREATE TABLE docs (id INTEGER PRIMARY KEY, xml TEXT)",
+                                  "INSERT INTO docs VALUES (1, '<Item><Id>1</Id></Item>'), "
+                                  "(2, '<Item><Id>2</Id></Item>'), (3, '<Item><Id>3</Id></Item>')"})
+            if (!LaneDataSource::RunSQL(szSQL).empty())
+                std::abort();
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
+            {"DBConfig", kQueries}, {"DBThread", kThreadConfig}, {"LoadConfig", kLoadConfig}}));
+        m_pRoot = CreateNewTestThread();
+        static_cast<RecordingThread*>(m_pRoot)->SetOnEvent([this](RecordingThread&, EventPacket& evt) {
+            if (evt.GetPacketID() != DataRequestPacket::DATA_RESPONSE_PACKET)
+                return;
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_bReadNextAnswer)
+            {
+                XMLDataWrapper* pDoc = evt.GetContainedDataPtr();
+                m_strAnswerId = pDoc != nullptr ? pDoc->GetDataStr("/Item/Id", TRUE).c_str() : "";
+                m_bReadNextAnswer = false;
+            }
+            ++m_nAnswers;
+            m_answered.notify_all();
+        });
+        m_pRoot->StartThread(nullptr, "", "BenchRoot", "Bench", "LoadConfig");
+        m_pRoot->WaitForAllThreadsCreated();
+        m_pDB = m_pRoot->FindDecendentThreadByUniqueName("DB");
+        if (m_pDB == nullptr)
+            std::abort();
+    }
+
+    ~BenchDatabase()
+    {
+        m_pRoot->StartShutdown(3000, true);
+        if (m_pRoot->WaitForAllThreadsDestroyed(10000))
+            delete m_pRoot;
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+
+    // The "Id" of the next answer's document, read outside the timed loop.
+    std::string AnswerId(int nMinId)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bReadNextAnswer = true;
+        }
+        if (!RoundTrip(nMinId))
+            return "";
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_strAnswerId;
+    }
+
+    // Posts one request and waits for its answer; false after a generous time.
+    bool RoundTrip(int nMinId)
+    {
+        DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
+            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", new DBInterfaceListType(false), "docs");
+        pRequest->GetRequestParametersPtr()->Add(nMinId, "minId");
+        std::unique_lock<std::mutex> lock(m_lock);
+        const long nWanted = m_nAnswers + 1;
+        m_pDB->PostMessage(pRequest, false);
+        return m_answered.wait_for(lock, std::chrono::seconds(10), [&] { return m_nAnswers >= nWanted; });
+    }
+
+private:
+    std::filesystem::path m_folder;
+    ThreadBase* m_pRoot = nullptr;
+    ThreadBase* m_pDB = nullptr;
+    std::mutex m_lock;
+    std::condition_variable m_answered;
+    long m_nAnswers = 0;
+    bool m_bReadNextAnswer = false;
+    std::string m_strAnswerId;
+};
+
+BenchDatabase& Database()
+{
+    static BenchDatabase database;
+    return database;
+}
+
+void ThreadRoundTrip(benchmark::State& state)
+{
+    BenchDatabase& database = Database();
+    // The thread connects when it starts; the first answer shows it is ready and right.
+    if (database.AnswerId(1) != "2")
+    {
+        state.SkipWithError("the database interface thread did not answer with the first row");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (!database.RoundTrip(1))
+        {
+            state.SkipWithError("an answer did not arrive");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ThreadRoundTrip)->UseRealTime();
+
+void DirectQuery(benchmark::State& state)
+{
+    Database();
+    DataPacketManager manager("docs", DBAccessBase::LANE_STORE_DB);
+    if (!manager.Valid())
+    {
+        state.SkipWithError(manager.GetLastError().c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        manager.SetIntegerParameter("minId", 1);
+        bool bRetry = false;
+        if (!manager.ExecuteQuery(bRetry))
+        {
+            state.SkipWithError(manager.GetLastError().c_str());
+            break;
+        }
+        // The thread fetches every row and answers with a copy of the first.
+        std::unique_ptr<XMLDataWrapper> pFirst;
+        for (bool bMore = true; bMore;)
+        {
+            XMLDataWrapper* pRow = nullptr;
+            bMore = manager.GetNextXMLDATA(pRow, false);
+            if (pRow == nullptr)
+                break;
+            if (pFirst == nullptr)
+                pFirst.reset(pRow);
+            else
+                delete pRow;
+        }
+        std::unique_ptr<XMLDataWrapper> pAnswer(pFirst != nullptr ? pFirst->Clone() : nullptr);
+        benchmark::DoNotOptimize(pAnswer.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DirectQuery)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ZelkQuor::LibraryLoaderPool::Initialize();
+    XMLDataWrapper::InitializeXMLEngine();
+    CaptureSupport::SetEnableNormalCapture(false);
+    CaptureSupport::SetEnableDebugCapture(false);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
