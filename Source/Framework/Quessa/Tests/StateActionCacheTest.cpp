@@ -151,6 +151,19 @@ protected:
         return pEngine->GetStateTable()->GetStateTable()->GetState(zelkString(szState));
     }
 
+    void MakeReadOnly()
+    {
+        // File modes do not bind the superuser: there the tables refuse every change instead.
+        if (geteuid() == 0)
+            for (const char* szTable : {"StateActionCache", "StateTableDefinition"})
+                for (const char* szEvent : {"INSERT", "DELETE", "UPDATE"})
+                    RunSQL(std::string("CREATE TRIGGER ReadOnly") + szEvent + szTable + " BEFORE " + szEvent + " ON " +
+                           szTable + " BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+        std::filesystem::permissions(m_root / "lane.db", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+    }
+
     std::map<std::string, std::string> m_configs;
 };
 
@@ -290,17 +303,22 @@ TEST_F(StateActionCacheTest, ADatabaseThatCannotBeOpenedLeavesTheFreshTableInMem
 TEST_F(StateActionCacheTest, AReadOnlyDatabaseFailsTheUploadsButNotTheLoad)
 {
     Load("CacheTable", true);
-    // File modes do not bind the superuser: there the tables refuse every change instead.
-    if (geteuid() == 0)
-        for (const char* szTable : {"StateActionCache", "StateTableDefinition"})
-            for (const char* szEvent : {"INSERT", "DELETE", "UPDATE"})
-                RunSQL(std::string("CREATE TRIGGER ReadOnly") + szEvent + szTable + " BEFORE " + szEvent + " ON " +
-                       szTable + " BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
-    std::filesystem::permissions(m_root / "lane.db", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                                         std::filesystem::perms::others_read);
+    MakeReadOnly();
     std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
     StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
     EXPECT_FALSE(pItems->GetActionListCached());
     EXPECT_EQ(3, pItems->GetActionItemLength());
     EXPECT_TRUE(Torvik::GetDataLoadFailure());
+}
+
+TEST_F(StateActionCacheTest, AnUploadThatLosesTheConnectionIsTriedOnceMore)
+{
+    // Every refused write then counts as a lost connection.
+    SetOption("DBDisconnectSQLStateList", "HY000");
+    MakeReadOnly();
+    const std::string strOut = CapturedOutputOf([&]() { Load("CacheTable", true); });
+    // Two tries of the first item of "Sale/ITEM", then two of the entry item, which ends the pass.
+    EXPECT_EQ(4, CountOf(strOut, "[CacheTable/LaneClient] State Action Caching failed due to DB disconnect")) << strOut;
+    EXPECT_EQ(0, CountOf(strOut, "State Action Caching failed due to DB error")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "State Table Caching operation complete. Error = true")) << strOut;
 }
