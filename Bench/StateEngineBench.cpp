@@ -12,11 +12,13 @@
 //   ten states from configuration and stores every item into the cache, against
 //   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
 //   cached list of five items from the database, as the engine does on its first use.
-//   The data source "Lane" is defined (a SQLite file of a temporary folder, with the
-//   lane's schema and queries) only when these run, after the client tree's benchmarks,
-//   so the client keeps running without a usable cache as before.
+//   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
+//   is defined before anything connects, as the driver manager reads it once; the cache's
+//   schema is created only when these run, after the client tree's benchmarks, so the
+//   client keeps running without a usable cache as before.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -130,6 +132,12 @@ const char kFactoryConfig[] =
 void InstallConfigs()
 {
     static const bool bInstalled = [] {
+        std::string strFolder = (std::filesystem::temp_directory_path() / "StateEngineBench.XXXXXX").string();
+        if (mkdtemp(&strFolder[0]) == nullptr || !LaneDataSource::Define(strFolder))
+        {
+            std::fprintf(stderr, "No temporary folder or no SQLite ODBC driver for the data source Lane\n");
+            std::abort();
+        }
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({{"LoadConfig", kLoadConfig},
@@ -275,16 +283,15 @@ void EventsPerSecond(benchmark::State& state)
 }
 BENCHMARK(EventsPerSecond)->Arg(1)->Arg(10)->Arg(50);
 
-// The data source "Lane" with the cache's schema, defined at first use.
+// The cache's schema in the data source "Lane", created at first use.
 void UseLaneDatabase()
 {
-    static const bool bDefined = [] {
-        std::string strFolder = (std::filesystem::temp_directory_path() / "StateEngineBench.XXXXXX").string();
-        return mkdtemp(&strFolder[0]) != nullptr && LaneDataSource::Define(strFolder) &&
-               LaneDataSource::RunScript(LaneConfig("StateActionCache.sql")).empty();
-    }();
-    if (!bDefined)
+    static const std::string strError = LaneDataSource::RunScript(LaneConfig("StateActionCache.sql"));
+    if (!strError.empty())
+    {
+        std::fprintf(stderr, "The cache's schema cannot be created: %s\n", strError.c_str());
         std::abort();
+    }
 }
 
 const char kCacheId[] = "BenchCache";
