@@ -28,14 +28,6 @@
 namespace
 {
 
-std::string ReadLaneConfig(const char* szName)
-{
-    std::ifstream in(std::string(LANE_CONFIG_DIR) + "/" + szName);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // State "Sale" (CacheActions) holds a list of three whose Index attributes are not 1, 2, 3,
 // an empty list and entry and exit items; "Idle" is not cached and has one transient list.
 const char kTable[] =
@@ -110,20 +102,7 @@ protected:
         std::unique_ptr<ProbeStore> pStore = TrackedStore();
         ASSERT_NE(nullptr, pStore);
         Torvik::SetSystemConfigOptions(pStore.release());
-        const std::string strSchema = ReadLaneConfig("StateActionCache.sql");
-        std::string strStatement;
-        std::istringstream lines(strSchema);
-        for (std::string strLine; std::getline(lines, strLine);)
-        {
-            if (strLine.rfind("--", 0) == 0)
-                continue;
-            strStatement += strLine + "\n";
-            if (strLine.find(';') != std::string::npos)
-            {
-                RunSQL(strStatement);
-                strStatement.clear();
-            }
-        }
+        RunSQLScript(ReadLaneConfig("StateActionCache.sql"));
     }
 
     void TearDown() override

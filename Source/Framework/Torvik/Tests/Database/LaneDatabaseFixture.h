@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,34 @@ protected:
         ASSERT_TRUE(db.OpenConnection(DBAccessBase::LANE_STORE_DB, "", "")) << db.GetLastError();
         ASSERT_TRUE(db.PrepareStatement(strSQL.c_str())) << db.GetLastError();
         ASSERT_TRUE(db.Execute()) << strSQL << ": " << db.GetLastError();
+    }
+
+    // A file of the shipped lane configuration (Config/Lane), as text.
+    static std::string ReadLaneConfig(const char* szName)
+    {
+        std::ifstream in(std::string(LANE_CONFIG_DIR) + "/" + szName);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Runs a schema script statement by statement: each ends on a line holding ";", and
+    // lines starting with "--" are comments.
+    static void RunSQLScript(const std::string& strScript)
+    {
+        std::string strStatement;
+        std::istringstream lines(strScript);
+        for (std::string strLine; std::getline(lines, strLine);)
+        {
+            if (strLine.rfind("--", 0) == 0)
+                continue;
+            strStatement += strLine + "\n";
+            if (strLine.find(';') != std::string::npos)
+            {
+                RunSQL(strStatement);
+                strStatement.clear();
+            }
+        }
     }
 
     // One <DBData> entry.
