@@ -4,6 +4,7 @@
 // "Other" of the type "U".
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,28 @@ TEST_F(DBStorageListTest, FailedWritesReportFalseAndKeepTheEarlierValue)
     std::vector<FullFunctionXMLDataWrapper*> vDocs;
     EXPECT_TRUE(m_pLeft->GetContainedXMLList(vDocs));
     EXPECT_TRUE(vDocs.empty());
+}
+
+TEST_F(DBStorageListTest, OneListServesSeveralThreadsAtOnce)
+{
+    // The list's queries share buffers and one connection: its lock keeps the calls apart.
+    constexpr int kThreads = 4;
+    constexpr int kEdits = 5;
+    std::vector<std::thread> vWorkers;
+    for (int t = 0; t < kThreads; ++t)
+        vWorkers.emplace_back([&, t] {
+            const std::string strKey = "key" + std::to_string(t);
+            Store(m_pLeft, strKey.c_str(), "<V>0</V>");
+            for (int i = 1; i <= kEdits; ++i)
+            {
+                m_pLeft->SetXMLContentStr(strKey.c_str(), "//V", std::to_string(i).c_str());
+                m_pLeft->GetStorageListLen(false, "", false, false);
+            }
+        });
+    for (std::thread& worker : vWorkers)
+        worker.join();
+    EXPECT_EQ((std::vector<std::string>{"key0", "key1", "key2", "key3"}), Names(m_pRight));
+    EXPECT_EQ(kThreads, m_pRight->GetStorageListLen(false, "/V[.='5']", true, false));
 }
 
 TEST_F(DBStorageListTest, StringOperationsAreAcceptedAndAnEmptyTypeIsRefused)
