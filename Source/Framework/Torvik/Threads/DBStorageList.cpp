@@ -377,6 +377,8 @@ XMLDataWrapper* DBStorageList::GetXMLContentXML(zelkString sKeyName, zelkString 
         std::unique_ptr<XMLDataWrapper> pDoc(GetXMLValue(sKeyName, strXPath, bReadOnly));
         if (pDoc == nullptr || !pDoc->Loaded())
             return pNone;
+        if (strXPath.empty())
+            return pDoc->GetDataXML(TRUE, bReadOnly);
         return pDoc->GetDataXML(strXPath.c_str(), TRUE, bReadOnly);
     });
 }

@@ -133,6 +133,8 @@ TEST_F(DBStorageListTest, EntriesAreInsertedEditedCountedSearchedAndPurged)
     EXPECT_EQ("<Item><Name>bread</Name></Item>", Entry(m_pRight, "b"));
     EXPECT_EQ("1", std::string(m_pRight->GetXMLContentStr("a", "/Item/Price")));
     EXPECT_EQ("<Price>1</Price>", XMLOf(m_pRight->GetXMLContentXML("", "/Item/Price", false)));
+    EXPECT_EQ("<Item><Name>bread</Name></Item>", XMLOf(m_pRight->GetXMLContentXML("b", "", false)));
+    EXPECT_EQ("none", XMLOf(m_pRight->GetXMLContentXML("b", "/Item/Price", false)));
 
     // Text searches and counts are SQL; XPath ones test every value.
     const struct
