@@ -1,11 +1,13 @@
 // TorvikFactory: the core's creators, the lookups by name and the exported creator.
 #include "TorvikFactory.h"
 
+#include "ActiveStorageList.h"
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
 #include "CommHandlerCreators.h"
 #include "CommTransformerCreators.h"
 #include "ConfigOptions.h"
+#include "DBStorageList.h"
 #include "ExternalCaptureThread.h"
 #include "LinuxTimerThread.h"
 #include "ObjectManagerThread.h"
@@ -59,6 +61,16 @@ TimerSupport* TorvikFactory::CreateNewTimerSupport()
 ThreadSupport* TorvikFactory::CreateNewThreadSupport()
 {
     return new PosIXThreadSupport();
+}
+
+StorageListBase* TorvikFactory::GetNewActiveStorageList(LPCTSTR szName)
+{
+    return new ActiveStorageList(szName);
+}
+
+StorageListBase* TorvikFactory::GetNewDBStorageList(LPCTSTR szName)
+{
+    return new DBStorageList(szName);
 }
 
 template <class R, class... Args>

@@ -28,6 +28,7 @@ class CommEventTransformerBase;
 class LinuxRS232PortLoader;
 class ConfigOptions;
 class OptionView;
+class StorageListBase;
 
 class TorvikFactory : public FactoryBase
 {
@@ -49,6 +50,9 @@ public:
     virtual TimerSupport* CreateNewTimerSupport();
     // A thread's OS thread wrapper (a PosIXThreadSupport), without a thread yet.
     virtual ThreadSupport* CreateNewThreadSupport();
+    // A new, uninitialised storage list of that storage name: in memory, or in the database.
+    virtual StorageListBase* GetNewActiveStorageList(LPCTSTR szName);
+    virtual StorageListBase* GetNewDBStorageList(LPCTSTR szName);
 
     // Creation by configured name. Each calls the creator registered under exactly szName
     // (case-sensitive) and returns its result, which may be null. A name that the table

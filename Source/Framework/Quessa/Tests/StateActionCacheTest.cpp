@@ -27,11 +27,6 @@
 namespace
 {
 
-std::string ReadLaneConfig(const char* szName)
-{
-    return LaneDataSource::ReadText(std::string(LANE_CONFIG_DIR) + "/" + szName);
-}
-
 // State "Sale" (CacheActions) holds a list of three whose Index attributes are not 1, 2, 3,
 // an empty list and entry and exit items; "Idle" is not cached and has one transient list.
 const char kTable[] =
@@ -106,7 +101,7 @@ protected:
         std::unique_ptr<ProbeStore> pStore = TrackedStore();
         ASSERT_NE(nullptr, pStore);
         Torvik::SetSystemConfigOptions(pStore.release());
-        ASSERT_EQ("", LaneDataSource::RunScript(ReadLaneConfig("StateActionCache.sql")));
+        RunSQLScript(ReadLaneConfig("StateActionCache.sql"));
     }
 
     void TearDown() override

@@ -55,8 +55,9 @@ public:
 
     // Runs one named query; the entry point of standalone operation. pParmsList, pExtraList
     // and pInput stay the caller's. pResult: a new document owned by the caller, or null.
-    // pParameters receives copies of the query's parameters. szSource: the requester, who
-    // gets the connection-failure packet. True when a result was produced.
+    // pParameters receives copies of the query's parameters once the query ran (a write
+    // included), and nothing when it did not. szSource: the requester, who gets the
+    // connection-failure packet. True when a result was produced.
     virtual bool ExecuteDBQuery(const zelkString& sRequestID, const zelkString& sRequestType,
                                 ParameterList* pParmsList, ParameterList* pExtraList, XMLDataWrapper* pInput,
                                 XMLDataWrapper*& pResult, ParameterList* pParameters, const char* szSource);

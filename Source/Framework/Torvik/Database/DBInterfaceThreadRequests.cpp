@@ -343,7 +343,14 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                     CaptureSupport* pCapture = GetCaptureSupport();
                     if (pCapture != nullptr)
                         pCapture->DebugCaptureXMLContent(pInput, 0, __FILE__, __LINE__, "Input XML Bound: ");
-                    pManager->SetOutputXMLDATA(pInput);
+                    // A document that does not fit the buffer is not written at all: running
+                    // the query would store an empty value in its place.
+                    if (!pManager->SetOutputXMLDATA(pInput))
+                    {
+                        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DB request - %s - Input XML not bound: %s",
+                                       sRequestType.c_str(), pManager->GetLastError().c_str());
+                        return false;
+                    }
                 }
                 else
                     THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL,
@@ -377,6 +384,15 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
 
         if (bExecuted)
         {
+            // The parameters tell the caller that the query ran, also for a write, which
+            // answers nothing else.
+            ParameterList* pQueryValues = pManager->GetQueryValues();
+            for (unsigned int i = 0; pQueryValues != nullptr && pParameters != nullptr && i < pQueryValues->size(); ++i)
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
+                               pQueryValues->ItemData(i)->ElementName.c_str());
+                pParameters->Add(pQueryValues->ItemData(i));
+            }
             if (pManager->GetInputQuery())
                 return false;
             for (bool bMore = true; bMore;)
@@ -402,13 +418,6 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                                    "DB request - %s - No Record Found or generated response with Bad XML: RequestID = "
                                    "%s.",
                                    sRequestType.c_str(), sRequestID.c_str());
-            }
-            ParameterList* pQueryValues = pManager->GetQueryValues();
-            for (unsigned int i = 0; pQueryValues != nullptr && pParameters != nullptr && i < pQueryValues->size(); ++i)
-            {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
-                               pQueryValues->ItemData(i)->ElementName.c_str());
-                pParameters->Add(pQueryValues->ItemData(i));
             }
             return true;
         }

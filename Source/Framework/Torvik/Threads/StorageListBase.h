@@ -1,78 +1,158 @@
-// StorageListBase: a thread's named, keyed list container. Under one key it holds a text
-// and, separately, an XML document. The derived classes decide where the entries come
-// from (Initialize) and how they are kept: ActiveStorageList in memory, DBStorageList in
-// the database.
+// StorageListBase: the interface of a thread's storage lists: named, keyed collections of
+// string entries (key to text) and XML entries (key to document) that workers and the state
+// engine read and change by key and XPath. String and XML entries have separate key spaces.
+// Keys are compared and ordered byte-wise. ActiveStorageList keeps the entries in memory,
+// DBStorageList in database rows.
 //
-// Ownership: the list owns its documents; a document handed to SetXMLValue stays the
-// caller's (the list keeps a copy).
+// Ownership: a document passed in stays the caller's (the list keeps a copy); every document
+// handed out by GetXMLValue and GetXMLContentXML is new and the caller deletes it;
+// GetContainedXMLList says by its result whether the documents it appended are the caller's.
 //
-// Locking: every operation holds the list's own recursive lock for its whole run, so any
-// thread may call.
+// Searches of GetXMLValue: with a non-empty sTestQuery, a key holding "~XPATH_SEARCH" or
+// "~TEXT_SEARCH" (the first wins) is no key but asks for the first entry, in key order, in
+// which sTestQuery selects a node or whose XML text contains it; "INVERSE" in such a key
+// takes the first entry that does not match. An empty key with a test query is an XPath
+// search.
+//
+// Locking: each implementation serialises its own operations; any thread may call.
 #pragma once
 
-#include <map>
-#include <string>
+#include <cxxabi.h>
 
-#include "SyncTools.h"
+#include <vector>
+
+#include "CaptureSupport.h"
 #include "Torvik.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
 
-class DataStorageContainer;
+class FullFunctionXMLDataWrapper;
 class XMLDataWrapper;
 
 class StorageListBase : public Torvik
 {
 public:
-    explicit StorageListBase(LPCTSTR szStorageName);
-    // Deletes every document still held.
+    explicit StorageListBase(LPCTSTR szName);
     ~StorageListBase() override;
 
-    // Prepares the list from szInitStr (its meaning is the derived class's); true on success.
-    virtual bool Initialize(LPCTSTR szInitStr) = 0;
-    // Rebuilds the document of every XML entry; failures are traced, not returned.
-    virtual void RefreshContainerList();
-    // Writes every entry to the file szFile (Windows paths allowed), through a temporary
-    // file so a failed save leaves the old file whole. szParam is not used by this class.
-    virtual bool PersistContents(LPCTSTR szFile, LPCTSTR szParam);
+    // ---- Lifecycle ----
+
+    // Prepares and loads the list; the meaning of szInitialize is the implementation's.
+    virtual bool Initialize(zelkString szInitialize) = 0;
+    // Discards the entries and loads them again from the last successful Initialize.
+    virtual bool Reload() = 0;
+    // Writes every entry to szFile under a root named szOverrideName, or the storage name.
+    virtual bool PersistContents(zelkString szFile, zelkString szOverrideName) = 0;
     virtual zelkString GetStorageName();
 
-    // ---- Entries (any thread) ----
+    // ---- Reading ----
 
-    // Stores the text under the key, replacing an earlier one.
-    virtual void SetStringValue(LPCTSTR szKey, LPCTSTR szValue);
-    // The empty text when the key holds none.
-    virtual zelkString GetStringValue(LPCTSTR szKey);
-    virtual bool ClearStringValue(LPCTSTR szKey);
-    // Stores a copy of pData (not owned) under the key; false for a document that is not
-    // loaded. A non-empty szOverrideRoot renames the copy's root element.
-    virtual bool SetXMLValue(LPCTSTR szKey, XMLDataWrapper* pData, LPCTSTR szOverrideRoot);
-    virtual bool ClearXMLValue(LPCTSTR szKey);
-    // The text of the node szXPath selects in the entry's XML; empty when none.
-    virtual zelkString GetXMLContentStr(LPCTSTR szKey, LPCTSTR szXPath);
-    virtual void ClearStorageLists(bool bClearStrings, bool bClearXML);
-    // A new copy of the XML under the key, owned by the caller and read-only with
-    // bReadOnly; null when there is none. A key holding "~XPATH_SEARCH" or "~TEXT_SEARCH",
-    // or an empty key with a query, instead gives the first entry (in key order) in which
-    // szTestQuery selects a node, or whose XML text contains it; "INVERSE" in the key
-    // negates the test.
-    virtual XMLDataWrapper* GetXMLValue(LPCTSTR szKey, LPCTSTR szTestQuery, bool bReadOnly);
-    // A new document, owned by the caller, holding a copy of the node szXPath selects in
-    // the entry's XML (the whole entry for an empty path); null when nothing is found.
-    virtual XMLDataWrapper* GetXMLContentXML(LPCTSTR szKey, LPCTSTR szXPath, bool bReadOnly);
+    virtual bool IsValueXMLData(zelkString sKeyName) = 0;
+    virtual zelkString GetStringValue(zelkString sKeyName) = 0;
+    // A new copy of one entry's document (key or search, see above), or null.
+    virtual XMLDataWrapper* GetXMLValue(zelkString sKeyName, zelkString sTestQuery, bool bReadOnly) = 0;
+    // A new document holding the node at strXPath of the keyed document (all of it for an
+    // empty path; the first document where the path selects a node for an empty key), or null.
+    virtual XMLDataWrapper* GetXMLContentXML(zelkString sKeyName, zelkString strXPath, bool bReadOnly) = 0;
+    virtual zelkString GetXMLContentStr(zelkString sKeyName, zelkString strXPath) = 0;
+    virtual zelkString SearchAndReturnKeyName(zelkString sTestQuery) = 0;
+    // Appends one document per XML entry, in key order. True: they are copies the caller
+    // deletes. False: they are the list's own, valid only while the entry is unchanged.
+    virtual bool GetContainedXMLList(std::vector<FullFunctionXMLDataWrapper*>& vList) = 0;
+    virtual void GetContainedStringList(std::vector<zelkString>& vList) = 0;
+    virtual void RefreshContainerList() = 0;
+    virtual void GetKeyNameList(std::vector<zelkString>& vNameList, bool bXMLData) = 0;
+
+    // ---- Changing ----
+
+    // A null pSrcData removes the entry and gives false.
+    virtual bool SetXMLValue(zelkString sKeyName, XMLDataWrapper* pSrcData, zelkString sOverrideRootElement) = 0;
+    virtual bool SetXMLContentXML(zelkString sKeyName, zelkString strXPath, XMLDataWrapper* pSrcData) = 0;
+    virtual bool SetXMLContentCDATA(zelkString sKeyName, zelkString strXPath, XMLDataWrapper* pSrcData,
+                                    bool bConvertXMLTags, bool bIncludeXMLHeader) = 0;
+    virtual bool SetXMLContentStr(zelkString sKeyName, zelkString strXPath, zelkString strStrData) = 0;
+    // An empty key sets the text in every XML entry.
+    virtual bool SetMultipleXMLContentStr(zelkString sKeyName, zelkString strXPath, zelkString strStrData) = 0;
+    virtual bool SetMultipleWithSearchXMLContentStr(zelkString sKeyName, zelkString strXPath, zelkString strStrData,
+                                                    zelkString sText, bool bInverse) = 0;
+    virtual bool SetStringValue(zelkString sKeyName, zelkString strStrData) = 0;
+    // vData and its documents stay the caller's.
+    virtual bool BulkInsertIntoXMLValue(zelkString sKeyName, zelkString sXPath,
+                                        std::vector<FullFunctionXMLDataWrapper*>& vData) = 0;
+    virtual bool AppendXMLDataContent(zelkString sKeyName, zelkString sXPath, XMLDataWrapper* pData,
+                                      zelkString sRefXpath) = 0;
+    // Adds an element sElementName holding sData as text (never as markup).
+    virtual bool AppendStrDataContent(zelkString sKeyName, zelkString sXPath, zelkString sElementName,
+                                      zelkString sData, zelkString sRefXpath) = 0;
+    virtual bool ClearXMLValue(zelkString sKeyName) = 0;
+    virtual bool RemoveXMLContentNode(zelkString sKeyName, zelkString strXPath) = 0;
+    virtual bool ClearStringValue(zelkString sKeyName) = 0;
+    virtual int GetStorageListLen(bool bGetStringList, zelkString sSearchQuery, bool bXPathSearch,
+                                  bool bInverseSearch) = 0;
+    virtual void ClearStorageLists(bool bClearStringList, bool bClearXMLList) = 0;
 
 protected:
-    // Replaces the entries with those of an XML file written by PersistContents; false
-    // (entries unchanged) when the file does not load or is not such a list.
-    bool LoadEntriesFromFile(LPCTSTR szFile);
-    // Under m_listGuard.
-    void ClearEntries();
+    enum class SearchMode
+    {
+        Key,
+        XPath,
+        Text
+    };
+    struct Search
+    {
+        SearchMode eMode;
+        bool bInverse;
+    };
+    // True when sName can name an element.
+    static bool IsElementName(const zelkString& sName);
+    // How GetXMLValue reads its two texts (see the header comment).
+    static Search ParseSearch(const zelkString& sKeyName, const zelkString& sTestQuery);
+    // Whether pDoc matches the search text: by XPath, or as a substring of its XML text.
+    static bool Matches(XMLDataWrapper* pDoc, const zelkString& sQuery, bool bXPath);
+    // A new copy of pDoc for the caller: parsed read-only from its text, or a writable copy.
+    static XMLDataWrapper* CopyForCaller(XMLDataWrapper* pDoc, bool bReadOnly);
+    // A new full-function copy of pSrcData (the caller's, unchanged) for storing, rooted at
+    // sOverrideRoot when that is not empty; null when none can be made. The caller owns it.
+    static FullFunctionXMLDataWrapper* CopyForStorage(XMLDataWrapper* pSrcData, const zelkString& sOverrideRoot);
 
-    ZelkQuor::SyncMutex m_listGuard;
-    zelkString m_strStorageName;
-    std::map<std::string, std::string> m_strings;
-    // Owned.
-    std::map<std::string, DataStorageContainer*> m_documents;
+    // The document edits shared by the implementations; each works on pDoc in place and
+    // returns its success.
+    static bool EditContentStr(FullFunctionXMLDataWrapper* pDoc, const zelkString& strXPath,
+                               const zelkString& strStrData);
+    static bool EditContentXML(FullFunctionXMLDataWrapper* pDoc, const zelkString& strXPath, XMLDataWrapper* pSrcData);
+    static bool EditContentCDATA(FullFunctionXMLDataWrapper* pDoc, const zelkString& strXPath, XMLDataWrapper* pSrcData,
+                                 bool bConvertXMLTags, bool bIncludeXMLHeader);
+    static bool EditAppendXML(FullFunctionXMLDataWrapper* pDoc, const zelkString& sXPath, XMLDataWrapper* pData,
+                              const zelkString& sRefXpath);
+    static bool EditAppendStr(FullFunctionXMLDataWrapper* pDoc, const zelkString& sXPath,
+                              const zelkString& sElementName, const zelkString& sData, const zelkString& sRefXpath);
+
+    // "Unhandled Exception in " and the operation's name: the usual catch-all message.
+    static zelkString Unhandled(const char* szOperation);
+    // Runs body and returns its result; an exception logs sMessage as a warning and gives
+    // failure.
+    template <class R, class Body>
+    R Guarded(const zelkString& sMessage, R failure, Body body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+            CaptureSupport* pCapture = GetCaptureSupport();
+            if (pCapture != nullptr)
+                pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "%s",
+                                     sMessage.c_str());
+            return failure;
+        }
+    }
+
+    zelkString m_sStorageName;
 
 private:
     StorageListBase(const StorageListBase&) = delete;

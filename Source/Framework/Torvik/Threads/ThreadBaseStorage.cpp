@@ -11,16 +11,15 @@
 #include <ctime>
 #include <string>
 
-#include "ActiveStorageList.h"
 #include "ClassCreator.h"
 #include "ConfigTracker.h"
 #include "ConfigTypes.h"
-#include "DBStorageList.h"
 #include "DataStorageContainer.h"
 #include "StorageListBase.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -273,13 +272,16 @@ StorageListBase* ThreadBase::AddListContainer(LPCTSTR StorageName, LPCTSTR szIni
             return pList;
         }
 
-        if (bDBListContainer)
-            pNew = new DBStorageList(strName.c_str());
-        else
-            pNew = new ActiveStorageList(strName.c_str());
+        TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
+        if (pFactory == nullptr)
+            return nullptr;
+        pNew = bDBListContainer ? pFactory->GetNewDBStorageList(strName.c_str())
+                                : pFactory->GetNewActiveStorageList(strName.c_str());
+        if (pNew == nullptr)
+            return nullptr;
         pNew->SetSubSystemName(GetSubSystemName().c_str());
         pNew->SetUniqueName(strName.c_str());
-        if (!pNew->Initialize(Text(szInitStr).c_str()))
+        if (!pNew->Initialize(Text(szInitStr)))
         {
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Initializing AddListContainer; Container Name = %s!!!",
                            strName.c_str());

@@ -56,6 +56,15 @@ protected:
     // One statement on a connection of its own.
     static void RunSQL(const std::string& strSQL) { ASSERT_EQ("", LaneDataSource::RunSQL(strSQL)); }
 
+    // A file of the shipped lane configuration (Config/Lane), as text.
+    static std::string ReadLaneConfig(const char* szName)
+    {
+        return LaneDataSource::ReadText(std::string(LANE_CONFIG_DIR) + "/" + szName);
+    }
+
+    // Runs a schema script (see LaneDataSource::RunScript).
+    static void RunSQLScript(const std::string& strScript) { ASSERT_EQ("", LaneDataSource::RunScript(strScript)); }
+
     // One <DBData> entry.
     static std::string Query(const std::string& strName, const std::string& strType, const std::string& strSQL,
                              const std::string& strParameters, const std::string& strMore = "")

@@ -23,34 +23,15 @@ protected:
     void SetUp() override
     {
         ThreadTreeTest::SetUp();
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(LANE_TEST_DATA_DIR) / "storage"))
-            fs::copy_file(entry.path(), Config(entry.path().filename().string()));
+        CopyDataToConfig("storage");
     }
 
     fs::path Config(const std::string& strFile) const { return m_root / "Config" / strFile; }
     fs::path Capture(const std::string& strFile) const { return m_root / "Capture" / strFile; }
 
-    // Starts the tree from that load tree and returns once every thread has loaded its
-    // storage: a thread serves packets only after that.
     ThreadBase* StartStorageTree(const char* szConfig = "LoadConfigStorage.xml")
     {
-        ServeLoadConfig({szConfig});
-        ThreadBase* pRoot = StartTreeAndWait();
-        if (pRoot == nullptr)
-            return nullptr;
-        for (RecordingThread* pThread : AllThreads(pRoot))
-            EXPECT_TRUE(ServedPacket(pThread, "Ping")) << pThread->GetUniqueName();
-        return pRoot;
-    }
-
-    // Posts the packet and waits until the thread's loop has handled it.
-    static bool ServedPacket(RecordingThread* pThread, const char* szId)
-    {
-        pThread->PostMessage(NewPacket(szId), false);
-        return ThreadTestSupport::WaitUntil([&] {
-            const std::vector<std::string> vIds = pThread->HandledIds();
-            return std::find(vIds.begin(), vIds.end(), szId) != vIds.end();
-        });
+        return ThreadTreeTest::StartStorageTree(szConfig);
     }
 
     // The files of Config whose names start with the prefix.
@@ -87,8 +68,7 @@ TEST_F(StorageContainerTest, EveryKindOfEntryIsLoadedAtThreadStart)
     ASSERT_TRUE(pScratch->SetStrDataContent("//Scratch/Note", "direct"));
     EXPECT_EQ("direct", pRoot->GetContainerStringValue("Scratch", "//Scratch/Note"));
 
-    // Lists: an empty one, one from its file; the database list cannot be initialised
-    // here and is not registered.
+    // Lists: an empty one, and one from its file.
     StorageListBase* pBasket = pRoot->GetListContainer("Basket", false);
     ASSERT_NE(nullptr, pBasket);
     EXPECT_EQ("", pBasket->GetStringValue("anything"));
@@ -96,7 +76,6 @@ TEST_F(StorageContainerTest, EveryKindOfEntryIsLoadedAtThreadStart)
     ASSERT_NE(nullptr, pTenders);
     EXPECT_EQ("enabled", pTenders->GetStringValue("Cash"));
     EXPECT_EQ("500", pTenders->GetXMLContentStr("Card", "//Card/Limit"));
-    EXPECT_FALSE(pRoot->CheckContainerValidListType("Ledger"));
     EXPECT_TRUE(pRoot->CheckContainerValidListType("Tenders"));
     EXPECT_FALSE(pRoot->CheckContainerValidListType("Prices"));
 

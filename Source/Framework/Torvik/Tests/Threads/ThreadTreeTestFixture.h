@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -117,9 +118,7 @@ protected:
     void SetUp() override
     {
         LaneTreeTest::SetUp();
-        namespace fs = std::filesystem;
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(LANE_TEST_DATA_DIR) / "threads"))
-            fs::copy_file(entry.path(), m_root / "Config" / entry.path().filename());
+        CopyDataToConfig("threads");
 
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
@@ -144,6 +143,14 @@ protected:
         XMLDataWrapper::TerminateXMLEngine();
         ZelkQuor::LibraryLoaderPool::Free();
         LaneTreeTest::TearDown();
+    }
+
+    // Copies the files of that folder of Tests/data into Config.
+    void CopyDataToConfig(const char* szFolder)
+    {
+        namespace fs = std::filesystem;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(LANE_TEST_DATA_DIR) / szFolder))
+            fs::copy_file(entry.path(), m_root / "Config" / entry.path().filename());
     }
 
     // "LoadConfig" is read from these files of Config, the first read and the others
@@ -237,6 +244,29 @@ protected:
     static EventPacket* NewPacket(const char* szId, const char* szSource = "Test")
     {
         return ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, szSource);
+    }
+
+    // Posts the packet and waits until the thread's loop has handled it.
+    static bool ServedPacket(RecordingThread* pThread, const char* szId)
+    {
+        pThread->PostMessage(NewPacket(szId), false);
+        return ThreadTestSupport::WaitUntil([&] {
+            const std::vector<std::string> vIds = pThread->HandledIds();
+            return std::find(vIds.begin(), vIds.end(), szId) != vIds.end();
+        });
+    }
+
+    // Starts the tree from that load tree of Config and returns once every thread has
+    // loaded its storage: a thread serves packets only after that.
+    ThreadBase* StartStorageTree(const char* szConfig)
+    {
+        ServeLoadConfig({szConfig});
+        ThreadBase* pRoot = StartTreeAndWait();
+        if (pRoot == nullptr)
+            return nullptr;
+        for (RecordingThread* pThread : AllThreads(pRoot))
+            EXPECT_TRUE(ServedPacket(pThread, "Ping")) << pThread->GetUniqueName();
+        return pRoot;
     }
 
     // Stops the tree as the framework loader does and deletes the root once its OS thread
