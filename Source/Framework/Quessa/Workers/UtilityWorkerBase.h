@@ -23,6 +23,7 @@
 #include "StateWorkerBase.h"
 #include "SyncContainers.h"
 
+class DeviceControlPacket;
 class StateProcessingEngine;
 class XMLDataWrapper;
 
@@ -162,6 +163,10 @@ private:
     long RunActionList(const zelkString& strState, const zelkString& strTrigger, ParameterList* pInputs);
     void PopInputs();
     long NewStateFromFlags(const zelkString& strState, ParameterList* pIn);
+    // Posts the device control to the thread registered for its device, or for a device
+    // notification without class to every child of the client. With bCopy a copy goes
+    // and pPacket stays the caller's; otherwise pPacket is handed over (posted or deleted).
+    long RouteDeviceControl(DeviceControlPacket* pPacket, bool bCopy);
     long TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, TimerOption eOption, ParameterList* pIn,
                       bool bValidate);
 };

@@ -268,6 +268,44 @@ long UtilityWorkerBase::SetWaitForShutdownFlag(ParameterList* pIn, bool bValidat
 
 // ---- Devices and registration ----
 
+long UtilityWorkerBase::RouteDeviceControl(DeviceControlPacket* pPacket, bool bCopy)
+{
+    StateProcessingClient* pClient = StateProcessingClientPtr();
+    // Without bCopy the packet is handed over: posted, or deleted on the way out.
+    std::unique_ptr<DeviceControlPacket> pOwned(bCopy ? nullptr : pPacket);
+    if (pClient == nullptr)
+        return 0;
+    const zelkString strId = pPacket->GetPacketID();
+    const zelkString strDeviceClass = pPacket->GetDeviceClass();
+    zelkString strTarget;
+    if (!strId.empty() && !strDeviceClass.empty())
+    {
+        strTarget = pClient->GetDeviceThreadEntry(strDeviceClass, pPacket->GetDeviceName());
+        if (strTarget.empty())
+        {
+            Trace(bCopy ? CaptureLevelType::CAPTURE_LEVEL_NORMAL : CaptureLevelType::CAPTURE_LEVEL_DEBUG, kSourceFile,
+                  __LINE__, "DeviceControl Called before Device Registered: %s::%s", strDeviceClass.c_str(),
+                  pPacket->GetDeviceName().c_str());
+            return 0;
+        }
+        if (bCopy)
+            WORKER_TRACE(CAPTURE_LEVEL_NORMAL, "DeviceControl %s::%s->%s(%s)", strDeviceClass.c_str(),
+                         pPacket->GetDeviceName().c_str(), strId.c_str(), pPacket->GetCommand().c_str());
+        LogMessageSent(pPacket, strTarget);
+    }
+    else if (strId == DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID)
+        // An empty child name gives every child a copy.
+        LogMessageSent(pPacket, "Broadcast");
+    else
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Invalid PacketID and Device Type: PacketID=%s, DeviceClass=%s",
+                     strId.c_str(), strDeviceClass.c_str());
+        return 0;
+    }
+    pClient->PostChildMessage(strTarget.c_str(), bCopy ? pPacket->ClonePacket() : pOwned.release(), false);
+    return 1;
+}
+
 long UtilityWorkerBase::ControlDevice(ParameterList* pIn, bool bValidate)
 {
     try
@@ -308,36 +346,7 @@ long UtilityWorkerBase::ControlDevice(ParameterList* pIn, bool bValidate)
                 pPacket->SetDeviceName(strDevice.c_str());
             if (!strCommand.empty())
                 pPacket->SetCommand(strCommand.c_str());
-            const zelkString strId = pPacket->GetPacketID();
-            const zelkString strDeviceClass = pPacket->GetDeviceClass();
-            if (!strId.empty() && !strDeviceClass.empty())
-            {
-                const zelkString strThread = pClient->GetDeviceThreadEntry(strDeviceClass, pPacket->GetDeviceName());
-                if (strThread.empty())
-                {
-                    WORKER_TRACE(CAPTURE_LEVEL_NORMAL, "DeviceControl Called before Device Registered: %s::%s",
-                                 strDeviceClass.c_str(), pPacket->GetDeviceName().c_str());
-                    nResult = 0;
-                    continue;
-                }
-                WORKER_TRACE(CAPTURE_LEVEL_NORMAL, "DeviceControl %s::%s->%s(%s)", strDeviceClass.c_str(),
-                             pPacket->GetDeviceName().c_str(), strId.c_str(), pPacket->GetCommand().c_str());
-                LogMessageSent(pPacket.get(), strThread);
-                pClient->PostChildMessage(strThread.c_str(), pPacket->ClonePacket(), false);
-                nResult = 1;
-            }
-            else if (strId == DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID)
-            {
-                LogMessageSent(pPacket.get(), "Broadcast");
-                pClient->PostChildMessage("", pPacket->ClonePacket(), false);
-                nResult = 1;
-            }
-            else
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Invalid PacketID and Device Type: PacketID=%s, DeviceClass=%s",
-                             strId.c_str(), strDeviceClass.c_str());
-                nResult = 0;
-            }
+            nResult = RouteDeviceControl(pPacket.get(), true);
         }
         return nResult;
     }
@@ -384,7 +393,11 @@ long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate
         if (IsLoaded(pData))
         {
             GetCaptureSupport()->DebugCaptureXMLContent(pData, 0, kSourceFile, __LINE__, "Device Control XML Data: ");
-            pPacket->SetData(pData, true);
+            // The packet adopts a read-only document, but this one stays the caller's: the
+            // packet is handed a writable copy, of which it keeps a copy of its own.
+            const bool bReadOnly = pData->GetReadOnly();
+            std::unique_ptr<XMLDataWrapper> pCopy(bReadOnly ? pData->GetDataXML(TRUE, false) : nullptr);
+            pPacket->SetData(bReadOnly ? pCopy.get() : pData, true);
             if (!pPacket->GetLastError().empty())
                 WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Control Device Packet Generated Error After SetData: %s!!!",
                              pPacket->GetLastError().c_str());
@@ -398,30 +411,7 @@ long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate
             pPacket->SetDeviceName(strName.c_str());
         if (!strCommand.empty())
             pPacket->SetCommand(strCommand.c_str());
-        const zelkString strId = pPacket->GetPacketID();
-        const zelkString strDeviceClass = pPacket->GetDeviceClass();
-        if (!strId.empty() && !strDeviceClass.empty())
-        {
-            const zelkString strThread = pClient->GetDeviceThreadEntry(strDeviceClass, pPacket->GetDeviceName());
-            if (strThread.empty())
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "DeviceControl Called before Device Registered: %s::%s",
-                             strDeviceClass.c_str(), pPacket->GetDeviceName().c_str());
-                return 0;
-            }
-            LogMessageSent(pPacket.get(), strThread);
-            pClient->PostChildMessage(strThread.c_str(), pPacket.release(), false);
-            nResult = 1;
-        }
-        else if (strId == DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID)
-        {
-            LogMessageSent(pPacket.get(), "Broadcast");
-            pClient->PostChildMessage("", pPacket.release(), false);
-            nResult = 1;
-        }
-        else
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Invalid PacketID and Device Type: PacketID=%s, DeviceClass=%s",
-                         strId.c_str(), strDeviceClass.c_str());
+        nResult = RouteDeviceControl(pPacket.release(), false);
     }
     catch (...)
     {
