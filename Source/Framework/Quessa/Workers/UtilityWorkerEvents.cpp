@@ -431,12 +431,13 @@ long UtilityWorkerBase::SetCaptureMarkPoint(ParameterList* pIn, bool bValidate)
             return 1;
         // The name is the capture thread's command: text, never a format.
         WORKER_TRACE(CAPTURE_LEVEL_MARKPOINT, "%s", Text(pIn, "MarkPointName").c_str());
+        return 1;
     }
     catch (...)
     {
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetCaptureMarkPoint");
+        return 0;
     }
-    return 1;
 }
 
 long UtilityWorkerBase::StartConsoleProcess(ParameterList* pIn, bool bValidate)

@@ -52,6 +52,16 @@ TEST_F(ActionListTest, ListsRunWithTheirOwnInputsAndAnswerForTheTable)
         {"CALLPRE", {"[a<b&c]"}},
         {"STACK", {"stacked-false", "stacked-true"}},
         {"REMOVE", {"remove-1", "again-0"}},
+        // A permanent handler registered with inputs 2 and 5 gets both; registering the
+        // trigger again replaces it and answers 0.
+        {"REG", {"reg-1"}},
+        {"HELD", {"Record(Input2=b,Input5=e,EventPacket=HELD)"}},
+        {"REG", {"reg-0"}},
+        // Transient states go, and transient trigger lists of the others with them.
+        {"Passing", {"passing"}},
+        {"TRANSIENT", {"transient-1"}},
+        {"Passing", {}},
+        {"TRANSIENT", {"transient-0"}},
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(c.vTags, Post(pClient, {c.szTrigger})) << c.szTrigger;

@@ -187,6 +187,19 @@ TEST_F(UtilityWorkerTreeTest, ABroadcastReachesTheTreeAndShutdownGoesToTheRoot)
     FrameworkLoader::SetExitCode(0);
 }
 
+TEST_F(UtilityWorkerTreeTest, TheMergedTablesAreWrittenWhereTheTableSays)
+{
+    ParameterList params;
+    params.Add("..\\Capture\\MergedTable.xml", "StateTablePath");
+    params.Add("", "TriggerFilterPath");
+    params.Add("..\\Capture\\MergedActions.xml", "ActionMapPath");
+    EXPECT_EQ(1, Call("DumpStateTablesMergeResult", params));
+    EXPECT_NE(std::string::npos, ReadFile(m_root / "Capture" / "MergedTable.xml").find("<StateProcessingRoot"));
+    EXPECT_NE(std::string::npos, ReadFile(m_root / "Capture" / "MergedActions.xml").find("<StateActionDef"))
+        << ReadFile(m_root / "Capture" / "MergedActions.xml");
+    EXPECT_TRUE(std::filesystem::is_directory(m_root / "MergedStateTables"));
+}
+
 // The console-process worker goes through the framework loader, which forks and executes
 // the program without a shell.
 class ConsoleProcessTest : public LoaderTreeFixture
