@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "../StateClientFixture.h"
+#include "ThesselFactory.h"
+#include "XMLEventPacket.h"
+#include "XMLDataWrapper.h"
 
 namespace
 {
@@ -65,6 +68,18 @@ TEST_F(ActionListTest, ListsRunWithTheirOwnInputsAndAnswerForTheTable)
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(c.vTags, Post(pClient, {c.szTrigger})) << c.szTrigger;
+}
+
+TEST_F(ActionListTest, TheEventUnderWayGivesItsPropertiesAndRootElement)
+{
+    StateProcessingClient* pClient = Start();
+    ASSERT_NE(nullptr, pClient);
+    EXPECT_EQ((TagList{"prop-", "root-"}), Post(pClient, {"PROP"}));
+    XMLDataWrapper* pBasket = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper("<Basket><Item/></Basket>", false);
+    EventPacket* pEvent = ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket("PROP", "Scale", pBasket);
+    pEvent->AddCustomProperty("Kind", "fruit");
+    pClient->PostMessage(pEvent, false);
+    EXPECT_EQ((TagList{"prop-fruit", "root-Basket"}), Post(pClient, {}));
 }
 
 } // namespace
