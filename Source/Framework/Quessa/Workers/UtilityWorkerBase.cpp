@@ -203,6 +203,24 @@ bool UtilityWorkerBase::DeclaredValid(LPCTSTR szFunction, std::initializer_list<
     return false;
 }
 
+long UtilityWorkerBase::DeclaredWorker(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn,
+                                       bool bValidate, CaptureLevelType::ContainedValues eLevel, LPCTSTR szException,
+                                       const std::function<long()>& body)
+{
+    try
+    {
+        if (!DeclaredValid(szFunction, declared, pIn))
+            return 0;
+        return bValidate ? 1 : body();
+    }
+    catch (...)
+    {
+        if (szException != nullptr)
+            Trace(eLevel, kSourceFile, __LINE__, "%s", szException);
+        return 0;
+    }
+}
+
 ParameterList::ParameterDataType* UtilityWorkerBase::Entry(ParameterList* pIn, LPCTSTR szName,
                                                            ParameterList::ParameterDataEnum eKind, bool bNonEmpty)
 {

@@ -12,6 +12,7 @@
 // event queue lock themselves.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -25,6 +26,7 @@
 
 class DeviceControlPacket;
 class StateProcessingEngine;
+class StateTableType;
 class XMLDataWrapper;
 
 class UtilityWorkerBase : public StateWorkerBase
@@ -126,6 +128,12 @@ private:
     // Exactly the declared parameters, each of its kind; otherwise the invalid-parameters
     // warning naming szFunction.
     bool DeclaredValid(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn);
+    // The frame of a worker function with a declared list: 0 on bad parameters, 1 in
+    // validation, else what body answers. An exception answers 0 after szException is
+    // traced at eLevel (nothing traced without a text).
+    long DeclaredWorker(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn,
+                        bool bValidate, CaptureLevelType::ContainedValues eLevel, LPCTSTR szException,
+                        const std::function<long()>& body);
     // The entry of that name and kind (a text also non-empty with bNonEmpty), or null.
     static ParameterList::ParameterDataType* Entry(ParameterList* pIn, LPCTSTR szName,
                                                    ParameterList::ParameterDataEnum eKind, bool bNonEmpty = false);
@@ -163,6 +171,11 @@ private:
     long RunActionList(const zelkString& strState, const zelkString& strTrigger, ParameterList* pInputs);
     void PopInputs();
     long NewStateFromFlags(const zelkString& strState, ParameterList* pIn);
+    // A new device control of the parameters' class and message type, after the control
+    // trace; owned by the caller, null when none can be made.
+    DeviceControlPacket* NewDeviceControl(ParameterList* pIn);
+    // The state table the engine holds, or null.
+    StateTableType* TableInMemory();
     // Posts the device control to the thread registered for its device, or for a device
     // notification without class to every child of the client. With bCopy a copy goes
     // and pPacket stays the caller's; otherwise pPacket is handed over (posted or deleted).

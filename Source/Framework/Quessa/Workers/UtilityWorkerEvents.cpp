@@ -54,16 +54,8 @@ bool AppendWhole(const zelkString& strPath, const zelkString& strText)
 
 long UtilityWorkerBase::SetEventPacketNode(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SetEventPacketNode",
-                           {{"EventPacket", ParameterList::dcEventPtr},
-                            {"XPathQuery", ParameterList::dcString},
-                            {"Input", ParameterList::dcXMLDataPtr}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         XMLDataWrapper* pDocument = LoadedDocument(Packet(pIn, "EventPacket"));
         if (pDocument == nullptr)
         {
@@ -74,7 +66,8 @@ long UtilityWorkerBase::SetEventPacketNode(ParameterList* pIn, bool bValidate)
         XMLDataWrapper* pInput = Xml(pIn, "Input");
         if (!IsLoaded(pInput))
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "SetEventPacketNode: Cannot set data in XML.  Invalid source data provided");
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "SetEventPacketNode: Cannot set data in XML.  Invalid source data provided");
             return 0;
         }
         const zelkString strQuery = Text(pIn, "XPathQuery");
@@ -82,34 +75,28 @@ long UtilityWorkerBase::SetEventPacketNode(ParameterList* pIn, bool bValidate)
             pDocument->CreateNewNode(strQuery.c_str(), TRUE);
         if (!pDocument->ReplaceDataContents(strQuery.c_str(), pInput, TRUE))
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                         "SetEventPacketNode: Error Setting Data in XML contained in Event Packet: Xpath = %s, Error = %s",
-                         strQuery.c_str(), pDocument->GetLastError().c_str());
+            WORKER_TRACE(
+                CAPTURE_LEVEL_WARNING,
+                "SetEventPacketNode: Error Setting Data in XML contained in Event Packet: Xpath = %s, Error = %s",
+                strQuery.c_str(), pDocument->GetLastError().c_str());
             return 0;
         }
         GetCaptureSupport()->DebugCaptureXMLContent(pDocument, 0, kSourceFile, __LINE__,
                                                     "SetEventPacketNode:  Update XML Data Success.  Resulting XML = ");
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetEventPacketNode");
-        return 0;
-    }
+    };
+    return DeclaredWorker("SetEventPacketNode",
+                          {{"EventPacket", ParameterList::dcEventPtr},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetEventPacketNode", run);
 }
 
 long UtilityWorkerBase::SetEventPacketData(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SetEventPacketData",
-                           {{"EventPacket", ParameterList::dcEventPtr},
-                            {"XPathQuery", ParameterList::dcString},
-                            {"Input", ParameterList::dcString}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         XMLDataWrapper* pDocument = LoadedDocument(Packet(pIn, "EventPacket"));
         if (pDocument == nullptr)
         {
@@ -120,34 +107,28 @@ long UtilityWorkerBase::SetEventPacketData(ParameterList* pIn, bool bValidate)
         const zelkString strQuery = Text(pIn, "XPathQuery");
         if (!pDocument->SetDataStr(strQuery.c_str(), Text(pIn, "Input").c_str(), TRUE))
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                         "SetEventPacketData: Error Setting Data in XML contained in Event Packet: Xpath = %s, Error = %s",
-                         strQuery.c_str(), pDocument->GetLastError().c_str());
+            WORKER_TRACE(
+                CAPTURE_LEVEL_WARNING,
+                "SetEventPacketData: Error Setting Data in XML contained in Event Packet: Xpath = %s, Error = %s",
+                strQuery.c_str(), pDocument->GetLastError().c_str());
             return 0;
         }
         GetCaptureSupport()->DebugCaptureXMLContent(pDocument, 0, kSourceFile, __LINE__,
                                                     "SetEventPacketData:  Update XML Data Success.  Resulting XML = ");
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetEventPacketData");
-        return 0;
-    }
+    };
+    return DeclaredWorker("SetEventPacketData",
+                          {{"EventPacket", ParameterList::dcEventPtr},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcString}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetEventPacketData", run);
 }
 
 long UtilityWorkerBase::SetEventPacketProperty(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SetEventPacketProperty",
-                           {{"EventPacket", ParameterList::dcEventPtr},
-                            {"PropertyName", ParameterList::dcString},
-                            {"Input", ParameterList::dcString}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         EventPacket* pPacket = Packet(pIn, "EventPacket");
         const zelkString strName = Text(pIn, "PropertyName");
         if (pPacket == nullptr || strName.empty())
@@ -159,12 +140,13 @@ long UtilityWorkerBase::SetEventPacketProperty(ParameterList* pIn, bool bValidat
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Event Property [%s] updated with value = %s", strName.c_str(),
                      pPacket->GetCustomPropertyValue(strName.c_str()).c_str());
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetEventPacketProperty");
-        return 0;
-    }
+    };
+    return DeclaredWorker("SetEventPacketProperty",
+                          {{"EventPacket", ParameterList::dcEventPtr},
+                           {"PropertyName", ParameterList::dcString},
+                           {"Input", ParameterList::dcString}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetEventPacketProperty", run);
 }
 
 zelkString UtilityWorkerBase::GetEventPacketRootElement(ParameterList*, bool bValidate)
@@ -423,21 +405,14 @@ long UtilityWorkerBase::IssueDBRequest(ParameterList* pIn, bool bValidate)
 
 long UtilityWorkerBase::SetCaptureMarkPoint(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SetCaptureMarkPoint", {{"MarkPointName", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         // The name is the capture thread's command: text, never a format.
         WORKER_TRACE(CAPTURE_LEVEL_MARKPOINT, "%s", Text(pIn, "MarkPointName").c_str());
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetCaptureMarkPoint");
-        return 0;
-    }
+    };
+    return DeclaredWorker("SetCaptureMarkPoint", {{"MarkPointName", ParameterList::dcString}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in SetCaptureMarkPoint", run);
 }
 
 long UtilityWorkerBase::StartConsoleProcess(ParameterList* pIn, bool bValidate)
@@ -461,8 +436,8 @@ long UtilityWorkerBase::StartConsoleProcess(ParameterList* pIn, bool bValidate)
         if (FrameworkLoader* pLoader = FrameworkLoader::GetFrameworkLoader())
             pLoader->StartNewConsoleProcess(strName, strTitle);
         nResult = 1;
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "StartConsoleProcess Started Process: %s   Console Title: %s", strName.c_str(),
-                     strTitle.c_str());
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "StartConsoleProcess Started Process: %s   Console Title: %s",
+                     strName.c_str(), strTitle.c_str());
     }
     catch (...)
     {
@@ -473,21 +448,14 @@ long UtilityWorkerBase::StartConsoleProcess(ParameterList* pIn, bool bValidate)
 
 long UtilityWorkerBase::WriteMessageToFile(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("WriteMessageToFile",
-                           {{"FileName", ParameterList::dcString}, {"Message", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         // A file that cannot be written is a failure the table can branch on.
         return AppendWhole(SupportFunc::GetPlatformPath(Text(pIn, "FileName").c_str()), Text(pIn, "Message") + "\n")
                    ? 1
                    : 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in WriteMessageToFile");
-        return 0;
-    }
+    };
+    return DeclaredWorker("WriteMessageToFile",
+                          {{"FileName", ParameterList::dcString}, {"Message", ParameterList::dcString}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "Unknown Exception in WriteMessageToFile", run);
 }

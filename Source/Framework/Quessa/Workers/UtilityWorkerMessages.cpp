@@ -95,15 +95,14 @@ long UtilityWorkerBase::SendThreadMessageWithData(ParameterList* pIn, bool bVali
         XMLDataWrapper* pXML = Xml(pIn, "XMLData");
         if (!IsLoaded(pXML))
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "(%s)Invalid Message Packet provided to SendThreadMessageWithData:",
-                         ClientName().c_str());
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "(%s)Invalid Message Packet provided to SendThreadMessageWithData:", ClientName().c_str());
             return 0;
         }
         const bool bForce = Flag(pIn, "ForceMessageToFrontOfQueue");
-        GetCaptureSupport()->DebugCaptureXMLContent(pXML, 0, kSourceFile, __LINE__,
-                                                    "%s::Send Thread Message - %s (force to top = %s)",
-                                                    ClientName().c_str(), strTarget.c_str(),
-                                                    SupportFunc::GetStrValue(bForce).c_str());
+        GetCaptureSupport()->DebugCaptureXMLContent(
+            pXML, 0, kSourceFile, __LINE__, "%s::Send Thread Message - %s (force to top = %s)", ClientName().c_str(),
+            strTarget.c_str(), SupportFunc::GetStrValue(bForce).c_str());
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return 0;
@@ -126,13 +125,8 @@ long UtilityWorkerBase::SendThreadMessageWithData(ParameterList* pIn, bool bVali
 
 long UtilityWorkerBase::SendLocalThreadMessage(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SendLocalThreadMessage",
-                           {{"MsgType", ParameterList::dcString}, {"SimpleData", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         StateProcessingClient* pClient = StateProcessingClientPtr();
         EventPacket* pPacket = NewSimpleOrPlainPacket(Text(pIn, "MsgType"), Text(pIn, "SimpleData"));
         if (pPacket == nullptr || pClient == nullptr)
@@ -142,26 +136,16 @@ long UtilityWorkerBase::SendLocalThreadMessage(ParameterList* pIn, bool bValidat
         }
         pClient->PostMessage(pPacket, false);
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SendLocalThreadMessage");
-        return 0;
-    }
+    };
+    return DeclaredWorker(
+        "SendLocalThreadMessage", {{"MsgType", ParameterList::dcString}, {"SimpleData", ParameterList::dcString}}, pIn,
+        bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in SendLocalThreadMessage", run);
 }
 
 long UtilityWorkerBase::ForwardThreadMessage(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("ForwardThreadMessage",
-                           {{"ThreadId", ParameterList::dcString},
-                            {"EventPacket", ParameterList::dcEventPtr},
-                            {"AssumeSourceName", ParameterList::dcBool}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         EventPacket* pGiven = Packet(pIn, "EventPacket");
         StateProcessingClient* pClient = StateProcessingClientPtr();
         if (pGiven == nullptr || pClient == nullptr)
@@ -176,29 +160,25 @@ long UtilityWorkerBase::ForwardThreadMessage(ParameterList* pIn, bool bValidate)
         if (Flag(pIn, "AssumeSourceName"))
         {
             ThreadBase* pRoot = pClient->GetRootThread();
-            ThreadBase* pProxy = !strTarget.empty() && pRoot != nullptr
-                                     ? pRoot->GetProxyThreadPtr(strTarget, GetUniqueName())
-                                     : nullptr;
-            pCopy->SetSourceName(pProxy != nullptr ? pProxy->GetUniqueName().c_str() : pClient->GetUniqueName().c_str());
+            ThreadBase* pProxy =
+                !strTarget.empty() && pRoot != nullptr ? pRoot->GetProxyThreadPtr(strTarget, GetUniqueName()) : nullptr;
+            pCopy->SetSourceName(pProxy != nullptr ? pProxy->GetUniqueName().c_str()
+                                                   : pClient->GetUniqueName().c_str());
         }
         return SendToTarget(strTarget, pCopy, false) ? 1 : 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ForwardThreadMessage");
-        return 0;
-    }
+    };
+    return DeclaredWorker("ForwardThreadMessage",
+                          {{"ThreadId", ParameterList::dcString},
+                           {"EventPacket", ParameterList::dcEventPtr},
+                           {"AssumeSourceName", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in ForwardThreadMessage", run);
 }
 
 long UtilityWorkerBase::BroadcastMessage(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("BroadcastMessage",
-                           {{"MsgPacketID", ParameterList::dcString}, {"SimpleData", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         StateProcessingClient* pClient = StateProcessingClientPtr();
         ThreadBase* pRoot = pClient != nullptr ? pClient->GetRootThread() : nullptr;
         EventPacket* pPacket = NewSimpleOrPlainPacket(Text(pIn, "MsgPacketID"), Text(pIn, "SimpleData"));
@@ -207,66 +187,64 @@ long UtilityWorkerBase::BroadcastMessage(ParameterList* pIn, bool bValidate)
         else
             delete pPacket;
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in BroadcastMessage");
-        return 0;
-    }
+    };
+    return DeclaredWorker(
+        "BroadcastMessage", {{"MsgPacketID", ParameterList::dcString}, {"SimpleData", ParameterList::dcString}}, pIn,
+        bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in BroadcastMessage", run);
 }
 
 long UtilityWorkerBase::SendShutdown(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SendShutdown", {{"ExtraData", ParameterList::dcString}, {"ExitCode", ParameterList::dcInt}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         FrameworkLoader::SetExitCode(static_cast<int>(Number(pIn, "ExitCode")));
         ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
         StateProcessingClient* pClient = StateProcessingClientPtr();
         ThreadBase* pRoot = pClient != nullptr ? pClient->GetRootThread() : nullptr;
-        EventPacket* pPacket = pFactory != nullptr ? pFactory->GetNewSimpleEventPacket(
-                                                         EventPacket::REQUEST_SHUTDOWN_PACKET_ID, ClientName().c_str(),
-                                                         Text(pIn, "ExtraData").c_str())
-                                                   : nullptr;
+        EventPacket* pPacket =
+            pFactory != nullptr
+                ? pFactory->GetNewSimpleEventPacket(EventPacket::REQUEST_SHUTDOWN_PACKET_ID, ClientName().c_str(),
+                                                    Text(pIn, "ExtraData").c_str())
+                : nullptr;
         if (pPacket != nullptr && pRoot != nullptr)
             pRoot->PostMessage(pPacket, false);
         else
             delete pPacket;
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SendShutdown");
-        return 0;
-    }
+    };
+    return DeclaredWorker("SendShutdown", {{"ExtraData", ParameterList::dcString}, {"ExitCode", ParameterList::dcInt}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in SendShutdown",
+                          run);
 }
 
 long UtilityWorkerBase::SetWaitForShutdownFlag(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SetWaitForShutdownFlag", {{"Input", ParameterList::dcBool}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         const bool bWait = Flag(pIn, "Input");
         WORKER_TRACE(CAPTURE_LEVEL_NORMAL, "SetWaitForShutdownFlag() Called... Input='%s'", bWait ? "true" : "false");
         if (StateProcessingClient* pClient = StateProcessingClientPtr())
             pClient->SetWaitingOnShutdownResponse(bWait);
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetWaitForShutdownFlag");
-        return 0;
-    }
+    };
+    return DeclaredWorker("SetWaitForShutdownFlag", {{"Input", ParameterList::dcBool}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in SetWaitForShutdownFlag", run);
 }
 
 // ---- Devices and registration ----
+
+DeviceControlPacket* UtilityWorkerBase::NewDeviceControl(ParameterList* pIn)
+{
+    const zelkString strClass = Text(pIn, "DeviceClass");
+    const zelkString strType = Text(pIn, "MsgType");
+    WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "(%s)Control Device Class=%s, Name=%s, MsgType=%s, Command=%s",
+                 ClientName().c_str(), strClass.c_str(), Text(pIn, "DeviceName").c_str(), strType.c_str(),
+                 Text(pIn, "DeviceCommand").c_str());
+    ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
+    return pFactory != nullptr
+               ? pFactory->GetDeviceControlPacket(strClass.c_str(), strType.c_str(), ClientName().c_str())
+               : nullptr;
+}
 
 long UtilityWorkerBase::RouteDeviceControl(DeviceControlPacket* pPacket, bool bCopy)
 {
@@ -308,31 +286,15 @@ long UtilityWorkerBase::RouteDeviceControl(DeviceControlPacket* pPacket, bool bC
 
 long UtilityWorkerBase::ControlDevice(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("ControlDevice",
-                           {{"DeviceClass", ParameterList::dcString},
-                            {"DeviceName", ParameterList::dcString},
-                            {"MsgType", ParameterList::dcString},
-                            {"DeviceCommand", ParameterList::dcString}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         const zelkString strClass = Text(pIn, "DeviceClass");
         const zelkString strName = Text(pIn, "DeviceName");
-        const zelkString strType = Text(pIn, "MsgType");
         const zelkString strCommand = Text(pIn, "DeviceCommand");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "(%s)Control Device Class=%s, Name=%s, MsgType=%s, Command=%s",
-                     ClientName().c_str(), strClass.c_str(), strName.c_str(), strType.c_str(), strCommand.c_str());
         StateProcessingClient* pClient = StateProcessingClientPtr();
-        ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
-        if (pClient == nullptr || pFactory == nullptr)
-            return 0;
         // Only copies are posted; this one is deleted on the way out.
-        std::unique_ptr<DeviceControlPacket> pPacket(
-            pFactory->GetDeviceControlPacket(strClass.c_str(), strType.c_str(), ClientName().c_str()));
-        if (!pPacket)
+        std::unique_ptr<DeviceControlPacket> pPacket(NewDeviceControl(pIn));
+        if (pClient == nullptr || !pPacket)
             return 0;
         std::vector<zelkString> vNames;
         if (!strName.empty() || strClass.empty())
@@ -349,12 +311,14 @@ long UtilityWorkerBase::ControlDevice(ParameterList* pIn, bool bValidate)
             nResult = RouteDeviceControl(pPacket.get(), true);
         }
         return nResult;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in Device Message");
-        return 0;
-    }
+    };
+    return DeclaredWorker("ControlDevice",
+                          {{"DeviceClass", ParameterList::dcString},
+                           {"DeviceName", ParameterList::dcString},
+                           {"MsgType", ParameterList::dcString},
+                           {"DeviceCommand", ParameterList::dcString}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "Unknown Exception in Device Message", run);
 }
 
 long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate)
@@ -372,21 +336,9 @@ long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate
             return 0;
         if (bValidate)
             return 1;
-        const zelkString strClass = Text(pIn, "DeviceClass");
         const zelkString strName = Text(pIn, "DeviceName");
-        const zelkString strType = Text(pIn, "MsgType");
         const zelkString strCommand = Text(pIn, "DeviceCommand");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "(%s)Control Device Class=%s, Name=%s, MsgType=%s, Command=%s",
-                     ClientName().c_str(), strClass.c_str(), strName.c_str(), strType.c_str(), strCommand.c_str());
-        StateProcessingClient* pClient = StateProcessingClientPtr();
-        ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
-        if (pFactory == nullptr || pClient == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ControlDeviceWithData");
-            return 0;
-        }
-        std::unique_ptr<DeviceControlPacket> pPacket(
-            pFactory->GetDeviceControlPacket(strClass.c_str(), strType.c_str(), ClientName().c_str()));
+        std::unique_ptr<DeviceControlPacket> pPacket(NewDeviceControl(pIn));
         if (!pPacket)
             return 0;
         XMLDataWrapper* pData = Xml(pIn, "DeviceData");
@@ -403,10 +355,12 @@ long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate
                              pPacket->GetLastError().c_str());
         }
         else
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                         "(%s) ControlDeviceWithData Called with non-Valid XML document: Class=%s, Name=%s, MsgType=%s, "
-                         "Command=%s",
-                         ClientName().c_str(), strClass.c_str(), strName.c_str(), strType.c_str(), strCommand.c_str());
+            WORKER_TRACE(
+                CAPTURE_LEVEL_WARNING,
+                "(%s) ControlDeviceWithData Called with non-Valid XML document: Class=%s, Name=%s, MsgType=%s, "
+                "Command=%s",
+                ClientName().c_str(), Text(pIn, "DeviceClass").c_str(), strName.c_str(), Text(pIn, "MsgType").c_str(),
+                strCommand.c_str());
         if (!strName.empty())
             pPacket->SetDeviceName(strName.c_str());
         if (!strCommand.empty())
@@ -422,12 +376,8 @@ long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate
 
 long UtilityWorkerBase::RegisterDevice(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("RegisterDevice", {{"EventPacket", ParameterList::dcEventPtr}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         DeviceControlPacket* pPacket = dynamic_cast<DeviceControlPacket*>(Packet(pIn, "EventPacket"));
         StateProcessingClient* pClient = StateProcessingClientPtr();
         if (pPacket != nullptr && pClient != nullptr &&
@@ -436,33 +386,24 @@ long UtilityWorkerBase::RegisterDevice(ParameterList* pIn, bool bValidate)
                                           pPacket->GetSourceName());
         // Tables branch on this result: 0 after running.
         return 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in RegisterDevice");
-        return 0;
-    }
+    };
+    return DeclaredWorker("RegisterDevice", {{"EventPacket", ParameterList::dcEventPtr}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "Unknown Exception in RegisterDevice", run);
 }
 
 long UtilityWorkerBase::ValidateDeviceRegistration(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("ValidateDeviceRegistration",
-                           {{"DeviceClass", ParameterList::dcString}, {"DeviceName", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         StateProcessingClient* pClient = StateProcessingClientPtr();
         return pClient != nullptr &&
                        !pClient->GetDeviceThreadEntry(Text(pIn, "DeviceClass"), Text(pIn, "DeviceName")).empty()
                    ? 1
                    : 0;
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    };
+    return DeclaredWorker("ValidateDeviceRegistration",
+                          {{"DeviceClass", ParameterList::dcString}, {"DeviceName", ParameterList::dcString}}, pIn,
+                          bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, nullptr, run);
 }
 
 zelkString UtilityWorkerBase::CheckIfThreadRegistered(ParameterList* pIn, bool bValidate)
@@ -484,13 +425,8 @@ zelkString UtilityWorkerBase::CheckIfThreadRegistered(ParameterList* pIn, bool b
 
 long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("RegisterCallbackEvent",
-                           {{"ThreadID", ParameterList::dcString}, {"CallBackEvent", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         const zelkString strThread = Text(pIn, "ThreadID");
         ThreadBase* pFramework = nullptr;
         if (strThread == "CAPTURE_THREAD")
@@ -503,9 +439,8 @@ long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate
         ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
         if (pClient == nullptr || pFactory == nullptr)
             return 0;
-        EventPacket* pPacket =
-            pFactory->GetNewCallBackEventPacket(CallBackEventPacket::REGISTER_CALLBACK, ClientName().c_str(),
-                                                Text(pIn, "CallBackEvent").c_str(), pClient);
+        EventPacket* pPacket = pFactory->GetNewCallBackEventPacket(
+            CallBackEventPacket::REGISTER_CALLBACK, ClientName().c_str(), Text(pIn, "CallBackEvent").c_str(), pClient);
         if (pPacket == nullptr)
             return 0;
         if (pFramework != nullptr)
@@ -515,23 +450,16 @@ long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate
         }
         LogMessageSent(pPacket, strThread);
         return pClient->LocateTargeAndPostThreadMessage(strThread.c_str(), pPacket, false) ? 1 : 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in RegisterCallbackEvent");
-        return 0;
-    }
+    };
+    return DeclaredWorker(
+        "RegisterCallbackEvent", {{"ThreadID", ParameterList::dcString}, {"CallBackEvent", ParameterList::dcString}},
+        pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in RegisterCallbackEvent", run);
 }
 
 long UtilityWorkerBase::RegisterThread(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("RegisterThread",
-                           {{"LogicalName", ParameterList::dcString}, {"RealName", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         StateProcessingClient* pClient = StateProcessingClientPtr();
         if (pClient == nullptr)
             return 0;
@@ -549,33 +477,26 @@ long UtilityWorkerBase::RegisterThread(ParameterList* pIn, bool bValidate)
         }
         pClient->AddThreadEntry(strLogical, strReal);
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in RegisterThread");
-        return 0;
-    }
+    };
+    return DeclaredWorker(
+        "RegisterThread", {{"LogicalName", ParameterList::dcString}, {"RealName", ParameterList::dcString}}, pIn,
+        bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "Unknown Exception in RegisterThread", run);
 }
 
 long UtilityWorkerBase::SetThreadPriority(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("SetThreadPriority",
-                           {{"ThreadID", ParameterList::dcString}, {"Priority", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         zelkString strThread = Text(pIn, "ThreadID");
         const zelkString strPriority = Text(pIn, "Priority");
         if (strThread == "CAPTURE_THREAD")
         {
             ThreadBase* pCapture = CaptureSupport::GetCaptureThread();
-            CapturePacket* pPacket =
-                pCapture != nullptr ? GetCaptureSupport()->CreateNewCapturePacket(
-                                          CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, 0, kSourceFile, __LINE__,
-                                          zelkString("SetPriority-") + strPriority)
-                                    : nullptr;
+            CapturePacket* pPacket = pCapture != nullptr
+                                         ? GetCaptureSupport()->CreateNewCapturePacket(
+                                               CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, 0, kSourceFile, __LINE__,
+                                               zelkString("SetPriority-") + strPriority)
+                                         : nullptr;
             if (pPacket == nullptr)
                 return 0;
             pCapture->PostMessage(pPacket, true);
@@ -612,10 +533,8 @@ long UtilityWorkerBase::SetThreadPriority(ParameterList* pIn, bool bValidate)
             }
         }
         return 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetThreadPriority");
-        return 0;
-    }
+    };
+    return DeclaredWorker(
+        "SetThreadPriority", {{"ThreadID", ParameterList::dcString}, {"Priority", ParameterList::dcString}}, pIn,
+        bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in SetThreadPriority", run);
 }

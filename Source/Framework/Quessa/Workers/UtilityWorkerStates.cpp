@@ -41,6 +41,13 @@ const char* BoolText(bool bValue)
 
 // ---- State flow ----
 
+StateTableType* UtilityWorkerBase::TableInMemory()
+{
+    StateProcessingEngine* pEngine = Engine();
+    StateProcessingRootType* pRoot = pEngine != nullptr ? pEngine->GetStateTable() : nullptr;
+    return pRoot != nullptr ? pRoot->GetStateTable() : nullptr;
+}
+
 long UtilityWorkerBase::NewStateFromFlags(const zelkString& strState, ParameterList* pIn)
 {
     StateProcessingEngine* pEngine = Engine();
@@ -83,22 +90,8 @@ long UtilityWorkerBase::GotoState(ParameterList* pIn, bool bValidate)
 
 long UtilityWorkerBase::GotoStateFromValueMatch(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("GotoStateFromValueMatch",
-                           {{"ComparisonType", ParameterList::dcString},
-                            {"Value1", ParameterList::dcString},
-                            {"Value2", ParameterList::dcString},
-                            {"MatchState", ParameterList::dcString},
-                            {"UnMatchState", ParameterList::dcString},
-                            {"DebugString", ParameterList::dcString},
-                            {"StackState", ParameterList::dcBool},
-                            {"BaseState", ParameterList::dcBool},
-                            {"ExitProcessing", ParameterList::dcBool}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         const zelkString strType = Text(pIn, "ComparisonType");
         const zelkString strValue1 = Text(pIn, "Value1");
         const zelkString strValue2 = Text(pIn, "Value2");
@@ -112,25 +105,26 @@ long UtilityWorkerBase::GotoStateFromValueMatch(ParameterList* pIn, bool bValida
         if (strTarget.empty())
             return 1;
         return NewStateFromFlags(strTarget, pIn);
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GotoStateFromValueMatch");
-        return 0;
-    }
+    };
+    return DeclaredWorker("GotoStateFromValueMatch",
+                          {{"ComparisonType", ParameterList::dcString},
+                           {"Value1", ParameterList::dcString},
+                           {"Value2", ParameterList::dcString},
+                           {"MatchState", ParameterList::dcString},
+                           {"UnMatchState", ParameterList::dcString},
+                           {"DebugString", ParameterList::dcString},
+                           {"StackState", ParameterList::dcBool},
+                           {"BaseState", ParameterList::dcBool},
+                           {"ExitProcessing", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in GotoStateFromValueMatch", run);
 }
 
 long UtilityWorkerBase::RemoveState(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("RemoveState", {{"StateName", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
-        StateProcessingEngine* pEngine = Engine();
-        StateTableType* pTable =
-            pEngine != nullptr && pEngine->GetStateTable() != nullptr ? pEngine->GetStateTable()->GetStateTable() : nullptr;
+        StateTableType* pTable = TableInMemory();
         if (pTable == nullptr)
             return 0;
         const zelkString strState = Text(pIn, "StateName");
@@ -143,12 +137,9 @@ long UtilityWorkerBase::RemoveState(ParameterList* pIn, bool bValidate)
         pTable->RemoveState(strState, pState->GetFeatureID());
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "State Removed from memory: %s", strState.c_str());
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled exception in RemoveState");
-        return 0;
-    }
+    };
+    return DeclaredWorker("RemoveState", {{"StateName", ParameterList::dcString}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "Unhandled exception in RemoveState", run);
 }
 
 long UtilityWorkerBase::RemoveTransientStatesAndTriggers(ParameterList*, bool bValidate)
@@ -157,9 +148,7 @@ long UtilityWorkerBase::RemoveTransientStatesAndTriggers(ParameterList*, bool bV
     {
         if (bValidate)
             return 1;
-        StateProcessingEngine* pEngine = Engine();
-        StateTableType* pTable =
-            pEngine != nullptr && pEngine->GetStateTable() != nullptr ? pEngine->GetStateTable()->GetStateTable() : nullptr;
+        StateTableType* pTable = TableInMemory();
         if (pTable == nullptr)
             return 0;
         // States go only after the walk, so the walk sees the table unchanged.
@@ -325,28 +314,22 @@ long UtilityWorkerBase::RunActionList(const zelkString& strState, const zelkStri
 
 long UtilityWorkerBase::DoActionList(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("DoActionList",
-                           {{"StateName", ParameterList::dcString}, {"TriggerName", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         const zelkString strState = Text(pIn, "StateName");
         const zelkString strTrigger = Text(pIn, "TriggerName");
         if (strState.empty() || strTrigger.empty())
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Skipping Action List due to unspecified input [--- %s ---][--- %s ---]",
-                         strState.c_str(), strTrigger.c_str());
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "Skipping Action List due to unspecified input [--- %s ---][--- %s ---]", strState.c_str(),
+                         strTrigger.c_str());
             return 0;
         }
         return RunActionList(strState, strTrigger, new ParameterList());
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in DoActionList");
-        return 0;
-    }
+    };
+    return DeclaredWorker(
+        "DoActionList", {{"StateName", ParameterList::dcString}, {"TriggerName", ParameterList::dcString}}, pIn,
+        bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in DoActionList", run);
 }
 
 long UtilityWorkerBase::DoActionListWithInput(ParameterList* pIn, bool bValidate)
@@ -425,8 +408,9 @@ long UtilityWorkerBase::DoActionListLoop(ParameterList* pIn, bool bValidate)
             }
             else
             {
-                WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Action List [--- %s ---][--- %s ---] returned false, Exiting loop!!!",
-                             strState.c_str(), strTrigger.c_str());
+                WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                             "Action List [--- %s ---][--- %s ---] returned false, Exiting loop!!!", strState.c_str(),
+                             strTrigger.c_str());
                 nResult = 0;
                 bPremature = true;
             }
@@ -476,31 +460,20 @@ zelkString UtilityWorkerBase::GetActionListInput(ParameterList* pIn, bool bValid
 
 long UtilityWorkerBase::ExitActionItemsLoop(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("ExitActionItemsLoop", {}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         if (StateProcessingEngine* pEngine = Engine())
             pEngine->SetExitActionItemsLoop(true);
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ExitActionItemsLoop");
-        return 0;
-    }
+    };
+    return DeclaredWorker("ExitActionItemsLoop", {}, pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in ExitActionItemsLoop", run);
 }
 
 long UtilityWorkerBase::StopProcessingActions(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("StopProcessingActions", {{"StopAllActions", ParameterList::dcBool}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         if (StateProcessingEngine* pEngine = Engine())
         {
             if (Flag(pIn, "StopAllActions"))
@@ -509,31 +482,21 @@ long UtilityWorkerBase::StopProcessingActions(ParameterList* pIn, bool bValidate
                 pEngine->SetInterrupProcessingState(true);
         }
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in StopProcessingActions");
-        return 0;
-    }
+    };
+    return DeclaredWorker("StopProcessingActions", {{"StopAllActions", ParameterList::dcBool}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in StopProcessingActions", run);
 }
 
 long UtilityWorkerBase::CacheStateActions(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("CacheStateActions", {{"CacheTransient", ParameterList::dcBool}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         if (StateProcessingEngine* pEngine = Engine())
             pEngine->RemoveCachedActions(Flag(pIn, "CacheTransient"));
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Exception occured in CacheStateActions");
-        return 0;
-    }
+    };
+    return DeclaredWorker("CacheStateActions", {{"CacheTransient", ParameterList::dcBool}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_ERROR, "Exception occured in CacheStateActions", run);
 }
 
 zelkString UtilityWorkerBase::CallPreProcessor(ParameterList* pIn, bool bValidate)
@@ -585,17 +548,14 @@ zelkString UtilityWorkerBase::CallPreProcessor(ParameterList* pIn, bool bValidat
 
 long UtilityWorkerBase::QueueStateEvent(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("QueueStateEvent", {{"EventPacket", ParameterList::dcEventPtr}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         EventPacket* pPacket = Packet(pIn, "EventPacket");
         if (pPacket == nullptr)
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "QueueStateEvent:  No Event Provided to Queue (This method was probably "
-                                                "called in a auto trigger)!!!");
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "QueueStateEvent:  No Event Provided to Queue (This method was probably "
+                         "called in a auto trigger)!!!");
             return 0;
         }
         EventPacket* pClone = pPacket->ClonePacket();
@@ -605,12 +565,9 @@ long UtilityWorkerBase::QueueStateEvent(ParameterList* pIn, bool bValidate)
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Event Queued. Current queue size = %d",
                      static_cast<int>(m_QueuedEvents.getSize()));
         return 1;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in QueueStateEvent");
-        return 0;
-    }
+    };
+    return DeclaredWorker("QueueStateEvent", {{"EventPacket", ParameterList::dcEventPtr}}, pIn, bValidate,
+                          CaptureLevelType::CAPTURE_LEVEL_WARNING, "UnhandledException in QueueStateEvent", run);
 }
 
 long UtilityWorkerBase::DeQueueStateEvent(ParameterList* pIn, bool bValidate)
@@ -649,14 +606,13 @@ long UtilityWorkerBase::TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, 
     const long nTimerId = Number(pIn, "TimerID");
     try
     {
-        const bool bValid =
-            eOption == KILL_TIMER ? DeclaredValid(szFunction, {{"TimerID", ParameterList::dcLong}}, pIn)
-                                  : DeclaredValid(szFunction,
-                                                  {{"TimerID", ParameterList::dcLong},
-                                                   {"Duration", ParameterList::dcLong},
-                                                   {"RepeatDuration", ParameterList::dcLong},
-                                                   {"RepeatCount", ParameterList::dcLong}},
-                                                  pIn);
+        const bool bValid = eOption == KILL_TIMER ? DeclaredValid(szFunction, {{"TimerID", ParameterList::dcLong}}, pIn)
+                                                  : DeclaredValid(szFunction,
+                                                                  {{"TimerID", ParameterList::dcLong},
+                                                                   {"Duration", ParameterList::dcLong},
+                                                                   {"RepeatDuration", ParameterList::dcLong},
+                                                                   {"RepeatCount", ParameterList::dcLong}},
+                                                                  pIn);
         if (!bValid)
             return 0;
         if (bValidate)
@@ -682,9 +638,8 @@ long UtilityWorkerBase::TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, 
 
 long UtilityWorkerBase::SetStateTimer(ParameterList* pIn, bool bValidate)
 {
-    return TimerCommand("SetStateTimer",
-                        "SetTimer: TimerID = %d, Duration = %d, RepeatDuration = %d, RepeatCount = %d", SET_TIMER, pIn,
-                        bValidate);
+    return TimerCommand("SetStateTimer", "SetTimer: TimerID = %d, Duration = %d, RepeatDuration = %d, RepeatCount = %d",
+                        SET_TIMER, pIn, bValidate);
 }
 
 long UtilityWorkerBase::StartStateTimer(ParameterList* pIn, bool bValidate)
@@ -731,7 +686,8 @@ long UtilityWorkerBase::RegisterPermanentHandler(ParameterList* pIn, bool bValid
         const zelkString strTrigger = Text(pIn, "TriggerName");
         const zelkString strClass = Text(pIn, "WorkerClass");
         const zelkString strMethod = Text(pIn, "WorkerMethod");
-        WORKER_TRACE(CAPTURE_LEVEL_NORMAL, "Registering Permanent Handler for Trigger = %s, Class = %s, Func = %s, Data = %s",
+        WORKER_TRACE(CAPTURE_LEVEL_NORMAL,
+                     "Registering Permanent Handler for Trigger = %s, Class = %s, Func = %s, Data = %s",
                      strTrigger.c_str(), strClass.c_str(), strMethod.c_str(), strData.c_str());
         return pClient->RegisterPermanentHandler(strTrigger, strClass, strMethod, &handlerList) ? 1 : 0;
     }
@@ -746,16 +702,8 @@ long UtilityWorkerBase::RegisterPermanentHandler(ParameterList* pIn, bool bValid
 
 long UtilityWorkerBase::DumpStateTablesMergeResult(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("DumpStateTablesMergeResult",
-                           {{"StateTablePath", ParameterList::dcString},
-                            {"TriggerFilterPath", ParameterList::dcString},
-                            {"ActionMapPath", ParameterList::dcString}},
-                           pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         SupportFunc support;
         zelkString strError;
         support.EnsureDirectoryExists("..\\MergedStateTables\\myfile.xml", strError);
@@ -767,33 +715,28 @@ long UtilityWorkerBase::DumpStateTablesMergeResult(ParameterList* pIn, bool bVal
         if (pClient == nullptr || !pClient->SaveTriggers(Text(pIn, "TriggerFilterPath")))
             nResult = 0;
         return nResult;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in DumpStateTablesMergeResult");
-        return 0;
-    }
+    };
+    return DeclaredWorker("DumpStateTablesMergeResult",
+                          {{"StateTablePath", ParameterList::dcString},
+                           {"TriggerFilterPath", ParameterList::dcString},
+                           {"ActionMapPath", ParameterList::dcString}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in DumpStateTablesMergeResult", run);
 }
 
 long UtilityWorkerBase::StateTableAddDebugCaptureTraceMessage(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto run = [&]() -> long
     {
-        if (!DeclaredValid("StateTableAddDebugCaptureTraceMessage",
-                           {{"MatchString", ParameterList::dcString}, {"CaptureString", ParameterList::dcString}}, pIn))
-            return 0;
-        if (bValidate)
-            return 1;
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "StateTableCapture:'%s':'%s'", Text(pIn, "MatchString").c_str(),
                      Text(pIn, "CaptureString").c_str());
         // Tables branch on this result: 0 after tracing.
         return 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in StateTableAddDebugCaptureTraceMessage");
-        return 0;
-    }
+    };
+    return DeclaredWorker("StateTableAddDebugCaptureTraceMessage",
+                          {{"MatchString", ParameterList::dcString}, {"CaptureString", ParameterList::dcString}}, pIn,
+                          bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in StateTableAddDebugCaptureTraceMessage", run);
 }
 
 long UtilityWorkerBase::CompactMemory(ParameterList*, bool)
