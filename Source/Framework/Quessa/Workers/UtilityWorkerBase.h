@@ -113,18 +113,15 @@ protected:
     ZelkQuor::SyncQueue<EventPacket> m_QueuedEvents;
     zelkString m_SystemNumericFormat;
 
-private:
-    // One parameter of a declared list: its name and kind.
-    typedef std::pair<const char*, ParameterList::ParameterDataEnum> Declared;
-
-    void InitializeWorker();
-
-protected:
     // One capture line through the worker's own capture support; skipped without one.
     void Trace(CaptureLevelType::ContainedValues eLevel, LPCTSTR szFile, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 5, 6)));
 
 private:
+    // One parameter of a declared list: its name and kind.
+    typedef std::pair<const char*, ParameterList::ParameterDataEnum> Declared;
+
+    void InitializeWorker();
     // Exactly the declared parameters, each of its kind; otherwise the invalid-parameters
     // warning naming szFunction.
     bool DeclaredValid(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn);
