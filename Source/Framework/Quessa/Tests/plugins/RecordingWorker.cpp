@@ -128,6 +128,7 @@ RecordingWorker::RecordingWorker()
     m_WorkerFunctions.AddMethodPointer("SetDebugger", &RecordingWorker::SetDebugger, this);
     m_WorkerFunctions.AddMethodPointer("Debug", &RecordingWorker::Debug, this);
     m_PreProcessors.AddMethodPointer("Echo", &RecordingWorker::Echo, this);
+    m_PreProcessors.AddMethodPointer("EchoInput", &RecordingWorker::EchoInput, this);
 }
 
 long RecordingWorker::Record(ParameterList* pIn, bool bValidate)
@@ -216,6 +217,11 @@ zelkString RecordingWorker::Echo(ParameterList* pIn, bool)
 {
     RecordingLog::Append(RecordingLog::Describe("Echo", pIn));
     return Text(pIn, "Text");
+}
+
+zelkString RecordingWorker::EchoInput(ParameterList* pIn, bool)
+{
+    return Text(pIn, "Input");
 }
 
 long RecordingWorker::RegisterHandler(ParameterList* pIn, bool bValidate)

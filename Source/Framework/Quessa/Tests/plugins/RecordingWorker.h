@@ -47,6 +47,8 @@ public:
     long TimerControl(ParameterList* pIn, bool bValidate);
     // Records the call and returns "Text".
     zelkString Echo(ParameterList* pIn, bool bValidate);
+    // Returns "Input", as pre-processors called by name are given their input.
+    zelkString EchoInput(ParameterList* pIn, bool bValidate);
     // Registers "Handle" of the logical worker "Recorder" as the permanent handler of
     // "Trigger", its list holding "Trigger", "Tag", "Result", "Deregister" and an
     // "EventPacket" text; records "RegisterHandler(<Trigger>)=<result>".

@@ -1,0 +1,85 @@
+// Action lists that a state table calls through the utility worker, on a running client:
+// loops and their inputs, nested lists, the stop flags, pre-processors called by name,
+// the state stack and states removed from the table in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../StateClientFixture.h"
+#include "ThesselFactory.h"
+#include "XMLEventPacket.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+typedef std::vector<std::string> TagList;
+
+class ActionListTest : public StateClientTest
+{
+protected:
+    StateProcessingClient* Start()
+    {
+        for (const char* szName : {"ListTable", "LaneActions"})
+            m_extraConfigs[szName] = {std::string("..\\Config\\") + szName + ".xml"};
+        return StartClient("LoadConfigList.xml");
+    }
+};
+
+struct ListCase
+{
+    const char* szTrigger;
+    TagList vTags;
+};
+
+TEST_F(ActionListTest, ListsRunWithTheirOwnInputsAndAnswerForTheTable)
+{
+    StateProcessingClient* pClient = Start();
+    ASSERT_NE(nullptr, pClient);
+    const std::vector<ListCase> cases = {
+        // No pass at all answers 0.
+        {"ZERO", {"loop-0"}},
+        // Each pass sees its count, the maximum and the inputs.
+        {"THREE", {"pass-1-x", "pass-2-x", "pass-3-x", "loop-1"}},
+        // Stopping the state ends the loop after that pass, which still counts, and the
+        // flag is cleared for the caller's list.
+        {"STOP", {"stop-1", "loop-1", "after-stop"}},
+        // An inner list sees its own inputs; the outer one sees its own again afterwards.
+        {"NEST", {"outer-outer", "inner-inner", "back-outer", "nest-1"}},
+        // Inputs are taken up to the first missing number.
+        {"GAP", {"show-one-"}},
+        {"PLAIN", {"show--", "plain-1"}},
+        {"NOLIST", {"nolist-0"}},
+        // Markup in the input stays text.
+        {"CALLPRE", {"[a<b&c]"}},
+        {"STACK", {"stacked-false", "stacked-true"}},
+        {"REMOVE", {"remove-1", "again-0"}},
+        // A permanent handler registered with inputs 2 and 5 gets both; registering the
+        // trigger again replaces it and answers 0.
+        {"REG", {"reg-1"}},
+        {"HELD", {"Record(Input2=b,Input5=e,EventPacket=HELD)"}},
+        {"REG", {"reg-0"}},
+        // Transient states go, and transient trigger lists of the others with them.
+        {"Passing", {"passing"}},
+        {"TRANSIENT", {"transient-1"}},
+        {"Passing", {}},
+        {"TRANSIENT", {"transient-0"}},
+    };
+    for (const ListCase& c : cases)
+        EXPECT_EQ(c.vTags, Post(pClient, {c.szTrigger})) << c.szTrigger;
+}
+
+TEST_F(ActionListTest, TheEventUnderWayGivesItsPropertiesAndRootElement)
+{
+    StateProcessingClient* pClient = Start();
+    ASSERT_NE(nullptr, pClient);
+    EXPECT_EQ((TagList{"prop-", "root-"}), Post(pClient, {"PROP"}));
+    XMLDataWrapper* pBasket = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper("<Basket><Item/></Basket>", false);
+    EventPacket* pEvent = ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket("PROP", "Scale", pBasket);
+    pEvent->AddCustomProperty("Kind", "fruit");
+    pClient->PostMessage(pEvent, false);
+    EXPECT_EQ((TagList{"prop-fruit", "root-Basket"}), Post(pClient, {}));
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The utility worker's frame: its name tables, the parameter check each named function
+// makes in validation, the options it reads when built and what it owns.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EventPacket.h"
+#include "ParameterList.h"
+#include "Threads/ThreadTreeTestFixture.h"
+#include "UtilityWorkerBase.h"
+
+namespace
+{
+
+using ThreadTreeTesting::HasLine;
+
+// Shows what the frame keeps.
+class ExposedWorker : public UtilityWorkerBase
+{
+public:
+    bool NLSSupport() const { return m_bEnableNLSSupport; }
+    zelkString NumericFormat() const { return m_SystemNumericFormat; }
+    // pPacket is taken over.
+    void Hold(EventPacket* pPacket) { m_QueuedEvents.enqueue(pPacket); }
+    ZelkQuor::SyncStack<ParameterList>& Inputs() { return m_InputParametersStack; }
+};
+
+// A derived worker's override answers to the registered name.
+class OverridingWorker : public UtilityWorkerBase
+{
+public:
+    long GotoState(ParameterList*, bool) override { return 42; }
+};
+
+typedef ParameterList::ParameterDataEnum Kind;
+const Kind S = ParameterList::dcString;
+const Kind L = ParameterList::dcLong;
+const Kind B = ParameterList::dcBool;
+const Kind I = ParameterList::dcInt;
+const Kind X = ParameterList::dcXMLDataPtr;
+const Kind E = ParameterList::dcEventPtr;
+const Kind T = ParameterList::dcTypdeDCPtr;
+
+// How a function checks its parameters: exactly a declared list, by looking each up
+// (further entries allowed), or not at all.
+enum Check
+{
+    kDeclared,
+    kLookedUp,
+    kNone
+};
+
+struct NameCase
+{
+    const char* szName;
+    bool bPreProcessor;
+    std::vector<std::pair<const char*, Kind>> vParams;
+    Check eCheck;
+    // The validation result with correct parameters: a number for a worker function.
+    const char* szValid;
+};
+
+// Every function of the worker, with a correct parameter list.
+const std::vector<NameCase> kNames = {
+    {"GotoState", false, {{"StateName", S}, {"StackState", B}, {"BaseState", B}, {"ClearStack", B}, {"ExitProcessing", B}}, kDeclared, "1"},
+    {"SetCurrentStateIsFinal", false, {}, kNone, "1"},
+    {"SetStateTimer", false, {{"TimerID", L}, {"Duration", L}, {"RepeatDuration", L}, {"RepeatCount", L}}, kDeclared, "1"},
+    {"StartStateTimer", false, {{"TimerID", L}, {"Duration", L}, {"RepeatDuration", L}, {"RepeatCount", L}}, kDeclared, "1"},
+    {"KillStateTimer", false, {{"TimerID", L}}, kDeclared, "1"},
+    {"LogErrorState", false, {{"ErrorDescription", S}, {"ErrorNumber", L}, {"RecoveryState", S}, {"ErrorType", S}}, kDeclared, "1"},
+    {"LogMessage", false, {{"MsgDescription", S}, {"MsgNumber", L}, {"MsgType", S}}, kDeclared, "1"},
+    {"ControlDevice", false, {{"DeviceClass", S}, {"DeviceName", S}, {"MsgType", S}, {"DeviceCommand", S}}, kDeclared, "1"},
+    {"ValidateDeviceRegistration", false, {{"DeviceClass", S}, {"DeviceName", S}}, kDeclared, "1"},
+    {"RemoveState", false, {{"StateName", S}}, kDeclared, "1"},
+    {"RemoveTransientStatesAndTriggers", false, {}, kNone, "1"},
+    {"CacheStateActions", false, {{"CacheTransient", B}}, kDeclared, "1"},
+    {"CompactMemory", false, {}, kNone, "1"},
+    {"RegisterDevice", false, {{"EventPacket", E}}, kDeclared, "1"},
+    {"SendThreadMessage", false, {{"ThreadId", S}, {"MsgPacketID", S}, {"SimpleData", S}, {"ForceMessageToFrontOfQueue", B}}, kLookedUp, "1"},
+    {"RegisterThread", false, {{"LogicalName", S}, {"RealName", S}}, kDeclared, "1"},
+    {"StopProcessingActions", false, {{"StopAllActions", B}}, kDeclared, "1"},
+    {"SendLocalThreadMessage", false, {{"MsgType", S}, {"SimpleData", S}}, kDeclared, "1"},
+    {"ForwardThreadMessage", false, {{"ThreadId", S}, {"EventPacket", E}, {"AssumeSourceName", B}}, kDeclared, "1"},
+    {"IssueDBRequest", false, {{"ThreadId", S}, {"RequestType", S}, {"RequestID", S}, {"ResponseContainer", T}}, kLookedUp, "1"},
+    {"SendSystemsManagementLoggingPacket", false, {{"LogType", S}}, kLookedUp, "1"},
+    {"GotoStateFromValueMatch", false, {{"ComparisonType", S}, {"Value1", S}, {"Value2", S}, {"MatchState", S}, {"UnMatchState", S}, {"DebugString", S}, {"StackState", B}, {"BaseState", B}, {"ExitProcessing", B}}, kDeclared, "1"},
+    {"ControlDeviceWithData", false, {{"DeviceClass", S}, {"DeviceName", S}, {"MsgType", S}, {"DeviceCommand", S}, {"DeviceData", X}}, kDeclared, "1"},
+    {"SuppressDebugAllTraceMessages", false, {}, kNone, "1"},
+    {"ResumeDebugAllTraceMessages", false, {}, kNone, "1"},
+    {"SendThreadMessageWithData", false, {{"ThreadId", S}, {"MsgPacketID", S}, {"XMLData", X}, {"ForceMessageToFrontOfQueue", B}}, kLookedUp, "1"},
+    {"SendShutdown", false, {{"ExtraData", S}, {"ExitCode", I}}, kDeclared, "1"},
+    {"DoActionList", false, {{"StateName", S}, {"TriggerName", S}}, kDeclared, "1"},
+    {"SetCaptureMarkPoint", false, {{"MarkPointName", S}}, kDeclared, "1"},
+    {"DoActionListWithInput", false, {{"StateName", S}, {"TriggerName", S}}, kLookedUp, "1"},
+    {"DumpStateTablesMergeResult", false, {{"StateTablePath", S}, {"TriggerFilterPath", S}, {"ActionMapPath", S}}, kDeclared, "1"},
+    {"SetEventPacketData", false, {{"EventPacket", E}, {"XPathQuery", S}, {"Input", S}}, kDeclared, "1"},
+    {"SetEventPacketNode", false, {{"EventPacket", E}, {"XPathQuery", S}, {"Input", X}}, kDeclared, "1"},
+    {"StateTableAddDebugCaptureTraceMessage", false, {{"MatchString", S}, {"CaptureString", S}}, kDeclared, "1"},
+    {"SetWaitForShutdownFlag", false, {{"Input", B}}, kDeclared, "1"},
+    {"RegisterCallbackEvent", false, {{"ThreadID", S}, {"CallBackEvent", S}}, kDeclared, "1"},
+    {"ExitActionItemsLoop", false, {}, kDeclared, "1"},
+    {"BroadcastMessage", false, {{"MsgPacketID", S}, {"SimpleData", S}}, kDeclared, "1"},
+    {"DoActionListLoop", false, {{"StateName", S}, {"TriggerName", S}, {"LoopMax", L}}, kLookedUp, "1"},
+    {"QueueStateEvent", false, {{"EventPacket", E}}, kDeclared, "1"},
+    {"DeQueueStateEvent", false, {{"DequeueAll", B}}, kDeclared, "1"},
+    {"RegisterPermanentHandler", false, {{"TriggerName", S}, {"WorkerClass", S}, {"WorkerMethod", S}}, kLookedUp, "1"},
+    {"SetThreadPriority", false, {{"ThreadID", S}, {"Priority", S}}, kDeclared, "1"},
+    {"SetEventPacketProperty", false, {{"EventPacket", E}, {"PropertyName", S}, {"Input", S}}, kDeclared, "1"},
+    {"StartConsoleProcess", false, {{"ProcessName", S}, {"ProcessConsoleTitle", S}}, kDeclared, "1"},
+    {"WriteMessageToFile", false, {{"FileName", S}, {"Message", S}}, kDeclared, "1"},
+    {"GetLastTrigger", true, {}, kNone, ""},
+    {"GetEventProperty", true, {{"PropertyName", S}}, kLookedUp, ""},
+    {"CallPreProcessor", true, {{"PreProcessorName", S}, {"Input", S}, {"FormatString", S}}, kLookedUp, ""},
+    {"GetCurrentState", true, {}, kNone, "Validating"},
+    {"GetActionListInput", true, {{"ParameterName", S}}, kNone, ""},
+    {"GetEventPacketRootElement", true, {}, kNone, ""},
+    {"CheckIfThreadRegistered", true, {{"ThreadID", S}}, kLookedUp, "false"},
+    {"GetEventTriggeredAction", true, {}, kNone, "false"},
+    {"GetStateStacked", true, {}, kNone, "false"},
+    {"GetStackedStateName", true, {{"Index", L}}, kLookedUp, ""},
+};
+
+// Placeholder values: a non-empty text, numbers 1, objects none.
+void AddPlaceholder(ParameterList& list, const char* szName, Kind eKind)
+{
+    switch (eKind)
+    {
+    case ParameterList::dcLong:
+        list.Add(1L, szName);
+        break;
+    case ParameterList::dcBool:
+        list.Add(false, szName);
+        break;
+    case ParameterList::dcInt:
+        list.Add(1, szName);
+        break;
+    case ParameterList::dcXMLDataPtr:
+        list.Add(static_cast<XMLDataWrapper*>(nullptr), szName);
+        break;
+    case ParameterList::dcEventPtr:
+        list.Add(static_cast<EventPacket*>(nullptr), szName);
+        break;
+    case ParameterList::dcTypdeDCPtr:
+        list.Add(static_cast<TypedDataContainer*>(nullptr), szName);
+        break;
+    default:
+        list.Add("v", szName);
+        break;
+    }
+}
+
+// The validation result as text; the output of the call in strOut.
+std::string Validate(UtilityWorkerBase& worker, const NameCase& c, ParameterList& params, std::string& strOut)
+{
+    testing::internal::CaptureStdout();
+    const std::string strResult = c.bPreProcessor
+                                      ? std::string(worker.InvokePreProcessorMethod(c.szName, &params, true))
+                                      : std::to_string(worker.InvokeMethod(c.szName, &params, true));
+    strOut = testing::internal::GetCapturedStdout();
+    return strResult;
+}
+
+class UtilityWorkerFrameTest : public ThreadTreeTesting::ThreadTreeTest
+{
+};
+
+TEST_F(UtilityWorkerFrameTest, EachNameValidatesWithItsParametersAndFailsWithAWrongKindOrAnExtraOne)
+{
+    UtilityWorkerBase worker;
+    for (const NameCase& c : kNames)
+    {
+        SCOPED_TRACE(c.szName);
+        std::string strOut;
+        ParameterList correct;
+        for (const auto& param : c.vParams)
+            AddPlaceholder(correct, param.first, param.second);
+        EXPECT_EQ(c.szValid, Validate(worker, c, correct, strOut)) << strOut;
+
+        if (!c.vParams.empty())
+        {
+            // The first parameter of another kind: a text becomes a bool, anything else a text.
+            ParameterList wrongKind;
+            for (size_t i = 0; i < c.vParams.size(); ++i)
+                AddPlaceholder(wrongKind, c.vParams[i].first,
+                               i > 0 ? c.vParams[i].second : (c.vParams[i].second == S ? B : S));
+            const std::string strResult = Validate(worker, c, wrongKind, strOut);
+            if (c.eCheck == kDeclared)
+            {
+                EXPECT_EQ("0", strResult);
+                EXPECT_TRUE(HasLine(strOut, {std::string("Invalid Parameters specified for ") + c.szName,
+                                             std::string("Input parameter type mismatch: ") + c.vParams[0].first}))
+                    << strOut;
+            }
+            else if (c.eCheck == kLookedUp)
+            {
+                EXPECT_EQ(c.bPreProcessor ? (c.szValid == std::string("false") ? "false" : "") : "0", strResult);
+                // The permanent-handler worker warns as the pre-processors do, under its own spelling.
+                const std::string strOwn = c.szName == std::string("RegisterPermanentHandler")
+                                               ? std::string("RegisterPermenantHandler")
+                                               : std::string(c.szName);
+                const std::string strWarning =
+                    c.bPreProcessor || strOwn != c.szName
+                        ? "(" + strOwn + ") Parameter Missing or incorrect type: " + c.vParams[0].first + " "
+                        : std::string(c.vParams[0].first) + " not found in parameter list";
+                EXPECT_TRUE(HasLine(strOut, {strWarning})) << strOut;
+            }
+            else
+                EXPECT_EQ(c.szValid, strResult) << "not examined";
+        }
+
+        ParameterList extra;
+        for (const auto& param : c.vParams)
+            AddPlaceholder(extra, param.first, param.second);
+        extra.Add("surplus", "Extra");
+        const std::string strResult = Validate(worker, c, extra, strOut);
+        if (c.eCheck == kDeclared)
+        {
+            EXPECT_EQ("0", strResult);
+            const std::string strCount = "number of parameters incorrect (expected=" + std::to_string(c.vParams.size()) +
+                                         ", actual=" + std::to_string(c.vParams.size() + 1) + ")";
+            EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_WARNING", std::string("Invalid Parameters specified for ") +
+                                                                      c.szName + ".  Error = Input parameters invalid: " +
+                                                                      strCount}))
+                << strOut;
+        }
+        else
+            EXPECT_EQ(c.szValid, strResult) << "further entries are allowed";
+    }
+}
+
+TEST_F(UtilityWorkerFrameTest, EveryNameIsFoundExactlyInItsOwnTable)
+{
+    UtilityWorkerBase worker;
+    for (const NameCase& c : kNames)
+    {
+        SCOPED_TRACE(c.szName);
+        EXPECT_TRUE(worker.MethodExists(c.szName));
+        std::string strLower = c.szName;
+        for (char& ch : strLower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_FALSE(worker.MethodExists(strLower.c_str()));
+        // A worker function is not a pre-processor and the other way round.
+        ParameterList none;
+        testing::internal::CaptureStdout();
+        if (c.bPreProcessor)
+            EXPECT_EQ(0, worker.InvokeMethod(c.szName, &none, true));
+        else
+            EXPECT_EQ("", worker.InvokePreProcessorMethod(c.szName, &none, true));
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST_F(UtilityWorkerFrameTest, AnOverrideOfADerivedWorkerAnswersToTheName)
+{
+    OverridingWorker worker;
+    ParameterList none;
+    EXPECT_EQ(42, worker.InvokeMethod("GotoState", &none, false));
+}
+
+TEST_F(UtilityWorkerFrameTest, TranslationSupportAndTheNumberFormatFollowTheOptions)
+{
+    {
+        SetOption("CurrencyFormatCommand", "german");
+        ExposedWorker worker;
+        EXPECT_FALSE(worker.NLSSupport()) << "EnableNLSSupport absent";
+        EXPECT_EQ("standard", worker.NumericFormat());
+    }
+    {
+        SetOption("EnableNLSSupport", "true");
+        SetOption("CurrencyFormatCommand", "");
+        ExposedWorker worker;
+        EXPECT_TRUE(worker.NLSSupport());
+        EXPECT_EQ("standard", worker.NumericFormat());
+    }
+    {
+        SetOption("CurrencyFormatCommand", "german");
+        ExposedWorker worker;
+        EXPECT_EQ("german", worker.NumericFormat());
+    }
+}
+
+TEST_F(UtilityWorkerFrameTest, DestroyingTheWorkerDeletesHeldPacketsAndStackedInputs)
+{
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    {
+        ExposedWorker worker;
+        worker.Hold(NewPacket("HELD1"));
+        worker.Hold(NewPacket("HELD2"));
+        worker.Inputs().stackElem(new ParameterList(), true);
+        worker.Inputs().stackElem(nullptr, true);
+        EXPECT_EQ(nPackets + 2, EventPacket::s_ObjectCount);
+    }
+    EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
+}
+
+TEST_F(UtilityWorkerFrameTest, TheInputStackPushesReplacesAndPops)
+{
+    ExposedWorker worker;
+    ZelkQuor::SyncStack<ParameterList>& stack = worker.Inputs();
+    EXPECT_EQ(nullptr, stack.GetTop());
+    EXPECT_EQ(nullptr, stack.PopAndGetNewTop());
+    EXPECT_EQ(0u, stack.getSize());
+
+    ParameterList* pFirst = new ParameterList();
+    stack.stackElem(pFirst, false);
+    EXPECT_EQ(1u, stack.getSize()) << "replacing on an empty stack only pushes";
+    ParameterList* pSecond = new ParameterList();
+    stack.stackElem(pSecond, true);
+    ParameterList* pThird = new ParameterList();
+    stack.stackElem(pThird, false);
+    EXPECT_EQ(2u, stack.getSize());
+    EXPECT_EQ(pThird, stack.GetTop());
+    EXPECT_EQ(pFirst, stack.PopAndGetNewTop());
+}
+
+} // namespace

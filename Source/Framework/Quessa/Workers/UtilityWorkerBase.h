@@ -1,0 +1,182 @@
+// UtilityWorkerBase: the library's general-purpose state worker, created by the library
+// factory under "CreateUtilityWorkerBase". State tables call its named functions through
+// StateWorkerBase::InvokeMethod (worker functions, long result) and
+// InvokePreProcessorMethod (pre-processors, text result); AddWorkerFunctions registers
+// them, and the frame reads the translation options at construction.
+//
+// Every named function takes the action's parameter list, which stays the caller's, and
+// the validate flag: with it set the function only checks its parameters. No exception
+// leaves a named function that has a handler of its own.
+//
+// Threads: called only on the owning client's thread; the input-parameter stack and the
+// event queue lock themselves.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include "CaldenEnums.h"
+#include "EventPacket.h"
+#include "LangTranslate.h"
+#include "ParameterList.h"
+#include "StateProcessingClient.h"
+#include "StateWorkerBase.h"
+#include "SyncContainers.h"
+
+class DeviceControlPacket;
+class StateProcessingEngine;
+class StateTableType;
+class XMLDataWrapper;
+
+class UtilityWorkerBase : public StateWorkerBase
+{
+public:
+    UtilityWorkerBase();
+    // pClient is not owned.
+    UtilityWorkerBase(StateProcessingClient* pClient, LPCTSTR szSubSystem, LPCTSTR szUniqueName);
+    // Deletes the queued packets and the stacked parameter lists.
+    ~UtilityWorkerBase() override;
+
+    // ---- Named functions, in declaration order; pIn stays the caller's ----
+    virtual long GotoState(ParameterList* pIn, bool bValidate);
+    virtual long SetCurrentStateIsFinal(ParameterList* pIn, bool bValidate);
+    virtual long SetStateTimer(ParameterList* pIn, bool bValidate);
+    virtual long StartStateTimer(ParameterList* pIn, bool bValidate);
+    virtual long KillStateTimer(ParameterList* pIn, bool bValidate);
+    virtual long LogErrorState(ParameterList* pIn, bool bValidate);
+    virtual long ControlDevice(ParameterList* pIn, bool bValidate);
+    virtual long RegisterDevice(ParameterList* pIn, bool bValidate);
+    virtual long SendThreadMessage(ParameterList* pIn, bool bValidate);
+    virtual long RegisterThread(ParameterList* pIn, bool bValidate);
+    virtual long ValidateDeviceRegistration(ParameterList* pIn, bool bValidate);
+    virtual long StopProcessingActions(ParameterList* pIn, bool bValidate);
+    virtual long SendLocalThreadMessage(ParameterList* pIn, bool bValidate);
+    virtual long ForwardThreadMessage(ParameterList* pIn, bool bValidate);
+    virtual long IssueDBRequest(ParameterList* pIn, bool bValidate);
+    virtual long SendSystemsManagementLoggingPacket(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetLastTrigger(ParameterList* pIn, bool bValidate);
+    virtual long GotoStateFromValueMatch(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetEventProperty(ParameterList* pIn, bool bValidate);
+    virtual long ControlDeviceWithData(ParameterList* pIn, bool bValidate);
+    virtual long SuppressDebugAllTraceMessages(ParameterList* pIn, bool bValidate);
+    virtual long ResumeDebugAllTraceMessages(ParameterList* pIn, bool bValidate);
+    virtual long SendThreadMessageWithData(ParameterList* pIn, bool bValidate);
+    virtual long SendShutdown(ParameterList* pIn, bool bValidate);
+    virtual zelkString CallPreProcessor(ParameterList* pIn, bool bValidate);
+    virtual long DoActionList(ParameterList* pIn, bool bValidate);
+    virtual long SetCaptureMarkPoint(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetCurrentState(ParameterList* pIn, bool bValidate);
+    virtual long DoActionListWithInput(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetActionListInput(ParameterList* pIn, bool bValidate);
+    virtual long LogMessage(ParameterList* pIn, bool bValidate);
+    virtual long DumpStateTablesMergeResult(ParameterList* pIn, bool bValidate);
+    virtual long SetEventPacketData(ParameterList* pIn, bool bValidate);
+    virtual long SetEventPacketNode(ParameterList* pIn, bool bValidate);
+    virtual long DoActionListLoop(ParameterList* pIn, bool bValidate);
+    virtual long SetEventPacketProperty(ParameterList* pIn, bool bValidate);
+    virtual long RemoveState(ParameterList* pIn, bool bValidate);
+    virtual long CompactMemory(ParameterList* pIn, bool bValidate);
+    virtual long RemoveTransientStatesAndTriggers(ParameterList* pIn, bool bValidate);
+    virtual long CacheStateActions(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetEventPacketRootElement(ParameterList* pIn, bool bValidate);
+    virtual zelkString CheckIfThreadRegistered(ParameterList* pIn, bool bValidate);
+    virtual long StateTableAddDebugCaptureTraceMessage(ParameterList* pIn, bool bValidate);
+    virtual long SetWaitForShutdownFlag(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetEventTriggeredAction(ParameterList* pIn, bool bValidate);
+    virtual long RegisterCallbackEvent(ParameterList* pIn, bool bValidate);
+    virtual long ExitActionItemsLoop(ParameterList* pIn, bool bValidate);
+    virtual long BroadcastMessage(ParameterList* pIn, bool bValidate);
+    virtual long QueueStateEvent(ParameterList* pIn, bool bValidate);
+    virtual long DeQueueStateEvent(ParameterList* pIn, bool bValidate);
+    virtual long RegisterPermanentHandler(ParameterList* pIn, bool bValidate);
+    virtual long SetThreadPriority(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetStateStacked(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetStackedStateName(ParameterList* pIn, bool bValidate);
+    virtual long StartConsoleProcess(ParameterList* pIn, bool bValidate);
+    virtual long WriteMessageToFile(ParameterList* pIn, bool bValidate);
+
+    // Writes the "MessageSent" scenario-trace entry of a packet about to be posted to
+    // strTarget, when the table's options ask for it. pPacket stays the caller's.
+    virtual void LogMessageSent(EventPacket* pPacket, const zelkString& strTarget);
+
+protected:
+    // Fills the name tables and reads "EnableNLSSupport" and "CurrencyFormatCommand"; once,
+    // at the end of each constructor.
+    void AddWorkerFunctions();
+
+    LangTranslate m_LangTranslate;
+    bool m_bEnableNLSSupport;
+    // Owned lists; the top one holds the inputs of the running action list.
+    ZelkQuor::SyncStack<ParameterList> m_InputParametersStack;
+    // Owned packets held back for later processing.
+    ZelkQuor::SyncQueue<EventPacket> m_QueuedEvents;
+    zelkString m_SystemNumericFormat;
+
+    // One capture line through the worker's own capture support; skipped without one.
+    void Trace(CaptureLevelType::ContainedValues eLevel, LPCTSTR szFile, unsigned int nLine, LPCTSTR szFormat, ...)
+        __attribute__((format(printf, 5, 6)));
+
+private:
+    // One parameter of a declared list: its name and kind.
+    typedef std::pair<const char*, ParameterList::ParameterDataEnum> Declared;
+
+    void InitializeWorker();
+    // Exactly the declared parameters, each of its kind; otherwise the invalid-parameters
+    // warning naming szFunction.
+    bool DeclaredValid(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn);
+    // The frame of a worker function with a declared list: 0 on bad parameters, 1 in
+    // validation, else what body answers. An exception answers 0 after szException is
+    // traced at eLevel (nothing traced without a text).
+    long DeclaredWorker(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn,
+                        bool bValidate, CaptureLevelType::ContainedValues eLevel, LPCTSTR szException,
+                        const std::function<long()>& body);
+    // The entry of that name and kind (a text also non-empty with bNonEmpty), or null.
+    static ParameterList::ParameterDataType* Entry(ParameterList* pIn, LPCTSTR szName,
+                                                   ParameterList::ParameterDataEnum eKind, bool bNonEmpty = false);
+    // Each entry present with its kind, in order; the first that is not gives the
+    // worker-style "not found in parameter list" warning.
+    bool WorkerLookUp(std::initializer_list<Declared> required, ParameterList* pIn, bool bNonEmpty = false);
+    // The same with the pre-processor-style warning naming szFunction.
+    bool PreProcessorLookUp(LPCTSTR szFunction, std::initializer_list<Declared> required, ParameterList* pIn,
+                            bool bNonEmpty);
+
+    static zelkString Text(ParameterList* pIn, LPCTSTR szName);
+    static bool Flag(ParameterList* pIn, LPCTSTR szName);
+    static long Number(ParameterList* pIn, LPCTSTR szName);
+    // Not owned by the worker.
+    static XMLDataWrapper* Xml(ParameterList* pIn, LPCTSTR szName);
+    static EventPacket* Packet(ParameterList* pIn, LPCTSTR szName);
+    static bool IsLoaded(XMLDataWrapper* pXML);
+
+    // The client's engine, or null.
+    StateProcessingEngine* Engine();
+    zelkString ClientName();
+    // A logical name of the client's thread registry becomes its registered thread name.
+    zelkString ResolveTarget(const zelkString& strThreadId);
+    // A simple packet with the data, or a plain one for empty data; owned by the caller.
+    EventPacket* NewSimpleOrPlainPacket(const zelkString& strPacketId, const zelkString& strData);
+    // Records the packet as sent and posts it, "LOCAL-THREAD" to the client's own queue;
+    // the packet belongs to the receiver (or is deleted by the routing).
+    bool SendToTarget(const zelkString& strTarget, EventPacket* pPacket, bool bPriority);
+    // The custom properties of SendThreadMessage and SendThreadMessageWithData.
+    void AddExtraProperties(ParameterList* pIn, EventPacket* pPacket, std::initializer_list<const char*> known,
+                            LPCTSTR szSkipFormat);
+    // The texts "Input1", "Input2", ... of pIn up to the first gap, copied into pOut.
+    static void CollectInputs(ParameterList* pIn, ParameterList* pOut);
+    // Runs the action list with the inputs (pushed on the stack, which owns them).
+    long RunActionList(const zelkString& strState, const zelkString& strTrigger, ParameterList* pInputs);
+    void PopInputs();
+    long NewStateFromFlags(const zelkString& strState, ParameterList* pIn);
+    // A new device control of the parameters' class and message type, after the control
+    // trace; owned by the caller, null when none can be made.
+    DeviceControlPacket* NewDeviceControl(ParameterList* pIn);
+    // The state table the engine holds, or null.
+    StateTableType* TableInMemory();
+    // Posts the device control to the thread registered for its device, or for a device
+    // notification without class to every child of the client. With bCopy a copy goes
+    // and pPacket stays the caller's; otherwise pPacket is handed over (posted or deleted).
+    long RouteDeviceControl(DeviceControlPacket* pPacket, bool bCopy);
+    long TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, TimerOption eOption, ParameterList* pIn,
+                      bool bValidate);
+};
