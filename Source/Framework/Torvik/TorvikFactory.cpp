@@ -11,6 +11,7 @@
 #include "ObjectManagerThread.h"
 #include "OptionView.h"
 #include "PosIXThreadSupport.h"
+#include "StructureToXMLConverter.h"
 #include "SystemsManagementSupport.h"
 #include "TimerSupport.h"
 
@@ -88,6 +89,16 @@ CommEventTransformerBase* TorvikFactory::GetNewCommEventTransformer(LPCTSTR szNa
 LinuxRS232PortLoader* TorvikFactory::GetNewPortLoader(LPCTSTR szName, CommParametersType* pConfig)
 {
     return CreateByName(m_port_loaders, szName, pConfig);
+}
+
+StructureToXMLConverter* TorvikFactory::GetNewStructureToXMLConverter(const char* szConfig)
+{
+    return new StructureToXMLConverter(szConfig, "");
+}
+
+StructureToXMLConverter* TorvikFactory::GetNewStructureToXMLConverter(const char* szConfig, const char* AlternateXMLID)
+{
+    return new StructureToXMLConverter(szConfig, AlternateXMLID);
 }
 
 extern "C" FactoryBase* CreateNewTorvikFactory()
