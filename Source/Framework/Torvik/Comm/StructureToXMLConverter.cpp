@@ -261,6 +261,9 @@ void StructureToXMLConverter::WarnDoesNotFit(const zelkString& sName, long long 
 
 void StructureToXMLConverter::Debug(const char* szFormat, ...)
 {
+    // Every conversion records one; skip the formatting while debug capture is off.
+    if (!CaptureSupport::GetEnableDebugCapture())
+        return;
     va_list args;
     va_start(args, szFormat);
     CaptureLine(GetCaptureSupport(), CaptureLevelType::CAPTURE_LEVEL_DEBUG, szFormat, args);
