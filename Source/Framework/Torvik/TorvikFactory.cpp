@@ -13,6 +13,7 @@
 #include "ObjectManagerThread.h"
 #include "OptionView.h"
 #include "PosIXThreadSupport.h"
+#include "StructureToXMLConverter.h"
 #include "SystemsManagementSupport.h"
 #include "TimerSupport.h"
 
@@ -100,6 +101,16 @@ CommEventTransformerBase* TorvikFactory::GetNewCommEventTransformer(LPCTSTR szNa
 LinuxRS232PortLoader* TorvikFactory::GetNewPortLoader(LPCTSTR szName, CommParametersType* pConfig)
 {
     return CreateByName(m_port_loaders, szName, pConfig);
+}
+
+StructureToXMLConverter* TorvikFactory::GetNewStructureToXMLConverter(const char* szConfig)
+{
+    return new StructureToXMLConverter(szConfig, "");
+}
+
+StructureToXMLConverter* TorvikFactory::GetNewStructureToXMLConverter(const char* szConfig, const char* AlternateXMLID)
+{
+    return new StructureToXMLConverter(szConfig, AlternateXMLID);
 }
 
 extern "C" FactoryBase* CreateNewTorvikFactory()

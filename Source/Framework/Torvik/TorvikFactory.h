@@ -29,6 +29,7 @@ class LinuxRS232PortLoader;
 class ConfigOptions;
 class OptionView;
 class StorageListBase;
+class StructureToXMLConverter;
 
 class TorvikFactory : public FactoryBase
 {
@@ -63,6 +64,12 @@ public:
     virtual CommBinaryTransformerBase* GetNewCommBinaryTransformer(LPCTSTR szName);
     virtual CommEventTransformerBase* GetNewCommEventTransformer(LPCTSTR szName);
     virtual LinuxRS232PortLoader* GetNewPortLoader(LPCTSTR szName, CommParametersType* pConfig);
+
+    // A new converter for the structure transform definition named szConfig, identifying
+    // documents by their root element or, with AlternateXMLID, by the text that XPath
+    // selects. The caller owns it. Any thread.
+    virtual StructureToXMLConverter* GetNewStructureToXMLConverter(const char* szConfig);
+    virtual StructureToXMLConverter* GetNewStructureToXMLConverter(const char* szConfig, const char* AlternateXMLID);
 
 protected:
     DynamicMethodManager1<CommHandlerBase*, CommParametersType*, TorvikFactory> m_comm_handlers;

@@ -2,6 +2,7 @@
 #include "CommTransformerCreators.h"
 
 #include "CommBinaryTransformer_BizerbaScale_Protocol.h"
+#include "CommBinaryTransformer_HighLevel_Protocol.h"
 #include "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol.h"
 #include "CommBinaryTransformer_NCharHeader_UTF8_Protocol.h"
 #include "CommBinaryTransformer_NHexHeader_UTF8_Protocol.h"
@@ -12,6 +13,7 @@
 #include "CommEventTransformer_KORVA_SDO_Adapter.h"
 #include "CommEventTransformer_XMLEventPacket.h"
 #include "CommEventTransformer_XMLEventPacket_using_XSLT.h"
+#include "CommEventTransformer_XMLToStructurePacket.h"
 #include "TorvikFactory.h"
 
 void CommTransformerCreators::Register(
@@ -42,6 +44,7 @@ void CommTransformerCreators::Register(
         {"CommBinaryTransformer_SecurityModule_Protocol", &CommTransformerCreators::GetNewSecurityModule},
         {"CommBinaryTransformer_SerialDevice_Protocol", &CommTransformerCreators::GetNewSerialDevice},
         {"CommBinaryTransformer_BizerbaScale_Protocol", &CommTransformerCreators::GetNewBizerbaScale},
+        {"CommBinaryTransformer_HighLevel_Protocol", &CommTransformerCreators::GetNewHighLevel},
     };
     for (const BinaryName& entry : binaryNames)
         binaryTransformers.AddMethodPointer(entry.szName, entry.pCreate, &s_creators);
@@ -58,6 +61,7 @@ void CommTransformerCreators::Register(
         {"CommEventTransformer_KORVA_SDO_Adapter", &CommTransformerCreators::GetNewKORVASDOAdapter},
         {"CommEventTransformer_XMLEventPacket", &CommTransformerCreators::GetNewXMLEventPacket},
         {"CommEventTransformer_XMLEventPacket_using_XSLT", &CommTransformerCreators::GetNewXMLEventPacketUsingXSLT},
+        {"CommEventTransformer_XMLToStructurePacket", &CommTransformerCreators::GetNewXMLToStructurePacket},
     };
     for (const EventName& entry : eventNames)
         eventTransformers.AddMethodPointer(entry.szName, entry.pCreate, &s_creators);
@@ -143,6 +147,11 @@ CommBinaryTransformerBase* CommTransformerCreators::GetNewBizerbaScale()
     return new CommBinaryTransformer_BizerbaScale_Protocol();
 }
 
+CommBinaryTransformerBase* CommTransformerCreators::GetNewHighLevel()
+{
+    return new CommBinaryTransformer_HighLevel_Protocol();
+}
+
 CommEventTransformerBase* CommTransformerCreators::GetNewCaptureTransformerData()
 {
     return new CommEventTransformer_CaptureTransformerData();
@@ -166,4 +175,9 @@ CommEventTransformerBase* CommTransformerCreators::GetNewXMLEventPacket()
 CommEventTransformerBase* CommTransformerCreators::GetNewXMLEventPacketUsingXSLT()
 {
     return new CommEventTransformer_XMLEventPacket_using_XSLT();
+}
+
+CommEventTransformerBase* CommTransformerCreators::GetNewXMLToStructurePacket()
+{
+    return new CommEventTransformer_XMLToStructurePacket();
 }

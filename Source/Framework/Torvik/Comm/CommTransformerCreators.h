@@ -33,10 +33,12 @@ public:
     CommBinaryTransformerBase* GetNewSecurityModule();
     CommBinaryTransformerBase* GetNewSerialDevice();
     CommBinaryTransformerBase* GetNewBizerbaScale();
+    CommBinaryTransformerBase* GetNewHighLevel();
 
     CommEventTransformerBase* GetNewCaptureTransformerData();
     CommEventTransformerBase* GetNewDIFHeader();
     CommEventTransformerBase* GetNewKORVASDOAdapter();
     CommEventTransformerBase* GetNewXMLEventPacket();
     CommEventTransformerBase* GetNewXMLEventPacketUsingXSLT();
+    CommEventTransformerBase* GetNewXMLToStructurePacket();
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -251,8 +252,10 @@ protected:
     }
 
     // Starts Top with the timer thread and one comm child per name, all reading the comm
-    // entries given, and waits until the tree has started.
-    void StartComm(const std::vector<std::string>& vNames, const std::string& strEntries)
+    // entries given, and waits until the tree has started. Further configurations (name to
+    // document) are served beside them.
+    void StartComm(const std::vector<std::string>& vNames, const std::string& strEntries,
+                   std::map<std::string, std::string> moreConfigs = {})
     {
         std::string strLoad = "<LoadConfig><ThreadChildList UniqueName=\"Top\">"
                               "<ChildThread UniqueName=\"TimerThread\"><LibraryPath>..\\Bin\\torvik.dll</LibraryPath>"
@@ -263,9 +266,9 @@ protected:
                        "</ComponentClassFactory><InitializeString>CommConfig</InitializeString><SubSystemName>Comm"
                        "</SubSystemName></ChildThread>";
         strLoad += "</ThreadChildList></LoadConfig>";
-        const std::map<std::string, std::string> configs{{"LoadConfig", strLoad},
-                                                         {"CommConfig", "<CommConfig>" + strEntries + "</CommConfig>"}};
-        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(configs));
+        moreConfigs["LoadConfig"] = strLoad;
+        moreConfigs["CommConfig"] = "<CommConfig>" + strEntries + "</CommConfig>";
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(moreConfigs));
 
         m_pRoot = CallGenericClassFactory<ThreadBase>("CreateNewTestThread", ThreadTreeTesting::kTestLibrary);
         ASSERT_NE(nullptr, m_pRoot);
