@@ -369,12 +369,7 @@ bool LinuxCommRS232Device::ClientConnectToServer(zelkString& strConnectionFailur
         return true;
     }
     ::tcflush(m_hSerialPort, TCIOFLUSH);
-    m_bWritePending = false;
-    m_bWriteCompleted = true;
-    m_dwBytesRead = 0;
-    m_dwBytesWritten = 0;
-    m_bCommError = false;
-    m_bCommWaitPending = false;
+    ResetIoState();
     m_bReadPending.store(false);
     m_bIsConnected.store(true);
     m_monitor.Start(m_hSerialPort, m_hReadEvent);
@@ -512,6 +507,16 @@ void LinuxCommRS232Device::GetLastReadData(void* buffer, int buffsize)
 
 // ---- Closing ----
 
+void LinuxCommRS232Device::ResetIoState()
+{
+    m_bWritePending = false;
+    m_bWriteCompleted = true;
+    m_dwBytesRead = 0;
+    m_dwBytesWritten = 0;
+    m_bCommError = false;
+    m_bCommWaitPending = false;
+}
+
 void LinuxCommRS232Device::CloseConnection()
 {
     Debug("[%s] CloseConnection() Stopping all timers - May see some timer not set messages following...",
@@ -527,12 +532,7 @@ void LinuxCommRS232Device::CloseConnection()
     m_bIsConnected.store(false);
     ResetReadPending();
     m_bFirstAttempt = true;
-    m_bWritePending = false;
-    m_bWriteCompleted = true;
-    m_dwBytesRead = 0;
-    m_dwBytesWritten = 0;
-    m_bCommError = false;
-    m_bCommWaitPending = false;
+    ResetIoState();
     m_pReadBuffer.assign(TARGET_COMM_BUFFER_SIZE, 0);
     m_pReadBuffer.shrink_to_fit();
     m_pWriteBuffer.assign(TARGET_COMM_BUFFER_SIZE, 0);

@@ -131,6 +131,8 @@ private:
     void StopTimer(int& nTimerId, const char* szDebugFormat);
     void ArmPollingTimer(long nInterval);
     void OnReadFailure(int nErr);
+    // Ready to write, nothing read or written, no error or wait recorded.
+    void ResetIoState();
     // The parent purges, reports "ERROR_NO_DEVICE_RESPONSE", the port is closed.
     void GiveUp();
     // Takes out every request waiting to be written, front first.
