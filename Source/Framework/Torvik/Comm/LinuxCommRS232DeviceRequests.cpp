@@ -482,9 +482,13 @@ void LinuxCommRS232Device::ResendLastPacket(bool bIncrementCount, bool bRetryDue
         return;
     }
 
-    SerialDataPacket* pClone = dynamic_cast<SerialDataPacket*>(m_pLastEventPacket->ClonePacket());
+    EventPacket* pCopy = m_pLastEventPacket->ClonePacket();
+    SerialDataPacket* pClone = dynamic_cast<SerialDataPacket*>(pCopy);
     if (pClone == nullptr)
+    {
+        delete pCopy;
         return;
+    }
     const int nCount = RetryCountOf(pClone) + 1;
     zelkString strText;
     strText.Format("%d", nCount);
