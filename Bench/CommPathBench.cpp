@@ -6,6 +6,12 @@
 // - RoundTrip: one frame at a time; the median and the 99th percentile of the round trips
 //   are reported as counters (microseconds).
 // Frames of 100 bytes and of 16 KiB.
+//
+// A request of 100 data bytes through a serial comm thread at 115200 baud (STX, length,
+// data, ETX, XOR) to a simulated device on a pseudo-terminal that echoes it, and its reply
+// back to the parent, against a raw write and read of the same frame through a
+// pseudo-terminal echo: the serial handler holds each write for the time the bytes take on
+// the line, at least 10 ms, which the ratio shows.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -28,6 +34,8 @@
 #include "ConfigTracker.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
+#include "SerialDataPacket.h"
+#include "SerialTestSupport.h"
 #include "StructuralConfigLoader.h"
 #include "SyncTools.h"
 #include "TestThread.h"
@@ -262,6 +270,20 @@ void ReportRoundTrips(benchmark::State& state, std::vector<double>& vMicros)
     state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
 }
 
+// Times each round trip of the benchmark loop.
+template <class RoundTrip>
+void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
+{
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        roundTrip();
+        vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ReportRoundTrips(state, vMicros);
+}
+
 void BM_Throughput_CommThreads(benchmark::State& state)
 {
     CommPath path;
@@ -299,16 +321,11 @@ void BM_RoundTrip_CommThreads(benchmark::State& state)
 {
     CommPath path;
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
-    std::vector<double> vMicros;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
+    TimeRoundTrips(state, [&] {
         path.m_echoes.Expect(1);
         path.Send(strXml);
         path.m_echoes.Wait();
-        vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    ReportRoundTrips(state, vMicros);
+    });
 }
 
 void BM_RoundTrip_RawSocket(benchmark::State& state)
@@ -316,15 +333,145 @@ void BM_RoundTrip_RawSocket(benchmark::State& state)
     RawEcho echo;
     const std::string strFrame = RawFrame(static_cast<int>(state.range(0)));
     std::string strBack;
-    std::vector<double> vMicros;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
+    TimeRoundTrips(state, [&] {
         RawEcho::SendAll(echo.Client(), strFrame);
         RawEcho::ReadFrame(echo.Client(), strBack);
-        vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    });
+}
+
+// The tree: a test root with the timer thread and a serial comm thread on the slave of a
+// pseudo-terminal pair, a simulated device on its master that echoes every request.
+class SerialPath
+{
+public:
+    SerialPath()
+        : m_device(m_pty, [](const std::string& strData, int, const SerialTesting::PtyPair& pty) {
+              pty.Write(SerialTesting::Frame(strData));
+          })
+    {
+        const std::string strLoad =
+            "<LoadConfig><ThreadChildList UniqueName=\"Bench\"><ChildThread UniqueName=\"TimerThread\"><LibraryPath>"
+            "torvik.dll</LibraryPath><ComponentClassFactory>CreateNewTimerThread</ComponentClassFactory></ChildThread>"
+            "<ChildThread UniqueName=\"Serial\"><LibraryPath>torvik.dll</LibraryPath><ComponentClassFactory>"
+            "CreateNewCommThread</ComponentClassFactory><InitializeString>CommConfig</InitializeString></ChildThread>"
+            "</ThreadChildList></LoadConfig>";
+        const std::string strEntry =
+            "<CommEntry name=\"Serial\"><CommHandlerFactoryMethod>GetNewAsyncCommRS232IO</CommHandlerFactoryMethod>"
+            "<Parameters>" +
+            SerialTesting::SerialParameters(m_pty.SlavePath(), "<BaudRate>115200</BaudRate>") +
+            "</Parameters><BinaryTransformer><FactoryName>TorvikFactory</FactoryName><TransformerName>"
+            "CommBinaryTransformer_SerialDevice_Protocol</TransformerName><InitializeString>" +
+            SerialTesting::kFramerSettings + "</InitializeString></BinaryTransformer></CommEntry>";
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
+            {"LoadConfig", strLoad}, {"CommConfig", "<CommConfig>" + strEntry + "</CommConfig>"}}));
+        CommThread::SetConnectionWaits(10, 50);
+
+        m_pRoot = dynamic_cast<RecordingThread*>(CreateNewTestThread());
+        m_pRoot->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+            const zelkString strId = packet.GetPacketID();
+            if (strId == EventPacket::DEVICE_CONNECTED_PACKET_ID)
+                m_connected.signal();
+            else if (strId == EventPacket::SERIAL_DATA_PACKET_ID)
+                m_replies.Arrived();
+        });
+        m_pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
+        m_pRoot->WaitForAllThreadsCreated();
+        m_connected.wait();
     }
-    ReportRoundTrips(state, vMicros);
+
+    ~SerialPath()
+    {
+        m_pRoot->StartShutdown(3000, true);
+        delete m_pRoot;
+        ConfigTracker::ReleaseConfigTracker();
+    }
+
+    void Send(const std::string& strData)
+    {
+        SerialDataPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket(
+            EventPacket::COMM_SEND_DATA_PACKET_ID, "Bench");
+        pRequest->SetData(reinterpret_cast<const BYTE*>(strData.data()), static_cast<LONG>(strData.size()));
+        m_pRoot->PostChildMessage("Serial", pRequest, false);
+    }
+
+    EchoCount m_replies;
+
+private:
+    SerialTesting::PtyPair m_pty;
+    SerialTesting::SimulatedDevice m_device;
+    RecordingThread* m_pRoot = nullptr;
+    ZelkQuor::SyncEvent m_connected{TRUE, FALSE};
+};
+
+// A pseudo-terminal pair whose master echoes everything back.
+class RawPtyEcho
+{
+public:
+    RawPtyEcho()
+    {
+        m_echo = std::thread([this] {
+            char buffer[4096];
+            for (;;)
+            {
+                const ssize_t n = ::read(m_pty.Master(), buffer, sizeof(buffer));
+                if (n <= 0 || m_bStop.load())
+                    return;
+                ssize_t nDone = 0;
+                while (nDone < n)
+                {
+                    const ssize_t w = ::write(m_pty.Master(), buffer + nDone, static_cast<size_t>(n - nDone));
+                    if (w <= 0)
+                        return;
+                    nDone += w;
+                }
+            }
+        });
+    }
+    ~RawPtyEcho()
+    {
+        m_bStop.store(true);
+        const char byte = 0;
+        ::write(m_pty.Slave(), &byte, 1);
+        m_echo.join();
+    }
+
+    // Writes the frame to the port and reads the echo back whole.
+    void RoundTrip(const std::string& strFrame)
+    {
+        ::write(m_pty.Slave(), strFrame.data(), strFrame.size());
+        size_t nBack = 0;
+        char buffer[4096];
+        while (nBack < strFrame.size())
+        {
+            const ssize_t n = ::read(m_pty.Slave(), buffer, sizeof(buffer));
+            if (n <= 0)
+                return;
+            nBack += static_cast<size_t>(n);
+        }
+    }
+
+private:
+    SerialTesting::PtyPair m_pty;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_echo;
+};
+
+void BM_RoundTrip_SerialCommThread(benchmark::State& state)
+{
+    SerialPath path;
+    const std::string strData(static_cast<size_t>(state.range(0)), 'r');
+    TimeRoundTrips(state, [&] {
+        path.m_replies.Expect(1);
+        path.Send(strData);
+        path.m_replies.Wait();
+    });
+}
+
+void BM_RoundTrip_RawPty(benchmark::State& state)
+{
+    RawPtyEcho echo;
+    const std::string strFrame = SerialTesting::Frame(std::string(static_cast<size_t>(state.range(0)), 'r'));
+    TimeRoundTrips(state, [&] { echo.RoundTrip(strFrame); });
 }
 
 } // namespace
@@ -333,6 +480,8 @@ BENCHMARK(BM_Throughput_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMil
 BENCHMARK(BM_Throughput_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_SerialCommThread)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The framework as the loader sets it up for the threads; normal capture lines are off.
 int main(int argc, char** argv)

@@ -23,6 +23,7 @@ TorvikFactory::TorvikFactory()
 {
     CommTransformerCreators::Register(m_comm_binary_transformers, m_comm_event_transformers);
     CommHandlerCreators::Register(m_comm_handlers);
+    CommHandlerCreators::RegisterPortLoaders(m_port_loaders);
 }
 
 TorvikFactory::~TorvikFactory()

@@ -28,16 +28,9 @@
 namespace
 {
 
-const BYTE kWakeByte = 0xFF;
-
-void WriteWakeByte(int fd)
+void CloseFd(int& fd)
 {
-    if (fd < 0)
-        return;
-    ssize_t n;
-    do
-        n = ::write(fd, &kWakeByte, 1);
-    while (n < 0 && errno == EINTR);
+    CommDescriptorMonitor::CloseFd(fd);
 }
 
 zelkString TimeStamp()
@@ -57,8 +50,9 @@ zelkString DottedAddress(std::uint32_t nAddress)
 } // namespace
 
 LinuxCommSocket::LinuxCommSocket(CommParametersType* pParams)
-    : m_nNumberServerConnectionsAllowed(1), theMainToMonitorPipeFds{-1, -1}, m_acceptWakeFds{-1, -1}, m_socket(-1),
-      m_bIsConnected(false), m_bReadPending(false), m_bCommError(false), m_hReadEvent(nullptr), m_hostnm(0),
+    : m_nNumberServerConnectionsAllowed(1), m_acceptWakeFds{-1, -1}, m_socket(-1), m_bIsConnected(false),
+      m_bReadPending(false), m_bCommError(false), m_monitor(m_bIsConnected, m_bReadPending, &m_bCommError),
+      m_hReadEvent(nullptr), m_hostnm(0),
       m_port(0), m_bIsServer(false), m_bIsInitialized(false), m_bServerIsListening(false), m_listener(-1),
       m_hAcceptEvent(nullptr), m_hWriteEvent(nullptr), m_bReadCompleted(false), m_bWritePending(false),
       m_bWriteCompleted(false), m_dwBytesRead(0), m_dwBytesWritten(0), m_pReadBuffer(BUFFER_SIZE, 0),
@@ -98,13 +92,6 @@ LinuxCommSocket::~LinuxCommSocket()
         CloseFd(m_listener);
     }
     CloseFd(m_ServerListener.socket);
-}
-
-void LinuxCommSocket::CloseFd(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
 }
 
 void LinuxCommSocket::Log(const char* szFormat, ...)
@@ -226,7 +213,7 @@ void LinuxCommSocket::Start()
 void LinuxCommSocket::ResetReadPending()
 {
     m_bReadPending.store(false);
-    WriteWakeByte(theMainToMonitorPipeFds[1]);
+    m_monitor.Wake();
 }
 
 SocketListenerType* LinuxCommSocket::GetServerListener()
@@ -380,19 +367,14 @@ void LinuxCommSocket::BeginConnection(int fd)
     const int nWait = CommThread::GetConnectionWait();
     timeval sendTimeout{nWait / 1000, (nWait % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof(sendTimeout));
-    StopMonitorThread();
+    m_monitor.Stop();
     // A new connection starts with no read or write outstanding.
     m_bReadPending.store(false);
     m_bCommError.store(false);
     m_bWritePending = false;
     m_bWriteCompleted = false;
     m_bIsConnected.store(true);
-    if (::pipe2(theMainToMonitorPipeFds, O_CLOEXEC) != 0)
-        theMainToMonitorPipeFds[0] = theMainToMonitorPipeFds[1] = -1;
-    m_Monitor.server = this;
-    m_Monitor.socket = m_socket;
-    m_Monitor.pipeFd = theMainToMonitorPipeFds[0];
-    m_MonitorThread.CreateThread(&LinuxCommSocket::SocketMonitorForDataOrStatusChange, &m_Monitor);
+    m_monitor.Start(m_socket, m_hReadEvent);
 }
 
 // ---- Listening and accepting ----
@@ -535,70 +517,12 @@ void LinuxCommSocket::StopAcceptThread()
 {
     if (m_ListenerThread.IsCreated())
     {
-        WriteWakeByte(m_acceptWakeFds[1]);
+        CommDescriptorMonitor::WriteWakeByte(m_acceptWakeFds[1]);
         if (!m_ListenerThread.WaitThread(THREAD_END_WAIT_MS))
             m_ListenerThread.KillThread(-1);
     }
     CloseFd(m_acceptWakeFds[0]);
     CloseFd(m_acceptWakeFds[1]);
-}
-
-// ---- The monitor ----
-
-void* LinuxCommSocket::SocketMonitorForDataOrStatusChange(void* pArg)
-{
-    SocketMonitorType* pRecord = static_cast<SocketMonitorType*>(pArg);
-    pRecord->server->RunMonitor(*pRecord);
-    return nullptr;
-}
-
-void LinuxCommSocket::RunMonitor(const SocketMonitorType& record)
-{
-    const int nMaxFd = record.socket > record.pipeFd ? record.socket : record.pipeFd;
-    while (m_bIsConnected.load())
-    {
-        fd_set readSet, exceptSet;
-        FD_ZERO(&readSet);
-        FD_ZERO(&exceptSet);
-        // While a read is pending the socket is not watched: its data waits for the comm
-        // thread, and an exceptional condition would wake the monitor without end.
-        const bool bPending = m_bReadPending.load();
-        if (!bPending)
-        {
-            FD_SET(record.socket, &readSet);
-            FD_SET(record.socket, &exceptSet);
-        }
-        if (record.pipeFd >= 0)
-            FD_SET(record.pipeFd, &readSet);
-        const int nReady = ::select(nMaxFd + 1, &readSet, nullptr, &exceptSet, nullptr);
-        if (!m_bIsConnected.load())
-            break;
-        if (nReady < 0)
-            continue;
-        if (!bPending && FD_ISSET(record.socket, &readSet) && !m_bReadPending.exchange(true))
-            ThreadBase::SetEvent(m_hReadEvent);
-        if (!bPending && FD_ISSET(record.socket, &exceptSet))
-        {
-            m_bCommError.store(true);
-            if (!m_bReadPending.exchange(true))
-                ThreadBase::SetEvent(m_hReadEvent);
-        }
-        if (record.pipeFd >= 0 && FD_ISSET(record.pipeFd, &readSet))
-        {
-            BYTE byte;
-            if (::read(record.pipeFd, &byte, 1) < 0)
-                continue;
-        }
-    }
-}
-
-void LinuxCommSocket::StopMonitorThread()
-{
-    if (!m_MonitorThread.IsCreated())
-        return;
-    WriteWakeByte(theMainToMonitorPipeFds[1]);
-    if (!m_MonitorThread.WaitThread(THREAD_END_WAIT_MS))
-        m_MonitorThread.KillThread(-1);
 }
 
 // ---- Reading ----
@@ -724,9 +648,7 @@ void LinuxCommSocket::CloseConnection()
     m_dwWritePacketSize = 0;
     StopAcceptThread();
     ResetReadPending();
-    StopMonitorThread();
+    m_monitor.Stop();
     m_bCommError.store(false);
-    CloseFd(theMainToMonitorPipeFds[1]);
-    CloseFd(theMainToMonitorPipeFds[0]);
     CloseFd(m_socket);
 }

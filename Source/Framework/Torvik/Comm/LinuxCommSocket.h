@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommDescriptorMonitor.h"
 #include "CommHandlerBase.h"
 #include "PosIXThreadSupport.h"
 #include "WinTypes.h"
@@ -39,14 +40,6 @@ struct SocketListenerType
     zelkString portNum;
     // The read end of the pipe that wakes the thread to end.
     int wakeFd = -1;
-};
-
-// What the monitor thread watches, fixed when it starts.
-struct SocketMonitorType
-{
-    LinuxCommSocket* server = nullptr;
-    int socket = -1;
-    int pipeFd = -1;
 };
 
 class LinuxCommSocket : public CommHandlerBase
@@ -101,9 +94,8 @@ public:
     virtual int SocketGetLastError();
     virtual void SetCaptureName(const char* szName);
 
-    // The thread entry points; pArg is the record.
+    // The accept thread's entry point; pArg is the record.
     static void* WaitForSocketAccept(void* pArg);
-    static void* SocketMonitorForDataOrStatusChange(void* pArg);
 
 private:
     bool LookupHostInformation(zelkString& strError, int& nError);
@@ -112,19 +104,16 @@ private:
     static int ConnectWithin(int fd, const struct sockaddr_in& address, int nTimeoutMs);
     void BeginConnection(int fd);
     void StopAcceptThread();
-    void StopMonitorThread();
-    void RunMonitor(const SocketMonitorType& record);
-    static void CloseFd(int& fd);
     void Log(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
 
     int m_nNumberServerConnectionsAllowed;
-    int theMainToMonitorPipeFds[2];
     int m_acceptWakeFds[2];
     std::unique_ptr<CaptureSupport> m_pCaptureSupport;
     int m_socket;
     std::atomic<bool> m_bIsConnected;
     std::atomic<bool> m_bReadPending;
     std::atomic<bool> m_bCommError;
+    CommDescriptorMonitor m_monitor;
     HANDLE m_hReadEvent;
     zelkString m_strHostName;
     std::uint32_t m_hostnm;
@@ -146,7 +135,5 @@ private:
     int m_maxBytesForNextRead;
     char m_szLastError[255];
     SocketListenerType m_ServerListener;
-    SocketMonitorType m_Monitor;
-    PosIXThreadSupport m_MonitorThread;
     PosIXThreadSupport m_ListenerThread;
 };

@@ -20,6 +20,7 @@
 #include "../Loader/TextConfigLoader.h"
 #include "../Threads/ThreadTreeTestFixture.h"
 #include "CommThread.h"
+#include "SerialDataPacket.h"
 #include "SimpleEventPacket.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
@@ -37,7 +38,7 @@ struct Seen
     std::string strId;
     std::string strSource;
     std::string strConnectionId;
-    // The text of a simple packet or the XML of an XML packet.
+    // The text of a simple packet, the XML of an XML packet or the bytes of a serial one.
     std::string strText;
 };
 
@@ -306,6 +307,12 @@ protected:
             seen.strText = pSimple->GetData();
         else if (XMLEventPacket* pXml = dynamic_cast<XMLEventPacket*>(&packet))
             seen.strText = pXml->GetContainedDataPtr()->GetContainedXML(TRUE, false);
+        else if (SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(&packet))
+        {
+            if (pSerial->GetDataSize() > 0)
+                seen.strText.assign(reinterpret_cast<const char*>(pSerial->GetData()),
+                                    static_cast<size_t>(pSerial->GetDataSize()));
+        }
         std::lock_guard<std::mutex> lock(m_seenLock);
         m_vSeen.push_back(seen);
     }

@@ -1,0 +1,190 @@
+// LinuxCommRS232Device: the comm handler of a serial port (a scanner, scale, note acceptor
+// or coin recycler on an RS-232 line or a USB serial adapter). Always a client: it opens
+// the device node, applies the line settings through its LinuxRS232PortLoader, watches the
+// port with a monitor thread and reads and writes the bytes the comm thread's binary
+// transformer frames.
+//
+// It writes one request at a time and, after the settings each SerialDataPacket carries,
+// waits for the answer under a one-shot timer of its comm thread (ids 600-604 for a poll
+// response, 700-704 for a single response), polls by sending the last request again
+// (500-504), resends after time-outs and errors up to the retry limit, and finally reports
+// "ERROR_NO_DEVICE_RESPONSE" to the comm thread's parent and closes the port, which the
+// comm thread's next cycle opens again. A resend is never written directly: it goes
+// through the comm thread's event queue, ahead of the requests that were waiting.
+//
+// Threads: the comm thread makes every call, timer expiries and resends included. The
+// monitor thread only reads the descriptor and the connected and read-pending flags
+// (atomics), sets the read-pending flag and signals the read event; the comm thread wakes
+// it through a pipe and joins it before it closes the port.
+//
+// Ownership: the handler owns its port loader, its capture support and the last request
+// written; the comm parameters given at construction stay the caller's and must outlive
+// the handler. The comm thread owns the handler.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CommDescriptorMonitor.h"
+#include "CommHandlerBase.h"
+#include "WinTypes.h"
+#include "ZelkString.h"
+
+class CaptureSupport;
+class CommParametersType;
+class LinuxRS232PortLoader;
+class SerialDataPacket;
+
+class LinuxCommRS232Device : public CommHandlerBase
+{
+public:
+    static const int TARGET_COMM_BUFFER_SIZE = 16384;
+    // The base ids of the three timer families.
+    static const int POLLING_TIMER_BASE = 500;
+    static const int POLL_RESPONSE_TIMER_BASE = 600;
+    static const int SINGLE_RESPONSE_TIMER_BASE = 700;
+
+    // pParams may be null (no port, no loader); otherwise it stays the caller's and is used
+    // by every connection attempt.
+    explicit LinuxCommRS232Device(CommParametersType* pParams);
+    ~LinuxCommRS232Device() override;
+
+    void SetParentThread(CommThread* pParent) override;
+
+    // ---- The request engine ----
+    void ResendLastPacket(bool bIncrementCount, bool bRetryDueToError) override;
+    void PostEventProcessing(bool bMorePacketsQueued) override;
+    // evt stays the caller's.
+    void ProcessTimerEvent(EventPacket* evt) override;
+    // True: the handler keeps evt as the last request and owns it.
+    bool SetLastBinaryPacket(EventPacket* evt) override;
+    // evt and pTransformer stay the caller's.
+    bool CheckForDuplicate(EventPacket* evt, CommBinaryTransformerBase* pTransformer) override;
+
+    bool IsClient() override;
+    bool IsServer() override;
+    // 0: a serial port has no connection number.
+    int GetConnectionId() override;
+    bool ClientConnectToServer(zelkString& strConnectionFailure) override;
+    void ServerListenForConnections() override;
+    // The configured port name (after "Auto-detect"), not the device node opened.
+    zelkString GetCommID() override;
+    void CloseConnection() override;
+    void CancelIo() override;
+    void ResumeIo() override;
+    void ServerStopListening() override;
+    void ServerAcceptNewConnection() override;
+    bool IsConnected() override;
+    bool IsServerListening() override;
+    void SetReadEventHandle(HANDLE hEvent) override;
+    void SetWriteEventHandle(HANDLE hEvent) override;
+    void SetAcceptEventHandle(HANDLE hEvent) override;
+    void SetCOMMEventHandle(HANDLE hEvent) override;
+    bool IsOkToStartNextWrite() override;
+    bool IsWritePending() override;
+    // Writes all bytes, pausing after each write for the time they take on the line; the
+    // comm thread is held meanwhile. buffer stays the caller's.
+    void StartNextWrite(const void* buffer, int bytes) override;
+    void StartWaitCommEvent() override;
+    bool GetProcessWritesDuringShutdown() override;
+    LONG ProcessCommEvent() override;
+    void GetLastWriteResults(int& bytes_written) override;
+    bool IsOkToStartNextRead() override;
+    bool IsReadPending() override;
+    void StartNextRead(int max_bytes_to_read) override;
+    void GetLastReadResults(int& bytes_read) override;
+    void GetLastReadData(void* buffer, int buffsize) override;
+    void SetResponseTimeout(long nTimeout) override;
+    void SetMaxRetryCount(long nCount) override;
+    // A new SerialDataPacket "QUOR_EVENT_DEVICE_CONNECTED", owned by the caller.
+    EventPacket* GetConnectedMsg(zelkString szUniqueId) override;
+    void SetCustomProperties(EventPacket* evt) override;
+    void Start() override;
+
+    // Clears the read-pending flag and wakes the monitor to watch the port again.
+    virtual void ResetReadPending();
+    // "%s: %d" with the two values; the text stays the handler's until the next call.
+    virtual const char* LookupLinuxErrorStr(const char* szError, int nErr);
+    // The next id of a timer family; the counters survive closing and reconnecting.
+    virtual int GetNextPollingTimerCounter();
+    virtual int GetNextPollingTimeoutCounter();
+    virtual int GetNextSingletonTimeoutCounter();
+    // The time-out resend; evt is not used.
+    virtual void ProcessFailedIOResponse(EventPacket* evt);
+    // The device node a configured name opens: "COMn" and numbers become /dev/ttyS(n-1),
+    // anything else is opened as it stands.
+    virtual zelkString ResolvePortNameIssue(const zelkString& sPort);
+    virtual void SetCaptureName(const char* sName);
+    // Applies the line settings to the open port; true without a port loader.
+    virtual bool SetupCommProperties();
+
+protected:
+    // The modem lines of the open port (TIOCMGET); false when they cannot be read.
+    virtual bool GetModemLines(int& nLines);
+
+private:
+    void ReadDebugSwitches();
+    void LookUpVirtualPort();
+    void StopTimer(int& nTimerId, const char* szDebugFormat);
+    void ArmPollingTimer(long nInterval);
+    void OnReadFailure(int nErr);
+    // Ready to write, nothing read or written, no error or wait recorded.
+    void ResetIoState();
+    // The parent purges, reports "ERROR_NO_DEVICE_RESPONSE", the port is closed.
+    void GiveUp();
+    // Takes out every request waiting to be written, front first.
+    std::vector<EventPacket*> TakeWaitingWrites();
+    void PostWithPriority(EventPacket* pPacket);
+    static int RetryCountOf(EventPacket* pPacket);
+    // Through the capture support of the write in progress, else the handler's own.
+    void LogV(int nLevel, const char* szFormat, va_list& args);
+    void Log(int nLevel, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
+    // A level-4 line, only with additional debug on.
+    void Debug(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
+
+    // Descriptor of the open port; -1 when none.
+    int m_hSerialPort;
+    std::atomic<bool> m_bIsConnected;
+    std::atomic<bool> m_bReadPending;
+    HANDLE m_hReadEvent;
+    bool m_bCommError;
+    zelkString m_strPortName;
+    std::unique_ptr<CaptureSupport> m_pCaptureSupport;
+    CaptureSupport* m_pWriteCapture;
+    bool lowleveldebug;
+    bool iDebugTransformers;
+    bool bEnableAdditionalDebug;
+    zelkString m_strDeviceDescList;
+    bool m_bFirstAttempt;
+    HANDLE m_hWriteEvent;
+    HANDLE m_hCommEvent;
+    bool m_bWritePending;
+    bool m_bWriteCompleted;
+    long m_ResponseTimeout;
+    long m_MaxRetryCount;
+    std::uint32_t m_dwBytesRead;
+    std::uint32_t m_dwBytesWritten;
+    std::vector<BYTE> m_pReadBuffer;
+    std::vector<BYTE> m_pWriteBuffer;
+    std::uint32_t m_dwWritePacketSize;
+    CommThread* m_pParent;
+    SerialDataPacket* m_pLastEventPacket;
+    LinuxRS232PortLoader* m_portLoader;
+    int m_nRetryTimedOutRequest;
+    int nPollingTimerCounter;
+    int nPollingTimeoutCounter;
+    int nSingletonTimeoutCounter;
+    int m_nLastPollingTimer;
+    int m_nLastPollingTimeout;
+    int m_nLastSingletonTimeout;
+    int m_nMaxTimers;
+    bool m_bCommWaitPending;
+    char m_szLastError[255];
+    CommDescriptorMonitor m_monitor;
+    CommParametersType* m_pConfigParams;
+    unsigned char m_stxChar;
+    unsigned char m_etxChar;
+};

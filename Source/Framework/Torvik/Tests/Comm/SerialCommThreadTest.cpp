@@ -1,0 +1,218 @@
+// The serial comm thread in a running tree with the real timer thread, against a simulated
+// device on a pseudo-terminal: polling, time-out resends up to the limit, giving up with
+// "ERROR_NO_DEVICE_RESPONSE" and reopening the port, requests waiting behind a resend, and
+// a reply in pieces read up to its end byte.
+#include "../Loader/CapturedOutput.h"
+#include "CommTestFixture.h"
+#include "SerialTestSupport.h"
+
+namespace CommTesting
+{
+namespace
+{
+
+using SerialTesting::Frame;
+using SerialTesting::PtyPair;
+using SerialTesting::SerialParameters;
+using SerialTesting::SimulatedDevice;
+using ThreadTreeTesting::HasLine;
+
+const char kDeviceConnected[] = "QUOR_EVENT_DEVICE_CONNECTED";
+const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
+const char kError[] = "QUOR_COMM_ERROR";
+const char kSerialData[] = "SERIAL_DATA_PACKET_ID";
+const std::chrono::milliseconds kLong(30000);
+
+std::string SerialEntry(const std::string& strName, const std::string& strParameters,
+                        const char* szFramer = SerialTesting::kFramerSettings)
+{
+    return "<CommEntry name=\"" + strName +
+           "\"><CommHandlerFactoryMethod>GetNewAsyncCommRS232IO</CommHandlerFactoryMethod><Parameters>" +
+           strParameters +
+           "</Parameters><BinaryTransformer><FactoryName>TorvikFactory</FactoryName><TransformerName>"
+           "CommBinaryTransformer_SerialDevice_Protocol</TransformerName><InitializeString>" +
+           szFramer + "</InitializeString></BinaryTransformer></CommEntry>";
+}
+
+SerialDataPacket* Request(const std::string& strData)
+{
+    SerialDataPacket* pPacket =
+        ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Top");
+    pPacket->SetData(reinterpret_cast<const BYTE*>(strData.data()), static_cast<LONG>(strData.size()));
+    return pPacket;
+}
+
+class SerialCommThreadTest : public CommThreadTest
+{
+protected:
+    // Debug lines of the comm thread "Link" and of the handler on the port go to standard
+    // output.
+    void EnableSerialDebug(const PtyPair& pty)
+    {
+        EnableDebug({"Link"});
+        WriteFile(m_root / "Config" / "SystemConfig.ini", "[debug_" + pty.SlavePath() + "_port]\nadditionaldebug=1\n");
+    }
+
+    bool WaitFor(const std::string& strId, size_t nCount)
+    {
+        return WaitUntil([&] { return SeenOf(strId, "Link").size() >= nCount; }, kLong);
+    }
+
+    // Position of the nth (from 1) packet of that id in everything Top received; -1 when
+    // there is none.
+    int PositionOf(const std::string& strId, int nth)
+    {
+        const std::vector<Seen> vSeen = SeenPackets();
+        for (size_t i = 0; i < vSeen.size(); ++i)
+            if (vSeen[i].strId == strId && --nth == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(SerialCommThreadTest, APollingRequestIsAnsweredAndSentAgainEachIntervalAsAResend)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    EnableSerialDebug(pty);
+    SimulatedDevice device(pty, [](const std::string&, int, const PtyPair& port) { port.Write(Frame("ans")); });
+    testing::internal::CaptureStdout();
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), "<BaudRate>115200</BaudRate>")));
+    const bool bConnected = WaitFor(kDeviceConnected, 1);
+    SerialDataPacket* pPoll = Request("poll");
+    pPoll->setPollingSettings(true, false, false, 1000);
+    pPoll->setPollTimeout(300);
+    PostTo("Link", pPoll);
+    const bool bThree = device.WaitForRequests(3, 30000) && WaitFor(kSerialData, 3);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bConnected);
+    ASSERT_TRUE(bThree) << strOut;
+
+    for (const std::string& strRequest : device.Requests())
+        EXPECT_EQ("poll", strRequest);
+    for (const Seen& seen : SeenOf(kSerialData, "Link"))
+    {
+        EXPECT_EQ("ans", seen.strText);
+        EXPECT_EQ("0", seen.strConnectionId);
+    }
+    EXPECT_TRUE(HasLine(strOut, {"Setting Poll Response Timeout timer: 300, id = 601"})) << strOut;
+    EXPECT_TRUE(HasLine(strOut, {"Setting polling timer: 501 = 1000"}));
+    EXPECT_TRUE(HasLine(strOut, {"Sending SerialDataPacket packet 'QUOR_COMM_SEND_DATA' from 'Resend-1'"}));
+    EXPECT_TRUE(HasLine(strOut, {"Sending SerialDataPacket packet 'QUOR_COMM_SEND_DATA' from 'Resend-2'"}));
+    // The interval runs from the answer: unless a loaded machine let a poll response time
+    // out, the next request comes no sooner.
+    if (!HasLine(strOut, {"Resending Last Packet due to timeout"}))
+    {
+        const std::vector<SerialTesting::Clock::time_point> vTimes = device.Times();
+        for (size_t i = 1; i < 3; ++i)
+        {
+            const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(vTimes[i] - vTimes[i - 1]);
+            EXPECT_GE(gap.count(), 950) << i;
+            EXPECT_LT(gap.count(), 20000) << i;
+        }
+    }
+}
+
+TEST_F(SerialCommThreadTest, AnUnansweredRequestIsResentUpToTheLimitThenReportedAndThePortReopened)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    SimulatedDevice device(pty, [](const std::string&, int, const PtyPair&) {});
+    testing::internal::CaptureStdout();
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), "<BaudRate>115200</BaudRate>")));
+    const bool bConnected = WaitFor(kDeviceConnected, 1);
+    SerialDataPacket* pAsk = Request("ask");
+    pAsk->setResponseTimeout(150);
+    pAsk->setMaxRetryCount(5);
+    PostTo("Link", pAsk);
+    const bool bGaveUp = WaitFor(kError, 1) && WaitFor(kDeviceConnected, 2);
+    const std::vector<std::string> vFirst = device.Requests();
+
+    // The count stays at its limit: the first time-out on the new connection gives up.
+    SerialDataPacket* pAgain = Request("again");
+    pAgain->setResponseTimeout(150);
+    PostTo("Link", pAgain);
+    const bool bGaveUpAgain = WaitFor(kError, 2) && WaitFor(kDeviceConnected, 3);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bConnected);
+    ASSERT_TRUE(bGaveUp) << strOut;
+    ASSERT_TRUE(bGaveUpAgain) << strOut;
+
+    EXPECT_EQ(std::vector<std::string>(6, "ask"), vFirst);
+    EXPECT_EQ(7u, device.Requests().size());
+    EXPECT_EQ("again", device.Requests().back());
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(1, CountOf(strOut, "Resending Last Packet due to timeout... " + std::to_string(n))) << n;
+    EXPECT_EQ(2, CountOf(strOut, "Response Timeout occured: last packet is not null"));
+    for (const Seen& seen : SeenOf(kError, "Link"))
+        EXPECT_EQ("ERROR_NO_DEVICE_RESPONSE", seen.strText);
+    // Reported, then closed, then opened again.
+    EXPECT_LT(PositionOf(kError, 1), PositionOf(kDisconnected, 2));
+    EXPECT_LT(PositionOf(kDisconnected, 2), PositionOf(kDeviceConnected, 2));
+}
+
+TEST_F(SerialCommThreadTest, RequestsWaitingBehindATimeOutResendAreWrittenAfterItInTheirOrder)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    // The first request goes unanswered; every later one is answered.
+    SimulatedDevice device(pty, [](const std::string& strData, int nRequest, const PtyPair& port) {
+        if (nRequest > 1)
+            port.Write(Frame("re:" + strData));
+    });
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), "<BaudRate>115200</BaudRate>")));
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
+    for (const char* szData : {"A", "B", "C", "D"})
+    {
+        SerialDataPacket* pRequest = Request(szData);
+        pRequest->setResponseTimeout(300);
+        PostTo("Link", pRequest);
+    }
+    ASSERT_TRUE(WaitFor(kSerialData, 4));
+    EXPECT_EQ((std::vector<std::string>{"A", "A", "B", "C", "D"}), device.Requests());
+    std::vector<std::string> vAnswers;
+    for (const Seen& seen : SeenOf(kSerialData, "Link"))
+        vAnswers.push_back(seen.strText);
+    EXPECT_EQ((std::vector<std::string>{"re:A", "re:B", "re:C", "re:D"}), vAnswers);
+    EXPECT_TRUE(SeenOf(kError, "Link").empty());
+}
+
+TEST_F(SerialCommThreadTest, AReplyInPiecesReachesTheParentAsOnePacketWhenAnEndByteIsConfigured)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    // Each piece goes out once the port has taken the one before.
+    SimulatedDevice device(
+        pty,
+        [](const std::string&, int, const PtyPair& port) {
+            const std::string strReply = Frame("weight 0012.345 kg", false);
+            const size_t nThird = strReply.size() / 3;
+            port.Write(strReply.substr(0, nThird));
+            port.WaitUntilTaken();
+            port.Write(strReply.substr(nThird, nThird));
+            port.WaitUntilTaken();
+            port.Write(strReply.substr(2 * nThird));
+        },
+        false);
+    const std::string strSerial = "<PortLoaderFactoryName>TorvikFactory</PortLoaderFactoryName>"
+                                  "<PortLoaderFactoryMethod>GetNewBaseRS232PortLoader</PortLoaderFactoryMethod>"
+                                  "<BaudRate>9600</BaudRate><Etxchar>03</Etxchar>";
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), strSerial),
+                                    SerialTesting::kFramerSettingsEndingWithEtx));
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
+    PostTo("Link", Request("W"));
+    ASSERT_TRUE(WaitFor(kSerialData, 1));
+    PostTo("Link", Request("W"));
+    ASSERT_TRUE(WaitFor(kSerialData, 2));
+    const std::vector<Seen> vData = SeenOf(kSerialData, "Link");
+    EXPECT_EQ(2u, vData.size());
+    for (const Seen& seen : vData)
+        EXPECT_EQ("weight 0012.345 kg", seen.strText);
+    EXPECT_TRUE(SeenOf(kError, "Link").empty());
+    EXPECT_EQ(2u, device.Requests().size());
+}
+
+} // namespace
+} // namespace CommTesting
