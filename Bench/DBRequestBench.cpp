@@ -113,8 +113,10 @@ public:
     // Posts one request and waits for its answer; false after a generous time.
     bool RoundTrip(int nMinId)
     {
+        // The packet takes a copy of the data object.
+        DBInterfaceListType data(false);
         DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
-            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", new DBInterfaceListType(false), "docs");
+            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", &data, "docs");
         pRequest->GetRequestParametersPtr()->Add(nMinId, "minId");
         std::unique_lock<std::mutex> lock(m_lock);
         const long nWanted = m_nAnswers + 1;

@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -37,7 +39,21 @@ namespace
 const char kLoadConfigName[] = "LoadConfig";
 const int kDefaultForceShutdownTime = 120000;
 
-// Sleeps the whole time, going on after an interruption with what remains.
+// Wakes the fail-safe thread once the shut-down has completed, so it ends at once and is
+// joined; it is never cancelled.
+struct ReaperWake
+{
+    std::mutex lock;
+    std::condition_variable done;
+    bool bStopped = false;
+};
+
+ReaperWake& Reaper()
+{
+    static ReaperWake s_wake;
+    return s_wake;
+}
+
 // One write, resumed after a short write or a signal, so the record lands whole.
 void AppendRecord(const std::string& strPath, const std::string& strRecord)
 {
@@ -203,6 +219,10 @@ bool FrameworkLoader::StopFramework(std::ostream* app_cout)
     writeShutdownLogMsg("Shutdown Framework started ...");
     bShutdownFailed = true;
 
+    {
+        std::lock_guard<std::mutex> lock(Reaper().lock);
+        Reaper().bStopped = false;
+    }
     pthread_t reaper;
     const bool bReaper = pthread_create(&reaper, nullptr, runGrimReaperThread, this) == 0;
     if (!bReaper)
@@ -247,7 +267,11 @@ bool FrameworkLoader::StopFramework(std::ostream* app_cout)
     bShutdownFailed = false;
     if (bReaper)
     {
-        pthread_cancel(reaper);
+        {
+            std::lock_guard<std::mutex> lock(Reaper().lock);
+            Reaper().bStopped = true;
+        }
+        Reaper().done.notify_all();
         pthread_join(reaper, nullptr);
     }
     return true;
@@ -258,18 +282,20 @@ void* runGrimReaperThread(void* object)
     FrameworkLoader* pLoader = static_cast<FrameworkLoader*>(object);
     const int nAllowance = pLoader != nullptr ? pLoader->GetForceShutdownTimer() : kDefaultForceShutdownTime;
     const int nExitCode = pLoader != nullptr ? FrameworkLoader::GetExitCode() : 0;
-    // Cancelled inside the log write, the thread would leave the log's lock held.
-    int nOldState = 0;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &nOldState);
     FrameworkLoader::writeShutdownLogMsg("Fail Safe shutdown timer started for %d seconds",
                                          nAllowance == -1 ? -1 : nAllowance / 1000);
-    pthread_setcancelstate(nOldState, nullptr);
-    if (nAllowance == -1)
     {
-        for (;;)
-            ZelkQuor::LinuxThreadTools::LinuxSleep(3600UL * 1000UL);
+        ReaperWake& wake = Reaper();
+        std::unique_lock<std::mutex> lock(wake.lock);
+        const auto stopped = [&wake] { return wake.bStopped; };
+        if (nAllowance == -1)
+        {
+            wake.done.wait(lock, stopped);
+            return nullptr;
+        }
+        if (wake.done.wait_for(lock, std::chrono::milliseconds(nAllowance), stopped))
+            return nullptr;
     }
-    ZelkQuor::LinuxThreadTools::LinuxSleep(static_cast<unsigned int>(nAllowance));
     if (FrameworkLoader::bShutdownFailed)
     {
         FrameworkLoader::writeShutdownLogMsg("Shutdown is hung, force the kill!");

@@ -21,6 +21,8 @@ class CaptureSupportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // As in a lane process, the factories capture asks for are pooled and kept.
+        ZelkQuor::LibraryLoaderPool::Initialize();
         m_support.SetClassName("Torvik.ThreadBase.ProxyThread");
         m_support.SetSubSystemName("Core");
         m_support.SetUniqueName("Proxy1");

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,9 +186,10 @@ protected:
 
     static DataRequestPacket* DataRequest(const char* szQuery, int nMinId = 0)
     {
-        // The data object only carries the answer's document.
+        // The data object only carries the answer's document; the packet takes a copy.
+        DBInterfaceListType data(false);
         DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
-            DataRequestPacket::DATA_REQUEST_PACKET, "Top", new DBInterfaceListType(false), szQuery);
+            DataRequestPacket::DATA_REQUEST_PACKET, "Top", &data, szQuery);
         pRequest->SetRequestID("r1");
         pRequest->GetRequestParametersPtr()->Add(nMinId, "minId");
         return pRequest;
@@ -351,6 +353,9 @@ TEST_F(DBRequestTest, RequestsQueuedBehindTheShutdownRunButGetNoAnswer)
 
 TEST_F(DBRequestTest, StandaloneOperationRunsQueriesOnTheCallersThread)
 {
+    // The shared manager stays the test's and must outlive the thread, which releases the
+    // managers registered with it when it goes.
+    std::optional<DataPacketManager> shared;
     std::unique_ptr<DBInterfaceThread> pDB(static_cast<DBInterfaceThread*>(CreateNewDBInterfaceThread()));
     pDB->SetUniqueName("List-DBInterfaceRef");
     pDB->SetInitializeString("DBThread");
@@ -358,13 +363,13 @@ TEST_F(DBRequestTest, StandaloneOperationRunsQueriesOnTheCallersThread)
     pDB->Initialize();
     pDB->InitializeDBConnection(false);
     ASSERT_NE(nullptr, pDB->GetDBConnection());
-    DataPacketManager shared("docs", pDB->GetDBEnvironment(), pDB->GetDBConnection());
-    ASSERT_TRUE(shared.Valid());
-    pDB->AddExternalRefreshPacket(&shared);
+    shared.emplace("docs", pDB->GetDBEnvironment(), pDB->GetDBConnection());
+    ASSERT_TRUE(shared->Valid());
+    pDB->AddExternalRefreshPacket(&*shared);
     pDB->ReleaseDBConnections();
-    EXPECT_FALSE(shared.Valid());
+    EXPECT_FALSE(shared->Valid());
     EXPECT_TRUE(pDB->ReOpenDBConnections());
-    EXPECT_TRUE(shared.Valid());
+    EXPECT_TRUE(shared->Valid());
 
     ParameterList parms;
     parms.Add(1, "minId");
