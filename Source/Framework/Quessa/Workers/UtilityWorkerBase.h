@@ -24,9 +24,11 @@
 #include "StateWorkerBase.h"
 #include "SyncContainers.h"
 
+class DataStorageContainer;
 class DeviceControlPacket;
 class StateProcessingEngine;
 class StateTableType;
+class ThreadBase;
 class XMLDataWrapper;
 
 class UtilityWorkerBase : public StateWorkerBase
@@ -95,6 +97,26 @@ public:
     virtual zelkString GetStackedStateName(ParameterList* pIn, bool bValidate);
     virtual long StartConsoleProcess(ParameterList* pIn, bool bValidate);
     virtual long WriteMessageToFile(ParameterList* pIn, bool bValidate);
+
+    // ---- Storage containers of the client thread or of its root thread ----
+    virtual long CopyStorageData(ParameterList* pIn, bool bValidate);
+    virtual long CopyStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long CopyMultipleStorageData(ParameterList* pIn, bool bValidate);
+    virtual long AppendStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long AppendStorageData(ParameterList* pIn, bool bValidate);
+    virtual long RemoveContainer(ParameterList* pIn, bool bValidate);
+    virtual long SetDataXMLFromFile(ParameterList* pIn, bool bValidate);
+    virtual long WriteDataXMLToFile(ParameterList* pIn, bool bValidate);
+    virtual long PersistStorageContainer(ParameterList* pIn, bool bValidate);
+    virtual long SetStorageCDATA(ParameterList* pIn, bool bValidate);
+    virtual long MergeDataElements(ParameterList* pIn, bool bValidate);
+
+    // Adds a copy of pData's root element (stays the caller's) to the container
+    // strContainer (empty key) or to the entry strKey of the active list strContainer of
+    // the thread that bRootNode chooses; under strQuery, before strReference when that is
+    // not empty. False, after a warning, when nothing was added.
+    virtual bool LocalAppendDataToContainer(zelkString strContainer, zelkString strKey, zelkString strQuery,
+                                            zelkString strReference, XMLDataWrapper* pData, bool bRootNode);
 
     // Writes the "MessageSent" scenario-trace entry of a packet about to be posted to
     // strTarget, when the table's options ask for it. pPacket stays the caller's.
@@ -179,4 +201,24 @@ private:
     long RouteDeviceControl(DeviceControlPacket* pPacket, bool bCopy);
     long TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, TimerOption eOption, ParameterList* pIn,
                       bool bValidate);
+
+    // The root thread of the client's tree with bRootNode, else the client; not owned.
+    ThreadBase* ChosenThread(bool bRootNode);
+    // That thread by "RootNode" for a call whose "ContainerName" is not empty; else null.
+    ThreadBase* ContainerThread(ParameterList* pIn);
+    // The thread's container of that name (made empty when missing with bCreate), or null.
+    static DataStorageContainer* ChosenContainer(ThreadBase* pThread, const zelkString& strName, bool bCreate);
+    static zelkString ContainerError(ThreadBase* pThread, const zelkString& strName);
+    // Reads the node back for the debug capture under szText; false, after the warning,
+    // when it is not found.
+    bool VerifyContainerNode(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
+                             LPCTSTR szText);
+    // The list step of LocalAppendDataToContainer.
+    bool AppendDataToListEntry(ThreadBase* pThread, const zelkString& strContainer, const zelkString& strKey,
+                               const zelkString& strQuery, const zelkString& strReference, XMLDataWrapper* pData);
+    // A new document whose root is the element strElement holding strText as text; owned
+    // by the caller, null when the name is no element name.
+    static XMLDataWrapper* NewTextElement(const zelkString& strElement, const zelkString& strText);
+    // A new document (owned by the caller) with strPath loaded into it when bLoaded.
+    static XMLDataWrapper* NewFileDocument(const zelkString& strPath, bool& bLoaded);
 };
