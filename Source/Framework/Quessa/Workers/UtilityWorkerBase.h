@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 #include <initializer_list>
 #include <utility>
 
@@ -26,8 +27,10 @@
 
 class DataStorageContainer;
 class DeviceControlPacket;
+class FullFunctionXMLDataWrapper;
 class StateProcessingEngine;
 class StateTableType;
+class StorageListBase;
 class ThreadBase;
 class XMLDataWrapper;
 
@@ -110,6 +113,20 @@ public:
     virtual long PersistStorageContainer(ParameterList* pIn, bool bValidate);
     virtual long SetStorageCDATA(ParameterList* pIn, bool bValidate);
     virtual long MergeDataElements(ParameterList* pIn, bool bValidate);
+
+    // ---- Active lists of the client thread or of its root thread ----
+    virtual zelkString GetActiveListLen(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetSelectiveActiveListLen(ParameterList* pIn, bool bValidate);
+    virtual long AppendListDataXMLContentStr(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLContentStr(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLContentCDATA(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataString(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXML(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLContentXML(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLFromFile(ParameterList* pIn, bool bValidate);
+    virtual long WriteListDataXMLToFile(ParameterList* pIn, bool bValidate);
+    virtual long AppendListToStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long UpdateDataElementsInList(ParameterList* pIn, bool bValidate);
 
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
@@ -221,4 +238,30 @@ private:
     static XMLDataWrapper* NewTextElement(const zelkString& strElement, const zelkString& strText);
     // A new document (owned by the caller) with strPath loaded into it when bLoaded.
     static XMLDataWrapper* NewFileDocument(const zelkString& strPath, bool& bLoaded);
+    // Puts the XML text strXML at strFileQuery of the file document and saves it to
+    // strPath: 1 when saved; 0, after the warning when it could not be put, otherwise.
+    long StoreInFile(XMLDataWrapper* pFile, const zelkString& strPath, const zelkString& strFileQuery,
+                     const zelkString& strXML);
+
+    // The XML debug capture of an entry after an update; nothing for a null pXML.
+    void CaptureXML(XMLDataWrapper* pXML, const zelkString& strName, const zelkString& strKey);
+    // The entry count of the list by "ContainerName" and "RootNode" (made when missing), as
+    // decimal text; "0" in validation and on failure.
+    zelkString ListLength(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, bool bTextEntries,
+                          const zelkString& strSearch, bool bXPath);
+    // The course of the list writers after the parameter check: the list by
+    // "ContainerName" and "RootNode" (made when missing), then write, then, while debug
+    // capture is on, readBack. szNoList and szFailed take the list name and the key.
+    long ListWrite(ParameterList* pIn, LPCTSTR szNoList, LPCTSTR szFailed,
+                   const std::function<void(ThreadBase*)>& entryTrace,
+                   const std::function<bool(StorageListBase*)>& write,
+                   const std::function<void(StorageListBase*)>& readBack);
+    // The two targets of AppendListToStorageNode; vDocs stay the caller's.
+    long AppendDocumentsToListEntry(ThreadBase* pThread, const zelkString& strName, const zelkString& strKey,
+                                    const zelkString& strQuery, std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    long AppendDocumentsToContainer(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
+                                    std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    // The text at the query named by szNameParam, relative to the active node, is not
+    // empty and equals the text of szValueParam.
+    static bool ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam, LPCTSTR szValueParam);
 };

@@ -544,6 +544,18 @@ XMLDataWrapper* UtilityWorkerBase::NewFileDocument(const zelkString& strPath, bo
     return pFile;
 }
 
+long UtilityWorkerBase::StoreInFile(XMLDataWrapper* pFile, const zelkString& strPath, const zelkString& strFileQuery,
+                                    const zelkString& strXML)
+{
+    if (!pFile->SetDataXML(strFileQuery.c_str(), strXML.c_str(), false, TRUE))
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error setting XpathFile=%s, inside File =%s, Error=%s !!! ",
+                     strFileQuery.c_str(), strPath.c_str(), pFile->GetLastError().c_str());
+        return 0;
+    }
+    return pFile->SaveContents(strPath.c_str()) ? 1 : 0;
+}
+
 long UtilityWorkerBase::SetDataXMLFromFile(ParameterList* pIn, bool bValidate)
 {
     const auto run = [&]() -> long
@@ -619,13 +631,7 @@ long UtilityWorkerBase::WriteDataXMLToFile(ParameterList* pIn, bool bValidate)
                 return 0;
             }
             pThread->ResetReadOnlyStorageContainer(strName.c_str());
-            if (!pFile->SetDataXML(strFileQuery.c_str(), strXML.c_str(), false, TRUE))
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error setting XpathFile=%s, inside File =%s, Error=%s !!! ",
-                             strFileQuery.c_str(), strPath.c_str(), pFile->GetLastError().c_str());
-                return 0;
-            }
-            return pFile->SaveContents(strPath.c_str()) ? 1 : 0;
+            return StoreInFile(pFile.get(), strPath, strFileQuery, strXML);
         }
         DOMNode* pNode = pContainer != nullptr ? pContainer->RetrieveNode(strQuery.c_str(), TRUE, true) : nullptr;
         if (pFile == nullptr || pNode == nullptr || pFile->LoadFromDOM(pNode) != 1)
