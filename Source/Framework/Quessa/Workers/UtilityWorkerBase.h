@@ -128,6 +128,25 @@ public:
     virtual long AppendListToStorageNode(ParameterList* pIn, bool bValidate);
     virtual long UpdateDataElementsInList(ParameterList* pIn, bool bValidate);
 
+    // ---- List data, node queries, container upkeep and transforms ----
+    virtual long RemoveListDataXML(ParameterList* pIn, bool bValidate);
+    virtual long RemoveListDataStr(ParameterList* pIn, bool bValidate);
+    virtual long RemoveListDataXMLContentXML(ParameterList* pIn, bool bValidate);
+    virtual long RemoveDataElementsInList(ParameterList* pIn, bool bValidate);
+    virtual long ResetActiveList(ParameterList* pIn, bool bValidate);
+    virtual long GetListSizeNumber(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetListSize(ParameterList* pIn, bool bValidate);
+    virtual zelkString ListNodeExists(ParameterList* pIn, bool bValidate);
+    virtual zelkString NodeExists(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetNodeName(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetNodeAttributeQuery(ParameterList* pIn, bool bValidate);
+    virtual long RefreshStorageContainer(ParameterList* pIn, bool bValidate);
+    virtual long RemoveStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long AppendListDataXMLContentXML(ParameterList* pIn, bool bValidate);
+    virtual long SetXMLDataUsingDataTransform(ParameterList* pIn, bool bValidate);
+    virtual long SetXMLDataUsingCommTransform(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetSerializedXMLData(ParameterList* pIn, bool bValidate);
+
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
     // the thread that bRootNode chooses; under strQuery, before strReference when that is
@@ -264,4 +283,22 @@ private:
     // The text at the query named by szNameParam, relative to the active node, is not
     // empty and equals the text of szValueParam.
     static bool ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam, LPCTSTR szValueParam);
+
+    // Fills the "?" places of strQuery (and first of *pKey when given) with the texts
+    // "VarInput1", "VarInput2", ... up to the first gap; each place of the original text
+    // once, a quoted place as an XPath literal. szNoPlaceText is traced when a value finds
+    // no place.
+    void FillPlaceholders(ParameterList* pIn, zelkString& strQuery, zelkString* pKey, LPCTSTR szNoPlaceText);
+    // The course of the list removals: the list by "ContainerName" and "RootNode", then remove.
+    long ListRemove(ParameterList* pIn, LPCTSTR szFunction, LPCTSTR szNoList, LPCTSTR szFailed,
+                    const std::function<bool(StorageListBase*)>& remove);
+    // The nodes "XPathQuery" selects in the entry "Key" of the client's list, or in its
+    // container, named "ContainerName".
+    long CountListNodes(ParameterList* pIn, LPCTSTR szFunction, bool bPlaceholders);
+    // LocalAppendDataToContainer with the target parameters of pIn ("ContainerName",
+    // "Key", "XPathQuery", "ReferenceXPath", "RootNode"); 1 when pData was added.
+    long AppendGenerated(ParameterList* pIn, XMLDataWrapper* pData);
+    // The looked-up target parameters of the two transform workers, szTemplate (when not
+    // null) before "ReferenceXPath".
+    bool TransformTargetFound(LPCTSTR szFunction, ParameterList* pIn, LPCTSTR szTemplate);
 };
