@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../StateClientFixture.h"
+#include "StorageWorkerFixture.h"
 #include "CaptureSupport.h"
 #include "DataStorageContainer.h"
 #include "StorageListBase.h"
@@ -37,26 +37,9 @@ struct Call
     long nValidate = 1; // the answer in validate mode
 };
 
-class UtilityWorkerContainerTest : public StateClientTest
+class UtilityWorkerContainerTest : public StorageWorkerTest
 {
 protected:
-    void SetUp() override
-    {
-        StateClientTest::SetUp();
-        m_pClient = StartClient("LoadConfigTimer.xml");
-        ASSERT_NE(nullptr, m_pClient);
-        m_pTop = m_pClient->GetRootThread();
-        ASSERT_NE(nullptr, m_pTop);
-        m_pWorker.reset(new UtilityWorkerBase(m_pClient, "Tests", "Utility"));
-    }
-
-    void TearDown() override
-    {
-        m_pWorker.reset();
-        m_documents.clear();
-        StateClientTest::TearDown();
-    }
-
     // A list for the call; the documents it names live until the test ends.
     ParameterList* Params(const std::vector<Param>& params)
     {
@@ -72,14 +55,6 @@ protected:
                 pList->Add(param.szValue, param.szName);
         }
         return pList;
-    }
-
-    XMLDataWrapper* Document(const char* szXML)
-    {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        m_documents.emplace_back(*szXML != '\0' ? pFactory->GetNewXMLDataWrapper(szXML, false)
-                                                : pFactory->GetNewXMLDataWrapper());
-        return m_documents.back().get();
     }
 
     long Invoke(const char* szWorker, const std::vector<Param>& params, bool bValidate = false)
@@ -104,14 +79,6 @@ protected:
         return pBox != nullptr ? std::string(pBox->GetContainedXML(TRUE, false)) : std::string("<none>");
     }
 
-    static std::string Expected(const char* szXML)
-    {
-        if (szXML == nullptr)
-            return "<none>";
-        std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXML, false));
-        return std::string(pDoc->GetContainedXML(TRUE, false));
-    }
-
     void AddReadOnlyCopy(const char* szName)
     {
         // The thread's own registration of a read-only copy, as its load tree would ask.
@@ -125,10 +92,6 @@ protected:
 
     std::string Path(const char* szRelative) const { return (m_root / szRelative).string(); }
 
-    StateProcessingClient* m_pClient = nullptr;
-    ThreadBase* m_pTop = nullptr;
-    std::unique_ptr<UtilityWorkerBase> m_pWorker;
-    std::vector<std::unique_ptr<XMLDataWrapper>> m_documents;
     std::vector<std::unique_ptr<ParameterList>> m_lists;
 };
 

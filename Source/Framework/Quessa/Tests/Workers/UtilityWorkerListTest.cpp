@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "../StateClientFixture.h"
+#include "StorageWorkerFixture.h"
 #include "DataStorageContainer.h"
 #include "StorageListBase.h"
 #include "ThesselFactory.h"
@@ -17,44 +17,9 @@
 namespace
 {
 
-std::string Xml(XMLDataWrapper* pXML)
-{
-    return pXML != nullptr ? std::string(pXML->GetContainedXML(TRUE, false)) : std::string("<none>");
-}
-
-std::string Expected(const char* szXML)
-{
-    std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXML, false));
-    return Xml(pDoc.get());
-}
-
-class UtilityWorkerListTest : public StateClientTest
+class UtilityWorkerListTest : public StorageWorkerTest
 {
 protected:
-    void SetUp() override
-    {
-        StateClientTest::SetUp();
-        m_pClient = StartClient("LoadConfigTimer.xml");
-        ASSERT_NE(nullptr, m_pClient);
-        m_pTop = m_pClient->GetRootThread();
-        m_pWorker.reset(new UtilityWorkerBase(m_pClient, "Tests", "Utility"));
-    }
-
-    void TearDown() override
-    {
-        m_pWorker.reset();
-        m_documents.clear();
-        StateClientTest::TearDown();
-    }
-
-    XMLDataWrapper* Document(const char* szXML)
-    {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        m_documents.emplace_back(*szXML != '\0' ? pFactory->GetNewXMLDataWrapper(szXML, false)
-                                                : pFactory->GetNewXMLDataWrapper());
-        return m_documents.back().get();
-    }
-
     StorageListBase* Basket() { return m_pTop->GetListContainer("Basket", true); }
 
     void SetEntry(const char* szKey, const char* szXML)
@@ -65,7 +30,7 @@ protected:
     std::string Entry(const char* szKey)
     {
         std::unique_ptr<XMLDataWrapper> pCopy(Basket()->GetXMLValue(szKey, "", false));
-        return Xml(pCopy.get());
+        return XmlText(pCopy.get());
     }
 
     std::string Length(const char* szSearch, const char* szMatch)
@@ -78,10 +43,6 @@ protected:
         return m_pWorker->InvokePreProcessorMethod("GetSelectiveActiveListLen", &params, false);
     }
 
-    StateProcessingClient* m_pClient = nullptr;
-    ThreadBase* m_pTop = nullptr;
-    std::unique_ptr<UtilityWorkerBase> m_pWorker;
-    std::vector<std::unique_ptr<XMLDataWrapper>> m_documents;
 };
 
 TEST_F(UtilityWorkerListTest, ListLengthsCountEntriesWithAndWithoutAQuery)
@@ -228,11 +189,11 @@ TEST_F(UtilityWorkerListTest, EntriesRoundTripThroughFiles)
     // A new file is the entry alone; an existing one takes it at its node.
     EXPECT_EQ(1, call("WriteListDataXMLToFile", "..\\Config\\New.xml", "/Ignored"));
     ASSERT_TRUE(pFile->Load((m_root / "Config" / "New.xml").string().c_str()));
-    EXPECT_EQ(Expected("<Order><Line>7</Line></Order>"), Xml(pFile.get()));
+    EXPECT_EQ(Expected("<Order><Line>7</Line></Order>"), XmlText(pFile.get()));
     WriteFile(m_root / "Config" / "Doc.xml", "<Doc><Here><Old/></Here></Doc>");
     EXPECT_EQ(1, call("WriteListDataXMLToFile", "..\\Config\\Doc.xml", "/Doc/Here"));
     ASSERT_TRUE(pFile->Load((m_root / "Config" / "Doc.xml").string().c_str()));
-    EXPECT_EQ(Expected("<Doc><Here><Order><Line>7</Line></Order></Here></Doc>"), Xml(pFile.get()));
+    EXPECT_EQ(Expected("<Doc><Here><Order><Line>7</Line></Order></Here></Doc>"), XmlText(pFile.get()));
 
     // No entry, or a file that cannot be written: 0.
     ParameterList none;
@@ -269,11 +230,11 @@ TEST_F(UtilityWorkerListTest, AListIsAppendedInKeyOrderUnderAnEntryOrAContainerN
     EXPECT_EQ(1, append("Box", "", "/Box/Lines"));
     DataStorageContainer* pBox = m_pTop->GetContainer("Box", false);
     ASSERT_NE(nullptr, pBox);
-    EXPECT_EQ(Expected("<Box><Lines><L>a</L><L>b</L></Lines></Box>"), Xml(pBox));
+    EXPECT_EQ(Expected("<Box><Lines><L>a</L><L>b</L></Lines></Box>"), XmlText(pBox));
     EXPECT_EQ(0, append("", "k", "/Sale"));
     // The source's documents stay the source's.
     EXPECT_EQ(2, pSource->GetStorageListLen(false, "", true, false));
-    EXPECT_EQ(Expected("<L>a</L>"), Xml(std::unique_ptr<XMLDataWrapper>(pSource->GetXMLValue("1", "", false)).get()));
+    EXPECT_EQ(Expected("<L>a</L>"), XmlText(std::unique_ptr<XMLDataWrapper>(pSource->GetXMLValue("1", "", false)).get()));
 }
 
 TEST_F(UtilityWorkerListTest, ElementUpdatesChangeEveryMatchingItemAndAnswerZero)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../StateClientFixture.h"
+#include "StorageWorkerFixture.h"
 #include "DataStorageContainer.h"
 #include "DocumentManager.h"
 #include "StorageListBase.h"
@@ -18,23 +18,11 @@
 namespace
 {
 
-std::string Xml(XMLDataWrapper* pXML)
-{
-    return pXML != nullptr ? std::string(pXML->GetContainedXML(TRUE, false)) : std::string("<none>");
-}
-
-std::string Expected(const char* szXML)
-{
-    std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXML, false));
-    return Xml(pDoc.get());
-}
-
-class UtilityWorkerQueryTest : public StateClientTest
+class UtilityWorkerQueryTest : public StorageWorkerTest
 {
 protected:
-    void SetUp() override
+    void PrepareConfig() override
     {
-        StateClientTest::SetUp();
         WriteFile(m_root / "Config" / "FactoryConfigTransform.xml",
                   "<FactoryConfig><Factory name='RecordingFactory'><LibraryPath>..\\Bin\\QuessaTestWorkers.dll"
                   "</LibraryPath><ComponentClassFactory>CreateNewRecordingFactory</ComponentClassFactory></Factory>"
@@ -53,23 +41,6 @@ protected:
         DocumentManager::AppendTransformerConfigPath("..\\Config\\LaneTransforms.dat");
         ASSERT_NE(nullptr, XMLDataWrapper::GetDocumentManager());
         XMLDataWrapper::GetDocumentManager()->LoadTransformConfigurations();
-        m_pClient = StartClient("LoadConfigTimer.xml");
-        ASSERT_NE(nullptr, m_pClient);
-        m_pTop = m_pClient->GetRootThread();
-        m_pWorker.reset(new UtilityWorkerBase(m_pClient, "Tests", "Utility"));
-    }
-
-    void TearDown() override
-    {
-        m_pWorker.reset();
-        m_documents.clear();
-        StateClientTest::TearDown();
-    }
-
-    XMLDataWrapper* Document(const char* szXML)
-    {
-        m_documents.emplace_back(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXML, false));
-        return m_documents.back().get();
     }
 
     StorageListBase* List(ThreadBase* pThread, const char* szName) { return pThread->GetListContainer(szName, true); }
@@ -77,7 +48,7 @@ protected:
     std::string Entry(ThreadBase* pThread, const char* szList, const char* szKey)
     {
         std::unique_ptr<XMLDataWrapper> pCopy(List(pThread, szList)->GetXMLValue(szKey, "", false));
-        return Xml(pCopy.get());
+        return XmlText(pCopy.get());
     }
 
     std::string Pre(const char* szName, ParameterList& params, bool bValidate = false)
@@ -85,10 +56,6 @@ protected:
         return std::string(m_pWorker->InvokePreProcessorMethod(szName, &params, bValidate));
     }
 
-    StateProcessingClient* m_pClient = nullptr;
-    ThreadBase* m_pTop = nullptr;
-    std::unique_ptr<UtilityWorkerBase> m_pWorker;
-    std::vector<std::unique_ptr<XMLDataWrapper>> m_documents;
 };
 
 TEST_F(UtilityWorkerQueryTest, PlaceholderValuesFillTheQuerysOwnPlacesAndStayLiterals)
@@ -221,7 +188,7 @@ TEST_F(UtilityWorkerQueryTest, RemovalsEmptyEntriesNodesAndHalvesOfAList)
     node.Add("/Box/A", "XPathQuery");
     node.Add(true, "RootNode");
     EXPECT_EQ(1, m_pWorker->InvokeMethod("RemoveStorageNode", &node, false));
-    EXPECT_EQ(Expected("<Box><B/></Box>"), Xml(pBox));
+    EXPECT_EQ(Expected("<Box><B/></Box>"), XmlText(pBox));
     node.ItemDataByName("ContainerName")->strValue = "Nobody";
     EXPECT_EQ(0, m_pWorker->InvokeMethod("RemoveStorageNode", &node, false));
 }
@@ -245,7 +212,7 @@ TEST_F(UtilityWorkerQueryTest, ATwoTransformerChainFillsAContainer)
     };
     EXPECT_EQ(1, chain("TextToXML", "StampRoot", "lane=4"));
     EXPECT_EQ(Expected("<Box><Slot><Reply code='1' lane='4'><Text>ok</Text></Reply><Old/></Slot></Box>"),
-              Xml(m_pTop->GetContainer("Box", false)));
+              XmlText(m_pTop->GetContainer("Box", false)));
     // Without the first link the seed packet has no document; a link that does not
     // initialise stops the call.
     EXPECT_EQ(0, chain("", "StampRoot", "lane=4"));
