@@ -245,3 +245,44 @@ TEST_F(UtilityWorkerQueryTest, AnXSLTTemplateFillsAListEntry)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(UtilityWorkerQueryTest, DocumentsGoIntoListEntriesAndContainersAreRefreshed)
+{
+    ASSERT_TRUE(List(m_pTop, "Basket")->SetXMLValue("k", Document("<Sale><Lines/></Sale>"), ""));
+    const auto append = [this](const char* szKey, const char* szQuery, XMLDataWrapper* pInput)
+    {
+        ParameterList params;
+        params.Add("Basket", "ContainerName");
+        params.Add(szKey, "Key");
+        params.Add(pInput, "Input");
+        params.Add(szQuery, "XPathQuery");
+        params.Add("", "ReferenceXPath");
+        params.Add(true, "RootNode");
+        return m_pWorker->InvokeMethod("AppendListDataXMLContentXML", &params, false);
+    };
+    EXPECT_EQ(1, append("k", "/Sale/Lines", Document("<L>1</L>")));
+    EXPECT_EQ(Expected("<Sale><Lines><L>1</L></Lines></Sale>"), Entry(m_pTop, "Basket", "k"));
+    EXPECT_EQ(0, append("k", "/Sale/Lines", Document("")));
+    EXPECT_EQ(1, append("k", "", Document("<Void/>")));
+    EXPECT_EQ(Expected("<Void/>"), Entry(m_pTop, "Basket", "k"));
+
+    const auto refresh = [this](const char* szName, bool bList)
+    {
+        ParameterList params;
+        params.Add(szName, "ContainerName");
+        params.Add(true, "RootNode");
+        params.Add(bList, "ActiveList");
+        return m_pWorker->InvokeMethod("RefreshStorageContainer", &params, false);
+    };
+    EXPECT_EQ(0, refresh("Nobody", false));
+    EXPECT_EQ(nullptr, m_pTop->GetContainer("Nobody", false));
+    EXPECT_EQ(1, refresh("Fresh", true));
+    EXPECT_NE(nullptr, m_pTop->GetListContainer("Fresh", false));
+    ASSERT_NE(nullptr, m_pTop->GetContainer("Box", true));
+    EXPECT_EQ(1, refresh("Box", false));
+}
+
+} // namespace
