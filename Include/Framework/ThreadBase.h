@@ -151,6 +151,9 @@ public:
 
     virtual bool DumpContainers(LPCTSTR szFormat);
     virtual void ResetReadOnlyStorageContainer(LPCTSTR szName);
+    // Drops the read-only copy of that name, so readers see the container (or nothing)
+    // again; false when there is no copy.
+    virtual bool RemoveReadOnlyContainer(LPCTSTR szName);
     virtual bool RemoveListContainer(LPCTSTR StorageName);
     virtual bool RemoveContainer(LPCTSTR szName);
 

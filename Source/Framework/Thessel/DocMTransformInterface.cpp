@@ -14,6 +14,7 @@
 
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "XMLDataWrapper.h"
 #include "XMLParserGuard.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -53,30 +54,6 @@ std::string StreamCopy(const char* szText)
     std::string strCopy(szText != nullptr ? szText : "");
     strCopy.push_back('\0');
     return strCopy;
-}
-
-// The value as an XPath string literal: between apostrophes, as the stylesheets expect.
-// A value that holds an apostrophe goes between quotes instead, and one that holds both
-// is joined with concat(), so that no value can end the literal early.
-zelkString XPathStringLiteral(const zelkString& strValue)
-{
-    if (strValue.find('\'') == zelkString::npos)
-        return "'" + strValue + "'";
-    if (strValue.find('"') == zelkString::npos)
-        return "\"" + strValue + "\"";
-    zelkString strExpression = "concat(''";
-    size_t nStart = 0;
-    for (;;)
-    {
-        const size_t nQuote = strValue.find('\'', nStart);
-        strExpression += ", '" + strValue.substr(nStart, nQuote - nStart) + "'";
-        if (nQuote == zelkString::npos)
-            break;
-        strExpression += ", \"'\"";
-        nStart = nQuote + 1;
-    }
-    strExpression += ")";
-    return strExpression;
 }
 
 } // namespace
@@ -416,7 +393,7 @@ bool DocMTransformInterface::TransforDOM(zelkDOMDocumentType& stReturn)
         {
             try
             {
-                const zelkString strExpression = XPathStringLiteral(param.Value);
+                const zelkString strExpression = XMLDataWrapper::XPathStringLiteral(param.Value);
                 m_Transformer->setStylesheetParam(param.Name.c_str(), strExpression.c_str());
             }
             catch (...)

@@ -334,6 +334,8 @@ public:
     // ---- Text utilities and DOM building blocks (no lock) ----
     static zelkString RemoveXMLStringTags(const zelkString& stData);
     static zelkString AddXMLStringTags(const zelkString& stData);
+    // The text as an XPath string literal that no character of it can end.
+    static zelkString XPathStringLiteral(const zelkString& strValue);
     static zelkString EnsureValidXMLString(zelkString sSource);
     // The creators return a node owned by pDoc and not yet in its tree; null when pDoc is
     // null. The DOM's exceptions pass to the caller.

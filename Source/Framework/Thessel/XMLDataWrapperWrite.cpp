@@ -628,6 +628,30 @@ void XMLDataWrapper::SetTextData(const zelkString& sValue, DOMText* pText)
 
 // ---- Text utilities ----
 
+// The value as an XPath string literal: between apostrophes, as the stylesheets expect.
+// A value that holds an apostrophe goes between quotes instead, and one that holds both
+// is joined with concat(), so that no value can end the literal early.
+zelkString XMLDataWrapper::XPathStringLiteral(const zelkString& strValue)
+{
+    if (strValue.find('\'') == zelkString::npos)
+        return "'" + strValue + "'";
+    if (strValue.find('"') == zelkString::npos)
+        return "\"" + strValue + "\"";
+    zelkString strExpression = "concat(''";
+    size_t nStart = 0;
+    for (;;)
+    {
+        const size_t nQuote = strValue.find('\'', nStart);
+        strExpression += ", '" + strValue.substr(nStart, nQuote - nStart) + "'";
+        if (nQuote == zelkString::npos)
+            break;
+        strExpression += ", \"'\"";
+        nStart = nQuote + 1;
+    }
+    strExpression += ")";
+    return strExpression;
+}
+
 zelkString XMLDataWrapper::AddXMLStringTags(const zelkString& stData)
 {
     zelkString strResult(stData);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 #include <initializer_list>
 #include <utility>
 
@@ -24,9 +25,13 @@
 #include "StateWorkerBase.h"
 #include "SyncContainers.h"
 
+class DataStorageContainer;
 class DeviceControlPacket;
+class FullFunctionXMLDataWrapper;
 class StateProcessingEngine;
 class StateTableType;
+class StorageListBase;
+class ThreadBase;
 class XMLDataWrapper;
 
 class UtilityWorkerBase : public StateWorkerBase
@@ -95,6 +100,59 @@ public:
     virtual zelkString GetStackedStateName(ParameterList* pIn, bool bValidate);
     virtual long StartConsoleProcess(ParameterList* pIn, bool bValidate);
     virtual long WriteMessageToFile(ParameterList* pIn, bool bValidate);
+
+    // ---- Storage containers of the client thread or of its root thread ----
+    virtual long CopyStorageData(ParameterList* pIn, bool bValidate);
+    virtual long CopyStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long CopyMultipleStorageData(ParameterList* pIn, bool bValidate);
+    virtual long AppendStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long AppendStorageData(ParameterList* pIn, bool bValidate);
+    virtual long RemoveContainer(ParameterList* pIn, bool bValidate);
+    virtual long SetDataXMLFromFile(ParameterList* pIn, bool bValidate);
+    virtual long WriteDataXMLToFile(ParameterList* pIn, bool bValidate);
+    virtual long PersistStorageContainer(ParameterList* pIn, bool bValidate);
+    virtual long SetStorageCDATA(ParameterList* pIn, bool bValidate);
+    virtual long MergeDataElements(ParameterList* pIn, bool bValidate);
+
+    // ---- Active lists of the client thread or of its root thread ----
+    virtual zelkString GetActiveListLen(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetSelectiveActiveListLen(ParameterList* pIn, bool bValidate);
+    virtual long AppendListDataXMLContentStr(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLContentStr(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLContentCDATA(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataString(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXML(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLContentXML(ParameterList* pIn, bool bValidate);
+    virtual long SetListDataXMLFromFile(ParameterList* pIn, bool bValidate);
+    virtual long WriteListDataXMLToFile(ParameterList* pIn, bool bValidate);
+    virtual long AppendListToStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long UpdateDataElementsInList(ParameterList* pIn, bool bValidate);
+
+    // ---- List data, node queries, container upkeep and transforms ----
+    virtual long RemoveListDataXML(ParameterList* pIn, bool bValidate);
+    virtual long RemoveListDataStr(ParameterList* pIn, bool bValidate);
+    virtual long RemoveListDataXMLContentXML(ParameterList* pIn, bool bValidate);
+    virtual long RemoveDataElementsInList(ParameterList* pIn, bool bValidate);
+    virtual long ResetActiveList(ParameterList* pIn, bool bValidate);
+    virtual long GetListSizeNumber(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetListSize(ParameterList* pIn, bool bValidate);
+    virtual zelkString ListNodeExists(ParameterList* pIn, bool bValidate);
+    virtual zelkString NodeExists(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetNodeName(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetNodeAttributeQuery(ParameterList* pIn, bool bValidate);
+    virtual long RefreshStorageContainer(ParameterList* pIn, bool bValidate);
+    virtual long RemoveStorageNode(ParameterList* pIn, bool bValidate);
+    virtual long AppendListDataXMLContentXML(ParameterList* pIn, bool bValidate);
+    virtual long SetXMLDataUsingDataTransform(ParameterList* pIn, bool bValidate);
+    virtual long SetXMLDataUsingCommTransform(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetSerializedXMLData(ParameterList* pIn, bool bValidate);
+
+    // Adds a copy of pData's root element (stays the caller's) to the container
+    // strContainer (empty key) or to the entry strKey of the active list strContainer of
+    // the thread that bRootNode chooses; under strQuery, before strReference when that is
+    // not empty. False, after a warning, when nothing was added.
+    virtual bool LocalAppendDataToContainer(zelkString strContainer, zelkString strKey, zelkString strQuery,
+                                            zelkString strReference, XMLDataWrapper* pData, bool bRootNode);
 
     // Writes the "MessageSent" scenario-trace entry of a packet about to be posted to
     // strTarget, when the table's options ask for it. pPacket stays the caller's.
@@ -179,4 +237,68 @@ private:
     long RouteDeviceControl(DeviceControlPacket* pPacket, bool bCopy);
     long TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, TimerOption eOption, ParameterList* pIn,
                       bool bValidate);
+
+    // The root thread of the client's tree with bRootNode, else the client; not owned.
+    ThreadBase* ChosenThread(bool bRootNode);
+    // That thread by "RootNode" for a call whose "ContainerName" is not empty; else null.
+    ThreadBase* ContainerThread(ParameterList* pIn);
+    // The thread's container of that name (made empty when missing with bCreate), or null.
+    static DataStorageContainer* ChosenContainer(ThreadBase* pThread, const zelkString& strName, bool bCreate);
+    static zelkString ContainerError(ThreadBase* pThread, const zelkString& strName);
+    // Reads the node back for the debug capture under szText; false, after the warning,
+    // when it is not found.
+    bool VerifyContainerNode(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
+                             LPCTSTR szText);
+    // The list step of LocalAppendDataToContainer.
+    bool AppendDataToListEntry(ThreadBase* pThread, const zelkString& strContainer, const zelkString& strKey,
+                               const zelkString& strQuery, const zelkString& strReference, XMLDataWrapper* pData);
+    // A new document whose root is the element strElement holding strText as text; owned
+    // by the caller, null when the name is no element name.
+    static XMLDataWrapper* NewTextElement(const zelkString& strElement, const zelkString& strText);
+    // A new document (owned by the caller) with strPath loaded into it when bLoaded.
+    static XMLDataWrapper* NewFileDocument(const zelkString& strPath, bool& bLoaded);
+    // Puts the XML text strXML at strFileQuery of the file document and saves it to
+    // strPath: 1 when saved; 0, after the warning when it could not be put, otherwise.
+    long StoreInFile(XMLDataWrapper* pFile, const zelkString& strPath, const zelkString& strFileQuery,
+                     const zelkString& strXML);
+
+    // The XML debug capture of an entry after an update; nothing for a null pXML.
+    void CaptureXML(XMLDataWrapper* pXML, const zelkString& strName, const zelkString& strKey);
+    // The entry count of the list by "ContainerName" and "RootNode" (made when missing), as
+    // decimal text; "0" in validation and on failure.
+    zelkString ListLength(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, bool bTextEntries,
+                          const zelkString& strSearch, bool bXPath);
+    // The course of the list writers after the parameter check: the list by
+    // "ContainerName" and "RootNode" (made when missing), then write, then, while debug
+    // capture is on, readBack. szNoList and szFailed take the list name and the key.
+    long ListWrite(ParameterList* pIn, LPCTSTR szNoList, LPCTSTR szFailed,
+                   const std::function<void(ThreadBase*)>& entryTrace,
+                   const std::function<bool(StorageListBase*)>& write,
+                   const std::function<void(StorageListBase*)>& readBack);
+    // The two targets of AppendListToStorageNode; vDocs stay the caller's.
+    long AppendDocumentsToListEntry(ThreadBase* pThread, const zelkString& strName, const zelkString& strKey,
+                                    const zelkString& strQuery, std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    long AppendDocumentsToContainer(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
+                                    std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    // The text at the query named by szNameParam, relative to the active node, is not
+    // empty and equals the text of szValueParam.
+    static bool ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam, LPCTSTR szValueParam);
+
+    // Fills the "?" places of strQuery (and first of *pKey when given) with the texts
+    // "VarInput1", "VarInput2", ... up to the first gap; each place of the original text
+    // once, a quoted place as an XPath literal. szNoPlaceText is traced when a value finds
+    // no place.
+    void FillPlaceholders(ParameterList* pIn, zelkString& strQuery, zelkString* pKey, LPCTSTR szNoPlaceText);
+    // The course of the list removals: the list by "ContainerName" and "RootNode", then remove.
+    long ListRemove(ParameterList* pIn, LPCTSTR szFunction, LPCTSTR szNoList, LPCTSTR szFailed,
+                    const std::function<bool(StorageListBase*)>& remove);
+    // The nodes "XPathQuery" selects in the entry "Key" of the client's list, or in its
+    // container, named "ContainerName".
+    long CountListNodes(ParameterList* pIn, LPCTSTR szFunction, bool bPlaceholders);
+    // LocalAppendDataToContainer with the target parameters of pIn ("ContainerName",
+    // "Key", "XPathQuery", "ReferenceXPath", "RootNode"); 1 when pData was added.
+    long AppendGenerated(ParameterList* pIn, XMLDataWrapper* pData);
+    // The looked-up target parameters of the two transform workers, szTemplate (when not
+    // null) before "ReferenceXPath".
+    bool TransformTargetFound(LPCTSTR szFunction, ParameterList* pIn, LPCTSTR szTemplate);
 };

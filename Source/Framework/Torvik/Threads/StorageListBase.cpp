@@ -143,8 +143,9 @@ bool StorageListBase::EditContentXML(FullFunctionXMLDataWrapper* pDoc, const zel
 bool StorageListBase::EditContentCDATA(FullFunctionXMLDataWrapper* pDoc, const zelkString& strXPath,
                                        XMLDataWrapper* pSrcData, bool bConvertXMLTags, bool bIncludeXMLHeader)
 {
+    // CreateNewNode takes only "//" paths; the content form creates any path.
     if (!pDoc->NodeExists(strXPath.c_str(), TRUE))
-        pDoc->CreateNewNode(strXPath.c_str(), TRUE);
+        pDoc->CreateDataContentNode(strXPath.c_str());
     return pDoc->SetCDATAValue(strXPath.c_str(), pSrcData, TRUE, bConvertXMLTags, bIncludeXMLHeader);
 }
 

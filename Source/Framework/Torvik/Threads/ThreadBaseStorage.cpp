@@ -560,6 +560,29 @@ void ThreadBase::AddReadOnlyContainer(LPCTSTR szName)
     }
 }
 
+bool ThreadBase::RemoveReadOnlyContainer(LPCTSTR szName)
+{
+    AutoLock<SyncMutex> lock(&m_threadGuard);
+    try
+    {
+        const zelkString strName = Text(szName);
+        DataStorageContainer* pOld = Lookup(m_ReadOnlyStorageList, strName);
+        if (pOld == nullptr)
+            return false;
+        m_ReadOnlyStorageList.remove(strName);
+        delete pOld;
+        return true;
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 void ThreadBase::ResetReadOnlyStorageContainer(LPCTSTR szName)
 {
     AutoLock<SyncMutex> lock(&m_threadGuard);

@@ -1,0 +1,600 @@
+// The active list functions of the utility worker: counts of a thread's lists, text and XML
+// written into their entries, entries moved to and from XML files, and whole lists appended
+// under a node. A list that is asked for and missing is made empty, in memory.
+#include <memory>
+#include <vector>
+
+#include "CaptureSupport.h"
+#include "DBStorageList.h"
+#include "DataStorageContainer.h"
+#include "FullFunctionXMLDataWrapper.h"
+#include "StateProcessingClient.h"
+#include "StorageListBase.h"
+#include "UtilityWorkerBase.h"
+#include "WorkerTrace.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+const char kSourceFile[] = "UtilityWorkerLists.cpp";
+const char kUpdateText[] = "Container Value after Update: Container = %s, Key = %s, Data = ";
+
+typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
+
+bool IsDatabaseList(StorageListBase* pList)
+{
+    return dynamic_cast<DBStorageList*>(pList) != nullptr;
+}
+
+} // namespace
+
+void UtilityWorkerBase::CaptureXML(XMLDataWrapper* pXML, const zelkString& strName, const zelkString& strKey)
+{
+    CaptureSupport* pCapture = GetCaptureSupport();
+    if (pXML != nullptr && pCapture != nullptr)
+        pCapture->DebugCaptureXMLContent(pXML, 0, kSourceFile, __LINE__, kUpdateText, strName.c_str(), strKey.c_str());
+}
+
+// ---- Counts ----
+
+zelkString UtilityWorkerBase::ListLength(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, bool bTextEntries,
+                                         const zelkString& strSearch, bool bXPath)
+{
+    zelkString strResult = "0";
+    try
+    {
+        if (bValidate)
+            return strResult;
+        const zelkString strName = Text(pIn, "ContainerName");
+        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+        StorageListBase* pList = pThread != nullptr ? pThread->GetListContainer(strName.c_str(), true) : nullptr;
+        if (pList == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Container List Not Found: Container=%s, Return=%s", strName.c_str(),
+                         strResult.c_str());
+            return strResult;
+        }
+        strResult.Format("%d", pList->GetStorageListLen(bTextEntries, strSearch, bXPath, false));
+        return strResult;
+    }
+    catch (...)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in %s", szFunction);
+        return strResult;
+    }
+}
+
+zelkString UtilityWorkerBase::GetActiveListLen(ParameterList* pIn, bool bValidate)
+{
+    if (!PreProcessorLookUp("GetActiveListLen", {{"ContainerName", ParameterList::dcString}}, pIn, true) ||
+        !PreProcessorLookUp("GetActiveListLen",
+                            {{"StringListType", ParameterList::dcBool}, {"RootNode", ParameterList::dcBool}}, pIn, false))
+        return "0";
+    return ListLength("GetActiveListLen", pIn, bValidate, Flag(pIn, "StringListType"), zelkString(), true);
+}
+
+zelkString UtilityWorkerBase::GetSelectiveActiveListLen(ParameterList* pIn, bool bValidate)
+{
+    if (!PreProcessorLookUp("GetSelectiveActiveListLen", {{"ContainerName", ParameterList::dcString}}, pIn, true) ||
+        !PreProcessorLookUp("GetSelectiveActiveListLen",
+                            {{"XPathQuery", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn, false))
+        return "0";
+    if (Entry(pIn, "MatchType", ParameterList::dcString) == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                     "(GetSelectiveActiveListLen) Parameter Missing or incorrect type: pMatchType ");
+        return "0";
+    }
+    return ListLength("GetSelectiveActiveListLen", pIn, bValidate, false, Text(pIn, "XPathQuery"),
+                      Text(pIn, "MatchType") != "STRING");
+}
+
+// ---- Writers of one entry ----
+
+long UtilityWorkerBase::ListWrite(ParameterList* pIn, LPCTSTR szNoList, LPCTSTR szFailed,
+                                  const std::function<void(ThreadBase*)>& entryTrace,
+                                  const std::function<bool(StorageListBase*)>& write,
+                                  const std::function<void(StorageListBase*)>& readBack)
+{
+    ThreadBase* pThread = ContainerThread(pIn);
+    if (pThread == nullptr)
+        return 0;
+    const zelkString strName = Text(pIn, "ContainerName");
+    const zelkString strKey = Text(pIn, "Key");
+    entryTrace(pThread);
+    StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+    if (pList == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szNoList, strName.c_str(), strKey.c_str());
+        return 0;
+    }
+    if (!write(pList))
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szFailed, strName.c_str(), strKey.c_str());
+        return 0;
+    }
+    if (CaptureSupport::GetEnableDebugCapture())
+        readBack(pList);
+    return 1;
+}
+
+long UtilityWorkerBase::AppendListDataXMLContentStr(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        return ListWrite(
+            pIn, "Error Appending Data to Container List: %s-%s; Container List not found",
+            "Error Appending Data to Container List XML Node: %s-%s",
+            [&](ThreadBase* pThread)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG,
+                             "AppendListDataXMLContentStr- Thread: %s, Container: %s, Key: %s, XPath=%s, ElementName=%s, Value=%s",
+                             pThread->GetUniqueName().c_str(), Text(pIn, "ContainerName").c_str(), strKey.c_str(),
+                             strQuery.c_str(), Text(pIn, "ElementName").c_str(), Text(pIn, "Input").c_str());
+            },
+            [&](StorageListBase* pList)
+            {
+                return pList->AppendStrDataContent(strKey, strQuery, Text(pIn, "ElementName"), Text(pIn, "Input"),
+                                                   Text(pIn, "RefXPathQuery"));
+            },
+            [&](StorageListBase* pList)
+            {
+                OwnedXML pCopy(pList->GetXMLContentXML(strKey, strQuery, false));
+                if (pCopy == nullptr)
+                    WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Key-%s XPath-%s !!! ",
+                                 strKey.c_str(), strQuery.c_str());
+                else if (GetCaptureSupport() != nullptr)
+                    GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
+                                                                "Value after appending node to Storage Location :");
+            });
+    };
+    return DeclaredWorker("AppendListDataXMLContentStr",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"Input", ParameterList::dcString},
+                           {"ElementName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"RefXPathQuery", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in AppendListDataXMLContentStr", run);
+}
+
+long UtilityWorkerBase::SetListDataXMLContentStr(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strInput = Text(pIn, "Input");
+        return ListWrite(
+            pIn, "Error Setting Container String Value: %s-%s", "Error Setting Container List String Value: %s-%s",
+            [&](ThreadBase* pThread)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentStr- Thread: %s, Container: %s, Key: %s, XPath=%s, Value: %s",
+                             pThread->GetUniqueName().c_str(), Text(pIn, "ContainerName").c_str(), strKey.c_str(),
+                             strQuery.c_str(), strInput.c_str());
+            },
+            [&](StorageListBase* pList) { return pList->SetXMLContentStr(strKey, strQuery, strInput); },
+            [&](StorageListBase* pList)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
+                             pList->GetXMLContentStr(strKey, strQuery).c_str());
+            });
+    };
+    return DeclaredWorker("SetListDataXMLContentStr",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetListDataXMLContentStr", run);
+}
+
+long UtilityWorkerBase::SetListDataXMLContentCDATA(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        return ListWrite(
+            pIn, "Error Setting Container CDATA Value: %s-%s", "Error Setting Container List CDATA Value: %s-%s",
+            [&](ThreadBase* pThread)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentCDATA- Thread: %s, Container: %s, Key: %s, XPath=%s",
+                             pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strQuery.c_str());
+            },
+            [&](StorageListBase* pList)
+            {
+                return pList->SetXMLContentCDATA(strKey, strQuery, Xml(pIn, "Input"), Flag(pIn, "ConvertXMLTags"),
+                                                 Flag(pIn, "IncludeXMLHeader"));
+            },
+            [&](StorageListBase* pList)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: Container = %s, Key = %s, Data = %s",
+                             strName.c_str(), strKey.c_str(), pList->GetXMLContentStr(strKey, strQuery).c_str());
+            });
+    };
+    return DeclaredWorker("SetListDataXMLContentCDATA",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool},
+                           {"ConvertXMLTags", ParameterList::dcBool},
+                           {"IncludeXMLHeader", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetListDataXMLContentCDATA", run);
+}
+
+long UtilityWorkerBase::SetListDataString(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strInput = Text(pIn, "Input");
+        return ListWrite(
+            pIn, "Error Setting Container String Value: %s-%s", "Error Setting Container List String Value: %s-%s",
+            [&](ThreadBase* pThread)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataString- Thread: %s, Container: %s, Key: %s, Value: %s",
+                             pThread->GetUniqueName().c_str(), Text(pIn, "ContainerName").c_str(), strKey.c_str(),
+                             strInput.c_str());
+            },
+            // A database-backed list keeps no text entries: storing nothing is no success.
+            [&](StorageListBase* pList) { return !IsDatabaseList(pList) && pList->SetStringValue(strKey, strInput); },
+            [&](StorageListBase* pList)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
+                             pList->GetStringValue(strKey).c_str());
+            });
+    };
+    return DeclaredWorker("SetListDataString",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"Input", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetListDataString", run);
+}
+
+long UtilityWorkerBase::SetListDataXML(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strKey = Text(pIn, "Key");
+        XMLDataWrapper* pInput = Xml(pIn, "Input");
+        return ListWrite(
+            pIn, "Error Setting Container XML Value: %s-%s", "Error Setting Container List XML Value: %s-%s",
+            [&](ThreadBase* pThread)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXML- Thread: %s, Container: %s, Key: %s",
+                             pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str());
+            },
+            // A document that cannot be stored leaves the entry as it was.
+            [&](StorageListBase* pList)
+            { return IsLoaded(pInput) && pList->SetXMLValue(strKey, pInput, Text(pIn, "OverrideRootElement")); },
+            [&](StorageListBase* pList)
+            {
+                OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+                CaptureXML(pCopy.get(), strName, strKey);
+            });
+    };
+    return DeclaredWorker("SetListDataXML",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"OverrideRootElement", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetListDataXML", run);
+}
+
+long UtilityWorkerBase::SetListDataXMLContentXML(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        return ListWrite(
+            pIn, "Error Setting Container XML Value: %s-%s", "Error Setting Container List XML Value: %s-%s",
+            [&](ThreadBase* pThread)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentXML- Thread: %s, Container: %s, Key: %s, XPathQuery = %s",
+                             pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strQuery.c_str());
+            },
+            [&](StorageListBase* pList) { return pList->SetXMLContentXML(strKey, strQuery, Xml(pIn, "Input")); },
+            [&](StorageListBase* pList)
+            {
+                OwnedXML pCopy(pList->GetXMLContentXML(strKey, strQuery, false));
+                CaptureXML(pCopy.get(), strName, strKey);
+            });
+    };
+    return DeclaredWorker("SetListDataXMLContentXML",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetListDataXMLContentXML", run);
+}
+
+// ---- Files ----
+
+long UtilityWorkerBase::SetListDataXMLFromFile(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strPath = Text(pIn, "FilePath");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLFromFile- Thread: %s, Container: %s, Key: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str());
+        StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+        bool bLoaded = false;
+        OwnedXML pFile(NewFileDocument(strPath, bLoaded));
+        if (!bLoaded || pList == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error loading XML File: %s, Error = %s into Key = %s", strPath.c_str(),
+                         pFile != nullptr ? pFile->GetLastError().c_str() : "", strKey.c_str());
+            return 0;
+        }
+        if (!pList->SetXMLValue(strKey, pFile.get(), zelkString()))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Value Not Verified after Setting in Container-%s Key-%s;!!! ",
+                         strName.c_str(), strKey.c_str());
+            return 0;
+        }
+        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        if (pCopy == nullptr)
+            WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Error retrieving Key : %s", strKey.c_str());
+        else if (CaptureSupport::GetEnableDebugCapture())
+            CaptureXML(pCopy.get(), strName, strKey);
+        return 1;
+    };
+    return DeclaredWorker("SetListDataXMLFromFile",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"FilePath", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetListDataXMLFromFile", run);
+}
+
+long UtilityWorkerBase::WriteListDataXMLToFile(ParameterList* pIn, bool bValidate)
+{
+    // Answers whether the file was written.
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strKey = Text(pIn, "Key");
+        const zelkString strPath = Text(pIn, "FilePath");
+        const zelkString strFileQuery = Text(pIn, "XPathQueryFile");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "WriteListDataXMLToFile- Thread: %s, Container: %s, Key: %s, FilePath: %s, XPathQueryFile: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strPath.c_str(),
+                     strFileQuery.c_str());
+        StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Either file exists and XPathQueryFile is specified or File does not exist and XPathQueryFile is empty");
+        bool bLoaded = false;
+        OwnedXML pFile(NewFileDocument(strPath, bLoaded));
+        OwnedXML pEntry(pList != nullptr ? pList->GetXMLValue(strKey, zelkString(), false) : nullptr);
+        if (pFile == nullptr || pEntry == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "XML not found in Container-%s Key-%s; Error = %s !!! ", strName.c_str(),
+                         strKey.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "");
+            return 0;
+        }
+        if (!bLoaded)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Retrieving XMLDataWrapper obj ptr from StorageListBase");
+            return pEntry->SaveContents(strPath.c_str()) ? 1 : 0;
+        }
+        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        if (CaptureSupport::GetEnableDebugCapture() && GetCaptureSupport() != nullptr)
+            GetCaptureSupport()->DebugCaptureXMLContent(pEntry.get(), 0, kSourceFile, __LINE__,
+                                                        "Container Value : Container = %s, Key = %s, Data = ",
+                                                        strName.c_str(), strKey.c_str());
+        return StoreInFile(pFile.get(), strPath, strFileQuery, pEntry->GetContainedXML(TRUE, false));
+    };
+    return DeclaredWorker("WriteListDataXMLToFile",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"FilePath", ParameterList::dcString},
+                           {"XPathQueryFile", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in WriteListDataXMLToFile", run);
+}
+
+// ---- Whole lists ----
+
+long UtilityWorkerBase::AppendListToStorageNode(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strName = Text(pIn, "ContainerName");
+        if (strName.empty())
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "Error Setting Appending List to Data Storage location: Error = List Container Not Specified!!!");
+            return 0;
+        }
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strKey = Text(pIn, "Key");
+        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+        if (pThread == nullptr)
+            return 0;
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "AppendListToStorageNode- Thread: %s, Container: %s, XPath: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
+        StorageListBase* pSource = pThread->GetListContainer(Text(pIn, "ActiveListContainer").c_str(), true);
+        if (pSource == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "Error Setting Appending List to Data Storage location: Error = List Container Not Found !!!");
+            return 0;
+        }
+        // The list copies its documents under its own lock when it hands out copies.
+        std::vector<FullFunctionXMLDataWrapper*> vDocs;
+        const bool bOwned = pSource->GetContainedXMLList(vDocs);
+        struct Release
+        {
+            std::vector<FullFunctionXMLDataWrapper*>& vDocs;
+            bool bOwned;
+            ~Release()
+            {
+                if (bOwned)
+                    for (FullFunctionXMLDataWrapper* pDoc : vDocs)
+                        delete pDoc;
+            }
+        } release{vDocs, bOwned};
+        return strKey.empty() ? AppendDocumentsToContainer(pThread, strName, strQuery, vDocs)
+                              : AppendDocumentsToListEntry(pThread, strName, strKey, strQuery, vDocs);
+    };
+    return DeclaredWorker("AppendListToStorageNode",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"ActiveListContainer", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in AppendListToStorageNode", run);
+}
+
+long UtilityWorkerBase::AppendDocumentsToListEntry(ThreadBase* pThread, const zelkString& strName,
+                                                   const zelkString& strKey, const zelkString& strQuery,
+                                                   std::vector<FullFunctionXMLDataWrapper*>& vDocs)
+{
+    StorageListBase* pTarget = pThread->GetListContainer(strName.c_str(), true);
+    if (pTarget == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                     "Error Setting Appending List to Data Storage location: Error = Target Container Not Found !!!");
+        return 0;
+    }
+    if (!pTarget->BulkInsertIntoXMLValue(strKey, strQuery, vDocs))
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: Key = %s, XPath = %s; !!!",
+                     strKey.c_str(), strQuery.c_str());
+        return 0;
+    }
+    if (!CaptureSupport::GetEnableDebugCapture())
+        return 1;
+    OwnedXML pCopy(strQuery.empty() ? pTarget->GetXMLValue(strKey, zelkString(), false)
+                                    : pTarget->GetXMLContentXML(strKey, strQuery, false));
+    if (pCopy == nullptr)
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
+                     strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+    else if (GetCaptureSupport() != nullptr)
+        GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
+                                                    "Value after appending node to Storage Location :");
+    return 1;
+}
+
+long UtilityWorkerBase::AppendDocumentsToContainer(ThreadBase* pThread, const zelkString& strName,
+                                                   const zelkString& strQuery,
+                                                   std::vector<FullFunctionXMLDataWrapper*>& vDocs)
+{
+    DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+    if (pContainer == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                     "Error Setting Appending List to Data Storage location: Error = Target Container Not Found !!!");
+        return 0;
+    }
+    if (!pContainer->BulkInsert(strQuery.c_str(), vDocs))
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!", strQuery.c_str(),
+                     ContainerError(pThread, strName).c_str());
+        return 0;
+    }
+    pThread->ResetReadOnlyStorageContainer(strName.c_str());
+    if (CaptureSupport::GetEnableDebugCapture())
+        return VerifyContainerNode(pThread, strName, strQuery, "Value after appending node to Storage Location :") ? 1
+                                                                                                                    : 0;
+    const zelkString strError = ContainerError(pThread, strName);
+    if (strError.empty())
+        return 1;
+    WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!", strQuery.c_str(),
+                 strError.c_str());
+    return 0;
+}
+
+long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        static const char* const kNames[] = {"SearchElement1Name", "SearchElement1Value", "SearchElement2Name",
+                                             "SearchElement2Value", "TargetElement", "NewValue", "Container", "Key",
+                                             "XmlQuery"};
+        for (const char* szName : kNames)
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "UpdateDataElementsInList(): s%s = '%s'", szName, Text(pIn, szName).c_str());
+        const zelkString strContainer = Text(pIn, "Container");
+        const zelkString strKey = Text(pIn, "Key");
+        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+        StorageListBase* pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
+        if (pList == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error opening container:'%s'",
+                         strContainer.c_str());
+            return 0;
+        }
+        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        if (pCopy == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error Reading Data at Key: '%s'",
+                         strKey.c_str());
+            return 0;
+        }
+        if (!pCopy->LoadNodeList(Text(pIn, "XmlQuery").c_str(), TRUE))
+            return 0;
+        bool bChanged = false;
+        for (int i = 0; i < pCopy->GetNodeListlength(); ++i)
+        {
+            if (!pCopy->SetActiveNodeFromListItem(i) || !ItemMatches(pCopy.get(), pIn, "SearchElement1Name", "SearchElement1Value") ||
+                !ItemMatches(pCopy.get(), pIn, "SearchElement2Name", "SearchElement2Value"))
+                continue;
+            const zelkString strTarget = Text(pIn, "TargetElement");
+            if (!zelkString(pCopy->GetDataStr(strTarget.c_str(), FALSE)).empty())
+                bChanged = pCopy->SetDataStr(strTarget.c_str(), Text(pIn, "NewValue").c_str(), FALSE) || bChanged;
+        }
+        if (bChanged && !pList->SetXMLValue(strKey, pCopy.get(), zelkString()))
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error Updating XML Data Back to Container");
+        // The lane's tables expect 0 here, whatever was changed.
+        return 0;
+    };
+    return DeclaredWorker("UpdateDataElementsInList",
+                          {{"SearchElement1Name", ParameterList::dcString},
+                           {"SearchElement1Value", ParameterList::dcString},
+                           {"SearchElement2Name", ParameterList::dcString},
+                           {"SearchElement2Value", ParameterList::dcString},
+                           {"TargetElement", ParameterList::dcString},
+                           {"NewValue", ParameterList::dcString},
+                           {"Container", ParameterList::dcString},
+                           {"Key", ParameterList::dcString},
+                           {"XmlQuery", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in UpdateDataElementsInList", run);
+}
+
+bool UtilityWorkerBase::ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam,
+                                    LPCTSTR szValueParam)
+{
+    const zelkString strValue = pItems->GetDataStr(Text(pIn, szNameParam).c_str(), FALSE);
+    return !strValue.empty() && strValue == Text(pIn, szValueParam);
+}

@@ -1,0 +1,718 @@
+// The storage container functions of the utility worker: nodes appended, merged, set and
+// removed in a thread's containers, and container content moved to and from XML files.
+// "RootNode" chooses the root thread of the client's tree or the client thread itself.
+#include <memory>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "CaptureSupport.h"
+#include "DBStorageList.h"
+#include "DataStorageContainer.h"
+#include "StateProcessingClient.h"
+#include "StorageListBase.h"
+#include "ThesselFactory.h"
+#include "UtilityWorkerBase.h"
+#include "WorkerTrace.h"
+#include "XMLDataWrapper.h"
+
+using namespace xercesc;
+
+namespace
+{
+
+const char kSourceFile[] = "UtilityWorkerStorage.cpp";
+
+typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
+
+} // namespace
+
+ThreadBase* UtilityWorkerBase::ChosenThread(bool bRootNode)
+{
+    StateProcessingClient* pClient = StateProcessingClientPtr();
+    if (pClient == nullptr)
+        return nullptr;
+    return bRootNode ? pClient->GetRootThread() : pClient;
+}
+
+ThreadBase* UtilityWorkerBase::ContainerThread(ParameterList* pIn)
+{
+    return Text(pIn, "ContainerName").empty() ? nullptr : ChosenThread(Flag(pIn, "RootNode"));
+}
+
+DataStorageContainer* UtilityWorkerBase::ChosenContainer(ThreadBase* pThread, const zelkString& strName, bool bCreate)
+{
+    return pThread != nullptr ? pThread->GetContainer(strName.c_str(), bCreate) : nullptr;
+}
+
+zelkString UtilityWorkerBase::ContainerError(ThreadBase* pThread, const zelkString& strName)
+{
+    return pThread != nullptr ? pThread->GetContainerLastError(strName.c_str()) : zelkString();
+}
+
+bool UtilityWorkerBase::VerifyContainerNode(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
+                                            LPCTSTR szText)
+{
+    OwnedXML pCopy(pThread != nullptr ? pThread->GetContainerXMLValue(strName.c_str(), strQuery.c_str(), false)
+                                      : nullptr);
+    if (pCopy == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
+                     strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+        return false;
+    }
+    if (CaptureSupport* pCapture = GetCaptureSupport())
+        pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s", szText);
+    return true;
+}
+
+bool UtilityWorkerBase::LocalAppendDataToContainer(zelkString strContainer, zelkString strKey, zelkString strQuery,
+                                                   zelkString strReference, XMLDataWrapper* pData, bool bRootNode)
+{
+    try
+    {
+        ThreadBase* pThread = ChosenThread(bRootNode);
+        if (!IsLoaded(pData) || pThread == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Container XML Value: %s-%s-%s.  XML is InValid!!!",
+                         strContainer.c_str(), strKey.c_str(), strQuery.c_str());
+            return false;
+        }
+        if (!strKey.empty())
+            return AppendDataToListEntry(pThread, strContainer, strKey, strQuery, strReference, pData);
+
+        bool bDone = false;
+        if (!strReference.empty())
+        {
+            DataStorageContainer* pContainer = ChosenContainer(pThread, strContainer, true);
+            bDone = pContainer != nullptr &&
+                    pContainer->InsertXMLNode(strQuery.c_str(), strReference.c_str(), pData);
+        }
+        else
+        {
+            bDone = pThread->AppendContainerXMLValue(strContainer.c_str(), strQuery.c_str(), pData);
+        }
+        if (!bDone)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Container XML Value: %s-%s.  Error = %s.",
+                         strContainer.c_str(), strKey.c_str(), ContainerError(pThread, strContainer).c_str());
+            return false;
+        }
+        pThread->ResetReadOnlyStorageContainer(strContainer.c_str());
+        if (CaptureSupport::GetEnableDebugCapture())
+        {
+            OwnedXML pCopy(pThread->GetContainerXMLValue(strContainer.c_str(), strQuery.c_str(), false));
+            if (pCopy != nullptr && GetCaptureSupport() != nullptr)
+                GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__,
+                                                            "Value after Container Update %s-%s: ",
+                                                            strContainer.c_str(), strQuery.c_str());
+        }
+        return true;
+    }
+    catch (...)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Error Setting Container XML Value: %s-%s!!!",
+                     strContainer.c_str(), strKey.c_str());
+        return false;
+    }
+}
+
+bool UtilityWorkerBase::AppendDataToListEntry(ThreadBase* pThread, const zelkString& strContainer,
+                                              const zelkString& strKey, const zelkString& strQuery,
+                                              const zelkString& strReference, XMLDataWrapper* pData)
+{
+    StorageListBase* pList = pThread->GetListContainer(strContainer.c_str(), true);
+    if (pList == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Container XML Value: %s-%s.  Active List Container not found!!!",
+                     strContainer.c_str(), strKey.c_str());
+        return false;
+    }
+    OwnedXML pCopy;
+    if (!strQuery.empty())
+    {
+        if (!pList->AppendXMLDataContent(strKey, strQuery, pData, strReference))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting List Container XML Value: %s-%s-%s", strContainer.c_str(),
+                         strKey.c_str(), strQuery.c_str());
+            return false;
+        }
+        if (CaptureSupport::GetEnableDebugCapture())
+            pCopy.reset(pList->GetXMLContentXML(strKey, strQuery, false));
+    }
+    else
+    {
+        if (!pList->SetXMLValue(strKey, pData, zelkString()))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting List Container XML Value: %s-%s", strContainer.c_str(),
+                         strKey.c_str());
+            return false;
+        }
+        if (CaptureSupport::GetEnableDebugCapture())
+            pCopy.reset(pList->GetXMLValue(strKey, zelkString(), false));
+    }
+    if (pCopy != nullptr && GetCaptureSupport() != nullptr)
+    {
+        if (strQuery.empty())
+            GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__,
+                                                        "Value after Container Update %s-%s: ", strContainer.c_str(),
+                                                        strKey.c_str());
+        else
+            GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__,
+                                                        "Value after Container Update %s-%s-%s: ", strContainer.c_str(),
+                                                        strKey.c_str(), strQuery.c_str());
+    }
+    return true;
+}
+
+// ---- Nodes of a container ----
+
+long UtilityWorkerBase::AppendStorageNode(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        if (ContainerThread(pIn) == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const bool bRoot = Flag(pIn, "RootNode");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s, Reference: %s",
+                     bRoot ? "Root" : "Local", strName.c_str(), Text(pIn, "XPathQuery").c_str(),
+                     Text(pIn, "ReferenceXPath").c_str());
+        return LocalAppendDataToContainer(strName, zelkString(), Text(pIn, "XPathQuery"), Text(pIn, "ReferenceXPath"),
+                                          Xml(pIn, "Input"), bRoot)
+                   ? 1
+                   : 0;
+    };
+    return DeclaredWorker("AppendStorageNode",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"ReferenceXPath", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in AppendStorageNode", run);
+}
+
+XMLDataWrapper* UtilityWorkerBase::NewTextElement(const zelkString& strElement, const zelkString& strText)
+{
+    // The element is made through the DOM, so the text stays text whatever it holds.
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return nullptr;
+    OwnedXML pHolder(pFactory->GetNewXMLDataWrapper("<Holder/>", false));
+    if (!IsLoaded(pHolder.get()))
+        return nullptr;
+    DOMNode* pRoot = pHolder->GetRawDOM(TRUE, false);
+    if (!pHolder->AppendDataToRawNode(pRoot, strElement.c_str(), strText.c_str(), true) || pRoot->getLastChild() == nullptr)
+        return nullptr;
+    return pFactory->GetNewXMLDataWrapper(pRoot->getLastChild());
+}
+
+long UtilityWorkerBase::AppendStorageData(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strElement = Text(pIn, "ElementName");
+        const zelkString strInput = Text(pIn, "Input");
+        const zelkString strReference = Text(pIn, "ReferenceXPath");
+        const bool bRoot = Flag(pIn, "RootNode");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s, Value: %s, ElementName: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strInput.c_str(),
+                     strElement.c_str());
+        bool bDone = false;
+        if (strReference.empty())
+        {
+            bDone = pThread->AppendContainerStringValue(strName.c_str(), strQuery.c_str(), strElement.c_str(),
+                                                        strInput.c_str());
+        }
+        else
+        {
+            OwnedXML pElement(NewTextElement(strElement, strInput));
+            bDone = IsLoaded(pElement.get()) &&
+                    LocalAppendDataToContainer(strName, zelkString(), strQuery, strReference, pElement.get(), bRoot);
+        }
+        if (!bDone)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Appending Data to Container String Value: %s-%s; Error = %s",
+                         strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+            return 0;
+        }
+        if (CaptureSupport::GetEnableDebugCapture())
+            VerifyContainerNode(pThread, strName, strQuery, "Value after setting Appending Data to Storage Location :");
+        return 1;
+    };
+    return DeclaredWorker("AppendStorageData",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"ElementName", ParameterList::dcString},
+                           {"ReferenceXPath", ParameterList::dcString},
+                           {"Input", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "Unknown Exception in AppendStorageData", run);
+}
+
+long UtilityWorkerBase::MergeDataElements(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "MergeDataElements- Thread: %s, Container: %s, XPath: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
+        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        XMLDataWrapper* pInput = Xml(pIn, "Input");
+        if (pContainer == nullptr || !IsLoaded(pInput))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "MergeDataElements - Source XML invalid");
+            return 0;
+        }
+        DOMNode* pSource = pInput->GetRawDOM(Text(pIn, "SrcXPathQuery").c_str(), TRUE);
+        DOMNode* pTarget = pContainer->GetRawDOM(strQuery.c_str(), TRUE);
+        if (pSource == nullptr)
+            return 0;
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "MergeDataElements- Working with Root Element: %s",
+                     XMLDataWrapper::zelkStringFromXMLCh(pSource->getNodeName()).c_str());
+        if (pSource->getFirstChild() == nullptr)
+            return 0;
+
+        long nResult = 1;
+        bool bChanged = false;
+        for (DOMNode* pChild = pSource->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() != DOMNode::ELEMENT_NODE)
+                continue;
+            const zelkString strChild = XMLDataWrapper::zelkStringFromXMLCh(pChild->getNodeName());
+            zelkString strPath;
+            strPath.Format("%s/%s", strQuery.c_str(), strChild.c_str());
+            bool bCopied = false;
+            if (pContainer->NodeExists(strPath.c_str(), TRUE))
+            {
+                DOMNode* pOld = pContainer->GetRawDOM(strPath.c_str(), TRUE);
+                const zelkString strOld = pOld != nullptr ? XMLDataWrapper::zelkStringFromXMLCh(pOld->getNodeName()) : zelkString();
+                bCopied = pContainer->ReplaceRawNodeWithXML(pOld, pChild);
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "MergeDataElements- Replacing Element: %s -> %s", strOld.c_str(),
+                             strChild.c_str());
+            }
+            else
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "MergeDataElements- Appending Element: %s", strChild.c_str());
+                bCopied = pContainer->AppendXMLToRawNode(pTarget, pChild, true);
+            }
+            if (!bCopied)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_WARNING, "MergeDataElements - Error Copying %s: %s", strPath.c_str(),
+                             pContainer->GetLastError().c_str());
+                nResult = 0;
+            }
+            bChanged = bChanged || bCopied;
+        }
+        // Readers of the read-only copy see every change, not only while debug capture is on.
+        if (bChanged)
+            pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        if (nResult == 1 && CaptureSupport::GetEnableDebugCapture())
+            VerifyContainerNode(pThread, strName, strQuery, "MergeDataElements - Value after setting Storage Location :");
+        return nResult;
+    };
+    return DeclaredWorker("MergeDataElements",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"SrcXPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in MergeDataElements", run);
+}
+
+long UtilityWorkerBase::SetStorageCDATA(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetStorageCDATA- Thread: %s, Container: %s, XPath: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
+        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        if (pContainer == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Finding Data Storage Container: %s; Error = %s !!!",
+                         strName.c_str(), ContainerError(pThread, strName).c_str());
+            return 0;
+        }
+        // The wrapper's own node creation takes only "//" paths; the content form takes any.
+        if (!pContainer->NodeExists(strQuery.c_str(), TRUE))
+            pContainer->CreateDataContentNode(strQuery.c_str());
+        if (!pContainer->SetCDATAValue(strQuery.c_str(), Xml(pIn, "Input"), TRUE, false, false))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "CDATA Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
+                         strName.c_str(), strQuery.c_str(), pContainer->GetLastError().c_str());
+            return 0;
+        }
+        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        if (CaptureSupport::GetEnableDebugCapture())
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Value after setting Storage Location : %s",
+                         pContainer->GetStrDataContent(strQuery.c_str()).c_str());
+        return 1;
+    };
+    return DeclaredWorker("SetStorageCDATA",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetStorageCDATA", run);
+}
+
+long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strName = Text(pIn, "ContainerName");
+        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+        if (pThread == nullptr)
+            return 0;
+        if (Flag(pIn, "ActiveList"))
+        {
+            if (pThread->RemoveListContainer(strName.c_str()))
+                return 1;
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot remove Container: Container=%s -- Container not found!!!",
+                         strName.c_str());
+            return 0;
+        }
+        if (!pThread->RemoveContainer(strName.c_str()))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot remove Container: Container=%s!!!", strName.c_str());
+            return 0;
+        }
+        // A copy left behind would keep answering readers for a container that is gone.
+        pThread->RemoveReadOnlyContainer(strName.c_str());
+        return 1;
+    };
+    return DeclaredWorker("RemoveContainer",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool},
+                           {"ActiveList", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in RemoveContainer", run);
+}
+
+// ---- Copies into a container ----
+
+long UtilityWorkerBase::CopyStorageData(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strInput = Text(pIn, "Input");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s, Value: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strInput.c_str());
+        if (!pThread->SetContainerStringValue(strName.c_str(), strQuery.c_str(), strInput.c_str()))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Container String Value: %s-%s; Error = %s",
+                         strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+            return 0;
+        }
+        if (CaptureSupport::GetEnableDebugCapture())
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
+                         pThread->GetContainerStringValue(strName.c_str(), strQuery.c_str()).c_str());
+        return 1;
+    };
+    return DeclaredWorker("CopyStorageData",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "Unknown Exception in Copy Storage Data", run);
+}
+
+long UtilityWorkerBase::CopyStorageNode(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
+        if (!pThread->SetContainerXMLValue(strName.c_str(), strQuery.c_str(), Xml(pIn, "Input"),
+                                           Flag(pIn, "UseTargetName")))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!",
+                         strQuery.c_str(), ContainerError(pThread, strName).c_str());
+            return 0;
+        }
+        if (CaptureSupport::GetEnableDebugCapture())
+            return VerifyContainerNode(pThread, strName, strQuery, "Value after setting Storage Location :") ? 1 : 0;
+        const zelkString strError = ContainerError(pThread, strName);
+        if (strError.empty())
+            return 1;
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!", strQuery.c_str(),
+                     strError.c_str());
+        return 0;
+    };
+    return DeclaredWorker("CopyStorageNode",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcXMLDataPtr},
+                           {"RootNode", ParameterList::dcBool},
+                           {"UseTargetName", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in CopyStorageNode", run);
+}
+
+long UtilityWorkerBase::CopyMultipleStorageData(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strSubQuery = Text(pIn, "SubQuery");
+        const zelkString strInput = Text(pIn, "Input");
+        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+        if (pThread == nullptr)
+            return 0;
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "CopyMultipleStorageData- Thread: %s, Container: %s, XPath: %s, SubQuery:%s, Value: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strSubQuery.c_str(),
+                     strInput.c_str());
+        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        if (pContainer == nullptr || !pContainer->LoadNodeList(strQuery.c_str(), TRUE))
+            return 0;
+        long nResult = 1;
+        const int nTotal = pContainer->GetNodeListlength();
+        int nUpdated = 0;
+        for (int i = 0; i < pContainer->GetNodeListlength(); ++i)
+        {
+            bool bSet = false;
+            if (!strSubQuery.empty())
+            {
+                if (!pContainer->SetActiveNodeFromListItem(i))
+                    continue;
+                bSet = pContainer->SetDataStr(strSubQuery.c_str(), strInput.c_str(), FALSE);
+            }
+            else
+            {
+                DOMNode* pNode = pContainer->GetListItemNode(i);
+                if (pNode == nullptr)
+                    continue;
+                bSet = pContainer->UpdateRawNode(pNode, strInput.c_str());
+            }
+            if (bSet)
+                ++nUpdated;
+            else
+                nResult = 0;
+        }
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "CopyMultipleStorageData- Updated %d of %d elements", nUpdated, nTotal);
+        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        return nResult;
+    };
+    return DeclaredWorker("CopyMultipleStorageData",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"SubQuery", ParameterList::dcString},
+                           {"Input", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "Unknown Exception in Copy Multiple Storage Data", run);
+}
+
+// ---- Files ----
+
+XMLDataWrapper* UtilityWorkerBase::NewFileDocument(const zelkString& strPath, bool& bLoaded)
+{
+    bLoaded = false;
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    XMLDataWrapper* pFile = pFactory != nullptr ? pFactory->GetNewXMLDataWrapper() : nullptr;
+    if (pFile != nullptr)
+        bLoaded = pFile->Load(strPath.c_str()) == 1;
+    return pFile;
+}
+
+long UtilityWorkerBase::StoreInFile(XMLDataWrapper* pFile, const zelkString& strPath, const zelkString& strFileQuery,
+                                    const zelkString& strXML)
+{
+    if (!pFile->SetDataXML(strFileQuery.c_str(), strXML.c_str(), false, TRUE))
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error setting XpathFile=%s, inside File =%s, Error=%s !!! ",
+                     strFileQuery.c_str(), strPath.c_str(), pFile->GetLastError().c_str());
+        return 0;
+    }
+    return pFile->SaveContents(strPath.c_str()) ? 1 : 0;
+}
+
+long UtilityWorkerBase::SetDataXMLFromFile(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strPath = Text(pIn, "FilePath");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetDataXMLFromFile- Thread: %s, Container: %s, XPath: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
+        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        bool bLoaded = false;
+        OwnedXML pFile(NewFileDocument(strPath, bLoaded));
+        if (!bLoaded || pContainer == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "Error loading XMLDataWrapperObject from File: %s, Error = %s or loading target container = %s, Error = %s",
+                         strPath.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "", strName.c_str(),
+                         pContainer != nullptr ? pContainer->GetLastError().c_str() : "");
+            return 0;
+        }
+        if (!pContainer->SetDataXML(strQuery.c_str(), pFile.get(), false, TRUE))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "CDATA Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
+                         strName.c_str(), strQuery.c_str(), pContainer->GetLastError().c_str());
+            return 0;
+        }
+        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        const zelkString strStored = pContainer->GetContainedXML(strQuery.c_str(), TRUE, false);
+        if (strStored.empty())
+            WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Error retrieving XpathQuery : %s , Error = %s", strQuery.c_str(),
+                         pContainer->GetLastError().c_str());
+        else if (CaptureSupport::GetEnableDebugCapture())
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Value after setting Storage Location : %s", strStored.c_str());
+        return 1;
+    };
+    return DeclaredWorker("SetDataXMLFromFile",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"FilePath", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in SetDataXMLFromFile", run);
+}
+
+long UtilityWorkerBase::WriteDataXMLToFile(ParameterList* pIn, bool bValidate)
+{
+    // Answers whether the file was written; the container node is always read from the
+    // document root.
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        if (pThread == nullptr)
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        const zelkString strPath = Text(pIn, "FilePath");
+        const zelkString strFileQuery = Text(pIn, "XPathQueryFile");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "WriteDataXMLToFile- Thread: %s, Container: %s, XPath: %s XPathFile: %s",
+                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strFileQuery.c_str());
+        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        bool bLoaded = false;
+        OwnedXML pFile(pContainer != nullptr ? NewFileDocument(strPath, bLoaded) : nullptr);
+        if (pContainer != nullptr && pFile != nullptr && bLoaded)
+        {
+            const zelkString strXML = pContainer->GetContainedXML(strQuery.c_str(), TRUE, false);
+            if (strXML.empty())
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_WARNING, "XML not found in Container-%s XPath-%s; Error = %s !!! ",
+                             strName.c_str(), strQuery.c_str(), pContainer->GetLastError().c_str());
+                return 0;
+            }
+            pThread->ResetReadOnlyStorageContainer(strName.c_str());
+            return StoreInFile(pFile.get(), strPath, strFileQuery, strXML);
+        }
+        DOMNode* pNode = pContainer != nullptr ? pContainer->RetrieveNode(strQuery.c_str(), TRUE, true) : nullptr;
+        if (pFile == nullptr || pNode == nullptr || pFile->LoadFromDOM(pNode) != 1)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                         "Error loading XMLDataWrapperObject from File: %s, Error = %s or loading source container = %s, Error = %s",
+                         strPath.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "", strName.c_str(),
+                         pContainer != nullptr ? pContainer->GetLastError().c_str() : "");
+            return 0;
+        }
+        return pFile->SaveContents(strPath.c_str()) ? 1 : 0;
+    };
+    return DeclaredWorker("WriteDataXMLToFile",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"XPathQuery", ParameterList::dcString},
+                           {"FilePath", ParameterList::dcString},
+                           {"XPathQueryFile", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in WriteDataXMLToFile", run);
+}
+
+long UtilityWorkerBase::PersistStorageContainer(ParameterList* pIn, bool bValidate)
+{
+    const auto run = [&]() -> long
+    {
+        if (!PreProcessorLookUp("PersistStorageContainer", {{"ContainerName", ParameterList::dcString}}, pIn, true) ||
+            !PreProcessorLookUp("PersistStorageContainer",
+                                {{"ListType", ParameterList::dcBool}, {"RootNode", ParameterList::dcBool}}, pIn, false))
+            return 0;
+        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strOverride = Text(pIn, "OverrideContainerName");
+        const zelkString strPath = Text(pIn, "FilePath");
+        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+        if (pThread == nullptr)
+            return 0;
+        if (Flag(pIn, "ListType"))
+        {
+            StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+            if (pList == nullptr)
+            {
+                WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Container List Not Found: Container=%s", strName.c_str());
+                return 0;
+            }
+            // A database-backed list writes no file; saying it did would be a false success.
+            if (dynamic_cast<DBStorageList*>(pList) != nullptr)
+                return 0;
+            return pList->PersistContents(strPath, strOverride) ? 1 : 0;
+        }
+        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, false);
+        if (pContainer == nullptr)
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Container List Not Found: Container=%s", strName.c_str());
+            return 0;
+        }
+        OwnedXML pCopy;
+        XMLDataWrapper* pSaved = pContainer;
+        if (!strOverride.empty())
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Overriding container name: %s", strOverride.c_str());
+            pCopy.reset(pContainer->Clone(strOverride.c_str()));
+            pSaved = pCopy.get();
+            if (pSaved == nullptr)
+                return 0;
+        }
+        const zelkString strFile = !strPath.empty() ? strPath : pSaved->GetSourceFile();
+        if (strFile.empty())
+            return 0;
+        if (!pSaved->SaveContents(strFile.c_str()))
+        {
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Save Container Failed: %s", pSaved->GetLastError().c_str());
+            return 0;
+        }
+        return 1;
+    };
+    return DeclaredWorker("PersistStorageContainer",
+                          {{"ContainerName", ParameterList::dcString},
+                           {"ListType", ParameterList::dcBool},
+                           {"OverrideContainerName", ParameterList::dcString},
+                           {"RootNode", ParameterList::dcBool},
+                           {"FilePath", ParameterList::dcString}},
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                          "UnhandledException in PersistStorageContainer", run);
+}
