@@ -278,7 +278,8 @@ protected:
 
 private:
     bool m_bWaitingOnShutdownResponse;
-    std::int32_t m_iShutdownDelayCount;
+    // Raised by the thread itself, read by others waiting on its shut-down.
+    std::atomic<std::int32_t> m_iShutdownDelayCount;
 
 public:
     // The thread's inbox; named after the thread when it is started.

@@ -381,17 +381,29 @@ void DocumentManager::ProcessTemplateLine(const zelkString& strLine)
 template <class Support>
 void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, bool bClearAll)
 {
-    AutoLock<SyncMutex> lock(&pool);
-    std::vector<Support*>& vPool = pool;
-    size_t i = 0;
-    while (i < vPool.size())
+    // Taken out of the pool under its lock, deleted after it: deleting a support's wrapper
+    // takes the wrapper's own locks, which wrapper code holds while it attaches a support.
+    std::vector<Support*> vGone;
     {
-        Support* pSupport = vPool[i];
-        if (pSupport == nullptr || (!bClearAll && !pSupport->CanDelete()))
+        AutoLock<SyncMutex> lock(&pool);
+        std::vector<Support*>& vPool = pool;
+        size_t i = 0;
+        while (i < vPool.size())
         {
-            ++i;
-            continue;
+            Support* pSupport = vPool[i];
+            if (pSupport == nullptr || (!bClearAll && !pSupport->CanDelete()))
+            {
+                ++i;
+                continue;
+            }
+            vGone.push_back(pSupport);
+            vPool.erase(vPool.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        if (bClearAll)
+            vPool.clear();
+    }
+    for (Support* pSupport : vGone)
+    {
         try
         {
             XMLDataWrapper* pParent = pSupport->GetParent();
@@ -408,18 +420,7 @@ void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& po
         catch (...)
         {
         }
-        if (bClearAll)
-        {
-            vPool[i] = nullptr;
-            ++i;
-        }
-        else
-        {
-            vPool.erase(vPool.begin() + static_cast<std::ptrdiff_t>(i));
-        }
     }
-    if (bClearAll)
-        vPool.clear();
 }
 
 void DocumentManager::ClearMemoryWorkers(bool bClearAll, bool bDebug)

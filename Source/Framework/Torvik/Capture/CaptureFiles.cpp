@@ -273,7 +273,21 @@ void CaptureThread::FlushWritesPendingToFile(bool bCloseFile, bool bExtract)
 
 void CaptureThread::ResetFilePointers(bool bResetTransaction)
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_CaptureMutex);
+    std::vector<zelkString> vNewFiles;
+    {
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_CaptureMutex);
+        ResetFilesLocked(bResetTransaction);
+        vNewFiles.swap(m_filesToPersist);
+    }
+    // The persisted list is thread storage, whose lock is held while the thread logs; it is
+    // written only after the capture lock is released, so the two are never taken the
+    // other way round.
+    for (const zelkString& strFile : vNewFiles)
+        AddFileToPersistedList(strFile);
+}
+
+void CaptureThread::ResetFilesLocked(bool bResetTransaction)
+{
     for (auto& entry : m_files)
     {
         CaptureFileStats* pStats = entry.second;
@@ -343,7 +357,7 @@ void CaptureThread::ProcessFilesWithRollover(CaptureFileStats* pStats, bool bRes
             return;
         m_filesCumulativeTransactions.push_back(pStats->strResolvedFileName);
     }
-    AddFileToPersistedList(pStats->strResolvedFileName);
+    m_filesToPersist.push_back(pStats->strResolvedFileName);
 }
 
 void CaptureThread::OpenForAppend(CaptureFileStats* pStats)

@@ -95,6 +95,8 @@ public:
     virtual void ProcessFilesWithRollover(CaptureFileStats* pStats, bool bResetTransaction);
     // The rollover pass over all files.
     virtual void ResetFilePointers(bool bResetTransaction);
+    // The pass of ResetFilePointers over the files; the caller holds the capture lock.
+    void ResetFilesLocked(bool bResetTransaction);
 
     // Copies the capture files of the current and/or previous transaction (and always the
     // cumulative ones) into a new folder of ..\Extract, runs the packaging script and
@@ -132,6 +134,8 @@ protected:
     std::vector<zelkString> m_filesInCurrentTransaction;
     std::vector<zelkString> m_filesInPreviousTransaction;
     std::vector<zelkString> m_filesCumulativeTransactions;
+    // Files opened under the capture lock, for the persisted list once it is released.
+    std::vector<zelkString> m_filesToPersist;
     bool m_bTakeExtractAtEndTransaction;
     ZelkQuor::SyncMutex m_lock;
     int m_extract_id;

@@ -4,7 +4,8 @@
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
 
-SystemFactoryConfig::SystemFactoryConfig() : m_pFactoryConfigType(false), m_SyncLock(new SyncMutex())
+SystemFactoryConfig::SystemFactoryConfig()
+    : m_pFactoryConfigType(new FactoryConfigType(false)), m_SyncLock(new SyncMutex())
 {
 }
 
@@ -14,9 +15,12 @@ SystemFactoryConfig::~SystemFactoryConfig()
 
 bool SystemFactoryConfig::Initialize(const zelkString& sConfigName)
 {
+    std::unique_ptr<FactoryConfigType> pLoaded(new FactoryConfigType(false));
+    pLoaded->InitializeConfig(sConfigName.c_str(), nullptr);
+    const bool bValid = pLoaded->Valid();
     AutoLock<SyncMutex> lock(m_SyncLock.get());
-    m_pFactoryConfigType.InitializeConfig(sConfigName.c_str(), nullptr);
-    return m_pFactoryConfigType.Valid();
+    m_pFactoryConfigType.swap(pLoaded);
+    return bValid;
 }
 
 bool SystemFactoryConfig::GetFactoryConfigData(const zelkString& strName, zelkString& strClassFactoryMethod,
@@ -25,7 +29,7 @@ bool SystemFactoryConfig::GetFactoryConfigData(const zelkString& strName, zelkSt
     AutoLock<SyncMutex> lock(m_SyncLock.get());
     try
     {
-        FactoryType* pFactory = m_pFactoryConfigType.Valid() ? m_pFactoryConfigType.GetFactory(strName) : nullptr;
+        FactoryType* pFactory = m_pFactoryConfigType->Valid() ? m_pFactoryConfigType->GetFactory(strName) : nullptr;
         if (pFactory == nullptr)
             return false;
         strClassFactoryMethod = pFactory->GetComponentClassFactory();

@@ -3,7 +3,9 @@
 // it. Installed with FactoryBase::SetFactoryConfigBase, which then owns it.
 //
 // Locking: one lock serialises lookups, from any thread that loads a factory, with each
-// other and with Initialize.
+// other and with the swap at the end of Initialize. The document is loaded outside the
+// lock: loading asks for factories, and a factory load holds the pool lock while it looks
+// here, so loading under this lock would order the two locks both ways.
 #pragma once
 
 #include <memory>
@@ -26,7 +28,7 @@ public:
     virtual bool Initialize(const zelkString& sConfigName);
 
 protected:
-    FactoryConfigType m_pFactoryConfigType;
+    std::unique_ptr<FactoryConfigType> m_pFactoryConfigType;
     std::unique_ptr<ZelkQuor::SyncMutex> m_SyncLock;
 
 private:

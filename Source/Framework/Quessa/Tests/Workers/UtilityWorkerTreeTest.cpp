@@ -27,6 +27,8 @@ protected:
         StateClientTest::SetUp();
         m_pClient = StartClient("LoadConfigTimer.xml");
         ASSERT_NE(nullptr, m_pClient);
+        // The client loads its table on its own thread; the calls below come from this one.
+        Post(m_pClient, {});
         m_pTop = Find("Top");
         ASSERT_NE(nullptr, m_pTop);
         m_pTop->SetOnEvent([this](RecordingThread&, EventPacket& evt) { Record(evt); });
