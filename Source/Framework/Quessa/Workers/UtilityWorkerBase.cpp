@@ -56,6 +56,7 @@ const WorkerName kWorkerFunctions[] = {
     {"SendLocalThreadMessage", &UtilityWorkerBase::SendLocalThreadMessage},
     {"ForwardThreadMessage", &UtilityWorkerBase::ForwardThreadMessage},
     {"IssueDBRequest", &UtilityWorkerBase::IssueDBRequest},
+    {"UpdateCashMachineActivityReportData", &UtilityWorkerBase::UpdateCashMachineActivityReportData},
     {"CopyMultipleStorageData", &UtilityWorkerBase::CopyMultipleStorageData},
     {"SendSystemsManagementLoggingPacket", &UtilityWorkerBase::SendSystemsManagementLoggingPacket},
     {"GotoStateFromValueMatch", &UtilityWorkerBase::GotoStateFromValueMatch},

@@ -147,6 +147,9 @@ public:
     virtual long SetXMLDataUsingCommTransform(ParameterList* pIn, bool bValidate);
     virtual zelkString GetSerializedXMLData(ParameterList* pIn, bool bValidate);
 
+    // ---- Cash machine activity record ----
+    virtual long UpdateCashMachineActivityReportData(ParameterList* pIn, bool bValidate);
+
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
     // the thread that bRootNode chooses; under strQuery, before strReference when that is
@@ -301,4 +304,18 @@ private:
     // The looked-up target parameters of the two transform workers, szTemplate (when not
     // null) before "ReferenceXPath".
     bool TransformTargetFound(LPCTSTR szFunction, ParameterList* pIn, LPCTSTR szTemplate);
+
+    // A copy (owned by the caller) of the snapshot that the three named parameters give, for
+    // the cash activity record; null after the warning when there is none.
+    XMLDataWrapper* CashSnapshot(ParameterList* pIn, LPCTSTR szContainer, LPCTSTR szRootNode, LPCTSTR szQuery);
+    // Compares the "Entry" rows of the two snapshots and appends a record for each change;
+    // nResult becomes 2 when the first has no row list, 0 on a failure.
+    void CompareCashSnapshots(ParameterList* pIn, XMLDataWrapper* pList1, XMLDataWrapper* pList2,
+                              XMLDataWrapper* pRecord, long& nResult);
+    // Builds one record in the reused pRecord, the action text taken from szAction, and
+    // appends it to the target of pIn; false after its warning.
+    bool AppendCashRecord(ParameterList* pIn, XMLDataWrapper* pRecord, int nDenomination, long nCount, long nReject,
+                          LPCTSTR szAction);
+    // Loads the record's element with one child element per value, in the record's order.
+    static bool FillCashRecord(XMLDataWrapper* pRecord, const std::vector<zelkString>& vValues);
 };
