@@ -149,6 +149,12 @@ public:
 
     // ---- Cash machine activity record ----
     virtual long UpdateCashMachineActivityReportData(ParameterList* pIn, bool bValidate);
+    // ---- Value-list copying and value comparisons ----
+    virtual long CompareValues(ParameterList* pIn, bool bValidate);
+    // The "ValueList" document stays the caller's; its node list and active node change.
+    virtual long CompareValueList(ParameterList* pIn, bool bValidate);
+    // The "ValueList" document stays the caller's; its node list and active node change.
+    virtual long CopyValueList(ParameterList* pIn, bool bValidate);
 
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
@@ -318,4 +324,24 @@ private:
                           LPCTSTR szAction);
     // Loads the record's element with one child element per value, in the record's order.
     static bool FillCashRecord(XMLDataWrapper* pRecord, const std::vector<zelkString>& vValues);
+    // ---- Value-list copying and value comparisons ----
+    // One instruction of CopyValueList as its Copy element gives it, with the value read and
+    // the source document it owns (defined beside the worker).
+    struct CopyInstruction;
+    // Reads the instruction at the active node of pList; false, after a warning, when its
+    // target is incomplete.
+    bool ReadCopyInstruction(XMLDataWrapper* pList, CopyInstruction& copy);
+    // The value (or, for an XML copy, the document) from a container or an active list.
+    void ReadCopySource(CopyInstruction& copy);
+    // Removes the target of an instruction whose value is empty.
+    void RemoveCopyTarget(CopyInstruction& copy);
+    // Writes the value; true when the instruction counts as written.
+    bool WriteCopyToList(CopyInstruction& copy);
+    bool WriteCopyToContainer(CopyInstruction& copy);
+    // Where one value of a CompareValueList entry comes from (defined beside the worker).
+    struct ComparedSource;
+    // The value to compare: the literal, or what the source names on pDefault or the root
+    // thread; strDebug labels the warning for a source without a container.
+    zelkString ResolveComparedValue(const ComparedSource& source, ThreadBase* pDefault,
+                                    const zelkString& strSourceContainer, const zelkString& strDebug);
 };
