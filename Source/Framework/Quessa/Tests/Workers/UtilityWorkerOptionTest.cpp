@@ -367,6 +367,13 @@ TEST_F(UtilityWorkerOptionTest, TheTreesContainersAndTheOptionValuesAreDumpedByT
     for (const auto& entry : std::filesystem::directory_iterator(dumps))
         EXPECT_EQ(0u, entry.path().filename().string().rfind("dump_", 0)) << entry.path();
 
+    // The empty format names the lane's capture folder; here that of the test's own tree.
+    ASSERT_TRUE(std::filesystem::equivalent(m_root / "Bin", std::filesystem::current_path()));
+    EXPECT_EQ(1, dump("", false, &strOut));
+    EXPECT_NE(std::string::npos, ReadFile(m_root / "Capture" / "capture_Box.xml").find("<Total>12</Total>"));
+    EXPECT_NE(std::string::npos,
+              ReadFile(m_root / "Capture" / "capture_PersonalizationsConfig.xml").find("<BehavioralConfigValues"));
+
     ParameterList none;
     EXPECT_EQ(0, Run("DumpAllThreadContainers", none, &strOut));
     EXPECT_TRUE(HasLine(strOut, {"Invalid Parameters specified for DumpAllThreadContainers.  Error = Input parameters "

@@ -122,6 +122,16 @@ TEST_F(UtilityWorkerLoaderTest, AProcessIsAliveByTheLoadersAnswerInBothModes)
     }
 }
 
+TEST_F(UtilityWorkerProcessTest, WithoutALoaderTheProcessFunctionsAnswerAsItsStubsWould)
+{
+    ASSERT_EQ(nullptr, FrameworkLoader::GetFrameworkLoader());
+    ParameterList both = StopParams("..\\Bin\\Helper", "Helper Console");
+    EXPECT_EQ(1, Run("StopConsoleProcess", both));
+    ParameterList named;
+    named.Add("..\\Bin\\Helper", "ProcessName");
+    EXPECT_EQ(1, Run("CheckIfProcessAlive", named));
+}
+
 TEST_F(UtilityWorkerProcessTest, EnvironmentVariablesAreReadInBothModes)
 {
     ASSERT_EQ(0, setenv("LANE_WORKER_TEST_VALUE", "lane 7", 1));
