@@ -78,6 +78,7 @@ const WorkerName kWorkerFunctions[] = {
     {"AppendStorageNode", &UtilityWorkerBase::AppendStorageNode},
     {"AppendStorageData", &UtilityWorkerBase::AppendStorageData},
     {"SetEventPacketData", &UtilityWorkerBase::SetEventPacketData},
+    {"WriteAppSetting", &UtilityWorkerBase::WriteAppSetting},
     {"SetEventPacketNode", &UtilityWorkerBase::SetEventPacketNode},
     {"RefreshStorageContainer", &UtilityWorkerBase::RefreshStorageContainer},
     {"RemoveContainer", &UtilityWorkerBase::RemoveContainer},
@@ -105,17 +106,25 @@ const WorkerName kWorkerFunctions[] = {
     {"ExitActionItemsLoop", &UtilityWorkerBase::ExitActionItemsLoop},
     {"SetXMLDataUsingCommTransform", &UtilityWorkerBase::SetXMLDataUsingCommTransform},
     {"SetXMLDataUsingDataTransform", &UtilityWorkerBase::SetXMLDataUsingDataTransform},
+    {"UpdateRuntimeOptionString", &UtilityWorkerBase::UpdateRuntimeOptionString},
+    {"UpdateRuntimeOptionXML", &UtilityWorkerBase::UpdateRuntimeOptionXML},
     {"BroadcastMessage", &UtilityWorkerBase::BroadcastMessage},
     {"GetListSizeNumber", &UtilityWorkerBase::GetListSizeNumber},
     {"DoActionListLoop", &UtilityWorkerBase::DoActionListLoop},
     {"QueueStateEvent", &UtilityWorkerBase::QueueStateEvent},
     {"DeQueueStateEvent", &UtilityWorkerBase::DeQueueStateEvent},
+    {"ReleaseOptionValue", &UtilityWorkerBase::ReleaseOptionValue},
     {"RegisterPermanentHandler", &UtilityWorkerBase::RegisterPermanentHandler},
+    {"DumpAllThreadContainers", &UtilityWorkerBase::DumpAllThreadContainers},
+    {"RefreshAllThreadContainers", &UtilityWorkerBase::RefreshAllThreadContainers},
     {"SetThreadPriority", &UtilityWorkerBase::SetThreadPriority},
     {"MergeDataElements", &UtilityWorkerBase::MergeDataElements},
     {"SetEventPacketProperty", &UtilityWorkerBase::SetEventPacketProperty},
     {"StartConsoleProcess", &UtilityWorkerBase::StartConsoleProcess},
+    {"StopConsoleProcess", &UtilityWorkerBase::StopConsoleProcess},
+    {"CheckIfProcessAlive", &UtilityWorkerBase::CheckIfProcessAlive},
     {"WriteMessageToFile", &UtilityWorkerBase::WriteMessageToFile},
+    {"DeleteFile", &UtilityWorkerBase::DeleteFile},
 };
 
 // The pre-processors in the order of the lane's name table.
@@ -123,6 +132,7 @@ const PreProcessorName kPreProcessors[] = {
     {"GetLastTrigger", &UtilityWorkerBase::GetLastTrigger},
     {"GetEventProperty", &UtilityWorkerBase::GetEventProperty},
     {"CallPreProcessor", &UtilityWorkerBase::CallPreProcessor},
+    {"GetOptionValue", &UtilityWorkerBase::GetOptionValue},
     {"NodeExists", &UtilityWorkerBase::NodeExists},
     {"GetCurrentState", &UtilityWorkerBase::GetCurrentState},
     {"GetActionListInput", &UtilityWorkerBase::GetActionListInput},
@@ -137,7 +147,9 @@ const PreProcessorName kPreProcessors[] = {
     {"GetEventTriggeredAction", &UtilityWorkerBase::GetEventTriggeredAction},
     {"GetStateStacked", &UtilityWorkerBase::GetStateStacked},
     {"GetNodeAttributeQuery", &UtilityWorkerBase::GetNodeAttributeQuery},
+    {"GetTranslatedText", &UtilityWorkerBase::GetTranslatedText},
     {"GetStackedStateName", &UtilityWorkerBase::GetStackedStateName},
+    {"GetEnvVariable", &UtilityWorkerBase::GetEnvVariable},
 };
 
 const char kLocalThread[] = "LOCAL-THREAD";

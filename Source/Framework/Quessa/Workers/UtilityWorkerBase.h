@@ -155,6 +155,30 @@ public:
     virtual long CompareValueList(ParameterList* pIn, bool bValidate);
     // The "ValueList" document stays the caller's; its node list and active node change.
     virtual long CopyValueList(ParameterList* pIn, bool bValidate);
+    // ---- Processes, environment, files, options, translation and container dumps ----
+    virtual long StopConsoleProcess(ParameterList* pIn, bool bValidate);
+    virtual long CheckIfProcessAlive(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetEnvVariable(ParameterList* pIn, bool bValidate);
+    virtual long DeleteFile(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetOptionValue(ParameterList* pIn, bool bValidate);
+    virtual long UpdateRuntimeOptionString(ParameterList* pIn, bool bValidate);
+    virtual long UpdateRuntimeOptionXML(ParameterList* pIn, bool bValidate);
+    virtual long ReleaseOptionValue(ParameterList* pIn, bool bValidate);
+    virtual long WriteAppSetting(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetTranslatedText(ParameterList* pIn, bool bValidate);
+    virtual long DumpAllThreadContainers(ParameterList* pIn, bool bValidate);
+    virtual long RefreshAllThreadContainers(ParameterList* pIn, bool bValidate);
+
+    // Saves the containers of pThread (not owned) and of every thread below it, on the
+    // calling thread, by the path format strFormat (one "%s" for the container's name);
+    // the answer of the last subtree saved.
+    virtual bool LocalDumpAllThreadContainers(ThreadBase* pThread, const zelkString& strFormat);
+    // Refreshes the containers of pThread (not owned) and of every thread below it on the
+    // calling thread, instead of asking each thread to do it on its own loop.
+    virtual bool LocalRefreshAllThreadContainers(ThreadBase* pThread);
+    // Writes the option store's values, when it is the loader's store, to the file that
+    // strFormat names for "PersonalizationsConfig".
+    virtual void DumpPersonalizations(const zelkString& strFormat);
 
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
@@ -344,4 +368,7 @@ private:
     // thread; strDebug labels the warning for a source without a container.
     zelkString ResolveComparedValue(const ComparedSource& source, ThreadBase* pDefault,
                                     const zelkString& strSourceContainer, const zelkString& strDebug);
+    // "ProcessName" and "ProcessConsoleTitle" of the console-process functions; false,
+    // after the warning, when either is empty.
+    bool ConsoleProcessNamed(ParameterList* pIn, zelkString& strName, zelkString& strTitle);
 };

@@ -426,13 +426,10 @@ long UtilityWorkerBase::StartConsoleProcess(ParameterList* pIn, bool bValidate)
             return 0;
         if (bValidate)
             return 1;
-        const zelkString strName = Text(pIn, "ProcessName");
-        const zelkString strTitle = Text(pIn, "ProcessConsoleTitle");
-        if (strName.empty() || strTitle.empty())
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Process Name and Console Title must be given!");
+        zelkString strName;
+        zelkString strTitle;
+        if (!ConsoleProcessNamed(pIn, strName, strTitle))
             return 0;
-        }
         if (FrameworkLoader* pLoader = FrameworkLoader::GetFrameworkLoader())
             pLoader->StartNewConsoleProcess(strName, strTitle);
         nResult = 1;
