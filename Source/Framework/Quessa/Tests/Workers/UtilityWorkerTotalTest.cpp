@@ -3,10 +3,13 @@
 // the locale of the call.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StorageWorkerFixture.h"
@@ -112,6 +115,56 @@ TEST_F(UtilityWorkerTotalTest, DecimalTotalsFollowTheLocaleOfTheCallWithoutChang
     EXPECT_EQ("5", Pre("GetCompoundTotal", Compound("MULTIPLY", "INT", "0407")));
     EXPECT_EQ("4", Pre("GetCompoundTotal", Compound("MULTIPLY", "INT", "0409")));
     EXPECT_EQ(strBefore, std::setlocale(LC_ALL, nullptr));
+}
+
+TEST_F(UtilityWorkerTotalTest, TwoThreadsTotalInTheirOwnLocalesAtOnce)
+{
+    // Each thread reads and writes its own list in its own locale; neither may see the
+    // other's separators.
+    struct Lane
+    {
+        const char* szLocale;
+        const char* szList;
+        const char* szPrice;
+        const char* szTotal;
+    };
+    const std::vector<Lane> lanes = {{"0409", "US", "1,000.25", "3,000.75"}, {"0407", "DE", "1.000,25", "3.000,75"}};
+    std::vector<std::unique_ptr<UtilityWorkerBase>> workers;
+    for (const Lane& lane : lanes)
+    {
+        StorageListBase* pList = m_pTop->GetListContainer(lane.szList, true);
+        ASSERT_TRUE(pList->SetXMLValue(
+            "1", Document((std::string("<L><Q>3</Q><P>") + lane.szPrice + "</P></L>").c_str()), ""));
+        workers.emplace_back(new UtilityWorkerBase(m_pClient, "Tests", lane.szList));
+    }
+    std::atomic<int> nReady(0);
+    std::vector<int> vWrong(lanes.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t n = 0; n < lanes.size(); ++n)
+    {
+        threads.emplace_back([&, n]
+        {
+            ++nReady;
+            while (nReady.load() < static_cast<int>(lanes.size()))
+                std::this_thread::yield();
+            for (int i = 0; i < 100; ++i)
+            {
+                ParameterList params;
+                AddWorkerParams(params, {{"ContainerName", 's', lanes[n].szList}, {"XPathQuery", 's', ""},
+                                         {"RootNode", 'b', "true"},              {"SubQuery1", 's', "/L/Q"},
+                                         {"SubQuery2", 's', "/L/P"},             {"DataType", 's', "DOUBLE"},
+                                         {"Operation", 's', "MULTIPLY"},         {"ABS", 'b', "false"},
+                                         {"LocaleID", 's', lanes[n].szLocale},   {"UseSystemNumericFormat", 'b', "false"}});
+                if (std::string(workers[n]->InvokePreProcessorMethod("GetCompoundTotal", &params, false)) !=
+                    lanes[n].szTotal)
+                    ++vWrong[n];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, vWrong[0]);
+    EXPECT_EQ(0, vWrong[1]);
 }
 
 TEST_F(UtilityWorkerTotalTest, IntegerTotalsTruncateTowardZeroAndAbsTakesTheOperandsOnly)
