@@ -92,8 +92,8 @@ public:
     // Local time as "%Y-%m-%d %H:%M:%S" and ".%03d" milliseconds.
     static zelkString GetStrValue(const timeb& tVal);
     static zelkString GetDateStrValue(const timeb& tVal, bool bIncludeMilliseconds);
-    // A duration as [hh:]mm:ss[.mmm], with the time separator of sLocale. Building the
-    // locale object sets the process locale to sLocale (see CNLS).
+    // A duration as [hh:]mm:ss[.mmm], with the time separator of sLocale. The locale
+    // object is thread-scoped: the process locale stays as it is (see CNLS).
     static zelkString GetTimeStrValue(LONG milliseconds, bool bIncludeMilliseconds,
                                       zelkString sLocale);
 

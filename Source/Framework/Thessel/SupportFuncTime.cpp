@@ -129,7 +129,7 @@ zelkString SupportFunc::GetDateStrValue(const timeb& tVal, bool bIncludeMillisec
 zelkString SupportFunc::GetTimeStrValue(LONG milliseconds, bool bIncludeMilliseconds,
                                         zelkString sLocale)
 {
-    CNLS nls(sLocale.c_str());
+    CNLS nls(sLocale.c_str(), CNLS::ThreadScope);
     const zelkString strSeparator = nls.GetTimeSeparator();
 
     const int nHours = milliseconds / 3600000;

@@ -322,6 +322,16 @@ CNLS* ThesselFactory::GetNewCNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat)
     return new CNLS(szLocale, szNumberFormat);
 }
 
+CNLS* ThesselFactory::GetNewThreadCNLS(LPCTSTR szLocale)
+{
+    return new CNLS(szLocale, CNLS::ThreadScope);
+}
+
+CNLS* ThesselFactory::GetNewThreadCNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat)
+{
+    return new CNLS(szLocale, szNumberFormat, CNLS::ThreadScope);
+}
+
 ThesselFactory* ThesselFactory::GetThesselFactory()
 {
     return FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");

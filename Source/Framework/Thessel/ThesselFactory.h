@@ -174,6 +174,10 @@ public:
     virtual CNLS* GetNewCNLS(bool bNoInit);
     virtual CNLS* GetNewCNLS(LPCTSTR szLocale);
     virtual CNLS* GetNewCNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat);
+    // The locale applies to the calling thread only while the object lives; delete it on
+    // that thread (see CNLS).
+    virtual CNLS* GetNewThreadCNLS(LPCTSTR szLocale);
+    virtual CNLS* GetNewThreadCNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat);
 
     // The factory named "ThesselFactory", owned by the factory pool; looked up anew on
     // every call. Any thread.

@@ -99,7 +99,8 @@ CNLS::CNLS() : CNLS(true)
 CNLS::CNLS(bool bNoInit)
     : m_szDecimal(), m_szDateFormat(), m_szTimeFormat(), m_szTimeFormatNoSecs(), m_szShortDate(),
       m_szTimeSeparator(), m_bLocaleRecorded(false), m_szCurrency(), m_szThousand(), m_szBlank(),
-      m_iDigits(0)
+      m_iDigits(0), m_eScope(ProcessScope), m_ThreadLocale(static_cast<locale_t>(0)),
+      m_PreviousLocale(static_cast<locale_t>(0))
 {
     if (!bNoInit)
         Init(static_cast<DWORD>(-1));
@@ -117,7 +118,43 @@ CNLS::CNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat) : CNLS(true)
     Init(szLocale, szNumberFormat);
 }
 
-CNLS::~CNLS() {}
+CNLS::CNLS(LPCTSTR szLocale, LocaleScope eScope) : CNLS(true)
+{
+    m_eScope = eScope;
+    RecordLocale(szLocale);
+    Init(szLocale);
+}
+
+CNLS::CNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat, LocaleScope eScope) : CNLS(true)
+{
+    m_eScope = eScope;
+    RecordLocale(szLocale);
+    Init(szLocale, szNumberFormat);
+}
+
+CNLS::~CNLS()
+{
+    if (m_ThreadLocale == static_cast<locale_t>(0))
+        return;
+    uselocale(m_PreviousLocale);
+    freelocale(m_ThreadLocale);
+}
+
+bool CNLS::ApplyLocale(const char* szName)
+{
+    if (m_eScope == ProcessScope)
+        return setlocale(LC_ALL, szName) != nullptr;
+    const locale_t cLocale = newlocale(LC_ALL_MASK, szName, static_cast<locale_t>(0));
+    if (cLocale == static_cast<locale_t>(0))
+        return false;
+    const locale_t cBefore = uselocale(cLocale);
+    if (m_ThreadLocale == static_cast<locale_t>(0))
+        m_PreviousLocale = cBefore;
+    else
+        freelocale(m_ThreadLocale); // a second Init; the first one's predecessor stays
+    m_ThreadLocale = cLocale;
+    return true;
+}
 
 void CNLS::RecordLocale(LPCTSTR szLocale)
 {
@@ -141,12 +178,12 @@ void CNLS::Init(LPCTSTR szLocale)
     zelkString strName(szLocale);
     if (strName.find(".utf8") == zelkString::npos)
         strName += ".utf8";
-    if (setlocale(LC_ALL, strName.c_str()) == nullptr)
+    if (!ApplyLocale(strName.c_str()))
     {
         // A language id, or a name this platform does not know; the table's default
         // row applies when the id is not listed. If even that fails, whatever locale
         // is current stays.
-        setlocale(LC_ALL, LocaleForLCID(szLocale));
+        ApplyLocale(LocaleForLCID(szLocale));
     }
 
     Init(static_cast<DWORD>(-1));

@@ -3,10 +3,20 @@
 // Initialising a CNLS with a locale name sets the locale of the whole process, for all
 // categories: every later locale-dependent conversion in every thread follows it, also
 // after the object is gone. The class holds no lock; objects initialised in different
-// threads at the same time race on the process locale and the last one wins. An object
-// serves one thread at a time. Texts passed in are only read during the call and stay
-// the caller's.
+// threads at the same time race on the process locale and the last one wins.
+//
+// A CNLS made with ThreadScope applies its locale to the calling thread only, for as long
+// as it lives (the standard library's own conversions on that thread, strtod among them,
+// follow it too); other threads and the process locale are untouched. Deleting it gives
+// the thread back the locale it had before. It must be deleted on the thread that made
+// it, and thread-scoped objects on one thread are deleted in the reverse order of their
+// making.
+//
+// An object serves one thread at a time. Texts passed in are only read during the call
+// and stay the caller's.
 #pragma once
+
+#include <locale.h>
 
 #include "WinTypes.h"
 #include "ZelkString.h"
@@ -19,6 +29,13 @@ public:
     static constexpr double dInchesPerCm = 0.3937;
     static constexpr double dKgsPerPound = 0.453592;
     static constexpr double dPoundsPerKg = 2.20462;
+
+    // Where a locale name takes effect.
+    enum LocaleScope
+    {
+        ProcessScope,
+        ThreadScope
+    };
 
     // Date-format selectors; no operation of the class reads them.
     static constexpr int NLS_DATE_FORMAT_TIME = 1;
@@ -35,9 +52,14 @@ public:
     explicit CNLS(LPCTSTR szLocale);
     // szNumberFormat "standard" or "commadecimal" overrides the locale's separators.
     CNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat);
+    // The same, with the locale in force where eScope says.
+    CNLS(LPCTSTR szLocale, LocaleScope eScope);
+    CNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat, LocaleScope eScope);
+    // A thread-scoped object gives its thread the previous locale back.
     virtual ~CNLS();
 
-    // Sets the process locale from a locale name or language id and loads its conventions.
+    // Sets the process locale (the thread's, for a thread-scoped object) from a locale name
+    // or language id and loads its conventions.
     virtual void Init(LPCTSTR szLocale);
     virtual void Init(LPCTSTR szLocale, LPCTSTR szNumberFormat);
     // Loads the conventions of the process's current locale; lcid is not used (pass -1).
@@ -76,6 +98,8 @@ protected:
     bool LocaleIs(const char* szName) const;
     // strfmon into 20 bytes; the empty text when the result does not fit.
     zelkString FormatMoney(double fNumber, const char* szFormat);
+    // Puts the locale of that name in force for the scope; false when the platform lacks it.
+    bool ApplyLocale(const char* szName);
 
     char m_szDecimal[5];
     char m_szDateFormat[20];
@@ -89,6 +113,12 @@ protected:
     char m_szThousand[5];
     char m_szBlank[5];
     int32_t m_iDigits;
+
+    LocaleScope m_eScope;
+    // The thread-scoped object's own locale and the one its thread had before; null until
+    // the first Init with a name.
+    locale_t m_ThreadLocale;
+    locale_t m_PreviousLocale;
 
     // 1 standard (non-metric), 0 metric.
     static int m_iMeasure;

@@ -12,6 +12,7 @@
 // event queue lock themselves.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include <initializer_list>
@@ -25,6 +26,7 @@
 #include "StateWorkerBase.h"
 #include "SyncContainers.h"
 
+class CNLS;
 class DataStorageContainer;
 class DeviceControlPacket;
 class FullFunctionXMLDataWrapper;
@@ -179,6 +181,21 @@ public:
     // Writes the option store's values, when it is the loader's store, to the file that
     // strFormat names for "PersonalizationsConfig".
     virtual void DumpPersonalizations(const zelkString& strFormat);
+    // ---- Totals over storage data, counters, format templates and text values ----
+    virtual zelkString GetCalculatedTotal(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetCompoundTotal(ParameterList* pIn, bool bValidate);
+    virtual long IncrementNumericValue(ParameterList* pIn, bool bValidate);
+    virtual zelkString ReturnAndIncrementValue(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetFormattedCurrencyTemplate(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetFormattedIntegerTemplate(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetTruncatedString(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetFormattedTimer(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetCurrentTimestamp(ParameterList* pIn, bool bValidate);
+    virtual zelkString ReturnStringValue(ParameterList* pIn, bool bValidate);
+
+    // The arithmetic of one GetCompoundTotal record: strOperation (upper case) on the two
+    // operands; 0 for an unknown operation. A derived worker may replace it.
+    virtual double DoCompOperation(zelkString strOperation, double dFirst, double dSecond);
 
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
@@ -371,4 +388,23 @@ private:
     // "ProcessName" and "ProcessConsoleTitle" of the console-process functions; false,
     // after the warning, when either is empty.
     bool ConsoleProcessNamed(ParameterList* pIn, zelkString& strName, zelkString& strTitle);
+    // ---- Totals and counters ----
+    // The texts and operands of one of the two totals.
+    struct TotalCourse;
+    // The frame of both totals: the parameter check, "0" in validation, the handler.
+    zelkString StorageTotal(const TotalCourse& course, ParameterList* pIn, bool bValidate);
+    // The total after the check, into strResult: over the nodes "XPathQuery" selects in
+    // the container, or over the entries of the list of that name for an empty query.
+    void AddUpTotal(const TotalCourse& course, ParameterList* pIn, zelkString& strResult);
+    // A new formatter whose locale holds on the calling thread only; owned by the caller,
+    // who deletes it on this thread. With bSystemFormat it takes m_SystemNumericFormat.
+    CNLS* NewThreadFormatter(const zelkString& strLocale, bool bSystemFormat);
+    // Toward zero into the 32-bit range; beyond it the nearest end, NaN 0.
+    static int32_t Saturated32(double dValue);
+    // The decimal text of the counter strOld (0 when no number) moved by nStep.
+    static zelkString Incremented(const zelkString& strOld, long long nStep);
+    // A sample number in the locale's picture, 9 as # and 1 as 0; for the template
+    // pre-processors.
+    zelkString NumberTemplate(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, LPCTSTR szValidateText,
+                              double dSample, int iDigits);
 };

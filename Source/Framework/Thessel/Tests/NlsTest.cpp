@@ -4,7 +4,10 @@
 
 #include <clocale>
 #include <cstdint>
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -266,4 +269,66 @@ TEST_F(Nls, OnlyTheExactWordMetricSwitchesToMetric)
     EXPECT_TRUE(nls.UseMetric());
     CNLS::InitializeMeasurementSystem("standard"); // one way only
     EXPECT_TRUE(CNLS(true).UseMetric());
+}
+
+TEST_F(Nls, ThreadScopeAppliesTheLocaleToTheCallingThreadOnlyWhileTheObjectLives)
+{
+    REQUIRE_LOCALE("de_DE.utf8");
+    setlocale(LC_ALL, "C");
+    {
+        CNLS de("0407", CNLS::ThreadScope);
+        EXPECT_EQ("C", CurrentLocale());
+        EXPECT_EQ("1.234,50", de.ToNumberString(1234.5, 2, true));
+        // The standard library's own reading on this thread follows the object too.
+        EXPECT_DOUBLE_EQ(1.5, std::strtod("1,5", nullptr));
+
+        std::string strOther;
+        std::thread other([&strOther] { strOther = localeconv()->decimal_point; });
+        other.join();
+        EXPECT_EQ(".", strOther);
+    }
+    EXPECT_EQ("C", CurrentLocale());
+    EXPECT_DOUBLE_EQ(1.0, std::strtod("1,5", nullptr));
+    EXPECT_STREQ(".", localeconv()->decimal_point);
+}
+
+TEST_F(Nls, ThreadScopeWithANumberFormatAndASecondInitGivesBackTheFirstLocale)
+{
+    REQUIRE_LOCALE("en_US.utf8");
+    REQUIRE_LOCALE("de_DE.utf8");
+    setlocale(LC_ALL, "C");
+    {
+        CNLS nls("0409", "commadecimal", CNLS::ThreadScope);
+        EXPECT_EQ(123456, nls.IntegerFromNumberString("1.234,56", 100));
+        nls.Init("0407");
+        EXPECT_EQ("1.234,50", nls.ToNumberString(1234.5, 2, true));
+    }
+    EXPECT_STREQ(".", localeconv()->decimal_point);
+    EXPECT_EQ("C", CurrentLocale());
+}
+
+TEST_F(Nls, ThreadsConvertingInTwoLocalesAtOnceEachKeepTheirOwnSeparators)
+{
+    REQUIRE_LOCALE("en_US.utf8");
+    REQUIRE_LOCALE("de_DE.utf8");
+    std::atomic<int> nReady(0);
+    auto convert = [&nReady](const char* szLocale, const char* szExpected, int* pWrong) {
+        ++nReady;
+        while (nReady.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < 300; ++i)
+        {
+            CNLS nls(szLocale, CNLS::ThreadScope);
+            if (nls.ToNumberString(1234.5, 2, true) != szExpected)
+                ++*pWrong;
+        }
+    };
+    int nWrongUs = 0;
+    int nWrongDe = 0;
+    std::thread us(convert, "0409", "1,234.50", &nWrongUs);
+    std::thread de(convert, "0407", "1.234,50", &nWrongDe);
+    us.join();
+    de.join();
+    EXPECT_EQ(0, nWrongUs);
+    EXPECT_EQ(0, nWrongDe);
 }

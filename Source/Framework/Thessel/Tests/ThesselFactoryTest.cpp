@@ -165,4 +165,12 @@ TEST_F(ThesselFactoryTest, LocaleCreatorsCallTheMatchingConstructor)
     EXPECT_TRUE(pNamed->IsDecimalSeperator('.'));
     std::unique_ptr<CNLS> pComma(factory.GetNewCNLS("en_US", "commadecimal"));
     EXPECT_TRUE(pComma->IsDecimalSeperator(','));
+
+    // The thread creators leave the process locale where it is.
+    const std::string strProcess = std::setlocale(LC_ALL, nullptr);
+    std::unique_ptr<CNLS> pThread(factory.GetNewThreadCNLS("en_US"));
+    EXPECT_TRUE(pThread->IsDecimalSeperator('.'));
+    std::unique_ptr<CNLS> pThreadComma(factory.GetNewThreadCNLS("en_US", "commadecimal"));
+    EXPECT_TRUE(pThreadComma->IsDecimalSeperator(','));
+    EXPECT_EQ(strProcess, std::setlocale(LC_ALL, nullptr));
 }
