@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <string>
 #include <locale.h>
 #include <monetary.h>
 
@@ -87,6 +90,24 @@ void RemoveAll(zelkString& str, const char* szFind)
 {
     str.ReplaceStr(szFind, "");
 }
+
+// Thread-scoped objects share one locale object per name for the life of the process:
+// building one reads the platform's locale files, which costs a millisecond or more, and
+// a locale object may be in use on several threads at once. Only names the platform
+// knows are kept, so the map stays as small as the installed locales.
+locale_t SharedLocale(const char* szName)
+{
+    static std::mutex* pLock = new std::mutex;
+    static std::map<std::string, locale_t>* pLocales = new std::map<std::string, locale_t>;
+    std::lock_guard<std::mutex> guard(*pLock);
+    const auto found = pLocales->find(szName);
+    if (found != pLocales->end())
+        return found->second;
+    const locale_t cLocale = newlocale(LC_ALL_MASK, szName, static_cast<locale_t>(0));
+    if (cLocale != static_cast<locale_t>(0))
+        pLocales->emplace(szName, cLocale);
+    return cLocale;
+}
 } // namespace
 
 int CNLS::m_iMeasure = 1;
@@ -134,24 +155,20 @@ CNLS::CNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat, LocaleScope eScope) : CNLS(
 
 CNLS::~CNLS()
 {
-    if (m_ThreadLocale == static_cast<locale_t>(0))
-        return;
-    uselocale(m_PreviousLocale);
-    freelocale(m_ThreadLocale);
+    if (m_ThreadLocale != static_cast<locale_t>(0))
+        uselocale(m_PreviousLocale);
 }
 
 bool CNLS::ApplyLocale(const char* szName)
 {
     if (m_eScope == ProcessScope)
         return setlocale(LC_ALL, szName) != nullptr;
-    const locale_t cLocale = newlocale(LC_ALL_MASK, szName, static_cast<locale_t>(0));
+    const locale_t cLocale = SharedLocale(szName);
     if (cLocale == static_cast<locale_t>(0))
         return false;
     const locale_t cBefore = uselocale(cLocale);
     if (m_ThreadLocale == static_cast<locale_t>(0))
-        m_PreviousLocale = cBefore;
-    else
-        freelocale(m_ThreadLocale); // a second Init; the first one's predecessor stays
+        m_PreviousLocale = cBefore; // a second Init keeps the first one's predecessor
     m_ThreadLocale = cLocale;
     return true;
 }

@@ -115,8 +115,8 @@ protected:
     int32_t m_iDigits;
 
     LocaleScope m_eScope;
-    // The thread-scoped object's own locale and the one its thread had before; null until
-    // the first Init with a name.
+    // The thread-scoped object's locale (shared, never freed) and the one its thread had
+    // before; null until the first Init with a name.
     locale_t m_ThreadLocale;
     locale_t m_PreviousLocale;
 
