@@ -71,6 +71,7 @@ const WorkerName kWorkerFunctions[] = {
     {"DumpStateTablesMergeResult", &UtilityWorkerBase::DumpStateTablesMergeResult},
     {"UpdateDataElementsInList", &UtilityWorkerBase::UpdateDataElementsInList},
     {"RemoveDataElementsInList", &UtilityWorkerBase::RemoveDataElementsInList},
+    {"ConvertDataList", &UtilityWorkerBase::ConvertDataList},
     {"AppendStorageNode", &UtilityWorkerBase::AppendStorageNode},
     {"AppendStorageData", &UtilityWorkerBase::AppendStorageData},
     {"SetEventPacketData", &UtilityWorkerBase::SetEventPacketData},
@@ -118,10 +119,17 @@ const WorkerName kWorkerFunctions[] = {
 const PreProcessorName kPreProcessors[] = {
     {"GetLastTrigger", &UtilityWorkerBase::GetLastTrigger},
     {"GetEventProperty", &UtilityWorkerBase::GetEventProperty},
+    {"GetInverseBoolean", &UtilityWorkerBase::GetInverseBoolean},
     {"CallPreProcessor", &UtilityWorkerBase::CallPreProcessor},
     {"NodeExists", &UtilityWorkerBase::NodeExists},
     {"GetCurrentState", &UtilityWorkerBase::GetCurrentState},
     {"GetActionListInput", &UtilityWorkerBase::GetActionListInput},
+    {"ConvertDataIntToCurrency", &UtilityWorkerBase::ConvertDataIntToCurrency},
+    {"ConvertDataCurrencyToInt", &UtilityWorkerBase::ConvertDataCurrencyToInt},
+    {"ConvertDataWeightToInt", &UtilityWorkerBase::ConvertDataWeightToInt},
+    {"ConvertDataIntToWeight", &UtilityWorkerBase::ConvertDataIntToWeight},
+    {"ConvertDataNumberToBoolean", &UtilityWorkerBase::ConvertDataNumberToBoolean},
+    {"ConvertDataDoubleToCurrency", &UtilityWorkerBase::ConvertDataDoubleToCurrency},
     {"GetEventPacketRootElement", &UtilityWorkerBase::GetEventPacketRootElement},
     {"ListNodeExists", &UtilityWorkerBase::ListNodeExists},
     {"GetNodeName", &UtilityWorkerBase::GetNodeName},
@@ -133,6 +141,7 @@ const PreProcessorName kPreProcessors[] = {
     {"GetEventTriggeredAction", &UtilityWorkerBase::GetEventTriggeredAction},
     {"GetStateStacked", &UtilityWorkerBase::GetStateStacked},
     {"GetNodeAttributeQuery", &UtilityWorkerBase::GetNodeAttributeQuery},
+    {"GetCurrencySymbol", &UtilityWorkerBase::GetCurrencySymbol},
     {"GetStackedStateName", &UtilityWorkerBase::GetStackedStateName},
 };
 
