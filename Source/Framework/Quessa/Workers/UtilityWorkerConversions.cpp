@@ -6,6 +6,7 @@
 // while the formatter lives: clients converting in different locales at the same time keep
 // their own separators.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "CaptureSupport.h"
