@@ -276,8 +276,11 @@ TEST_F(UtilityWorkerConversionTest, WeightsAreHundredthsWhileTheLaneIsNotMetric)
     SKIP_WITHOUT_LOCALES("en_US.utf8");
     ASSERT_FALSE(CNLS(true).UseMetric()) << "an earlier test of this process switched to metric";
     std::string strOut;
+    CaptureSupport::SetEnableDebugCapture(true);
     EXPECT_EQ("125", Text("ConvertDataWeightToInt", Weight("1.25", "0409"), false, &strOut));
+    CaptureSupport::SetEnableDebugCapture(false);
     EXPECT_NE(std::string::npos, strOut.find("NLS class initialized calling IntegerFromNumberString: 1.25 \n")) << strOut;
+    EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_DEBUG", "ConvertDataWeightToInt (1.25) returning --125--"})) << strOut;
     EXPECT_EQ("2", Text("ConvertDataWeightToInt", Weight("2", "0409")));
     EXPECT_EQ("12.34", Text("ConvertDataIntToWeight", Weight("1234", "0409")));
     EXPECT_EQ("1,234.56", Text("ConvertDataIntToWeight", Weight("123456", "0409")));
