@@ -196,6 +196,18 @@ public:
     // The arithmetic of one GetCompoundTotal record: strOperation (upper case) on the two
     // operands; 0 for an unknown operation. A derived worker may replace it.
     virtual double DoCompOperation(zelkString strOperation, double dFirst, double dSecond);
+    // ---- Value conversions: amounts, weights and booleans for a locale ----
+    virtual zelkString GetInverseBoolean(ParameterList* pIn, bool bValidate);
+    virtual zelkString ConvertDataIntToCurrency(ParameterList* pIn, bool bValidate);
+    virtual zelkString ConvertDataCurrencyToInt(ParameterList* pIn, bool bValidate);
+    virtual zelkString ConvertDataWeightToInt(ParameterList* pIn, bool bValidate);
+    virtual zelkString ConvertDataIntToWeight(ParameterList* pIn, bool bValidate);
+    virtual zelkString ConvertDataNumberToBoolean(ParameterList* pIn, bool bValidate);
+    virtual zelkString ConvertDataDoubleToCurrency(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetCurrencySymbol(ParameterList* pIn, bool bValidate);
+    // Converts values of the client thread's containers and lists in place; the document
+    // "ConvertDataList" stays the caller's, only its active node list moves.
+    virtual long ConvertDataList(ParameterList* pIn, bool bValidate);
 
     // Adds a copy of pData's root element (stays the caller's) to the container
     // strContainer (empty key) or to the entry strKey of the active list strContainer of
@@ -407,4 +419,27 @@ private:
     // pre-processors.
     zelkString NumberTemplate(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, LPCTSTR szValidateText,
                               double dSample, int iDigits);
+    // The frame of the value conversions: the looked-up parameters (the empty text when one
+    // fails), then strStart in validation, else strStart as convert leaves it. An exception
+    // is traced with szFunction and answers the text as it stands.
+    zelkString Conversion(LPCTSTR szFunction, std::initializer_list<Declared> required, ParameterList* pIn,
+                          bool bValidate, zelkString strStart, const std::function<void(zelkString&)>& convert);
+    // The conversions of "Input" through a formatter ("Input", "LocaleID" and
+    // "UseSystemNumericFormat", then the further parameters, looked up): convert's text,
+    // traced with szFunction; the empty text in validation and on a failed check.
+    zelkString LocaleConversion(LPCTSTR szFunction, std::initializer_list<Declared> further, ParameterList* pIn,
+                                bool bValidate, const std::function<zelkString(CNLS&, const zelkString&)>& convert);
+    // A formatter for "LocaleID", with m_SystemNumericFormat when "UseSystemNumericFormat"
+    // is true; its locale is in force on the calling thread only, while it lives. Owned by
+    // the caller, who deletes it on this thread; null without the factory.
+    CNLS* NewThreadFormatter(ParameterList* pIn);
+    // One entry of ConvertDataList (the document's active node): true when a value was
+    // written back.
+    bool ConvertListEntry(XMLDataWrapper* pEntries, int nIndex, const zelkString& strLocale, bool bSystemFormat);
+    // strValue through the pre-processor that the action handler strFunction names, by the
+    // client's engine; strValue itself when the input document cannot be made.
+    zelkString ConvertWithHandler(const zelkString& strFunction, const zelkString& strValue,
+                                  const zelkString& strLocale, bool bSystemFormat);
+    // Whether the engine's action map has a handler of that id that names a pre-processor.
+    bool NamesPreProcessorHandler(const zelkString& strFunction);
 };
