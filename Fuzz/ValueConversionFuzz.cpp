@@ -1,6 +1,7 @@
 // Feeds arbitrary texts, as state tables take them from events, to the utility worker's
 // value conversions, called by name on a real worker: amounts, weights, booleans and
-// currency symbols for any locale name.
+// currency symbols for any locale name; then the two texts through the numeric
+// comparison types of CompareValues.
 //
 // Input: the first byte holds the switches (bit 0 "UseSystemNumericFormat", bit 1
 // "DisplayThousandSeparator", bit 2 "IncludeCurrencySymbol"); the rest is the value up to
@@ -42,9 +43,19 @@ void Conversions(UtilityWorkerBase& worker, const std::string& strValue, const s
     }
 }
 
-// The numeric comparison types of CompareValues, on the same texts.
-void Comparisons(UtilityWorkerBase& /*worker*/, const std::string& /*strValue*/, const std::string& /*strLocale*/)
+// The numeric comparison types of CompareValues, with their modifiers, on the two texts.
+void Comparisons(UtilityWorkerBase& worker, const std::string& strFirst, const std::string& strSecond)
 {
+    for (const char* szType : {"NUMERICEQUAL", "NUMERICGTEQ", "NUMERICLTEQ", "NUMERICGT", "NUMERICLT", "NUMERIC",
+                               "NUMERICGT-ABS", "NUMERICLT-STRINGLEN", "NUMERICEQUAL-ABS-STRINGLEN-IGNORECASE"})
+    {
+        ParameterList params;
+        params.Add(szType, "ComparisonType");
+        params.Add(strFirst.c_str(), "Value1");
+        params.Add(strSecond.c_str(), "Value2");
+        params.Add("fuzz", "DebugString");
+        worker.InvokeMethod("CompareValues", &params, false);
+    }
 }
 
 } // namespace

@@ -408,9 +408,6 @@ private:
     // The total after the check, into strResult: over the nodes "XPathQuery" selects in
     // the container, or over the entries of the list of that name for an empty query.
     void AddUpTotal(const TotalCourse& course, ParameterList* pIn, zelkString& strResult);
-    // A new formatter whose locale holds on the calling thread only; owned by the caller,
-    // who deletes it on this thread. With bSystemFormat it takes m_SystemNumericFormat.
-    CNLS* NewThreadFormatter(const zelkString& strLocale, bool bSystemFormat);
     // Toward zero into the 32-bit range; beyond it the nearest end, NaN 0.
     static int32_t Saturated32(double dValue);
     // The decimal text of the counter strOld (0 when no number) moved by nStep.

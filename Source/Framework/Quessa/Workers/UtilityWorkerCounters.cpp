@@ -146,8 +146,7 @@ zelkString UtilityWorkerBase::NumberTemplate(LPCTSTR szFunction, ParameterList* 
             return strResult;
         if (bValidate)
             return szValidateText;
-        std::unique_ptr<CNLS> pFormatter(
-            NewThreadFormatter(Text(pIn, "LocaleID"), Flag(pIn, "UseSystemNumericFormat")));
+        std::unique_ptr<CNLS> pFormatter(NewThreadFormatter(pIn));
         if (pFormatter == nullptr)
             return strResult;
         zelkString strPicture = Flag(pIn, "IncludeCurrencySymbol") ? pFormatter->ToCurrencyString(dSample, iDigits, true)

@@ -519,16 +519,17 @@ zelkString UtilityWorkerBase::CallPreProcessor(ParameterList* pIn, bool bValidat
                       "Name=\"Input\"><Value>%s</Value></ProcessData></PreProcessData></InputSource></VarInput>",
                       XmlText(strName).c_str(), XmlText(strInput).c_str());
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        XMLDataWrapper* pXML = pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(strXML.c_str(), false) : nullptr;
-        if (!IsLoaded(pXML))
+        // The inputs are loaded as a copy, so the document stays ours.
+        std::unique_ptr<XMLDataWrapper> pXML(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(strXML.c_str(), false)
+                                                                 : nullptr);
+        if (!IsLoaded(pXML.get()))
         {
-            delete pXML;
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot Format XML Data For PreProcessor: %s", strXML.c_str());
         }
         else
         {
             VarInputType inputs(false);
-            if (!inputs.LoadFromDataPacket(nullptr, pXML, false))
+            if (!inputs.LoadFromDataPacket(nullptr, pXML.get(), false))
                 WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot Load Type Data For PreProcessor: %s, Error = %s",
                              strXML.c_str(), inputs.GetLastError().c_str());
             else if (StateProcessingEngine* pEngine = Engine())

@@ -55,15 +55,6 @@ int32_t UtilityWorkerBase::Saturated32(double dValue)
     return static_cast<int32_t>(dValue);
 }
 
-CNLS* UtilityWorkerBase::NewThreadFormatter(const zelkString& strLocale, bool bSystemFormat)
-{
-    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    if (pFactory == nullptr)
-        return nullptr;
-    return bSystemFormat ? pFactory->GetNewThreadCNLS(strLocale.c_str(), m_SystemNumericFormat.c_str())
-                         : pFactory->GetNewThreadCNLS(strLocale.c_str());
-}
-
 double UtilityWorkerBase::DoCompOperation(zelkString strOperation, double dFirst, double dSecond)
 {
     if (strOperation == "MULTIPLY")
@@ -103,7 +94,7 @@ void UtilityWorkerBase::AddUpTotal(const TotalCourse& course, ParameterList* pIn
 
     ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
     // Alive until the total is formatted: plain numbers are read under its locale too.
-    std::unique_ptr<CNLS> pFormatter(NewThreadFormatter(Text(pIn, "LocaleID"), Flag(pIn, "UseSystemNumericFormat")));
+    std::unique_ptr<CNLS> pFormatter(NewThreadFormatter(pIn));
     if (pThread == nullptr || pFormatter == nullptr)
         return;
     double dTotal = 0.0;
