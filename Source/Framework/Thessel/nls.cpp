@@ -1,5 +1,6 @@
 #include "nls.h"
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <langinfo.h>
 #include <locale.h>
 #include <monetary.h>
 
@@ -237,12 +239,24 @@ void CNLS::Init(DWORD /*lcid*/)
                   m_szTimeSeparator);
     std::snprintf(m_szDateFormat, sizeof(m_szDateFormat), "%%Y/%%m/%%d");
 
-    const struct lconv* pConv = localeconv();
-    CopyField(m_szCurrency, pConv->currency_symbol);
-    CopyField(m_szDecimal, pConv->decimal_point);
-    CopyField(m_szThousand, pConv->thousands_sep);
-
-    m_iDigits = pConv->int_frac_digits;
+    if (m_ThreadLocale != static_cast<locale_t>(0))
+    {
+        // localeconv fills one static result for every thread; the thread-scoped object
+        // reads its own locale's data instead.
+        CopyField(m_szCurrency, nl_langinfo_l(__CURRENCY_SYMBOL, m_ThreadLocale));
+        CopyField(m_szDecimal, nl_langinfo_l(__DECIMAL_POINT, m_ThreadLocale));
+        CopyField(m_szThousand, nl_langinfo_l(__THOUSANDS_SEP, m_ThreadLocale));
+        const int nDigits = static_cast<unsigned char>(*nl_langinfo_l(__INT_FRAC_DIGITS, m_ThreadLocale));
+        m_iDigits = nDigits == 0xFF ? CHAR_MAX : nDigits; // 0xFF: the locale gives no count
+    }
+    else
+    {
+        const struct lconv* pConv = localeconv();
+        CopyField(m_szCurrency, pConv->currency_symbol);
+        CopyField(m_szDecimal, pConv->decimal_point);
+        CopyField(m_szThousand, pConv->thousands_sep);
+        m_iDigits = pConv->int_frac_digits;
+    }
     if (LocaleIs("0401") || LocaleIs("1009"))
         m_iDigits = 2;
     else if (m_iDigits > 4)

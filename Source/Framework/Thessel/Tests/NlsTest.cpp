@@ -298,6 +298,12 @@ TEST_F(Nls, ThreadScopeWithANumberFormatAndASecondInitGivesBackTheFirstLocale)
     REQUIRE_LOCALE("de_DE.utf8");
     setlocale(LC_ALL, "C");
     {
+        NlsProbe de("0407", CNLS::ThreadScope);
+        EXPECT_EQ(2, de.Digits());
+        EXPECT_EQ("\u20ac", de.GetCurrencySymbol());
+        EXPECT_TRUE(de.IsDecimalSeperator(','));
+    }
+    {
         CNLS nls("0409", "commadecimal", CNLS::ThreadScope);
         EXPECT_EQ(123456, nls.IntegerFromNumberString("1.234,56", 100));
         nls.Init("0407");
@@ -312,21 +318,23 @@ TEST_F(Nls, ThreadsConvertingInTwoLocalesAtOnceEachKeepTheirOwnSeparators)
     REQUIRE_LOCALE("en_US.utf8");
     REQUIRE_LOCALE("de_DE.utf8");
     std::atomic<int> nReady(0);
-    auto convert = [&nReady](const char* szLocale, const char* szExpected, int* pWrong) {
+    // The conventions an object loads and the texts it formats are both its thread's own.
+    auto convert = [&nReady](const char* szLocale, const char* szExpected, const char* szSymbol, int* pWrong) {
         ++nReady;
         while (nReady.load() < 2)
             std::this_thread::yield();
         for (int i = 0; i < 300; ++i)
         {
             CNLS nls(szLocale, CNLS::ThreadScope);
-            if (nls.ToNumberString(1234.5, 2, true) != szExpected)
+            if (nls.ToNumberString(1234.5, 2, true) != szExpected || nls.GetCurrencySymbol() != szSymbol ||
+                nls.IntegerFromNumberString(szExpected, 100) != 123450)
                 ++*pWrong;
         }
     };
     int nWrongUs = 0;
     int nWrongDe = 0;
-    std::thread us(convert, "0409", "1,234.50", &nWrongUs);
-    std::thread de(convert, "0407", "1.234,50", &nWrongDe);
+    std::thread us(convert, "0409", "1,234.50", "$", &nWrongUs);
+    std::thread de(convert, "0407", "1.234,50", "\u20ac", &nWrongDe);
     us.join();
     de.join();
     EXPECT_EQ(0, nWrongUs);

@@ -356,8 +356,8 @@ TEST_F(UtilityWorkerConversionTest, MissingParametersAndValidationAnswerTheFixed
                                                                       ") Parameter Missing or incorrect type: " +
                                                                       c.szWarning + " "}))
                 << c.szName << ": " << strOut;
-        else
-            EXPECT_EQ("", strOut) << c.szName;
+        else // nothing from the worker; the client's own threads may still write
+            EXPECT_EQ(std::string::npos, strOut.find("UtilityWorkerBase [")) << c.szName << ": " << strOut;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CaptureSupport.h"
+#include "FactoryBase.h"
 #include "FrameworkLoader.h"
 #include "LoaderTreeFixture.h"
 #include "ParameterList.h"
@@ -28,8 +29,16 @@ protected:
     void SetUp() override
     {
         LoaderTreeFixture::SetUp();
+        // The capture lines get their packets from the pooled factory, as in a running lane.
+        ZelkQuor::LibraryLoaderPool::Initialize();
         // The functions report their answers at the debug level; the fixture puts it back.
         CaptureSupport::SetEnableDebugCapture(true);
+    }
+
+    void TearDown() override
+    {
+        LoaderTreeFixture::TearDown();
+        ZelkQuor::LibraryLoaderPool::Free();
     }
 
     long Run(const char* szName, ParameterList& params, std::string* pOut = nullptr, bool bValidate = false)
