@@ -281,13 +281,19 @@ TEST_F(EightClientsTest, AppendsToOneRootListLoseNoEntry)
     ASSERT_TRUE(m_pRoot->GetListContainer("Shared", true)->SetXMLValue("k", pStart.get(), ""));
 
     const int kPerClient = 40;
+    // All clients first: a failed assertion must not leave started threads unjoined.
+    std::vector<StateProcessingClient*> vClients;
+    for (int n = 1; n <= 8; ++n)
+    {
+        vClients.push_back(dynamic_cast<StateProcessingClient*>(
+            m_pRoot->FindDecendentThreadByUniqueName(("Client" + std::to_string(n)).c_str())));
+        ASSERT_NE(nullptr, vClients.back()) << n;
+    }
     std::vector<std::thread> clients;
     std::vector<long> failures(8, 0);
     for (int n = 1; n <= 8; ++n)
     {
-        StateProcessingClient* pClient = dynamic_cast<StateProcessingClient*>(
-            m_pRoot->FindDecendentThreadByUniqueName(("Client" + std::to_string(n)).c_str()));
-        ASSERT_NE(nullptr, pClient);
+        StateProcessingClient* pClient = vClients[n - 1];
         clients.emplace_back(
             [pClient, n, &failures]
             {
