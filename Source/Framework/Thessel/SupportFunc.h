@@ -157,6 +157,9 @@ public:
     static zelkString GetPlatformPath(const char* szPath);
     // The name behind the last '/' or '\'; szFileName is the caller's and only read.
     static zelkString StripPathFromFilename(const char* szFileName);
+    // A caller's path format that is filled with one name: it must hold exactly one "%s"
+    // and no other conversion ("%%" allowed), or it could read arguments that are not there.
+    static bool IsNameFormat(const zelkString& strFormat);
     static bool FileExists(zelkString strFile);
     // True only when the directory was made; an existing one gives false.
     static bool CreateDirectory(zelkString strPath);

@@ -231,6 +231,24 @@ zelkString SupportFunc::GetPlatformPath(const char* szPath)
     return MatchMissingComponents(strLocal);
 }
 
+bool SupportFunc::IsNameFormat(const zelkString& strFormat)
+{
+    int nNames = 0;
+    for (size_t i = 0; i < strFormat.size(); ++i)
+    {
+        if (strFormat[i] != '%')
+            continue;
+        if (i + 1 >= strFormat.size())
+            return false;
+        const char chNext = strFormat[++i];
+        if (chNext == 's')
+            ++nNames;
+        else if (chNext != '%')
+            return false;
+    }
+    return nNames == 1;
+}
+
 zelkString SupportFunc::StripPathFromFilename(const char* szFileName)
 {
     const zelkString strFileName(szFileName);

@@ -27,24 +27,12 @@ const char kSourceFile[] = "UtilityWorkerOptions.cpp";
 const char kPersonalizations[] = "PersonalizationsConfig";
 const char kDefaultPersonalizationsFile[] = "..\\Capture\\capture_PersonalizationsConfig.xml";
 
-// The format with its one "%s" filled with szName; empty for a format that holds another
-// conversion, which would read arguments that are not there (the threads refuse such a
-// format for their own dumps too).
+// The format with its one "%s" filled with szName; empty for a format that is no name
+// format, as the threads refuse for their own dumps.
 zelkString NamedFile(const zelkString& strFormat, const char* szName)
 {
-    int nNames = 0;
-    for (size_t i = 0; i < strFormat.size(); ++i)
-    {
-        if (strFormat[i] != '%')
-            continue;
-        const char chNext = i + 1 < strFormat.size() ? strFormat[++i] : '\0';
-        if (chNext == 's')
-            ++nNames;
-        else if (chNext != '%')
-            return zelkString();
-    }
     zelkString strFile;
-    if (nNames == 1)
+    if (SupportFunc::IsNameFormat(strFormat))
         strFile.Format(strFormat.c_str(), szName);
     return strFile;
 }

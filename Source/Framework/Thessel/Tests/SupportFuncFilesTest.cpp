@@ -94,6 +94,16 @@ TEST_F(SupportFuncFiles, StripPathFromFilename)
         EXPECT_EQ(c.second, SupportFunc::StripPathFromFilename(c.first)) << "'" << c.first << "'";
 }
 
+TEST_F(SupportFuncFiles, IsNameFormatWantsExactlyOneNameAndNoOtherConversion)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"capture_%s.xml", true}, {"100%%_%s", true},  {"%s/%s.xml", false}, {"plain.xml", false},
+        {"bad_%d_%s", false},     {"%s_%n", false},    {"name_%s%", false},  {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, SupportFunc::IsNameFormat(c.first)) << "'" << c.first << "'";
+}
+
 TEST_F(SupportFuncFiles, CreateDirectoryAndDirectoryTree)
 {
     SupportFunc support;

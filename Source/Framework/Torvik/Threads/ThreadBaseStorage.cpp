@@ -37,26 +37,6 @@ zelkString Text(LPCTSTR szText)
     return zelkString(szText != nullptr ? szText : "");
 }
 
-// A caller's path format is applied to names: it must hold exactly one "%s" and no other
-// conversion, or it could read arguments that are not there.
-bool IsNameFormat(const zelkString& strFormat)
-{
-    int nNames = 0;
-    for (size_t i = 0; i < strFormat.size(); ++i)
-    {
-        if (strFormat[i] != '%')
-            continue;
-        if (i + 1 >= strFormat.size())
-            return false;
-        const char chNext = strFormat[++i];
-        if (chNext == 's')
-            ++nNames;
-        else if (chNext != '%')
-            return false;
-    }
-    return nNames == 1;
-}
-
 // "<path>.unreadable-YYYYmmdd-HHMMSS-mmm": a name beside the file that no load path names.
 zelkString UnreadableName(const zelkString& strPath)
 {
@@ -678,7 +658,7 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
     try
     {
         const zelkString strFormat = Text(szFormat).empty() ? zelkString(DEFAULT_DUMP_FORMAT) : Text(szFormat);
-        if (!IsNameFormat(strFormat))
+        if (!SupportFunc::IsNameFormat(strFormat))
         {
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DumpContainers: path format '%s' must hold one %%s",
                            strFormat.c_str());

@@ -18,6 +18,7 @@
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
+#include "WorkerCalls.h"
 
 namespace
 {
@@ -46,22 +47,12 @@ protected:
 
     long Call(const char* szName, ParameterList& params, std::string* pOut = nullptr)
     {
-        testing::internal::CaptureStdout();
-        const long nResult = m_pWorker->InvokeMethod(szName, &params, false);
-        const std::string strOut = testing::internal::GetCapturedStdout();
-        if (pOut != nullptr)
-            *pOut = strOut;
-        return nResult;
+        return CallWorker(*m_pWorker, szName, params, pOut);
     }
 
     std::string CallText(const char* szName, ParameterList& params, std::string* pOut = nullptr)
     {
-        testing::internal::CaptureStdout();
-        const std::string strResult = m_pWorker->InvokePreProcessorMethod(szName, &params, false);
-        const std::string strOut = testing::internal::GetCapturedStdout();
-        if (pOut != nullptr)
-            *pOut = strOut;
-        return strResult;
+        return CallPreProcessor(*m_pWorker, szName, params, pOut);
     }
 
     // The next packet of the client's own queue, owned by the caller.

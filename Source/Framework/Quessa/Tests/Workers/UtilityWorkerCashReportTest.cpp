@@ -13,6 +13,7 @@
 #include "Threads/ThreadTreeTestFixture.h"
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
+#include "WorkerCalls.h"
 
 namespace
 {
@@ -104,10 +105,7 @@ protected:
     {
         ParameterList params;
         call.Fill(params);
-        testing::internal::CaptureStdout();
-        const long nResult = m_pWorker->InvokeMethod(kWorker, &params, bValidate);
-        m_strOut = testing::internal::GetCapturedStdout();
-        return nResult;
+        return CallWorker(*m_pWorker, kWorker, params, &m_strOut, bValidate);
     }
 
     // The thread's container as text, "<none>" without one.

@@ -16,6 +16,7 @@
 #include "Threads/ThreadTreeTestFixture.h"
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
+#include "WorkerCalls.h"
 
 namespace
 {
@@ -120,10 +121,7 @@ protected:
 
     long Call(const char* szName, ParameterList& params, std::string& strOut, bool bValidate = false)
     {
-        testing::internal::CaptureStdout();
-        const long nResult = m_pWorker->InvokeMethod(szName, &params, bValidate);
-        strOut = testing::internal::GetCapturedStdout();
-        return nResult;
+        return CallWorker(*m_pWorker, szName, params, &strOut, bValidate);
     }
 
     bool NeverFetched() { return m_pClient->GetListContainer("Never", false) == nullptr; }

@@ -21,19 +21,12 @@
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
 #include "nls.h"
+#include "WorkerCalls.h"
 
 namespace
 {
 
 using ThreadTreeTesting::HasLine;
-
-// One parameter of a call: kind 's' text, 'b' bool ("true"/"false").
-struct Param
-{
-    const char* szName;
-    char cKind;
-    const char* szValue;
-};
 
 // The conversion handlers a state table would name; "NoMethod" names no pre-processor.
 // "Rec" answers the fixture's "SYNC".
@@ -82,7 +75,7 @@ std::string ProcessLocale()
 }
 
 // The parameters of the amount conversions with a locale and the separator switch.
-std::vector<Param> Amount(const char* szInput, const char* szLocale, const char* szGrouping = "true")
+std::vector<WorkerParam> Amount(const char* szInput, const char* szLocale, const char* szGrouping = "true")
 {
     return {{"Input", 's', szInput},
             {"LocaleID", 's', szLocale},
@@ -90,12 +83,12 @@ std::vector<Param> Amount(const char* szInput, const char* szLocale, const char*
             {"DisplayThousandSeparator", 'b', szGrouping}};
 }
 
-std::vector<Param> Weight(const char* szInput, const char* szLocale)
+std::vector<WorkerParam> Weight(const char* szInput, const char* szLocale)
 {
     return {{"Input", 's', szInput}, {"LocaleID", 's', szLocale}, {"UseSystemNumericFormat", 'b', "false"}};
 }
 
-std::vector<Param> Double(const char* szInput, const char* szLocale, const char* szSymbol)
+std::vector<WorkerParam> Double(const char* szInput, const char* szLocale, const char* szSymbol)
 {
     return {{"Input", 's', szInput},
             {"LocaleID", 's', szLocale},
@@ -131,30 +124,19 @@ protected:
         m_extraConfigs["ConvertActions"] = {"..\\Config\\ConvertActions.xml"};
     }
 
-    static ParameterList* Fill(ParameterList& list, const std::vector<Param>& params)
+    static ParameterList* Fill(ParameterList& list, const std::vector<WorkerParam>& params)
     {
-        for (const Param& param : params)
-        {
-            if (param.cKind == 'b')
-                list.Add(std::string(param.szValue) == "true", param.szName);
-            else
-                list.Add(param.szValue, param.szName);
-        }
+        AddWorkerParams(list, params);
         return &list;
     }
 
     // The pre-processor's text; its output (traces and the standard output) in pOut.
-    std::string Text(const char* szName, const std::vector<Param>& params, bool bValidate = false,
+    std::string Text(const char* szName, const std::vector<WorkerParam>& params, bool bValidate = false,
                      std::string* pOut = nullptr, UtilityWorkerBase* pWorker = nullptr)
     {
         ParameterList list;
-        testing::internal::CaptureStdout();
-        const std::string strResult =
-            (pWorker != nullptr ? pWorker : m_pWorker.get())->InvokePreProcessorMethod(szName, Fill(list, params), bValidate);
-        const std::string strOut = testing::internal::GetCapturedStdout();
-        if (pOut != nullptr)
-            *pOut = strOut;
-        return strResult;
+        Fill(list, params);
+        return CallPreProcessor(pWorker != nullptr ? *pWorker : *m_pWorker, szName, list, pOut, bValidate);
     }
 
     long ConvertList(XMLDataWrapper* pEntries, const char* szLocale, bool bValidate = false, std::string* pOut = nullptr)
@@ -163,12 +145,7 @@ protected:
         list.Add(pEntries, "ConvertDataList");
         list.Add(szLocale, "LocaleID");
         list.Add(false, "UseSystemNumericFormat");
-        testing::internal::CaptureStdout();
-        const long nResult = m_pWorker->InvokeMethod("ConvertDataList", &list, bValidate);
-        const std::string strOut = testing::internal::GetCapturedStdout();
-        if (pOut != nullptr)
-            *pOut = strOut;
-        return nResult;
+        return CallWorker(*m_pWorker, "ConvertDataList", list, pOut, bValidate);
     }
 
     // The client's own container "Sale", and its list "Basket".
@@ -220,7 +197,7 @@ TEST_F(UtilityWorkerConversionTest, AmountsTakeTheSeparatorsOfEachCallsLocaleAnd
     const struct
     {
         const char* szName;
-        std::vector<Param> params;
+        std::vector<WorkerParam> params;
         const char* szExpected;
     } aCases[] = {
         {"ConvertDataIntToCurrency", Amount("123456", "0409"), "1,234.56"},
@@ -258,7 +235,7 @@ TEST_F(UtilityWorkerConversionTest, TheCommaDecimalFormatReadsGermanTextsInAnyLo
     SetOption("EnableNLSSupport", "true");
     SetOption("CurrencyFormatCommand", "commadecimal");
     UtilityWorkerBase commaWorker(m_pClient, "Tests", "Comma");
-    std::vector<Param> params = Weight("1.234,56", "0409");
+    std::vector<WorkerParam> params = Weight("1.234,56", "0409");
     params[2].szValue = "true";
     EXPECT_EQ("123456", Text("ConvertDataCurrencyToInt", params, false, nullptr, &commaWorker));
     // The standard worker's format reads the point, whatever the locale.
@@ -319,7 +296,7 @@ TEST_F(UtilityWorkerConversionTest, MissingParametersAndValidationAnswerTheFixed
     const struct
     {
         const char* szName;
-        std::vector<Param> params;
+        std::vector<WorkerParam> params;
         bool bValidate;
         const char* szExpected;
         const char* szWarning; // the parameter named in the warning; null: none expected
@@ -493,9 +470,7 @@ TEST_F(UtilityWorkerConversionTest, ConvertDataListRefusesBadDocumentsAndCountsO
     ParameterList missing;
     missing.Add(pEntries, "ConvertDataList");
     missing.Add("0409", "LocaleID");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(0, m_pWorker->InvokeMethod("ConvertDataList", &missing, true));
-    strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, CallWorker(*m_pWorker, "ConvertDataList", missing, &strOut, true));
     EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_WARNING", "Invalid Parameters specified for ConvertDataList.  Error = "
                                                           "Input parameters invalid: number of parameters incorrect "
                                                           "(expected=3, actual=2)"}))

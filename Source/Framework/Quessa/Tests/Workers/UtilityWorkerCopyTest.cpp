@@ -15,6 +15,7 @@
 #include "Threads/ThreadTreeTestFixture.h"
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
+#include "WorkerCalls.h"
 
 namespace
 {
@@ -209,10 +210,7 @@ protected:
     {
         ParameterList params;
         params.Add(Document(strList.c_str()), "ValueList");
-        testing::internal::CaptureStdout();
-        const long nResult = m_pWorker->InvokeMethod("CopyValueList", &params, bValidate);
-        strOut = testing::internal::GetCapturedStdout();
-        return nResult;
+        return CallWorker(*m_pWorker, "CopyValueList", params, &strOut, bValidate);
     }
 
     std::string Box()
@@ -286,9 +284,7 @@ TEST_F(UtilityWorkerCopyTest, ValidationChecksOnlyTheParameterAndABadDocumentCop
     ParameterList extra;
     extra.Add(Document(strCopy.c_str()), "ValueList");
     extra.Add("x", "Other");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(0, m_pWorker->InvokeMethod("CopyValueList", &extra, true));
-    strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, CallWorker(*m_pWorker, "CopyValueList", extra, &strOut, true));
     EXPECT_TRUE(HasLine(strOut, {"Invalid Parameters specified for CopyValueList.  Error = Input parameters invalid: "
                                  "number of parameters incorrect (expected=1, actual=2)"}))
         << strOut;

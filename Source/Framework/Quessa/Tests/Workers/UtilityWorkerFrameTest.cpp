@@ -12,6 +12,7 @@
 #include "ParameterList.h"
 #include "Threads/ThreadTreeTestFixture.h"
 #include "UtilityWorkerBase.h"
+#include "WorkerCalls.h"
 
 namespace
 {
@@ -241,12 +242,7 @@ void AddPlaceholder(ParameterList& list, const char* szName, Kind eKind)
 // The validation result as text; the output of the call in strOut.
 std::string Validate(UtilityWorkerBase& worker, const NameCase& c, ParameterList& params, std::string& strOut)
 {
-    testing::internal::CaptureStdout();
-    const std::string strResult = c.bPreProcessor
-                                      ? std::string(worker.InvokePreProcessorMethod(c.szName, &params, true))
-                                      : std::to_string(worker.InvokeMethod(c.szName, &params, true));
-    strOut = testing::internal::GetCapturedStdout();
-    return strResult;
+    return CallCaptured(worker, c.szName, c.bPreProcessor, params, true, strOut);
 }
 
 class UtilityWorkerFrameTest : public ThreadTreeTesting::ThreadTreeTest
@@ -340,12 +336,8 @@ TEST_F(UtilityWorkerFrameTest, EveryNameIsFoundExactlyInItsOwnTable)
         EXPECT_FALSE(worker.MethodExists(strLower.c_str()));
         // A worker function is not a pre-processor and the other way round.
         ParameterList none;
-        testing::internal::CaptureStdout();
-        if (c.bPreProcessor)
-            EXPECT_EQ(0, worker.InvokeMethod(c.szName, &none, true));
-        else
-            EXPECT_EQ("", worker.InvokePreProcessorMethod(c.szName, &none, true));
-        testing::internal::GetCapturedStdout();
+        std::string strOut;
+        EXPECT_EQ(c.bPreProcessor ? "0" : "", CallCaptured(worker, c.szName, !c.bPreProcessor, none, true, strOut));
     }
 }
 
