@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // Feature merge of TypedDataContainer: the merge front ends, the two element merges that
 // the generated MergeDataMembers call for their lists, the merge attribute readers, the
 // dump of a merged container and the two merge logs.

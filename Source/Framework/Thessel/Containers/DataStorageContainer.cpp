@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // Working storage: the named container, its path-addressed content operations and the
 // automatic save after each change.
 #include "DataStorageContainer.h"

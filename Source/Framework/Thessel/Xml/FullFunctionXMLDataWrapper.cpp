@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // The content builders of the full-function wrapper. Paths and predicates are read with
 // their quoted literals kept whole, so an attribute value may hold any character: brackets,
 // slashes, "=", "@" and either quote (a value with both quotes travels as a concat() of

@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // Fragments in and out of a wrapper, and the node primitives beneath them. Fragments taken
 // out are new wrappers that the caller owns; fragments put in are deep-copied (importNode)
 // and stay the caller's. Every structural change rebuilds the Xalan view, which invalidates

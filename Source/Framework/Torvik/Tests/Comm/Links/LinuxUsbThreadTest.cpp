@@ -16,7 +16,7 @@
 
 #include "DevicePacket.h"
 #include "LinuxUsbThread.h"
-#include "../Threads/ThreadTreeTestFixture.h"
+#include "../../Threads/ThreadTreeTestFixture.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
 

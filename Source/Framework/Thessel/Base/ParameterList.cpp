@@ -1,3 +1,5 @@
+// Reaches up to Xml/, Containers/ and Packets/: the list carries documents, containers and
+// packets by pointer and clones or deletes the ones it owns.
 #include "ParameterList.h"
 
 #include <cstring>

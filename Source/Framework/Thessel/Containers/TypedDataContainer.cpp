@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // The container base: construction, the load family, write-back support, the dump into a
 // new document, the DOM node helpers, simple-typed values and the last error. The feature
 // merge lives in TypedDataContainerMerge.cpp.

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "../Loader/CapturedOutput.h"
+#include "../../Loader/CapturedOutput.h"
 
 namespace CommTesting
 {

@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // Serialisation, saving, refresh and clone. The text of a whole document without a
 // declaration (GetContainedXML(TRUE, false)) is the form in which documents travel between
 // the subsystems: UTF-8, XML 1.0, the document element only, no indentation and no added
