@@ -36,6 +36,10 @@ the next family block:
 - text-list-past-end appends-one|fills (optional, appends-one when not given): what
   Get<X> of a text-list does past its end: at the length append one empty text and give
   "" further on, or append empty texts up to the position asked for.
+- write-back-result last-write|every-write (optional, last-write when not given): what
+  UpdateContainedData of a class returns after its own writes (texts, booleans, numbers,
+  enumerations, attributes, text-list items; entries and child objects are not counted):
+  the outcome of the last one, or true only when every one succeeded.
 
 A data class block:
 
@@ -126,9 +130,10 @@ FAMILY_CHOICES = {
     "remove-forgets-key": ("when-removed", "always"),
     "files": ("per-description", "per-class"),
     "text-list-past-end": ("appends-one", "fills"),
+    "write-back-result": ("last-write", "every-write"),
 }
 # Options a family may leave out, with the value it then has.
-FAMILY_DEFAULTS = {"text-list-past-end": "appends-one"}
+FAMILY_DEFAULTS = {"text-list-past-end": "appends-one", "write-back-result": "last-write"}
 
 SCALAR_KINDS = ("text", "boolean", "enumeration", "integer")
 # The repeated members: each has Get<X>Length, Get<X>(int) and Clear<X>.
@@ -196,6 +201,10 @@ class Family:
     @property
     def text_list_fills(self):
         return self.options["text-list-past-end"] == "fills"
+
+    @property
+    def write_back_counts_every_write(self):
+        return self.options["write-back-result"] == "every-write"
 
     def duplicate_message(self, member):
         return (self.options["duplicate-message"]
@@ -1219,7 +1228,15 @@ def update_contained_data(cls):
         "    return bResult;",
         "}",
     ]
-    return lines
+    return counted_writes(cls, lines)
+
+
+def counted_writes(cls, lines):
+    """Write-back whose result is true only when every one of the class's own writes
+    succeeded: each write is still made, and its outcome joins the ones before it."""
+    if not cls.family.write_back_counts_every_write:
+        return lines
+    return [line.replace("bResult = m_ContainedData->", "bResult &= m_ContainedData->") for line in lines]
 
 
 def merge_data_members(cls):

@@ -488,6 +488,36 @@ class LongMembersTest(ScratchTest):
         self.assertIn('<Tray Limit="1"/>', repository.read("Config/Templates/SchemaTypes.xml"))
 
 
+class WriteBackResultTest(ScratchTest):
+    def update(self, options):
+        repository = self.repository(family_options=options, classes=ENTRIES)
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        source = repository.read("Source/Lib/Generated/Sample.cpp")
+        update = source[source.index("bool LineType::UpdateContainedData()"):]
+        return update[:update.index("\n}\n")]
+
+    def test_every_write_counts_in_the_result_when_the_family_says_so(self):
+        # Without the option the last write's outcome is the result.
+        last = self.update({})
+        self.assertIn('        bResult = m_ContainedData->SetDataInt("Total", m_Total, 0);', last)
+        self.assertIn('        bResult = m_ContainedData->SetDataInt("@Number", m_Number, 0);', last)
+
+        every = self.update({"write-back-result": "every-write"})
+        self.assertNotIn("bResult = m_ContainedData->", every)
+        # The base's writes count too, and every write is still made after a failed one.
+        for step in ("    bool bResult = BaseLineType::UpdateContainedData();",
+                     '        bResult &= m_ContainedData->SetDataInt("Total", m_Total, 0);',
+                     '        bResult &= m_ContainedData->SetDataInt("@Number", m_Number, 0);'):
+            with self.subTest(step=step):
+                self.assertIn(step, every)
+
+    def test_an_unknown_write_back_result_is_refused(self):
+        result = self.repository(family_options={"write-back-result": "first-write"}).run()
+        self.assertEqual(2, result.returncode, result.stdout)
+        self.assertIn("write-back-result is last-write or every-write, not 'first-write'", result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
 

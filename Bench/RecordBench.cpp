@@ -1,0 +1,137 @@
+// The record types of the scanner and the item handlers, each against a bare parse of the
+// same text in the same run:
+// - the barcode data identifier document of 500 entries (each with two data tests holding
+//   output sources, ranges and extra data) loaded by name into its typed classes, against
+//   parsing the same packet into an XML document;
+// - one item's security record read from its message as the item handlers read it
+//   (parsed, then loaded read-only), against parsing the message alone.
+// Read each pair as a ratio: the cost of the typed tree over the parse.
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "BarcodeDataIdentifierType.h"
+#include "PacketLoader.h"
+#include "SecurityRecordType.h"
+#include "StructuralConfigLoader.h"
+#include "ThesselFactory.h"
+#include "WeightsListType.h"
+#include "XmlBenchMain.h"
+
+namespace
+{
+
+const int kEntries = 500;
+
+std::string BarcodeDocument()
+{
+    std::string strXML = "<BarcodeDataIdentifier>";
+    for (int e = 0; e < kEntries; ++e)
+    {
+        const std::string strId = std::to_string(e);
+        strXML += "<BarcodeDataEntry id=\"E" + strId + "\" Prefix=\"" + strId + "\" MinLength=\"8\" MaxLength=\"13\">";
+        for (const char* szTest : {"t1", "t2"})
+            strXML += std::string("<DataTest id=\"") + szTest +
+                      "\"><TestStart>2</TestStart><DataLength>5</DataLength><CheckSumDigits>1</CheckSumDigits>"
+                      "<CheckSumValidation>Modulo10</CheckSumValidation><BarcodeLabelType>EAN13</BarcodeLabelType>"
+                      "<OutputDefinition><OutputSrc id=\"1\"><OffSet>2</OffSet><DataLength>3</DataLength></OutputSrc>"
+                      "<OutputSrc id=\"2\"><OffSet>8</OffSet><DataLength>2</DataLength></OutputSrc></OutputDefinition>"
+                      "<PreProcessor>Strip</PreProcessor><BarcodeRangeList><BarcodeRange id=\"r\"><Start>100</Start>"
+                      "<End>199</End></BarcodeRange></BarcodeRangeList><ExtraDataConfig><DataConfig id=\"d\">"
+                      "<Type>Department</Type><Value>12</Value></DataConfig></ExtraDataConfig></DataTest>";
+        strXML += "</BarcodeDataEntry>";
+    }
+    return strXML + "</BarcodeDataIdentifier>";
+}
+
+const char* const kSecurityRecord =
+    "<SecurityRecord><ItemID>4011</ItemID><Description>Bananas</Description><ItemType>NORMAL</ItemType>"
+    "<PassaroundFull>2</PassaroundFull><PassaroundSBag>1</PassaroundSBag><QuantityLimit>5</QuantityLimit>"
+    "<PromptQty>Y</PromptQty><ExtraMaxWtTolerance>30</ExtraMaxWtTolerance><ExtraMinWtTolerance>20</ExtraMinWtTolerance>"
+    "<NOFActive>true</NOFActive><AssistantVerification>0</AssistantVerification><Lock>1</Lock><Learning>no</Learning>"
+    "<Timestamp>20261217100000</Timestamp>"
+    "<Weights><WeightRecord><Active>true</Active><WeightMin>100</WeightMin><WeightMax>150</WeightMax></WeightRecord>"
+    "<WeightRecord><Active>true</Active><WeightMin>200</WeightMin><WeightMax>260</WeightMax></WeightRecord></Weights>"
+    "<Heights><HeightRecord><ActiveHeights>1</ActiveHeights><Height1Min>25</Height1Min><Height1Max>1500</Height1Max>"
+    "<MultiBreakItem>SHORT</MultiBreakItem></HeightRecord></Heights>"
+    "<VariableWeight><VWRecord><SLU>12</SLU><Price>199</Price><Tare>5</Tare><ForcedTare>Yes</ForcedTare></VWRecord>"
+    "</VariableWeight><RequestID>R7</RequestID><NewItemDetected>false</NewItemDetected>"
+    "<DefaultRecord>true</DefaultRecord></SecurityRecord>";
+
+// The packet, served by name for the whole program; built before any timing.
+const std::string& Packet()
+{
+    static const std::string s_strPacket = [] {
+        std::string strPacket = BarcodeDocument();
+        StructuralConfigLoader::SetConfigLoader(
+            new ConfigTypesTesting::PacketLoader({{"BarcodeDataIdentifier", std::vector<std::string>{strPacket}}}));
+        return strPacket;
+    }();
+    return s_strPacket;
+}
+
+void BM_LoadBarcodeDocumentByName(benchmark::State& state)
+{
+    Packet();
+    for (auto _ : state)
+    {
+        BarcodeDataIdentifierType root(false);
+        root.InitializeConfig("BarcodeDataIdentifier", nullptr);
+        if (!root.Valid() || root.GetBarcodeDataEntryLength() != kEntries)
+            state.SkipWithError("the barcode document did not load");
+        benchmark::DoNotOptimize(root.GetBarcodeDataEntry(kEntries - 1));
+    }
+}
+
+void BM_ParseBarcodeDocument(benchmark::State& state)
+{
+    const std::string& strPacket = Packet();
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper());
+        if (!pDocument->LoadFromXML(strPacket.c_str()))
+            state.SkipWithError("the packet did not parse");
+        benchmark::DoNotOptimize(pDocument.get());
+    }
+}
+
+void BM_ReadSecurityRecordPerItem(benchmark::State& state)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        SecurityRecordType record(false);
+        if (!record.LoadFromDataPacket(nullptr, pFactory->GetNewXMLDataWrapper(kSecurityRecord, false), true) ||
+            record.GetWeights() == nullptr || record.GetWeights()->GetWeightRecordLength() != 2)
+            state.SkipWithError("the record did not load");
+        benchmark::DoNotOptimize(record.GetCheckSecurityRandomValue());
+    }
+}
+
+void BM_ParseSecurityRecordMessage(benchmark::State& state)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pMessage(pFactory->GetNewXMLDataWrapper(kSecurityRecord, false));
+        if (!pMessage->Loaded())
+            state.SkipWithError("the message did not parse");
+        benchmark::DoNotOptimize(pMessage.get());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadBarcodeDocumentByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseBarcodeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSecurityRecordPerItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSecurityRecordMessage)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    const int nResult = RunWithXmlEngine(argc, argv);
+    StructuralConfigLoader::ReleaseStaticPointers();
+    return nResult;
+}

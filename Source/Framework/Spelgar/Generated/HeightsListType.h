@@ -1,0 +1,70 @@
+// Generated from Descriptions/SecurityRecordTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class HeightsListType;
+class HeightRecordType;
+
+// The expected heights of an item in document order.
+class HeightsListType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit HeightsListType(bool bBuildFromScratch);
+    ~HeightsListType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries in document order; the object owns them and every pointer it returns.
+    // GetHeightRecord at the length appends an entry made from the base data template.
+    virtual int GetHeightRecordLength();
+    virtual HeightRecordType* GetHeightRecord(int Index);
+    // Takes szNew (null allowed) and names it HeightRecord, the element it is written as.
+    virtual void AddNewHeightRecord(HeightRecordType* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (its active node when null), or keeps an empty
+    // one when built from scratch; false when it cannot be read.
+    virtual bool AddHeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* spNode);
+    virtual void ClearHeightRecord();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerVector m_HeightRecordList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
