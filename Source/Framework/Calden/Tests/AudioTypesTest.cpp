@@ -36,7 +36,7 @@ const char* const kBaseAudio = R"(<AudioLookupConfig>
   <GlobalParams>
     <PathSearchOrder>
       <Path Index="2">..\Sounds\%LANGUAGE%</Path>
-      <Path Index="1">..\Sounds\Common</Path>
+      <Path Index="1">..\Sounds\Common\%LANGUAGE%</Path>
     </PathSearchOrder>
     <ExtensionSearchOrder><Extension>wav</Extension><Extension>mp3</Extension></ExtensionSearchOrder>
   </GlobalParams>
@@ -180,7 +180,7 @@ TEST_F(AudioTypesTest, TheDocumentLoadsByNameAndAnswersTheAudioSubsystemsLookups
     ASSERT_NE(nullptr, pPaths);
     ASSERT_EQ(2, pPaths->GetPathLength());
     EXPECT_EQ("..\\Sounds\\%LANGUAGE%", Str(pPaths->GetPath(0)));
-    EXPECT_EQ("..\\Sounds\\Common", Str(pPaths->GetPath(zelkString("1"))));
+    EXPECT_EQ("..\\Sounds\\Common\\%LANGUAGE%", Str(pPaths->GetPath(zelkString("1"))));
     EXPECT_EQ("", Str(pPaths->GetPath(zelkString("01"))));
     ASSERT_NE(nullptr, pGlobal->GetExtensionSearchOrder());
     ASSERT_EQ(2, pGlobal->GetExtensionSearchOrder()->GetExtensionLength());
