@@ -6,8 +6,8 @@
 // the audio event processor makes them, against a std::map of the same keys: the rows
 // give look-ups per second (items_per_second).
 #include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -16,8 +16,6 @@
 #include "AudioLookupConfigType.h"
 #include "AudioLookupType.h"
 #include "ConfigFileBench.h"
-#include "ThesselFactory.h"
-#include "XMLDataWrapper.h"
 
 namespace
 {
@@ -89,18 +87,7 @@ void BM_InitializeAudioLookupConfig(benchmark::State& state)
 
 void BM_LoadFilesIntoDocuments(benchmark::State& state)
 {
-    const BenchConfigFiles::ConfigFiles& files = TheFiles();
-    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    for (auto _ : state)
-    {
-        for (const std::string& strPath : files.vPaths)
-        {
-            std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper());
-            if (!pDocument->Load(strPath.c_str()))
-                state.SkipWithError("a file did not load");
-            benchmark::DoNotOptimize(pDocument.get());
-        }
-    }
+    BenchConfigFiles::LoadFilesAlone(state, TheFiles());
 }
 
 // The loaded root and the keys asked for, in a scattered order: language, then key.

@@ -1,21 +1,26 @@
 // What the benchmarks of documents loaded by configuration name share: the XML engine
 // started once, the documents written as files into a temporary folder of their own, and
 // a configuration loader that hands those files out under any name, in order (the first
-// as the document, every further one as a feature merged onto it). Lives for the whole
-// program; the folder is removed at its end.
+// as the document, every further one as a feature merged onto it), and the baseline of
+// loading the same files as bare XML documents. Lives for the whole program; the folder
+// is removed at its end.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "ConfigLoaderBase.h"
 #include "FactoryBase.h"
 #include "StructuralConfigLoader.h"
+#include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
 namespace BenchConfigFiles
@@ -64,5 +69,21 @@ struct ConfigFiles
     std::filesystem::path folder;
     std::vector<std::string> vPaths;
 };
+
+// The baseline of a load by name: the same files loaded into XML documents alone.
+inline void LoadFilesAlone(benchmark::State& state, const ConfigFiles& files)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        for (const std::string& strPath : files.vPaths)
+        {
+            std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper());
+            if (!pDocument->Load(strPath.c_str()))
+                state.SkipWithError("a file did not load");
+            benchmark::DoNotOptimize(pDocument.get());
+        }
+    }
+}
 
 } // namespace BenchConfigFiles

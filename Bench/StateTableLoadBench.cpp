@@ -2,7 +2,6 @@
 // items per trigger, then a feature file merged onto it) into the typed state table
 // classes, against loading the same two files into XML documents alone. Both rows load
 // the same bytes; read them as a ratio: the cost of the typed tree and of the merge.
-#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -10,8 +9,6 @@
 #include "ConfigFileBench.h"
 #include "StateProcessingRootType.h"
 #include "StateTableType.h"
-#include "ThesselFactory.h"
-#include "XMLDataWrapper.h"
 
 namespace
 {
@@ -75,18 +72,7 @@ void BM_LoadStateTableByName(benchmark::State& state)
 
 void BM_LoadFilesIntoDocuments(benchmark::State& state)
 {
-    const Setting& setting = TheSetting();
-    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    for (auto _ : state)
-    {
-        for (const std::string& strPath : setting.vPaths)
-        {
-            std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper());
-            if (!pDocument->Load(strPath.c_str()))
-                state.SkipWithError("a file did not load");
-            benchmark::DoNotOptimize(pDocument.get());
-        }
-    }
+    BenchConfigFiles::LoadFilesAlone(state, TheSetting());
 }
 
 } // namespace

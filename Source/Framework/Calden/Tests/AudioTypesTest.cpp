@@ -263,12 +263,10 @@ TEST_F(AudioTypesTest, TheDocumentLoadsByNameAndAnswersTheAudioSubsystemsLookups
     EXPECT_EQ(1u, Count(IssueLog(), "Duplicate Index for AudioKeyMap, Index = en_US\n")) << IssueLog();
     EXPECT_EQ(1u, Count(IssueLog(), "Msg=")) << IssueLog();
 
-    // Only read: neither written back nor copied.
-    EXPECT_FALSE(pRoot->UpdateContainedData());
-    EXPECT_EQ("Update not supported for read only objects", Str(pRoot->GetLastError()));
-    EXPECT_EQ(nullptr, pRoot->Clone());
-    EXPECT_EQ("Clone not supported for read only objects", Str(pRoot->GetLastError()));
-    EXPECT_EQ(-1, pRoot->GetLastErrorNum());
+    // Only read, throughout: neither written back nor copied.
+    for (TypedDataContainer* pObject : std::vector<TypedDataContainer*>{pRoot.get(), pGlobal, pPaths, pUsd, pEnglish,
+                                                                         pTotal, pPhrase, pTotal->GetFunction(0)})
+        ExpectReadOnly(*pObject);
 }
 
 TEST_F(AudioTypesTest, AFeatureAddsALanguageAndReplacesRemovesAndOverlaysLookups)
