@@ -2,24 +2,13 @@
 // items per trigger, then a feature file merged onto it) into the typed state table
 // classes, against loading the same two files into XML documents alone. Both rows load
 // the same bytes; read them as a ratio: the cost of the typed tree and of the merge.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "ConfigLoaderBase.h"
-#include "FactoryBase.h"
+#include "ConfigFileBench.h"
 #include "StateProcessingRootType.h"
 #include "StateTableType.h"
-#include "StructuralConfigLoader.h"
-#include "ThesselFactory.h"
-#include "XMLDataWrapper.h"
 
 namespace
 {
@@ -60,53 +49,11 @@ std::string FeatureTable()
     return strXML + "</StateTable></StateProcessingRoot>";
 }
 
-// Hands out the two files under the name "T1", base first.
-class FileLoader : public ConfigLoaderBase
-{
-public:
-    explicit FileLoader(std::vector<std::string> vPaths) : m_vPaths(std::move(vPaths)) {}
-
-    int GetConfigLoadSourceLength(const zelkString&) override { return 1; }
-    int GetConfigSourceLocationLength(const zelkString&, int) override { return static_cast<int>(m_vPaths.size()); }
-    bool GetNextConfigPacket(const zelkString&, int, int nLocation, XMLDataWrapper* pOutput, zelkString*) override
-    {
-        return pOutput->Load(m_vPaths[static_cast<size_t>(nLocation)].c_str()) != FALSE;
-    }
-    ValueLookupBase* GetLookupRef() override { return nullptr; }
-
-private:
-    std::vector<std::string> m_vPaths;
-};
-
-// The XML engine, the two files in a folder of their own and the loader, for the whole program.
-struct Setting
-{
-    Setting()
-    {
-        ZelkQuor::LibraryLoaderPool::Initialize();
-        XMLDataWrapper::InitializeXMLEngine();
-        char szFolder[] = "/tmp/state-table-bench-XXXXXX";
-        folder = ::mkdtemp(szFolder);
-        for (const auto& file : {std::make_pair("Base.xml", BaseTable()), std::make_pair("Feature.xml", FeatureTable())})
-        {
-            vPaths.push_back((folder / file.first).string());
-            std::ofstream(vPaths.back()) << file.second;
-        }
-        StructuralConfigLoader::SetConfigLoader(new FileLoader(vPaths));
-    }
-    ~Setting()
-    {
-        StructuralConfigLoader::ReleaseStaticPointers();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::filesystem::path folder;
-    std::vector<std::string> vPaths;
-};
+typedef BenchConfigFiles::ConfigFiles Setting;
 
 Setting& TheSetting()
 {
-    static Setting setting;
+    static Setting setting({{"Base.xml", BaseTable()}, {"Feature.xml", FeatureTable()}});
     return setting;
 }
 
@@ -125,18 +72,7 @@ void BM_LoadStateTableByName(benchmark::State& state)
 
 void BM_LoadFilesIntoDocuments(benchmark::State& state)
 {
-    const Setting& setting = TheSetting();
-    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    for (auto _ : state)
-    {
-        for (const std::string& strPath : setting.vPaths)
-        {
-            std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper());
-            if (!pDocument->Load(strPath.c_str()))
-                state.SkipWithError("a file did not load");
-            benchmark::DoNotOptimize(pDocument.get());
-        }
-    }
+    BenchConfigFiles::LoadFilesAlone(state, TheSetting());
 }
 
 } // namespace

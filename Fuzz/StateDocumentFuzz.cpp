@@ -1,12 +1,14 @@
 // Reads arbitrary text as each state-processing document (the state table
 // "StateProcessingRoot", the action map "StateActionDef" and the trigger filter
-// "StateTriggerFilterDef") and writes it back out both ways: these documents are files
-// edited by hand and delivered by features.
+// "StateTriggerFilterDef") and as the audio lookup document "AudioLookupConfig", and
+// writes it back out both ways: these documents are files edited by hand and delivered
+// by features.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "AudioLookupConfigType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "FuzzInput.h"
 #include "StateActionDefType.h"
@@ -54,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     ReadAndWrite<StateProcessingRootType>(s_pFactory, strText);
     ReadAndWrite<StateActionDefType>(s_pFactory, strText);
     ReadAndWrite<StateTriggerFilterDefType>(s_pFactory, strText);
+    ReadAndWrite<AudioLookupConfigType>(s_pFactory, strText);
     return 0;
 }

@@ -170,14 +170,7 @@ TEST_F(ActionMapTypesTest, TheDocumentLoadsByNameAndFeaturesAddHandlersAndAppend
     // A document loaded by name is read-only throughout.
     for (TypedDataContainer* pObject : std::vector<TypedDataContainer*>{
              pRoot.get(), pMap, pAct, pParameters, pAmount, pFactory, pFactory->GetClass(0)})
-    {
-        SCOPED_TRACE(Str(pObject->GetBaseType()));
-        EXPECT_FALSE(pObject->UpdateContainedData());
-        EXPECT_EQ("Update not supported for read only objects", Str(pObject->GetLastError()));
-        EXPECT_EQ(nullptr, pObject->Clone());
-        EXPECT_EQ("Clone not supported for read only objects", Str(pObject->GetLastError()));
-        EXPECT_EQ(-1, pObject->GetLastErrorNum());
-    }
+        ExpectReadOnly(*pObject);
 }
 
 TEST_F(ActionMapTypesTest, BothDumpsOfTheMergedDocumentReadAgainToTheSameMembers)

@@ -179,6 +179,17 @@ protected:
         EXPECT_EQ(strOriginal, describe(static_cast<T&>(*pCopy)));
     }
 
+    // A read-only object refuses write-back and copies, and says why.
+    static void ExpectReadOnly(TypedDataContainer& object)
+    {
+        SCOPED_TRACE(Str(object.GetContainerName()));
+        EXPECT_FALSE(object.UpdateContainedData());
+        EXPECT_EQ("Update not supported for read only objects", Str(object.GetLastError()));
+        EXPECT_EQ(nullptr, object.Clone());
+        EXPECT_EQ("Clone not supported for read only objects", Str(object.GetLastError()));
+        EXPECT_EQ(-1, object.GetLastErrorNum());
+    }
+
     // The object as the document its members make, merge attributes included.
     static std::string Dump(TypedDataContainer& object)
     {

@@ -260,14 +260,7 @@ TEST_F(StateTableTypesTest, TheDocumentLoadsByNameAndFeaturesMergeStatesTriggers
 
     // A document loaded by name is read-only throughout.
     for (TypedDataContainer* pObject : std::vector<TypedDataContainer*>{pRoot.get(), pTable, pS1, pCancel})
-    {
-        SCOPED_TRACE(Str(pObject->GetContainerName()));
-        EXPECT_FALSE(pObject->UpdateContainedData());
-        EXPECT_EQ("Update not supported for read only objects", Str(pObject->GetLastError()));
-        EXPECT_EQ(nullptr, pObject->Clone());
-        EXPECT_EQ("Clone not supported for read only objects", Str(pObject->GetLastError()));
-        EXPECT_EQ(-1, pObject->GetLastErrorNum());
-    }
+        ExpectReadOnly(*pObject);
 }
 
 TEST_F(StateTableTypesTest, TheEnginesSkeletonLoadsValidWithATableThatCarriesOnlyItsName)

@@ -1,0 +1,78 @@
+// Generated from Descriptions/AudioTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class AudioExpandPhraseConditionType;
+
+// One test of a phrase expansion: the event parameter at position parmRef compared
+// by the word type with compareTo. Found in its expansion by its description.
+class AudioExpandPhraseConditionType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit AudioExpandPhraseConditionType(bool bBuildFromScratch);
+    ~AudioExpandPhraseConditionType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetUnused();
+    virtual void SetUnused(const char* szNew);
+
+    virtual zelkString Getdescription();
+    virtual void Setdescription(const char* szNew);
+
+    virtual zelkString GetparmRef();
+    virtual void SetparmRef(const char* szNew);
+
+    virtual zelkString Gettype();
+    virtual void Settype(const char* szNew);
+
+    virtual zelkString GetcompareTo();
+    virtual void SetcompareTo(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_Unused;
+    zelkString m_description;
+    zelkString m_parmRef;
+    zelkString m_type;
+    zelkString m_compareTo;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+
+    zelkString m_sElementPredicate;
+};

@@ -1,0 +1,83 @@
+// Generated from Descriptions/AudioTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class AudioExpandPhraseType;
+class AudioExpandPhraseConditionType;
+
+// One candidate expansion of an audio key: when every condition holds over the
+// event's parameters, its keys are played in order. A feature's keys follow the base's.
+class AudioExpandPhraseType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit AudioExpandPhraseType(bool bBuildFromScratch);
+    ~AudioExpandPhraseType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries keyed by @description; the object owns them and every pointer it returns.
+    virtual int GetConditionLength();
+    virtual AudioExpandPhraseConditionType* GetCondition(int Index);
+    virtual AudioExpandPhraseConditionType* GetCondition(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewCondition(AudioExpandPhraseConditionType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveCondition(const zelkString& sName, const zelkString& sFeatureId);
+
+    // GetKey at the length appends an empty text.
+    virtual int GetKeyLength();
+    virtual zelkString GetKey(int Index);
+    virtual void AddNewKey(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddCondition(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearCondition();
+    virtual void AddKey(zelkString sNew);
+    virtual void ClearKey();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapConditionList;
+    ContainerVector m_ConditionList;
+    std::vector<zelkString> m_KeyList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};

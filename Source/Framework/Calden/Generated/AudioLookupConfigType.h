@@ -1,0 +1,107 @@
+// Generated from Descriptions/AudioTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "StructuralConfigLoader.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class AudioLookupConfigType;
+class AudioGlobalParamsType;
+class FunctionHandlerMapType;
+class CurrencyAudioMapType;
+class AudioKeyMapType;
+
+// The audio lookup configuration document "AudioLookupConfig": the global search
+// orders, the function handler of each language, and the currency and audio key maps
+// of each language, each found by its language ("Common" serves every language).
+class AudioLookupConfigType : public StructuralConfigLoader
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit AudioLookupConfigType(bool bBuildFromScratch);
+    ~AudioLookupConfigType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // The object keeps owning what GetGlobalParams returns; SetGlobalParams takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual AudioGlobalParamsType* GetGlobalParams();
+    virtual void SetGlobalParams(AudioGlobalParamsType* szNew);
+
+    // The object keeps owning what GetFunctionHandlerMap returns; SetFunctionHandlerMap takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual FunctionHandlerMapType* GetFunctionHandlerMap();
+    virtual void SetFunctionHandlerMap(FunctionHandlerMapType* szNew);
+
+    // Entries keyed by @language; the object owns them and every pointer it returns.
+    virtual int GetCurrencyAudioMapLength();
+    virtual CurrencyAudioMapType* GetCurrencyAudioMap(int Index);
+    virtual CurrencyAudioMapType* GetCurrencyAudioMap(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewCurrencyAudioMap(CurrencyAudioMapType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveCurrencyAudioMap(const zelkString& sName, const zelkString& sFeatureId);
+
+    // Entries keyed by @language; the object owns them and every pointer it returns.
+    virtual int GetAudioKeyMapLength();
+    virtual AudioKeyMapType* GetAudioKeyMap(int Index);
+    virtual AudioKeyMapType* GetAudioKeyMap(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewAudioKeyMap(AudioKeyMapType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveAudioKeyMap(const zelkString& sName, const zelkString& sFeatureId);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddCurrencyAudioMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearCurrencyAudioMap();
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddAudioKeyMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearAudioKeyMap();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    AudioGlobalParamsType* m_GlobalParams;
+    FunctionHandlerMapType* m_FunctionHandlerMap;
+    ContainerMap m_MapCurrencyAudioMapList;
+    ContainerVector m_CurrencyAudioMapList;
+    ContainerMap m_MapAudioKeyMapList;
+    ContainerVector m_AudioKeyMapList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};

@@ -1,0 +1,81 @@
+// Generated from Descriptions/AudioTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class CurrencyAudioKeysType;
+class VoiceCurrencyType;
+
+// The keys that voice the units of one currency, each entry found by its index.
+class CurrencyAudioKeysType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit CurrencyAudioKeysType(bool bBuildFromScratch);
+    ~CurrencyAudioKeysType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries keyed by @index; the object owns them and every pointer it returns.
+    virtual int GetVoiceCurrencyLength();
+    virtual VoiceCurrencyType* GetVoiceCurrency(int Index);
+    virtual VoiceCurrencyType* GetVoiceCurrency(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewVoiceCurrency(VoiceCurrencyType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveVoiceCurrency(const zelkString& sName, const zelkString& sFeatureId);
+
+    virtual zelkString GetcurrencyCode();
+    virtual void SetcurrencyCode(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddVoiceCurrency(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearVoiceCurrency();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapVoiceCurrencyList;
+    ContainerVector m_VoiceCurrencyList;
+    zelkString m_currencyCode;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};

@@ -1,0 +1,81 @@
+// Generated from Descriptions/AudioTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class CurrencyAudioMapType;
+class CurrencyAudioKeysType;
+
+// The currency audio key sets of one language, each found by its currency code.
+class CurrencyAudioMapType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit CurrencyAudioMapType(bool bBuildFromScratch);
+    ~CurrencyAudioMapType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries keyed by @currencyCode; the object owns them and every pointer it returns.
+    virtual int GetCurrencyAudioKeysLength();
+    virtual CurrencyAudioKeysType* GetCurrencyAudioKeys(int Index);
+    virtual CurrencyAudioKeysType* GetCurrencyAudioKeys(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewCurrencyAudioKeys(CurrencyAudioKeysType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveCurrencyAudioKeys(const zelkString& sName, const zelkString& sFeatureId);
+
+    virtual zelkString Getlanguage();
+    virtual void Setlanguage(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddCurrencyAudioKeys(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearCurrencyAudioKeys();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapCurrencyAudioKeysList;
+    ContainerVector m_CurrencyAudioKeysList;
+    zelkString m_language;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};

@@ -1,0 +1,73 @@
+// Generated from Descriptions/AudioTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class FunctionHandlerType;
+
+// The factory, creator method and initialisation text of one language's handler.
+class FunctionHandlerType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit FunctionHandlerType(bool bBuildFromScratch);
+    ~FunctionHandlerType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual zelkString GetFactoryName();
+    virtual void SetFactoryName(const char* szNew);
+
+    virtual zelkString GetFactoryMethod();
+    virtual void SetFactoryMethod(const char* szNew);
+
+    virtual zelkString GetInitializeString();
+    virtual void SetInitializeString(const char* szNew);
+
+    virtual zelkString Getlanguage();
+    virtual void Setlanguage(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    zelkString m_FactoryName;
+    zelkString m_FactoryMethod;
+    zelkString m_InitializeString;
+    zelkString m_language;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+
+    zelkString m_sElementPredicate;
+};
