@@ -8,6 +8,7 @@
 #include "AppLogging.h"
 #include "CarvellTestSupport.h"
 #include "ControlMessagePacket.h"
+#include "WallClockStep.h"
 #include "carvell.h"
 
 using namespace CarvellTesting;
@@ -202,3 +203,24 @@ TEST(ControlMessagePacket, SystemTimeCountsMillisecondsFromTheFirstCallsSecond)
     EXPECT_GE(ulSecond - ulFirst, 120u);
     EXPECT_LT(ulSecond - ulFirst, 5000u);
 }
+
+#ifndef CARVELL_TESTS_SANITIZED
+TEST(ControlMessagePacket, SystemTimeIgnoresStepsOfTheWallClock)
+{
+    const uint32_t ulBefore = GetSystemTimeValue();
+    timespec tsWall;
+    clock_gettime(CLOCK_REALTIME, &tsWall);
+    StepWallClock(-3600);
+    timespec tsStepped;
+    clock_gettime(CLOCK_REALTIME, &tsStepped);
+    // The step is seen by whoever reads the wall clock...
+    ASSERT_LE(tsStepped.tv_sec, tsWall.tv_sec - 3599);
+    // ...but a time-out measured with the system time neither jumps nor runs backwards.
+    const uint32_t ulBackwards = GetSystemTimeValue();
+    EXPECT_LT(ulBackwards - ulBefore, 5000u);
+    StepWallClock(7200);
+    const uint32_t ulForwards = GetSystemTimeValue();
+    EXPECT_LT(ulForwards - ulBefore, 5000u);
+    EXPECT_GE(ulForwards, ulBackwards);
+}
+#endif
