@@ -90,6 +90,15 @@ TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAn
     EXPECT_EQ(0, server.WaitForExit());
 }
 
+TEST(CarvellProgram, LaneFilesWithCrLfLineEndsAreRead)
+{
+    InstallationTree tree;
+    WriteFile(tree.Path("Config/SystemConfig.ini"), "; written on another system\r\n[SystemConfig]\r\nLocalCurrency=CAD\r\n");
+    ServerProcess server(tree);
+    ASSERT_TRUE(server.WaitForOutput("The Software is configued to use Currency : 'CAD'"));
+    EXPECT_EQ(std::string::npos, server.Output().find("Waiting for Currency Code"));
+}
+
 TEST(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
 {
     for (const char* szCode : {"USDX", "US", "EURO1"})

@@ -77,7 +77,7 @@ zelkString WaitForLaneCurrency()
     for (;;)
     {
         const zelkString strCurrency =
-            SupportFunc::GetConfigDataValue(SYSTEM_CONFIG_FILE_NAME, "SystemConfig", "LocalCurrency", "");
+            GetServerConfigDataValue(SYSTEM_CONFIG_FILE_NAME, "SystemConfig", "LocalCurrency", "");
         if (strCurrency.size() == CURRENCY_CODE_LENGTH)
             return strCurrency;
         if (!strCurrency.empty())
@@ -260,7 +260,7 @@ bool CheckAndCreateVersionPropertiesFile()
 void GetPropertiesFileValue(zelkString strKey, zelkString& strValue, zelkString strDefault, zelkString strSection)
 {
     // A write replaces the file by a rename, so a reader never sees half a file.
-    strValue = SupportFunc::GetConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, strDefault);
+    strValue = GetServerConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, strDefault);
 }
 
 bool UpdatePropertiesFile(zelkString strKey, zelkString strValue, zelkString strSection)
