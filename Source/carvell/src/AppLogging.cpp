@@ -184,14 +184,21 @@ void AppLogging::LogMessageExt(zelkString strText, AppLogLevel eLevel, const cha
         std::fclose(pFile);
 }
 
-void AppLog(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char* szFormat, ...)
+zelkString AppLogWithArgumentList(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char* szFormat,
+                                  va_list& argList)
 {
     zelkString strText;
+    strText.FormatWithArgumentList(szFormat, argList);
+    AppLogging().LogMessageExt(strText, eLevel, szSourceFile, nLine);
+    return strText;
+}
+
+void AppLog(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char* szFormat, ...)
+{
     va_list args;
     va_start(args, szFormat);
-    strText.FormatWithArgumentList(szFormat, args);
+    AppLogWithArgumentList(eLevel, szSourceFile, nLine, szFormat, args);
     va_end(args);
-    AppLogging().LogMessageExt(strText, eLevel, szSourceFile, nLine);
 }
 
 void Sleep(unsigned long ulMilliseconds)

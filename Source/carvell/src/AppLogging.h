@@ -2,6 +2,7 @@
 // generations, and a hardware error history that is never rotated. Every thread logs.
 #pragma once
 
+#include <cstdarg>
 #include <deque>
 #include <memory>
 
@@ -68,6 +69,9 @@ private:
 // Formats a line printf-style and logs it through AppLogging::LogMessageExt.
 void AppLog(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char* szFormat, ...)
     __attribute__((format(printf, 4, 5)));
+// As AppLog, on the caller's argument list (left as it was); returns the text it logged.
+zelkString AppLogWithArgumentList(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char* szFormat,
+                                  va_list& argList);
 
 // Sleeps that many milliseconds, going on after an interruption for the time that is left;
 // 4294967295 sleeps for ever. Any thread may call.

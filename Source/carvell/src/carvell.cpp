@@ -288,12 +288,10 @@ void ClearApplicationFailures()
 
 void LogAndRecordFailure(const char* szSourceFile, int nLine, const char* szFormat, ...)
 {
-    zelkString strText;
     va_list args;
     va_start(args, szFormat);
-    strText.FormatWithArgumentList(szFormat, args);
+    const zelkString strText = AppLogWithArgumentList(LogError, szSourceFile, nLine, szFormat, args);
     va_end(args);
-    AppLogging().LogMessageExt(strText, LogError, szSourceFile, nLine);
     LogApplicationFailure(strText);
 }
 
