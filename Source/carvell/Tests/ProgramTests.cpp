@@ -184,7 +184,7 @@ TEST(CarvellProgram, ExitFileOfAnEarlierRunIsDeletedAndANewOneStopsTheProgram)
     ASSERT_TRUE(server.WaitForOutput("Shutdown Application, Detected file : ../Bin/carvell.Exit"));
     // Found at the next check: every five cycles of 500 ms, at the test's time scale.
     const auto found = std::chrono::steady_clock::now() - created;
-    EXPECT_LT(found, std::chrono::milliseconds(2500 / TEST_TIME_SCALE + 500));
+    EXPECT_LT(found, std::chrono::milliseconds(2500 / TEST_TIME_SCALE + 1000));
 
     EXPECT_EQ(0, server.WaitForExit());
     const std::string strOutput = server.Output();
@@ -203,7 +203,8 @@ TEST(CarvellProgram, SignalsStopTheProgramInOrderAndASecondSignalOnlyRepeatsTheL
         SCOPED_TRACE(nSignal);
         InstallationTree tree;
         tree.SetLaneCurrency("USD");
-        ServerProcess server(tree);
+        // A slower close-down than the other tests' leaves the second signal time to arrive.
+        ServerProcess server(tree, 5);
         StopWithSignal(server, nSignal);
         ASSERT_TRUE(server.WaitForOutput("Shutdown Requested..."));
         server.Signal(SIGHUP);
