@@ -2,7 +2,6 @@
 // logs, the console banner, and Sleep.
 #include <chrono>
 #include <csignal>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -24,6 +23,20 @@ const char XML_LOG[] = "Capture/BnrInterfaceXML";
 std::string Generation(const InstallationTree& tree, const char* szBase, int nGeneration)
 {
     return tree.Path(szBase) + "." + std::to_string(nGeneration);
+}
+
+// Whether the text has the shape: '#' stands for any digit, every other character for itself.
+bool HasShape(const std::string& strText, const std::string& strShape)
+{
+    if (strText.size() != strShape.size())
+        return false;
+    for (size_t n = 0; n < strText.size(); ++n)
+    {
+        const bool bDigit = strText[n] >= '0' && strText[n] <= '9';
+        if (strShape[n] == '#' ? !bDigit : strShape[n] != strText[n])
+            return false;
+    }
+    return true;
 }
 
 void Log(AppLogLevel eLevel, const char* szText)
@@ -49,20 +62,20 @@ TEST(AppLogging, EachLevelGoesToItsFileInItsFormat)
     logging.LogMessageExt("", LogError, "src/carvell", 1);
     logging.LogMessageExt("no source", LogError, "", 1);
 
-    const std::string strTime = "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}";
+    const std::string strTime = "##:##:##.###";
     const std::vector<std::string> mainLines = SplitLines(ReadFile(Generation(tree, MAIN_LOG, 0)));
     ASSERT_EQ(3u, mainLines.size());
-    EXPECT_TRUE(std::regex_match(mainLines[0], std::regex("carvell             ::   7::\\(" + strTime + "\\)main line")));
-    EXPECT_TRUE(std::regex_match(mainLines[1], std::regex("carvell             ::   8::\\(" + strTime + "\\)fine line")));
-    EXPECT_TRUE(std::regex_match(mainLines[2], std::regex("AVeryLongSourceNameO::12345::\\(" + strTime + "\\)cut name")));
+    EXPECT_TRUE(HasShape(mainLines[0], "carvell             ::   7::(" + strTime + ")main line"));
+    EXPECT_TRUE(HasShape(mainLines[1], "carvell             ::   8::(" + strTime + ")fine line"));
+    EXPECT_TRUE(HasShape(mainLines[2], "AVeryLongSourceNameO::12345::(" + strTime + ")cut name"));
 
     const std::vector<std::string> xmlLines = SplitLines(ReadFile(Generation(tree, XML_LOG, 0)));
     ASSERT_EQ(1u, xmlLines.size());
-    EXPECT_TRUE(std::regex_match(xmlLines[0], std::regex(strTime + ":xml line")));
+    EXPECT_TRUE(HasShape(xmlLines[0], strTime + ":xml line"));
 
     const std::vector<std::string> historyLines = SplitLines(ReadFile(tree.Path("Version/HardwareErrorHistoryArchive.log")));
     ASSERT_EQ(1u, historyLines.size());
-    EXPECT_TRUE(std::regex_match(historyLines[0], std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:history line")));
+    EXPECT_TRUE(HasShape(historyLines[0], "####-##-## ##:##:##:history line"));
 }
 
 TEST(AppLogging, ErrorsAndWarningsPrintTheBannerAndOtherLevelsPrintNothing)
@@ -163,7 +176,15 @@ TEST(AppLogging, LinesOfManyThreadsNeverInterleave)
     const std::vector<std::string> lines = SplitLines(ReadFile(Generation(tree, MAIN_LOG, 0)));
     ASSERT_EQ(static_cast<size_t>(THREADS * LINES), lines.size());
     for (const std::string& strLine : lines)
-        EXPECT_TRUE(std::regex_match(strLine, std::regex(".*\\)thread (\\d) (a{200}|b{200}|c{200}|d{200})"))) << strLine;
+    {
+        // Each line ends in its own thread's text, whole.
+        const size_t nText = strLine.rfind(")thread ");
+        ASSERT_NE(std::string::npos, nText) << strLine;
+        const int nThread = strLine[nText + 8] - '0';
+        ASSERT_TRUE(nThread >= 0 && nThread < THREADS) << strLine;
+        EXPECT_EQ(")thread " + std::to_string(nThread) + " " + std::string(200, static_cast<char>('a' + nThread)),
+                  strLine.substr(nText)) << strLine;
+    }
 }
 
 namespace
