@@ -66,10 +66,12 @@ TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAn
 {
     InstallationTree tree;
     tree.SetLaneCurrency("");
+    const auto started = std::chrono::steady_clock::now();
     ServerProcess server(tree);
 
-    // A line per poll, and nothing is written meanwhile.
+    // A line per poll of 2.5 s (at the test's time scale), and nothing is written meanwhile.
     ASSERT_TRUE(WaitFor([&] { return CountOccurrences(server.Output(), WAITING_LINE) >= 3; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * 2500 / TEST_TIME_SCALE));
     EXPECT_FALSE(FileExists(tree.Path("Config/carvellConfig.ini")));
     EXPECT_EQ(std::string::npos, server.Output().find(STARTED_LINE));
 
