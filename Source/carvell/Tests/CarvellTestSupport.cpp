@@ -1,0 +1,227 @@
+#include "CarvellTestSupport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AppLogging.h"
+
+namespace CarvellTesting
+{
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream stInput(strPath, std::ios::binary);
+    std::ostringstream stContents;
+    stContents << stInput.rdbuf();
+    return stContents.str();
+}
+
+bool FileExists(const std::string& strPath)
+{
+    struct stat st;
+    return ::stat(strPath.c_str(), &st) == 0;
+}
+
+void WriteFile(const std::string& strPath, const std::string& strContents)
+{
+    std::ofstream stOutput(strPath, std::ios::binary | std::ios::trunc);
+    stOutput << strContents;
+    if (!stOutput)
+        throw std::runtime_error("cannot write " + strPath);
+}
+
+std::vector<std::string> SplitLines(const std::string& strText)
+{
+    std::vector<std::string> lines;
+    std::istringstream stInput(strText);
+    std::string strLine;
+    while (std::getline(stInput, strLine))
+        lines.push_back(strLine);
+    return lines;
+}
+
+size_t CountOccurrences(const std::string& strText, const std::string& strFind)
+{
+    size_t nCount = 0;
+    for (size_t nPos = strText.find(strFind); nPos != std::string::npos; nPos = strText.find(strFind, nPos + 1))
+        ++nCount;
+    return nCount;
+}
+
+namespace
+{
+
+int RemoveEntry(const char* szPath, const struct stat*, int, struct FTW*)
+{
+    return ::remove(szPath);
+}
+
+} // namespace
+
+InstallationTree::InstallationTree()
+{
+    const char* szTemp = std::getenv("TMPDIR");
+    std::string strTemplate = std::string(szTemp != nullptr && *szTemp != 0 ? szTemp : "/tmp") + "/carvell-XXXXXX";
+    std::vector<char> buffer(strTemplate.begin(), strTemplate.end());
+    buffer.push_back(0);
+    if (::mkdtemp(buffer.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    m_strRoot = buffer.data();
+    for (const char* szFolder : {"Bin", "Config", "Capture", "Version"})
+        ::mkdir(Path(szFolder).c_str(), 0777);
+}
+
+InstallationTree::~InstallationTree()
+{
+    ::nftw(m_strRoot.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void InstallationTree::SetLaneCurrency(const std::string& strCurrency) const
+{
+    std::string strContents = "[SystemConfig]\n";
+    if (!strCurrency.empty())
+        strContents += "LocalCurrency=" + strCurrency + "\n";
+    // Replaced whole, so that a server polling the file never reads half of it.
+    const std::string strTemporary = Path("Config/SystemConfig.ini.new");
+    WriteFile(strTemporary, strContents);
+    if (::rename(strTemporary.c_str(), Path("Config/SystemConfig.ini").c_str()) != 0)
+        throw std::runtime_error("cannot replace SystemConfig.ini");
+}
+
+WorkingFolder::WorkingFolder(const InstallationTree& tree)
+{
+    char szFormer[4096];
+    if (::getcwd(szFormer, sizeof(szFormer)) == nullptr || ::chdir(tree.Path("Bin").c_str()) != 0)
+        throw std::runtime_error("cannot change the working folder");
+    m_strFormer = szFormer;
+    AppLogging().Initialize();
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    if (::chdir(m_strFormer.c_str()) != 0)
+        std::perror("chdir");
+}
+
+ServerProcess::ServerProcess(const InstallationTree& tree, int nTimeScale, unsigned long long ulAddressSpaceLimit)
+    : m_tree(tree)
+{
+    const std::string strOutput = tree.Path("stdout.txt");
+    const std::string strErrors = tree.Path("stderr.txt");
+    const std::string strBin = tree.Path("Bin");
+    // The environment is made before the fork: the child only calls async-signal-safe functions.
+    const std::string strScale = "CARVELL_TEST_TIME_SCALE=" + std::to_string(nTimeScale);
+    std::vector<char*> environment;
+    for (char** pp = environ; *pp != nullptr; ++pp)
+    {
+        if (std::string(*pp).rfind("CARVELL_TEST_TIME_SCALE=", 0) != 0)
+            environment.push_back(*pp);
+    }
+    environment.push_back(const_cast<char*>(strScale.c_str()));
+    environment.push_back(nullptr);
+    char* const arguments[] = {const_cast<char*>(CARVELL_PROGRAM), nullptr};
+    m_pid = ::fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0)
+    {
+        // Only async-signal-safe calls from here on.
+        const int fdOut = ::open(strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int fdErr = ::open(strErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (fdOut < 0 || fdErr < 0 || ::dup2(fdOut, STDOUT_FILENO) < 0 || ::dup2(fdErr, STDERR_FILENO) < 0 ||
+            ::chdir(strBin.c_str()) != 0)
+            ::_exit(127);
+        if (ulAddressSpaceLimit != 0)
+        {
+            // Thread stacks as large as the whole limit cannot be mapped.
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = ulAddressSpaceLimit;
+            ::setrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = limit.rlim_max = ulAddressSpaceLimit;
+            ::setrlimit(RLIMIT_STACK, &limit);
+        }
+        ::execve(CARVELL_PROGRAM, arguments, environment.data());
+        ::_exit(127);
+    }
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_pid > 0 && !m_bExited)
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &m_nStatus, 0);
+    }
+}
+
+std::string ServerProcess::Output() const
+{
+    return ReadFile(m_tree.Path("stdout.txt"));
+}
+
+std::string ServerProcess::Errors() const
+{
+    return ReadFile(m_tree.Path("stderr.txt"));
+}
+
+bool ServerProcess::WaitForOutput(const std::string& strText, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return Output().find(strText) != std::string::npos; }, timeout);
+}
+
+void ServerProcess::Signal(int nSignal) const
+{
+    ::kill(m_pid, nSignal);
+}
+
+int ServerProcess::WaitForExit(std::chrono::milliseconds timeout)
+{
+    const bool bEnded = WaitFor(
+        [&] {
+            if (m_bExited)
+                return true;
+            const pid_t pid = ::waitpid(m_pid, &m_nStatus, WNOHANG);
+            m_bExited = (pid == m_pid);
+            return m_bExited;
+        },
+        timeout);
+    if (!bEnded)
+        return -1;
+    return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1;
+}
+
+bool ServerProcess::EndedBySignal(int& nSignal) const
+{
+    if (!m_bExited || !WIFSIGNALED(m_nStatus))
+        return false;
+    nSignal = WTERMSIG(m_nStatus);
+    return true;
+}
+
+} // namespace CarvellTesting

@@ -1,0 +1,84 @@
+// A fresh installation tree for each test ("Bin" the working folder, "Config", "Capture"
+// and "Version" beside it), file helpers, waits on conditions, and the server program run
+// as a child process in such a tree.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace CarvellTesting
+{
+
+// The designed waits divided by this in the child program (CARVELL_TEST_TIME_SCALE).
+const int TEST_TIME_SCALE = 20;
+
+// Polls the condition every few milliseconds until it holds or the time-out passes.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+std::string ReadFile(const std::string& strPath);
+bool FileExists(const std::string& strPath);
+void WriteFile(const std::string& strPath, const std::string& strContents);
+std::vector<std::string> SplitLines(const std::string& strText);
+size_t CountOccurrences(const std::string& strText, const std::string& strFind);
+
+// A temporary tree, removed with everything in it at the end.
+class InstallationTree
+{
+public:
+    InstallationTree();
+    ~InstallationTree();
+
+    std::string Path(const std::string& strRelative) const { return m_strRoot + "/" + strRelative; }
+    // Writes Config/SystemConfig.ini with that currency (none for an empty code).
+    void SetLaneCurrency(const std::string& strCurrency) const;
+
+private:
+    std::string m_strRoot;
+};
+
+// Runs the test in the tree's Bin folder, with the server's log paths set, and goes back to
+// the former folder at the end.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const InstallationTree& tree);
+    ~WorkingFolder();
+
+private:
+    std::string m_strFormer;
+};
+
+// The server program started from the tree's Bin folder with the test time scale; its
+// standard output and error go to files beside the tree's folders.
+class ServerProcess
+{
+public:
+    // A limit on the child's address space (bytes, 0 for none) makes thread stacks fail.
+    explicit ServerProcess(const InstallationTree& tree, int nTimeScale = TEST_TIME_SCALE,
+                           unsigned long long ulAddressSpaceLimit = 0);
+    // The process id, for a look at its signal dispositions.
+    pid_t Pid() const { return m_pid; }
+    ~ServerProcess();
+
+    std::string Output() const;
+    std::string Errors() const;
+    bool WaitForOutput(const std::string& strText, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+    void Signal(int nSignal) const;
+    // The exit code, or -1 when it did not exit normally within the time-out; then it is killed.
+    int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
+    // How the child ended: true when a signal ended it, with that signal.
+    bool EndedBySignal(int& nSignal) const;
+
+private:
+    const InstallationTree& m_tree;
+    pid_t m_pid = -1;
+    int m_nStatus = 0;
+    bool m_bExited = false;
+};
+
+} // namespace CarvellTesting

@@ -1,0 +1,264 @@
+// The server program run as a child process in a fresh installation tree: start-up with
+// the lane's currency and the properties file, the exit-flag file, signals, and a control
+// thread that cannot be started.
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CarvellTestSupport.h"
+
+using namespace CarvellTesting;
+
+namespace
+{
+
+const char WAITING_LINE[] = "Waiting for Currency Code to be set in PLIX Configuration File : ../Config/SystemConfig.ini";
+const char STARTED_LINE[] = "Starting BnrControlMain";
+
+std::string DefaultPropertiesFile(const std::string& strCurrency)
+{
+    return "#\n#\n# carvell Configuration file\n#\n[Logging]\n#\n# Options\n"
+           "#    LogWarning   - Only Warnings\n#    LogNormal    - Defult Logging\n"
+           "#    LogFine      - More Detail\n#    LogFinest    - Full Logging\n#\n"
+           "Default=LogNormal\n#\n"
+           "carvell=LogWarning\nbnrcontrol=LogNormal\nbnrinterface=LogNormal\nsocketclass=LogWarning\n"
+           "bnrinterfacetester=LogWarning\ncontrolmessagepacket=LogFine\nlinuxsocketclass=LogWarning\n"
+           "win32socketclass=LogWarning\n#\n#\n[PLIX-ConfigurationData]\n#\n"
+           "# Configurations Downloaded from the OSTEL\n#\n#\n"
+           "[" + strCurrency + "]\n#\n# Configurations Extracted from actual hardware by carvell\n#\n"
+           "CurrencyCode=" + strCurrency + "\n";
+}
+
+// The properties file as the start-up leaves it: the defaults and ten empty failure records.
+std::string StartedPropertiesFile(const std::string& strCurrency)
+{
+    std::string strFile = DefaultPropertiesFile(strCurrency) + "[Status]\n";
+    for (int n = 0; n < 10; ++n)
+        strFile += "LastInterfaceError_" + std::to_string(n) + "=\n";
+    return strFile;
+}
+
+// Whether the process has a handler of its own for the signal.
+bool CatchesSignal(pid_t pid, int nSignal)
+{
+    std::ifstream stStatus("/proc/" + std::to_string(pid) + "/status");
+    std::string strLine;
+    while (std::getline(stStatus, strLine))
+    {
+        if (strLine.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(strLine.substr(7), nullptr, 16) >> (nSignal - 1)) & 1u;
+    }
+    return false;
+}
+
+void StopWithSignal(ServerProcess& server, int nSignal)
+{
+    ASSERT_TRUE(WaitFor([&] { return CatchesSignal(server.Pid(), nSignal); }));
+    server.Signal(nSignal);
+}
+
+} // namespace
+
+TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAndStarts)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("");
+    const auto started = std::chrono::steady_clock::now();
+    ServerProcess server(tree);
+
+    // A line per poll of 2.5 s (at the test's time scale), and nothing is written meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return CountOccurrences(server.Output(), WAITING_LINE) >= 3; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * 2500 / TEST_TIME_SCALE));
+    EXPECT_FALSE(FileExists(tree.Path("Config/carvellConfig.ini")));
+    EXPECT_EQ(std::string::npos, server.Output().find(STARTED_LINE));
+
+    tree.SetLaneCurrency("GBP");
+    ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
+    const std::string strOutput = server.Output();
+    EXPECT_NE(std::string::npos, strOutput.find("Could Not locate Configuration File, Will Attempt Create Default"));
+    EXPECT_NE(std::string::npos, strOutput.find("Creating New Properties File.. : ../Config/carvellConfig.ini"));
+    EXPECT_NE(std::string::npos, strOutput.find("The Software is configued to use Currency : 'GBP'"));
+    EXPECT_EQ(StartedPropertiesFile("GBP"), ReadFile(tree.Path("Config/carvellConfig.ini")));
+
+    const std::vector<std::string> logLines = SplitLines(ReadFile(tree.Path("Capture/BnrInterface.0")));
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(0u, logLines[0].find("carvell             ::"));
+    EXPECT_EQ(logLines[0].size() - 8, logLines[0].rfind(")carvell"));
+
+    StopWithSignal(server, SIGTERM);
+    EXPECT_EQ(0, server.WaitForExit());
+}
+
+TEST(CarvellProgram, LaneFilesWithCrLfLineEndsAreRead)
+{
+    InstallationTree tree;
+    WriteFile(tree.Path("Config/SystemConfig.ini"), "; written on another system\r\n[SystemConfig]\r\nLocalCurrency=CAD\r\n");
+    ServerProcess server(tree);
+    ASSERT_TRUE(server.WaitForOutput("The Software is configued to use Currency : 'CAD'"));
+    EXPECT_EQ(std::string::npos, server.Output().find("Waiting for Currency Code"));
+}
+
+TEST(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
+{
+    for (const char* szCode : {"USDX", "US", "EURO1"})
+    {
+        SCOPED_TRACE(szCode);
+        InstallationTree tree;
+        tree.SetLaneCurrency(szCode);
+        ServerProcess server(tree);
+        const std::string strReason = std::string("Ignoring Currency Code '") + szCode + "'";
+        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(server.Output(), strReason) >= 2; }));
+        EXPECT_GE(CountOccurrences(server.Output(), WAITING_LINE), 2u);
+        EXPECT_FALSE(FileExists(tree.Path("Config/carvellConfig.ini")));
+
+        tree.SetLaneCurrency("USD");
+        ASSERT_TRUE(server.WaitForOutput("The Software is configued to use Currency : 'USD'"));
+        EXPECT_EQ(StartedPropertiesFile("USD"), ReadFile(tree.Path("Config/carvellConfig.ini")));
+    }
+}
+
+TEST(CarvellProgram, PropertiesFileOfAnotherCurrencyIsReplacedByTheDefaults)
+{
+    struct Case
+    {
+        const char* szCurrencySection;
+        const char* szExpectedLine;
+    };
+    const Case cases[] = {
+        {"[USD]\nCurrencyCode=EUR\n", "Invalid Currency Code EUR should be USD in Configuration File : ../Config/carvellConfig.ini"},
+        {"[USD]\n", "Invalid Currency Code  should be USD in Configuration File : ../Config/carvellConfig.ini"},
+        {"[EUR]\nCurrencyCode=EUR\n", "Invalid Currency Code  should be USD"},
+        {"[USD]\nCurrencyCode=usd\n", "Invalid Currency Code usd should be USD"},
+    };
+    for (const Case& oneCase : cases)
+    {
+        SCOPED_TRACE(oneCase.szCurrencySection);
+        InstallationTree tree;
+        tree.SetLaneCurrency("USD");
+        WriteFile(tree.Path("Config/carvellConfig.ini"),
+                  std::string("[Logging]\nDefault=LogFine\nLocalSetting=kept?\n") + oneCase.szCurrencySection +
+                      "Note01:Denomination=500\n[Status]\nLastInterfaceError_0=old failure\n");
+        ServerProcess server(tree);
+        ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
+        EXPECT_NE(std::string::npos, server.Output().find(oneCase.szExpectedLine));
+        EXPECT_EQ(StartedPropertiesFile("USD"), ReadFile(tree.Path("Config/carvellConfig.ini")));
+    }
+}
+
+TEST(CarvellProgram, MatchingPropertiesFileIsKeptAndOnlyItsFailureRecordsAreEmptied)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    WriteFile(tree.Path("Config/carvellConfig.ini"),
+              "[Logging]\nDefault=LogFine\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+              "[Status]\nLastHardwareError=N/A\nLastInterfaceError_0=old failure\nLastInterfaceError_9=another\n");
+    ServerProcess server(tree);
+    ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
+    std::string strExpected = "[Logging]\nDefault=LogFine\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+                              "[Status]\nLastHardwareError=N/A\nLastInterfaceError_0=\nLastInterfaceError_9=\n";
+    for (int n = 1; n < 9; ++n)
+        strExpected += "LastInterfaceError_" + std::to_string(n) + "=\n";
+    EXPECT_EQ(strExpected, ReadFile(tree.Path("Config/carvellConfig.ini")));
+    EXPECT_EQ(std::string::npos, server.Output().find("Creating New Properties File"));
+}
+
+TEST(CarvellProgram, ExitFileOfAnEarlierRunIsDeletedAndANewOneStopsTheProgram)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    const std::string strExitFile = tree.Path("Bin/carvell.Exit");
+    WriteFile(strExitFile, "");
+    ServerProcess server(tree);
+    ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
+    EXPECT_FALSE(FileExists(strExitFile));
+
+    // Several exit-file checks pass without a stop.
+    ASSERT_TRUE(WaitFor([&] {
+        return CountOccurrences(ReadFile(tree.Path("Capture/BnrInterface.0")), "Wait on Control Message : WAIT_TIMEOUT") >= 3;
+    }));
+    EXPECT_EQ(std::string::npos, server.Output().find("Shutdown"));
+
+    WriteFile(strExitFile, "");
+    const auto created = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.WaitForOutput("Shutdown Application, Detected file : ../Bin/carvell.Exit"));
+    // Found at the next check: every five cycles of 500 ms, at the test's time scale.
+    const auto found = std::chrono::steady_clock::now() - created;
+    EXPECT_LT(found, std::chrono::milliseconds(2500 / TEST_TIME_SCALE + 1000));
+
+    EXPECT_EQ(0, server.WaitForExit());
+    const std::string strOutput = server.Output();
+    EXPECT_NE(std::string::npos, strOutput.find("Shutdown Application, Set bShutdownApplicationRequested = true"));
+    EXPECT_NE(std::string::npos, strOutput.find("Shutdown Requested..."));
+    EXPECT_NE(std::string::npos, strOutput.find("Exiting Program...\nExiting Gracefully....\n"));
+    EXPECT_TRUE(FileExists(strExitFile));
+    EXPECT_NE(std::string::npos,
+              ReadFile(tree.Path("Capture/BnrInterface.0")).find("Shutdown Application, Detected file : ../Bin/carvell.Exit"));
+}
+
+TEST(CarvellProgram, SignalsStopTheProgramInOrderAndASecondSignalOnlyRepeatsTheLines)
+{
+    for (int nSignal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(nSignal);
+        InstallationTree tree;
+        tree.SetLaneCurrency("USD");
+        // A slower close-down than the other tests' leaves the second signal time to arrive.
+        ServerProcess server(tree, 5);
+        StopWithSignal(server, nSignal);
+        ASSERT_TRUE(server.WaitForOutput("Shutdown Requested..."));
+        server.Signal(SIGHUP);
+        EXPECT_EQ(0, server.WaitForExit());
+
+        const std::string strException = "Exception " + std::to_string(nSignal) + ": \n";
+        const std::string strOutput = server.Output();
+        EXPECT_NE(std::string::npos, strOutput.find(strException));
+        EXPECT_NE(std::string::npos, strOutput.find("Exception 1: \n"));
+        EXPECT_EQ(2u, CountOccurrences(strOutput,
+                                       "Shutdown Requested from Signal Handler. Set bShutdownApplicationRequested = true\n"));
+        EXPECT_EQ(1u, CountOccurrences(strOutput, "Shutdown Requested..."));
+        EXPECT_NE(std::string::npos, strOutput.find("Exiting Gracefully...."));
+        EXPECT_EQ(strException + "Exception 1: \n", server.Errors());
+        // The control thread saw the request and ended before the program did.
+        EXPECT_EQ(2u, CountOccurrences(ReadFile(tree.Path("Capture/BnrInterface.0")),
+                                       "******** Closing Down Application ****** "));
+    }
+}
+
+TEST(CarvellProgram, SignalBeforeTheHandlersAreInstalledHasItsDefaultAction)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    // The design's own waits: the handlers follow a second after the control thread starts.
+    ServerProcess server(tree, 1);
+    ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
+    if (CatchesSignal(server.Pid(), SIGTERM))
+        GTEST_SKIP() << "the handlers were installed before the signal could be sent";
+    server.Signal(SIGTERM);
+    EXPECT_EQ(-1, server.WaitForExit());
+    int nSignal = 0;
+    ASSERT_TRUE(server.EndedBySignal(nSignal));
+    EXPECT_EQ(SIGTERM, nSignal);
+    EXPECT_EQ(std::string::npos, server.Output().find("Exception"));
+}
+
+#ifndef CARVELL_TESTS_SANITIZED
+TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    // Thread stacks the size of the whole address space cannot be mapped.
+    ServerProcess server(tree, TEST_TIME_SCALE, 512ull * 1024 * 1024);
+    EXPECT_EQ(1, server.WaitForExit());
+    const std::string strOutput = server.Output();
+    EXPECT_NE(std::string::npos, strOutput.find("Error:: carvell             ::"));
+    EXPECT_NE(std::string::npos, strOutput.find("Error Creating Control Thread BnrControlMain : "));
+    EXPECT_EQ(std::string::npos, strOutput.find("Exiting Program"));
+    std::ifstream stProperties(tree.Path("Config/carvellConfig.ini"));
+    std::string strProperties((std::istreambuf_iterator<char>(stProperties)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, strProperties.find("LastInterfaceError_0=Error Creating Control Thread BnrControlMain : "));
+    EXPECT_NE(std::string::npos, strProperties.find("LastInterfaceError_1=\n"));
+}
+#endif

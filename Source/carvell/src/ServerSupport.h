@@ -1,0 +1,31 @@
+// Where the server's helpers behave differently from the framework's: the tick count of
+// its console lines, its INI value reader, and the one time scale that shortens the
+// designed waits in tests.
+#pragma once
+
+#include "ZelkString.h"
+
+// The process's clock ticks from the times call (not milliseconds); the server prints it
+// modulo 100000 as a progress stamp on its console lines. Any thread may call.
+unsigned long ServerTickCount();
+
+// A wait fixed by the design, in milliseconds, divided by the time scale that the
+// environment variable CARVELL_TEST_TIME_SCALE gives (a whole number from 1 to 1000; 1,
+// the design's own waits, when it is unset or anything else). Tests set it; the value is
+// read once per process. Any thread may call.
+unsigned long DesignWait(unsigned long ulMilliseconds);
+
+// Prints "<szWho>(<nLine>): <text> (T:<tick count modulo 100000>)" as one line on standard
+// output; the text is formatted printf-style. Any thread.
+void PrintProgressLine(const char* szWho, unsigned int nLine, const char* szFormat, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The value of the first key strKey in the first section strSection of an INI file, or
+// strDefault when the file, the section or the key is missing. Read as SupportFunc's reader
+// does, with two differences that let the server read files edited elsewhere: a line
+// beginning with ';' is a comment too ('!' and '#' are), and carriage returns are removed
+// before a line is trimmed. Lines are read up to 1023 characters; the rest of a longer line
+// is passed over, never read as a line of its own. Prints "GetConfigDataValue() cannot
+// load file: <path> " for a file it cannot open. Any thread.
+zelkString GetServerConfigDataValue(zelkString strFilePath, zelkString strSection, zelkString strKey,
+                                    zelkString strDefault);

@@ -1,0 +1,385 @@
+#include "carvell.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include "AppLogging.h"
+#include "BnrControl.h"
+#include "SafeFileWriter.h"
+#include "ServerSupport.h"
+#include "SupportFunc.h"
+
+std::atomic<bool> bShutdownApplicationRequested(false);
+std::atomic<bool> gCloseDownControlThread(false);
+std::atomic<bool> gControlThreadExited(false);
+
+char gConfiguredPlixLocalCurrency[5] = "USD";
+
+const char PROPERTIES_FILE_NAME[] = "../Config/carvellConfig.ini";
+const char SYSTEM_CONFIG_FILE_NAME[] = "../Config/SystemConfig.ini";
+
+namespace
+{
+
+const char SOURCE_NAME[] = "src/carvell";
+const char EXIT_FLAG_FILE_NAME[] = "..\\Bin\\carvell.Exit";
+
+const int MAX_FAILURE_RECORDS = 10;
+// Currency codes are three characters; anything else counts as not configured yet.
+const size_t CURRENCY_CODE_LENGTH = 3;
+
+const unsigned long CURRENCY_POLL_MS = 2500;
+const unsigned long HANDLER_DELAY_MS = 1000;
+const unsigned long WATCH_CYCLE_MS = 500;
+const int EXIT_FILE_CHECK_CYCLES = 5;
+const int CONTROL_THREAD_WAIT_CYCLES = 360;
+const unsigned long EXIT_PAUSE_MS = 500;
+
+// Serialises every write of the properties file and the failure counter. Innermost but for
+// the logging lock: a failed write logs while holding it.
+std::mutex gPropertiesFile_lock;
+// Failure records written in this run; under gPropertiesFile_lock.
+int g_nApplicationFailures = 0;
+
+// Under gPropertiesFile_lock. The value stays one line of the file whatever it holds.
+bool WritePropertyLocked(const zelkString& strKey, zelkString strValue, const zelkString& strSection)
+{
+    for (char& ch : strValue)
+    {
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
+    }
+    if (SupportFunc::SetConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, strValue))
+        return true;
+    AppLog(LogError, SOURCE_NAME, __LINE__, "Error Updating Properties File %s : [%s] %s", PROPERTIES_FILE_NAME,
+           strSection.c_str(), strKey.c_str());
+    return false;
+}
+
+zelkString FailureRecordKey(int nRecord)
+{
+    zelkString strKey;
+    strKey.Format("LastInterfaceError_%0d", nRecord);
+    return strKey;
+}
+
+// The lane's currency code, once it is configured. Waits without limit.
+zelkString WaitForLaneCurrency()
+{
+    for (;;)
+    {
+        const zelkString strCurrency =
+            GetServerConfigDataValue(SYSTEM_CONFIG_FILE_NAME, "SystemConfig", "LocalCurrency", "");
+        if (strCurrency.size() == CURRENCY_CODE_LENGTH)
+            return strCurrency;
+        if (!strCurrency.empty())
+        {
+            std::printf("Ignoring Currency Code '%s' in PLIX Configuration File : %s, a Currency Code has %u characters\n",
+                        strCurrency.c_str(), SYSTEM_CONFIG_FILE_NAME, static_cast<unsigned>(CURRENCY_CODE_LENGTH));
+        }
+        std::printf("Waiting for Currency Code to be set in PLIX Configuration File : %s\n", SYSTEM_CONFIG_FILE_NAME);
+        Sleep(DesignWait(CURRENCY_POLL_MS));
+    }
+}
+
+zelkString DefaultPropertiesFileContents()
+{
+    static const char* const HEADER_LINES[] = {
+        "#",
+        "#",
+        "# carvell Configuration file",
+        "#",
+        "[Logging]",
+        "#",
+        "# Options",
+        "#    LogWarning   - Only Warnings",
+        "#    LogNormal    - Defult Logging",
+        "#    LogFine      - More Detail",
+        "#    LogFinest    - Full Logging",
+        "#",
+        "Default=LogNormal",
+        "#",
+        "carvell=LogWarning",
+        "bnrcontrol=LogNormal",
+        "bnrinterface=LogNormal",
+        "socketclass=LogWarning",
+        "bnrinterfacetester=LogWarning",
+        "controlmessagepacket=LogFine",
+        "linuxsocketclass=LogWarning",
+        "win32socketclass=LogWarning",
+        "#",
+        "#",
+        "[PLIX-ConfigurationData]",
+        "#",
+        "# Configurations Downloaded from the OSTEL",
+        "#",
+        "#",
+    };
+    std::ostringstream stContents;
+    for (const char* szLine : HEADER_LINES)
+        stContents << szLine << '\n';
+    stContents << '[' << gConfiguredPlixLocalCurrency << "]\n"
+               << "#\n"
+               << "# Configurations Extracted from actual hardware by carvell\n"
+               << "#\n"
+               << "CurrencyCode=" << gConfiguredPlixLocalCurrency << '\n';
+    return zelkString(stContents.str());
+}
+
+// Writes the whole text, going on after interruptions; safe in a signal handler.
+void WriteForHandler(int fd, const char* pText, size_t nLength)
+{
+    while (nLength > 0)
+    {
+        const ssize_t nWritten = write(fd, pText, nLength);
+        if (nWritten < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        pText += nWritten;
+        nLength -= static_cast<size_t>(nWritten);
+    }
+}
+
+// "Exception <n>: " and a line end, without stdio; returns the length.
+size_t FormatExceptionLine(int nSignal, char* pBuffer)
+{
+    static const char PREFIX[] = "Exception ";
+    size_t nLength = 0;
+    for (const char* p = PREFIX; *p != 0; ++p)
+        pBuffer[nLength++] = *p;
+    unsigned int nValue = static_cast<unsigned int>(nSignal < 0 ? -nSignal : nSignal);
+    if (nSignal < 0)
+        pBuffer[nLength++] = '-';
+    char digits[12];
+    size_t nDigits = 0;
+    do
+    {
+        digits[nDigits++] = static_cast<char>('0' + nValue % 10);
+        nValue /= 10;
+    } while (nValue != 0);
+    while (nDigits > 0)
+        pBuffer[nLength++] = digits[--nDigits];
+    pBuffer[nLength++] = ':';
+    pBuffer[nLength++] = ' ';
+    pBuffer[nLength++] = '\n';
+    return nLength;
+}
+
+// The one exit of the process. Buffered console lines are written out; static objects are
+// not destroyed, because the control thread and its threads may still be running.
+[[noreturn]] void EndProcess(int nExitCode)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(nExitCode);
+}
+
+} // namespace
+
+// Runs on whichever thread receives the signal; only async-signal-safe calls.
+void segflthandler(int nSignal, siginfo_t* /*pInfo*/, void* /*pContext*/)
+{
+    const int nSavedErrno = errno;
+    char szLine[32];
+    const size_t nLength = FormatExceptionLine(nSignal, szLine);
+    WriteForHandler(STDOUT_FILENO, szLine, nLength);
+    WriteForHandler(STDERR_FILENO, szLine, nLength);
+    static const char SHUTDOWN_LINE[] =
+        "Shutdown Requested from Signal Handler. Set bShutdownApplicationRequested = true\n";
+    WriteForHandler(STDOUT_FILENO, SHUTDOWN_LINE, sizeof(SHUTDOWN_LINE) - 1);
+    bShutdownApplicationRequested = true;
+    errno = nSavedErrno;
+}
+
+void InstallErrorHandler()
+{
+    static const int SIGNALS[] = {SIGINT, SIGQUIT, SIGABRT, SIGHUP, SIGTERM};
+    for (int nSignal : SIGNALS)
+    {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        action.sa_sigaction = segflthandler;
+        sigaction(nSignal, &action, nullptr);
+    }
+}
+
+bool CheckWorkingDirecoryAndForPropertiesFile(bool bSkipCurrencyCheck)
+{
+    const zelkString strLaneCurrency = WaitForLaneCurrency();
+    std::snprintf(gConfiguredPlixLocalCurrency, sizeof(gConfiguredPlixLocalCurrency), "%s", strLaneCurrency.c_str());
+
+    zelkString strDefaultLevel;
+    GetPropertiesFileValue("Default", strDefaultLevel, "", "Logging");
+    if (strDefaultLevel.empty())
+    {
+        std::printf("Could Not locate Configuration File, Will Attempt Create Default\n");
+        return false;
+    }
+    if (bSkipCurrencyCheck)
+        return true;
+
+    zelkString strCurrencyCode;
+    GetPropertiesFileValue("CurrencyCode", strCurrencyCode, "", gConfiguredPlixLocalCurrency);
+    if (strCurrencyCode == gConfiguredPlixLocalCurrency)
+        return true;
+
+    std::printf("Invalid Currency Code %s should be %s in Configuration File : %s\n", strCurrencyCode.c_str(),
+                gConfiguredPlixLocalCurrency, PROPERTIES_FILE_NAME);
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    std::remove(SupportFunc::GetPlatformPath(PROPERTIES_FILE_NAME).c_str());
+    return false;
+}
+
+bool CheckAndCreateVersionPropertiesFile()
+{
+    std::printf("Creating New Properties File.. : %s\n", PROPERTIES_FILE_NAME);
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    // Written through a temporary file, so that a crash never leaves half a file.
+    if (!SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(PROPERTIES_FILE_NAME),
+                                             DefaultPropertiesFileContents()))
+    {
+        std::printf("Error Creating Properties File.. : %s\n", PROPERTIES_FILE_NAME);
+        return false;
+    }
+    return true;
+}
+
+void GetPropertiesFileValue(zelkString strKey, zelkString& strValue, zelkString strDefault, zelkString strSection)
+{
+    // A write replaces the file by a rename, so a reader never sees half a file.
+    strValue = GetServerConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, strDefault);
+}
+
+bool UpdatePropertiesFile(zelkString strKey, zelkString strValue, zelkString strSection)
+{
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    return WritePropertyLocked(strKey, strValue, strSection);
+}
+
+void LogApplicationFailure(zelkString strFailure)
+{
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    if (g_nApplicationFailures >= MAX_FAILURE_RECORDS)
+        return;
+    const zelkString strKey = FailureRecordKey(g_nApplicationFailures);
+    ++g_nApplicationFailures;
+    WritePropertyLocked(strKey, strFailure, "Status");
+}
+
+void ClearApplicationFailures()
+{
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    for (int n = 0; n < MAX_FAILURE_RECORDS; ++n)
+        WritePropertyLocked(FailureRecordKey(n), "", "Status");
+}
+
+void LogAndRecordFailure(const char* szSourceFile, int nLine, const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    const zelkString strText = AppLogWithArgumentList(LogError, szSourceFile, nLine, szFormat, args);
+    va_end(args);
+    LogApplicationFailure(strText);
+}
+
+namespace
+{
+
+void StartUp()
+{
+    AppLogging logging;
+    logging.Initialize();
+    logging.LogMessageExt("carvell", LogNormal, SOURCE_NAME, __LINE__);
+
+    // A flag left from an earlier run must not stop this one.
+    if (SupportFunc::FileExists(EXIT_FLAG_FILE_NAME))
+        std::remove(SupportFunc::GetPlatformPath(EXIT_FLAG_FILE_NAME).c_str());
+
+    if (!CheckWorkingDirecoryAndForPropertiesFile(false))
+        CheckAndCreateVersionPropertiesFile();
+    if (CheckWorkingDirecoryAndForPropertiesFile(true))
+        ClearApplicationFailures();
+    else
+        std::printf("Fatal Error: Could Not Locate Configuration File: %s\n", PROPERTIES_FILE_NAME);
+
+    std::printf("The Software is configued to use Currency : '%s'\n", gConfiguredPlixLocalCurrency);
+    PrintProgressLine("carvell", __LINE__, "Starting BnrControlMain");
+}
+
+void StartControlThread()
+{
+    pthread_t controlThread;
+    const int nResult = pthread_create(&controlThread, nullptr, BnrControlMain, nullptr);
+    if (nResult != 0)
+    {
+        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Error Creating Control Thread BnrControlMain : %d", nResult);
+        // Without its control thread the server cannot work: a failure, not a clean end.
+        EndProcess(1);
+    }
+    // Never joined: the process exit ends it.
+    pthread_detach(controlThread);
+}
+
+void WatchForShutdownRequest()
+{
+    for (int n = 0;; ++n)
+    {
+        Sleep(DesignWait(WATCH_CYCLE_MS));
+        if (n % EXIT_FILE_CHECK_CYCLES == EXIT_FILE_CHECK_CYCLES - 1 && SupportFunc::FileExists(EXIT_FLAG_FILE_NAME))
+        {
+            const zelkString strLocalPath = SupportFunc::GetPlatformPath(EXIT_FLAG_FILE_NAME);
+            PrintProgressLine("carvell", __LINE__, "Shutdown Application, Detected file : %s", strLocalPath.c_str());
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, "Shutdown Application, Detected file : %s",
+                   strLocalPath.c_str());
+            PrintProgressLine("carvell", __LINE__, "Shutdown Application, Set bShutdownApplicationRequested = true");
+            bShutdownApplicationRequested = true;
+        }
+        if (bShutdownApplicationRequested)
+            return;
+    }
+}
+
+[[noreturn]] void ShutDown()
+{
+    PrintProgressLine("carvell", __LINE__, "Shutdown Requested...");
+    gCloseDownControlThread = true;
+    for (int nCycle = 1; nCycle <= CONTROL_THREAD_WAIT_CYCLES && !gControlThreadExited; ++nCycle)
+    {
+        PrintProgressLine("carvell", __LINE__, "Waiting on Control Thread Shutdown. %d of %d...", nCycle,
+                          CONTROL_THREAD_WAIT_CYCLES);
+        Sleep(DesignWait(WATCH_CYCLE_MS));
+    }
+    std::printf("Exiting Program...\n");
+    Sleep(DesignWait(EXIT_PAUSE_MS));
+    std::printf("Exiting Gracefully....\n");
+    Sleep(DesignWait(EXIT_PAUSE_MS));
+    EndProcess(0);
+}
+
+} // namespace
+
+void RunCarvell()
+{
+    // Console lines are read line by line by whoever watches the server.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    StartUp();
+    StartControlThread();
+    // Until the handlers are installed the signals keep their default actions.
+    Sleep(DesignWait(HANDLER_DELAY_MS));
+    InstallErrorHandler();
+    WatchForShutdownRequest();
+    ShutDown();
+}

@@ -1,0 +1,7 @@
+#include "carvell.h"
+
+// Arguments are ignored.
+int main()
+{
+    RunCarvell();
+}
