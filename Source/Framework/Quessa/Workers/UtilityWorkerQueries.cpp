@@ -20,6 +20,8 @@ namespace
 
 const char kSourceFile[] = "UtilityWorkerQueries.cpp";
 const int kMaxVarInputs = 99;
+const char kNoTextList[] = "Error removing Container String Value: %s-%s";
+const char kTextNotRemoved[] = "Error removing Container List String Value: %s-%s";
 
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
@@ -75,81 +77,48 @@ void UtilityWorkerBase::FillPlaceholders(ParameterList* pIn, zelkString& strQuer
 
 // ---- Removals ----
 
-long UtilityWorkerBase::ListRemove(ParameterList* pIn, LPCTSTR szFunction, LPCTSTR szNoList, LPCTSTR szFailed,
-                                   const std::function<bool(StorageListBase*)>& remove)
-{
-    ThreadBase* pThread = ContainerThread(pIn);
-    if (pThread == nullptr)
-        return 0;
-    const zelkString strName = Text(pIn, "ContainerName");
-    const zelkString strKey = Text(pIn, "Key");
-    const zelkString strQuery = Text(pIn, "XPathQuery");
-    if (strQuery.empty())
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s- Thread: %s, Container: %s, Key: %s", szFunction,
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str());
-    else
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s- Thread: %s, Container: %s, Key: %s, XPath=%s", szFunction,
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strQuery.c_str());
-    StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
-    if (pList == nullptr)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szNoList, strName.c_str(), strKey.c_str());
-        return 0;
-    }
-    if (remove(pList))
-        return 1;
-    WORKER_TRACE(CAPTURE_LEVEL_WARNING, szFailed, strName.c_str(), strKey.c_str());
-    return 0;
-}
-
 long UtilityWorkerBase::RemoveListDataXML(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        return ListRemove(pIn, "RemoveListDataXML", "Error removing Container String Value: %s-%s",
-                          "Error removing Container List String Value: %s-%s",
-                          [&](StorageListBase* pList) { return pList->ClearXMLValue(Text(pIn, "Key")); });
+        TraceListEntry("RemoveListDataXML", entry);
+        return ChangeListEntry(entry, kNoTextList, kTextNotRemoved,
+                               [&](StorageListBase* pList) { return pList->ClearXMLValue(entry.strKey); });
     };
-    return DeclaredWorker("RemoveListDataXML",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveListDataXML", run);
+    return ListEntryWorker("RemoveListDataXML", {{"RootNode", ParameterList::dcBool}}, pIn, bValidate,
+                           "UnhandledException in RemoveListDataXML", run);
 }
 
 long UtilityWorkerBase::RemoveListDataStr(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        return ListRemove(pIn, "RemoveListDataStr", "Error removing Container String Value: %s-%s",
-                          "Error removing Container List String Value: %s-%s",
-                          [&](StorageListBase* pList) { return pList->ClearStringValue(Text(pIn, "Key")); });
+        TraceListEntry("RemoveListDataStr", entry);
+        return ChangeListEntry(entry, kNoTextList, kTextNotRemoved,
+                               [&](StorageListBase* pList) { return pList->ClearStringValue(entry.strKey); });
     };
-    return DeclaredWorker("RemoveListDataStr",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveListDataStr", run);
+    return ListEntryWorker("RemoveListDataStr", {{"RootNode", ParameterList::dcBool}}, pIn, bValidate,
+                           "UnhandledException in RemoveListDataStr", run);
 }
 
 long UtilityWorkerBase::RemoveListDataXMLContentXML(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        return ListRemove(pIn, "RemoveListDataXMLContentXML",
-                          "Error Removing Container XML Node - Container not found: %s-%s",
-                          "Error Removing Container List XML Node: %s-%s", [&](StorageListBase* pList)
-                          { return pList->RemoveXMLContentNode(Text(pIn, "Key"), Text(pIn, "XPathQuery")); });
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        if (strQuery.empty())
+            TraceListEntry("RemoveListDataXMLContentXML", entry);
+        else
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "RemoveListDataXMLContentXML- Thread: %s, Container: %s, Key: %s, XPath=%s",
+                         entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                         strQuery.c_str());
+        return ChangeListEntry(entry, "Error Removing Container XML Node - Container not found: %s-%s",
+                               "Error Removing Container List XML Node: %s-%s", [&](StorageListBase* pList)
+                               { return pList->RemoveXMLContentNode(entry.strKey, strQuery); });
     };
-    return DeclaredWorker("RemoveListDataXMLContentXML",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveListDataXMLContentXML", run);
+    return ListEntryWorker("RemoveListDataXMLContentXML",
+                           {{"XPathQuery", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn,
+                           bValidate, "UnhandledException in RemoveListDataXMLContentXML", run);
 }
 
 long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValidate)

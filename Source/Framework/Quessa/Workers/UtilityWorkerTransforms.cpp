@@ -88,26 +88,18 @@ long UtilityWorkerBase::RefreshStorageContainer(ParameterList* pIn, bool bValida
 
 long UtilityWorkerBase::RemoveStorageNode(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "RemoveStorageNode- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
-        if (pThread->ClearContainerValue(strName.c_str(), strQuery.c_str()))
+                     node.pThread->GetUniqueName().c_str(), node.strName.c_str(), node.strQuery.c_str());
+        if (node.pThread->ClearContainerValue(node.strName.c_str(), node.strQuery.c_str()))
             return 1;
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Removing Data Storage Node: %s-%s", strName.c_str(), strQuery.c_str());
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Removing Data Storage Node: %s-%s", node.strName.c_str(),
+                     node.strQuery.c_str());
         return 0;
     };
-    return DeclaredWorker("RemoveStorageNode",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveStorageNode", run);
+    return ContainerNodeWorker("RemoveStorageNode", {{"RootNode", ParameterList::dcBool}}, pIn, bValidate,
+                               "UnhandledException in RemoveStorageNode", run);
 }
 
 long UtilityWorkerBase::AppendListDataXMLContentXML(ParameterList* pIn, bool bValidate)
