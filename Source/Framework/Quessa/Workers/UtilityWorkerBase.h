@@ -279,6 +279,12 @@ private:
     // Records the packet as sent and posts it, "LOCAL-THREAD" to the client's own queue;
     // the packet belongs to the receiver (or is deleted by the routing).
     bool SendToTarget(const zelkString& strTarget, EventPacket* pPacket, bool bPriority);
+    // The course of SendThreadMessage and SendThreadMessageWithData: "ThreadId",
+    // "MsgPacketID", data and "ForceMessageToFrontOfQueue" looked up, then the packet that
+    // newPacket makes (owned by the caller; null when none) for the resolved target, with
+    // the custom properties, sent. An exception answers 0 after szException.
+    long SendPacketWorker(ParameterList* pIn, bool bValidate, Declared data, LPCTSTR szSkipFormat, LPCTSTR szException,
+                          const std::function<EventPacket*(const zelkString&, bool)>& newPacket);
     // The custom properties of SendThreadMessage and SendThreadMessageWithData.
     void AddExtraProperties(ParameterList* pIn, EventPacket* pPacket, std::initializer_list<const char*> known,
                             LPCTSTR szSkipFormat);
@@ -333,6 +339,14 @@ private:
     // That frame for the workers on one list entry, "Key" the part.
     long ListEntryWorker(LPCTSTR szFunction, std::initializer_list<Declared> further, ParameterList* pIn,
                          bool bValidate, LPCTSTR szException, const std::function<long(const ListEntry&)>& body);
+    // The frame of the workers on a whole container or, with "ActiveList", a whole active
+    // list ("ContainerName", "RootNode", "ActiveList"): 1 when forList or forContainer did
+    // its work, else 0 after the warning that szFailed begins ("... -- Container not found"
+    // for a list).
+    long ContainerOrListWorker(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, LPCTSTR szFailed,
+                               LPCTSTR szException,
+                               const std::function<bool(ThreadBase*, const zelkString&)>& forList,
+                               const std::function<bool(ThreadBase*, const zelkString&)>& forContainer);
     // The thread's container of that name (made empty when missing with bCreate), or null.
     static DataStorageContainer* ChosenContainer(ThreadBase* pThread, const zelkString& strName, bool bCreate);
     static zelkString ContainerError(ThreadBase* pThread, const zelkString& strName);

@@ -392,7 +392,10 @@ long UtilityWorkerBase::SetStorageCDATA(ParameterList* pIn, bool bValidate)
                                bValidate, "UnhandledException in SetStorageCDATA", run);
 }
 
-long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
+long UtilityWorkerBase::ContainerOrListWorker(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, LPCTSTR szFailed,
+                                              LPCTSTR szException,
+                                              const std::function<bool(ThreadBase*, const zelkString&)>& forList,
+                                              const std::function<bool(ThreadBase*, const zelkString&)>& forContainer)
 {
     const auto run = [&]() -> long
     {
@@ -400,29 +403,33 @@ long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
         ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
         if (pThread == nullptr)
             return 0;
-        if (Flag(pIn, "ActiveList"))
-        {
-            if (pThread->RemoveListContainer(strName.c_str()))
-                return 1;
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot remove Container: Container=%s -- Container not found!!!",
-                         strName.c_str());
-            return 0;
-        }
-        if (!pThread->RemoveContainer(strName.c_str()))
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot remove Container: Container=%s!!!", strName.c_str());
-            return 0;
-        }
-        // A copy left behind would keep answering readers for a container that is gone.
-        pThread->RemoveReadOnlyContainer(strName.c_str());
-        return 1;
+        const bool bList = Flag(pIn, "ActiveList");
+        if ((bList ? forList : forContainer)(pThread, strName))
+            return 1;
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, bList ? "%s: Container=%s -- Container not found!!!" : "%s: Container=%s!!!",
+                     szFailed, strName.c_str());
+        return 0;
     };
-    return DeclaredWorker("RemoveContainer",
+    return DeclaredWorker(szFunction,
                           {{"ContainerName", ParameterList::dcString},
                            {"RootNode", ParameterList::dcBool},
                            {"ActiveList", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveContainer", run);
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, szException, run);
+}
+
+long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
+{
+    return ContainerOrListWorker(
+        "RemoveContainer", pIn, bValidate, "Cannot remove Container", "UnhandledException in RemoveContainer",
+        [](ThreadBase* pThread, const zelkString& strName) { return pThread->RemoveListContainer(strName.c_str()); },
+        [](ThreadBase* pThread, const zelkString& strName)
+        {
+            if (!pThread->RemoveContainer(strName.c_str()))
+                return false;
+            // A copy left behind would keep answering readers for a container that is gone.
+            pThread->RemoveReadOnlyContainer(strName.c_str());
+            return true;
+        });
 }
 
 // ---- Copies into a container ----

@@ -48,42 +48,25 @@ struct TransformChain
 
 long UtilityWorkerBase::RefreshStorageContainer(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
-    {
-        const zelkString strName = Text(pIn, "ContainerName");
-        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
-        if (pThread == nullptr)
-            return 0;
-        if (Flag(pIn, "ActiveList"))
+    return ContainerOrListWorker(
+        "RefreshStorageContainer", pIn, bValidate, "Cannot update Refresh Container Value",
+        "UnhandledException in RefreshStorageContainer",
+        [](ThreadBase* pThread, const zelkString& strName)
         {
             StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
-            if (pList == nullptr)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                             "Cannot update Refresh Container Value: Container=%s -- Container not found!!!",
-                             strName.c_str());
-                return 0;
-            }
-            pList->RefreshContainerList();
-            return 1;
-        }
-        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, false);
-        if (pContainer == nullptr)
+            if (pList != nullptr)
+                pList->RefreshContainerList();
+            return pList != nullptr;
+        },
+        [&](ThreadBase* pThread, const zelkString& strName)
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot update Refresh Container Value: Container=%s!!!",
-                         strName.c_str());
-            return 0;
-        }
-        pContainer->RefreshDocument();
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Refreshed: Container=%s", strName.c_str());
-        return 1;
-    };
-    return DeclaredWorker("RefreshStorageContainer",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool},
-                           {"ActiveList", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RefreshStorageContainer", run);
+            DataStorageContainer* pContainer = ChosenContainer(pThread, strName, false);
+            if (pContainer == nullptr)
+                return false;
+            pContainer->RefreshDocument();
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Refreshed: Container=%s", strName.c_str());
+            return true;
+        });
 }
 
 long UtilityWorkerBase::RemoveStorageNode(ParameterList* pIn, bool bValidate)
