@@ -395,6 +395,10 @@ private:
     long AppendDocumentsToListEntry(const ContainerNode& target, const zelkString& strKey,
                                     std::vector<FullFunctionXMLDataWrapper*>& vDocs);
     long AppendDocumentsToContainer(const ContainerNode& target, std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    // A copy (owned by the caller) of the entry "Key" of the list "Container" of the thread
+    // "RootNode" chooses, that list (not owned) in pList; null after the warning naming
+    // szFunction when the list or the entry cannot be read.
+    XMLDataWrapper* ReadEntryCopy(LPCTSTR szFunction, ParameterList* pIn, StorageListBase*& pList);
     // The text at the query named by szNameParam, relative to the active node, is not
     // empty and equals the text of szValueParam.
     static bool ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam, LPCTSTR szValueParam);

@@ -469,23 +469,10 @@ long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValid
                                              "XmlQuery"};
         for (const char* szName : kNames)
             WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "UpdateDataElementsInList(): s%s = '%s'", szName, Text(pIn, szName).c_str());
-        const zelkString strContainer = Text(pIn, "Container");
-        const zelkString strKey = Text(pIn, "Key");
-        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
-        StorageListBase* pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
-        if (pList == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error opening container:'%s'",
-                         strContainer.c_str());
-            return 0;
-        }
-        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        StorageListBase* pList = nullptr;
+        OwnedXML pCopy(ReadEntryCopy("UpdateDataElementsInList", pIn, pList));
         if (pCopy == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error Reading Data at Key: '%s'",
-                         strKey.c_str());
             return 0;
-        }
         if (!pCopy->LoadNodeList(Text(pIn, "XmlQuery").c_str(), TRUE))
             return 0;
         bool bChanged = false;
@@ -498,7 +485,7 @@ long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValid
             if (!zelkString(pCopy->GetDataStr(strTarget.c_str(), FALSE)).empty())
                 bChanged = pCopy->SetDataStr(strTarget.c_str(), Text(pIn, "NewValue").c_str(), FALSE) || bChanged;
         }
-        if (bChanged && !pList->SetXMLValue(strKey, pCopy.get(), zelkString()))
+        if (bChanged && !pList->SetXMLValue(Text(pIn, "Key"), pCopy.get(), zelkString()))
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error Updating XML Data Back to Container");
         // The lane's tables expect 0 here, whatever was changed.
         return 0;
@@ -516,6 +503,23 @@ long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValid
                            {"RootNode", ParameterList::dcBool}},
                           pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
                           "UnhandledException in UpdateDataElementsInList", run);
+}
+
+XMLDataWrapper* UtilityWorkerBase::ReadEntryCopy(LPCTSTR szFunction, ParameterList* pIn, StorageListBase*& pList)
+{
+    const zelkString strContainer = Text(pIn, "Container");
+    const zelkString strKey = Text(pIn, "Key");
+    ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+    pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
+    if (pList == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s(): Error opening container:'%s'", szFunction, strContainer.c_str());
+        return nullptr;
+    }
+    XMLDataWrapper* pCopy = pList->GetXMLValue(strKey, zelkString(), false);
+    if (pCopy == nullptr)
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s(): Error Reading Data at Key: '%s'", szFunction, strKey.c_str());
+    return pCopy;
 }
 
 bool UtilityWorkerBase::ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam,

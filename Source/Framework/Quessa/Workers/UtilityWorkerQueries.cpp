@@ -125,23 +125,10 @@ long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValid
 {
     const auto run = [&]() -> long
     {
-        const zelkString strContainer = Text(pIn, "Container");
-        const zelkString strKey = Text(pIn, "Key");
-        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
-        StorageListBase* pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
-        if (pList == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "RemoveDataElementsInList(): Error opening container:'%s'",
-                         strContainer.c_str());
-            return 0;
-        }
-        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        StorageListBase* pList = nullptr;
+        OwnedXML pCopy(ReadEntryCopy("RemoveDataElementsInList", pIn, pList));
         if (pCopy == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "RemoveDataElementsInList(): Error Reading Data at Key: '%s'",
-                         strKey.c_str());
             return 0;
-        }
         CaptureSupport* pCapture = GetCaptureSupport();
         if (pCapture != nullptr)
             pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
@@ -154,7 +141,7 @@ long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValid
             if (pCapture != nullptr)
                 pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
                                                  "RemoveDataElementsInList(): Resulting Data:");
-            if (!pList->SetXMLValue(strKey, pCopy.get(), zelkString()))
+            if (!pList->SetXMLValue(Text(pIn, "Key"), pCopy.get(), zelkString()))
                 WORKER_TRACE(CAPTURE_LEVEL_WARNING,
                              "RemoveDataElementsInList(): Error Updating XML Data Back to Container");
         }
