@@ -408,6 +408,10 @@ private:
     // once, a quoted place as an XPath literal. szNoPlaceText is traced when a value finds
     // no place.
     void FillPlaceholders(ParameterList* pIn, zelkString& strQuery, zelkString* pKey, LPCTSTR szNoPlaceText);
+    // The frame of RemoveListDataXML and RemoveListDataStr: remove takes the entry's
+    // document or text out of the list.
+    long RemoveEntryValue(LPCTSTR szFunction, LPCTSTR szException, ParameterList* pIn, bool bValidate,
+                          const std::function<bool(StorageListBase*, const zelkString&)>& remove);
     // The nodes "XPathQuery" selects in the entry "Key" of the client's list, or in its
     // container, named "ContainerName".
     long CountListNodes(ParameterList* pIn, LPCTSTR szFunction, bool bPlaceholders);

@@ -20,8 +20,6 @@ namespace
 
 const char kSourceFile[] = "UtilityWorkerQueries.cpp";
 const int kMaxVarInputs = 99;
-const char kNoTextList[] = "Error removing Container String Value: %s-%s";
-const char kTextNotRemoved[] = "Error removing Container List String Value: %s-%s";
 
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
@@ -77,28 +75,30 @@ void UtilityWorkerBase::FillPlaceholders(ParameterList* pIn, zelkString& strQuer
 
 // ---- Removals ----
 
-long UtilityWorkerBase::RemoveListDataXML(ParameterList* pIn, bool bValidate)
+long UtilityWorkerBase::RemoveEntryValue(LPCTSTR szFunction, LPCTSTR szException, ParameterList* pIn, bool bValidate,
+                                         const std::function<bool(StorageListBase*, const zelkString&)>& remove)
 {
     const auto run = [&](const ListEntry& entry) -> long
     {
-        TraceListEntry("RemoveListDataXML", entry);
-        return ChangeListEntry(entry, kNoTextList, kTextNotRemoved,
-                               [&](StorageListBase* pList) { return pList->ClearXMLValue(entry.strKey); });
+        TraceListEntry(szFunction, entry);
+        return ChangeListEntry(entry, "Error removing Container String Value: %s-%s",
+                               "Error removing Container List String Value: %s-%s",
+                               [&](StorageListBase* pList) { return remove(pList, entry.strKey); });
     };
-    return ListEntryWorker("RemoveListDataXML", {{"RootNode", ParameterList::dcBool}}, pIn, bValidate,
-                           "UnhandledException in RemoveListDataXML", run);
+    return ListEntryWorker(szFunction, {{"RootNode", ParameterList::dcBool}}, pIn, bValidate, szException, run);
+}
+
+long UtilityWorkerBase::RemoveListDataXML(ParameterList* pIn, bool bValidate)
+{
+    return RemoveEntryValue("RemoveListDataXML", "UnhandledException in RemoveListDataXML", pIn, bValidate,
+                            [](StorageListBase* pList, const zelkString& strKey) { return pList->ClearXMLValue(strKey); });
 }
 
 long UtilityWorkerBase::RemoveListDataStr(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&](const ListEntry& entry) -> long
-    {
-        TraceListEntry("RemoveListDataStr", entry);
-        return ChangeListEntry(entry, kNoTextList, kTextNotRemoved,
-                               [&](StorageListBase* pList) { return pList->ClearStringValue(entry.strKey); });
-    };
-    return ListEntryWorker("RemoveListDataStr", {{"RootNode", ParameterList::dcBool}}, pIn, bValidate,
-                           "UnhandledException in RemoveListDataStr", run);
+    return RemoveEntryValue("RemoveListDataStr", "UnhandledException in RemoveListDataStr", pIn, bValidate,
+                            [](StorageListBase* pList, const zelkString& strKey)
+                            { return pList->ClearStringValue(strKey); });
 }
 
 long UtilityWorkerBase::RemoveListDataXMLContentXML(ParameterList* pIn, bool bValidate)
