@@ -240,7 +240,7 @@ void UtilityWorkerBase::Trace(CaptureLevelType::ContainedValues eLevel, LPCTSTR 
     pCapture->CaptureExt(eLevel, 0, szFile, nLine, "%s", strText.c_str());
 }
 
-bool UtilityWorkerBase::DeclaredValid(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn)
+bool UtilityWorkerBase::DeclaredValid(LPCTSTR szFunction, const std::vector<Declared>& declared, ParameterList* pIn)
 {
     ParameterList expected;
     for (const Declared& entry : declared)
@@ -278,7 +278,7 @@ bool UtilityWorkerBase::DeclaredValid(LPCTSTR szFunction, std::initializer_list<
     return false;
 }
 
-long UtilityWorkerBase::DeclaredWorker(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn,
+long UtilityWorkerBase::DeclaredWorker(LPCTSTR szFunction, const std::vector<Declared>& declared, ParameterList* pIn,
                                        bool bValidate, CaptureLevelType::ContainedValues eLevel, LPCTSTR szException,
                                        const std::function<long()>& body)
 {

@@ -244,11 +244,11 @@ private:
     void InitializeWorker();
     // Exactly the declared parameters, each of its kind; otherwise the invalid-parameters
     // warning naming szFunction.
-    bool DeclaredValid(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn);
+    bool DeclaredValid(LPCTSTR szFunction, const std::vector<Declared>& declared, ParameterList* pIn);
     // The frame of a worker function with a declared list: 0 on bad parameters, 1 in
     // validation, else what body answers. An exception answers 0 after szException is
     // traced at eLevel (nothing traced without a text).
-    long DeclaredWorker(LPCTSTR szFunction, std::initializer_list<Declared> declared, ParameterList* pIn,
+    long DeclaredWorker(LPCTSTR szFunction, const std::vector<Declared>& declared, ParameterList* pIn,
                         bool bValidate, CaptureLevelType::ContainedValues eLevel, LPCTSTR szException,
                         const std::function<long()>& body);
     // The entry of that name and kind (a text also non-empty with bNonEmpty), or null.
@@ -279,6 +279,12 @@ private:
     // Records the packet as sent and posts it, "LOCAL-THREAD" to the client's own queue;
     // the packet belongs to the receiver (or is deleted by the routing).
     bool SendToTarget(const zelkString& strTarget, EventPacket* pPacket, bool bPriority);
+    // The course of SendThreadMessage and SendThreadMessageWithData: "ThreadId",
+    // "MsgPacketID", data and "ForceMessageToFrontOfQueue" looked up, then the packet that
+    // newPacket makes (owned by the caller; null when none) for the resolved target, with
+    // the custom properties, sent. An exception answers 0 after szException.
+    long SendPacketWorker(ParameterList* pIn, bool bValidate, Declared data, LPCTSTR szSkipFormat, LPCTSTR szException,
+                          const std::function<EventPacket*(const zelkString&, bool)>& newPacket);
     // The custom properties of SendThreadMessage and SendThreadMessageWithData.
     void AddExtraProperties(ParameterList* pIn, EventPacket* pPacket, std::initializer_list<const char*> known,
                             LPCTSTR szSkipFormat);
@@ -304,13 +310,56 @@ private:
     ThreadBase* ChosenThread(bool bRootNode);
     // That thread by "RootNode" for a call whose "ContainerName" is not empty; else null.
     ThreadBase* ContainerThread(ParameterList* pIn);
+    // A node of a storage container as a worker names it: "ContainerName" and "XPathQuery"
+    // of the thread that "RootNode" chooses (not owned).
+    struct ContainerNode
+    {
+        ThreadBase* pThread;
+        zelkString strName;
+        zelkString strQuery;
+    };
+    // An entry of an active list as a worker names it: "ContainerName" and "Key" of the
+    // thread that "RootNode" chooses (not owned).
+    struct ListEntry
+    {
+        ThreadBase* pThread;
+        zelkString strName;
+        zelkString strKey;
+    };
+    // The frame of the workers on a named container or list: DeclaredWorker with
+    // "ContainerName" and szPart declared before further; 0 for an empty container name or
+    // without the thread, else what body answers for the thread.
+    long NamedStorageWorker(LPCTSTR szFunction, LPCTSTR szPart, std::initializer_list<Declared> further,
+                            ParameterList* pIn, bool bValidate, LPCTSTR szException,
+                            const std::function<long(ThreadBase*)>& body);
+    // That frame for the workers on one container node, "XPathQuery" the part.
+    long ContainerNodeWorker(LPCTSTR szFunction, std::initializer_list<Declared> further, ParameterList* pIn,
+                             bool bValidate, LPCTSTR szException,
+                             const std::function<long(const ContainerNode&)>& body);
+    // That frame for the workers on one list entry, "Key" the part.
+    long ListEntryWorker(LPCTSTR szFunction, std::initializer_list<Declared> further, ParameterList* pIn,
+                         bool bValidate, LPCTSTR szException, const std::function<long(const ListEntry&)>& body);
+    // The frame of the workers on a whole container or, with "ActiveList", a whole active
+    // list ("ContainerName", "RootNode", "ActiveList"): 1 when forList or forContainer did
+    // its work, else 0 after the warning that szFailed begins ("... -- Container not found"
+    // for a list).
+    long ContainerOrListWorker(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, LPCTSTR szFailed,
+                               LPCTSTR szException,
+                               const std::function<bool(ThreadBase*, const zelkString&)>& forList,
+                               const std::function<bool(ThreadBase*, const zelkString&)>& forContainer);
     // The thread's container of that name (made empty when missing with bCreate), or null.
     static DataStorageContainer* ChosenContainer(ThreadBase* pThread, const zelkString& strName, bool bCreate);
     static zelkString ContainerError(ThreadBase* pThread, const zelkString& strName);
+    // The debug entry trace of a worker on the node, szLabel before the thread's name.
+    void TraceNodeEntry(LPCTSTR szLabel, const ContainerNode& node);
     // Reads the node back for the debug capture under szText; false, after the warning,
     // when it is not found.
-    bool VerifyContainerNode(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
-                             LPCTSTR szText);
+    bool VerifyContainerNode(const ContainerNode& node, LPCTSTR szText);
+    // 0, after the warning that the node could not be stored, naming strError.
+    long NodeNotStored(const ContainerNode& node, const zelkString& strError);
+    // The answer of a worker that has stored at the node: with debug capture whether the
+    // node reads back, else 1 unless the container holds an error (NodeNotStored).
+    long StoredNodeAnswer(const ContainerNode& node, LPCTSTR szText);
     // The list step of LocalAppendDataToContainer.
     bool AppendDataToListEntry(ThreadBase* pThread, const zelkString& strContainer, const zelkString& strKey,
                                const zelkString& strQuery, const zelkString& strReference, XMLDataWrapper* pData);
@@ -323,6 +372,10 @@ private:
     // strPath: 1 when saved; 0, after the warning when it could not be put, otherwise.
     long StoreInFile(XMLDataWrapper* pFile, const zelkString& strPath, const zelkString& strFileQuery,
                      const zelkString& strXML);
+    // 0, after the warning that the file strPath or the container (szRole "target" or
+    // "source") could not be loaded; either may be null.
+    long FileOrContainerNotLoaded(const zelkString& strPath, XMLDataWrapper* pFile, LPCTSTR szRole,
+                                  const zelkString& strName, DataStorageContainer* pContainer);
 
     // The XML debug capture of an entry after an update; nothing for a null pXML.
     void CaptureXML(XMLDataWrapper* pXML, const zelkString& strName, const zelkString& strKey);
@@ -330,18 +383,22 @@ private:
     // decimal text; "0" in validation and on failure.
     zelkString ListLength(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, bool bTextEntries,
                           const zelkString& strSearch, bool bXPath);
-    // The course of the list writers after the parameter check: the list by
-    // "ContainerName" and "RootNode" (made when missing), then write, then, while debug
-    // capture is on, readBack. szNoList and szFailed take the list name and the key.
-    long ListWrite(ParameterList* pIn, LPCTSTR szNoList, LPCTSTR szFailed,
-                   const std::function<void(ThreadBase*)>& entryTrace,
-                   const std::function<bool(StorageListBase*)>& write,
-                   const std::function<void(StorageListBase*)>& readBack);
+    // The debug entry trace of a worker on the list entry, szLabel before the thread's name.
+    void TraceListEntry(LPCTSTR szLabel, const ListEntry& entry);
+    // The course of the list writers and removals after the entry trace: the list (made when
+    // missing), then change, then, while debug capture is on, readBack when given. szNoList
+    // and szFailed take the list name and the key.
+    long ChangeListEntry(const ListEntry& entry, LPCTSTR szNoList, LPCTSTR szFailed,
+                         const std::function<bool(StorageListBase*)>& change,
+                         const std::function<void(StorageListBase*)>& readBack = nullptr);
     // The two targets of AppendListToStorageNode; vDocs stay the caller's.
-    long AppendDocumentsToListEntry(ThreadBase* pThread, const zelkString& strName, const zelkString& strKey,
-                                    const zelkString& strQuery, std::vector<FullFunctionXMLDataWrapper*>& vDocs);
-    long AppendDocumentsToContainer(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
+    long AppendDocumentsToListEntry(const ContainerNode& target, const zelkString& strKey,
                                     std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    long AppendDocumentsToContainer(const ContainerNode& target, std::vector<FullFunctionXMLDataWrapper*>& vDocs);
+    // A copy (owned by the caller) of the entry "Key" of the list "Container" of the thread
+    // "RootNode" chooses, that list (not owned) in pList; null after the warning naming
+    // szFunction when the list or the entry cannot be read.
+    XMLDataWrapper* ReadEntryCopy(LPCTSTR szFunction, ParameterList* pIn, StorageListBase*& pList);
     // The text at the query named by szNameParam, relative to the active node, is not
     // empty and equals the text of szValueParam.
     static bool ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam, LPCTSTR szValueParam);
@@ -351,9 +408,10 @@ private:
     // once, a quoted place as an XPath literal. szNoPlaceText is traced when a value finds
     // no place.
     void FillPlaceholders(ParameterList* pIn, zelkString& strQuery, zelkString* pKey, LPCTSTR szNoPlaceText);
-    // The course of the list removals: the list by "ContainerName" and "RootNode", then remove.
-    long ListRemove(ParameterList* pIn, LPCTSTR szFunction, LPCTSTR szNoList, LPCTSTR szFailed,
-                    const std::function<bool(StorageListBase*)>& remove);
+    // The frame of RemoveListDataXML and RemoveListDataStr: remove takes the entry's
+    // document or text out of the list.
+    long RemoveEntryValue(LPCTSTR szFunction, LPCTSTR szException, ParameterList* pIn, bool bValidate,
+                          const std::function<bool(StorageListBase*, const zelkString&)>& remove);
     // The nodes "XPathQuery" selects in the entry "Key" of the client's list, or in its
     // container, named "ContainerName".
     long CountListNodes(ParameterList* pIn, LPCTSTR szFunction, bool bPlaceholders);

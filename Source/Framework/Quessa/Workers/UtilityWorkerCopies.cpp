@@ -269,7 +269,7 @@ bool UtilityWorkerBase::WriteCopyToContainer(CopyInstruction& copy)
     if (!CaptureSupport::GetEnableDebugCapture())
         return true;
     if (copy.IsXML())
-        VerifyContainerNode(copy.pThread, strName, strQuery, "Container Value after Update: ");
+        VerifyContainerNode({copy.pThread, strName, strQuery}, "Container Value after Update: ");
     else
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
                      copy.pThread->GetContainerStringValue(strName.c_str(), strQuery.c_str()).c_str());

@@ -19,6 +19,8 @@ namespace
 
 const char kSourceFile[] = "UtilityWorkerLists.cpp";
 const char kUpdateText[] = "Container Value after Update: Container = %s, Key = %s, Data = ";
+const char kNoTargetText[] =
+    "Error Setting Appending List to Data Storage location: Error = Target Container Not Found !!!";
 
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
@@ -34,6 +36,12 @@ void UtilityWorkerBase::CaptureXML(XMLDataWrapper* pXML, const zelkString& strNa
     CaptureSupport* pCapture = GetCaptureSupport();
     if (pXML != nullptr && pCapture != nullptr)
         pCapture->DebugCaptureXMLContent(pXML, 0, kSourceFile, __LINE__, kUpdateText, strName.c_str(), strKey.c_str());
+}
+
+void UtilityWorkerBase::TraceListEntry(LPCTSTR szLabel, const ListEntry& entry)
+{
+    WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s- Thread: %s, Container: %s, Key: %s", szLabel,
+                 entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str());
 }
 
 // ---- Counts ----
@@ -92,311 +100,249 @@ zelkString UtilityWorkerBase::GetSelectiveActiveListLen(ParameterList* pIn, bool
 
 // ---- Writers of one entry ----
 
-long UtilityWorkerBase::ListWrite(ParameterList* pIn, LPCTSTR szNoList, LPCTSTR szFailed,
-                                  const std::function<void(ThreadBase*)>& entryTrace,
-                                  const std::function<bool(StorageListBase*)>& write,
-                                  const std::function<void(StorageListBase*)>& readBack)
+long UtilityWorkerBase::ChangeListEntry(const ListEntry& entry, LPCTSTR szNoList, LPCTSTR szFailed,
+                                        const std::function<bool(StorageListBase*)>& change,
+                                        const std::function<void(StorageListBase*)>& readBack)
 {
-    ThreadBase* pThread = ContainerThread(pIn);
-    if (pThread == nullptr)
-        return 0;
-    const zelkString strName = Text(pIn, "ContainerName");
-    const zelkString strKey = Text(pIn, "Key");
-    entryTrace(pThread);
-    StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+    StorageListBase* pList = entry.pThread->GetListContainer(entry.strName.c_str(), true);
     if (pList == nullptr)
     {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szNoList, strName.c_str(), strKey.c_str());
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szNoList, entry.strName.c_str(), entry.strKey.c_str());
         return 0;
     }
-    if (!write(pList))
+    if (!change(pList))
     {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szFailed, strName.c_str(), strKey.c_str());
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szFailed, entry.strName.c_str(), entry.strKey.c_str());
         return 0;
     }
-    if (CaptureSupport::GetEnableDebugCapture())
+    if (readBack && CaptureSupport::GetEnableDebugCapture())
         readBack(pList);
     return 1;
 }
 
 long UtilityWorkerBase::AppendListDataXMLContentStr(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strQuery = Text(pIn, "XPathQuery");
-        return ListWrite(
-            pIn, "Error Appending Data to Container List: %s-%s; Container List not found",
+        const zelkString strElement = Text(pIn, "ElementName");
+        const zelkString strInput = Text(pIn, "Input");
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG,
+                     "AppendListDataXMLContentStr- Thread: %s, Container: %s, Key: %s, XPath=%s, ElementName=%s, Value=%s",
+                     entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                     strQuery.c_str(), strElement.c_str(), strInput.c_str());
+        return ChangeListEntry(
+            entry, "Error Appending Data to Container List: %s-%s; Container List not found",
             "Error Appending Data to Container List XML Node: %s-%s",
-            [&](ThreadBase* pThread)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG,
-                             "AppendListDataXMLContentStr- Thread: %s, Container: %s, Key: %s, XPath=%s, ElementName=%s, Value=%s",
-                             pThread->GetUniqueName().c_str(), Text(pIn, "ContainerName").c_str(), strKey.c_str(),
-                             strQuery.c_str(), Text(pIn, "ElementName").c_str(), Text(pIn, "Input").c_str());
-            },
             [&](StorageListBase* pList)
             {
-                return pList->AppendStrDataContent(strKey, strQuery, Text(pIn, "ElementName"), Text(pIn, "Input"),
+                return pList->AppendStrDataContent(entry.strKey, strQuery, strElement, strInput,
                                                    Text(pIn, "RefXPathQuery"));
             },
             [&](StorageListBase* pList)
             {
-                OwnedXML pCopy(pList->GetXMLContentXML(strKey, strQuery, false));
+                OwnedXML pCopy(pList->GetXMLContentXML(entry.strKey, strQuery, false));
                 if (pCopy == nullptr)
                     WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Key-%s XPath-%s !!! ",
-                                 strKey.c_str(), strQuery.c_str());
+                                 entry.strKey.c_str(), strQuery.c_str());
                 else if (GetCaptureSupport() != nullptr)
                     GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
                                                                 "Value after appending node to Storage Location :");
             });
     };
-    return DeclaredWorker("AppendListDataXMLContentStr",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"Input", ParameterList::dcString},
-                           {"ElementName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"RefXPathQuery", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in AppendListDataXMLContentStr", run);
+    return ListEntryWorker("AppendListDataXMLContentStr",
+                           {{"Input", ParameterList::dcString},
+                            {"ElementName", ParameterList::dcString},
+                            {"XPathQuery", ParameterList::dcString},
+                            {"RefXPathQuery", ParameterList::dcString},
+                            {"RootNode", ParameterList::dcBool}},
+                           pIn, bValidate, "UnhandledException in AppendListDataXMLContentStr", run);
 }
 
 long UtilityWorkerBase::SetListDataXMLContentStr(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strQuery = Text(pIn, "XPathQuery");
         const zelkString strInput = Text(pIn, "Input");
-        return ListWrite(
-            pIn, "Error Setting Container String Value: %s-%s", "Error Setting Container List String Value: %s-%s",
-            [&](ThreadBase* pThread)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentStr- Thread: %s, Container: %s, Key: %s, XPath=%s, Value: %s",
-                             pThread->GetUniqueName().c_str(), Text(pIn, "ContainerName").c_str(), strKey.c_str(),
-                             strQuery.c_str(), strInput.c_str());
-            },
-            [&](StorageListBase* pList) { return pList->SetXMLContentStr(strKey, strQuery, strInput); },
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentStr- Thread: %s, Container: %s, Key: %s, XPath=%s, Value: %s",
+                     entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                     strQuery.c_str(), strInput.c_str());
+        return ChangeListEntry(
+            entry, "Error Setting Container String Value: %s-%s", "Error Setting Container List String Value: %s-%s",
+            [&](StorageListBase* pList) { return pList->SetXMLContentStr(entry.strKey, strQuery, strInput); },
             [&](StorageListBase* pList)
             {
                 WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
-                             pList->GetXMLContentStr(strKey, strQuery).c_str());
+                             pList->GetXMLContentStr(entry.strKey, strQuery).c_str());
             });
     };
-    return DeclaredWorker("SetListDataXMLContentStr",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetListDataXMLContentStr", run);
+    return ListEntryWorker("SetListDataXMLContentStr",
+                           {{"XPathQuery", ParameterList::dcString},
+                            {"Input", ParameterList::dcString},
+                            {"RootNode", ParameterList::dcBool}},
+                           pIn, bValidate, "UnhandledException in SetListDataXMLContentStr", run);
 }
 
 long UtilityWorkerBase::SetListDataXMLContentCDATA(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strQuery = Text(pIn, "XPathQuery");
-        return ListWrite(
-            pIn, "Error Setting Container CDATA Value: %s-%s", "Error Setting Container List CDATA Value: %s-%s",
-            [&](ThreadBase* pThread)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentCDATA- Thread: %s, Container: %s, Key: %s, XPath=%s",
-                             pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strQuery.c_str());
-            },
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentCDATA- Thread: %s, Container: %s, Key: %s, XPath=%s",
+                     entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                     strQuery.c_str());
+        return ChangeListEntry(
+            entry, "Error Setting Container CDATA Value: %s-%s", "Error Setting Container List CDATA Value: %s-%s",
             [&](StorageListBase* pList)
             {
-                return pList->SetXMLContentCDATA(strKey, strQuery, Xml(pIn, "Input"), Flag(pIn, "ConvertXMLTags"),
+                return pList->SetXMLContentCDATA(entry.strKey, strQuery, Xml(pIn, "Input"), Flag(pIn, "ConvertXMLTags"),
                                                  Flag(pIn, "IncludeXMLHeader"));
             },
             [&](StorageListBase* pList)
             {
                 WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: Container = %s, Key = %s, Data = %s",
-                             strName.c_str(), strKey.c_str(), pList->GetXMLContentStr(strKey, strQuery).c_str());
+                             entry.strName.c_str(), entry.strKey.c_str(),
+                             pList->GetXMLContentStr(entry.strKey, strQuery).c_str());
             });
     };
-    return DeclaredWorker("SetListDataXMLContentCDATA",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool},
-                           {"ConvertXMLTags", ParameterList::dcBool},
-                           {"IncludeXMLHeader", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetListDataXMLContentCDATA", run);
+    return ListEntryWorker("SetListDataXMLContentCDATA",
+                           {{"XPathQuery", ParameterList::dcString},
+                            {"Input", ParameterList::dcXMLDataPtr},
+                            {"RootNode", ParameterList::dcBool},
+                            {"ConvertXMLTags", ParameterList::dcBool},
+                            {"IncludeXMLHeader", ParameterList::dcBool}},
+                           pIn, bValidate, "UnhandledException in SetListDataXMLContentCDATA", run);
 }
 
 long UtilityWorkerBase::SetListDataString(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strInput = Text(pIn, "Input");
-        return ListWrite(
-            pIn, "Error Setting Container String Value: %s-%s", "Error Setting Container List String Value: %s-%s",
-            [&](ThreadBase* pThread)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataString- Thread: %s, Container: %s, Key: %s, Value: %s",
-                             pThread->GetUniqueName().c_str(), Text(pIn, "ContainerName").c_str(), strKey.c_str(),
-                             strInput.c_str());
-            },
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataString- Thread: %s, Container: %s, Key: %s, Value: %s",
+                     entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                     strInput.c_str());
+        return ChangeListEntry(
+            entry, "Error Setting Container String Value: %s-%s", "Error Setting Container List String Value: %s-%s",
             // A database-backed list keeps no text entries: storing nothing is no success.
-            [&](StorageListBase* pList) { return !IsDatabaseList(pList) && pList->SetStringValue(strKey, strInput); },
+            [&](StorageListBase* pList)
+            { return !IsDatabaseList(pList) && pList->SetStringValue(entry.strKey, strInput); },
             [&](StorageListBase* pList)
             {
                 WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
-                             pList->GetStringValue(strKey).c_str());
+                             pList->GetStringValue(entry.strKey).c_str());
             });
     };
-    return DeclaredWorker("SetListDataString",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"Input", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetListDataString", run);
+    return ListEntryWorker("SetListDataString",
+                           {{"Input", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn, bValidate,
+                           "UnhandledException in SetListDataString", run);
 }
 
 long UtilityWorkerBase::SetListDataXML(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strKey = Text(pIn, "Key");
         XMLDataWrapper* pInput = Xml(pIn, "Input");
-        return ListWrite(
-            pIn, "Error Setting Container XML Value: %s-%s", "Error Setting Container List XML Value: %s-%s",
-            [&](ThreadBase* pThread)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXML- Thread: %s, Container: %s, Key: %s",
-                             pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str());
-            },
+        TraceListEntry("SetListDataXML", entry);
+        return ChangeListEntry(
+            entry, "Error Setting Container XML Value: %s-%s", "Error Setting Container List XML Value: %s-%s",
             // A document that cannot be stored leaves the entry as it was.
             [&](StorageListBase* pList)
-            { return IsLoaded(pInput) && pList->SetXMLValue(strKey, pInput, Text(pIn, "OverrideRootElement")); },
+            { return IsLoaded(pInput) && pList->SetXMLValue(entry.strKey, pInput, Text(pIn, "OverrideRootElement")); },
             [&](StorageListBase* pList)
             {
-                OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
-                CaptureXML(pCopy.get(), strName, strKey);
+                OwnedXML pCopy(pList->GetXMLValue(entry.strKey, zelkString(), false));
+                CaptureXML(pCopy.get(), entry.strName, entry.strKey);
             });
     };
-    return DeclaredWorker("SetListDataXML",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"OverrideRootElement", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetListDataXML", run);
+    return ListEntryWorker("SetListDataXML",
+                           {{"OverrideRootElement", ParameterList::dcString},
+                            {"Input", ParameterList::dcXMLDataPtr},
+                            {"RootNode", ParameterList::dcBool}},
+                           pIn, bValidate, "UnhandledException in SetListDataXML", run);
 }
 
 long UtilityWorkerBase::SetListDataXMLContentXML(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strQuery = Text(pIn, "XPathQuery");
-        return ListWrite(
-            pIn, "Error Setting Container XML Value: %s-%s", "Error Setting Container List XML Value: %s-%s",
-            [&](ThreadBase* pThread)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentXML- Thread: %s, Container: %s, Key: %s, XPathQuery = %s",
-                             pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strQuery.c_str());
-            },
-            [&](StorageListBase* pList) { return pList->SetXMLContentXML(strKey, strQuery, Xml(pIn, "Input")); },
+        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLContentXML- Thread: %s, Container: %s, Key: %s, XPathQuery = %s",
+                     entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                     strQuery.c_str());
+        return ChangeListEntry(
+            entry, "Error Setting Container XML Value: %s-%s", "Error Setting Container List XML Value: %s-%s",
+            [&](StorageListBase* pList) { return pList->SetXMLContentXML(entry.strKey, strQuery, Xml(pIn, "Input")); },
             [&](StorageListBase* pList)
             {
-                OwnedXML pCopy(pList->GetXMLContentXML(strKey, strQuery, false));
-                CaptureXML(pCopy.get(), strName, strKey);
+                OwnedXML pCopy(pList->GetXMLContentXML(entry.strKey, strQuery, false));
+                CaptureXML(pCopy.get(), entry.strName, entry.strKey);
             });
     };
-    return DeclaredWorker("SetListDataXMLContentXML",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetListDataXMLContentXML", run);
+    return ListEntryWorker("SetListDataXMLContentXML",
+                           {{"XPathQuery", ParameterList::dcString},
+                            {"Input", ParameterList::dcXMLDataPtr},
+                            {"RootNode", ParameterList::dcBool}},
+                           pIn, bValidate, "UnhandledException in SetListDataXMLContentXML", run);
 }
 
 // ---- Files ----
 
 long UtilityWorkerBase::SetListDataXMLFromFile(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strPath = Text(pIn, "FilePath");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetListDataXMLFromFile- Thread: %s, Container: %s, Key: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str());
-        StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+        TraceListEntry("SetListDataXMLFromFile", entry);
+        StorageListBase* pList = entry.pThread->GetListContainer(entry.strName.c_str(), true);
         bool bLoaded = false;
         OwnedXML pFile(NewFileDocument(strPath, bLoaded));
         if (!bLoaded || pList == nullptr)
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error loading XML File: %s, Error = %s into Key = %s", strPath.c_str(),
-                         pFile != nullptr ? pFile->GetLastError().c_str() : "", strKey.c_str());
+                         pFile != nullptr ? pFile->GetLastError().c_str() : "", entry.strKey.c_str());
             return 0;
         }
-        if (!pList->SetXMLValue(strKey, pFile.get(), zelkString()))
+        if (!pList->SetXMLValue(entry.strKey, pFile.get(), zelkString()))
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Value Not Verified after Setting in Container-%s Key-%s;!!! ",
-                         strName.c_str(), strKey.c_str());
+                         entry.strName.c_str(), entry.strKey.c_str());
             return 0;
         }
-        pThread->ResetReadOnlyStorageContainer(strName.c_str());
-        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        entry.pThread->ResetReadOnlyStorageContainer(entry.strName.c_str());
+        OwnedXML pCopy(pList->GetXMLValue(entry.strKey, zelkString(), false));
         if (pCopy == nullptr)
-            WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Error retrieving Key : %s", strKey.c_str());
+            WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Error retrieving Key : %s", entry.strKey.c_str());
         else if (CaptureSupport::GetEnableDebugCapture())
-            CaptureXML(pCopy.get(), strName, strKey);
+            CaptureXML(pCopy.get(), entry.strName, entry.strKey);
         return 1;
     };
-    return DeclaredWorker("SetListDataXMLFromFile",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"FilePath", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetListDataXMLFromFile", run);
+    return ListEntryWorker("SetListDataXMLFromFile",
+                           {{"FilePath", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn,
+                           bValidate, "UnhandledException in SetListDataXMLFromFile", run);
 }
 
 long UtilityWorkerBase::WriteListDataXMLToFile(ParameterList* pIn, bool bValidate)
 {
     // Answers whether the file was written.
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strKey = Text(pIn, "Key");
         const zelkString strPath = Text(pIn, "FilePath");
         const zelkString strFileQuery = Text(pIn, "XPathQueryFile");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "WriteListDataXMLToFile- Thread: %s, Container: %s, Key: %s, FilePath: %s, XPathQueryFile: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strPath.c_str(),
-                     strFileQuery.c_str());
-        StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
+                     entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                     strPath.c_str(), strFileQuery.c_str());
+        StorageListBase* pList = entry.pThread->GetListContainer(entry.strName.c_str(), true);
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Either file exists and XPathQueryFile is specified or File does not exist and XPathQueryFile is empty");
         bool bLoaded = false;
         OwnedXML pFile(NewFileDocument(strPath, bLoaded));
-        OwnedXML pEntry(pList != nullptr ? pList->GetXMLValue(strKey, zelkString(), false) : nullptr);
+        OwnedXML pEntry(pList != nullptr ? pList->GetXMLValue(entry.strKey, zelkString(), false) : nullptr);
         if (pFile == nullptr || pEntry == nullptr)
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "XML not found in Container-%s Key-%s; Error = %s !!! ", strName.c_str(),
-                         strKey.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "");
+            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "XML not found in Container-%s Key-%s; Error = %s !!! ",
+                         entry.strName.c_str(), entry.strKey.c_str(),
+                         pFile != nullptr ? pFile->GetLastError().c_str() : "");
             return 0;
         }
         if (!bLoaded)
@@ -404,21 +350,18 @@ long UtilityWorkerBase::WriteListDataXMLToFile(ParameterList* pIn, bool bValidat
             WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Retrieving XMLDataWrapper obj ptr from StorageListBase");
             return pEntry->SaveContents(strPath.c_str()) ? 1 : 0;
         }
-        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        entry.pThread->ResetReadOnlyStorageContainer(entry.strName.c_str());
         if (CaptureSupport::GetEnableDebugCapture() && GetCaptureSupport() != nullptr)
             GetCaptureSupport()->DebugCaptureXMLContent(pEntry.get(), 0, kSourceFile, __LINE__,
                                                         "Container Value : Container = %s, Key = %s, Data = ",
-                                                        strName.c_str(), strKey.c_str());
+                                                        entry.strName.c_str(), entry.strKey.c_str());
         return StoreInFile(pFile.get(), strPath, strFileQuery, pEntry->GetContainedXML(TRUE, false));
     };
-    return DeclaredWorker("WriteListDataXMLToFile",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"FilePath", ParameterList::dcString},
-                           {"XPathQueryFile", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in WriteListDataXMLToFile", run);
+    return ListEntryWorker("WriteListDataXMLToFile",
+                           {{"FilePath", ParameterList::dcString},
+                            {"XPathQueryFile", ParameterList::dcString},
+                            {"RootNode", ParameterList::dcBool}},
+                           pIn, bValidate, "UnhandledException in WriteListDataXMLToFile", run);
 }
 
 // ---- Whole lists ----
@@ -434,13 +377,11 @@ long UtilityWorkerBase::AppendListToStorageNode(ParameterList* pIn, bool bValida
                          "Error Setting Appending List to Data Storage location: Error = List Container Not Specified!!!");
             return 0;
         }
-        const zelkString strQuery = Text(pIn, "XPathQuery");
-        const zelkString strKey = Text(pIn, "Key");
         ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
         if (pThread == nullptr)
             return 0;
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "AppendListToStorageNode- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
+        const ContainerNode target{pThread, strName, Text(pIn, "XPathQuery")};
+        TraceNodeEntry("AppendListToStorageNode", target);
         StorageListBase* pSource = pThread->GetListContainer(Text(pIn, "ActiveListContainer").c_str(), true);
         if (pSource == nullptr)
         {
@@ -462,8 +403,8 @@ long UtilityWorkerBase::AppendListToStorageNode(ParameterList* pIn, bool bValida
                         delete pDoc;
             }
         } release{vDocs, bOwned};
-        return strKey.empty() ? AppendDocumentsToContainer(pThread, strName, strQuery, vDocs)
-                              : AppendDocumentsToListEntry(pThread, strName, strKey, strQuery, vDocs);
+        const zelkString strKey = Text(pIn, "Key");
+        return strKey.empty() ? AppendDocumentsToContainer(target, vDocs) : AppendDocumentsToListEntry(target, strKey, vDocs);
     };
     return DeclaredWorker("AppendListToStorageNode",
                           {{"ContainerName", ParameterList::dcString},
@@ -475,63 +416,48 @@ long UtilityWorkerBase::AppendListToStorageNode(ParameterList* pIn, bool bValida
                           "UnhandledException in AppendListToStorageNode", run);
 }
 
-long UtilityWorkerBase::AppendDocumentsToListEntry(ThreadBase* pThread, const zelkString& strName,
-                                                   const zelkString& strKey, const zelkString& strQuery,
+long UtilityWorkerBase::AppendDocumentsToListEntry(const ContainerNode& target, const zelkString& strKey,
                                                    std::vector<FullFunctionXMLDataWrapper*>& vDocs)
 {
-    StorageListBase* pTarget = pThread->GetListContainer(strName.c_str(), true);
-    if (pTarget == nullptr)
+    StorageListBase* pList = target.pThread->GetListContainer(target.strName.c_str(), true);
+    if (pList == nullptr)
     {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                     "Error Setting Appending List to Data Storage location: Error = Target Container Not Found !!!");
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s", kNoTargetText);
         return 0;
     }
-    if (!pTarget->BulkInsertIntoXMLValue(strKey, strQuery, vDocs))
+    if (!pList->BulkInsertIntoXMLValue(strKey, target.strQuery, vDocs))
     {
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: Key = %s, XPath = %s; !!!",
-                     strKey.c_str(), strQuery.c_str());
+                     strKey.c_str(), target.strQuery.c_str());
         return 0;
     }
     if (!CaptureSupport::GetEnableDebugCapture())
         return 1;
-    OwnedXML pCopy(strQuery.empty() ? pTarget->GetXMLValue(strKey, zelkString(), false)
-                                    : pTarget->GetXMLContentXML(strKey, strQuery, false));
+    OwnedXML pCopy(target.strQuery.empty() ? pList->GetXMLValue(strKey, zelkString(), false)
+                                           : pList->GetXMLContentXML(strKey, target.strQuery, false));
     if (pCopy == nullptr)
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
-                     strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+                     target.strName.c_str(), target.strQuery.c_str(),
+                     ContainerError(target.pThread, target.strName).c_str());
     else if (GetCaptureSupport() != nullptr)
         GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
                                                     "Value after appending node to Storage Location :");
     return 1;
 }
 
-long UtilityWorkerBase::AppendDocumentsToContainer(ThreadBase* pThread, const zelkString& strName,
-                                                   const zelkString& strQuery,
+long UtilityWorkerBase::AppendDocumentsToContainer(const ContainerNode& target,
                                                    std::vector<FullFunctionXMLDataWrapper*>& vDocs)
 {
-    DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+    DataStorageContainer* pContainer = ChosenContainer(target.pThread, target.strName, true);
     if (pContainer == nullptr)
     {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                     "Error Setting Appending List to Data Storage location: Error = Target Container Not Found !!!");
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s", kNoTargetText);
         return 0;
     }
-    if (!pContainer->BulkInsert(strQuery.c_str(), vDocs))
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!", strQuery.c_str(),
-                     ContainerError(pThread, strName).c_str());
-        return 0;
-    }
-    pThread->ResetReadOnlyStorageContainer(strName.c_str());
-    if (CaptureSupport::GetEnableDebugCapture())
-        return VerifyContainerNode(pThread, strName, strQuery, "Value after appending node to Storage Location :") ? 1
-                                                                                                                    : 0;
-    const zelkString strError = ContainerError(pThread, strName);
-    if (strError.empty())
-        return 1;
-    WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!", strQuery.c_str(),
-                 strError.c_str());
-    return 0;
+    if (!pContainer->BulkInsert(target.strQuery.c_str(), vDocs))
+        return NodeNotStored(target, ContainerError(target.pThread, target.strName));
+    target.pThread->ResetReadOnlyStorageContainer(target.strName.c_str());
+    return StoredNodeAnswer(target, "Value after appending node to Storage Location :");
 }
 
 long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValidate)
@@ -543,23 +469,10 @@ long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValid
                                              "XmlQuery"};
         for (const char* szName : kNames)
             WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "UpdateDataElementsInList(): s%s = '%s'", szName, Text(pIn, szName).c_str());
-        const zelkString strContainer = Text(pIn, "Container");
-        const zelkString strKey = Text(pIn, "Key");
-        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
-        StorageListBase* pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
-        if (pList == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error opening container:'%s'",
-                         strContainer.c_str());
-            return 0;
-        }
-        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        StorageListBase* pList = nullptr;
+        OwnedXML pCopy(ReadEntryCopy("UpdateDataElementsInList", pIn, pList));
         if (pCopy == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error Reading Data at Key: '%s'",
-                         strKey.c_str());
             return 0;
-        }
         if (!pCopy->LoadNodeList(Text(pIn, "XmlQuery").c_str(), TRUE))
             return 0;
         bool bChanged = false;
@@ -572,7 +485,7 @@ long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValid
             if (!zelkString(pCopy->GetDataStr(strTarget.c_str(), FALSE)).empty())
                 bChanged = pCopy->SetDataStr(strTarget.c_str(), Text(pIn, "NewValue").c_str(), FALSE) || bChanged;
         }
-        if (bChanged && !pList->SetXMLValue(strKey, pCopy.get(), zelkString()))
+        if (bChanged && !pList->SetXMLValue(Text(pIn, "Key"), pCopy.get(), zelkString()))
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UpdateDataElementsInList(): Error Updating XML Data Back to Container");
         // The lane's tables expect 0 here, whatever was changed.
         return 0;
@@ -590,6 +503,23 @@ long UtilityWorkerBase::UpdateDataElementsInList(ParameterList* pIn, bool bValid
                            {"RootNode", ParameterList::dcBool}},
                           pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
                           "UnhandledException in UpdateDataElementsInList", run);
+}
+
+XMLDataWrapper* UtilityWorkerBase::ReadEntryCopy(LPCTSTR szFunction, ParameterList* pIn, StorageListBase*& pList)
+{
+    const zelkString strContainer = Text(pIn, "Container");
+    const zelkString strKey = Text(pIn, "Key");
+    ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
+    pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
+    if (pList == nullptr)
+    {
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s(): Error opening container:'%s'", szFunction, strContainer.c_str());
+        return nullptr;
+    }
+    XMLDataWrapper* pCopy = pList->GetXMLValue(strKey, zelkString(), false);
+    if (pCopy == nullptr)
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s(): Error Reading Data at Key: '%s'", szFunction, strKey.c_str());
+    return pCopy;
 }
 
 bool UtilityWorkerBase::ItemMatches(XMLDataWrapper* pItems, ParameterList* pIn, LPCTSTR szNameParam,

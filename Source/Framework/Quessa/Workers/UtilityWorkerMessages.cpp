@@ -51,74 +51,72 @@ void UtilityWorkerBase::AddExtraProperties(ParameterList* pIn, EventPacket* pPac
 
 long UtilityWorkerBase::SendThreadMessage(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto newPacket = [&](const zelkString& strTarget, bool bForce) -> EventPacket*
     {
-        if (!WorkerLookUp({{"ThreadId", ParameterList::dcString},
-                           {"MsgPacketID", ParameterList::dcString},
-                           {"SimpleData", ParameterList::dcString},
-                           {"ForceMessageToFrontOfQueue", ParameterList::dcBool}},
-                          pIn))
-            return 0;
-        if (bValidate)
-            return 1;
-        const zelkString strTarget = ResolveTarget(Text(pIn, "ThreadId"));
-        const bool bForce = Flag(pIn, "ForceMessageToFrontOfQueue");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s::Send Thread Message - %s (force to top = %s)", ClientName().c_str(),
                      strTarget.c_str(), SupportFunc::GetStrValue(bForce).c_str());
-        EventPacket* pPacket = NewSimpleOrPlainPacket(Text(pIn, "MsgPacketID"), Text(pIn, "SimpleData"));
-        if (pPacket == nullptr)
-            return 0;
-        AddExtraProperties(pIn, pPacket, {"ThreadId", "MsgPacketID", "SimpleData", "ForceMessageToFrontOfQueue"},
-                           "Send Thread Message - Parameter %s skipped due to incorrect type.");
-        return SendToTarget(strTarget, pPacket, bForce) ? 1 : 0;
-    }
-    catch (...)
-    {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in Send Thread Message");
-        return 0;
-    }
+        return NewSimpleOrPlainPacket(Text(pIn, "MsgPacketID"), Text(pIn, "SimpleData"));
+    };
+    return SendPacketWorker(pIn, bValidate, {"SimpleData", ParameterList::dcString},
+                            "Send Thread Message - Parameter %s skipped due to incorrect type.",
+                            "Unknown Exception in Send Thread Message", newPacket);
 }
 
 long UtilityWorkerBase::SendThreadMessageWithData(ParameterList* pIn, bool bValidate)
 {
-    try
+    const auto newPacket = [&](const zelkString& strTarget, bool bForce) -> EventPacket*
     {
-        if (!WorkerLookUp({{"ThreadId", ParameterList::dcString},
-                           {"MsgPacketID", ParameterList::dcString},
-                           {"XMLData", ParameterList::dcXMLDataPtr},
-                           {"ForceMessageToFrontOfQueue", ParameterList::dcBool}},
-                          pIn))
-            return 0;
-        if (bValidate)
-            return 1;
-        const zelkString strTarget = ResolveTarget(Text(pIn, "ThreadId"));
         XMLDataWrapper* pXML = Xml(pIn, "XMLData");
         if (!IsLoaded(pXML))
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING,
                          "(%s)Invalid Message Packet provided to SendThreadMessageWithData:", ClientName().c_str());
-            return 0;
+            return nullptr;
         }
-        const bool bForce = Flag(pIn, "ForceMessageToFrontOfQueue");
         GetCaptureSupport()->DebugCaptureXMLContent(
             pXML, 0, kSourceFile, __LINE__, "%s::Send Thread Message - %s (force to top = %s)", ClientName().c_str(),
             strTarget.c_str(), SupportFunc::GetStrValue(bForce).c_str());
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
-            return 0;
+            return nullptr;
         std::unique_ptr<XMLDataWrapper> pCopy(pXML->Clone());
         EventPacket* pPacket =
             pFactory->GetNewXMLEventPacket(Text(pIn, "MsgPacketID").c_str(), ClientName().c_str(), pCopy.get());
+        if (pPacket != nullptr)
+            pCopy.release();
+        return pPacket;
+    };
+    return SendPacketWorker(pIn, bValidate, {"XMLData", ParameterList::dcXMLDataPtr},
+                            "Send Thread Message With Data - Parameter %s skipped due to incorrect type.",
+                            "UnhandledException in SendThreadMessageWithData", newPacket);
+}
+
+long UtilityWorkerBase::SendPacketWorker(ParameterList* pIn, bool bValidate, Declared data, LPCTSTR szSkipFormat,
+                                         LPCTSTR szException,
+                                         const std::function<EventPacket*(const zelkString&, bool)>& newPacket)
+{
+    try
+    {
+        if (!WorkerLookUp({{"ThreadId", ParameterList::dcString},
+                           {"MsgPacketID", ParameterList::dcString},
+                           data,
+                           {"ForceMessageToFrontOfQueue", ParameterList::dcBool}},
+                          pIn))
+            return 0;
+        if (bValidate)
+            return 1;
+        const zelkString strTarget = ResolveTarget(Text(pIn, "ThreadId"));
+        const bool bForce = Flag(pIn, "ForceMessageToFrontOfQueue");
+        EventPacket* pPacket = newPacket(strTarget, bForce);
         if (pPacket == nullptr)
             return 0;
-        pCopy.release();
-        AddExtraProperties(pIn, pPacket, {"ThreadId", "MsgPacketID", "ForceMessageToFrontOfQueue", "XMLData"},
-                           "Send Thread Message With Data - Parameter %s skipped due to incorrect type.");
+        AddExtraProperties(pIn, pPacket, {"ThreadId", "MsgPacketID", data.first, "ForceMessageToFrontOfQueue"},
+                           szSkipFormat);
         return SendToTarget(strTarget, pPacket, bForce) ? 1 : 0;
     }
     catch (...)
     {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SendThreadMessageWithData");
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s", szException);
         return 0;
     }
 }

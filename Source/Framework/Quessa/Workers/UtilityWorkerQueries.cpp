@@ -75,104 +75,60 @@ void UtilityWorkerBase::FillPlaceholders(ParameterList* pIn, zelkString& strQuer
 
 // ---- Removals ----
 
-long UtilityWorkerBase::ListRemove(ParameterList* pIn, LPCTSTR szFunction, LPCTSTR szNoList, LPCTSTR szFailed,
-                                   const std::function<bool(StorageListBase*)>& remove)
+long UtilityWorkerBase::RemoveEntryValue(LPCTSTR szFunction, LPCTSTR szException, ParameterList* pIn, bool bValidate,
+                                         const std::function<bool(StorageListBase*, const zelkString&)>& remove)
 {
-    ThreadBase* pThread = ContainerThread(pIn);
-    if (pThread == nullptr)
-        return 0;
-    const zelkString strName = Text(pIn, "ContainerName");
-    const zelkString strKey = Text(pIn, "Key");
-    const zelkString strQuery = Text(pIn, "XPathQuery");
-    if (strQuery.empty())
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s- Thread: %s, Container: %s, Key: %s", szFunction,
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str());
-    else
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s- Thread: %s, Container: %s, Key: %s, XPath=%s", szFunction,
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strKey.c_str(), strQuery.c_str());
-    StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
-    if (pList == nullptr)
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, szNoList, strName.c_str(), strKey.c_str());
-        return 0;
-    }
-    if (remove(pList))
-        return 1;
-    WORKER_TRACE(CAPTURE_LEVEL_WARNING, szFailed, strName.c_str(), strKey.c_str());
-    return 0;
+        TraceListEntry(szFunction, entry);
+        return ChangeListEntry(entry, "Error removing Container String Value: %s-%s",
+                               "Error removing Container List String Value: %s-%s",
+                               [&](StorageListBase* pList) { return remove(pList, entry.strKey); });
+    };
+    return ListEntryWorker(szFunction, {{"RootNode", ParameterList::dcBool}}, pIn, bValidate, szException, run);
 }
 
 long UtilityWorkerBase::RemoveListDataXML(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
-    {
-        return ListRemove(pIn, "RemoveListDataXML", "Error removing Container String Value: %s-%s",
-                          "Error removing Container List String Value: %s-%s",
-                          [&](StorageListBase* pList) { return pList->ClearXMLValue(Text(pIn, "Key")); });
-    };
-    return DeclaredWorker("RemoveListDataXML",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveListDataXML", run);
+    return RemoveEntryValue("RemoveListDataXML", "UnhandledException in RemoveListDataXML", pIn, bValidate,
+                            [](StorageListBase* pList, const zelkString& strKey) { return pList->ClearXMLValue(strKey); });
 }
 
 long UtilityWorkerBase::RemoveListDataStr(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
-    {
-        return ListRemove(pIn, "RemoveListDataStr", "Error removing Container String Value: %s-%s",
-                          "Error removing Container List String Value: %s-%s",
-                          [&](StorageListBase* pList) { return pList->ClearStringValue(Text(pIn, "Key")); });
-    };
-    return DeclaredWorker("RemoveListDataStr",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveListDataStr", run);
+    return RemoveEntryValue("RemoveListDataStr", "UnhandledException in RemoveListDataStr", pIn, bValidate,
+                            [](StorageListBase* pList, const zelkString& strKey)
+                            { return pList->ClearStringValue(strKey); });
 }
 
 long UtilityWorkerBase::RemoveListDataXMLContentXML(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ListEntry& entry) -> long
     {
-        return ListRemove(pIn, "RemoveListDataXMLContentXML",
-                          "Error Removing Container XML Node - Container not found: %s-%s",
-                          "Error Removing Container List XML Node: %s-%s", [&](StorageListBase* pList)
-                          { return pList->RemoveXMLContentNode(Text(pIn, "Key"), Text(pIn, "XPathQuery")); });
+        const zelkString strQuery = Text(pIn, "XPathQuery");
+        if (strQuery.empty())
+            TraceListEntry("RemoveListDataXMLContentXML", entry);
+        else
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "RemoveListDataXMLContentXML- Thread: %s, Container: %s, Key: %s, XPath=%s",
+                         entry.pThread->GetUniqueName().c_str(), entry.strName.c_str(), entry.strKey.c_str(),
+                         strQuery.c_str());
+        return ChangeListEntry(entry, "Error Removing Container XML Node - Container not found: %s-%s",
+                               "Error Removing Container List XML Node: %s-%s", [&](StorageListBase* pList)
+                               { return pList->RemoveXMLContentNode(entry.strKey, strQuery); });
     };
-    return DeclaredWorker("RemoveListDataXMLContentXML",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"Key", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveListDataXMLContentXML", run);
+    return ListEntryWorker("RemoveListDataXMLContentXML",
+                           {{"XPathQuery", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn,
+                           bValidate, "UnhandledException in RemoveListDataXMLContentXML", run);
 }
 
 long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValidate)
 {
     const auto run = [&]() -> long
     {
-        const zelkString strContainer = Text(pIn, "Container");
-        const zelkString strKey = Text(pIn, "Key");
-        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
-        StorageListBase* pList = pThread != nullptr ? pThread->GetListContainer(strContainer.c_str(), true) : nullptr;
-        if (pList == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "RemoveDataElementsInList(): Error opening container:'%s'",
-                         strContainer.c_str());
-            return 0;
-        }
-        OwnedXML pCopy(pList->GetXMLValue(strKey, zelkString(), false));
+        StorageListBase* pList = nullptr;
+        OwnedXML pCopy(ReadEntryCopy("RemoveDataElementsInList", pIn, pList));
         if (pCopy == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "RemoveDataElementsInList(): Error Reading Data at Key: '%s'",
-                         strKey.c_str());
             return 0;
-        }
         CaptureSupport* pCapture = GetCaptureSupport();
         if (pCapture != nullptr)
             pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
@@ -185,7 +141,7 @@ long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValid
             if (pCapture != nullptr)
                 pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
                                                  "RemoveDataElementsInList(): Resulting Data:");
-            if (!pList->SetXMLValue(strKey, pCopy.get(), zelkString()))
+            if (!pList->SetXMLValue(Text(pIn, "Key"), pCopy.get(), zelkString()))
                 WORKER_TRACE(CAPTURE_LEVEL_WARNING,
                              "RemoveDataElementsInList(): Error Updating XML Data Back to Container");
         }

@@ -39,6 +39,37 @@ ThreadBase* UtilityWorkerBase::ContainerThread(ParameterList* pIn)
     return Text(pIn, "ContainerName").empty() ? nullptr : ChosenThread(Flag(pIn, "RootNode"));
 }
 
+long UtilityWorkerBase::NamedStorageWorker(LPCTSTR szFunction, LPCTSTR szPart, std::initializer_list<Declared> further,
+                                           ParameterList* pIn, bool bValidate, LPCTSTR szException,
+                                           const std::function<long(ThreadBase*)>& body)
+{
+    std::vector<Declared> declared{{"ContainerName", ParameterList::dcString}, {szPart, ParameterList::dcString}};
+    declared.insert(declared.end(), further);
+    const auto run = [&]() -> long
+    {
+        ThreadBase* pThread = ContainerThread(pIn);
+        return pThread != nullptr ? body(pThread) : 0;
+    };
+    return DeclaredWorker(szFunction, declared, pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, szException,
+                          run);
+}
+
+long UtilityWorkerBase::ContainerNodeWorker(LPCTSTR szFunction, std::initializer_list<Declared> further,
+                                            ParameterList* pIn, bool bValidate, LPCTSTR szException,
+                                            const std::function<long(const ContainerNode&)>& body)
+{
+    return NamedStorageWorker(szFunction, "XPathQuery", further, pIn, bValidate, szException, [&](ThreadBase* pThread)
+                              { return body({pThread, Text(pIn, "ContainerName"), Text(pIn, "XPathQuery")}); });
+}
+
+long UtilityWorkerBase::ListEntryWorker(LPCTSTR szFunction, std::initializer_list<Declared> further, ParameterList* pIn,
+                                        bool bValidate, LPCTSTR szException,
+                                        const std::function<long(const ListEntry&)>& body)
+{
+    return NamedStorageWorker(szFunction, "Key", further, pIn, bValidate, szException, [&](ThreadBase* pThread)
+                              { return body({pThread, Text(pIn, "ContainerName"), Text(pIn, "Key")}); });
+}
+
 DataStorageContainer* UtilityWorkerBase::ChosenContainer(ThreadBase* pThread, const zelkString& strName, bool bCreate)
 {
     return pThread != nullptr ? pThread->GetContainer(strName.c_str(), bCreate) : nullptr;
@@ -49,20 +80,41 @@ zelkString UtilityWorkerBase::ContainerError(ThreadBase* pThread, const zelkStri
     return pThread != nullptr ? pThread->GetContainerLastError(strName.c_str()) : zelkString();
 }
 
-bool UtilityWorkerBase::VerifyContainerNode(ThreadBase* pThread, const zelkString& strName, const zelkString& strQuery,
-                                            LPCTSTR szText)
+void UtilityWorkerBase::TraceNodeEntry(LPCTSTR szLabel, const ContainerNode& node)
 {
-    OwnedXML pCopy(pThread != nullptr ? pThread->GetContainerXMLValue(strName.c_str(), strQuery.c_str(), false)
-                                      : nullptr);
+    WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "%s- Thread: %s, Container: %s, XPath: %s", szLabel,
+                 node.pThread->GetUniqueName().c_str(), node.strName.c_str(), node.strQuery.c_str());
+}
+
+bool UtilityWorkerBase::VerifyContainerNode(const ContainerNode& node, LPCTSTR szText)
+{
+    OwnedXML pCopy(node.pThread != nullptr
+                       ? node.pThread->GetContainerXMLValue(node.strName.c_str(), node.strQuery.c_str(), false)
+                       : nullptr);
     if (pCopy == nullptr)
     {
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
-                     strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+                     node.strName.c_str(), node.strQuery.c_str(), ContainerError(node.pThread, node.strName).c_str());
         return false;
     }
     if (CaptureSupport* pCapture = GetCaptureSupport())
         pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s", szText);
     return true;
+}
+
+long UtilityWorkerBase::NodeNotStored(const ContainerNode& node, const zelkString& strError)
+{
+    WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!",
+                 node.strQuery.c_str(), strError.c_str());
+    return 0;
+}
+
+long UtilityWorkerBase::StoredNodeAnswer(const ContainerNode& node, LPCTSTR szText)
+{
+    if (CaptureSupport::GetEnableDebugCapture())
+        return VerifyContainerNode(node, szText) ? 1 : 0;
+    const zelkString strError = ContainerError(node.pThread, node.strName);
+    return strError.empty() ? 1 : NodeNotStored(node, strError);
 }
 
 bool UtilityWorkerBase::LocalAppendDataToContainer(zelkString strContainer, zelkString strKey, zelkString strQuery,
@@ -168,28 +220,22 @@ bool UtilityWorkerBase::AppendDataToListEntry(ThreadBase* pThread, const zelkStr
 
 long UtilityWorkerBase::AppendStorageNode(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        if (ContainerThread(pIn) == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
+        const zelkString strReference = Text(pIn, "ReferenceXPath");
         const bool bRoot = Flag(pIn, "RootNode");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s, Reference: %s",
-                     bRoot ? "Root" : "Local", strName.c_str(), Text(pIn, "XPathQuery").c_str(),
-                     Text(pIn, "ReferenceXPath").c_str());
-        return LocalAppendDataToContainer(strName, zelkString(), Text(pIn, "XPathQuery"), Text(pIn, "ReferenceXPath"),
-                                          Xml(pIn, "Input"), bRoot)
+                     bRoot ? "Root" : "Local", node.strName.c_str(), node.strQuery.c_str(), strReference.c_str());
+        return LocalAppendDataToContainer(node.strName, zelkString(), node.strQuery, strReference, Xml(pIn, "Input"),
+                                          bRoot)
                    ? 1
                    : 0;
     };
-    return DeclaredWorker("AppendStorageNode",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"ReferenceXPath", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in AppendStorageNode", run);
+    return ContainerNodeWorker("AppendStorageNode",
+                               {{"ReferenceXPath", ParameterList::dcString},
+                                {"Input", ParameterList::dcXMLDataPtr},
+                                {"RootNode", ParameterList::dcBool}},
+                               pIn, bValidate, "UnhandledException in AppendStorageNode", run);
 }
 
 XMLDataWrapper* UtilityWorkerBase::NewTextElement(const zelkString& strElement, const zelkString& strText)
@@ -209,65 +255,51 @@ XMLDataWrapper* UtilityWorkerBase::NewTextElement(const zelkString& strElement, 
 
 long UtilityWorkerBase::AppendStorageData(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
         const zelkString strElement = Text(pIn, "ElementName");
         const zelkString strInput = Text(pIn, "Input");
         const zelkString strReference = Text(pIn, "ReferenceXPath");
-        const bool bRoot = Flag(pIn, "RootNode");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s, Value: %s, ElementName: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strInput.c_str(),
-                     strElement.c_str());
+                     node.pThread->GetUniqueName().c_str(), node.strName.c_str(), node.strQuery.c_str(),
+                     strInput.c_str(), strElement.c_str());
         bool bDone = false;
         if (strReference.empty())
         {
-            bDone = pThread->AppendContainerStringValue(strName.c_str(), strQuery.c_str(), strElement.c_str(),
-                                                        strInput.c_str());
+            bDone = node.pThread->AppendContainerStringValue(node.strName.c_str(), node.strQuery.c_str(),
+                                                             strElement.c_str(), strInput.c_str());
         }
         else
         {
             OwnedXML pElement(NewTextElement(strElement, strInput));
-            bDone = IsLoaded(pElement.get()) &&
-                    LocalAppendDataToContainer(strName, zelkString(), strQuery, strReference, pElement.get(), bRoot);
+            bDone = IsLoaded(pElement.get()) && LocalAppendDataToContainer(node.strName, zelkString(), node.strQuery,
+                                                                           strReference, pElement.get(),
+                                                                           Flag(pIn, "RootNode"));
         }
         if (!bDone)
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Appending Data to Container String Value: %s-%s; Error = %s",
-                         strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+                         node.strName.c_str(), node.strQuery.c_str(), ContainerError(node.pThread, node.strName).c_str());
             return 0;
         }
         if (CaptureSupport::GetEnableDebugCapture())
-            VerifyContainerNode(pThread, strName, strQuery, "Value after setting Appending Data to Storage Location :");
+            VerifyContainerNode(node, "Value after setting Appending Data to Storage Location :");
         return 1;
     };
-    return DeclaredWorker("AppendStorageData",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"ElementName", ParameterList::dcString},
-                           {"ReferenceXPath", ParameterList::dcString},
-                           {"Input", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "Unknown Exception in AppendStorageData", run);
+    return ContainerNodeWorker("AppendStorageData",
+                               {{"ElementName", ParameterList::dcString},
+                                {"ReferenceXPath", ParameterList::dcString},
+                                {"Input", ParameterList::dcString},
+                                {"RootNode", ParameterList::dcBool}},
+                               pIn, bValidate, "Unknown Exception in AppendStorageData", run);
 }
 
 long UtilityWorkerBase::MergeDataElements(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "MergeDataElements- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
-        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        TraceNodeEntry("MergeDataElements", node);
+        DataStorageContainer* pContainer = ChosenContainer(node.pThread, node.strName, true);
         XMLDataWrapper* pInput = Xml(pIn, "Input");
         if (pContainer == nullptr || !IsLoaded(pInput))
         {
@@ -275,7 +307,7 @@ long UtilityWorkerBase::MergeDataElements(ParameterList* pIn, bool bValidate)
             return 0;
         }
         DOMNode* pSource = pInput->GetRawDOM(Text(pIn, "SrcXPathQuery").c_str(), TRUE);
-        DOMNode* pTarget = pContainer->GetRawDOM(strQuery.c_str(), TRUE);
+        DOMNode* pTarget = pContainer->GetRawDOM(node.strQuery.c_str(), TRUE);
         if (pSource == nullptr)
             return 0;
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "MergeDataElements- Working with Root Element: %s",
@@ -291,7 +323,7 @@ long UtilityWorkerBase::MergeDataElements(ParameterList* pIn, bool bValidate)
                 continue;
             const zelkString strChild = XMLDataWrapper::zelkStringFromXMLCh(pChild->getNodeName());
             zelkString strPath;
-            strPath.Format("%s/%s", strQuery.c_str(), strChild.c_str());
+            strPath.Format("%s/%s", node.strQuery.c_str(), strChild.c_str());
             bool bCopied = false;
             if (pContainer->NodeExists(strPath.c_str(), TRUE))
             {
@@ -316,64 +348,54 @@ long UtilityWorkerBase::MergeDataElements(ParameterList* pIn, bool bValidate)
         }
         // Readers of the read-only copy see every change, not only while debug capture is on.
         if (bChanged)
-            pThread->ResetReadOnlyStorageContainer(strName.c_str());
+            node.pThread->ResetReadOnlyStorageContainer(node.strName.c_str());
         if (nResult == 1 && CaptureSupport::GetEnableDebugCapture())
-            VerifyContainerNode(pThread, strName, strQuery, "MergeDataElements - Value after setting Storage Location :");
+            VerifyContainerNode(node, "MergeDataElements - Value after setting Storage Location :");
         return nResult;
     };
-    return DeclaredWorker("MergeDataElements",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"SrcXPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in MergeDataElements", run);
+    return ContainerNodeWorker("MergeDataElements",
+                               {{"SrcXPathQuery", ParameterList::dcString},
+                                {"Input", ParameterList::dcXMLDataPtr},
+                                {"RootNode", ParameterList::dcBool}},
+                               pIn, bValidate, "UnhandledException in MergeDataElements", run);
 }
 
 long UtilityWorkerBase::SetStorageCDATA(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetStorageCDATA- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
-        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        TraceNodeEntry("SetStorageCDATA", node);
+        DataStorageContainer* pContainer = ChosenContainer(node.pThread, node.strName, true);
         if (pContainer == nullptr)
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Finding Data Storage Container: %s; Error = %s !!!",
-                         strName.c_str(), ContainerError(pThread, strName).c_str());
+                         node.strName.c_str(), ContainerError(node.pThread, node.strName).c_str());
             return 0;
         }
         // The wrapper's own node creation takes only "//" paths; the content form takes any.
-        if (!pContainer->NodeExists(strQuery.c_str(), TRUE))
-            pContainer->CreateDataContentNode(strQuery.c_str());
-        if (!pContainer->SetCDATAValue(strQuery.c_str(), Xml(pIn, "Input"), TRUE, false, false))
+        if (!pContainer->NodeExists(node.strQuery.c_str(), TRUE))
+            pContainer->CreateDataContentNode(node.strQuery.c_str());
+        if (!pContainer->SetCDATAValue(node.strQuery.c_str(), Xml(pIn, "Input"), TRUE, false, false))
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "CDATA Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
-                         strName.c_str(), strQuery.c_str(), pContainer->GetLastError().c_str());
+                         node.strName.c_str(), node.strQuery.c_str(), pContainer->GetLastError().c_str());
             return 0;
         }
-        pThread->ResetReadOnlyStorageContainer(strName.c_str());
+        node.pThread->ResetReadOnlyStorageContainer(node.strName.c_str());
         if (CaptureSupport::GetEnableDebugCapture())
             WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Value after setting Storage Location : %s",
-                         pContainer->GetStrDataContent(strQuery.c_str()).c_str());
+                         pContainer->GetStrDataContent(node.strQuery.c_str()).c_str());
         return 1;
     };
-    return DeclaredWorker("SetStorageCDATA",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetStorageCDATA", run);
+    return ContainerNodeWorker("SetStorageCDATA",
+                               {{"Input", ParameterList::dcXMLDataPtr}, {"RootNode", ParameterList::dcBool}}, pIn,
+                               bValidate, "UnhandledException in SetStorageCDATA", run);
 }
 
-long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
+long UtilityWorkerBase::ContainerOrListWorker(LPCTSTR szFunction, ParameterList* pIn, bool bValidate, LPCTSTR szFailed,
+                                              LPCTSTR szException,
+                                              const std::function<bool(ThreadBase*, const zelkString&)>& forList,
+                                              const std::function<bool(ThreadBase*, const zelkString&)>& forContainer)
 {
     const auto run = [&]() -> long
     {
@@ -381,100 +403,76 @@ long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
         ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
         if (pThread == nullptr)
             return 0;
-        if (Flag(pIn, "ActiveList"))
-        {
-            if (pThread->RemoveListContainer(strName.c_str()))
-                return 1;
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot remove Container: Container=%s -- Container not found!!!",
-                         strName.c_str());
-            return 0;
-        }
-        if (!pThread->RemoveContainer(strName.c_str()))
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot remove Container: Container=%s!!!", strName.c_str());
-            return 0;
-        }
-        // A copy left behind would keep answering readers for a container that is gone.
-        pThread->RemoveReadOnlyContainer(strName.c_str());
-        return 1;
+        const bool bList = Flag(pIn, "ActiveList");
+        if ((bList ? forList : forContainer)(pThread, strName))
+            return 1;
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, bList ? "%s: Container=%s -- Container not found!!!" : "%s: Container=%s!!!",
+                     szFailed, strName.c_str());
+        return 0;
     };
-    return DeclaredWorker("RemoveContainer",
+    return DeclaredWorker(szFunction,
                           {{"ContainerName", ParameterList::dcString},
                            {"RootNode", ParameterList::dcBool},
                            {"ActiveList", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveContainer", run);
+                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING, szException, run);
+}
+
+long UtilityWorkerBase::RemoveContainer(ParameterList* pIn, bool bValidate)
+{
+    return ContainerOrListWorker(
+        "RemoveContainer", pIn, bValidate, "Cannot remove Container", "UnhandledException in RemoveContainer",
+        [](ThreadBase* pThread, const zelkString& strName) { return pThread->RemoveListContainer(strName.c_str()); },
+        [](ThreadBase* pThread, const zelkString& strName)
+        {
+            if (!pThread->RemoveContainer(strName.c_str()))
+                return false;
+            // A copy left behind would keep answering readers for a container that is gone.
+            pThread->RemoveReadOnlyContainer(strName.c_str());
+            return true;
+        });
 }
 
 // ---- Copies into a container ----
 
 long UtilityWorkerBase::CopyStorageData(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
         const zelkString strInput = Text(pIn, "Input");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s, Value: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strInput.c_str());
-        if (!pThread->SetContainerStringValue(strName.c_str(), strQuery.c_str(), strInput.c_str()))
+                     node.pThread->GetUniqueName().c_str(), node.strName.c_str(), node.strQuery.c_str(),
+                     strInput.c_str());
+        if (!node.pThread->SetContainerStringValue(node.strName.c_str(), node.strQuery.c_str(), strInput.c_str()))
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Container String Value: %s-%s; Error = %s",
-                         strName.c_str(), strQuery.c_str(), ContainerError(pThread, strName).c_str());
+                         node.strName.c_str(), node.strQuery.c_str(), ContainerError(node.pThread, node.strName).c_str());
             return 0;
         }
         if (CaptureSupport::GetEnableDebugCapture())
             WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Value after Update: %s",
-                         pThread->GetContainerStringValue(strName.c_str(), strQuery.c_str()).c_str());
+                         node.pThread->GetContainerStringValue(node.strName.c_str(), node.strQuery.c_str()).c_str());
         return 1;
     };
-    return DeclaredWorker("CopyStorageData",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "Unknown Exception in Copy Storage Data", run);
+    return ContainerNodeWorker("CopyStorageData",
+                               {{"Input", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn,
+                               bValidate, "Unknown Exception in Copy Storage Data", run);
 }
 
 long UtilityWorkerBase::CopyStorageNode(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetContainerValue- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
-        if (!pThread->SetContainerXMLValue(strName.c_str(), strQuery.c_str(), Xml(pIn, "Input"),
-                                           Flag(pIn, "UseTargetName")))
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!",
-                         strQuery.c_str(), ContainerError(pThread, strName).c_str());
-            return 0;
-        }
-        if (CaptureSupport::GetEnableDebugCapture())
-            return VerifyContainerNode(pThread, strName, strQuery, "Value after setting Storage Location :") ? 1 : 0;
-        const zelkString strError = ContainerError(pThread, strName);
-        if (strError.empty())
-            return 1;
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Setting Data Storage location: %s; Error = %s !!!", strQuery.c_str(),
-                     strError.c_str());
-        return 0;
+        TraceNodeEntry("SetContainerValue", node);
+        if (!node.pThread->SetContainerXMLValue(node.strName.c_str(), node.strQuery.c_str(), Xml(pIn, "Input"),
+                                                Flag(pIn, "UseTargetName")))
+            return NodeNotStored(node, ContainerError(node.pThread, node.strName));
+        return StoredNodeAnswer(node, "Value after setting Storage Location :");
     };
-    return DeclaredWorker("CopyStorageNode",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"Input", ParameterList::dcXMLDataPtr},
-                           {"RootNode", ParameterList::dcBool},
-                           {"UseTargetName", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in CopyStorageNode", run);
+    return ContainerNodeWorker("CopyStorageNode",
+                               {{"Input", ParameterList::dcXMLDataPtr},
+                                {"RootNode", ParameterList::dcBool},
+                                {"UseTargetName", ParameterList::dcBool}},
+                               pIn, bValidate, "UnhandledException in CopyStorageNode", run);
 }
 
 long UtilityWorkerBase::CopyMultipleStorageData(ParameterList* pIn, bool bValidate)
@@ -556,102 +554,83 @@ long UtilityWorkerBase::StoreInFile(XMLDataWrapper* pFile, const zelkString& str
     return pFile->SaveContents(strPath.c_str()) ? 1 : 0;
 }
 
+long UtilityWorkerBase::FileOrContainerNotLoaded(const zelkString& strPath, XMLDataWrapper* pFile, LPCTSTR szRole,
+                                                 const zelkString& strName, DataStorageContainer* pContainer)
+{
+    WORKER_TRACE(CAPTURE_LEVEL_WARNING,
+                 "Error loading XMLDataWrapperObject from File: %s, Error = %s or loading %s container = %s, Error = %s",
+                 strPath.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "", szRole, strName.c_str(),
+                 pContainer != nullptr ? pContainer->GetLastError().c_str() : "");
+    return 0;
+}
+
 long UtilityWorkerBase::SetDataXMLFromFile(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
         const zelkString strPath = Text(pIn, "FilePath");
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "SetDataXMLFromFile- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
-        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+        TraceNodeEntry("SetDataXMLFromFile", node);
+        DataStorageContainer* pContainer = ChosenContainer(node.pThread, node.strName, true);
         bool bLoaded = false;
         OwnedXML pFile(NewFileDocument(strPath, bLoaded));
         if (!bLoaded || pContainer == nullptr)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                         "Error loading XMLDataWrapperObject from File: %s, Error = %s or loading target container = %s, Error = %s",
-                         strPath.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "", strName.c_str(),
-                         pContainer != nullptr ? pContainer->GetLastError().c_str() : "");
-            return 0;
-        }
-        if (!pContainer->SetDataXML(strQuery.c_str(), pFile.get(), false, TRUE))
+            return FileOrContainerNotLoaded(strPath, pFile.get(), "target", node.strName, pContainer);
+        if (!pContainer->SetDataXML(node.strQuery.c_str(), pFile.get(), false, TRUE))
         {
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "CDATA Not Verified after Setting in Container-%s XPath-%s; Error = %s !!! ",
-                         strName.c_str(), strQuery.c_str(), pContainer->GetLastError().c_str());
+                         node.strName.c_str(), node.strQuery.c_str(), pContainer->GetLastError().c_str());
             return 0;
         }
-        pThread->ResetReadOnlyStorageContainer(strName.c_str());
-        const zelkString strStored = pContainer->GetContainedXML(strQuery.c_str(), TRUE, false);
+        node.pThread->ResetReadOnlyStorageContainer(node.strName.c_str());
+        const zelkString strStored = pContainer->GetContainedXML(node.strQuery.c_str(), TRUE, false);
         if (strStored.empty())
-            WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Error retrieving XpathQuery : %s , Error = %s", strQuery.c_str(),
+            WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Error retrieving XpathQuery : %s , Error = %s", node.strQuery.c_str(),
                          pContainer->GetLastError().c_str());
         else if (CaptureSupport::GetEnableDebugCapture())
             WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Value after setting Storage Location : %s", strStored.c_str());
         return 1;
     };
-    return DeclaredWorker("SetDataXMLFromFile",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"FilePath", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in SetDataXMLFromFile", run);
+    return ContainerNodeWorker("SetDataXMLFromFile",
+                               {{"FilePath", ParameterList::dcString}, {"RootNode", ParameterList::dcBool}}, pIn,
+                               bValidate, "UnhandledException in SetDataXMLFromFile", run);
 }
 
 long UtilityWorkerBase::WriteDataXMLToFile(ParameterList* pIn, bool bValidate)
 {
     // Answers whether the file was written; the container node is always read from the
     // document root.
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
         const zelkString strPath = Text(pIn, "FilePath");
         const zelkString strFileQuery = Text(pIn, "XPathQueryFile");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "WriteDataXMLToFile- Thread: %s, Container: %s, XPath: %s XPathFile: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str(), strFileQuery.c_str());
-        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, true);
+                     node.pThread->GetUniqueName().c_str(), node.strName.c_str(), node.strQuery.c_str(),
+                     strFileQuery.c_str());
+        DataStorageContainer* pContainer = ChosenContainer(node.pThread, node.strName, true);
         bool bLoaded = false;
         OwnedXML pFile(pContainer != nullptr ? NewFileDocument(strPath, bLoaded) : nullptr);
         if (pContainer != nullptr && pFile != nullptr && bLoaded)
         {
-            const zelkString strXML = pContainer->GetContainedXML(strQuery.c_str(), TRUE, false);
+            const zelkString strXML = pContainer->GetContainedXML(node.strQuery.c_str(), TRUE, false);
             if (strXML.empty())
             {
                 WORKER_TRACE(CAPTURE_LEVEL_WARNING, "XML not found in Container-%s XPath-%s; Error = %s !!! ",
-                             strName.c_str(), strQuery.c_str(), pContainer->GetLastError().c_str());
+                             node.strName.c_str(), node.strQuery.c_str(), pContainer->GetLastError().c_str());
                 return 0;
             }
-            pThread->ResetReadOnlyStorageContainer(strName.c_str());
+            node.pThread->ResetReadOnlyStorageContainer(node.strName.c_str());
             return StoreInFile(pFile.get(), strPath, strFileQuery, strXML);
         }
-        DOMNode* pNode = pContainer != nullptr ? pContainer->RetrieveNode(strQuery.c_str(), TRUE, true) : nullptr;
+        DOMNode* pNode = pContainer != nullptr ? pContainer->RetrieveNode(node.strQuery.c_str(), TRUE, true) : nullptr;
         if (pFile == nullptr || pNode == nullptr || pFile->LoadFromDOM(pNode) != 1)
-        {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                         "Error loading XMLDataWrapperObject from File: %s, Error = %s or loading source container = %s, Error = %s",
-                         strPath.c_str(), pFile != nullptr ? pFile->GetLastError().c_str() : "", strName.c_str(),
-                         pContainer != nullptr ? pContainer->GetLastError().c_str() : "");
-            return 0;
-        }
+            return FileOrContainerNotLoaded(strPath, pFile.get(), "source", node.strName, pContainer);
         return pFile->SaveContents(strPath.c_str()) ? 1 : 0;
     };
-    return DeclaredWorker("WriteDataXMLToFile",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"FilePath", ParameterList::dcString},
-                           {"XPathQueryFile", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in WriteDataXMLToFile", run);
+    return ContainerNodeWorker("WriteDataXMLToFile",
+                               {{"FilePath", ParameterList::dcString},
+                                {"XPathQueryFile", ParameterList::dcString},
+                                {"RootNode", ParameterList::dcBool}},
+                               pIn, bValidate, "UnhandledException in WriteDataXMLToFile", run);
 }
 
 long UtilityWorkerBase::PersistStorageContainer(ParameterList* pIn, bool bValidate)

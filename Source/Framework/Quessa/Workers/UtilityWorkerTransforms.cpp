@@ -48,66 +48,41 @@ struct TransformChain
 
 long UtilityWorkerBase::RefreshStorageContainer(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
-    {
-        const zelkString strName = Text(pIn, "ContainerName");
-        ThreadBase* pThread = ChosenThread(Flag(pIn, "RootNode"));
-        if (pThread == nullptr)
-            return 0;
-        if (Flag(pIn, "ActiveList"))
+    return ContainerOrListWorker(
+        "RefreshStorageContainer", pIn, bValidate, "Cannot update Refresh Container Value",
+        "UnhandledException in RefreshStorageContainer",
+        [](ThreadBase* pThread, const zelkString& strName)
         {
             StorageListBase* pList = pThread->GetListContainer(strName.c_str(), true);
-            if (pList == nullptr)
-            {
-                WORKER_TRACE(CAPTURE_LEVEL_WARNING,
-                             "Cannot update Refresh Container Value: Container=%s -- Container not found!!!",
-                             strName.c_str());
-                return 0;
-            }
-            pList->RefreshContainerList();
-            return 1;
-        }
-        DataStorageContainer* pContainer = ChosenContainer(pThread, strName, false);
-        if (pContainer == nullptr)
+            if (pList != nullptr)
+                pList->RefreshContainerList();
+            return pList != nullptr;
+        },
+        [&](ThreadBase* pThread, const zelkString& strName)
         {
-            WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Cannot update Refresh Container Value: Container=%s!!!",
-                         strName.c_str());
-            return 0;
-        }
-        pContainer->RefreshDocument();
-        WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Refreshed: Container=%s", strName.c_str());
-        return 1;
-    };
-    return DeclaredWorker("RefreshStorageContainer",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool},
-                           {"ActiveList", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RefreshStorageContainer", run);
+            DataStorageContainer* pContainer = ChosenContainer(pThread, strName, false);
+            if (pContainer == nullptr)
+                return false;
+            pContainer->RefreshDocument();
+            WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "Container Refreshed: Container=%s", strName.c_str());
+            return true;
+        });
 }
 
 long UtilityWorkerBase::RemoveStorageNode(ParameterList* pIn, bool bValidate)
 {
-    const auto run = [&]() -> long
+    const auto run = [&](const ContainerNode& node) -> long
     {
-        ThreadBase* pThread = ContainerThread(pIn);
-        if (pThread == nullptr)
-            return 0;
-        const zelkString strName = Text(pIn, "ContainerName");
-        const zelkString strQuery = Text(pIn, "XPathQuery");
         WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "RemoveStorageNode- Thread: %s, Container: %s, XPath: %s",
-                     pThread->GetUniqueName().c_str(), strName.c_str(), strQuery.c_str());
-        if (pThread->ClearContainerValue(strName.c_str(), strQuery.c_str()))
+                     node.pThread->GetUniqueName().c_str(), node.strName.c_str(), node.strQuery.c_str());
+        if (node.pThread->ClearContainerValue(node.strName.c_str(), node.strQuery.c_str()))
             return 1;
-        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Removing Data Storage Node: %s-%s", strName.c_str(), strQuery.c_str());
+        WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Error Removing Data Storage Node: %s-%s", node.strName.c_str(),
+                     node.strQuery.c_str());
         return 0;
     };
-    return DeclaredWorker("RemoveStorageNode",
-                          {{"ContainerName", ParameterList::dcString},
-                           {"XPathQuery", ParameterList::dcString},
-                           {"RootNode", ParameterList::dcBool}},
-                          pIn, bValidate, CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                          "UnhandledException in RemoveStorageNode", run);
+    return ContainerNodeWorker("RemoveStorageNode", {{"RootNode", ParameterList::dcBool}}, pIn, bValidate,
+                               "UnhandledException in RemoveStorageNode", run);
 }
 
 long UtilityWorkerBase::AppendListDataXMLContentXML(ParameterList* pIn, bool bValidate)
