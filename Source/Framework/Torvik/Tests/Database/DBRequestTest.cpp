@@ -3,6 +3,8 @@
 // "DBManagerThreadConfig", on a fresh SQLite database behind "Lane". Answers reach Top.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -314,6 +316,50 @@ TEST_F(DBRequestTest, AnUnreachableDatabaseSendsTheConnectionFailureWithoutMarki
     Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
     EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", WaitForAnswer(3).strId);
     EXPECT_EQ(3u, Answers().size());
+}
+
+TEST_F(DBRequestTest, ADatabaseFileGoneOrEmptiedSinceConnectingIsAConnectionFailureAndIsNotRecreated)
+{
+    const std::filesystem::path database = m_root / "lane.db";
+    const struct
+    {
+        const char* szCase;
+        bool bEmptyFileInstead;
+    } cases[] = {{"removed", false}, {"replaced by an empty database", true}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.szCase);
+        StartTree();
+        Post(Control(DBInterfaceThread::DB_INTERFACE_CLOSE_CONNECTIONS));
+        ASSERT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_CLOSED, WaitForAnswer(1).strId);
+        const std::filesystem::path saved = m_root / "saved.db";
+        std::filesystem::rename(database, saved);
+        if (test.bEmptyFileInstead)
+            std::ofstream(database).close();
+
+        // A request reconnects first; then the explicit opening tries again.
+        Post(XMLRequest("docs"));
+        const Answer failure = WaitForAnswer(2);
+        EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", failure.strId);
+        EXPECT_EQ("", failure.strData);
+        Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+        EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", WaitForAnswer(3).strId);
+        EXPECT_EQ(test.bEmptyFileInstead, std::filesystem::exists(database));
+        if (test.bEmptyFileInstead)
+        {
+            EXPECT_EQ(0u, std::filesystem::file_size(database));
+        }
+
+        // The file back in place: the same thread connects again.
+        std::filesystem::rename(saved, database);
+        Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+        EXPECT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_OPENED, WaitForAnswer(4).strId);
+        Post(XMLRequest("docs", nullptr, 2));
+        EXPECT_EQ("|3||||", WaitForAnswer(5).strDocument);
+        StopTree();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_answers.clear();
+    }
 }
 
 TEST_F(DBRequestTest, AnOwnerReconnectionFailingWithADamagedStateMarksTheDatabaseDamaged)
