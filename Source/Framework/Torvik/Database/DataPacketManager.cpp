@@ -368,13 +368,6 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
             bRetry = true;
             return false;
         }
-        if (!m_RefusedValues.empty())
-        {
-            SetLastError(-1, "Query not run, a value was refused: %s", m_sRefusal.c_str());
-            m_RefusedValues.clear();
-            m_sRefusal.clear();
-            return false;
-        }
         if (m_DataQuery)
             std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
 
@@ -742,8 +735,6 @@ void DataPacketManager::ClearParameterList()
         m_BooleanValues[i] = 0;
     }
     nListLen = 0;
-    m_RefusedValues.clear();
-    m_sRefusal.clear();
     std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
     m_DBAccess->ResetColumnList();
     m_OutputDataNames.clear();
@@ -791,22 +782,22 @@ bool DataPacketManager::SetStringParameter(LPCTSTR szName, LPCTSTR szValue)
     if (pEntry->dcType != ParameterList::dcFixedChar || pEntry->tcValue == nullptr)
     {
         SetLastError(-1, "SetStringParameter:  Parameter Is Not Text: %s", pEntry->ElementName.c_str());
-        return RefuseValue(pEntry->ElementName);
+        return false;
     }
     if (static_cast<int>(strValue.size()) > pEntry->FixedLen - 1)
     {
         SetLastError(-1, "SetStringParameter:  Value Too Long for Parameter %s: %d Max %d", pEntry->ElementName.c_str(),
                      static_cast<int>(strValue.size()), pEntry->FixedLen - 1);
-        return RefuseValue(pEntry->ElementName);
+        return false;
     }
     std::memset(pEntry->tcValue, 0, static_cast<size_t>(pEntry->FixedLen));
     std::memcpy(pEntry->tcValue, strValue.data(), strValue.size());
     zelkString strError;
     if (RebindInput(pEntry, nBindIndex, static_cast<SQLINTEGER>(strValue.size()), strError))
-        return AcceptValue(pEntry->ElementName);
+        return true;
     SetLastError(-1, "SetStringParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
                  strError.c_str());
-    return RefuseValue(pEntry->ElementName);
+    return false;
 }
 
 bool DataPacketManager::SetIntegerParameter(LPCTSTR szName, long iValue)
@@ -823,10 +814,10 @@ bool DataPacketManager::SetIntegerParameter(LPCTSTR szName, long iValue)
     const bool bBound = m_DBAccess->BindParameter(false, SQL_C_LONG, SQL_INTEGER, SQL_PARAM_INPUT, &pEntry->lValue,
                                                   sizeof(pEntry->lValue), nBindIndex, nullptr) == 0;
     if (bBound)
-        return AcceptValue(pEntry->ElementName);
+        return true;
     SetLastError(-1, "SetIntegerParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
                  m_DBAccess->GetLastError().c_str());
-    return RefuseValue(pEntry->ElementName);
+    return false;
 }
 
 bool DataPacketManager::ResetParameter(ParameterList::ParameterDataType* pData)
@@ -866,27 +857,10 @@ bool DataPacketManager::ResetParameter(ParameterList::ParameterDataType* pData)
         break;
     }
     if (nResult == 0)
-        return AcceptValue(pEntry->ElementName);
+        return true;
     SetLastError(-1, "ResetParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
                  m_DBAccess->GetLastError().c_str());
-    return RefuseValue(pEntry->ElementName);
-}
-
-bool DataPacketManager::RefuseValue(const zelkString& strName)
-{
-    if (m_RefusedValues.empty())
-        m_sRefusal = m_sLastError;
-    if (std::find(m_RefusedValues.begin(), m_RefusedValues.end(), strName) == m_RefusedValues.end())
-        m_RefusedValues.push_back(strName);
     return false;
-}
-
-bool DataPacketManager::AcceptValue(const zelkString& strName)
-{
-    m_RefusedValues.erase(std::remove(m_RefusedValues.begin(), m_RefusedValues.end(), strName), m_RefusedValues.end());
-    if (m_RefusedValues.empty())
-        m_sRefusal.clear();
-    return true;
 }
 
 int DataPacketManager::GetParameterReturnLen(const zelkString& sParmName)

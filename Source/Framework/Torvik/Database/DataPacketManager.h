@@ -170,11 +170,6 @@ private:
     bool RebindInput(ParameterList::ParameterDataType* pEntry, int nBindIndex, SQLINTEGER nTextLen,
                      zelkString& strError);
     ParameterList::ParameterDataType* AppendEntry(ParameterList::ParameterDataType* pEntry, int nIndex);
-    // A refused value leaves the entry's earlier binding in place: the next run is refused
-    // instead of running with it. RefuseValue records the name (and returns false, the
-    // setter's result); AcceptValue forgets it (and returns true).
-    bool RefuseValue(const zelkString& strName);
-    bool AcceptValue(const zelkString& strName);
 
     char szColumnData[COLUMN_ROWS][COLUMN_WIDTH];
     zelkString m_sStatusMessage;
@@ -192,10 +187,6 @@ private:
     // new text: the SQLite driver keeps the length it saw at the first run.
     int m_nXMLInputIndex = 0;
     std::vector<zelkString> m_OutputDataNames;
-    // Entries whose last value was refused, and the first refusal's text; both are cleared
-    // by the run they refuse.
-    std::vector<zelkString> m_RefusedValues;
-    zelkString m_sRefusal;
     SQLLEN m_pReturnedLengthList[RETURNED_LENGTH_SLOTS];
     zelkString m_DBConfigName;
     zelkString m_sXMLParmName;

@@ -47,6 +47,7 @@ const char kThreadConfig[] =
     "<DBInterface Name='addDoc'><DBConfig>addDoc</DBConfig></DBInterface>"
     "<DBInterface Name='broken'><DBConfig>broken</DBConfig></DBInterface>"
     "<DBInterface Name='markup'><DBConfig>markup</DBConfig></DBInterface>"
+    "<DBInterface Name='tagged'><DBConfig>tagged</DBConfig></DBInterface>"
     "</DBInterfaceList></DBManagerThreadConfig>";
 
 const char kLoadConfig[] =
@@ -88,6 +89,8 @@ protected:
                   Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
             Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND abs(-9223372036854775807 - 1) &gt; 0",
                   Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>") +
+            Query("tagged", "OUTPUT", "SELECT xml FROM docs WHERE xml LIKE '%' || ? || '%' ORDER BY id",
+                  Parm("tag", "SQLVARCHAR", "INPUT", 1), "<OutputDataSize>200</OutputDataSize>") +
             // Fails when run, with a driver text that holds markup characters.
             Query("markup", "OUTPUT",
                   "SELECT xml FROM docs WHERE id &gt; ? AND json_extract('{}', 'a&lt;b&amp;c') IS NULL",
@@ -443,6 +446,22 @@ TEST_F(DBRequestTest, AFailedQueryAnswersWithTheFailureDocumentAlsoWithAnInputDo
         EXPECT_NE(std::string::npos, answer.strDocument.find(szErrors[n - 1])) << answer.strDocument;
         EXPECT_NE(std::string::npos, answer.strDocument.find("|false||")) << answer.strDocument;
     }
+}
+
+TEST_F(DBRequestTest, ATextValueWiderThanItsParameterFailsTheRequestInsteadOfRunningTheEarlierValue)
+{
+    StartTree();
+    auto Tagged = [](const std::string& strTag) {
+        XMLRequestPacket* pRequest = XMLRequest("tagged");
+        pRequest->GetRequestParametersPtr()->Add(zelkString(strTag.c_str()), "tag");
+        return pRequest;
+    };
+    Post(Tagged("<Id>3<"));
+    Post(Tagged(std::string(300, 'x')));
+    EXPECT_EQ("|3||||", WaitForAnswer(1).strDocument);
+    const Answer refused = WaitForAnswer(2);
+    EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, refused.strId);
+    EXPECT_EQ("||SetStringParameter:  Value Too Long for Parameter tag: 300 Max 254|false||", refused.strDocument);
 }
 
 TEST_F(DBRequestTest, AProcessorMethodNamedByTheQueryShapesTheAnswer)
