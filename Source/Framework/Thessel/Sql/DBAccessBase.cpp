@@ -1,7 +1,11 @@
 #include "DBAccessBase.h"
 
+#include <strings.h>
+
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 namespace
 {
@@ -109,6 +113,12 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
     {
         if (m_EnvHandle != nullptr)
             CloseConnection();
+        std::error_code error;
+        if (!m_sDatabaseFile.empty() && !std::filesystem::exists(m_sDatabaseFile, error))
+        {
+            AddError(("Database file is missing: " + m_sDatabaseFile).c_str());
+            return false;
+        }
 
         // From here on the handles are this object's own, whatever it was created with.
         m_bAttached = false;
@@ -127,7 +137,14 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
         SQLRETURN rc =
             SQLConnect(m_ConHandle, Text(szDSN), SQL_NTS, Text(szUID), SQL_NTS, Text(szPWD), SQL_NTS);
         if (rc == SQL_SUCCESS)
-            return true;
+        {
+            if (KnownDatabaseIntact())
+                return true;
+            SQLDisconnect(m_ConHandle);
+            SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
+            m_ConHandle = nullptr;
+            return false;
+        }
 
         REPORT_ODBC_ERROR(SQL_HANDLE_DBC, m_ConHandle, rc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
@@ -139,6 +156,58 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
         AddError("Unknown Error Occured in OpenConnection");
         return false;
     }
+}
+
+bool DBAccessBase::SqliteDatabaseFile(std::string& strFile)
+{
+    char szText[1024] = {0};
+    SQLSMALLINT nLen = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_ConHandle, SQL_DRIVER_NAME, szText, sizeof(szText), &nLen)) ||
+        strcasestr(szText, "sqlite") == nullptr)
+        return false;
+    szText[0] = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_ConHandle, SQL_DATABASE_NAME, szText, sizeof(szText), &nLen)) || szText[0] == 0)
+        return false;
+    strFile = szText;
+    return true;
+}
+
+int DBAccessBase::CountSqliteTables()
+{
+    SQLHANDLE hStmt = nullptr;
+    if (SQLAllocHandle(SQL_HANDLE_STMT, m_ConHandle, &hStmt) != SQL_SUCCESS)
+        return -1;
+    SQLINTEGER nTables = -1;
+    SQLLEN nIndicator = 0;
+    if (!SQL_SUCCEEDED(SQLExecDirect(hStmt, Text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
+                                     SQL_NTS)) ||
+        !SQL_SUCCEEDED(SQLFetch(hStmt)) ||
+        !SQL_SUCCEEDED(SQLGetData(hStmt, 1, SQL_C_SLONG, &nTables, sizeof(nTables), &nIndicator)))
+        nTables = -1;
+    SQLFreeHandle(SQL_HANDLE_STMT, hStmt);
+    // The count read nothing into a transaction worth keeping.
+    SQLEndTran(SQL_HANDLE_DBC, m_ConHandle, SQL_ROLLBACK);
+    return static_cast<int>(nTables);
+}
+
+bool DBAccessBase::KnownDatabaseIntact()
+{
+    std::string strFile;
+    if (!SqliteDatabaseFile(strFile))
+    {
+        m_sDatabaseFile.clear();
+        m_bDatabaseHadTables = false;
+        return true;
+    }
+    const int nTables = CountSqliteTables();
+    if (strFile == m_sDatabaseFile && m_bDatabaseHadTables && nTables == 0)
+    {
+        AddError(("Database file holds none of its tables: " + strFile).c_str());
+        return false;
+    }
+    m_sDatabaseFile = strFile;
+    m_bDatabaseHadTables = nTables > 0;
+    return true;
 }
 
 bool DBAccessBase::CloseConnection()

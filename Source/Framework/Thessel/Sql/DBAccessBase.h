@@ -17,6 +17,8 @@
 // same type (WinTypes.h), which the macro would break.
 #undef BOOL
 
+#include <string>
+
 #include "ParameterList.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
@@ -60,6 +62,9 @@ public:
     virtual ~DBAccessBase();
 
     // Connects to the data source szDSN. The three texts are only read during the call.
+    // An SQLite database file that an earlier connection of this object found is not
+    // opened again once it is gone (the driver would make a new empty file in its place),
+    // and a connection that finds none of the tables it found before is refused.
     bool OpenConnection(const char* szDSN, const char* szUID, const char* szPWD);
     // Releases the statement, then the connection and environment unless attached.
     bool CloseConnection();
@@ -132,4 +137,16 @@ private:
     DBAccessBase& operator=(const DBAccessBase&);
 
     void FreeStatement();
+    // The database file of an SQLite connection; false for other drivers.
+    bool SqliteDatabaseFile(std::string& strFile);
+    // The tables of an SQLite database; -1 when they cannot be counted.
+    int CountSqliteTables();
+    // False, with the reason in the error list, when the new connection reaches the file
+    // that an earlier one found without any of the tables that were there.
+    bool KnownDatabaseIntact();
+
+    // The SQLite database file of the last connection (empty for other drivers), and
+    // whether it held tables then.
+    std::string m_sDatabaseFile;
+    bool m_bDatabaseHadTables = false;
 };

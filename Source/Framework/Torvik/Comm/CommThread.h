@@ -108,7 +108,7 @@ private:
     void RunConnectedLoop();
     void DispatchHandle(DWORD nIndex);
     void ShutdownOnQueuePacket();
-    void CutFrames(int nBytes);
+    bool CutFrames(int nBytes);
     void RestartReading();
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);

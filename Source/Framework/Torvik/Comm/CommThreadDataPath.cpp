@@ -374,7 +374,8 @@ void CommThread::ProcessReadEvent()
         }
         else
             m_comm->GetLastReadData(chBuf.data(), static_cast<int>(chBuf.size()));
-        CutFrames(nBytes);
+        if (!CutFrames(nBytes))
+            return;
 
         if (m_bufferedBytes == static_cast<int>(chBuf.size()))
         {
@@ -417,8 +418,9 @@ void CommThread::RestartReading()
 }
 
 // Cuts the nBytes at the front of the read buffer into frames; an incomplete frame stays
-// at the front, counted in m_bufferedBytes.
-void CommThread::CutFrames(int nBytes)
+// at the front, counted in m_bufferedBytes. False when a refused frame closed the
+// connection.
+bool CommThread::CutFrames(int nBytes)
 {
     for (;;)
     {
@@ -427,7 +429,7 @@ void CommThread::CutFrames(int nBytes)
         if (r == nBytes)
         {
             ProcessEventTransformersOnIncomingMessage(pPacket, false);
-            return;
+            return true;
         }
         if (r > 0 && r < nBytes)
         {
@@ -461,6 +463,14 @@ void CommThread::CutFrames(int nBytes)
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Bad packet received - 0 bytes transformed!  Error = %s",
                   m_binary_transformer->GetLastError().c_str());
             SendErrorMessage("INVALID_PACKECT_RECEIVED");
+            if (m_binary_transformer->RefusalLosesStep())
+            {
+                // Where the next frame starts is unknown: a new connection starts in step.
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "%s", "Frames out of step - closing the connection.");
+                m_bufferedBytes = 0;
+                m_comm->CloseConnection();
+                return false;
+            }
             break;
         default:
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Unexpected result from transformer!  Bytes transformed = %d",
@@ -468,7 +478,7 @@ void CommThread::CutFrames(int nBytes)
             SendErrorMessage("UNKNOWN_ERROR_RECEIVING_PACKET");
             break;
         }
-        return;
+        return true;
     }
 }
 

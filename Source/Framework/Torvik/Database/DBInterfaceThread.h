@@ -133,8 +133,10 @@ private:
     void LoadResultProcessors();
     void DeleteQueryManagers();
     // Binds the request's text and integer values to the manager's parameters of the same
-    // name, appending them to strLog.
-    void BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog);
+    // name, appending them to strLog. False at the first value the manager refuses (its
+    // last error names the parameter): the parameter still holds the value bound before,
+    // so the query must not run.
+    bool BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog);
     // Releases and reopens; on failure tells szSource. True when reopened.
     bool Reconnect(const char* szSource);
     // Adds the failure document for that error and retry text to pList.

@@ -267,11 +267,11 @@ bool DBInterfaceThread::OfflineResult(DataPacketManager* pManager, XMLDataWrappe
     return true;
 }
 
-void DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog)
+bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog)
 {
     ParameterList* pQueryValues = pManager->GetQueryValues();
     if (pQueryValues == nullptr || pList == nullptr)
-        return;
+        return true;
     // Names first: binding refreshes the manager's list.
     std::vector<zelkString> vNames;
     for (unsigned int i = 0; i < pQueryValues->size(); ++i)
@@ -282,18 +282,22 @@ void DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, Parameter
         if (pValue == nullptr)
             continue;
         zelkString sPart;
+        bool bBound = true;
         if (pValue->dcType == ParameterList::dcString)
         {
-            pManager->SetStringParameter(sName.c_str(), pValue->strValue.c_str());
+            bBound = pManager->SetStringParameter(sName.c_str(), pValue->strValue.c_str());
             sPart.Format(" %s=%s", sName.c_str(), pValue->strValue.c_str());
         }
         else if (pValue->dcType == ParameterList::dcInt)
         {
-            pManager->ResetParameter(pValue);
+            bBound = pManager->ResetParameter(pValue);
             sPart.Format(" %s=%d", sName.c_str(), pValue->iValue);
         }
         strLog += sPart;
+        if (!bBound)
+            return false;
     }
+    return true;
 }
 
 bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const zelkString& sRequestType,
@@ -332,7 +336,14 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
         for (int nAttempt = 0; bRetry && nAttempt < 2; ++nAttempt)
         {
             strLog.Format("DBInterfaceThread Execute Query %s: ", sRequestType.c_str());
-            BindRequestValues(pManager, pList, strLog);
+            if (!BindRequestValues(pManager, pList, strLog))
+            {
+                // Fails as a failed run does, with the refusal as the error.
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DB request - %s - value refused, query not run: %s",
+                               sRequestType.c_str(), pManager->GetLastError().c_str());
+                bExecuted = false;
+                break;
+            }
             if (!pManager->GetInputQuery())
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Executing Output only query.");
             else if (pManager->GetXMLParmBound())

@@ -291,6 +291,8 @@ void FrameworkLoader::ReadSwitches(ValueLookupBase* P)
 
 bool FrameworkLoader::LoadConfigFileList(zelkString srcFile, std::vector<zelkString>& fileList)
 {
+    // A list that does not open is an empty list, never the caller's earlier one.
+    fileList.clear();
     std::ifstream in(SupportFunc::GetPlatformPath(srcFile.c_str()).c_str(), std::ios::binary);
     if (!in.is_open())
         return false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
@@ -24,6 +26,18 @@ XMLDataWrapper* NewWrapper()
 {
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     return pFactory != nullptr ? pFactory->GetNewXMLDataWrapper() : nullptr;
+}
+
+// The file a path names, resolved and normalised: one file reached by two spellings (a
+// full path and "..\Config\..." from the program folder) is one entry of the stack.
+zelkString ResolvedInclude(const zelkString& strPath)
+{
+    const std::filesystem::path local(SupportFunc::GetPlatformPath(strPath.c_str()).c_str());
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(local, error);
+    if (error)
+        resolved = std::filesystem::absolute(local, error).lexically_normal();
+    return zelkString(resolved.string().c_str());
 }
 
 // Removes the last path of the include stack when the walk of a file ends, however.
@@ -63,7 +77,7 @@ bool SystemConfigLoader::Initialize(zelkString strFeaturesFilePath, ValueLookupB
         std::unique_ptr<XMLDataWrapper> pFeatures(NewWrapper());
         if (pFeatures && pFeatures->Load(strFeaturesFilePath.c_str()))
         {
-            IncludeStackEntry entry(m_vIncludeStack, strFeaturesFilePath);
+            IncludeStackEntry entry(m_vIncludeStack, ResolvedInclude(strFeaturesFilePath));
             LoadFeatures(pFeatures.get(), pLookupRef, bForceAllFeaturesEnabled, strStopAfterInclude);
         }
         else
@@ -106,7 +120,8 @@ bool SystemConfigLoader::LoadFeatures(XMLDataWrapper* pActiveFeatureDoc, ValueLo
         for (size_t i = 0; i < vIncludes.size() && !bStop; ++i)
         {
             const zelkString& strPath = vIncludes[i];
-            if (std::find(m_vIncludeStack.begin(), m_vIncludeStack.end(), strPath) != m_vIncludeStack.end())
+            const zelkString strResolved = ResolvedInclude(strPath);
+            if (std::find(m_vIncludeStack.begin(), m_vIncludeStack.end(), strResolved) != m_vIncludeStack.end())
             {
                 std::printf("Feature include %s skipped: it is already being loaded\n", strPath.c_str());
             }
@@ -115,7 +130,7 @@ bool SystemConfigLoader::LoadFeatures(XMLDataWrapper* pActiveFeatureDoc, ValueLo
                 std::unique_ptr<XMLDataWrapper> pInclude(NewWrapper());
                 if (pInclude && pInclude->Load(strPath.c_str()))
                 {
-                    IncludeStackEntry entry(m_vIncludeStack, strPath);
+                    IncludeStackEntry entry(m_vIncludeStack, strResolved);
                     bStop = LoadFeatures(pInclude.get(), pLookupRef, bForceAllFeaturesEnabled, strStopAfterInclude);
                 }
             }

@@ -78,7 +78,7 @@ protected:
     TarviaConfigType m_TarviaConfig;
     std::unique_ptr<ZelkQuor::SyncMutex> m_SyncLock;
     std::vector<zelkString> m_vFeatureList;
-    // Include paths being walked, outermost first.
+    // The resolved paths of the files being walked, outermost first.
     std::vector<zelkString> m_vIncludeStack;
 
     static std::vector<FeatureDefaultType> m_DefaultFeatureOptions;

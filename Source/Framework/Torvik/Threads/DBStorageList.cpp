@@ -244,9 +244,14 @@ void DBStorageList::RunListQuery(std::unique_ptr<DataPacketManager> DBStorageLis
     bool bRetry = true;
     for (int nAttempt = 0; nAttempt < 2 && bRetry; ++nAttempt)
     {
-        pManager->SetStringParameter("ListType", m_sStorageType.c_str());
-        if (!sQuery.empty())
-            pManager->SetStringParameter("TextQuery", sQuery.c_str());
+        // A refused value leaves the one bound before: the query must not run with it.
+        if (!pManager->SetStringParameter("ListType", m_sStorageType.c_str()) ||
+            (!sQuery.empty() && !pManager->SetStringParameter("TextQuery", sQuery.c_str())))
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "%s: value refused, query not run: %s", szWhat,
+                           pManager->GetLastError().c_str());
+            return;
+        }
         if (pManager->ExecuteQuery(bRetry))
         {
             read(pManager);

@@ -30,6 +30,11 @@ bool CommBinaryTransformerBase::ComparePackets(EventPacket*, EventPacket*)
     return false;
 }
 
+bool CommBinaryTransformerBase::RefusalLosesStep()
+{
+    return false;
+}
+
 zelkString CommBinaryTransformerBase::GetLastError()
 {
     return m_csLastError;

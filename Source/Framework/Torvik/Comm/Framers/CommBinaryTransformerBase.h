@@ -52,6 +52,10 @@ public:
     virtual bool ComparePackets(EventPacket* pNew, EventPacket* pLast);
     virtual zelkString GetLastError();
     virtual int GetLastErrorNum();
+    // True when a refused frame leaves the stream out of step (a length header that cannot
+    // be read tells nothing of where the next frame starts): the comm thread then drops
+    // its buffered bytes and closes the connection. The base says false.
+    virtual bool RefusalLosesStep();
 
     // Stores the code; with a format, the text becomes the formatted values. Never throws.
     void SetLastError(int nError, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));

@@ -130,8 +130,10 @@ int CommBinaryTransformer_HighLevel_Protocol::TransformFromBinaryToEvent(BYTE* p
             pBinary->SetData(pData + HLI_HEADER_SIZE, static_cast<LONG>(nDataSize));
             nConsumed += nDataSize;
         }
-        // Padding behind the body belongs to the frame; a frame is never shorter than its header.
-        if (nPacketSize > nConsumed)
+        // Padding behind the body belongs to the frame; a frame is never shorter than its
+        // header. The header's own sizes are compared, not what was taken: a body that is
+        // not there makes no padding of the bytes after the header.
+        if (nPacketSize > HLI_HEADER_SIZE + nDataSize && nPacketSize > nConsumed)
         {
             nConsumed = nPacketSize;
             DebugTrace(nullptr, "Adjusting byte transformed to match header specified packet size... %d",

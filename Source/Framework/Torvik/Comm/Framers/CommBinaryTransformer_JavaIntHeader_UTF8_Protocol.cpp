@@ -44,6 +44,11 @@ int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::JavaIntSocket_sizeFromRec
     return static_cast<int32_t>(uLength);
 }
 
+bool CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::RefusalLosesStep()
+{
+    return true;
+}
+
 int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::TransformFromBinaryToEvent(BYTE* pData, int nBytes,
                                                                                    EventPacket*& pPacket)
 {

@@ -1,6 +1,7 @@
 // Decimal length headers and header-less XML documents.
 #include "CommBinaryTransformer_NCharHeader_UTF8_Protocol.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -38,6 +39,12 @@ bool CommBinaryTransformer_NCharHeader_UTF8_Protocol::Initialize(zelkString, boo
     return true;
 }
 
+bool CommBinaryTransformer_NCharHeader_UTF8_Protocol::RefusalLosesStep()
+{
+    // A header-less document stream finds the next document by its declaration.
+    return m_nCharHeader > 0;
+}
+
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromBinaryToEvent(BYTE* pData, int nBytes,
                                                                                  EventPacket*& pPacket)
 {
@@ -57,13 +64,16 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveHeaderFrame(BYTE* pD
     const int nHeader = m_nCharHeader < m_maxCharHeader ? m_nCharHeader : m_maxCharHeader;
     if (nBytes < nHeader)
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
+    // Only digits: a header read up to its first other byte would take garbage for a short
+    // frame and lose step with the peer for good.
+    for (int i = 0; i < nHeader; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(pData[i])))
+            return LengthHeaderFraming::RefuseBadHeader(*this, kClass);
     char szHeader[m_maxCharHeader + 1] = {0};
     std::memcpy(szHeader, pData, static_cast<size_t>(nHeader));
     // Ten digits may pass the range of an int: the length is kept wide and compared with
     // what is there, never added to.
     const long long nLength = std::strtoll(szHeader, nullptr, 10);
-    if (nLength < 0)
-        return LengthHeaderFraming::RefuseBadLength(*this, kClass);
     if (nLength > static_cast<long long>(nBytes - nHeader))
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
     const int nBody = static_cast<int>(nLength);

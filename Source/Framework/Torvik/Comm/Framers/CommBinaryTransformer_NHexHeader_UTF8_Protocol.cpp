@@ -47,6 +47,11 @@ void CommBinaryTransformer_NHexHeader_UTF8_Protocol::SwitchPairs(BYTE* pHeader) 
         std::swap(pHeader[i], pHeader[i + 1]);
 }
 
+bool CommBinaryTransformer_NHexHeader_UTF8_Protocol::RefusalLosesStep()
+{
+    return true;
+}
+
 int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromBinaryToEvent(BYTE* pData, int nBytes,
                                                                                 EventPacket*& pPacket)
 {

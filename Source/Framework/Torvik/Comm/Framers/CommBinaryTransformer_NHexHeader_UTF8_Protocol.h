@@ -17,6 +17,7 @@ public:
 
     // Keeps the debug flag; the text is not used. Always true.
     bool Initialize(zelkString strInitialize, bool bDebug) override;
+    bool RefusalLosesStep() override;
     // A frame becomes a SimpleEventPacket (empty id and source) owned by the caller.
     int TransformFromBinaryToEvent(BYTE* pData, int nBytes, EventPacket*& pPacket) override;
     // pPacket must be a SimpleEventPacket with a text; it stays the caller's.

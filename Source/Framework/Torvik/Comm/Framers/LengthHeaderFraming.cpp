@@ -25,6 +25,12 @@ int RefuseBadLength(CommBinaryTransformerBase& framer, LPCTSTR szClass)
     return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
 }
 
+int RefuseBadHeader(CommBinaryTransformerBase& framer, LPCTSTR szClass)
+{
+    framer.SetLastError(-1, "%s: Invalid packet received - the header holds a byte that is not a digit.", szClass);
+    return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
+}
+
 int DeliverText(CommBinaryTransformerBase& framer, LPCTSTR szClass, const BYTE* pBody, int nLength, int nConsumed,
                 EventPacket*& pPacket)
 {

@@ -16,6 +16,8 @@ namespace LengthHeaderFraming
 int RefuseNoBytes(CommBinaryTransformerBase& framer, LPCTSTR szClass);
 // The refusal of a header below 1 (or below 0, as the framer says): returns 0.
 int RefuseBadLength(CommBinaryTransformerBase& framer, LPCTSTR szClass);
+// The refusal of a decimal header with a byte that is not a digit: returns 0.
+int RefuseBadHeader(CommBinaryTransformerBase& framer, LPCTSTR szClass);
 
 // The nLength bytes at pBody, up to their first NUL, become the text of a new packet with
 // empty id and source, left in pPacket for the caller; returns nConsumed. Returns 0 with

@@ -3,6 +3,7 @@
 #include "LinuxCommRS232Device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -448,12 +449,10 @@ void LinuxCommRS232Device::GetLastReadResults(int& bytes_read)
             m_dwBytesRead += static_cast<std::uint32_t>(rc);
             bytes_read = static_cast<int>(m_dwBytesRead);
         }
-        else if (rc == 0)
+        else if (rc == 0 || (nErr == EIO && HungUp()))
         {
-            Debug("[%s] GetLastReadResults = 0 bytes, very odd", m_strPortName.c_str());
-            ResetReadPending();
-            StartWaitCommEvent();
-            return;
+            // Nothing after a readable wake-up is a hang-up, never a quiet line.
+            OnHangUp();
         }
         else if ((nErr == EAGAIN || nErr == EINTR) && nAttemptsLeft > 0)
         {
@@ -492,6 +491,19 @@ void LinuxCommRS232Device::OnReadFailure(int nErr)
     m_bWriteCompleted = true;
     m_bCommError = true;
     throw CommException(LookupLinuxErrorStr("read()", nErr), nErr);
+}
+
+bool LinuxCommRS232Device::HungUp()
+{
+    pollfd poller{m_hSerialPort, POLLIN, 0};
+    return ::poll(&poller, 1, 0) > 0 && (poller.revents & POLLHUP) != 0;
+}
+
+void LinuxCommRS232Device::OnHangUp()
+{
+    Log(CaptureLevelType::CAPTURE_LEVEL_WARNING, "[%s] The device hung up: closing the port", m_strPortName.c_str());
+    CloseConnection();
+    throw CommException(LookupLinuxErrorStr("read() hung up", EIO), EIO);
 }
 
 void LinuxCommRS232Device::GetLastReadData(void* buffer, int buffsize)

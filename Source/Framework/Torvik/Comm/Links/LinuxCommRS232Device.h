@@ -131,6 +131,10 @@ private:
     void StopTimer(int& nTimerId, const char* szDebugFormat);
     void ArmPollingTimer(long nInterval);
     void OnReadFailure(int nErr);
+    // The device side went away (an unplugged adapter, a closed pseudo-terminal): the port
+    // stays readable with nothing to read, so it is closed and the open cycle takes over.
+    bool HungUp();
+    [[noreturn]] void OnHangUp();
     // Ready to write, nothing read or written, no error or wait recorded.
     void ResetIoState();
     // The parent purges, reports "ERROR_NO_DEVICE_RESPONSE", the port is closed.

@@ -199,7 +199,11 @@ bool CommEventTransformer_XMLToStructurePacket::ToXML(EventPacket*& pEntry)
     delete pBinary;
     if (pDocument == nullptr)
     {
-        SetLastError(-1, "%s", "Error Constructing new ConvertBinaryToXML)");
+        const zelkString sRefusal = m_DataConverter != nullptr ? m_DataConverter->GetLastRefusal() : zelkString();
+        if (sRefusal.empty())
+            SetLastError(-1, "%s", "Error Constructing new ConvertBinaryToXML)");
+        else
+            SetLastError(-1, "Error Constructing new ConvertBinaryToXML): %s", sRefusal.c_str());
         return false;
     }
     if (!pDocument->Loaded())

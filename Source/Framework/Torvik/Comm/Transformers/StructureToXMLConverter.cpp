@@ -717,7 +717,10 @@ XMLDataWrapper* StructureToXMLConverter::ConvertBinaryToXML(zelkString Identifie
                                                             int nCurrentOffset)
 {
     if (m_nDepth == 0)
+    {
         m_bTooDeep = false;
+        m_sRefusal.clear();
+    }
     if (pSrc == nullptr || nLen <= 0 || nCurrentOffset < 0)
     {
         Warn("ConvertBinaryToXML: Invalid Data Provided. Length=%d, Offset=%d", nLen, nCurrentOffset);
@@ -753,6 +756,12 @@ XMLDataWrapper* StructureToXMLConverter::ConvertBinaryToXML(zelkString Identifie
             StructureDataType* pField = pPacketDef->GetStructureData(i);
             if (pField == nullptr)
                 continue;
+            // A record cut short would read as plausible values of the wrong fields.
+            if (!pField->GetComplex() && !PlainFieldFits(pPacketDef->GetName(), pField, nOffset, nLen))
+            {
+                delete pContainer;
+                return nullptr;
+            }
             StructureDataMappingType* pDataMap =
                 GetDataMappingFromStructureElement(pMap->GetDataMappingList(), pField->GetName());
             nOffset = pField->GetComplex()
@@ -770,6 +779,26 @@ XMLDataWrapper* StructureToXMLConverter::ConvertBinaryToXML(zelkString Identifie
         Warn("%s", "ConvertBinaryToXML: Unhandled Exception");
     }
     return pContainer;
+}
+
+zelkString StructureToXMLConverter::GetLastRefusal() const
+{
+    return m_sRefusal;
+}
+
+bool StructureToXMLConverter::PlainFieldFits(const zelkString& sRecord, StructureDataType* pField, int nOffset,
+                                             int nLen)
+{
+    // Every element width is a multiple of its pack size: only the first one is aligned.
+    const Layout layout = PlainLayout(pField);
+    const long long nStart = layout.eKind == Kind::Boolean ? nOffset : Align(nOffset, layout.nPack);
+    const long long nEnd = nStart + static_cast<long long>(layout.nElements) * layout.nWidth;
+    if (nOffset >= 0 && nEnd <= nLen)
+        return true;
+    m_sRefusal.Format("Record shorter than its definition. Structure=%s, Field=%s, Needed=%lld, Length=%d",
+                      sRecord.c_str(), pField->GetName().c_str(), nEnd, nLen);
+    Warn("ConvertBinaryToXML: %s", m_sRefusal.c_str());
+    return false;
 }
 
 int StructureToXMLConverter::AppendDataToXML(StructureDataType* pCurrent, DataStorageContainer* pXML,
@@ -877,7 +906,7 @@ int StructureToXMLConverter::AppendComplexDataToXML(StructureDataType* pCurrent,
                 return -1;
             pNested = ConvertBinaryToXML(sType, pSrc, nSpaceLeft, ClampOffset(nOffset));
         }
-        if (pNested == nullptr && m_bTooDeep)
+        if (pNested == nullptr && (m_bTooDeep || !m_sRefusal.empty()))
             return -1;
         if (pNested != nullptr)
         {

@@ -52,6 +52,9 @@ public:
     virtual int GetEnumerationValue(zelkString sType, zelkString sValue);
     // The RefId (or Id) of the last iteration of sType whose Value is nValue; empty when none.
     virtual zelkString GetEnumerationStringValue(zelkString sType, int nValue);
+    // Why the last ConvertBinaryToXML refused bytes shorter than their record (the
+    // structure, the field and both lengths); empty when it did not.
+    zelkString GetLastRefusal() const;
 
     // The definition named szConfig, shared through the configuration tracker, which owns
     // it; null when it cannot be had. Any thread.
@@ -103,9 +106,14 @@ private:
     class NestingLevel;
     int m_nDepth;
     bool m_bTooDeep;
+    // Set when a field lay past the bytes given; the whole conversion is refused.
+    zelkString m_sRefusal;
 
     int StructureLength(StructurePacketDefType* pPacketDef, int nDepth);
     int LargestElement(const zelkString& sType, int nDepth);
+    // False, after a warning, when the plain field pField read from nOffset would end past
+    // the nLen bytes of the record sRecord.
+    bool PlainFieldFits(const zelkString& sRecord, StructureDataType* pField, int nOffset, int nLen);
     // The one-field steps the two directions share.
     // Writes every element of a plain field with the text textOf gives for its index; -1
     // when an element would reach BufferSize.

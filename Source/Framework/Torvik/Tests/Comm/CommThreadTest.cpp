@@ -16,6 +16,7 @@ namespace
 const char kConnected[] = "QUOR_COMM_CONNECTED";
 const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
 const char kReceived[] = "QUOR_COMM_DATA_RECEIVED";
+const char kError[] = "QUOR_COMM_ERROR";
 
 TEST_F(CommThreadTest, ClientTellsDisconnectedFirstThenConnectedAndEveryFrameWithItsNameAndPort)
 {
@@ -86,6 +87,24 @@ TEST_F(CommThreadTest, APeerCloseGivesADisconnectAndAReconnection)
     ASSERT_TRUE(WaitForCount(kConnected, "Link", 2));
     PostTo("Link", SendText("again"));
     EXPECT_EQ("again", second.ReceiveFrame());
+}
+
+TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnectionStartsInStep)
+{
+    PeerListener peer;
+    PeerConnection first = StartLinkAndAccept(peer);
+    // A peer that speaks another protocol, with a real frame behind its garbage.
+    ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\nHost: lane\r\n\r\n" + Frame("lost")));
+    ASSERT_TRUE(WaitForCount(kError, "Link", 1));
+    EXPECT_EQ("INVALID_PACKECT_RECEIVED", SeenOf(kError, "Link")[0].strText);
+    EXPECT_TRUE(first.ClosedByPeer());
+    PeerConnection second = peer.Accept();
+    ASSERT_TRUE(second.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 2));
+    ASSERT_TRUE(second.Send(Frame("in step")));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 1));
+    EXPECT_EQ("in step", SeenOf(kReceived, "Link")[0].strText);
+    EXPECT_EQ(1u, SeenOf(kError, "Link").size());
 }
 
 TEST_F(CommThreadTest, SendDataPostedWhileDisconnectedIsWrittenInOrderAfterConnectingAndTimerPacketsAreDropped)

@@ -2,6 +2,10 @@
 // device on a pseudo-terminal: polling, time-out resends up to the limit, giving up with
 // "ERROR_NO_DEVICE_RESPONSE" and reopening the port, requests waiting behind a resend, and
 // a reply in pieces read up to its end byte.
+#include <time.h>
+
+#include <filesystem>
+
 #include "../Loader/CapturedOutput.h"
 #include "CommTestFixture.h"
 #include "SerialTestSupport.h"
@@ -151,6 +155,53 @@ TEST_F(SerialCommThreadTest, AnUnansweredRequestIsResentUpToTheLimitThenReported
     // Reported, then closed, then opened again.
     EXPECT_LT(PositionOf(kError, 1), PositionOf(kDisconnected, 2));
     EXPECT_LT(PositionOf(kDisconnected, 2), PositionOf(kDeviceConnected, 2));
+}
+
+TEST_F(SerialCommThreadTest, AHungUpLineIsReportedClosedAndADeviceBehindTheSameNameOpenedAgain)
+{
+    // The link's name is a path that can be pointed at another pseudo-terminal, as a
+    // device node comes back when an adapter is plugged in again.
+    const std::filesystem::path link = m_root / "ttyLane";
+    std::unique_ptr<PtyPair> pFirst(new PtyPair());
+    ASSERT_TRUE(pFirst->Valid());
+    std::filesystem::create_symlink(pFirst->SlavePath(), link);
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(link.string(), "<BaudRate>115200</BaudRate>")));
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
+    const size_t nDisconnects = SeenOf(kDisconnected, "Link").size();
+
+    std::filesystem::remove(link);
+    pFirst->HangUp();
+    const auto hungUp = SerialTesting::Clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return SeenOf(kDisconnected, "Link").size() > nDisconnects; },
+                          std::chrono::milliseconds(1000)));
+    const auto reported = SerialTesting::Clock::now();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(reported - hungUp).count(), 1000);
+
+    // While the port is missing the thread retries its opening at its pace, with the core
+    // left idle: a line read without end would take a whole core.
+    const auto Cpu = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto cpuStart = Cpu();
+    const auto wallStart = SerialTesting::Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double dCpu = std::chrono::duration<double>(Cpu() - cpuStart).count();
+    const double dWall = std::chrono::duration<double>(SerialTesting::Clock::now() - wallStart).count();
+    EXPECT_LT(dCpu, 0.25 * dWall) << dCpu << " s of processor time in " << dWall << " s";
+
+    PtyPair second;
+    ASSERT_TRUE(second.Valid());
+    std::filesystem::create_symlink(second.SlavePath(), link);
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 2));
+    SimulatedDevice device(second, [](const std::string&, int, const PtyPair& port) { port.Write(Frame("back")); });
+    PostTo("Link", Request("again"));
+    EXPECT_TRUE(device.WaitForRequests(1));
+    EXPECT_TRUE(WaitFor(kSerialData, 1));
+    StopTree();
+    EXPECT_EQ("again", device.Requests().front());
+    EXPECT_EQ("back", SeenOf(kSerialData, "Link").front().strText);
 }
 
 TEST_F(SerialCommThreadTest, RequestsWaitingBehindATimeOutResendAreWrittenAfterItInTheirOrder)

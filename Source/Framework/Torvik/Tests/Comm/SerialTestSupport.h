@@ -58,6 +58,15 @@ public:
     }
 
     bool Valid() const { return m_master >= 0 && m_slave >= 0; }
+
+    // The device side goes away, as an unplugged adapter does: only the port's own
+    // descriptor is left, hung up.
+    void HangUp()
+    {
+        ::close(m_master);
+        ::close(m_slave);
+        m_master = m_slave = -1;
+    }
     int Master() const { return m_master; }
     int Slave() const { return m_slave; }
     const std::string& SlavePath() const { return m_strSlavePath; }

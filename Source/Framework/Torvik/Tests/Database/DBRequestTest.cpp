@@ -3,6 +3,8 @@
 // "DBManagerThreadConfig", on a fresh SQLite database behind "Lane". Answers reach Top.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +47,7 @@ const char kThreadConfig[] =
     "<DBInterface Name='addDoc'><DBConfig>addDoc</DBConfig></DBInterface>"
     "<DBInterface Name='broken'><DBConfig>broken</DBConfig></DBInterface>"
     "<DBInterface Name='markup'><DBConfig>markup</DBConfig></DBInterface>"
+    "<DBInterface Name='tagged'><DBConfig>tagged</DBConfig></DBInterface>"
     "</DBInterfaceList></DBManagerThreadConfig>";
 
 const char kLoadConfig[] =
@@ -86,6 +89,8 @@ protected:
                   Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
             Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND abs(-9223372036854775807 - 1) &gt; 0",
                   Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>") +
+            Query("tagged", "OUTPUT", "SELECT xml FROM docs WHERE xml LIKE '%' || ? || '%' ORDER BY id",
+                  Parm("tag", "SQLVARCHAR", "INPUT", 1), "<OutputDataSize>200</OutputDataSize>") +
             // Fails when run, with a driver text that holds markup characters.
             Query("markup", "OUTPUT",
                   "SELECT xml FROM docs WHERE id &gt; ? AND json_extract('{}', 'a&lt;b&amp;c') IS NULL",
@@ -316,6 +321,50 @@ TEST_F(DBRequestTest, AnUnreachableDatabaseSendsTheConnectionFailureWithoutMarki
     EXPECT_EQ(3u, Answers().size());
 }
 
+TEST_F(DBRequestTest, ADatabaseFileGoneOrEmptiedSinceConnectingIsAConnectionFailureAndIsNotRecreated)
+{
+    const std::filesystem::path database = m_root / "lane.db";
+    const struct
+    {
+        const char* szCase;
+        bool bEmptyFileInstead;
+    } cases[] = {{"removed", false}, {"replaced by an empty database", true}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.szCase);
+        StartTree();
+        Post(Control(DBInterfaceThread::DB_INTERFACE_CLOSE_CONNECTIONS));
+        ASSERT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_CLOSED, WaitForAnswer(1).strId);
+        const std::filesystem::path saved = m_root / "saved.db";
+        std::filesystem::rename(database, saved);
+        if (test.bEmptyFileInstead)
+            std::ofstream(database).close();
+
+        // A request reconnects first; then the explicit opening tries again.
+        Post(XMLRequest("docs"));
+        const Answer failure = WaitForAnswer(2);
+        EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", failure.strId);
+        EXPECT_EQ("", failure.strData);
+        Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+        EXPECT_EQ("CATASTROPHIC_DB_CONNECT_ERROR", WaitForAnswer(3).strId);
+        EXPECT_EQ(test.bEmptyFileInstead, std::filesystem::exists(database));
+        if (test.bEmptyFileInstead)
+        {
+            EXPECT_EQ(0u, std::filesystem::file_size(database));
+        }
+
+        // The file back in place: the same thread connects again.
+        std::filesystem::rename(saved, database);
+        Post(Control(DBInterfaceThread::DB_INTERFACE_OPEN_CONNECTIONS));
+        EXPECT_EQ(DBInterfaceThread::DB_INTERFACE_CONNECTIONS_OPENED, WaitForAnswer(4).strId);
+        Post(XMLRequest("docs", nullptr, 2));
+        EXPECT_EQ("|3||||", WaitForAnswer(5).strDocument);
+        StopTree();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_answers.clear();
+    }
+}
+
 TEST_F(DBRequestTest, AnOwnerReconnectionFailingWithADamagedStateMarksTheDatabaseDamaged)
 {
     SetOption("DBDamagedSQLStateList", "HY000;S1000;08001");
@@ -397,6 +446,22 @@ TEST_F(DBRequestTest, AFailedQueryAnswersWithTheFailureDocumentAlsoWithAnInputDo
         EXPECT_NE(std::string::npos, answer.strDocument.find(szErrors[n - 1])) << answer.strDocument;
         EXPECT_NE(std::string::npos, answer.strDocument.find("|false||")) << answer.strDocument;
     }
+}
+
+TEST_F(DBRequestTest, ATextValueWiderThanItsParameterFailsTheRequestInsteadOfRunningTheEarlierValue)
+{
+    StartTree();
+    auto Tagged = [](const std::string& strTag) {
+        XMLRequestPacket* pRequest = XMLRequest("tagged");
+        pRequest->GetRequestParametersPtr()->Add(zelkString(strTag.c_str()), "tag");
+        return pRequest;
+    };
+    Post(Tagged("<Id>3<"));
+    Post(Tagged(std::string(300, 'x')));
+    EXPECT_EQ("|3||||", WaitForAnswer(1).strDocument);
+    const Answer refused = WaitForAnswer(2);
+    EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, refused.strId);
+    EXPECT_EQ("||SetStringParameter:  Value Too Long for Parameter tag: 300 Max 254|false||", refused.strDocument);
 }
 
 TEST_F(DBRequestTest, AProcessorMethodNamedByTheQueryShapesTheAnswer)

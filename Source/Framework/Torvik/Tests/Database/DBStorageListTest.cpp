@@ -230,6 +230,32 @@ TEST_F(DBStorageListTest, FailedWritesReportFalseAndKeepTheEarlierValue)
     EXPECT_TRUE(vDocs.empty());
 }
 
+TEST_F(DBStorageListTest, OverLongKeysAndSearchTextsRunNoQueryWithTheEarlierValue)
+{
+    // A value wider than its parameter is refused; the query must not run with the value
+    // the parameter held from the call before.
+    const std::string strLongKey(300, 'z');
+    ASSERT_TRUE(Store(m_pLeft, "k1", "<B>one</B>"));
+    ASSERT_TRUE(Store(m_pLeft, "k1", "<B>one again</B>"));
+    EXPECT_FALSE(Store(m_pLeft, strLongKey.c_str(), "<B>intruder</B>"));
+    EXPECT_EQ("<B>one again</B>", Entry(m_pRight, "k1"));
+
+    ASSERT_TRUE(Store(m_pLeft, "k2", "<B>two</B>"));
+    EXPECT_TRUE(m_pLeft->ClearXMLValue("k2"));
+    ASSERT_TRUE(Store(m_pLeft, "k2", "<B>two back</B>"));
+    m_pLeft->ClearXMLValue(std::string(300, 'y').c_str());
+    EXPECT_EQ("<B>two back</B>", Entry(m_pRight, "k2"));
+
+    // The read key and the search text: neither answers with the previous call's result.
+    EXPECT_EQ("<B>two back</B>", Entry(m_pLeft, "k2"));
+    EXPECT_EQ("none", Entry(m_pLeft, strLongKey.c_str()));
+    EXPECT_EQ(1, m_pLeft->GetStorageListLen(false, "one", false, false));
+    EXPECT_EQ(0, m_pLeft->GetStorageListLen(false, std::string(300, 'o').c_str(), false, false));
+    EXPECT_EQ(1, m_pLeft->GetStorageListLen(false, "two", false, false));
+    EXPECT_EQ("none", XMLOf(m_pLeft->GetXMLValue("~TEXT_SEARCH", std::string(300, 'w').c_str(), false)));
+    EXPECT_EQ((std::vector<std::string>{"k1", "k2"}), Names(m_pRight));
+}
+
 TEST_F(DBStorageListTest, OneListServesSeveralThreadsAtOnce)
 {
     // The list's queries share buffers and one connection: its lock keeps the calls apart.

@@ -44,6 +44,14 @@ bool Contains(const std::string& strText, const std::string& strPart)
     return strText.find(strPart) != std::string::npos;
 }
 
+int CountOf(const std::string& strText, const std::string& strPart)
+{
+    int nCount = 0;
+    for (size_t n = strText.find(strPart); n != std::string::npos; n = strText.find(strPart, n + 1))
+        ++nCount;
+    return nCount;
+}
+
 using FrameworkLoaderTest = LoaderTreeFixture;
 
 } // namespace
@@ -97,6 +105,19 @@ TEST_F(FrameworkLoaderTest, WithoutLoadListTheBuiltInDefaultsSetTheSwitches)
         EXPECT_EQ(120000, loader.GetForceShutdownTimer());
     }
     EXPECT_EQ(nullptr, StructuralConfigLoader::GetConfigLoader());
+}
+
+TEST_F(FrameworkLoaderTest, AListFileThatDoesNotOpenLeavesNoEarlierEntries)
+{
+    testing::internal::CaptureStdout();
+    ProbeLoader loader(ConfigDir(), false, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    Write("Shared/Lanes.dat", "LANE:lane.xml\n");
+    std::vector<zelkString> files;
+    ASSERT_TRUE(loader.LoadConfigFileList(ConfigDir() + "\\..\\Shared\\Lanes.dat", files));
+    ASSERT_EQ(1u, files.size());
+    EXPECT_FALSE(loader.LoadConfigFileList(ConfigDir() + "\\..\\Shared\\Missing.dat", files));
+    EXPECT_TRUE(files.empty());
 }
 
 TEST_F(FrameworkLoaderTest, OptionFilesStoreFeaturesAndFactoryMapAreInstalled)
@@ -269,6 +290,22 @@ TEST_F(FeatureWalkTest, TestsLogicIncludesAndTheStopIncludePickTheFragments)
         EXPECT_EQ(test.bForceAll, loader.IsFeatureLoaded("OrOff"));
         SystemConfigLoader::ReleaseDefaultFeatureOptions();
     }
+}
+
+TEST_F(FeatureWalkTest, AFileThatIncludesItselfUnderAnotherSpellingIsWalkedOnce)
+{
+    // Given by full path, included by its path from the program folder. Its catalogue
+    // is missing, so each walk of the file says so once.
+    const std::string strLoop = Write("Config/Loop.def", "<TarviaFeatureDefinition>" +
+                                                             Feature("Loop", ConfigDir() + "/NoLoop.xml", "", {}) +
+                                                             "<Include>..\\Config\\Loop.def</Include>"
+                                                             "</TarviaFeatureDefinition>");
+    SystemConfigLoader loader;
+    testing::internal::CaptureStdout();
+    loader.Initialize(strLoop, m_pOptions.get(), false, "");
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, CountOf(strOut, "[Loop] Error ")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Feature include ..\\Config\\Loop.def skipped")) << strOut;
 }
 
 TEST_F(FeatureWalkTest, CatalogueLocationsAndDefaults)

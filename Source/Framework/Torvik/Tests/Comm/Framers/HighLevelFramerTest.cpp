@@ -81,7 +81,9 @@ TEST_F(HighLevelFramerTest, ReceivedFramesAreNamedByTheirTypeAndCutByTheirHeader
         // No body: a zero or negative size, or one that is not all here.
         {Header("", 24, 3, 0, 0), 24, "ItemInfo", ""},
         {Header("", 28, 3, 0, -4) + "abcd", 28, "ItemInfo", ""},
-        {Header("", 28, 3, 0, 0x7FFFFFF0) + "abcd", 28, "ItemInfo", ""},
+        // A body announced past the frame makes no padding of the bytes after the header.
+        {Header("", 28, 3, 0, 0x7FFFFFF0) + "abcd", 24, "ItemInfo", ""},
+        {Header("", 28, 3, 0, 0x7FFFFFFF) + "abcd", 24, "ItemInfo", ""},
         // A frame is never counted shorter than its header, whatever sizes it announces.
         {Header("", -100, 3, 0, -1000), 24, "ItemInfo", ""},
         {Header("", INT32_MIN, 3, 0, INT32_MIN) + "abcd", 24, "ItemInfo", ""},
@@ -111,7 +113,7 @@ TEST_F(HighLevelFramerTest, ReceivedFramesAreNamedByTheirTypeAndCutByTheirHeader
     Received versioned = ReceiveBytes(*pFramer, rows[1].strBytes);
     EXPECT_EQ("-1", std::string(versioned.pPacket->GetCustomPropertyValue("PacketTypeVersion")));
     EXPECT_EQ("LEADIN12", std::string(versioned.pPacket->GetCustomPropertyValue("PacketLeadInString")));
-    ReceiveBytes(*pFramer, rows[11].strBytes);
+    ReceiveBytes(*pFramer, rows[12].strBytes);
     EXPECT_EQ(kUnknown, std::string(pFramer->GetLastError()));
     EXPECT_EQ(-1, pFramer->GetLastErrorNum());
 }

@@ -54,6 +54,7 @@ const char kNHex[] = "CommBinaryTransformer_NHexHeader_UTF8_Protocol";
 const char kJavaClass[] = "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol";
 const char kNoBytes[] = ": Number of bytes received is less than or equal to 0 - cannot process message.";
 const char kBadSize[] = ": Invalid packet received - the header indicates a size less than or equal to 0.";
+const char kNotDigit[] = ": Invalid packet received - the header holds a byte that is not a digit.";
 
 } // namespace
 
@@ -65,7 +66,10 @@ TEST_F(LengthHeaderFramerTest, ReceivedFramesGiveTheirTextTheBytesConsumedOrTheR
         {k4Char, "0000", 4, ""},
         {k4Char, "0005hel", -1, ""},
         {k4Char, "-005hello", 0, ""},
-        {k4Char, " 003abc", 7, "abc"},
+        // Only digits make a decimal header: garbage is refused, never read as a short frame.
+        {k4Char, " 003abc", 0, ""},
+        {k5Char, "GET / HTTP/1.1\r\n", 0, ""},
+        {k5Char, "00003abc", 8, "abc"},
         {k4Char, std::string("0005he\0lo", 9), 9, "he"},
         {k4Char, "", 0, ""},
         // Eight nines: wider than any buffer, still only a partial frame.
@@ -107,7 +111,8 @@ TEST_F(LengthHeaderFramerTest, RefusalsOfReceivedBytesCarryTheClassAndTheText)
         std::string strError;
     } rows[] = {
         {k4Char, "", std::string(kNChar) + kNoBytes},
-        {k4Char, "-005hello", std::string(kNChar) + kBadSize},
+        {k4Char, "-005hello", std::string(kNChar) + kNotDigit},
+        {k5Char, "GET / HTTP/1.1\r\n", std::string(kNChar) + kNotDigit},
         {k2Hex, "", std::string(kNHex) + kNoBytes},
         {k4Hex, Bytes({0x00, 0x00, 0x00, 0xF0}), std::string(kNHex) + kBadSize},
         {kJava, "", std::string(kJavaClass) + kNoBytes},

@@ -175,15 +175,39 @@ TEST_F(StructureToXMLConverterTest, ArraysEnumerationsNestedRecordsAndPresetsCon
     EXPECT_EQ(3, Warnings("GetEnumerationValue: Enumeration Value not found. Name=OrderKind, Value=Nothing"));
 }
 
-TEST_F(StructureToXMLConverterTest, ShortDataEndsEachFieldAtTheLastWholeElement)
+TEST_F(StructureToXMLConverterTest, BytesShorterThanTheirRecordAreRefusedNamingTheField)
 {
     auto pConverter = Converter("StructureConvert");
-    // Five bytes: the long would start at 4 and end past the data, the text tried from 1 too.
-    EXPECT_EQ("<ItemStatus><Active>true</Active></ItemStatus>",
-              ToXml(*pConverter, "ItemStatusPacket", std::string("Y\0\0\0\x2C", 5)));
-    // Seven bytes: the long is skipped and the text is read from offset 1 where it ended.
-    EXPECT_EQ("<ItemStatus><Active>false</Active><Label>BCDEF</Label></ItemStatus>",
-              ToXml(*pConverter, "ItemStatusPacket", std::string("NBCDEF\0", 7)));
+    const struct
+    {
+        const char* szRecord;
+        std::string strBytes;
+        int nOffset;
+        const char* szRefusal;
+    } rows[] = {
+        // The long would start at 4 and end past the data.
+        {"ItemStatusPacket", std::string("Y\0\0\0\x2C", 5), 0, "Structure=ItemStatusPacket, Field=Count, Needed=8, Length=5"},
+        {"ItemStatusPacket", std::string("NBCDEF\0", 7), 0, "Structure=ItemStatusPacket, Field=Count, Needed=8, Length=7"},
+        {"ItemStatusPacket", std::string(13, '\0'), 0, "Structure=ItemStatusPacket, Field=Label, Needed=14, Length=13"},
+        // One byte of a record that starts with an enumeration.
+        {"OrderPacket", std::string("\x02", 1), 0, "Structure=OrderPacket, Field=Kind, Needed=4, Length=1"},
+        // An offset past the data.
+        {"ItemStatusPacket", std::string(16, '\0'), 20, "Structure=ItemStatusPacket, Field=Active, Needed=21, Length=16"},
+    };
+    for (const auto& row : rows)
+    {
+        std::vector<unsigned char> bytes(row.strBytes.begin(), row.strBytes.end());
+        std::unique_ptr<XMLDataWrapper> pDocument(
+            pConverter->ConvertBinaryToXML(row.szRecord, bytes.data(), static_cast<int>(bytes.size()), row.nOffset));
+        EXPECT_EQ(nullptr, pDocument) << row.szRefusal << ": " << Text(pDocument.get());
+        EXPECT_EQ("Record shorter than its definition. " + std::string(row.szRefusal),
+                  std::string(pConverter->GetLastRefusal()));
+        EXPECT_EQ(1, Warnings(row.szRefusal)) << row.szRefusal;
+    }
+    // The record without its trailing padding is whole; a refusal is not carried over.
+    EXPECT_EQ("<ItemStatus><Active>true</Active><Count>300</Count><Label>ABC</Label></ItemStatus>",
+              ToXml(*pConverter, "ItemStatusPacket", std::string("Y\0\0\0\x2C\x01\0\0ABC\0\0\0", 14)));
+    EXPECT_EQ("", std::string(pConverter->GetLastRefusal()));
 }
 
 TEST_F(StructureToXMLConverterTest, IdentificationFailuresGiveTheStartOffsetOrNothing)

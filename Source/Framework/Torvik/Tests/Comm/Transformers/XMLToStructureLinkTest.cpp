@@ -140,6 +140,10 @@ TEST_F(XMLToStructureLinkTest, RefusedPacketsLeaveTheirSlotNullOnceDeleted)
          "string value."},
         {"StructureConvert", false, [] { return BinaryPacket("NoSuchPacket", "abc"); }, false,
          "Error Constructing new ConvertBinaryToXML)"},
+        // A record cut short is refused whole, naming where it ends.
+        {"StructureConvert", false, [] { return BinaryPacket("ItemStatusPacket", "x"); }, false,
+         "Error Constructing new ConvertBinaryToXML): Record shorter than its definition. "
+         "Structure=ItemStatusPacket, Field=Count, Needed=8, Length=1"},
         {"StructureConvert", false, [] { return XmlPacket(kItemStatus); }, true,
          "CommEventTransformer_XMLToStructurePacket: Invalid event packet pointer - must be of type "
          "\"BinaryDataEventPacket\"."},
