@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "Hostrin.h"
@@ -212,7 +213,15 @@ void SendMsgForFrameworkCashDlgReceived(void* pRecord)
     std::unique_ptr<HostrinCashThreadMessage> pMessage(static_cast<HostrinCashThreadMessage*>(pRecord));
     if (!pMessage)
         return;
-    HandleRecord(*pMessage);
+    // The library's thread has no one to report to: a failure is printed and the record dropped.
+    try
+    {
+        HandleRecord(*pMessage);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Cash thread message not handled: %s\n", e.what());
+    }
     std::fflush(stdout);
 }
 
