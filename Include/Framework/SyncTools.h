@@ -386,6 +386,16 @@ private:
 namespace LinuxThreadTools
 {
 
+// The sleep that LinuxSleep asks of the system for nMilliseconds: whole seconds and the
+// rest in nanoseconds.
+inline timespec SleepRequest(unsigned long nMilliseconds)
+{
+    timespec tsRequest;
+    tsRequest.tv_sec = static_cast<time_t>(nMilliseconds / 1000ul);
+    tsRequest.tv_nsec = static_cast<long>((nMilliseconds % 1000ul) * 1000000ul);
+    return tsRequest;
+}
+
 // Sleeps nMilliseconds; an interrupted sleep goes on for the remaining time. 0xFFFFFFFF
 // sleeps for ever, an hour at a time. Returns 1.
 inline int LinuxSleep(unsigned long nMilliseconds)
@@ -395,9 +405,7 @@ inline int LinuxSleep(unsigned long nMilliseconds)
         for (;;)
             LinuxSleep(3600ul * 1000ul);
     }
-    timespec tsRequest;
-    tsRequest.tv_sec = static_cast<time_t>(nMilliseconds / 1000ul);
-    tsRequest.tv_nsec = static_cast<long>((nMilliseconds % 1000ul) * 1000000ul);
+    timespec tsRequest = SleepRequest(nMilliseconds);
     timespec tsRemaining;
     while (nanosleep(&tsRequest, &tsRemaining) == -1 && errno == EINTR)
         tsRequest = tsRemaining;

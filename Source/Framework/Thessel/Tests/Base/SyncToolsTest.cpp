@@ -771,6 +771,22 @@ TEST(LinuxThreadToolsTest, SleepLastsTheGivenTime)
     LinuxThreadTools::LinuxYieldThread();
 }
 
+TEST(LinuxThreadToolsTest, SleepRequestSplitsSecondsAndNanoseconds)
+{
+    const struct
+    {
+        unsigned long nMilliseconds;
+        time_t nSeconds;
+        long nNanoseconds;
+    } cases[] = {{0, 0, 0}, {999, 0, 999000000}, {1000, 1, 0}, {1500, 1, 500000000}, {30000, 30, 0}};
+    for (const auto& c : cases)
+    {
+        const timespec tsRequest = LinuxThreadTools::SleepRequest(c.nMilliseconds);
+        EXPECT_EQ(c.nSeconds, tsRequest.tv_sec) << c.nMilliseconds;
+        EXPECT_EQ(c.nNanoseconds, tsRequest.tv_nsec) << c.nMilliseconds;
+    }
+}
+
 namespace
 {
 void IgnoreSignal(int)

@@ -1,0 +1,25 @@
+// What the cash devices report while the framework runs inside ostrand, turned into
+// device states and version texts (OstrandState.h).
+//
+// Device states: 0 nothing reported yet (or asked anew by a flash routine), 1 initialised,
+// 2 version reported, 3 update or log request sent, 4 update succeeded / log made,
+// 5 update failed / coin set emptied (coin handler) / log failed, 6 emptying the coin set
+// failed, 7 coin handler update failed. The listener moves states to 1, 2 and 4 to 7;
+// the main thread sets 0 and 3.
+#pragma once
+
+#include "ZelkString.h"
+
+// The access library's callback; runs on the library's thread. Owns pRecord (a
+// HostrinCashThreadMessage, allocated with plain new) and deletes it before returning.
+// A null pointer is ignored.
+void SendMsgForFrameworkCashDlgReceived(void* pRecord);
+
+// Whether the devices of kind ("bill", "coin", anything else: both sides) have reached
+// nLevel (1 initialised, 2 version reported); asks the "Initialized" property again of
+// every device still at 0. Main thread only.
+bool isReadyState(int nLevel, zelkString kind);
+
+// Asks "Initialized" of each device still at state 0: coin acceptor, bill acceptor, coin
+// dispenser, bill dispenser.
+void RequestInitializedOfWaitingDevices();

@@ -1,0 +1,9 @@
+// The entry of ostrand: reads the lane root and the mode, collects the versions, runs at
+// most one device action, stops the framework and gives the exit status.
+#pragma once
+
+// argv holds argc texts, the program's name first; they stay the caller's.
+int OstrandMain(int argc, char** argv);
+
+// Sets the mode flag that szSelector names exactly; any other text sets none.
+void SetModeFromSelector(const char* szSelector);

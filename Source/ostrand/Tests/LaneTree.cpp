@@ -1,0 +1,143 @@
+#include "LaneTree.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "OstrandState.h"
+
+namespace
+{
+
+void MakeFolders(const std::string& strPath)
+{
+    for (size_t nSlash = strPath.find('/', 1); ; nSlash = strPath.find('/', nSlash + 1))
+    {
+        mkdir(strPath.substr(0, nSlash).c_str(), 0777);
+        if (nSlash == std::string::npos)
+            return;
+    }
+}
+
+void RemoveTree(const std::string& strPath)
+{
+    const std::string strCommand = "rm -rf '" + strPath + "'";
+    if (std::system(strCommand.c_str()) != 0)
+        return;
+}
+
+} // namespace
+
+LaneTree::LaneTree()
+{
+    char szTemplate[] = "/tmp/ostrand_test_XXXXXX";
+    if (mkdtemp(szTemplate) == nullptr)
+        throw std::runtime_error("no temporary folder");
+    m_strBase = szTemplate;
+    m_strRoot = m_strBase + "/lane";
+    m_strAppData = m_strBase + "/appdata";
+    for (const char* szFolder : {"/Bin", "/Version", "/Config/Shared", "/Logs", "/Capture"})
+        MakeFolders(m_strRoot + szFolder);
+    MakeFolders(m_strAppData + "/user/vesk");
+}
+
+LaneTree::~LaneTree()
+{
+    RemoveTree(m_strBase);
+}
+
+void LaneTree::Write(const std::string& strRelative, const std::string& strText) const
+{
+    const std::string strPath = m_strRoot + "/" + strRelative;
+    MakeFolders(strPath.substr(0, strPath.rfind('/')));
+    std::ofstream(strPath) << strText;
+}
+
+std::string LaneTree::Read(const std::string& strPath)
+{
+    std::ifstream stFile(strPath);
+    std::ostringstream stText;
+    stText << stFile.rdbuf();
+    return stText.str();
+}
+
+void LaneTree::SetScript(const std::vector<std::string>& rules) const
+{
+    std::ofstream stScript(m_strBase + "/hostrin.script");
+    for (const std::string& strRule : rules)
+        stScript << strRule << '\n';
+}
+
+void LaneTree::SetFamily(const std::string& strFamily) const
+{
+    Write("Config/SystemConfig.ini", "[SystemConfig]\nLaneHardwareFamily=" + strFamily +
+                                         "\n[CashHardwareSupport]\nEnableCashHardwareSupport=true\n"
+                                         "EnableDirectConnectedCashDevices=true\n");
+}
+
+std::vector<std::string> LaneTree::Calls() const
+{
+    return Lines(Read(LogFile()));
+}
+
+void LaneTree::Enter() const
+{
+    setenv("LANE_HOME", m_strRoot.c_str(), 1);
+    setenv("MORV_APP_DATA", m_strAppData.c_str(), 1);
+    setenv("HOSTRIN_SCRIPT", (m_strBase + "/hostrin.script").c_str(), 1);
+    setenv("HOSTRIN_LOG", LogFile().c_str(), 1);
+    setenv("OSTRAND_TEST_TIME_SCALE", "0.001", 1);
+    if (chdir((m_strRoot + "/Bin").c_str()) != 0)
+        throw std::runtime_error("no Bin folder");
+    sRoot = m_strRoot;
+}
+
+ProgramRun LaneTree::Run(const std::vector<std::string>& arguments) const
+{
+    std::remove(LogFile().c_str());
+    const std::string strOutputPath = m_strBase + "/stdout.txt";
+    const pid_t nChild = fork();
+    if (nChild == 0)
+    {
+        Enter();
+        const int fdOutput = open(strOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fdOutput, STDOUT_FILENO);
+        std::vector<char*> argv{const_cast<char*>(OSTRAND_BINARY)};
+        for (const std::string& strArgument : arguments)
+            argv.push_back(const_cast<char*>(strArgument.c_str()));
+        argv.push_back(nullptr);
+        execv(OSTRAND_BINARY, argv.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int nWaitStatus = 0;
+    if (nChild > 0 && waitpid(nChild, &nWaitStatus, 0) == nChild && WIFEXITED(nWaitStatus))
+        run.nStatus = WEXITSTATUS(nWaitStatus);
+    run.strOutput = Read(strOutputPath);
+    run.calls = Calls();
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& strText)
+{
+    std::vector<std::string> lines;
+    std::istringstream stText(strText);
+    std::string strLine;
+    while (std::getline(stText, strLine))
+        lines.push_back(strLine);
+    return lines;
+}
+
+int CountLinesStartingWith(const std::string& strText, const std::string& strPrefix)
+{
+    int nCount = 0;
+    for (const std::string& strLine : Lines(strText))
+        nCount += strLine.compare(0, strPrefix.size(), strPrefix) == 0 ? 1 : 0;
+    return nCount;
+}

@@ -1,0 +1,55 @@
+// A fresh lane tree for one test: the lane root (LANE_HOME) with Bin/ as the working
+// folder and Version/, Config/Shared/, Logs/, Capture/ beside it, an application data
+// folder (MORV_APP_DATA) with user/vesk/, and the access library stand-in's script and
+// log. Runs the ostrand program in it, or points this process at it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun
+{
+    int nStatus = -1;       // exit status, -1 when the program did not end normally
+    std::string strOutput;  // standard output
+    std::vector<std::string> calls; // the access library's log, one call a line
+};
+
+class LaneTree
+{
+public:
+    LaneTree();
+    ~LaneTree();
+    LaneTree(const LaneTree&) = delete;
+    LaneTree& operator=(const LaneTree&) = delete;
+
+    const std::string& Root() const { return m_strRoot; }
+    const std::string& AppData() const { return m_strAppData; }
+    std::string VersionsFile() const { return m_strRoot + "/Version/HardwareVersions.Ini"; }
+    std::string PropertiesFile() const { return m_strAppData + "/user/vesk/laneConfig.properties"; }
+    std::string SecModInfoFile() const { return m_strRoot + "/Config/Shared/SecModInfo.xml"; }
+    std::string LogFile() const { return m_strBase + "/hostrin.log"; }
+
+    // strRelative below the lane root; folders are made as needed.
+    void Write(const std::string& strRelative, const std::string& strText) const;
+    static std::string Read(const std::string& strPath);
+    // The stand-in's script (see Hostrin.cpp), one rule a line.
+    void SetScript(const std::vector<std::string>& rules) const;
+    // A SystemConfig.ini that enables the directly connected cash devices of strFamily.
+    void SetFamily(const std::string& strFamily) const;
+    std::vector<std::string> Calls() const;
+
+    // Runs the program in Bin/ with the tree's environment, time scale 1/1000.
+    ProgramRun Run(const std::vector<std::string>& arguments) const;
+    // Points this process at the tree: working folder, environment, sRoot.
+    void Enter() const;
+
+private:
+    std::string m_strBase;
+    std::string m_strRoot;
+    std::string m_strAppData;
+};
+
+// Lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& strText);
+// How many lines of strText begin with strPrefix.
+int CountLinesStartingWith(const std::string& strText, const std::string& strPrefix);

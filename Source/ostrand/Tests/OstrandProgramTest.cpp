@@ -1,0 +1,211 @@
+// The ostrand program run whole, against the access library stand-in, in a lane tree.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "LaneTree.h"
+#include "SupportFunc.h"
+
+namespace
+{
+
+std::string Key(const LaneTree& tree, const char* szKey)
+{
+    return SupportFunc::GetConfigDataValue(tree.VersionsFile(), "HardwareVersions", szKey, "MISSING");
+}
+
+bool Has(const std::vector<std::string>& calls, const std::string& strCall)
+{
+    return std::find(calls.begin(), calls.end(), strCall) != calls.end();
+}
+
+bool HasCallStartingWith(const std::vector<std::string>& calls, const std::string& strPrefix)
+{
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& strCall) { return strCall.compare(0, strPrefix.size(), strPrefix) == 0; });
+}
+
+std::string Property(const LaneTree& tree, const char* szKey)
+{
+    return SupportFunc::GetConfigDataValue(tree.PropertiesFile(), "hardware", szKey, "MISSING");
+}
+
+// Answers for every device of a lane whose devices all come up and report versions.
+std::vector<std::string> AnsweringLane()
+{
+    const std::string strInitialized = "|0|2|CashDeviceManager|CashDeviceStatusProperty|";
+    return {
+        "RetrieveCashDeviceStatusProperty|Coin/ACCEPTOR_AND_DONT_CARE/Initialized" + strInitialized +
+            "Media=Coin~DeviceType=ACCEPTOR~Property=Initialized~Value=true",
+        "RetrieveCashDeviceStatusProperty|Coin/DISPENSER_AND_DONT_CARE/Initialized" + strInitialized +
+            "Media=Coin~DeviceType=DISPENSER~Property=Initialized~Value=true",
+        "RetrieveCashDeviceStatusProperty|Note/ACCEPTOR_AND_DONT_CARE/Initialized" + strInitialized +
+            "Media=Note~DeviceType=ACCEPTOR~Property=Initialized~Value=true",
+        "RetrieveCashDeviceStatusProperty|Note/DISPENSER_AND_DONT_CARE/Initialized" + strInitialized +
+            "Media=Note~DeviceType=DISPENSER~Property=Initialized~Value=true",
+        "SendCashMachineCommands|RequestCoinAcceptorVersion|0|3|CoinAcceptor|Version|VersionInfo=CA1~",
+        "SendCashMachineCommands|RequestCoinDispenserVersion|0|3|CoinDispenser|Version|VersionInfo=CD1~",
+        "SendCashMachineCommands|RequestCoinDispenserVersion|0|3|CoinHandler|Version|VersionInfo=CH4 IsRecycler:true~",
+        "SendCashMachineCommands|RequestNoteAcceptorVersion|0|3|NoteAcceptor|Version|Model=SC~VersionInfo=NA 2.0~",
+        "SendCashMachineCommands|RequestNoteDispenserVersion|0|3|NoteDispenser|Version|VersionInfo=ND3~",
+    };
+}
+
+} // namespace
+
+// A plain report, and a selector in lower case, which is no selector.
+TEST(OstrandProgramTest, VersionReportCollectsVersionsWritesDisplayFilesAndShutsDown)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"billdispenser"}})
+    {
+        LaneTree tree;
+        tree.SetFamily("vantrel");
+        tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B5.10 A1B2\n");
+        tree.SetScript(AnsweringLane());
+        const ProgramRun run = tree.Run(arguments);
+
+        EXPECT_EQ(0, run.nStatus) << run.strOutput;
+        ASSERT_FALSE(run.calls.empty());
+        EXPECT_EQ("ShutdownFramework", run.calls.back());
+        const std::vector<std::string> start(run.calls.begin(), run.calls.begin() + 4);
+        EXPECT_EQ((std::vector<std::string>{"SetCashThreadMessageEventListener", "InitializeFramework|..\\Config\\Hostrin",
+                                            "SendCashMachineCommands|DisableCoinAcceptor|DisableCoinDispenser",
+                                            "SendCashMachineCommands|DisableNoteAcceptor|DisableNoteDispenser"}),
+                  start);
+        EXPECT_TRUE(Has(run.calls, "SendCashMachineCommands|RequestNoteAcceptorVersion|RequestNoteDispenserVersion"));
+
+        EXPECT_EQ("Money Controls", Key(tree, "CoinHandler_Manufacturer"));
+        EXPECT_EQ("CH4 IsRecycler:true", Key(tree, "CoinHandler_Version"));
+        EXPECT_EQ("Coin Handler", Key(tree, "CoinHandler_Description"));
+        EXPECT_EQ("MEI", Key(tree, "BillAcceptor_Manufacturer"));
+        EXPECT_EQ("NA 2.0", Key(tree, "BillAcceptor_Version"));
+        EXPECT_EQ("Bill Acceptor", Key(tree, "BillAcceptor_Description"));
+        EXPECT_EQ("Brannock", Key(tree, "BillDispenser_Manufacturer"));
+        EXPECT_EQ("ND3", Key(tree, "BillDispenser_Version"));
+        EXPECT_EQ("Bill Dispenser", Key(tree, "BillDispenser_Description"));
+        EXPECT_EQ("MISSING", Key(tree, "CoinAcceptor_Version"));
+        EXPECT_EQ("", Key(tree, "BillHandler_Manufacturer"));
+
+        EXPECT_EQ("cassette", Property(tree, "noteHardwareType"));
+        EXPECT_EQ("brannock", Property(tree, "noteHardwareModel"));
+        EXPECT_EQ("recycler", Property(tree, "coinHardwareType"));
+        EXPECT_EQ("mc", Property(tree, "coinHardwareModel"));
+        const std::string strDocument = LaneTree::Read(tree.SecModInfoFile());
+        EXPECT_NE(std::string::npos, strDocument.find("\t<Description>Harlund Vantrel Scanning Unit Controller</Description>\n"));
+        EXPECT_NE(std::string::npos, strDocument.find("\t<Version>B5.10 A1B2</Version>\n"));
+
+        EXPECT_NE(std::string::npos, run.strOutput.find(">>> NoteAcceptor (Version/Model=SC~VersionInfo=NA 2.0~)\n"));
+        EXPECT_NE(std::string::npos, run.strOutput.find("NoteAcceptor:NA 2.0\n"));
+        EXPECT_NE(std::string::npos, run.strOutput.find("\nQuery framework for following cash devices: both\n"));
+    }
+}
+
+TEST(OstrandProgramTest, LanesBelowTheScanningControllerStartNothingAndKeepTheBillHandlerKeys)
+{
+    const struct
+    {
+        const char* szVersion;
+        bool bRecycler;
+    } cases[] = {{"0", true}, {"B4.99", false}};
+    for (const auto& c : cases)
+    {
+        LaneTree tree;
+        tree.SetFamily("vantrel");
+        tree.Write("Version/HardwareVersions.Ini", std::string("[HardwareVersions]\nSecurityModule_Version=") + c.szVersion +
+                                                       "\nBillHandler_Manufacturer=OLD\n");
+        if (c.bRecycler)
+            tree.Write("DeviceList/carvell", "");
+        const ProgramRun run = tree.Run({});
+
+        EXPECT_EQ(0, run.nStatus);
+        EXPECT_EQ(std::vector<std::string>{"ShutdownFramework"}, run.calls) << c.szVersion;
+        EXPECT_NE(std::string::npos, run.strOutput.find("\nno direct connected cash devices or not vantrel \n"));
+        EXPECT_EQ(c.bRecycler ? "MEI" : "", Key(tree, "BillHandler_Manufacturer"));
+        EXPECT_EQ(c.bRecycler ? "C:\\\\LaneSystem\\\\Bin\\\\Flash-carvell\\\\BnrVersion.Log" : "",
+                  Key(tree, "BillHandler_Version_File"));
+        EXPECT_EQ(c.bRecycler ? "Bill Recycler" : "", Key(tree, "BillHandler_Description"));
+    }
+}
+
+TEST(OstrandProgramTest, OnlyTheExactLowerCaseFamilyNameWithBothSwitchesIsSupported)
+{
+    const char* const configs[] = {
+        "[SystemConfig]\nLaneHardwareFamily=Vantrel\n[CashHardwareSupport]\nEnableCashHardwareSupport=true\n"
+        "EnableDirectConnectedCashDevices=true\n",
+        "[SystemConfig]\nLaneHardwareFamily=vantrel\n[CashHardwareSupport]\nEnableCashHardwareSupport=true\n"
+        "EnableDirectConnectedCashDevices=True\n",
+        "",
+    };
+    for (const char* szConfig : configs)
+    {
+        LaneTree tree;
+        tree.Write("Config/SystemConfig.ini", szConfig);
+        tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B5.00\n");
+        const ProgramRun run = tree.Run({});
+        EXPECT_EQ(std::vector<std::string>{"ShutdownFramework"}, run.calls) << szConfig;
+    }
+}
+
+TEST(OstrandProgramTest, WithTheNoteRecyclerOnlyCoinDevicesAreAskedAndAnEmptyVersionKeepsTheOldKeys)
+{
+    LaneTree tree;
+    tree.SetFamily("vantrel");
+    tree.Write("DeviceList/carvell/BnrVersion.Log", "");
+    tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B5.20\n"
+                                               "BillAcceptor_Manufacture=MEI\nCoinHandler_Manufacturer=Money Controls\n"
+                                               "CoinHandler_Version=CH-OLD\nCoinHandler_Description=Coin Handler\n");
+    std::vector<std::string> script = AnsweringLane();
+    script.erase(std::remove_if(script.begin(), script.end(),
+                                [](const std::string& strRule) { return strRule.find("CoinHandler|") != std::string::npos; }),
+                 script.end());
+    script.push_back("SendCashMachineCommands|RequestCoinAcceptorVersion|0|1|CoinHandler|Version|VersionInfo=~");
+    tree.SetScript(script);
+    const ProgramRun run = tree.Run({});
+
+    EXPECT_EQ(0, run.nStatus);
+    EXPECT_TRUE(Has(run.calls, "SendCashMachineCommands|DisableCoinAcceptor|DisableCoinDispenser"));
+    EXPECT_TRUE(Has(run.calls, "SendCashMachineCommands|RequestCoinAcceptorVersion|RequestCoinDispenserVersion"));
+    EXPECT_FALSE(HasCallStartingWith(run.calls, "SendCashMachineCommands|DisableNote"));
+    EXPECT_FALSE(HasCallStartingWith(run.calls, "SendCashMachineCommands|RequestNote"));
+    EXPECT_NE(std::string::npos, run.strOutput.find("\nQuery framework for following cash devices: coin\n"));
+    EXPECT_NE(std::string::npos, run.strOutput.find("CoinHandler:\n"));
+
+    EXPECT_EQ("MEI", Key(tree, "BillHandler_Manufacturer"));
+    EXPECT_EQ("Bill Recycler", Key(tree, "BillHandler_Description"));
+    EXPECT_EQ("CH-OLD", Key(tree, "CoinHandler_Version"));
+    // Both programs' spellings of the manufacturer key stand side by side.
+    EXPECT_EQ("MEI", Key(tree, "BillAcceptor_Manufacture"));
+    EXPECT_EQ("recycler", Property(tree, "noteHardwareType"));
+    EXPECT_EQ("mei", Property(tree, "noteHardwareModel"));
+    // The old coin handler version has no recycler mark.
+    EXPECT_EQ("hopper", Property(tree, "coinHardwareType"));
+}
+
+TEST(OstrandProgramTest, SilentDevicesEndEachWaitAfterSixtyOnePolls)
+{
+    LaneTree tree;
+    tree.SetFamily("vantrel");
+    tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B5.00\n"
+                                               "CoinHandler_Version=CH-OLD\n");
+    const ProgramRun run = tree.Run({});
+
+    EXPECT_EQ(0, run.nStatus);
+    EXPECT_EQ(2 * 61, CountLinesStartingWith(run.strOutput, "bill acceptor="));
+    const std::string strVersions = run.strOutput.substr(run.strOutput.find("\nWaiting for version info\n"));
+    EXPECT_EQ(61, CountLinesStartingWith(strVersions, "bill acceptor="));
+    EXPECT_TRUE(Has(run.calls, "SendCashMachineCommands|RequestNoteAcceptorVersion|RequestNoteDispenserVersion"));
+    EXPECT_EQ("CH-OLD", Key(tree, "CoinHandler_Version"));
+    EXPECT_EQ("MISSING", Key(tree, "BillAcceptor_Version"));
+    EXPECT_EQ("ShutdownFramework", run.calls.back());
+}
+
+TEST(OstrandProgramTest, AFlashRunOnAnUnsupportedLaneStillRunsItsActionAndShutsDown)
+{
+    LaneTree tree;
+    tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B4.10\n");
+    const ProgramRun run = tree.Run({"BillDispenser", "ignored"});
+    EXPECT_EQ(100, run.nStatus);
+    EXPECT_NE(std::string::npos, run.strOutput.find("BillDispenser is not available in this build\n"));
+    EXPECT_EQ(std::vector<std::string>{"ShutdownFramework"}, run.calls);
+    EXPECT_EQ("", LaneTree::Read(tree.SecModInfoFile()));
+}
