@@ -121,6 +121,22 @@ TEST_F(StatusDetailTypesTest, AnEntryRoundTripsThroughBothDumpsWriteBackAndClone
               "<ParmList><Parm>a</Parm><Parm>b</Parm></ParmList></StatusDetail>",
               Text(pQueried.get()));
 
+    // Written back into its own document, every value in its place, and read again.
+    pDetail->SetSeverity("Warning");
+    pDetail->SetStatus("E2");
+    pDetail->ClearStatusMessage();
+    pDetail->AddNewStatusMessage("n");
+    pDetail->GetParmList()->ClearParm();
+    pDetail->GetParmList()->AddNewParm("c");
+    pDetail->GetParmList()->AddNewParm("d");
+    ASSERT_TRUE(pDetail->UpdateContainedData()) << Str(pDetail->GetLastError());
+    EXPECT_EQ("<StatusDetail><Severity>Warning</Severity><Status>E2</Status><StatusMessage>n</StatusMessage>"
+              "<ParmList><Parm>c</Parm><Parm>d</Parm></ParmList></StatusDetail>",
+              Text(pDetail->GetContainedDataPtr()));
+    StatusDetailType reread(false);
+    ASSERT_TRUE(reread.LoadFromDataPacket(nullptr, pDetail->GetContainedDataPtr(), false));
+    EXPECT_EQ("Severity=Warning|Status=E2|n [c,d]", Describe(reread));
+
     // Built from scratch as a cash device builds it, then copied through its XML form.
     StatusDetailType built(true);
     built.SetSeverity("Warning");
@@ -199,6 +215,19 @@ TEST_F(StatusDetailTypesTest, AMergeAppendsMessagesAndParametersBehindThoseHeld)
         pFeature.reset();
         EXPECT_EQ(row.szMerged, Describe(*pDetail));
     }
+
+    // An entry a list merges in keeps no pointer into the freed source, down to its parameters.
+    std::unique_ptr<DeviceStatusListType> pList = Read<DeviceStatusListType>("<DeviceStatusList/>");
+    Document pDetails = FromText(std::string("<DeviceStatusList>") + kFullDetail + "</DeviceStatusList>");
+    ASSERT_TRUE(pList->MergeFromDataPacket(nullptr, "Lane", pDetails.get(), false));
+    pDetails.reset();
+    StatusDetailType& merged = *pList->GetStatusDetail(0);
+    EXPECT_EQ(nullptr, merged.GetContainedDataPtr());
+    EXPECT_EQ(nullptr, merged.GetParmList()->GetContainedDataPtr());
+    EXPECT_TRUE(pList->UpdateContainedData());
+    std::unique_ptr<TypedDataContainer> pCopy(merged.Clone());
+    ASSERT_NE(nullptr, pCopy);
+    EXPECT_EQ("Severity=Severe|Status=E1|m [a,b]", Describe(static_cast<StatusDetailType&>(*pCopy)));
 
     std::unique_ptr<StatusDetailType> pDetail = Read<StatusDetailType>(kFullDetail);
     Document pNotLoaded(Factory().GetNewXMLDataWrapper());
