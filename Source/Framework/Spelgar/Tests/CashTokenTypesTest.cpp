@@ -1,8 +1,8 @@
 // The token maps of the cash devices configuration: loaded with a feature as the devices
-// read them (the map of a medium and currency, a token by the id the device forms),
-// duplicates, the two boolean rules, write-back, dumps and copies, and the keyed lists'
-// ownership.
-#include "ConfigTypesTestFixture.h"
+// read them (the map of a medium and currency, a token by the id the device forms), the
+// values and attributes as read, write-back, dumps, merges and copies, and the keyed lists'
+// ownership. Duplicates and the boolean rules are tested with the cassettes'.
+#include "CashDevicesTestFixture.h"
 
 #include <sstream>
 
@@ -59,14 +59,8 @@ const char* const kTwoMaps =
     "<Token id=\"0x02\"><Value>10</Value></Token></TokenMap>"
     "<TokenMap id=\"N\" Currency=\"EUR\" Type=\"Note\"><Token id=\"0x01\"><Value>500</Value></Token></TokenMap>";
 
-class CashTokenTypesTest : public ConfigTypesTest
+class CashTokenTypesTest : public CashDevicesTest
 {
-protected:
-    // The value the object's own document holds at the query, from its root.
-    static std::string Held(TypedDataContainer& object, const char* szQuery)
-    {
-        return std::string(object.GetContainedDataPtr()->GetSingleValue(szQuery, TRUE));
-    }
 };
 
 } // namespace
@@ -136,93 +130,12 @@ TEST_F(CashTokenTypesTest, TheTokenMapsLoadReadOnlyByNameAndAnswerTheDevicesLook
     EXPECT_EQ(2, pDefinition->GetTokenMapLength());
 
     // Read-only from the root down: no write-back, no copy, and no document kept.
-    for (TypedDataContainer* pObject :
-         std::initializer_list<TypedDataContainer*>{pDefinition, &coins, coins.GetToken(0)})
-    {
-        SCOPED_TRACE(Str(pObject->GetBaseType()));
-        EXPECT_EQ(nullptr, pObject->GetContainedDataPtr());
-        EXPECT_FALSE(pObject->UpdateContainedData());
-        EXPECT_EQ("Update not supported for read only objects", Str(pObject->GetLastError()));
-        EXPECT_EQ(nullptr, pObject->Clone());
-        EXPECT_EQ(-1, pObject->GetLastErrorNum());
-        EXPECT_EQ("Clone not supported for read only objects", Str(pObject->GetLastError()));
-    }
+    ExpectReadOnly({pDefinition, &coins, coins.GetToken(0)});
     EXPECT_EQ("", IssueLog());
 }
 
-TEST_F(CashTokenTypesTest, ARepeatedIdKeepsTheFirstEntryAndLogsOneIssue)
+TEST_F(CashTokenTypesTest, ValuesAndAttributesReadAsTheElementsGiveThem)
 {
-    struct Row
-    {
-        const char* szMaps;
-        // The list that refuses the second entry, by the map's id ("" for the definition).
-        const char* szList;
-        const char* szError;
-        const char* szKept;
-    };
-    const Row rows[] = {
-        {"<TokenMap id=\"M\" Type=\"Coin\"/><TokenMap id=\"N\"/><TokenMap id=\"M\" Type=\"Note\"/>", "",
-         "Duplicate Index for TokenMap, Index = M", "Coin"},
-        {"<TokenMap id=\"M\"><Token id=\"0x05\"><Value>5</Value></Token><Token id=\"0x06\"/>"
-         "<Token id=\"0x05\"><Value>50</Value></Token></TokenMap>",
-         "M", "Duplicate Index for Token, Index = 0x05", "5"},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.szMaps);
-        std::unique_ptr<CashDevicesType> pRoot =
-            LoadByName<CashDevicesType>("CashDevices", {"<CashDevices>" + Tokens(row.szMaps) + "</CashDevices>"});
-        TokenDefinitionType* pDefinition = pRoot->GetTokenDefinition();
-        ASSERT_NE(nullptr, pDefinition);
-        TokenMapType* pMap = pDefinition->GetTokenMap(zelkString("M"));
-        ASSERT_NE(nullptr, pMap);
-        TypedDataContainer& list = *row.szList == '\0' ? static_cast<TypedDataContainer&>(*pDefinition) : *pMap;
-        EXPECT_EQ(-2, list.GetLastErrorNum());
-        EXPECT_EQ(row.szError, Str(list.GetLastError()));
-        EXPECT_EQ(1u, Count(IssueLog(), std::string("Msg=") + row.szError + "\n")) << IssueLog();
-        EXPECT_EQ(1u, Count(IssueLog(), "\n")) << IssueLog();
-        EXPECT_EQ(2, *row.szList == '\0' ? pDefinition->GetTokenMapLength() : pMap->GetTokenLength());
-        if (*row.szList == '\0')
-            EXPECT_EQ(row.szKept, Str(pMap->GetType()));
-        else
-            EXPECT_EQ(row.szKept, std::to_string(pMap->GetToken(zelkString("0x05"))->GetValue()));
-        std::filesystem::remove(m_root / "Capture" / "FeatureLoadIssueList.log");
-    }
-}
-
-TEST_F(CashTokenTypesTest, ValuesReadByTheLoadRuleWhenLoadedAndByTheWrapperRuleWhenMerged)
-{
-    struct Row
-    {
-        const char* szText;
-        bool bLoaded;
-        bool bMerged;
-    };
-    const Row rows[] = {
-        {"2", false, true}, {"1", true, true}, {"yes", true, true}, {" True", true, true},
-        {"0", false, false}, {"no", false, false}, {"", false, false},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(std::string("\"") + row.szText + "\"");
-        const std::string strToken = std::string("<Token id=\"0x05\"><Enabled>") + row.szText + "</Enabled></Token>";
-        EXPECT_EQ(row.bLoaded, Read<TokenEntryType>(strToken, true)->GetEnabled());
-        const std::string strMap = std::string("<TokenMap id=\"M\" ExpandedData=\"") + row.szText + "\"/>";
-        EXPECT_EQ(row.bLoaded, Read<TokenMapType>(strMap, true)->GetExpandedData());
-
-        std::unique_ptr<TokenEntryType> pToken = Read<TokenEntryType>("<Token id=\"0x05\"><Value>25</Value></Token>");
-        Document pFeature = FromText(strToken);
-        ASSERT_TRUE(pToken->MergeFromDataPacket(nullptr, "Lane", pFeature.get(), false));
-        EXPECT_EQ(row.bMerged, pToken->GetEnabled());
-        EXPECT_EQ(25, pToken->GetValue());
-
-        std::unique_ptr<TokenMapType> pMap = Read<TokenMapType>("<TokenMap id=\"M\" Currency=\"USD\"/>");
-        Document pMapFeature = FromText(strMap);
-        ASSERT_TRUE(pMap->MergeFromDataPacket(nullptr, "Lane", pMapFeature.get(), false));
-        EXPECT_EQ(row.bMerged, pMap->GetExpandedData());
-        EXPECT_EQ("USD", Str(pMap->GetCurrency()));
-    }
-
     // Missing values read as their defaults; other elements and attributes are ignored.
     std::unique_ptr<TokenEntryType> pBare = Read<TokenEntryType>("<Token Other=\"x\"><Extra>1</Extra></Token>", true);
     EXPECT_EQ("Enabled=false|Value=0|Display=|EnableCommand=|id=", Properties(*pBare));
