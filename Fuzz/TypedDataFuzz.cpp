@@ -1,7 +1,8 @@
 // Feeds a base document and a feature document (the input split at its first NUL byte) to
-// the generated configuration classes: each loads the base, merges the feature over it,
-// dumps the merged result and copies itself. Configuration and feature documents come
-// from installers and the store's feature packages.
+// the generated configuration and device document classes: each loads the base, merges
+// the feature over it, writes the result back into its document, dumps it both ways and
+// copies itself. Configuration and feature documents come from installers and the store's
+// feature packages.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,11 @@
 #include "ConfigTypes.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "FuzzInput.h"
+#include "ParmListType.h"
+#include "StatusDetailType.h"
+#include "TokenDefinitionType.h"
+#include "TokenEntryType.h"
+#include "TokenMapType.h"
 #include "TypedDataContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -29,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         [] { return new FactoryConfigType(false); },
         [] { return new DeviceConfigType(false); },
         [] { return new ConfigDefRootType(false); },
+        [] { return new StatusDetailType(false); },
+        [] { return new ParmListType(false); },
+        [] { return new TokenDefinitionType(false); },
+        [] { return new TokenMapType(false); },
+        [] { return new TokenEntryType(false); },
     };
     for (const auto& create : creators)
     {
@@ -37,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             continue;
         if (pFeature && pFeature->Loaded())
             pRoot->MergeFromDataPacket(nullptr, "", pFeature.get(), false);
+        pRoot->UpdateContainedData();
+        std::unique_ptr<XMLDataWrapper> pBuilt(pRoot->BuildAndReturnDataContent());
         std::unique_ptr<FullFunctionXMLDataWrapper> pOutput(
             pFactory->GetNewFullFunctionXMLDataWrapper("<Merged></Merged>", false));
         if (pOutput && pOutput->Loaded())

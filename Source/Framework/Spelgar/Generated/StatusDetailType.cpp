@@ -7,6 +7,7 @@
 
 #include "DataClassSupport.h"
 #include "FullFunctionXMLDataWrapper.h"
+#include "ParmListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
@@ -14,13 +15,14 @@
 // StatusDetailType
 
 StatusDetailType::StatusDetailType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ParmList(nullptr)
 {
     SetContainerName("StatusDetail");
 }
 
 StatusDetailType::~StatusDetailType()
 {
+    delete m_ParmList;
 }
 
 zelkString StatusDetailType::GetElementPredicate()
@@ -32,6 +34,7 @@ void StatusDetailType::ReleaseDocumentReference(XMLDataWrapper* pData)
 {
     if (m_bChildContainer && m_ContainedData == pData)
         m_ContainedData = nullptr;
+    ReleaseEntryReferences(pData);
 }
 
 zelkString StatusDetailType::GetBaseType()
@@ -45,7 +48,7 @@ void StatusDetailType::GetProperties(ParameterList& pList)
     pList.Add(m_Status.c_str(), ParameterList::dcString, "Status", false);
 }
 
-bool StatusDetailType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /*sFeatureID*/)
+bool StatusDetailType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
@@ -76,6 +79,25 @@ bool StatusDetailType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /
                 }
                 pMergeData->ReleaseNodeList(sListId.c_str());
             }
+            if (pMergeData->NodeExists("ParmList", 0))
+            {
+                pMergeData->SelectNode("ParmList", 0);
+                if (m_ParmList != nullptr && m_ParmList->Valid())
+                {
+                    m_ParmList->SetContainerName("ParmList");
+                    m_ParmList->MergeFromDataPacket(m_pLookupRef, sFeatureID.c_str(), pMergeData, true);
+                }
+                else
+                {
+                    if (m_ParmList == nullptr)
+                        m_ParmList = new ParmListType(false);
+                    m_ParmList->SetContainerName("ParmList");
+                    m_ParmList->SetFeatureID(GetFeatureID());
+                    xalanc::XalanNode* pItem = pMergeData->GetActiveQueryNode("", 0);
+                    m_ParmList->SetContainedDataPtr(pMergeData, pItem, m_bReadOnly, true);
+                }
+                element.Reactivate();
+            }
         }
         element.RestoreStoredQuery();
     }
@@ -84,6 +106,8 @@ bool StatusDetailType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
+    // pMergeData is freed after the merge: entries read from it keep their members only.
+    ReleaseEntryReferences(pMergeData);
     return bResult;
 }
 
@@ -133,6 +157,8 @@ bool StatusDetailType::DumpMergeContents(const zelkString& sParentQuery, FullFun
         bResult &= DataClassSupport::AppendText(pOutput, pElement, "Status", m_Status);
         for (const zelkString& sValue : m_StatusMessageList)
             bResult &= DataClassSupport::AppendText(pOutput, pElement, "StatusMessage", sValue);
+        if (m_ParmList != nullptr)
+            bResult = m_ParmList->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;
     }
     catch (...)
     {
@@ -160,6 +186,12 @@ bool StatusDetailType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
         bResult &= CreateTextNode(pElement, element.Document(), "Status", m_Status);
         for (const zelkString& sValue : m_StatusMessageList)
             bResult &= CreateTextNode(pElement, element.Document(), "StatusMessage", sValue);
+        if (m_ParmList != nullptr)
+        {
+            xercesc::DOMNode* pChildNode = nullptr;
+            if (!m_ParmList->DumpMergeContentsII(pElement, pOutput, pChildNode, bIncludeMergeAttributes))
+                bResult = false;
+        }
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -203,6 +235,9 @@ bool StatusDetailType::UpdateContainedData()
             m_ContainedData->ReleaseNodeList(sListId.c_str());
             element.Reactivate();
         }
+        if (m_ContainedData->SelectNode("ParmList", 0) && m_ParmList != nullptr)
+            m_ParmList->UpdateContainedData();
+        element.Reactivate();
     }
     catch (...)
     {
@@ -229,7 +264,18 @@ bool StatusDetailType::PopulateDataMembers(xalanc::XalanNode* pNode)
                 m_Status = m_ContainedData->GetStringValue(pChild);
             if (sName == "StatusMessage")
                 AddStatusMessage(m_ContainedData->GetStringValue(pChild));
+            if (sName == "ParmList")
+            {
+                if (m_ParmList == nullptr)
+                    m_ParmList = new ParmListType(false);
+                m_ParmList->SetContainerName("ParmList");
+                m_ParmList->SetFeatureID(GetFeatureID());
+                m_ParmList->SetContainedDataPtr(m_ContainedData, pChild, m_bReadOnly, true);
+            }
         }
+        // A read-only object drops its document once read; its entries must not keep it.
+        if (m_bReadOnly && !m_bChildContainer)
+            ReleaseEntryReferences(m_ContainedData);
         return true;
     }
     catch (...)
@@ -244,6 +290,8 @@ void StatusDetailType::ResetDataMembers()
     m_Severity = "";
     m_Status = "";
     ClearStatusMessage();
+    if (m_ParmList != nullptr)
+        m_ParmList->ResetDataMembers();
 }
 
 zelkString StatusDetailType::GetSeverity()
@@ -285,6 +333,18 @@ void StatusDetailType::AddNewStatusMessage(const char* szNew)
     m_StatusMessageList.push_back(zelkString(szNew));
 }
 
+ParmListType* StatusDetailType::GetParmList()
+{
+    return m_ParmList;
+}
+
+void StatusDetailType::SetParmList(ParmListType* szNew)
+{
+    if (m_ParmList != szNew)
+        delete m_ParmList;
+    m_ParmList = szNew;
+}
+
 bool StatusDetailType::AutoFillTypeInfo()
 {
     return true;
@@ -298,4 +358,10 @@ void StatusDetailType::AddStatusMessage(zelkString sNew)
 void StatusDetailType::ClearStatusMessage()
 {
     m_StatusMessageList.clear();
+}
+
+void StatusDetailType::ReleaseEntryReferences(XMLDataWrapper* pData)
+{
+    if (m_ParmList != nullptr)
+        m_ParmList->ReleaseDocumentReference(pData);
 }

@@ -10,9 +10,10 @@
 #include "ZelkString.h"
 
 class StatusDetailType;
+class ParmListType;
 
-// One error or warning: its severity ("Severe", "Warning"), its status key and its
-// message texts in order.
+// One error or warning: its severity ("Severe", "Warning"), its status key, its
+// message texts in order and, when it has one, the list of its parameters.
 class StatusDetailType : public TypedDataContainer
 {
 public:
@@ -55,6 +56,11 @@ public:
     virtual zelkString GetStatusMessage(int Index);
     virtual void AddNewStatusMessage(const char* szNew);
 
+    // The object keeps owning what GetParmList returns; SetParmList takes szNew (null allowed) and
+    // deletes the one it held (unless it is szNew).
+    virtual ParmListType* GetParmList();
+    virtual void SetParmList(ParmListType* szNew);
+
 protected:
     virtual bool AutoFillTypeInfo();
 
@@ -67,4 +73,8 @@ protected:
     zelkString m_Severity;
     zelkString m_Status;
     std::vector<zelkString> m_StatusMessageList;
+    ParmListType* m_ParmList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

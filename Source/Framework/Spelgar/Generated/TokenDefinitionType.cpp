@@ -9,6 +9,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "TokenMapType.h"
 #include "XMLDataWrapper.h"
 
 // TokenDefinitionType
@@ -21,6 +22,7 @@ TokenDefinitionType::TokenDefinitionType(bool bBuildFromScratch)
 
 TokenDefinitionType::~TokenDefinitionType()
 {
+    ClearTokenMap();
 }
 
 zelkString TokenDefinitionType::GetElementPredicate()
@@ -32,6 +34,7 @@ void TokenDefinitionType::ReleaseDocumentReference(XMLDataWrapper* pData)
 {
     if (m_bChildContainer && m_ContainedData == pData)
         m_ContainedData = nullptr;
+    ReleaseEntryReferences(pData);
 }
 
 zelkString TokenDefinitionType::GetBaseType()
@@ -44,7 +47,7 @@ void TokenDefinitionType::GetProperties(ParameterList&)
     // No single-valued text or boolean member.
 }
 
-bool TokenDefinitionType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /*sFeatureID*/)
+bool TokenDefinitionType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
@@ -58,6 +61,23 @@ bool TokenDefinitionType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStrin
         DataClassSupport::ElementLocation element(pMergeData, GetContainerName(), m_bChildContainer, m_bReadOnly);
         if (element.Found())
         {
+            {
+                const zelkString sListId = element.Query() + "/TokenMap";
+                if (pMergeData->LoadNodeList("TokenMap", sListId.c_str(), 0))
+                {
+                    for (int i = 0; i < pMergeData->GetNodeListlength(sListId.c_str()); ++i)
+                    {
+                        if (pMergeData->SetActiveNodeFromListItem(i, sListId.c_str()))
+                        {
+                            const zelkString sKey = pMergeData->GetDataStr("@id", 0);
+                            MergeElement(sFeatureID, m_MapTokenMapList, m_TokenMapList, pMergeData,
+                                         new TokenMapType(false), sKey, "id", "TokenMap");
+                        }
+                        element.Reactivate();
+                    }
+                }
+                pMergeData->ReleaseNodeList(sListId.c_str());
+            }
         }
         element.RestoreStoredQuery();
     }
@@ -66,6 +86,8 @@ bool TokenDefinitionType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStrin
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
+    // pMergeData is freed after the merge: entries read from it keep their members only.
+    ReleaseEntryReferences(pMergeData);
     return bResult;
 }
 
@@ -111,6 +133,12 @@ bool TokenDefinitionType::DumpMergeContents(const zelkString& sParentQuery, Full
             DataClassSupport::RetrieveDumpElement(pOutput, sQuery, !sAttributes.empty() || QueryPos > 0);
         if (pElement == nullptr)
             return true;
+        for (TypedDataContainer* pEntry : m_TokenMapList)
+        {
+            ZelkQuor::LinuxThreadTools::LinuxYieldThread();
+            if (pEntry != nullptr)
+                bResult = pEntry->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;
+        }
     }
     catch (...)
     {
@@ -133,6 +161,15 @@ bool TokenDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
         if (bIncludeMergeAttributes)
             GetPLMergeAttributes(pAttributes.get());
         element.SetAttributes(*pAttributes);
+        xercesc::DOMNode* pElement = element.Node();
+        for (TypedDataContainer* pEntry : m_TokenMapList)
+        {
+            ZelkQuor::LinuxThreadTools::LinuxYieldThread();
+            xercesc::DOMNode* pEntryNode = nullptr;
+            if (pEntry != nullptr &&
+                !pEntry->DumpMergeContentsII(pElement, pOutput, pEntryNode, bIncludeMergeAttributes))
+                bResult = false;
+        }
         pPassedCurrent = element.Finish();
     }
     catch (...)
@@ -158,6 +195,16 @@ bool TokenDefinitionType::UpdateContainedData()
         DataClassSupport::ElementLocation element(m_ContainedData, GetContainerName(), m_bChildContainer, false);
         if (!element.Found())
             return bResult;
+        for (TypedDataContainer* pEntry : m_TokenMapList)
+        {
+            if (pEntry == nullptr)
+                continue;
+            TokenMapType* pTyped = static_cast<TokenMapType*>(pEntry);
+            const zelkString sQuery = DataClassSupport::UpdateQuery("TokenMap", pTyped->GetElementPredicate());
+            if (m_ContainedData->SelectNode(sQuery.c_str(), 0))
+                pEntry->UpdateContainedData();
+            element.Reactivate();
+        }
     }
     catch (...)
     {
@@ -172,6 +219,18 @@ bool TokenDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     try
     {
+        for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
+             pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == xalanc::XalanNode::TEXT_NODE)
+                continue;
+            const zelkString sName = DataClassSupport::NodeName(pChild);
+            if (sName == "TokenMap")
+                AddTokenMap(m_ContainedData, pChild, m_ContainedData->GetAttribValue(pChild, "id"));
+        }
+        // A read-only object drops its document once read; its entries must not keep it.
+        if (m_bReadOnly && !m_bChildContainer)
+            ReleaseEntryReferences(m_ContainedData);
         return true;
     }
     catch (...)
@@ -183,9 +242,92 @@ bool TokenDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
 
 void TokenDefinitionType::ResetDataMembers()
 {
+    ClearTokenMap();
+}
+
+int TokenDefinitionType::GetTokenMapLength()
+{
+    return static_cast<int>(m_TokenMapList.size());
+}
+
+TokenMapType* TokenDefinitionType::GetTokenMap(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(m_TokenMapList.size()))
+        return nullptr;
+    return static_cast<TokenMapType*>(m_TokenMapList[static_cast<size_t>(Index)]);
+}
+
+TokenMapType* TokenDefinitionType::GetTokenMap(const zelkString& sName)
+{
+    TypedDataContainer* pEntry = nullptr;
+    m_MapTokenMapList.getValue(sName, pEntry);
+    return static_cast<TokenMapType*>(pEntry);
+}
+
+void TokenDefinitionType::AddNewTokenMap(TokenMapType* szNew, const zelkString& sName)
+{
+    m_MapTokenMapList.setValue(sName, szNew);
+    m_TokenMapList.push_back(szNew);
+}
+
+bool TokenDefinitionType::RemoveTokenMap(const zelkString& sName, const zelkString& sFeatureId)
+{
+    for (ContainerVector::iterator it = m_TokenMapList.begin(); it != m_TokenMapList.end(); ++it)
+    {
+        TokenMapType* pEntry = static_cast<TokenMapType*>(*it);
+        if (pEntry == nullptr || pEntry->Getid() != sName || pEntry->GetFeatureID() != sFeatureId)
+            continue;
+        // An entry taken in twice by AddNew stands twice in the list: it leaves both places.
+        DataClassSupport::EraseFromList(m_TokenMapList, pEntry);
+        DataClassSupport::EraseMappingsOf(m_MapTokenMapList, pEntry);
+        delete pEntry;
+        m_MapTokenMapList.remove(sName);
+        return true;
+    }
+    m_MapTokenMapList.remove(sName);
+    return false;
 }
 
 bool TokenDefinitionType::AutoFillTypeInfo()
 {
     return true;
+}
+
+bool TokenDefinitionType::AddTokenMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
+{
+    TokenMapType* pEntry = new TokenMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("TokenMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
+                                        : m_bBuildFromScratch;
+    if (!bRead)
+    {
+        delete pEntry;
+        return false;
+    }
+    TypedDataContainer* pHeld = nullptr;
+    if (m_MapTokenMapList.getValue(sName, pHeld))
+    {
+        delete pEntry;
+        SetLastError(-2, "Duplicate Index for TokenMap, Index = %s", sName.c_str());
+        LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
+        return false;
+    }
+    m_MapTokenMapList.setValue(sName, pEntry);
+    m_TokenMapList.push_back(pEntry);
+    return true;
+}
+
+void TokenDefinitionType::ClearTokenMap()
+{
+    DataClassSupport::DeleteEntries(m_MapTokenMapList, m_TokenMapList);
+}
+
+void TokenDefinitionType::ReleaseEntryReferences(XMLDataWrapper* pData)
+{
+    for (TypedDataContainer* pEntry : m_TokenMapList)
+    {
+        if (pEntry != nullptr)
+            static_cast<TokenMapType*>(pEntry)->ReleaseDocumentReference(pData);
+    }
 }

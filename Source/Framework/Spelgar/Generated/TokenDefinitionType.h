@@ -10,8 +10,10 @@
 #include "ZelkString.h"
 
 class TokenDefinitionType;
+class TokenMapType;
 
-// The token definitions of the cash devices; their token maps are not described yet.
+// The token maps of the cash devices in document order, each also found by its id. A
+// device takes the first map of its Type and Currency.
 class TokenDefinitionType : public TypedDataContainer
 {
 public:
@@ -43,9 +45,30 @@ public:
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
 
+    // Entries keyed by @id; the object owns them and every pointer it returns.
+    virtual int GetTokenMapLength();
+    virtual TokenMapType* GetTokenMap(int Index);
+    virtual TokenMapType* GetTokenMap(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewTokenMap(TokenMapType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveTokenMap(const zelkString& sName, const zelkString& sFeatureId);
+
 protected:
     virtual bool AutoFillTypeInfo();
 
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddTokenMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearTokenMap();
+
 protected:
     bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapTokenMapList;
+    ContainerVector m_TokenMapList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

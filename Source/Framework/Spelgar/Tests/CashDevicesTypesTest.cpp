@@ -1,7 +1,8 @@
 // The cash devices configuration: the document loaded by name with a feature, its cassette
-// maps and cassettes as the devices read them, duplicates, the feature merge of a map's
-// attributes, write-back, dumps and copies, and the keyed lists' ownership.
-#include "ConfigTypesTestFixture.h"
+// maps and cassettes as the devices read them, duplicates (of cassettes and of tokens), the
+// boolean rules, the feature merge of a map's attributes, write-back, dumps and copies, and
+// the keyed lists' ownership.
+#include "CashDevicesTestFixture.h"
 
 #include <sstream>
 
@@ -11,6 +12,8 @@
 #include "CassetteType.h"
 #include "TestText.h"
 #include "TokenDefinitionType.h"
+#include "TokenEntryType.h"
+#include "TokenMapType.h"
 
 namespace ConfigTypesTesting
 {
@@ -47,14 +50,8 @@ std::string Definition(const std::string& strMaps)
 const char* const kCassetteDefaults = "Enabled=false|Value=0|Display=|ShortThreshold=0|LongThreshold=0|BillThickness=0|"
                                       "CoinCassetteOnly=false|id=";
 
-class CashDevicesTypesTest : public ConfigTypesTest
+class CashDevicesTypesTest : public CashDevicesTest
 {
-protected:
-    // The value the object's own document holds at the query, from its root.
-    static std::string Held(TypedDataContainer& object, const char* szQuery)
-    {
-        return std::string(object.GetContainedDataPtr()->GetSingleValue(szQuery, TRUE));
-    }
 };
 
 } // namespace
@@ -100,61 +97,78 @@ TEST_F(CashDevicesTypesTest, TheConfigurationLoadsReadOnlyByNameWithItsFeatureIn
     EXPECT_EQ("TokenDefinitionType", Str(root.GetTokenDefinition()->GetBaseType()));
 
     // Read-only from the root down: no write-back, no copy, and no document kept.
-    for (TypedDataContainer* pObject : std::initializer_list<TypedDataContainer*>{&root, pNotes, pNotes->GetCassette(0)})
-    {
-        EXPECT_EQ(nullptr, pObject->GetContainedDataPtr());
-        EXPECT_FALSE(pObject->UpdateContainedData());
-        EXPECT_EQ("Update not supported for read only objects", Str(pObject->GetLastError()));
-        EXPECT_EQ(nullptr, pObject->Clone());
-        EXPECT_EQ(-1, pObject->GetLastErrorNum());
-        EXPECT_EQ("Clone not supported for read only objects", Str(pObject->GetLastError()));
-    }
+    ExpectReadOnly({&root, pNotes, pNotes->GetCassette(0)});
     EXPECT_EQ("", IssueLog());
 }
 
 TEST_F(CashDevicesTypesTest, ARepeatedIdKeepsTheFirstEntryAndLogsOneIssue)
 {
+    // The list that refuses the second entry (a map found by the id "M"), and its length
+    // with what it kept.
+    typedef TypedDataContainer* (*ListOf)(CashDevicesType&);
+    typedef std::string (*KeptIn)(CashDevicesType&);
+    const ListOf cassetteMaps = [](CashDevicesType& root) -> TypedDataContainer* { return root.GetCassetteDefinition(); };
+    const ListOf cassettes = [](CashDevicesType& root) -> TypedDataContainer* {
+        return root.GetCassetteDefinition()->GetCassetteMap(zelkString("M"));
+    };
+    const KeptIn keptCassetteMap = [](CashDevicesType& root) {
+        CassetteDefinitionType& definition = *root.GetCassetteDefinition();
+        return std::to_string(definition.GetCassetteMapLength()) + " " +
+               Str(definition.GetCassetteMap(zelkString("M"))->GetType());
+    };
+    const KeptIn keptCassette = [](CashDevicesType& root) {
+        CassetteMapType& map = *root.GetCassetteDefinition()->GetCassetteMap(zelkString("M"));
+        return std::to_string(map.GetCassetteLength()) + " " + std::to_string(map.GetCassette(0)->GetValue());
+    };
+    const ListOf tokenMaps = [](CashDevicesType& root) -> TypedDataContainer* { return root.GetTokenDefinition(); };
+    const ListOf tokens = [](CashDevicesType& root) -> TypedDataContainer* {
+        return root.GetTokenDefinition()->GetTokenMap(zelkString("M"));
+    };
+    const KeptIn keptTokenMap = [](CashDevicesType& root) {
+        TokenDefinitionType& definition = *root.GetTokenDefinition();
+        return std::to_string(definition.GetTokenMapLength()) + " " +
+               Str(definition.GetTokenMap(zelkString("M"))->GetType());
+    };
+    const KeptIn keptToken = [](CashDevicesType& root) {
+        TokenMapType& map = *root.GetTokenDefinition()->GetTokenMap(zelkString("M"));
+        return std::to_string(map.GetTokenLength()) + " " + std::to_string(map.GetToken(zelkString("0x05"))->GetValue());
+    };
     struct Row
     {
-        const char* szDocument;
-        // The list that refuses the second entry, by the map's id ("" for the definition).
-        const char* szList;
+        std::string strDocument;
+        ListOf pList;
         const char* szError;
+        KeptIn pKept;
         const char* szKept;
     };
     const Row rows[] = {
-        {"<CassetteMap id=\"M\" Type=\"Coin\"/><CassetteMap id=\"N\"/><CassetteMap id=\"M\" Type=\"Note\"/>", "",
-         "Duplicate Index for CassetteMap, Index = M", "Coin"},
-        {"<CassetteMap id=\"M\"><Cassette id=\"A\"><Value>1</Value></Cassette>"
-         "<Cassette id=\"A\"><Value>2</Value></Cassette></CassetteMap>",
-         "M", "Duplicate Index for Cassette, Index = A", "1"},
+        {Definition("<CassetteMap id=\"M\" Type=\"Coin\"/><CassetteMap id=\"N\"/><CassetteMap id=\"M\" Type=\"Note\"/>"),
+         cassetteMaps, "Duplicate Index for CassetteMap, Index = M", keptCassetteMap, "2 Coin"},
+        {Definition("<CassetteMap id=\"M\"><Cassette id=\"A\"><Value>1</Value></Cassette>"
+                    "<Cassette id=\"A\"><Value>2</Value></Cassette></CassetteMap>"),
+         cassettes, "Duplicate Index for Cassette, Index = A", keptCassette, "1 1"},
         // An entry without an id is held under the empty key; a second such is a duplicate.
-        {"<CassetteMap id=\"M\"><Cassette><Value>1</Value></Cassette><Cassette><Value>2</Value></Cassette>"
-         "</CassetteMap>",
-         "M", "Duplicate Index for Cassette, Index = ", "1"},
+        {Definition("<CassetteMap id=\"M\"><Cassette><Value>1</Value></Cassette><Cassette><Value>2</Value></Cassette>"
+                    "</CassetteMap>"),
+         cassettes, "Duplicate Index for Cassette, Index = ", keptCassette, "1 1"},
+        {"<CashDevices><TokenDefinition><TokenMap id=\"M\" Type=\"Coin\"/><TokenMap id=\"N\"/>"
+         "<TokenMap id=\"M\" Type=\"Note\"/></TokenDefinition></CashDevices>",
+         tokenMaps, "Duplicate Index for TokenMap, Index = M", keptTokenMap, "2 Coin"},
+        {"<CashDevices><TokenDefinition><TokenMap id=\"M\"><Token id=\"0x05\"><Value>5</Value></Token>"
+         "<Token id=\"0x06\"/><Token id=\"0x05\"><Value>50</Value></Token></TokenMap></TokenDefinition></CashDevices>",
+         tokens, "Duplicate Index for Token, Index = 0x05", keptToken, "2 5"},
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.szDocument);
-        std::unique_ptr<CashDevicesType> pRoot = LoadByName<CashDevicesType>("CashDevices", {Definition(row.szDocument)});
-        CassetteDefinitionType* pDefinition = pRoot->GetCassetteDefinition();
-        ASSERT_NE(nullptr, pDefinition);
-        CassetteMapType* pMap = pDefinition->GetCassetteMap(zelkString("M"));
-        ASSERT_NE(nullptr, pMap);
-        TypedDataContainer& list = *row.szList == '\0' ? static_cast<TypedDataContainer&>(*pDefinition) : *pMap;
-        EXPECT_EQ(-2, list.GetLastErrorNum());
-        EXPECT_EQ(row.szError, Str(list.GetLastError()));
+        SCOPED_TRACE(row.strDocument);
+        std::unique_ptr<CashDevicesType> pRoot = LoadByName<CashDevicesType>("CashDevices", {row.strDocument});
+        TypedDataContainer* pList = row.pList(*pRoot);
+        ASSERT_NE(nullptr, pList);
+        EXPECT_EQ(-2, pList->GetLastErrorNum());
+        EXPECT_EQ(row.szError, Str(pList->GetLastError()));
         EXPECT_EQ(1u, Count(IssueLog(), std::string("Msg=") + row.szError + "\n")) << IssueLog();
-        if (*row.szList == '\0')
-        {
-            EXPECT_EQ(2, pDefinition->GetCassetteMapLength());
-            EXPECT_EQ(row.szKept, Str(pMap->GetType()));
-        }
-        else
-        {
-            EXPECT_EQ(1, pMap->GetCassetteLength());
-            EXPECT_EQ(row.szKept, std::to_string(pMap->GetCassette(0)->GetValue()));
-        }
+        EXPECT_EQ(1u, Count(IssueLog(), "\n")) << IssueLog();
+        EXPECT_EQ(row.szKept, row.pKept(*pRoot));
         std::filesystem::remove(m_root / "Capture" / "FeatureLoadIssueList.log");
     }
 }
@@ -217,20 +231,19 @@ TEST_F(CashDevicesTypesTest, ABooleanReadsByTheLoadRuleWhenLoadedAndByTheWrapper
         bool bMerged;
     };
     const Row rows[] = {
-        {"2", false, true}, {"01", false, true}, {"yes", true, true}, {" true ", true, true},
+        {"2", false, true}, {"01", false, true}, {"1", true, true}, {"yes", true, true}, {" true ", true, true},
         {"0", false, false}, {"no", false, false}, {"", false, false},
     };
     for (const Row& row : rows)
     {
-        const std::string strCassette = std::string("<Cassette id=\"A\"><Enabled>") + row.szText + "</Enabled></Cassette>";
-        SCOPED_TRACE(strCassette);
-        EXPECT_EQ(row.bLoaded, Read<CassetteType>(strCassette, true)->GetEnabled());
-
-        std::unique_ptr<CassetteType> pMerged = Read<CassetteType>("<Cassette id=\"A\"><Value>5</Value></Cassette>");
-        Document pFeature = FromText(strCassette);
-        ASSERT_TRUE(pMerged->MergeFromDataPacket(nullptr, "Lane", pFeature.get(), false));
-        EXPECT_EQ(row.bMerged, pMerged->GetEnabled());
-        EXPECT_EQ(5, pMerged->GetValue());
+        ExpectBoolean("Enabled", "<Cassette id=\"A\"><Enabled>%s</Enabled></Cassette>",
+                      "<Cassette id=\"A\"><Value>5</Value></Cassette>", &CassetteType::GetEnabled, row.szText,
+                      row.bLoaded, row.bMerged);
+        ExpectBoolean("Enabled", "<Token id=\"0x05\"><Enabled>%s</Enabled></Token>",
+                      "<Token id=\"0x05\"><Value>25</Value></Token>", &TokenEntryType::GetEnabled, row.szText,
+                      row.bLoaded, row.bMerged);
+        ExpectBoolean("ExpandedData", "<TokenMap id=\"M\" ExpandedData=\"%s\"/>", "<TokenMap id=\"M\" Currency=\"USD\"/>",
+                      &TokenMapType::GetExpandedData, row.szText, row.bLoaded, row.bMerged);
     }
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace EnumerationTesting
@@ -308,6 +310,85 @@ TEST(SpelgarEnumsTest, LaneObjectsCopyAndAssignTheirNumber)
     EXPECT_TRUE(state == MiniLaneItemHandlerStateEnum::LEARN_SECURITY);
     state = static_cast<LPCTSTR>(nullptr);
     EXPECT_EQ(state.Value(), -1);
+}
+
+// Each name of a class's list with the number it converts to, in list order.
+template <typename Enum>
+std::vector<std::pair<std::string, int>> Listed()
+{
+    std::vector<zelkString> vecNames;
+    Enum::GetContainedValueList(vecNames);
+    std::vector<std::pair<std::string, int>> listed;
+    for (const zelkString& sName : vecNames)
+        listed.emplace_back(std::string(sName), Enum(sName.c_str()).Value());
+    return listed;
+}
+
+typedef std::vector<std::pair<std::string, int>> (*ListedFunction)();
+
+// The lists of the item-handler and cash accounting classes: a lane class lists its root's
+// names first, then its own, and every list ascends by number.
+TEST(SpelgarEnumsTest, TheItemHandlerAndAccountingListsHoldTheirRootsNamesThenTheirOwnInAscendingOrder)
+{
+    struct Row
+    {
+        const char* szClass;
+        ListedFunction pListed;
+        ListedFunction pRoot;
+        size_t nCount;
+        const char* szFirst;
+        const char* szLast;
+        int nLast;
+    };
+    const Row rows[] = {
+        {"MotionEventBaseEnum", &Listed<MotionEventBaseEnum>, nullptr, 11, "NO_EVENT", "VALID_WEIGHT", 512},
+        {"MiniLaneMotionEventEnum", &Listed<MiniLaneMotionEventEnum>, &Listed<MotionEventBaseEnum>, 15, "NO_EVENT",
+         "SCALE_STATUS_REQUEST", 8192},
+        {"FullLaneMotionEventEnum", &Listed<FullLaneMotionEventEnum>, &Listed<MotionEventBaseEnum>, 22, "NO_EVENT",
+         "SAFETY_SENSOR_CLOSED", 2097152},
+        {"ItemHandlerBaseStateEnum", &Listed<ItemHandlerBaseStateEnum>, nullptr, 12, "LANE_STARTUP", "PRE_SCAN", 12},
+        {"KioskLaneItemHandlerStateEnum", &Listed<KioskLaneItemHandlerStateEnum>, &Listed<ItemHandlerBaseStateEnum>,
+         14, "LANE_STARTUP", "ACTIVE_TRANS_NO_ITEM", 15},
+        {"MiniLaneItemHandlerStateEnum", &Listed<MiniLaneItemHandlerStateEnum>, &Listed<ItemHandlerBaseStateEnum>,
+         17, "LANE_STARTUP", "LEARN_SECURITY", 18},
+        {"FullLaneItemHandlerStateEnum", &Listed<FullLaneItemHandlerStateEnum>, &Listed<ItemHandlerBaseStateEnum>,
+         20, "LANE_STARTUP", "CONFUSED", 21},
+        {"CashAccountinglogEntryEnum", &Listed<CashAccountinglogEntryEnum>, nullptr, 21, "CASH_SEQ_TOKEN_OPEN_LANE",
+         "CASH_SEQ_TOKEN_DISPENSE_MAX_EXCEEDED", 21},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szClass);
+        const auto listed = row.pListed();
+        ASSERT_EQ(listed.size(), row.nCount);
+        EXPECT_EQ(listed.front().first, row.szFirst);
+        EXPECT_EQ(listed.back().first, row.szLast);
+        EXPECT_EQ(listed.back().second, row.nLast);
+        if (row.pRoot != nullptr)
+        {
+            const auto root = row.pRoot();
+            EXPECT_TRUE(std::equal(root.begin(), root.end(), listed.begin())) << "the root's names come first";
+        }
+        for (size_t i = 1; i < listed.size(); ++i)
+            EXPECT_LT(listed[i - 1].second, listed[i].second) << listed[i].first;
+        for (const auto& name : listed)
+        {
+            EXPECT_NE(name.second, 524288) << name.first;
+            EXPECT_NE(name.second, -1) << name.first << " names no value of its own class";
+        }
+    }
+
+    const auto fullLane = Listed<FullLaneMotionEventEnum>();
+    EXPECT_EQ(fullLane[11].first, "FRONT_ARCH_VALIDATE");
+    EXPECT_EQ(fullLane[21].second, 2097152);
+    EXPECT_EQ(fullLane[20], std::make_pair(std::string("SAFETY_SENSOR_OPEN"), 1048576));
+    for (ListedFunction pStates : {&Listed<KioskLaneItemHandlerStateEnum>, &Listed<MiniLaneItemHandlerStateEnum>})
+    {
+        const auto states = pStates();
+        EXPECT_EQ(states[12], std::make_pair(std::string("NO_ACTIVE_TRANSACTION"), 14));
+        EXPECT_EQ(states[13], std::make_pair(std::string("ACTIVE_TRANS_NO_ITEM"), 15));
+        EXPECT_EQ(states[11].second, 12) << "13 is no state";
+    }
 }
 
 TEST(SpelgarEnumsTest, ValueListIsAppendedBehindWhatTheCallerHolds)

@@ -1,0 +1,77 @@
+// Generated from Descriptions/CashDevicesTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class TokenEntryType;
+
+// One token: its value in hundredths of the currency unit, the text shown for it,
+// whether it is accepted and the device command that enables it.
+class TokenEntryType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit TokenEntryType(bool bBuildFromScratch);
+    ~TokenEntryType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual bool GetEnabled();
+    virtual void SetEnabled(bool bNew);
+
+    virtual LONG GetValue();
+    virtual void SetValue(LONG lNew);
+
+    virtual zelkString GetDisplay();
+    virtual void SetDisplay(const char* szNew);
+
+    virtual zelkString GetEnableCommand();
+    virtual void SetEnableCommand(const char* szNew);
+
+    virtual zelkString Getid();
+    virtual void Setid(const char* szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    bool m_Enabled;
+    LONG m_Value;
+    zelkString m_Display;
+    zelkString m_EnableCommand;
+    zelkString m_id;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+
+    zelkString m_sElementPredicate;
+};

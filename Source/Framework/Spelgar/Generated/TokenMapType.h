@@ -1,0 +1,94 @@
+// Generated from Descriptions/CashDevicesTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class TokenMapType;
+class TokenEntryType;
+
+// The tokens that the acceptors of one medium ("Coin", "Note") and currency report,
+// found by their id. The devices form the id from the reported code with "0x%02X", and
+// ids are compared exactly: "0x0a" is not found by "0x0A".
+class TokenMapType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit TokenMapType(bool bBuildFromScratch);
+    ~TokenMapType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries keyed by @id; the object owns them and every pointer it returns.
+    virtual int GetTokenLength();
+    virtual TokenEntryType* GetToken(int Index);
+    virtual TokenEntryType* GetToken(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewToken(TokenEntryType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveToken(const zelkString& sName, const zelkString& sFeatureId);
+
+    virtual zelkString Getid();
+    virtual void Setid(const char* szNew);
+
+    virtual zelkString GetCurrency();
+    virtual void SetCurrency(const char* szNew);
+
+    virtual zelkString GetType();
+    virtual void SetType(const char* szNew);
+
+    virtual bool GetExpandedData();
+    virtual void SetExpandedData(bool bNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddToken(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearToken();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapTokenList;
+    ContainerVector m_TokenList;
+    zelkString m_id;
+    zelkString m_Currency;
+    zelkString m_Type;
+    bool m_ExpandedData;
+
+private:
+    void RememberElementPredicate(xalanc::XalanNode* pElement);
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+
+    zelkString m_sElementPredicate;
+};
