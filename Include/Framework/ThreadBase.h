@@ -144,9 +144,15 @@ public:
 
     // ---- Callback listeners (pThreadID not owned) ----
 
+    // Registers pThreadID only while it is a listed (running) thread, with its validator
+    // generation; the pointer itself is never dereferenced, as the registrant may be gone.
     virtual void RegisterCallBackListener(zelkString sCallbackID, ThreadBase* pThreadID);
     virtual void UnRegisterCallBackListener(zelkString sCallbackID);
+    // The registered listener; it may have ended since: reach it only through the
+    // validator with the generation of GetCallBackListenerListing.
     virtual ThreadBase* GetRegisteredCallBackListener(zelkString sCallbackID);
+    // The registered listener with its generation at registration; false when none.
+    bool GetCallBackListenerListing(zelkString sCallbackID, ThreadBase*& pListener, std::uint64_t& nGeneration);
     virtual void FireCallBackEvent(zelkString sCallbackID);
 
     virtual bool DumpContainers(LPCTSTR szFormat);

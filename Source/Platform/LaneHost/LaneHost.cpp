@@ -4,7 +4,9 @@
 //
 // SIGINT and SIGTERM are blocked in every thread (the mask is set before any thread
 // exists, so all inherit it) and taken by a thread of its own, which asks the object
-// manager to shut down: Ctrl-C ends the framework in order.
+// manager to shut down: Ctrl-C ends the framework in order. A framework without its object
+// manager is not run, and a signal that cannot reach the manager stops the framework
+// directly, so a signal always ends the host.
 //
 // Usage: lanehost [--db-options] <configuration folder>
 #include <pthread.h>
@@ -31,17 +33,25 @@ namespace
 std::mutex g_stopLock;
 bool g_bStopping = false;
 
-void RequestShutdown(FrameworkLoader* pLoader)
+const char kObjectManager[] = "ObjectManager";
+
+// False when the request could not be posted.
+bool RequestShutdown(FrameworkLoader* pLoader)
 {
-    ThreadBase* pManager = pLoader->FindThreadInLoadTree("ObjectManager");
+    ThreadBase* pManager = pLoader->FindThreadInLoadTree(kObjectManager);
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    if (pManager == nullptr || pFactory == nullptr)
+    EventPacket* pRequest =
+        pFactory != nullptr
+            ? pFactory->GetNewSimpleEventPacket(EventPacket::REQUEST_SHUTDOWN_PACKET_ID, "lanehost", "TERMINATE")
+            : nullptr;
+    if (pManager == nullptr || pRequest == nullptr)
     {
-        std::fprintf(stderr, "lanehost: no object manager to ask for a shut-down\n");
-        return;
+        delete pRequest;
+        std::fprintf(stderr, "lanehost: no object manager to ask for a shut-down; stopping the framework directly\n");
+        return false;
     }
-    pManager->PostMessage(
-        pFactory->GetNewSimpleEventPacket(EventPacket::REQUEST_SHUTDOWN_PACKET_ID, "lanehost", "TERMINATE"), false);
+    pManager->PostMessage(pRequest, false);
+    return true;
 }
 
 } // namespace
@@ -82,6 +92,18 @@ int main(int argc, char** argv)
         delete pLoader;
         return 1;
     }
+    // Without the object manager nothing could ask the framework to end in order.
+    if (pLoader->FindThreadInLoadTree(kObjectManager) == nullptr)
+    {
+        std::fprintf(stderr,
+                     "lanehost: the framework has no root thread \"%s\" (the object manager that shuts it "
+                     "down); check the root list \"FrameworkLoader\" of \"LoadConfig\"\n",
+                     kObjectManager);
+        pLoader->StopFramework(&std::cout);
+        FrameworkLoader::SetFrameworkLoader(nullptr);
+        delete pLoader;
+        return 1;
+    }
     std::cout << "lanehost: framework running; Ctrl-C or SIGTERM ends it." << std::endl;
 
     // The roots are started: the signal thread may look them up.
@@ -95,7 +117,8 @@ int main(int argc, char** argv)
             if (g_bStopping)
                 continue;
             std::cout << "lanehost: signal " << nSignal << ", shutting down." << std::endl;
-            RequestShutdown(pLoader);
+            if (!RequestShutdown(pLoader))
+                pLoader->ReleaseFrameworkShutdownWait();
         }
     }).detach();
 

@@ -138,6 +138,11 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
     if (fd < 0)
         return false;
     bool bWritten = WriteAll(fd, strContents.data(), strContents.length());
+    // Owner and group first, as a change of owner may clear the set-id bits. Only a
+    // privileged writer may give the file away; others keep at least the group they can.
+    if (bExists && (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+        ::fchown(fd, info.st_uid, info.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     if (bExists && ::fchmod(fd, info.st_mode & 07777) != 0)
         bWritten = false;
     bWritten = bWritten && ::fsync(fd) == 0;

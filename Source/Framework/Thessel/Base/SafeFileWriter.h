@@ -19,7 +19,9 @@ public:
     // Any thread may call; two writers of one file never share a temporary file.
     // A symbolic link is written through: its target is replaced, in the target's folder.
     // A file the writer could not open for writing is refused, as a direct write would be;
-    // the replaced file keeps its mode. The folder is synced after the rename, so the new
+    // the replaced file keeps its mode, and its owner and group where the writer may set
+    // them. A hard-linked file is replaced, not written through: its other names keep the
+    // old contents. The folder is synced after the rename, so the new
     // name survives a power cut, and temporary files of this file left by writers that no
     // longer run (killed mid-write) are removed.
     static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);

@@ -184,6 +184,10 @@ public:
     // it could not be started. Title, window flag, wait flag and time-out have no effect here.
     static bool StartConsoleProcess(zelkString strProcess, zelkString strTitle, bool bMinimized,
                                     bool bWaitForProcessTerminated, int nWaitTimeout);
+    // For a forked child just before exec: empties the signal mask and gives every signal
+    // its default action, so a helper never inherits the signals its parent blocks or
+    // ignores. Async-signal-safe.
+    static void ResetSignalsForExec();
     // Finds the device node of the first known description in the ';'-separated list.
     static bool GetVirtualPortForDevice(zelkString sDeviceDescList, zelkString& sPortName);
     // The folder that holds the USB device nodes, "/dev" unless a test points it elsewhere.

@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -416,13 +417,40 @@ bool SupportFunc::SetEnvironmentVariable(zelkString strName, zelkString strValue
     return ::setenv(strName.c_str(), strValue.c_str(), 1) == 0;
 }
 
+void SupportFunc::ResetSignalsForExec()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+        ::sigaction(nSignal, &action, nullptr); // SIGKILL and SIGSTOP refuse, as they may
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+}
+
 bool SupportFunc::StartConsoleProcess(zelkString strProcess, zelkString /*strTitle*/, bool /*bMinimized*/,
                                       bool /*bWaitForProcessTerminated*/, int /*nWaitTimeout*/)
 {
-    // The configured command line is the job: it goes to the shell as it stands.
-    const int nStatus = std::system(strProcess.c_str());
-    if (nStatus == -1)
+    // The configured command line is the job: it goes to the shell as it stands, as
+    // system() would give it, but with the signals of a fresh process.
+    const std::string strCommand(strProcess.c_str());
+    const pid_t pid = ::fork();
+    if (pid < 0)
         return false;
+    if (pid == 0)
+    {
+        ResetSignalsForExec();
+        ::execl("/bin/sh", "sh", "-c", strCommand.c_str(), static_cast<char*>(nullptr));
+        _exit(SHELL_CANNOT_EXECUTE);
+    }
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, 0) < 0)
+    {
+        if (errno != EINTR)
+            return false;
+    }
     if (WIFEXITED(nStatus) &&
         (WEXITSTATUS(nStatus) == SHELL_CANNOT_EXECUTE || WEXITSTATUS(nStatus) == SHELL_COMMAND_NOT_FOUND))
         return false;

@@ -8,8 +8,6 @@
 #include <xalanc/XSLT/XSLTInputSource.hpp>
 #include <xalanc/XSLT/XSLTResultTarget.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "MemoryTracker.h"
@@ -27,33 +25,31 @@ const char kNoTransformerStylesheet[] = "Cannot Preload Stylesheet: Transformer 
 const char kNoTransformerInput[] = "Cannot Preload Parsed Input Source: Transformer not loaded";
 const char kLoaderException[] = "Cannot Preload Parsed Input Source";
 
-// The XSLT engine's parsers cannot be guarded from inside: its sources are checked for a
-// document type declaration before they reach it. True when the source may be used.
-bool CheckFileProlog(const zelkString& strPath, zelkString& strError)
+// The engine reads what it is given as a stream of these checked bytes; strURL, when
+// given, is the base against which the document's own references resolve.
+class CheckedStream
 {
-    const zelkStringToWideChar path(strPath);
-    return zelkCheckXMLProlog(LocalFileInputSource(path.GetReadOnlyBuffer()), strError);
-}
+public:
+    CheckedStream(const std::string& strBytes, const zelkString& strURL)
+        : m_stream(strBytes), m_input(m_stream, XalanMemMgrs::getDefaultXercesMemMgr())
+    {
+        if (!strURL.empty())
+        {
+            const zelkStringToWideChar url(strURL);
+            m_input.setSystemId(url.GetReadOnlyBuffer());
+        }
+    }
+    const XSLTInputSource& Input() const { return m_input; }
 
-bool CheckTextProlog(const std::string& strText, zelkString& strError)
-{
-    return zelkCheckXMLProlog(MemBufInputSource(reinterpret_cast<const XMLByte*>(strText.data()), strText.size(),
-                                                "XML_DATA", false),
-                              strError);
-}
+private:
+    std::istringstream m_stream;
+    XSLTInputSource m_input;
+};
 
 void PrintFramed(const zelkString& strText)
 {
     std::printf("************* %s **************** \n", strText.c_str());
     std::fflush(stdout);
-}
-
-// An in-memory copy of szText whose length counts the terminating zero byte.
-std::string StreamCopy(const char* szText)
-{
-    std::string strCopy(szText != nullptr ? szText : "");
-    strCopy.push_back('\0');
-    return strCopy;
 }
 
 } // namespace
@@ -142,6 +138,8 @@ void DocMTransformInterface::LoadTransformObjects()
         }
         m_Transformer = nullptr;
         m_Transformer = new XalanTransformer(XalanMemMgrs::getDefaultXercesMemMgr());
+        // Every document a stylesheet brings in is read and checked as the others are.
+        m_Transformer->setEntityResolver(&m_SourceResolver);
     }
     catch (...)
     {
@@ -158,6 +156,7 @@ bool DocMTransformInterface::DropStyleSheet()
     if (m_StyleSheet != nullptr)
         m_Transformer->destroyStylesheet(m_StyleSheet);
     m_StyleSheet = nullptr;
+    m_strStyleSheetRefused.clear();
     return true;
 }
 
@@ -171,6 +170,7 @@ bool DocMTransformInterface::DropParsedSource()
     if (m_ParsedSource != nullptr)
         m_Transformer->destroyParsedSource(m_ParsedSource);
     m_ParsedSource = nullptr;
+    m_strSourceRefused.clear();
     return true;
 }
 
@@ -189,14 +189,14 @@ void DocMTransformInterface::LoadStyleSheet(const char* szStyleSheet)
         if (!DropStyleSheet())
             return;
 
-        const zelkString strPath = SupportFunc::GetPlatformPath(strStyleSheet.c_str());
+        const zelkString strURL = zelkCheckedSource::ToURL(SupportFunc::GetPlatformPath(strStyleSheet.c_str()));
         const XalanCompiledStylesheet* pCompiled = nullptr;
+        std::string strBytes;
         zelkString strRefused;
-        const int nResult = CheckFileProlog(strPath, strRefused)
-                                ? m_Transformer->compileStylesheet(
-                                      XSLTInputSource(strPath.c_str(), XalanMemMgrs::getDefaultXercesMemMgr()),
-                                      pCompiled)
-                                : -1;
+        int nResult = -1;
+        m_SourceResolver.SetBase(strURL);
+        if (zelkCheckedSource::Read(strURL, strBytes, strRefused))
+            nResult = m_Transformer->compileStylesheet(CheckedStream(strBytes, strURL).Input(), pCompiled);
         if (nResult != 0 || pCompiled == nullptr)
         {
             zelkString strError;
@@ -205,6 +205,7 @@ void DocMTransformInterface::LoadStyleSheet(const char* szStyleSheet)
                             static_cast<unsigned int>(reinterpret_cast<uintptr_t>(pCompiled)));
             PrintFramed(strError);
             SetLastError(strError.c_str());
+            m_strStyleSheetRefused = strError;
             if (pCompiled != nullptr)
                 m_Transformer->destroyStylesheet(pCompiled);
             return;
@@ -224,22 +225,23 @@ void DocMTransformInterface::SetStyleSheet(const char* stStyleSheet)
         if (!DropStyleSheet())
             return;
 
-        const std::string strText = StreamCopy(stStyleSheet);
+        const std::string strText(stStyleSheet != nullptr ? stStyleSheet : "");
         zelkString strRefused;
-        if (!CheckTextProlog(strText, strRefused))
+        if (!zelkCheckedSource::Check(strText, strRefused))
         {
             SetLastError(("Cannot load StyleSheet: " + strRefused).c_str());
+            m_strStyleSheetRefused = GetLastError();
             return;
         }
-        std::istringstream stream(strText);
         const XalanCompiledStylesheet* pCompiled = nullptr;
-        const int nResult = m_Transformer->compileStylesheet(
-            XSLTInputSource(stream, XalanMemMgrs::getDefaultXercesMemMgr()), pCompiled);
+        m_SourceResolver.SetBase("");
+        const int nResult = m_Transformer->compileStylesheet(CheckedStream(strText, "").Input(), pCompiled);
         if (nResult != 0)
         {
             zelkString strError;
             strError.Format("Cannot load StyleSheet: %s", m_Transformer->getLastError());
             SetLastError(strError.c_str());
+            m_strStyleSheetRefused = strError;
             if (pCompiled != nullptr)
                 m_Transformer->destroyStylesheet(pCompiled);
             return;
@@ -262,14 +264,13 @@ void DocMTransformInterface::LoadInputSource(const char* szInputSource)
         if (!DropParsedSource())
             return;
 
-        const zelkString strPath = SupportFunc::GetPlatformPath(strInputSource.c_str());
+        const zelkString strURL = zelkCheckedSource::ToURL(SupportFunc::GetPlatformPath(strInputSource.c_str()));
         const XalanParsedSource* pParsed = nullptr;
+        std::string strBytes;
         zelkString strRefused;
-        const int nResult =
-            CheckFileProlog(strPath, strRefused)
-                ? m_Transformer->parseSource(XSLTInputSource(strPath.c_str(), XalanMemMgrs::getDefaultXercesMemMgr()),
-                                             pParsed, false)
-                : -1;
+        int nResult = -1;
+        if (zelkCheckedSource::Read(strURL, strBytes, strRefused))
+            nResult = m_Transformer->parseSource(CheckedStream(strBytes, strURL).Input(), pParsed, false);
         if (nResult == 0 && pParsed != nullptr)
         {
             m_ParsedSource = pParsed;
@@ -280,6 +281,8 @@ void DocMTransformInterface::LoadInputSource(const char* szInputSource)
                         strRefused.empty() ? m_Transformer->getLastError() : strRefused.c_str(),
                         static_cast<unsigned int>(reinterpret_cast<uintptr_t>(pParsed)));
         PrintFramed(strError);
+        SetLastError(strError.c_str());
+        m_strSourceRefused = strError;
         if (pParsed != nullptr)
             m_Transformer->destroyParsedSource(pParsed);
     }
@@ -296,33 +299,22 @@ void DocMTransformInterface::SetInputSource(const char* stInputSource)
         if (!DropParsedSource())
             return;
 
-        const std::string strText = StreamCopy(stInputSource);
+        const std::string strText(stInputSource != nullptr ? stInputSource : "");
         zelkString strRefused;
-        if (!CheckTextProlog(strText, strRefused))
+        if (!zelkCheckedSource::Check(strText, strRefused))
         {
             SetLastError((zelkString(kLoaderException) + ": " + strRefused).c_str());
+            m_strSourceRefused = GetLastError();
             return;
         }
-        std::istringstream stream(strText);
         const XalanParsedSource* pParsed = nullptr;
-        // The text may come from outside: its external entities and DTD resolve to nothing.
-        // Template files and stylesheets keep the transformer's default resolution.
-        m_Transformer->setEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
-        int nResult = -1;
-        try
-        {
-            nResult = m_Transformer->parseSource(XSLTInputSource(stream, XalanMemMgrs::getDefaultXercesMemMgr()),
-                                                 pParsed, false);
-        }
-        catch (...)
-        {
-            m_Transformer->setEntityResolver(nullptr);
-            throw;
-        }
-        m_Transformer->setEntityResolver(nullptr);
+        const int nResult = m_Transformer->parseSource(CheckedStream(strText, "").Input(), pParsed, false);
         if (nResult != 0)
         {
-            SetLastError(kLoaderException);
+            zelkString strError;
+            strError.Format("%s: %s", kLoaderException, m_Transformer->getLastError());
+            SetLastError(strError.c_str());
+            m_strSourceRefused = strError;
             if (pParsed != nullptr)
                 m_Transformer->destroyParsedSource(pParsed);
             return;
@@ -373,14 +365,18 @@ bool DocMTransformInterface::TransforDOM(zelkDOMDocumentType& stReturn)
     try
     {
         ClearDOMDocument(stReturn);
+        // A refused source says why, not only that there is none.
         if (m_ParsedSource == nullptr)
         {
-            SetLastError("Cannot Transform Document: Source not provided!");
+            SetLastError(m_strSourceRefused.empty() ? "Cannot Transform Document: Source not provided!"
+                                                     : ("Cannot Transform Document: " + m_strSourceRefused).c_str());
             return false;
         }
         if (m_StyleSheet == nullptr)
         {
-            SetLastError("Cannot Transform Document: Stylesheet not provided!");
+            SetLastError(m_strStyleSheetRefused.empty()
+                             ? "Cannot Transform Document: Stylesheet not provided!"
+                             : ("Cannot Transform Document: " + m_strStyleSheetRefused).c_str());
             return false;
         }
         MemoryManager* pManager = m_MemoryManager;

@@ -13,6 +13,7 @@
 #include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
 
 #include "DocMInterface.h"
+#include "XMLParserGuard.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
 
@@ -74,7 +75,13 @@ private:
     // Owned.
     XALAN_CPP_NAMESPACE::XalanTransformer* m_Transformer;
     zelkString m_TemplateName;
+    // Why the last stylesheet or input was refused; empty when it loaded or none was given.
+    zelkString m_strStyleSheetRefused;
+    zelkString m_strSourceRefused;
     std::vector<XSLTParamDef> m_ParamList;
+    // The transformer's entity resolver: every document a stylesheet brings in is read
+    // and checked.
+    zelkCheckedSourceResolver m_SourceResolver;
     XALAN_CPP_NAMESPACE::XercesParserLiaison m_ParserLiaison;
     XALAN_CPP_NAMESPACE::XercesDOMSupport m_DOMSupport;
 };

@@ -1,6 +1,17 @@
 #include "XMLParserGuard.h"
 
+#include <memory>
+#include <utility>
+
+#include <xalanc/PlatformSupport/URISupport.hpp>
+#include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+#include <xalanc/XalanDOM/XalanDOMString.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/XMLURL.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -20,13 +31,8 @@ namespace
     throw SAXParseException(message.GetReadOnlyBuffer(), nullptr, nullptr, 0, 0);
 }
 
-// Thrown by the prolog check once the root element is reached: the prolog held no
-// declaration.
-struct RootReached
-{
-};
-
-class PrologHandler : public DefaultHandler
+// The whole-document check: the guard's limits, and every parse error thrown.
+class DocumentCheckHandler : public DefaultHandler
 {
 public:
     void setDocumentLocator(const Locator* const locator) override { m_pLocator = locator; }
@@ -36,12 +42,36 @@ public:
     }
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes&) override
     {
-        throw RootReached();
+        m_Guard.EnterElement(m_pLocator);
     }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { m_Guard.LeaveElement(); }
+    void error(const SAXParseException& e) override { throw e; }
+    void fatalError(const SAXParseException& e) override { throw e; }
 
 private:
     const Locator* m_pLocator = nullptr;
+    zelkParseGuard m_Guard;
 };
+
+// An in-memory source that owns its bytes (held in a base, so they exist before the
+// source that points at them).
+struct BytesHolder
+{
+    std::string m_bytes;
+};
+
+class OwnedBytesSource : private BytesHolder, public MemBufInputSource
+{
+public:
+    OwnedBytesSource(std::string&& strBytes, const XMLCh* const szSystemId)
+        : BytesHolder{std::move(strBytes)},
+          MemBufInputSource(reinterpret_cast<const XMLByte*>(m_bytes.data()), m_bytes.size(), szSystemId, false)
+    {
+    }
+};
+
+// Documents larger than this are not read into memory for the engine.
+const size_t kMaxSourceBytes = 256u * 1024u * 1024u;
 
 } // namespace
 
@@ -146,34 +176,137 @@ void zelkGuardedSourceTreeHandler::endElement(const XMLCh* const uri, const XMLC
     XalanSourceTreeContentHandler::endElement(uri, localname, qname);
 }
 
-// ---- prolog check ----
+// ---- whole-document check and the engine's sources ----
 
-bool zelkCheckXMLProlog(const InputSource& source, zelkString& strError)
+bool zelkCheckXMLDocument(const InputSource& source, zelkString& strError)
 {
-    PrologHandler handler;
+    DocumentCheckHandler handler;
     SAX2XMLReaderImpl reader;
     reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader.setContentHandler(&handler);
     reader.setLexicalHandler(&handler);
     reader.setErrorHandler(&handler);
     try
     {
         reader.parse(source);
-    }
-    catch (const RootReached&)
-    {
+        return true;
     }
     catch (const SAXParseException& e)
     {
-        if (zelkString(e.getMessage()) != zelkParseGuard::kDocTypeRefused)
-            return true;
-        strError.Format("%s (line %d:%d)", zelkParseGuard::kDocTypeRefused, static_cast<int>(e.getLineNumber()),
+        strError.Format("%s (line %d:%d)", zelkString(e.getMessage()).c_str(), static_cast<int>(e.getLineNumber()),
                         static_cast<int>(e.getColumnNumber()));
-        return false;
+    }
+    catch (const XMLException& e)
+    {
+        strError = zelkString(e.getMessage());
     }
     catch (...)
     {
+        strError = "The document could not be read";
+    }
+    return false;
+}
+
+zelkString zelkCheckedSource::ToURL(const zelkString& strPathOrURL)
+{
+    XALAN_CPP_NAMESPACE::MemoryManager& manager = XalanMemMgrs::getDefaultXercesMemMgr();
+    try
+    {
+        const XalanDOMString strIn(strPathOrURL.c_str(), manager);
+        XalanDOMString strURL(manager);
+        URISupport::getURLStringFromString(strIn, strURL);
+        return zelkString(strURL.c_str());
+    }
+    catch (...)
+    {
+        // The engine's resolution wants the file to exist; a missing one is named as it
+        // stands, and reading it says it cannot be opened.
+        return strPathOrURL;
+    }
+}
+
+bool zelkCheckedSource::Read(const zelkString& strURL, std::string& strBytes, zelkString& strError)
+{
+    strBytes.clear();
+    try
+    {
+        const zelkStringToWideChar wide(strURL);
+        std::unique_ptr<BinInputStream> pStream;
+        XMLURL url;
+        if (XMLURL::parse(wide.GetReadOnlyBuffer(), url) && url.getProtocol() != XMLURL::Unknown)
+            pStream.reset(URLInputSource(url).makeStream());
+        else
+            pStream.reset(LocalFileInputSource(wide.GetReadOnlyBuffer()).makeStream());
+        if (!pStream)
+        {
+            strError.Format("%s cannot be opened", strURL.c_str());
+            return false;
+        }
+        XMLByte buffer[16384];
+        for (;;)
+        {
+            const XMLSize_t nRead = pStream->readBytes(buffer, sizeof(buffer));
+            if (nRead == 0)
+                break;
+            if (strBytes.size() + nRead > kMaxSourceBytes)
+            {
+                strError.Format("%s is larger than %u bytes", strURL.c_str(), static_cast<unsigned>(kMaxSourceBytes));
+                return false;
+            }
+            strBytes.append(reinterpret_cast<const char*>(buffer), nRead);
+        }
+    }
+    catch (const XMLException& e)
+    {
+        strError.Format("%s cannot be read: %s", strURL.c_str(), zelkString(e.getMessage()).c_str());
+        return false;
+    }
+    zelkString strRefused;
+    if (!Check(strBytes, strRefused))
+    {
+        strError.Format("%s: %s", strURL.c_str(), strRefused.c_str());
+        return false;
     }
     return true;
+}
+
+bool zelkCheckedSource::Check(const std::string& strBytes, zelkString& strError)
+{
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(strBytes.data()), strBytes.size(), "XML_DATA",
+                                   false);
+    return zelkCheckXMLDocument(source, strError);
+}
+
+void zelkCheckedSourceResolver::SetBase(const zelkString& strBaseURL)
+{
+    m_strBase = strBaseURL;
+}
+
+InputSource* zelkCheckedSourceResolver::resolveEntity(const XMLCh* const, const XMLCh* const systemId)
+{
+    zelkString strURL(systemId);
+    XMLURL url;
+    const bool bAbsolute = (XMLURL::parse(systemId, url) && url.getProtocol() != XMLURL::Unknown) ||
+                           (systemId != nullptr && systemId[0] == chForwardSlash);
+    if (!bAbsolute && !m_strBase.empty())
+    {
+        try
+        {
+            const zelkStringToWideChar base(m_strBase);
+            strURL = zelkString(XMLURL(base.GetReadOnlyBuffer(), systemId).getURLText());
+        }
+        catch (const XMLException&)
+        {
+        }
+    }
+    std::string strBytes;
+    zelkString strError;
+    if (!zelkCheckedSource::Read(strURL, strBytes, strError))
+    {
+        const zelkStringToWideChar message(strError);
+        throw SAXException(message.GetReadOnlyBuffer());
+    }
+    return new OwnedBytesSource(std::move(strBytes), systemId);
 }

@@ -5,8 +5,11 @@
 // Both failures are thrown as a SAXParseException that names the line and column.
 #pragma once
 
+#include <string>
+
 #include <xalanc/XalanSourceTree/XalanSourceTreeContentHandler.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 
@@ -73,9 +76,42 @@ private:
     zelkParseGuard m_Guard;
 };
 
-// For the parsers that cannot be guarded from inside (the XSLT engine's): reads the source
-// up to its root element and refuses a document type declaration before it. True when the
-// document may be handed on; false with strError set ("... (line %d:%d): ..."). A source
-// that cannot be read or is not well formed up to its root passes: its own parser reports
-// that.
-bool zelkCheckXMLProlog(const XERCES_CPP_NAMESPACE::InputSource& source, zelkString& strError);
+// Parses the whole source with the limits above and builds nothing: true when it is well
+// formed and within them; else false with strError ("<why> (line %d:%d)").
+bool zelkCheckXMLDocument(const XERCES_CPP_NAMESPACE::InputSource& source, zelkString& strError);
+
+// The XSLT engine parses for itself, so its sources are guarded from outside: each document
+// it is given or opens is read once, checked whole with zelkCheckXMLDocument, and handed
+// to it as those same bytes, so what was checked is what it reads.
+class zelkCheckedSource
+{
+public:
+    // The absolute URL of a path or URL (relative paths against the working folder), as
+    // the engine resolves the documents a stylesheet names against it.
+    static zelkString ToURL(const zelkString& strPathOrURL);
+    // Reads the document at strURL (a URL or a path) and checks it; false with strError
+    // when it cannot be read or is refused.
+    static bool Read(const zelkString& strURL, std::string& strBytes, zelkString& strError);
+    // Checks the bytes of a document given as text.
+    static bool Check(const std::string& strBytes, zelkString& strError);
+};
+
+// The entity resolver of the XSLT engine: the engine asks it for every document a
+// stylesheet brings in (xsl:include, xsl:import, document()), and it answers with the
+// checked bytes, or refuses with the reason. The engine names document() targets as the
+// stylesheet wrote them, so a relative one is taken against the stylesheet's own URL (the
+// base set here). One per transformer, used on its thread.
+class zelkCheckedSourceResolver : public XERCES_CPP_NAMESPACE::EntityResolver
+{
+public:
+    // The URL of the stylesheet in use; empty for one given as text (the working folder).
+    void SetBase(const zelkString& strBaseURL);
+
+    // A new in-memory source the caller owns; throws a SAXException naming the document
+    // and the refusal.
+    XERCES_CPP_NAMESPACE::InputSource* resolveEntity(const XMLCh* const publicId,
+                                                     const XMLCh* const systemId) override;
+
+private:
+    zelkString m_strBase;
+};

@@ -117,13 +117,16 @@ bool RunScript(const char* szScript, const std::vector<std::string>& vEnvironmen
     char szOption[] = "-c";
     std::string strCommand(szScript);
     char* argv[] = {szShell, szOption, &strCommand[0], nullptr};
-    // The script starts with no signal blocked, whatever this thread blocks.
+    // The script starts with no signal blocked or ignored, whatever this process does.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t noSignals;
     sigemptyset(&noSignals);
     posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    sigset_t allSignals;
+    sigfillset(&allSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int nSpawned = posix_spawn(&pid, szShell, nullptr, &attributes, argv, vEnv.data());
     posix_spawnattr_destroy(&attributes);

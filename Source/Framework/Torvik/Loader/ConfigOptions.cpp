@@ -214,6 +214,13 @@ bool ConfigOptions::SetStringValue(const zelkString& sKeyName, zelkString strVal
 {
     try
     {
+        // A nameless option could never be told apart from a missing one.
+        if (sKeyName.empty())
+        {
+            OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "SetStringValue refused: the option name is empty, Value=%s",
+                            strValue.c_str());
+            return false;
+        }
         AutoLock<SyncMutex> lock(&m_storeLock);
         bool bLoaded = false;
         ConfigurationDefinitionType* pDefs = GetDefinitionsToChange(bLoaded);

@@ -274,8 +274,10 @@ bool ConfigOptions::ValidateContent(ConfigOptionValidator* pConfigValidator)
                 }
                 catch (...)
                 {
+                    // A validator that cannot answer has not passed the option.
                     OPTIONS_CAPTURE(CAPTURE_LEVEL_WARNING, "Unhandled Exception Processing Config Validation for %s",
                                     pDef->GetName().c_str());
+                    bResult = false;
                 }
                 continue;
             }

@@ -125,6 +125,7 @@ void FrameworkLoader::StartNewConsoleProcess(zelkString strProcess, zelkString /
     const pid_t pid = ::fork();
     if (pid == 0)
     {
+        SupportFunc::ResetSignalsForExec();
         ::execl(P.c_str(), P.c_str(), static_cast<char*>(nullptr));
         const int nError = errno;
         char szLine[32];

@@ -77,6 +77,9 @@ public:
                                 bool bStartProcessesFirst, long nProcessSleepTime);
     // Returns when the object manager signals the shut-down event; at once without one.
     virtual void WaitForFrameworkShutdown();
+    // Signals the shut-down event as the object manager would, for a host that must stop
+    // the framework without it. Any thread.
+    virtual void ReleaseFrameworkShutdownWait();
     // Stops and deletes the roots, last first, under the fail-safe. app_cout (may be null)
     // receives progress lines. Always true.
     virtual bool StopFramework(std::ostream* app_cout);

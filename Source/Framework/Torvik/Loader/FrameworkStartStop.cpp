@@ -212,6 +212,12 @@ void FrameworkLoader::WaitForFrameworkShutdown()
     }
 }
 
+void FrameworkLoader::ReleaseFrameworkShutdownWait()
+{
+    if (m_ShutDownEvent != nullptr)
+        m_ShutDownEvent->signal();
+}
+
 bool FrameworkLoader::StopFramework(std::ostream* app_cout)
 {
     if (app_cout != nullptr)

@@ -163,6 +163,8 @@ bool SimpleValueLookup::Overlay(zelkString strOverlayString)
 
 bool SimpleValueLookup::Overlay(FullFunctionXMLDataWrapper* pData)
 {
+    // Taken over on every path, the refusals included.
+    std::unique_ptr<FullFunctionXMLDataWrapper> pOwned(pData);
     try
     {
         bool bResult = false;
@@ -178,7 +180,6 @@ bool SimpleValueLookup::Overlay(FullFunctionXMLDataWrapper* pData)
                     std::printf("SimpleValueLookup::Overlay() [%s] Error merging data: %s \n", sQuery.c_str(),
                                 m_pXML->GetLastError().c_str());
             }
-            delete pData;
         }
         else
         {

@@ -54,7 +54,7 @@ public:
     // Adopts pData (also when it is null or not loaded); true when it is loaded.
     virtual bool Initialize(FullFunctionXMLDataWrapper* pData, ValueLookupBase* pRefLookup);
     // Merges the loaded pData into the document and then deletes it; not recorded for Reload.
-    // pData stays the caller's when either document is missing.
+    // pData is taken over on every path: also when either document is missing.
     virtual bool Overlay(FullFunctionXMLDataWrapper* pData);
     // The document, still owned by this object; null before Initialize.
     virtual FullFunctionXMLDataWrapper* GetSourceXML();

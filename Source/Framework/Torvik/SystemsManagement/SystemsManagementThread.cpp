@@ -656,21 +656,22 @@ void SystemsManagementThread::HandleRegisterCallback(EventPacket* pEvent)
 void SystemsManagementThread::HandleCallbackEvent(SimpleEventPacket* pPacket)
 {
     const zelkString strName = pPacket->GetData();
-    ThreadBase* pListener = GetRegisteredCallBackListener(strName);
-    if (pListener != nullptr)
+    ThreadBase* pListener = nullptr;
+    std::uint64_t nGeneration = 0;
+    // The listener may have ended since it registered: it is reached only through the
+    // validator, with the generation it registered under.
+    ThreadValidator* pValidator = ThreadValidator::GetThreadValidator();
+    if (pValidator != nullptr && GetCallBackListenerListing(strName, pListener, nGeneration))
     {
         SM_CAPTURE(CAPTURE_LEVEL_NORMAL, "SMS Callback Event Received: CB_Event = %s, Listener = %s", strName.c_str(),
-                   pListener->GetUniqueName().c_str());
+                   pValidator->GetSafeUniqueName(pListener, nGeneration).c_str());
         try
         {
             EventPacket* pClone = pPacket->ClonePacket();
             if (pClone == nullptr)
                 return;
             pClone->SetSourceName(GetUniqueName().c_str());
-            if (ThreadValidator* pValidator = ThreadValidator::GetThreadValidator())
-                pValidator->SafePost(pListener, pClone, false);
-            else
-                pListener->PostMessage(pClone, false);
+            pValidator->SafePost(pListener, nGeneration, pClone, false);
         }
         catch (...)
         {

@@ -17,8 +17,8 @@ const char kPulseSourceFile[] = "PulseTimer";
 } // namespace
 
 ObjectManagerThread::ObjectManagerThread(DWORD nShutdownDelayMs, DWORD nPulseIntervalMs)
-    : m_bStorageContainersLoaded(false), m_EnableDebugPulseTimer(false), m_nShutdownDelayMs(nShutdownDelayMs),
-      m_nPulseIntervalMs(nPulseIntervalMs)
+    : m_bStorageContainersLoaded(false), m_EnableDebugPulseTimer(false), m_bShutdownUnderWay(false),
+      m_nShutdownDelayMs(nShutdownDelayMs), m_nPulseIntervalMs(nPulseIntervalMs)
 {
     GenerateClassName("ObjectManager");
 }
@@ -101,14 +101,36 @@ void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
 {
     CaptureWarning(kSourceFile, __LINE__,
                    "(((((((((((((((((((((((( PREPARING FOR SHUTDOWN APPLICATION )))))))))))))))))))))))))");
-    if (TimerSupport* pTimers = GetTimerSupport())
-        pTimers->SetTimerImpl(SHUTDOWN_DELAY_TIMER_ID, m_nShutdownDelayMs, 0, 1);
+    // The first request's delay stands: a supervisor repeating its signal must not keep
+    // the lane up.
+    const bool bFirst = !m_bShutdownUnderWay;
+    bool bDelaySet = false;
+    if (bFirst)
+    {
+        m_bShutdownUnderWay = true;
+        // The timer goes active only once its request is posted to the timer thread, and
+        // only this thread takes it out again.
+        TimerSupport* pTimers = GetTimerSupport();
+        if (pTimers != nullptr)
+            pTimers->SetTimerImpl(SHUTDOWN_DELAY_TIMER_ID, m_nShutdownDelayMs, 0, 1);
+        bDelaySet = pTimers != nullptr && pTimers->IsTimerActive(SHUTDOWN_DELAY_TIMER_ID);
+    }
+    else
+    {
+        CaptureWarning(kSourceFile, __LINE__, "Shutdown already under way: its delay is not restarted.");
+    }
 
     if (EventPacket* pPrepare = MakePreparePacket(pRequest))
         PostMessageToAllThreadsInTree(pPrepare, true, "");
 
     CaptureWarning(kSourceFile, __LINE__,
                    "(((((((((((((((((((((((( FINISHED PREPARING FOR SHUTDOWN APPLICATION )))))))))))))))))))))))))");
+    if (bFirst && !bDelaySet)
+    {
+        CaptureWarning(kSourceFile, __LINE__,
+                       "Cannot set the shutdown delay timer (no timer thread): shutting down without the delay.");
+        HandleTimerExpiry(SHUTDOWN_DELAY_TIMER_ID);
+    }
 }
 
 EventPacket* ObjectManagerThread::MakePreparePacket(EventPacket* pRequest)

@@ -1,7 +1,9 @@
 // ObjectManagerThread: the root thread that runs the orderly shut-down. A request to shut
 // down ("QUOR_REQUEST_SHUTDOWN") makes it warn every thread of its tree with a prepare
 // packet and arm its shut-down delay timer; when that fires it signals the loader's
-// shut-down event, which lets the host stop the framework. With the debug pulse enabled it
+// shut-down event, which lets the host stop the framework. Only the first request arms the
+// delay; later ones warn the tree again but never restart it. Without a timer thread the
+// delay cannot be set, and the event is signalled at once. With the debug pulse enabled it
 // also broadcasts a pulse packet through its tree at a fixed interval.
 //
 // Everything runs on the thread's own OS thread; requests, timer expiries and refreshes
@@ -58,6 +60,8 @@ private:
 
     bool m_bStorageContainersLoaded;
     bool m_EnableDebugPulseTimer;
+    // Set by the first shut-down request; read and written on this thread only.
+    bool m_bShutdownUnderWay;
     const DWORD m_nShutdownDelayMs;
     const DWORD m_nPulseIntervalMs;
 };

@@ -296,9 +296,19 @@ void ThreadBase::RegisterCallBackListener(zelkString sCallbackID, ThreadBase* pT
                            sCallbackID.c_str());
             return;
         }
+        // The registrant sent its pointer in a packet and may have ended since.
+        std::uint64_t nGeneration = 0;
+        ThreadValidator* pValidator = ThreadValidator::GetThreadValidator();
+        if (pValidator == nullptr || !pValidator->GetListedGeneration(pThreadID, nGeneration))
+        {
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                           "CallBack Not Registered: CallBack = %s, Target is not a running thread!!!",
+                           sCallbackID.c_str());
+            return;
+        }
         // One locked step: a replacement never leaves the name briefly without listener.
         m_CallBackListeners.setValue(sCallbackID, pThreadID);
-        m_CallBackGenerations.setValue(sCallbackID, std::make_pair(pThreadID, pThreadID->GetValidatorGeneration()));
+        m_CallBackGenerations.setValue(sCallbackID, std::make_pair(pThreadID, nGeneration));
     }
     catch (const abi::__forced_unwind&)
     {
@@ -352,10 +362,23 @@ ThreadBase* ThreadBase::GetRegisteredCallBackListener(zelkString sCallbackID)
     return nullptr;
 }
 
+bool ThreadBase::GetCallBackListenerListing(zelkString sCallbackID, ThreadBase*& pListener,
+                                            std::uint64_t& nGeneration)
+{
+    pListener = GetRegisteredCallBackListener(sCallbackID);
+    if (pListener == nullptr)
+        return false;
+    std::pair<ThreadBase*, std::uint64_t> registered(nullptr, 0);
+    m_CallBackGenerations.getValue(sCallbackID, registered);
+    nGeneration = registered.first == pListener ? registered.second : 0;
+    return true;
+}
+
 void ThreadBase::FireCallBackEvent(zelkString sCallbackID)
 {
-    ThreadBase* pListener = GetRegisteredCallBackListener(sCallbackID);
-    if (pListener == nullptr)
+    ThreadBase* pListener = nullptr;
+    std::uint64_t nGeneration = 0;
+    if (!GetCallBackListenerListing(sCallbackID, pListener, nGeneration))
         return;
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     if (pFactory == nullptr)
@@ -364,9 +387,6 @@ void ThreadBase::FireCallBackEvent(zelkString sCallbackID)
         CallBackEventPacket::CALLBACK_EVENT, GetUniqueName().c_str(), sCallbackID.c_str(), this);
     if (pPacket == nullptr)
         return;
-    std::pair<ThreadBase*, std::uint64_t> registered(nullptr, 0);
-    m_CallBackGenerations.getValue(sCallbackID, registered);
-    const std::uint64_t nGeneration = registered.first == pListener ? registered.second : 0;
     ThreadValidator* pValidator = ThreadValidator::GetThreadValidator();
     if (pValidator != nullptr)
         pValidator->SafePost(pListener, nGeneration, pPacket, false);

@@ -81,6 +81,16 @@ zelkString ThreadValidator::GetSafeUniqueName(ThreadBase* p)
     return GetSafeUniqueName(p, 0);
 }
 
+bool ThreadValidator::GetListedGeneration(ThreadBase* p, std::uint64_t& nGeneration)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
+    const auto it = m_list.find(p);
+    if (it == m_list.end())
+        return false;
+    nGeneration = it->second;
+    return true;
+}
+
 zelkString ThreadValidator::GetSafeUniqueName(ThreadBase* p, std::uint64_t nGeneration)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);

@@ -50,6 +50,8 @@ public:
     void SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority);
     void SafeDeAlive(ThreadBase* p, std::uint64_t nGeneration, unsigned int uiTimerId);
     zelkString GetSafeUniqueName(ThreadBase* p, std::uint64_t nGeneration);
+    // True when p is listed, with its generation in nGeneration; p is never dereferenced.
+    bool GetListedGeneration(ThreadBase* p, std::uint64_t& nGeneration);
 
 private:
     ThreadValidator();

@@ -477,7 +477,7 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
         if (m_TimerQueue.empty())
         {
             THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer Expired, but queue is empty.");
-            std::fputs("Timer Expired, but queue is empty.", stdout);
+            std::fputs("Timer Expired, but queue is empty.\n", stdout);
             std::fflush(stdout);
         }
         else

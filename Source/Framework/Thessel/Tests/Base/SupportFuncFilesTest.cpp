@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -291,6 +294,30 @@ TEST_F(SupportFuncFiles, StartConsoleProcessRunsTheCommandToItsEnd)
     EXPECT_TRUE(SupportFunc::StartConsoleProcess("exit 3", "", false, true, 1000));
 }
 
+TEST_F(SupportFuncFiles, StartConsoleProcessGivesTheCommandNoBlockedOrIgnoredSignal)
+{
+    // As the lane host does: termination signals blocked for its signal thread, one ignored.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGINT);
+    sigset_t previous;
+    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &previous));
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousHup = {};
+    ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &previousHup));
+
+    const bool bStarted =
+        SupportFunc::StartConsoleProcess("grep -E '^Sig(Blk|Ign):' /proc/self/status > ../Capture/Signals.txt", "",
+                                         false, true, 0);
+    sigaction(SIGHUP, &previousHup, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+    ASSERT_TRUE(bStarted);
+    EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", ReadFile(m_root / "Capture" / "Signals.txt"));
+}
+
 TEST_F(SupportFuncFiles, StartConsoleProcessReportsAFailedStart)
 {
     WriteFile(m_root / "Bin" / "NotExecutable.sh", "echo never\n");
@@ -389,6 +416,25 @@ TEST_F(SupportFuncFiles, ReplacingWritesThroughALinkKeepsTheModeSyncsAndSweepsSt
               fs::status(target).permissions() & fs::perms::mask);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(own));
+}
+
+TEST_F(SupportFuncFiles, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give a file to another user";
+    const fs::path file = m_root / "Config" / "Theirs.ini";
+    fs::create_directories(file.parent_path());
+    WriteFile(file, "old");
+    ASSERT_EQ(0, ::chown(file.string().c_str(), 4321, 8765));
+    ASSERT_EQ(0, ::chmod(file.string().c_str(), 0640));
+
+    ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(file.string().c_str(), "new"));
+    struct stat info;
+    ASSERT_EQ(0, ::stat(file.string().c_str(), &info));
+    EXPECT_EQ("new", ReadAll(file));
+    EXPECT_EQ(4321u, info.st_uid);
+    EXPECT_EQ(8765u, info.st_gid);
+    EXPECT_EQ(0640u, info.st_mode & 07777);
 }
 
 TEST_F(SupportFuncFiles, ReplacingAReadOnlyFileIsRefusedAsADirectWriteWouldBe)

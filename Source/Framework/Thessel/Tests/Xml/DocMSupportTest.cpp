@@ -1,6 +1,8 @@
 // The document supports: the client protocol of the base, the parsed and read-only parsed
 // supports with the declaration rule for in-memory data, the parser-free support and the
 // XSLT transform support, each read back through a real Xalan XPath evaluation.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,36 +354,149 @@ TEST_F(ExternalEntityTest, ParsedSupportDoesNotFetchTheSchemaADocumentNames)
     pSupport->ClearDOMDocument(record);
 }
 
-TEST_F(ExternalEntityTest, TransformSourcesWithADocumentTypeAreRefused)
+namespace
+{
+
+const char kXslOpen[] = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>";
+const char kXslClose[] = "</xsl:stylesheet>";
+
+// An internal entity that expands ten-thousand-fold: "30000" characters once read.
+std::string EntityBomb()
+{
+    return "<!DOCTYPE r [<!ENTITY a 'xxx'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+           "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>"
+           "<!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>]><r>&e;</r>";
+}
+
+std::string Nested(int nDepth)
+{
+    std::string strXML;
+    for (int i = 0; i < nDepth; ++i)
+        strXML += "<a>";
+    return strXML;
+}
+
+} // namespace
+
+// Every way a document reaches the transform engine: the stylesheet (text, file), its
+// includes and imports, document() targets, and the input (text, path, URL). Each is read
+// once and checked whole, and a refusal says why.
+TEST_F(ExternalEntityTest, EveryDocumentTheTransformEngineOpensIsGuarded)
 {
     zelkMemoryManager manager;
     zelkMemoryWorker worker(&manager, 1);
     SupportPtr<DocMTransformInterface> pSupport = MakeSupport<DocMTransformInterface>(&worker);
-    const std::string strStyleSheet =
-        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-        "<xsl:template match='/'><Out><xsl:value-of select='/Root'/></Out></xsl:template>"
-        "</xsl:stylesheet>";
-    pSupport->SetStyleSheet(strStyleSheet.c_str());
-    pSupport->SetInputSource(HostileDocument().c_str());
-    EXPECT_EQ(zelkString("Cannot Preload Parsed Input Source: Document type declarations are not allowed (line 2:16)"),
-              pSupport->GetLastError());
+    const std::string strCopy =
+        std::string(kXslOpen) + "<xsl:template match='/'><Out><xsl:value-of select='/Root'/></Out></xsl:template>" +
+        kXslClose;
+    const std::string strBomb = m_tree.Write("Config/ent.xml", EntityBomb());
+    const std::string strHostileInput = m_tree.Write("Config/hostile.xml", HostileDocument());
+    const std::string strHostileXsl = m_tree.Write("Config/hostile.xsl", "<!DOCTYPE x [<!ENTITY e 'x'>]>" + strCopy);
     zelkDOMDocumentType record;
-    EXPECT_FALSE(pSupport->TransforDOM(record));
-    EXPECT_EQ("Cannot Transform Document: Source not provided!", pSupport->GetLastError());
+
+    // document(): the entity is never expanded; the engine reads nothing of the file.
+    pSupport->SetStyleSheet((std::string(kXslOpen) +
+                             "<xsl:template match='/'><Out><xsl:value-of select=\"string-length(document('file://" +
+                             strBomb + "')/r)\"/></Out></xsl:template>" + kXslClose)
+                                .c_str());
+    pSupport->SetInputSource("<Root/>");
+    ASSERT_TRUE(pSupport->TransforDOM(record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"0", Evaluate(*pSupport, record, u"/Out"));
     pSupport->ClearDOMDocument(record);
 
-    pSupport->LoadInputSource(m_tree.Write("Config/hostile.xml", HostileDocument()).c_str());
-    EXPECT_FALSE(pSupport->TransforDOM(record));
-    EXPECT_EQ("Cannot Transform Document: Source not provided!", pSupport->GetLastError());
-    pSupport->ClearDOMDocument(record);
+    struct StyleCase
+    {
+        const char* szName;
+        std::string strStyleSheet;
+    };
+    const std::vector<StyleCase> vIncluded = {
+        {"include", std::string(kXslOpen) + "<xsl:include href='hostile.xsl'/>" + kXslClose},
+        {"import", std::string(kXslOpen) + "<xsl:import href='hostile.xsl'/>" + kXslClose},
+    };
+    for (const StyleCase& c : vIncluded)
+    {
+        SCOPED_TRACE(c.szName);
+        pSupport->LoadStyleSheet(m_tree.Write(std::string("Config/") + c.szName + ".xsl", c.strStyleSheet).c_str());
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed"))
+            << pSupport->GetLastError();
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("hostile.xsl")) << pSupport->GetLastError();
+        EXPECT_FALSE(pSupport->TransforDOM(record));
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed"))
+            << pSupport->GetLastError();
+        pSupport->ClearDOMDocument(record);
+    }
 
-    pSupport->SetStyleSheet(("<!DOCTYPE xsl:stylesheet [<!ENTITY e 'x'>]>" + strStyleSheet).c_str());
+    pSupport->SetStyleSheet(("<!DOCTYPE xsl:stylesheet [<!ENTITY e 'x'>]>" + strCopy).c_str());
     EXPECT_EQ(0u, pSupport->GetLastError().find("Cannot load StyleSheet: Document type declarations are not allowed"))
         << pSupport->GetLastError();
-    pSupport->LoadStyleSheet(m_tree.Write("Config/hostile.xsl", "<!DOCTYPE x SYSTEM 'file:///etc/passwd'>" +
-                                                                      strStyleSheet).c_str());
-    EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed"))
+    pSupport->LoadStyleSheet(strHostileXsl.c_str());
+    EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed (line 1:"))
         << pSupport->GetLastError();
+
+    // The input, by text, by path and by URL: the transform names the refusal.
+    pSupport->SetStyleSheet(strCopy.c_str());
+    const std::vector<std::pair<const char*, std::function<void()>>> vInputs = {
+        {"text", [&] { pSupport->SetInputSource(HostileDocument().c_str()); }},
+        {"path", [&] { pSupport->LoadInputSource(strHostileInput.c_str()); }},
+        {"URL", [&] { pSupport->LoadInputSource(("file://" + strHostileInput).c_str()); }},
+    };
+    for (const auto& input : vInputs)
+    {
+        SCOPED_TRACE(input.first);
+        input.second();
+        EXPECT_FALSE(pSupport->TransforDOM(record));
+        EXPECT_EQ(0u, pSupport->GetLastError().find("Cannot Transform Document: ")) << pSupport->GetLastError();
+        EXPECT_NE(std::string::npos, pSupport->GetLastError().find("Document type declarations are not allowed (line 2:"))
+            << pSupport->GetLastError();
+        pSupport->ClearDOMDocument(record);
+    }
+
+    // Ordinary includes and documents still serve.
+    m_tree.Write("Config/part.xsl", std::string(kXslOpen) +
+                                        "<xsl:template name='part'><Part><xsl:value-of select=\"document('data.xml')/d\"/>"
+                                        "</Part></xsl:template>" + kXslClose);
+    m_tree.Write("Config/data.xml", "<d>from data</d>");
+    pSupport->LoadStyleSheet(
+        m_tree.Write("Config/main.xsl", std::string(kXslOpen) + "<xsl:include href='part.xsl'/>"
+                                            "<xsl:template match='/'><xsl:call-template name='part'/></xsl:template>" +
+                                            kXslClose)
+            .c_str());
+    pSupport->SetInputSource("<Root/>");
+    ASSERT_TRUE(pSupport->TransforDOM(record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"from data", Evaluate(*pSupport, record, u"/Part"));
+    pSupport->ClearDOMDocument(record);
+}
+
+// Absurd nesting is refused at once, by text and by file, as every other parser refuses it;
+// ordinary depth transforms.
+TEST_F(ExternalEntityTest, TransformInputsHaveTheSameDepthBound)
+{
+    zelkMemoryManager manager;
+    zelkMemoryWorker worker(&manager, 1);
+    SupportPtr<DocMTransformInterface> pSupport = MakeSupport<DocMTransformInterface>(&worker);
+    pSupport->SetStyleSheet((std::string(kXslOpen) + "<xsl:template match='/'><Out><xsl:value-of "
+                                                     "select='count(//a)'/></Out></xsl:template>" + kXslClose)
+                                .c_str());
+    const std::string strDeep = Nested(100000);
+    const std::string strDeepFile = m_tree.Write("Config/deep.xml", strDeep);
+    zelkDOMDocumentType record;
+    const auto start = std::chrono::steady_clock::now();
+    pSupport->SetInputSource(strDeep.c_str());
+    EXPECT_FALSE(pSupport->TransforDOM(record));
+    EXPECT_NE(std::string::npos, pSupport->GetLastError().find("nested deeper than 1000")) << pSupport->GetLastError();
+    pSupport->LoadInputSource(strDeepFile.c_str());
+    EXPECT_FALSE(pSupport->TransforDOM(record));
+    EXPECT_NE(std::string::npos, pSupport->GetLastError().find("nested deeper than 1000")) << pSupport->GetLastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    pSupport->ClearDOMDocument(record);
+
+    std::string strFine = Nested(200);
+    for (int i = 0; i < 200; ++i)
+        strFine += "</a>";
+    pSupport->SetInputSource(strFine.c_str());
+    ASSERT_TRUE(pSupport->TransforDOM(record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"200", Evaluate(*pSupport, record, u"/Out"));
+    pSupport->ClearDOMDocument(record);
 }
 
 // ---- Parser-free support ----
@@ -554,16 +669,18 @@ TEST_F(TransformSupportTest, MissingPartsAndBadInputs)
     m_pSupport->SetStyleSheet("<not a stylesheet");
     EXPECT_EQ(0u, m_pSupport->GetLastError().find("Cannot load StyleSheet: ")) << m_pSupport->GetLastError();
     EXPECT_FALSE(m_pSupport->TransforDOM(record));
-    EXPECT_EQ("Cannot Transform Document: Stylesheet not provided!", m_pSupport->GetLastError());
+    EXPECT_EQ(0u, m_pSupport->GetLastError().find("Cannot Transform Document: Cannot load StyleSheet: "))
+        << m_pSupport->GetLastError();
 
     // An empty file name keeps the input; an empty text leaves none.
     m_pSupport->SetStyleSheet(kStyleSheet);
     m_pSupport->LoadInputSource("");
     ASSERT_TRUE(m_pSupport->TransforDOM(record)) << m_pSupport->GetLastError();
     m_pSupport->SetInputSource("");
-    EXPECT_EQ("Cannot Preload Parsed Input Source", m_pSupport->GetLastError());
+    EXPECT_EQ(0u, m_pSupport->GetLastError().find("Cannot Preload Parsed Input Source: ")) << m_pSupport->GetLastError();
     EXPECT_FALSE(m_pSupport->TransforDOM(record));
-    EXPECT_EQ("Cannot Transform Document: Source not provided!", m_pSupport->GetLastError());
+    EXPECT_EQ(0u, m_pSupport->GetLastError().find("Cannot Transform Document: Cannot Preload Parsed Input Source: "))
+        << m_pSupport->GetLastError();
     m_pSupport->ClearDOMDocument(record);
 }
 
@@ -596,7 +713,8 @@ TEST_F(DocMSupportTest, TemplateWithABadStylesheetFailsEveryTransform)
 
     zelkDOMDocumentType record;
     EXPECT_FALSE(pSupport->TransforDOM(record));
-    EXPECT_EQ("Cannot Transform Document: Stylesheet not provided!", pSupport->GetLastError());
+    EXPECT_EQ(0u, pSupport->GetLastError().find("Cannot Transform Document: Cannot load StyleSheet: /no/such/style.xsl "))
+        << pSupport->GetLastError();
     pSupport->ClearDOMDocument(record);
 }
 

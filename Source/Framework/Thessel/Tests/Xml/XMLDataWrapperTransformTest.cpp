@@ -173,16 +173,20 @@ TEST_F(XMLDataWrapperTransformTest, FailedTransformCarriesTheSupportsErrorAndLea
     ASSERT_TRUE(wrapper->LoadWithTransform(true, "", list)) << wrapper->GetLastError();
     ASSERT_TRUE(wrapper->SelectNode("//TypedData/Field", TRUE));
 
-    // A text that does not parse leaves the support without an input.
+    // A text that does not parse leaves the support without an input, and the error says why.
     EXPECT_FALSE(wrapper->LoadWithTransform(false, "<Input", list));
-    EXPECT_STREQ("Cannot Transform Document: Source not provided!", wrapper->GetLastError().c_str());
+    EXPECT_EQ(0u, wrapper->GetLastError().find("Cannot Transform Document: Cannot Preload Parsed Input Source: "))
+        << wrapper->GetLastError();
+    EXPECT_NE(std::string::npos, wrapper->GetLastError().find("(line 1:")) << wrapper->GetLastError();
     EXPECT_FALSE(wrapper->Loaded());
     EXPECT_FALSE(wrapper->SingleNodeActive());
     EXPECT_EQ("", Result(*wrapper, "@input"));
 
     Wrapper broken = OnTemplate("BrokenStyle");
     EXPECT_FALSE(broken->LoadWithTransform("", 0));
-    EXPECT_STREQ("Cannot Transform Document: Stylesheet not provided!", broken->GetLastError().c_str());
+    EXPECT_EQ(0u, broken->GetLastError().find(
+                      "Cannot Transform Document: Cannot load StyleSheet: ..\\Config\\i1_missing.xsl"))
+        << broken->GetLastError();
     EXPECT_FALSE(broken->Loaded());
 }
 

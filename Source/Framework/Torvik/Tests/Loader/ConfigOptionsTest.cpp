@@ -300,6 +300,15 @@ TEST_F(ConfigOptionsTest, SettingDefinesUnknownNamesAndMarksTheSourceInternal)
 
     EXPECT_TRUE(store.SetStringValue("apple", "pie"));
     ExpectAnswer(store, "apple", true, "pie", "Internal");
+    // A nameless option is refused, not defined.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.SetStringValue("", "v"));
+    const std::string strEmpty = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, strEmpty.find("SetStringValue refused: the option name is empty")) << strEmpty;
+    EXPECT_EQ(nullptr, store.Definition(""));
+    zelkString strEmptyValue;
+    zelkString strEmptySource;
+    EXPECT_FALSE(store.GetStringValue("", strEmptyValue, strEmptySource));
     testing::internal::CaptureStdout();
     EXPECT_TRUE(store.SetStringValue("OperatingSystem", "Linux"));
     EXPECT_FALSE(store.SetStringValue("Tree", "text"));

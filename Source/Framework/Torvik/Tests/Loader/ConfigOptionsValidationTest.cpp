@@ -364,7 +364,8 @@ TEST_F(OptionValidationTest, ACustomValidatorDecidesAloneForTheOptionsThatNameAC
     const Row rows[] = {
         {RecordingValidator::Accept, true, nullptr},
         {RecordingValidator::Reject, false, nullptr},
-        {RecordingValidator::Throw, true, "Unhandled Exception Processing Config Validation for Guarded"},
+        // A validator that cannot answer has not passed the option.
+        {RecordingValidator::Throw, false, "Unhandled Exception Processing Config Validation for Guarded"},
     };
     for (const Row& row : rows)
     {

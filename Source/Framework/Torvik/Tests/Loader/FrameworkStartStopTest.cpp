@@ -2,12 +2,18 @@
 // order, the object manager as global root, the overrides, the shut-down request, the stop
 // with its log, the fail-safe, and the helper programs.
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -238,6 +244,44 @@ TEST_F(FrameworkStartStopTest, HelperProgramsStartAndOneThatCannotRunIsReported)
     EXPECT_EQ(std::string::npos, strOut.find("NoSuchHelper successful")) << strOut;
     EXPECT_EQ(1, pLoader->RestartConsoleProcess("/bin/true"));
     EXPECT_EQ(0, pLoader->CheckConsoleProcess("/bin/true"));
+}
+
+TEST_F(FrameworkStartStopTest, AHelperProgramStartsWithNoBlockedOrIgnoredSignal)
+{
+    // The host blocks SIGINT and SIGTERM for its signal thread and may ignore others; a
+    // helper that inherited them could not be stopped with Ctrl-C or SIGTERM.
+    const std::filesystem::path helper = m_root / "Bin" / "SignalHelper.sh";
+    const std::filesystem::path report = m_root / "Capture" / "HelperSignals.txt";
+    {
+        std::ofstream out(helper);
+        out << "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/self/status > " << report.string() << ".part\n"
+            << "mv " << report.string() << ".part " << report.string() << "\n";
+    }
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGINT);
+    sigset_t previous;
+    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &previous));
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousHup = {};
+    ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &previousHup));
+
+    std::unique_ptr<StartStopLoader> pLoader(new StartStopLoader(ConfigDir(), false, nullptr, false));
+    pLoader->LoadStartupProcesses({helper.string()}, 0);
+    sigaction(SIGHUP, &previousHup, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+    // The helper runs on its own; its report (grep's own signals, inherited from the helper
+    // through exec) appears whole, by rename.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(report) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ifstream in(report);
+    const std::string strReport((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", strReport);
 }
 
 TEST_F(FrameworkStartStopTest, ARootStillRunningAfterItsAllowanceIsLoggedAndKept)

@@ -112,13 +112,13 @@ TEST_F(SimpleValueLookupTest, AWrapperOverlayIsMergedAndDeletedButNotRecorded)
     ProbeLookup lookup;
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     ASSERT_NE(nullptr, pFactory);
+    // Refused without a document of its own, and deleted all the same: the caller gave it up.
+    const long nBefore = XMLDataWrapper::s_nXMLDataWrapperCnt;
     testing::internal::CaptureStdout();
-    FullFunctionXMLDataWrapper* pStray =
-        pFactory->GetNewFullFunctionXMLDataWrapper(OptionDocument("").c_str(), false);
-    EXPECT_FALSE(lookup.Overlay(pStray));
+    EXPECT_FALSE(lookup.Overlay(pFactory->GetNewFullFunctionXMLDataWrapper(OptionDocument("").c_str(), false)));
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, strOut.find("SimpleValueLookup::Overlay() Error with pointers pdata = ")) << strOut;
-    delete pStray; // left with the caller
+    EXPECT_EQ(nBefore, XMLDataWrapper::s_nXMLDataWrapperCnt);
 
     ASSERT_TRUE(lookup.Initialize(
         pFactory->GetNewFullFunctionXMLDataWrapper(

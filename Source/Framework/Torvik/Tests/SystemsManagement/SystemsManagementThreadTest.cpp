@@ -24,6 +24,7 @@
 #include "SystemsManagementPacketType.h"
 #include "SystemsManagementSupport.h"
 #include "SystemsManagementThread.h"
+#include "ThreadValidator.h"
 
 using namespace ThreadTreeTesting;
 
@@ -360,6 +361,46 @@ TEST_F(SystemsManagementThreadTest, CallbacksWaitForTheirListenerInOrderAndOnlyT
     ASSERT_EQ(static_cast<size_t>(nMax - 1), vNever.size());
     EXPECT_EQ("1", vNever.front());
     EXPECT_EQ(std::to_string(nMax - 1), vNever.back());
+}
+
+// A listener is kept with the generation it registered under: a thread listed again at the
+// same address (as a new thread may be) is not the listener, and a registrant that is no
+// longer a running thread is not registered at all.
+TEST_F(SystemsManagementThreadTest, CallbacksReachOnlyTheListingThatRegistered)
+{
+    StartSystems();
+    SystemsManagementSupport support(true);
+    auto registerFor = [&](const char* szName, ThreadBase* pListener) {
+        Post(ThesselFactory::GetThesselFactory()->GetNewCallBackEventPacket(CallBackEventPacket::REGISTER_CALLBACK,
+                                                                              "Test", szName, pListener));
+    };
+    ThreadValidator* pValidator = ThreadValidator::GetThreadValidator();
+
+    TestThread* pFirst = NewListener();
+    registerFor("Event", pFirst);
+    support.SystemsMgmtCallback("Event", 0, 1);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return pFirst->m_Eventque.getSize() == 1; }));
+    pValidator->RemoveValidThreadPtr(pFirst);
+    pValidator->AddValidThreadPtr(pFirst);
+    support.SystemsMgmtCallback("Event", 0, 2);
+
+    // Registered while unlisted: refused, so its callback waits for a real listener.
+    TestThread* pUnlisted = NewListener();
+    pValidator->RemoveValidThreadPtr(pUnlisted);
+    registerFor("Other", pUnlisted);
+    support.SystemsMgmtCallback("Other", 0, 3);
+    TestThread* pLater = NewListener();
+    registerFor("Other", pLater);
+
+    // The queue is served in order: once the later listener has its callback, the others
+    // were decided.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return pLater->m_Eventque.getSize() == 1; }));
+    EXPECT_EQ(1u, pFirst->m_Eventque.getSize()) << "a new listing at the listener's address was posted to";
+    EXPECT_EQ(0u, pUnlisted->m_Eventque.getSize());
+    EventPacket* pPacket = pLater->m_Eventque.dequeue(false);
+    ASSERT_NE(nullptr, pPacket);
+    EXPECT_EQ("3", pPacket->GetCustomPropertyValue("SMS_CALLBACK_ID"));
+    delete pPacket;
 }
 
 TEST_F(SystemsManagementThreadTest, ExtractsAreReportedAndTheAgentCanAskForOne)

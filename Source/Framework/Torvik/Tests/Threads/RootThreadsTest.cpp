@@ -191,34 +191,6 @@ struct RequestCase
     std::vector<std::string> vExpected;
 };
 
-TEST_F(ObjectManagerTest, ShutdownRequestWarnsEveryThreadOfTheTreeButProxies)
-{
-    const std::vector<RequestCase> cases = {
-        {"terminate", {"TERMINATE"}, {"QUOR_PREPARE_FOR_SHUTDOWN||TERMINATE"}},
-        {"plain packet", {nullptr}, {"QUOR_PREPARE_FOR_SHUTDOWN|"}},
-        {"empty text", {""}, {"QUOR_PREPARE_FOR_SHUTDOWN||"}},
-        {"two requests", {"FIRST", "SECOND"}, {"QUOR_PREPARE_FOR_SHUTDOWN||FIRST", "QUOR_PREPARE_FOR_SHUTDOWN||SECOND"}},
-    };
-    for (const RequestCase& c : cases)
-    {
-        SCOPED_TRACE(c.szName);
-        m_log.Clear();
-        ThreadBase* pManager = StartShortManager(60000, 60000, false);
-        ASSERT_NE(nullptr, pManager);
-        for (const char* szText : c.vRequests)
-            pManager->PostMessage(NewRequest(szText), false);
-
-        EXPECT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, c.vExpected.size()); }));
-        FlushBehindProxy();
-        for (const std::string& strName : kReached)
-            EXPECT_EQ(c.vExpected, m_log.Of(strName)) << strName;
-        for (const std::string& strName : kBehindProxy)
-            EXPECT_EQ(0u, m_log.Count(strName, kPrepare)) << strName;
-        EXPECT_FALSE(ShutdownSignalled()) << "the delay is a minute";
-        StopTree();
-    }
-}
-
 // A thread busy with one packet and holding another gets the prepare packet behind both.
 class ObjectManagerQueueOrderTest : public ObjectManagerTest
 {
@@ -263,6 +235,18 @@ TEST_F(ObjectManagerTest, ShutdownDelayExpirySignalsTheShutdownEvent)
     pManager->PostMessage(NewExpiry(ObjectManagerThread::SHUTDOWN_DELAY_TIMER_ID), false);
     m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
     EXPECT_TRUE(ShutdownSignalled());
+}
+
+// Without a timer thread the delay cannot be set: the tree is warned and the shut-down
+// event signalled at once, rather than never.
+TEST_F(ObjectManagerTest, WithoutATimerThreadARequestSignalsTheShutdownEventAtOnce)
+{
+    ThreadBase* pManager = StartShortManager(60000, 60000, false);
+    ASSERT_NE(nullptr, pManager);
+    pManager->PostMessage(NewRequest("TERMINATE"), false);
+    m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
+    EXPECT_TRUE(ShutdownSignalled());
+    EXPECT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 1); }));
 }
 
 // Each expiry that is not timer 101 of a timer packet is followed by a pulse expiry; once
@@ -377,6 +361,55 @@ protected:
 
     ThreadBase* m_pTimerThread = nullptr;
 };
+
+TEST_F(ObjectManagerTimerTest, ShutdownRequestWarnsEveryThreadOfTheTreeButProxies)
+{
+    const std::vector<RequestCase> cases = {
+        {"terminate", {"TERMINATE"}, {"QUOR_PREPARE_FOR_SHUTDOWN||TERMINATE"}},
+        {"plain packet", {nullptr}, {"QUOR_PREPARE_FOR_SHUTDOWN|"}},
+        {"empty text", {""}, {"QUOR_PREPARE_FOR_SHUTDOWN||"}},
+        {"two requests", {"FIRST", "SECOND"}, {"QUOR_PREPARE_FOR_SHUTDOWN||FIRST", "QUOR_PREPARE_FOR_SHUTDOWN||SECOND"}},
+    };
+    for (const RequestCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        m_log.Clear();
+        ThreadBase* pManager = StartShortManager(60000, 60000, false);
+        ASSERT_NE(nullptr, pManager);
+        for (const char* szText : c.vRequests)
+            pManager->PostMessage(NewRequest(szText), false);
+
+        EXPECT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, c.vExpected.size()); }));
+        FlushBehindProxy();
+        for (const std::string& strName : kReached)
+            EXPECT_EQ(c.vExpected, m_log.Of(strName)) << strName;
+        for (const std::string& strName : kBehindProxy)
+            EXPECT_EQ(0u, m_log.Count(strName, kPrepare)) << strName;
+        EXPECT_FALSE(ShutdownSignalled()) << "the delay is a minute";
+        StopTree();
+    }
+}
+
+// A further request warns the tree again, but the first request's delay stands.
+TEST_F(ObjectManagerTimerTest, AFurtherRequestDoesNotRestartTheDelay)
+{
+    const DWORD nDelayMs = 600;
+    const DWORD nSecondAfterMs = 400;
+    ThreadBase* pManager = StartShortManager(nDelayMs, 60000, false);
+    ASSERT_NE(nullptr, pManager);
+    const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
+    pManager->PostMessage(NewRequest("FIRST"), false);
+    m_shutdownEvent.wait(nSecondAfterMs);
+    ASSERT_FALSE(ShutdownSignalled()) << "signalled before its delay";
+    pManager->PostMessage(NewRequest("SECOND"), false);
+
+    m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
+    const double dElapsedMs = ThreadTestSupport::MillisecondsSince(start);
+    ASSERT_TRUE(ShutdownSignalled());
+    // A restarted delay would end no earlier than 1000 ms.
+    EXPECT_LT(dElapsedMs, nSecondAfterMs + nDelayMs - 50.0);
+    EXPECT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 2); }));
+}
 
 TEST_F(ObjectManagerTimerTest, TerminateRequestSignalsTheShutdownEventAfterTheDelay)
 {
