@@ -10,9 +10,7 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "CarvellFuzzFolder.h"
 #include "ControlMessagePacket.h"
 #include "SocketClass.h"
 
@@ -36,12 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The endpoint's designed pauses shortened to a millisecond.
     ::setenv("CARVELL_TEST_TIME_SCALE", "1000", 1);
-    std::string strRoot = "/tmp/carvell-frame-fuzz-" + std::to_string(::getpid());
-    ::mkdir(strRoot.c_str(), 0777);
-    strRoot += "/Bin";
-    ::mkdir(strRoot.c_str(), 0777);
-    if (::chdir(strRoot.c_str()) != 0)
-        std::abort();
+    CarvellFuzz::EnterFreshBinFolder("carvell-frame-fuzz");
     return 0;
 }
 

@@ -73,20 +73,6 @@ bool WaitUnlessShutdown(unsigned long ulMilliseconds, const std::function<bool()
     }
 }
 
-timespec MonotonicAfter(unsigned long ulMilliseconds)
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    ts.tv_sec += static_cast<time_t>(ulMilliseconds / 1000ul);
-    ts.tv_nsec += static_cast<long>((ulMilliseconds % 1000ul) * 1000000ul);
-    if (ts.tv_nsec >= 1000000000L)
-    {
-        ts.tv_nsec -= 1000000000L;
-        ++ts.tv_sec;
-    }
-    return ts;
-}
-
 bool Before(const timespec& a, const timespec& b)
 {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
@@ -486,28 +472,42 @@ void SocketClass::SocketThreadMain()
     EndConnectionThread();
 }
 
-void SocketClass::ReportReadFailure(int nResult, int nConnection)
+void SocketClass::ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError)
 {
-    const int nError = errno;
     if (nError == ENOTSOCK)
     {
         AppLog(LogError, SOURCE_NAME, __LINE__,
-               "%s:Network Error ENOTSOCK ( Socket operation on non-socket ) on call to recv(): %lu.",
-               m_SocketType.c_str(), 88ul);
+               "%s:Network Error ENOTSOCK ( Socket operation on non-socket ) on call to %s(): %lu.", m_SocketType.c_str(),
+               szCall, 88ul);
     }
     else if (nError == ENOTCONN)
     {
         AppLog(LogError, SOURCE_NAME, __LINE__,
-               "%s:Network Error ENOTCONN ( Transport endpoint is not connected )on call to recv(): %lu.",
-               m_SocketType.c_str(), 107ul);
+               "%s:Network Error ENOTCONN ( Transport endpoint is not connected )on call to %s(): %lu.",
+               m_SocketType.c_str(), szCall, 107ul);
     }
     else
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s:Socket read error on Recv():Br=%d  GLE(%lu).",
-                            m_SocketType.c_str(), nResult, static_cast<unsigned long>(nError));
+        LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s", strOtherError.c_str());
     }
+}
+
+void SocketClass::ReportReadFailure(int nResult, int nConnection)
+{
+    const unsigned long nError = GetLastError();
+    zelkString strOtherError;
+    strOtherError.Format("%s:Socket read error on Recv():Br=%d  GLE(%lu).", m_SocketType.c_str(), nResult, nError);
+    ReportSocketCallFailure("recv", static_cast<int>(nError), strOtherError);
     // Marks this connection only: a later client is never dropped for it.
     m_nFailedConnection = nConnection;
+}
+
+void SocketClass::ReportSendFailure()
+{
+    const unsigned long nError = GetLastError();
+    zelkString strOtherError;
+    strOtherError.Format("%s:Socket read error on send():  GLE(%lu).", m_SocketType.c_str(), nError);
+    ReportSocketCallFailure("send", static_cast<int>(nError), strOtherError);
 }
 
 void SocketClass::ReadFromClient(int nSocket, int nConnection)
@@ -545,6 +545,28 @@ void SocketClass::ReadFromClient(int nSocket, int nConnection)
     }
 }
 
+bool SocketClass::GetUsableClient(const char* szThread, int& nConnection, int& nSocket)
+{
+    if (!m_bSocketReady)
+    {
+        AppLog(LogFine, SOURCE_NAME, __LINE__, "%s(%s): Waiting for Socket Ready", szThread, m_SocketType.c_str());
+        WaitUnlessShutdown(DesignWait(SOCKET_READY_WAIT_MS), [this] { return m_bSocketReady.load(); });
+        return false;
+    }
+    nConnection = m_nConnectionNumber;
+    nSocket = m_ClientSocket;
+    if (nSocket == -1 || nConnection == m_nFailedConnection)
+    {
+        AppLog(LogFine, SOURCE_NAME, __LINE__, "%s(%s): Waiting for Socket to become ready", szThread,
+               m_SocketType.c_str());
+        const int nWaitedOn = nConnection;
+        WaitUnlessShutdown(DesignWait(CLIENT_SOCKET_WAIT_MS),
+                           [this, nWaitedOn] { return m_nConnectionNumber.load() != nWaitedOn; });
+        return false;
+    }
+    return true;
+}
+
 void SocketClass::SocketThreadMain_Read()
 {
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "SocketClass::SocketThreadMain_Read: (%s), BufSize:%u",
@@ -553,23 +575,10 @@ void SocketClass::SocketThreadMain_Read()
     while (!ShutdownRequested())
     {
         MARK_POSITION(m_bSocketThreadRead_Position);
-        if (!m_bSocketReady)
-        {
-            AppLog(LogFine, SOURCE_NAME, __LINE__, "SocketThreadMain_Read(%s): Waiting for Socket Ready",
-                   m_SocketType.c_str());
-            WaitUnlessShutdown(DesignWait(SOCKET_READY_WAIT_MS), [this] { return m_bSocketReady.load(); });
+        int nConnection = 0;
+        int nSocket = -1;
+        if (!GetUsableClient("SocketThreadMain_Read", nConnection, nSocket))
             continue;
-        }
-        const int nConnection = m_nConnectionNumber;
-        const int nSocket = m_ClientSocket;
-        if (nSocket == -1 || nConnection == m_nFailedConnection)
-        {
-            AppLog(LogFine, SOURCE_NAME, __LINE__, "SocketThreadMain_Read(%s): Waiting for Socket to become ready",
-                   m_SocketType.c_str());
-            WaitUnlessShutdown(DesignWait(CLIENT_SOCKET_WAIT_MS),
-                               [this, nConnection] { return m_nConnectionNumber.load() != nConnection; });
-            continue;
-        }
         if (bFirstRead)
         {
             AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Calling Socket recv() on Socket = %d", m_SocketType.c_str(),
@@ -586,7 +595,7 @@ void SocketClass::SocketThreadMain_Read()
 bool SocketClass::WaitForOutgoingData()
 {
     LockMutex(&m_Server_WriteToSocketEvent_lock, "m_Server_WriteToSocketEvent_lock");
-    const timespec tsDeadline = MonotonicAfter(DesignWait(WRITE_EVENT_WAIT_MS));
+    const timespec tsDeadline = MonotonicDeadlineAfter(DesignWait(WRITE_EVENT_WAIT_MS));
     AppLog(LogFine, SOURCE_NAME, __LINE__, "%s:SocketThreadMain_Write:Calling pthread_cond_timedwait(): Line = %lu",
            m_SocketType.c_str(), static_cast<unsigned long>(__LINE__));
     // The queue's size is the predicate: a text queued before the wait, or while the
@@ -594,11 +603,11 @@ bool SocketClass::WaitForOutgoingData()
     int nResult = 0;
     while (m_nWriteQueueCount == 0 && !ShutdownRequested())
     {
-        timespec tsSlice = MonotonicAfter(SHUTDOWN_POLL_MS);
+        timespec tsSlice = MonotonicDeadlineAfter(SHUTDOWN_POLL_MS);
         if (Before(tsDeadline, tsSlice))
             tsSlice = tsDeadline;
         nResult = pthread_cond_timedwait(&m_Server_WriteToSocketEvent_cond, &m_Server_WriteToSocketEvent_lock, &tsSlice);
-        if (nResult == ETIMEDOUT && Before(MonotonicAfter(0), tsDeadline))
+        if (nResult == ETIMEDOUT && Before(MonotonicDeadlineAfter(0), tsDeadline))
             nResult = 0;
         else if (nResult != 0)
             break;
@@ -627,28 +636,6 @@ bool SocketClass::WaitForOutgoingData()
     if (nResult == ETIMEDOUT)
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "SocketThreadMain_Write(%s): Timeout", m_SocketType.c_str());
     return nResult == 0 && nQueued > 0;
-}
-
-void SocketClass::ReportSendFailure()
-{
-    const int nError = errno;
-    if (nError == ENOTSOCK)
-    {
-        AppLog(LogError, SOURCE_NAME, __LINE__,
-               "%s:Network Error ENOTSOCK ( Socket operation on non-socket ) on call to send(): %lu.",
-               m_SocketType.c_str(), 88ul);
-    }
-    else if (nError == ENOTCONN)
-    {
-        AppLog(LogError, SOURCE_NAME, __LINE__,
-               "%s:Network Error ENOTCONN ( Transport endpoint is not connected )on call to send(): %lu.",
-               m_SocketType.c_str(), 107ul);
-    }
-    else
-    {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s:Socket read error on send():  GLE(%lu).", m_SocketType.c_str(),
-                            static_cast<unsigned long>(nError));
-    }
 }
 
 bool SocketClass::SendFrame(int nSocket, SocketPacket& packet)
@@ -732,26 +719,14 @@ void SocketClass::SocketThreadMain_Write()
     while (!ShutdownRequested())
     {
         MARK_POSITION(m_bSocketThreadWrite_Position);
-        if (!m_bSocketReady)
-        {
-            AppLog(LogFine, SOURCE_NAME, __LINE__, "SocketThreadMain_Write(%s): Waiting for Socket Ready",
-                   m_SocketType.c_str());
-            WaitUnlessShutdown(DesignWait(SOCKET_READY_WAIT_MS), [this] { return m_bSocketReady.load(); });
+        int nConnection = 0;
+        int nSocket = -1;
+        if (!GetUsableClient("SocketThreadMain_Write", nConnection, nSocket))
             continue;
-        }
-        const int nConnection = m_nConnectionNumber;
-        if (m_ClientSocket == -1 || nConnection == m_nFailedConnection)
-        {
-            AppLog(LogFine, SOURCE_NAME, __LINE__, "SocketThreadMain_Write(%s): Waiting for Socket to become ready",
-                   m_SocketType.c_str());
-            WaitUnlessShutdown(DesignWait(CLIENT_SOCKET_WAIT_MS),
-                               [this, nConnection] { return m_nConnectionNumber.load() != nConnection; });
-            continue;
-        }
         if (bFirstWait)
         {
             AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:SocketThreadMain_Write: Wait for write event on Socket = %d",
-                   m_SocketType.c_str(), m_ClientSocket.load());
+                   m_SocketType.c_str(), nSocket);
             bFirstWait = false;
         }
         if (WaitForOutgoingData())

@@ -46,18 +46,6 @@ const char* const READABLE_COPY_REPLACEMENTS[][2] = {
     {"</KWVMessage>", "\n</KWVMessage>"},
 };
 
-// The write-event condition measures its deadlines on the monotonic clock, so a step of
-// the wall clock neither stretches nor cuts the writer's wait.
-void CreateWriteEventCondition()
-{
-    pthread_mutex_init(&m_Server_WriteToSocketEvent_lock, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&m_Server_WriteToSocketEvent_cond, &attributes);
-    pthread_condattr_destroy(&attributes);
-}
-
 bool IsDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
@@ -85,7 +73,8 @@ SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallbac
     {
         pthread_mutex_init(&m_Server_SocketReadQueue_lock, nullptr);
         pthread_mutex_init(&m_Server_SocketWriteQueue_lock, nullptr);
-        CreateWriteEventCondition();
+        // The writer's deadlines are measured on the monotonic clock.
+        CreateMonotonicCondition(&m_Server_WriteToSocketEvent_lock, &m_Server_WriteToSocketEvent_cond);
     }
     m_nOutgoingPacketCounter = 0;
     m_nPort = DEFAULT_PORT;
@@ -312,22 +301,34 @@ void SocketClass::SignalWriter()
     UnlockMutex(&m_Server_WriteToSocketEvent_lock, "m_Server_WriteToSocketEvent_lock");
 }
 
+std::unique_ptr<SocketPacket> SocketClass::TakeOldestPacket(std::deque<std::unique_ptr<SocketPacket>>& queue,
+                                                            pthread_mutex_t* pLock, const char* szLockName)
+{
+    std::unique_ptr<SocketPacket> pOldest;
+    LockMutex(pLock, szLockName);
+    if (!queue.empty())
+    {
+        pOldest = std::move(queue.front());
+        queue.pop_front();
+    }
+    if (&queue == &m_qWriteQueue)
+        m_nWriteQueueCount = static_cast<int>(queue.size());
+    UnlockMutex(pLock, szLockName);
+    return pOldest;
+}
+
 bool SocketClass::GetNextOutgoingDataPacket(SocketPacket* pPacket)
 {
-    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
-    if (m_qWriteQueue.empty())
+    std::unique_ptr<SocketPacket> pOldest =
+        TakeOldestPacket(m_qWriteQueue, &m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (!pOldest)
     {
-        UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   GetNextOutgoingDataPacket Called with no data in the Queue",
                m_SocketType.c_str());
         pPacket->nPacketNumber = -1;
         pPacket->pText.reset(new zelkString("No Data"));
         return false;
     }
-    std::unique_ptr<SocketPacket> pOldest = std::move(m_qWriteQueue.front());
-    m_qWriteQueue.pop_front();
-    m_nWriteQueueCount = static_cast<int>(m_qWriteQueue.size());
-    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     pPacket->nPacketNumber = pOldest->nPacketNumber;
     pPacket->pText = std::move(pOldest->pText);
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   Data to Write to Socket: %d,'%s'", m_SocketType.c_str(),
@@ -350,15 +351,10 @@ void SocketClass::ReturnPacketToQueueHead(SocketPacket& packet)
 
 bool SocketClass::GetDataFromInterfaceSocket(SocketPacket* pPacket)
 {
-    LockMutex(&m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
-    if (m_qReadQueue.empty())
-    {
-        UnlockMutex(&m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
+    std::unique_ptr<SocketPacket> pOldest =
+        TakeOldestPacket(m_qReadQueue, &m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
+    if (!pOldest)
         return false;
-    }
-    std::unique_ptr<SocketPacket> pOldest = std::move(m_qReadQueue.front());
-    m_qReadQueue.pop_front();
-    UnlockMutex(&m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
     pPacket->nPacketNumber = pOldest->nPacketNumber;
     pPacket->pText = std::move(pOldest->pText);
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   Data to Read to Socket: %d,'%s'", m_SocketType.c_str(),

@@ -162,16 +162,25 @@ private:
     void EndConnectionThread();
     void CloseSocket(std::atomic<int>& socket, const char* szShutdownLine, const char* szCloseLine);
 
+    // Read and write threads: the connection and socket to use, or false after a wait for
+    // the first client or for the next one (the thread then looks again).
+    bool GetUsableClient(const char* szThread, int& nConnection, int& nSocket);
     // Read thread: one read into the buffer and its processing.
     void ReadFromClient(int nSocket, int nConnection);
     void ReportReadFailure(int nResult, int nConnection);
+    void ReportSendFailure();
+    // Logs a failed recv or send by the error number: ENOTSOCK and ENOTCONN with their own
+    // lines, any other error as strOtherError, logged and recorded.
+    void ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError);
     // Write thread: waits for a text or the 5 s deadline; true when something is queued.
     bool WaitForOutgoingData();
     void SendQueuedPackets();
     // False when the send failed; the packet then goes back to the head of the queue.
     bool SendFrame(int nSocket, SocketPacket& packet);
-    void ReportSendFailure();
     void ReturnPacketToQueueHead(SocketPacket& packet);
+    // The oldest packet of the queue under its lock, or null when it is empty.
+    std::unique_ptr<SocketPacket> TakeOldestPacket(std::deque<std::unique_ptr<SocketPacket>>& queue, pthread_mutex_t* pLock,
+                                                   const char* szLockName);
 
     zelkString m_SocketType;
     pthread_t m_hThreads[3] = {};
