@@ -157,6 +157,31 @@ long LineTime(const std::string& strLog, size_t nTextPosition)
     return ((h * 60L + m) * 60L + s) * 1000L + ms;
 }
 
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b)
+{
+    return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+// The descriptor of this process that is the other end of the client's connection, or -1.
+int ServerSideOf(int nClient)
+{
+    sockaddr_in clientLocal{}, clientPeer{};
+    socklen_t nLength = sizeof(clientLocal);
+    ::getsockname(nClient, reinterpret_cast<sockaddr*>(&clientLocal), &nLength);
+    nLength = sizeof(clientPeer);
+    ::getpeername(nClient, reinterpret_cast<sockaddr*>(&clientPeer), &nLength);
+    for (int nFd = 0; nFd < 1024; ++nFd)
+    {
+        sockaddr_in local{}, peer{};
+        socklen_t nLocal = sizeof(local), nPeer = sizeof(peer);
+        if (nFd != nClient && ::getsockname(nFd, reinterpret_cast<sockaddr*>(&local), &nLocal) == 0 &&
+            ::getpeername(nFd, reinterpret_cast<sockaddr*>(&peer), &nPeer) == 0 && SameAddress(local, clientPeer) &&
+            SameAddress(peer, clientLocal))
+            return nFd;
+    }
+    return -1;
+}
+
 class Client
 {
 public:
@@ -288,6 +313,44 @@ TEST_F(LaneEndpoint, ClientGetsNothingUntilTheServerSendsAndThenEachTextAsOneFra
     EXPECT_EQ(Frame(strMessage), ReadBytes(client.Fd(), strMessage.size() + 5));
     EXPECT_TRUE(NothingArrives(client.Fd(), std::chrono::milliseconds(100)));
     EXPECT_TRUE(Received::AllUnknown());
+}
+
+TEST_F(LaneEndpoint, TheLargestTextGoesOutWholeToAClientThatReadsSlowly)
+{
+    WriteNetworkSettings("Port=0");
+    Start();
+    // A small receive window makes the server's sends short.
+    Client client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int nWindow = 2048;
+    ::setsockopt(client.Fd(), SOL_SOCKET, SO_RCVBUF, &nWindow, sizeof(nWindow));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_pEndpoint->GetListeningPort());
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(0, ::connect(client.Fd(), reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_TRUE(Received::WaitForCount(1));
+
+    // The server's end of this connection (same process) gets a small send buffer too.
+    const int nServerSide = ServerSideOf(client.Fd());
+    ASSERT_NE(-1, nServerSide);
+    const int nSendBuffer = 4096;
+    ::setsockopt(nServerSide, SOL_SOCKET, SO_SNDBUF, &nSendBuffer, sizeof(nSendBuffer));
+
+    // More than the server's socket takes at once, so that its sends come back short.
+    const int TEXTS = 3;
+    std::string strExpected;
+    for (int nText = 0; nText < TEXTS; ++nText)
+    {
+        std::string strLargest(SocketClass::MAX_TEXT_SIZE, ' ');
+        for (size_t n = 0; n < strLargest.size(); ++n)
+            strLargest[n] = static_cast<char>('a' + (n + static_cast<size_t>(nText)) % 26);
+        EXPECT_TRUE(Send(strLargest));
+        strExpected += Frame(strLargest);
+    }
+    EXPECT_TRUE(Send("after"));
+    strExpected += Frame("after");
+    ASSERT_TRUE(WaitForLog("Server:Sending Packet Size NC=65534"));
+    EXPECT_EQ(strExpected, ReadBytes(client.Fd(), strExpected.size()));
 }
 
 TEST_F(LaneEndpoint, FramesJoinedInOneReadOrSplitOverThreeArriveWholeAndInOrder)
@@ -440,14 +503,42 @@ TEST_F(LaneEndpoint, ShutdownWithASilentClientEndsAllThreeThreadsWithinASecond)
     EXPECT_NE(std::string::npos, Log().find(">>>>>> Server:SocketThreadMain() Exiting..."));
 }
 
-TEST_F(LaneEndpoint, ShutdownWhileWaitingForAClientEndsTheThreads)
+TEST_F(LaneEndpoint, ShutdownWhileWaitingForAClientOrForABusyPortEndsTheThreads)
 {
-    WriteNetworkSettings("Port=0");
-    Start();
-    const auto requested = std::chrono::steady_clock::now();
-    bShutdownApplicationRequested = true;
-    ASSERT_TRUE(WaitFor(AllThreadsEnded, std::chrono::milliseconds(5000)));
-    EXPECT_LT(std::chrono::steady_clock::now() - requested, std::chrono::seconds(1));
+    const struct
+    {
+        const char* szName;
+        bool bPortBusy;
+        const char* szWaitingLine;
+    } cases[] = {
+        {"waiting for a client", false, "Server:Waiting for a client to connect..."},
+        {"retrying the bind", true, "bind() failed on socket"},
+    };
+    for (const auto& situation : cases)
+    {
+        SCOPED_TRACE(situation.szName);
+        bShutdownApplicationRequested = false;
+        Client blocker(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        ASSERT_EQ(0, ::bind(blocker.Fd(), reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        ASSERT_EQ(0, ::listen(blocker.Fd(), 1));
+        socklen_t nLength = sizeof(address);
+        ::getsockname(blocker.Fd(), reinterpret_cast<sockaddr*>(&address), &nLength);
+        if (!situation.bPortBusy)
+            blocker.Close();
+        WriteNetworkSettings("Port=" + std::to_string(ntohs(address.sin_port)));
+        const size_t nLinesBefore = CountOccurrences(Log(), situation.szWaitingLine);
+        Start(false);
+        ASSERT_TRUE(WaitForLog(situation.szWaitingLine, nLinesBefore + 1));
+
+        const auto requested = std::chrono::steady_clock::now();
+        bShutdownApplicationRequested = true;
+        ASSERT_TRUE(WaitFor(AllThreadsEnded, std::chrono::milliseconds(5000)));
+        EXPECT_LT(std::chrono::steady_clock::now() - requested, std::chrono::seconds(1));
+        m_pEndpoint.reset();
+    }
 }
 
 namespace
@@ -483,6 +574,7 @@ TEST_F(LaneEndpoint, ReceivedBytesAreCutIntoFramesReadByRead)
          {"Error Extracting XML String from Buffer. nBytesInPacket = 5"}, false},
         {"header above the largest text is refused at once", {"65530abc", "00002ok"}, {"ok"},
          {"Invalid packet size received (8 bytes) Header Len=65530 Bytes."}, false},
+        {"received bytes are never a format", {"00006%s%n%d"}, {"%s%n%d"}, {"Server:Data Read from Socket: 6:'%s%n%d'"}, true},
         {"an embedded NUL ends the text", {std::string("00005ab\0cd00001z", 16)}, {"ab", "z"}, {}, true},
         {"the largest text, in pieces", {"65529" + strLongest.substr(0, 40000), strLongest.substr(40000) + "00001z"},
          {strLongest, "z"}, {}, true},
