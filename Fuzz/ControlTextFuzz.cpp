@@ -7,19 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "CarvellFuzzFolder.h"
 #include "ControlMessagePacket.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string strRoot = "/tmp/carvell-control-fuzz-" + std::to_string(::getpid());
-    ::mkdir(strRoot.c_str(), 0777);
-    strRoot += "/Bin";
-    ::mkdir(strRoot.c_str(), 0777);
-    if (::chdir(strRoot.c_str()) != 0)
-        std::abort();
+    CarvellFuzz::EnterFreshBinFolder("carvell-control-fuzz");
     return 0;
 }
 

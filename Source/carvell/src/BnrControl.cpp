@@ -65,37 +65,11 @@ const char* BoolText(bool bValue)
     return bValue ? "true" : "false";
 }
 
-// The wait of the control loop is measured on the monotonic clock, so that a step of the
-// wall clock neither stretches nor cuts it.
-void CreateControlMessageCondition()
-{
-    pthread_mutex_init(&m_BnrControlMessage_lock, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&m_BnrControlMessage_cond, &attributes);
-    pthread_condattr_destroy(&attributes);
-}
-
-timespec DeadlineAfter(unsigned long ulMilliseconds)
-{
-    timespec tsDeadline;
-    clock_gettime(CLOCK_MONOTONIC, &tsDeadline);
-    tsDeadline.tv_sec += static_cast<time_t>(ulMilliseconds / 1000ul);
-    tsDeadline.tv_nsec += static_cast<long>((ulMilliseconds % 1000ul) * 1000000ul);
-    if (tsDeadline.tv_nsec >= 1000000000L)
-    {
-        tsDeadline.tv_nsec -= 1000000000L;
-        ++tsDeadline.tv_sec;
-    }
-    return tsDeadline;
-}
-
 // One wait for a signal of the control-message condition; true when it timed out.
 bool WaitForControlMessage()
 {
     pthread_mutex_lock(&m_BnrControlMessage_lock);
-    const timespec tsDeadline = DeadlineAfter(DesignWait(CONTROL_MESSAGE_WAIT_MS));
+    const timespec tsDeadline = MonotonicDeadlineAfter(DesignWait(CONTROL_MESSAGE_WAIT_MS));
     const int nResult = pthread_cond_timedwait(&m_BnrControlMessage_cond, &m_BnrControlMessage_lock, &tsDeadline);
     if (nResult == 0)
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
@@ -116,7 +90,8 @@ BnrControl::BnrControl()
            static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
     m_sWaitingOnResponse = "Startup";
     pthread_mutex_init(&m_ControlInputQueue_lock, nullptr);
-    CreateControlMessageCondition();
+    // The control loop's wait is measured on the monotonic clock.
+    CreateMonotonicCondition(&m_BnrControlMessage_lock, &m_BnrControlMessage_cond);
     SetControlStatus(CSS_CONSTRUCTED, SOURCE_NAME, __LINE__);
     SetControlStatus(CSS_READY_TO_INITIALIZE, SOURCE_NAME, __LINE__);
     // Published last: other threads post to the object as soon as they see it.

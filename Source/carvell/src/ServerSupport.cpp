@@ -131,3 +131,27 @@ zelkString GetServerConfigDataValue(zelkString strFilePath, zelkString strSectio
     }
     return strValue;
 }
+
+void CreateMonotonicCondition(pthread_mutex_t* pMutex, pthread_cond_t* pCondition)
+{
+    pthread_mutex_init(pMutex, nullptr);
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(pCondition, &attributes);
+    pthread_condattr_destroy(&attributes);
+}
+
+timespec MonotonicDeadlineAfter(unsigned long ulMilliseconds)
+{
+    timespec tsDeadline;
+    clock_gettime(CLOCK_MONOTONIC, &tsDeadline);
+    tsDeadline.tv_sec += static_cast<time_t>(ulMilliseconds / 1000ul);
+    tsDeadline.tv_nsec += static_cast<long>((ulMilliseconds % 1000ul) * 1000000ul);
+    if (tsDeadline.tv_nsec >= 1000000000L)
+    {
+        tsDeadline.tv_nsec -= 1000000000L;
+        ++tsDeadline.tv_sec;
+    }
+    return tsDeadline;
+}

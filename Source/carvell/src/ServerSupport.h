@@ -3,6 +3,10 @@
 // designed waits in tests.
 #pragma once
 
+#include <ctime>
+
+#include <pthread.h>
+
 #include "ZelkString.h"
 
 // The process's clock ticks from the times call (not milliseconds); the server prints it
@@ -29,3 +33,10 @@ void PrintProgressLine(const char* szWho, unsigned int nLine, const char* szForm
 // load file: <path> " for a file it cannot open. Any thread.
 zelkString GetServerConfigDataValue(zelkString strFilePath, zelkString strSection, zelkString strKey,
                                     zelkString strDefault);
+
+// Creates the mutex and a condition whose timed waits run on the monotonic clock, so that a
+// step of the wall clock neither stretches nor cuts them.
+void CreateMonotonicCondition(pthread_mutex_t* pMutex, pthread_cond_t* pCondition);
+// The monotonic time that many milliseconds from now, for a condition of
+// CreateMonotonicCondition.
+timespec MonotonicDeadlineAfter(unsigned long ulMilliseconds);

@@ -1,0 +1,176 @@
+#include "NoteRecyclerProtocol.h"
+
+namespace NoteRecyclerProtocol
+{
+
+const char EVENT_STATUS[] = "Status";
+const char EVENT_ERROR_STATUS[] = "ErrorStatus";
+const char EVENT_QUERY_HARDWARE_STATUS_RESPONSE[] = "QueryHardwareStatusResponse";
+const char EVENT_INTERFACE_CHECK[] = "InterfaceCheck";
+const char EVENT_TOTALS_RESPONSE[] = "TotalsResponse";
+const char EVENT_HARDWARE_STATUS[] = "HardwareStatus";
+const char EVENT_RESET_COMPLETE[] = "ResetComplete";
+const char EVENT_BILL_COLLECTED[] = "BillCollected";
+const char EVENT_BILL_DISPENSE_COMPLETE[] = "BillDispenseComplete";
+const char EVENT_BILL_DISPENSE_FAILED[] = "BillDispenseFailed";
+const char EVENT_BILL_PRESENT_COMPLETE[] = "BillPresentComplete";
+const char EVENT_BILL_PRESENT_FAILED[] = "BillPresentFailed";
+const char EVENT_HARDWARE_GENERAL_STATUS[] = "HardwareGeneralStatus";
+const char EVENT_FLOAT_RECYCLERS_RESPONSE[] = "FloatRecyclersResponse";
+const char EVENT_EMPTY_RECYCLERS_RESPONSE[] = "EmptyRecyclersResponse";
+const char EVENT_ZERO_CASHBOX_RESPONSE[] = "ZeroCashBoxResponse";
+const char EVENT_UNKNOWN[] = "Unknown";
+const char EVENT_HARDWARE_INTERFACE_READY[] = "HardwareInterfaceReady";
+const char EVENT_HARDWARE_INTERFACE_ERROR[] = "HardwareInterfaceError";
+
+const char REFUSAL_REJECTED[] = "CommandRejected";
+const char REFUSAL_REJECTED_DUPLICATE[] = "CommandRejected:Duplicate";
+const char REFUSAL_IGNORED[] = "CommandIgnored";
+
+const char DEVICE_ERROR[] = "Error";
+const char DEVICE_INITIALIZING[] = "Initializing";
+const char DEVICE_BUSY[] = "Busy";
+const char DEVICE_ENABLED[] = "Enabled";
+const char DEVICE_DISABLED[] = "Disabled";
+
+const char NOTICE_INITIALIZED[] = "Initialized";
+const char NOTICE_BILL_COLLECTION_STARTED[] = "BillCollectionStarted";
+const char NOTICE_BILL_COLLECTION_FAILED[] = "BillCollectionFailed";
+const char NOTICE_BILL_COLLECTION_ALREADY_STARTED[] = "BillCollectionAlreadyStarted";
+
+const char SOURCE_LANE[] = "Lane";
+const char SOURCE_APPLICATION[] = "carvellApplication";
+
+namespace
+{
+
+// The start tag and the fixed header. The lane's handler finds its elements by fixed paths,
+// so the connection id stays the protocol's port whatever port the server listens on.
+const char MESSAGE_HEAD[] =
+    "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
+
+} // namespace
+
+zelkString CommandText(const char* szCommand, const char* szSource)
+{
+    zelkString strText;
+    if (szSource == nullptr)
+        strText.Format("<BNRCommand><Command>%s</Command></BNRCommand>", szCommand);
+    else
+        strText.Format("<BNRCommand><Command>%s</Command><MsgSource>%s</MsgSource></BNRCommand>", szCommand, szSource);
+    return strText;
+}
+
+zelkString DispenseCommandText(int nAmount)
+{
+    zelkString strText;
+    strText.Format("<BNRCommand><Command>Dispense</Command><DispenseCommand><Amount>%d</Amount></DispenseCommand></BNRCommand>",
+                   nAmount);
+    return strText;
+}
+
+zelkString ClientConnectedCommandText()
+{
+    return CommandText("ClientConnected", SOURCE_APPLICATION);
+}
+
+zelkString EventMessage(const char* szEventType, const zelkString& strBody)
+{
+    zelkString strText;
+    strText.Format("%s<BNREvent><EventType>%s</EventType></BNREvent>%s</KWVMessage>", MESSAGE_HEAD, szEventType,
+                   strBody.c_str());
+    return strText;
+}
+
+zelkString RefusalEventType(const char* szWord, ControlMessageType eType)
+{
+    zelkString strText;
+    strText.Format("%s!%s", szWord, ReturnControlMessageTypeString(eType));
+    return strText;
+}
+
+zelkString DeviceStatusBody(const char* szAcceptorStatus, const char* szDispenserStatus, const zelkString& strPacketText,
+                            const zelkString& strWarningsAndErrors)
+{
+    zelkString strText;
+    strText.Format("<BNRDeviceStatus><AcceptorStatus>%s</AcceptorStatus><DispenserStatus>%s</DispenserStatus>%s%s</BNRDeviceStatus>",
+                   szAcceptorStatus, szDispenserStatus, strPacketText.c_str(), strWarningsAndErrors.c_str());
+    return strText;
+}
+
+zelkString NoticeBody(const char* szStatus)
+{
+    zelkString strText;
+    strText.Format("<BNRDeviceStatus><Severity>Info</Severity><Status>%s</Status><StatusCode></StatusCode>"
+                   "<StatusMessage></StatusMessage></BNRDeviceStatus>",
+                   szStatus);
+    return strText;
+}
+
+zelkString CollectionCompletedBody(const zelkString& strTotals, const zelkString& strWarningsAndErrors)
+{
+    zelkString strText;
+    strText.Format("<BNRDeviceStatus><Severity>Info</Severity><Status>BillCollectionCompleted</Status>%s%s</BNRDeviceStatus>",
+                   strTotals.c_str(), strWarningsAndErrors.c_str());
+    return strText;
+}
+
+zelkString ResetCompleteBody()
+{
+    return "<BNRDeviceStatus><Severity></Severity><Status></Status><StatusCode></StatusCode>"
+           "<StatusMessage></StatusMessage></BNRDeviceStatus>";
+}
+
+zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected)
+{
+    zelkString strText;
+    strText.Format("<BNRCollected><Collected>%lu</Collected><TotalCollected>%lu</TotalCollected></BNRCollected>",
+                   ulNoteValue, ulTotalCollected);
+    return strText;
+}
+
+zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors)
+{
+    zelkString strText;
+    strText.Format("<BNRDispensed><Requested>%d</Requested>%s</BNRDispensed>%s", nRequested, strCashTracking.c_str(),
+                   strWarningsAndErrors.c_str());
+    return strText;
+}
+
+zelkString DispenseFailedBody(int nDispensed, const char* szErrorName, const zelkString& strDetail)
+{
+    zelkString strText;
+    strText.Format("<BNRDispensed><Dispensed>%d</Dispensed><ErrorString>%s</ErrorString>%s</BNRDispensed>", nDispensed,
+                   szErrorName, strDetail.c_str());
+    return strText;
+}
+
+zelkString NotValidInStateDescription(ControlMessageType eType, const char* szStateName)
+{
+    zelkString strText;
+    strText.Format("<Desc>Command %s not valid in state %s</Desc>", ReturnControlMessageTypeString(eType), szStateName);
+    return strText;
+}
+
+zelkString IgnoredInStateDescription(ControlMessageType eType, const char* szStateName)
+{
+    zelkString strText;
+    strText.Format("<Desc>Command %s Ignored when in state %s</Desc>", ReturnControlMessageTypeString(eType), szStateName);
+    return strText;
+}
+
+zelkString AlreadyPendingDescription(ControlMessageType eType)
+{
+    zelkString strText;
+    strText.Format("<Desc>Command %s is already in the Pending Commands Buffer</Desc>", ReturnControlMessageTypeString(eType));
+    return strText;
+}
+
+zelkString GeneralStatusText(const char* szName)
+{
+    zelkString strText;
+    strText.Format("<HardwareGeneralStatus>%s</HardwareGeneralStatus>", szName);
+    return strText;
+}
+
+} // namespace NoteRecyclerProtocol

@@ -1,0 +1,86 @@
+// The texts of the note-recycler protocol between the lane's handler and this server: the
+// command texts the server builds for itself and the event messages it sends. Every text
+// of the protocol is built here, so the control and interface sides send the same bytes.
+// Values are inserted as they stand (the protocol escapes nothing). Any thread may call.
+#pragma once
+
+#include "ControlMessagePacket.h"
+#include "ZelkString.h"
+
+namespace NoteRecyclerProtocol
+{
+
+// Event types of the server's messages.
+extern const char EVENT_STATUS[];                      // "Status"
+extern const char EVENT_ERROR_STATUS[];                // "ErrorStatus"
+extern const char EVENT_QUERY_HARDWARE_STATUS_RESPONSE[];
+extern const char EVENT_INTERFACE_CHECK[];
+extern const char EVENT_TOTALS_RESPONSE[];
+extern const char EVENT_HARDWARE_STATUS[];
+extern const char EVENT_RESET_COMPLETE[];
+extern const char EVENT_BILL_COLLECTED[];
+extern const char EVENT_BILL_DISPENSE_COMPLETE[];
+extern const char EVENT_BILL_DISPENSE_FAILED[];
+extern const char EVENT_BILL_PRESENT_COMPLETE[];
+extern const char EVENT_BILL_PRESENT_FAILED[];
+extern const char EVENT_HARDWARE_GENERAL_STATUS[];
+extern const char EVENT_FLOAT_RECYCLERS_RESPONSE[];
+extern const char EVENT_EMPTY_RECYCLERS_RESPONSE[];
+extern const char EVENT_ZERO_CASHBOX_RESPONSE[];
+extern const char EVENT_UNKNOWN[];
+extern const char EVENT_HARDWARE_INTERFACE_READY[];
+extern const char EVENT_HARDWARE_INTERFACE_ERROR[];
+
+// The words that, joined by "!" to a message type name, make the event type of a refusal.
+extern const char REFUSAL_REJECTED[];           // "CommandRejected"
+extern const char REFUSAL_REJECTED_DUPLICATE[]; // "CommandRejected:Duplicate"
+extern const char REFUSAL_IGNORED[];            // "CommandIgnored"
+
+// Acceptor and dispenser statuses of the device-status body.
+extern const char DEVICE_ERROR[];        // "Error"
+extern const char DEVICE_INITIALIZING[]; // "Initializing"
+extern const char DEVICE_BUSY[];         // "Busy"
+extern const char DEVICE_ENABLED[];      // "Enabled"
+extern const char DEVICE_DISABLED[];     // "Disabled"
+
+// Statuses of the notice body.
+extern const char NOTICE_INITIALIZED[];                      // "Initialized"
+extern const char NOTICE_BILL_COLLECTION_STARTED[];          // "BillCollectionStarted"
+extern const char NOTICE_BILL_COLLECTION_FAILED[];           // "BillCollectionFailed"
+extern const char NOTICE_BILL_COLLECTION_ALREADY_STARTED[];  // "BillCollectionAlreadyStarted"
+
+// Sources of command texts.
+extern const char SOURCE_LANE[];        // "Lane"
+extern const char SOURCE_APPLICATION[]; // "carvellApplication"
+
+// "<BNRCommand><Command>name</Command><MsgSource>source</MsgSource></BNRCommand>"; a null
+// source leaves the source element out (the server's own shutdown command).
+zelkString CommandText(const char* szCommand, const char* szSource);
+// The lane's dispense command with the amount.
+zelkString DispenseCommandText(int nAmount);
+// The connection notice the endpoint hands to the control thread for each new client.
+zelkString ClientConnectedCommandText();
+
+// A whole message: start tag, header, event element with the event type, the body, end tag.
+zelkString EventMessage(const char* szEventType, const zelkString& strBody);
+// "word!name" for the event type of a refusal of a message of that type.
+zelkString RefusalEventType(const char* szWord, ControlMessageType eType);
+
+// Bodies. Texts handed in are inserted unchanged.
+zelkString DeviceStatusBody(const char* szAcceptorStatus, const char* szDispenserStatus, const zelkString& strPacketText,
+                            const zelkString& strWarningsAndErrors);
+zelkString NoticeBody(const char* szStatus);
+zelkString CollectionCompletedBody(const zelkString& strTotals, const zelkString& strWarningsAndErrors);
+zelkString ResetCompleteBody();
+zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected);
+zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors);
+// The dispense's amount, the error name, and the warnings-and-errors element (or, in the
+// dispatch's refusal, the description element).
+zelkString DispenseFailedBody(int nDispensed, const char* szErrorName, const zelkString& strDetail);
+zelkString NotValidInStateDescription(ControlMessageType eType, const char* szStateName);
+zelkString IgnoredInStateDescription(ControlMessageType eType, const char* szStateName);
+zelkString AlreadyPendingDescription(ControlMessageType eType);
+// "<HardwareGeneralStatus>name</HardwareGeneralStatus>": the general status report text.
+zelkString GeneralStatusText(const char* szName);
+
+} // namespace NoteRecyclerProtocol

@@ -1,0 +1,395 @@
+// The endpoint's object, its queues, the framing and the hand-over of texts in both
+// directions. The threads are in LinuxSocketClass.cpp.
+#include "SocketClass.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "AppLogging.h"
+#include "ServerSupport.h"
+#include "carvell.h"
+
+std::atomic<bool> SocketClass::m_bSocketThreadMainExited(false);
+std::atomic<bool> SocketClass::m_bSocketThreadReadExited(false);
+std::atomic<bool> SocketClass::m_bSocketThreadWriteExited(false);
+std::atomic<int> SocketClass::m_bSocketThreadMain_Position(0);
+std::atomic<int> SocketClass::m_bSocketThreadRead_Position(0);
+std::atomic<int> SocketClass::m_bSocketThreadWrite_Position(0);
+pthread_mutex_t SocketClass::m_Server_SocketReadQueue_lock;
+pthread_mutex_t SocketClass::m_Server_SocketWriteQueue_lock;
+
+pthread_mutex_t m_Server_WriteToSocketEvent_lock;
+pthread_cond_t m_Server_WriteToSocketEvent_cond;
+
+namespace
+{
+
+const char SOURCE_NAME[] = "src/SocketClass";
+const char CLEARED_TEXT[] = "Cleared by SocketClass::SendPacketToSocket()";
+
+// The readable copy of an outgoing text in the logs: the fixed header left out and the
+// main elements on lines of their own.
+const char* const READABLE_COPY_REPLACEMENTS[][2] = {
+    {"<Device>carvell</Device>", ""},
+    {"<ConnectionId>7787</ConnectionId><ID>BNR</ID>", ""},
+    {"<ID>BNR</ID>", ""},
+    {"<BNREvent>", "\n   <BNREvent>"},
+    {"</BNREvent><Desc>", "</BNREvent>\n...<Desc>"},
+    {"<BNRDeviceStatus>", "\n   <BNRDeviceStatus>"},
+    {"<ReportedWarningsAndErrors>", "\n   <ReportedWarningsAndErrors>"},
+    {"<ReportedTotals>", "\n   <ReportedTotals>"},
+    {"<Note><Value>", "\n      <Note><Value>"},
+    {"</Notes><CashBox>", "</Notes>\n      <CashBox>"},
+    {"<KWVMessage", "\n<KWVMessage"},
+    {"</KWVMessage>", "\n</KWVMessage>"},
+};
+
+bool IsDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+} // namespace
+
+SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallback)
+{
+    m_bSocketThreadMainExited = false;
+    m_bSocketThreadReadExited = false;
+    m_bSocketThreadWriteExited = false;
+    m_pResultCallback = pCallback;
+
+    if (strSocketType != "Server" && strSocketType != "Client")
+    {
+        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Invalid Socket Type '%s', Must be Server or Client",
+                            strSocketType.c_str());
+        std::exit(-1);
+    }
+    m_SocketType = strSocketType;
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:SocketClass::SocketClass(%s)", m_SocketType.c_str(),
+           m_SocketType.c_str());
+    if (IsServer())
+    {
+        pthread_mutex_init(&m_Server_SocketReadQueue_lock, nullptr);
+        pthread_mutex_init(&m_Server_SocketWriteQueue_lock, nullptr);
+        // The writer's deadlines are measured on the monotonic clock.
+        CreateMonotonicCondition(&m_Server_WriteToSocketEvent_lock, &m_Server_WriteToSocketEvent_cond);
+    }
+    m_nOutgoingPacketCounter = 0;
+    m_nPort = DEFAULT_PORT;
+    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s:*** Restart ***", m_SocketType.c_str());
+    CreateAndCloseEventHandles(false);
+}
+
+SocketClass::~SocketClass()
+{
+    CreateAndCloseEventHandles(true);
+}
+
+bool SocketClass::IsServer() const
+{
+    return m_SocketType != "Client";
+}
+
+bool SocketClass::SocketActive() const
+{
+    return m_ClientSocket != -1;
+}
+
+void SocketClass::LockMutex(pthread_mutex_t* pMutex, const char* szName) const
+{
+    if (!IsServer())
+        return;
+    AppLog(LogFine, SOURCE_NAME, __LINE__, "Locking Mutex: %s", szName);
+    pthread_mutex_lock(pMutex);
+}
+
+void SocketClass::UnlockMutex(pthread_mutex_t* pMutex, const char* szName) const
+{
+    if (!IsServer())
+        return;
+    AppLog(LogFine, SOURCE_NAME, __LINE__, "UnLocking Mutex: %s", szName);
+    pthread_mutex_unlock(pMutex);
+}
+
+void SocketClass::Ascii5Char_insertMsgLength(char* pBuffer, int nLength)
+{
+    unsigned int nValue = static_cast<unsigned int>(nLength);
+    for (int n = FRAME_HEADER_SIZE - 1; n >= 0; --n)
+    {
+        pBuffer[n] = static_cast<char>('0' + nValue % 10);
+        nValue /= 10;
+    }
+}
+
+int SocketClass::Ascii5Char_sizeFromReceiveBuffer(const char* pBuffer)
+{
+    int nSize = 0;
+    for (int n = 0; n < FRAME_HEADER_SIZE; ++n)
+    {
+        if (!IsDigit(pBuffer[n]))
+            return 0;
+        nSize = nSize * 10 + (pBuffer[n] - '0');
+    }
+    return nSize;
+}
+
+bool SocketClass::Ascii5Char_ExtractXmlStringFromBuffer(const char* pBuffer, unsigned long nBytesInPacket,
+                                                        zelkString& strText)
+{
+    strText.clear();
+    if (nBytesInPacket <= static_cast<unsigned long>(FRAME_HEADER_SIZE))
+    {
+        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Error Extracting XML String from Buffer. nBytesInPacket = %d",
+                            static_cast<int>(nBytesInPacket));
+        return false;
+    }
+    // The text ends at an embedded NUL, as a C string would.
+    const char* pText = pBuffer + FRAME_HEADER_SIZE;
+    const size_t nTextBytes = nBytesInPacket - FRAME_HEADER_SIZE;
+    const void* pNul = std::memchr(pText, 0, nTextBytes);
+    strText.assign(pText, pNul == nullptr ? nTextBytes : static_cast<size_t>(static_cast<const char*>(pNul) - pText));
+    return true;
+}
+
+bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
+{
+    AppLog(LogImportant, SOURCE_NAME, __LINE__, "@@@@@@@@ %s: %d bytes read from socket", m_SocketType.c_str(),
+           nBytesInBuffer);
+    if (nBytesInBuffer <= 0)
+    {
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "0 bytes read from socket.  GLE: %lu", GetLastError());
+        nBytesInBuffer = 0;
+        m_nReceiveBytesKept = 0;
+        return false;
+    }
+    bool bResult = true;
+    int nFrameStart = 0;
+    int nCount = nBytesInBuffer;
+    while (nCount > 0)
+    {
+        const char* pFrame = m_ReceiveBuffer + nFrameStart;
+        const int nHeaderBytes = nCount < FRAME_HEADER_SIZE ? nCount : FRAME_HEADER_SIZE;
+        bool bHeaderDigits = true;
+        for (int n = 0; n < nHeaderBytes; ++n)
+            bHeaderDigits = bHeaderDigits && IsDigit(pFrame[n]);
+        if (nCount < FRAME_HEADER_SIZE && bHeaderDigits)
+        {
+            // The rest of the header comes with a later read.
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes).", nCount);
+            break;
+        }
+        const int nTextLength = bHeaderDigits ? Ascii5Char_sizeFromReceiveBuffer(pFrame) : 0;
+        const int nFrameLength = nTextLength + FRAME_HEADER_SIZE;
+        if (nFrameLength < nCount)
+        {
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:More than 1 Packet Found in the Socket Input Buffer: %d, %d",
+                   m_SocketType.c_str(), nCount, nTextLength);
+        }
+        if (nTextLength > MAX_TEXT_SIZE)
+        {
+            // No buffer can ever hold this frame.
+            LogAndRecordFailure(SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes) Header Len=%d Bytes.",
+                                nCount, nTextLength);
+            bResult = false;
+            nCount = 0;
+            break;
+        }
+        if (nTextLength > 0 && nCount < nFrameLength)
+        {
+            // Kept until the rest of the frame has arrived.
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes) Header Len=%d Bytes.",
+                   nCount, nTextLength);
+            break;
+        }
+        zelkString strText;
+        // A header that is not five digits, or 0, counts as an empty frame, which is refused.
+        const int nExtracted = nTextLength > 0 ? nFrameLength : FRAME_HEADER_SIZE;
+        if (!Ascii5Char_ExtractXmlStringFromBuffer(pFrame, static_cast<unsigned long>(nExtracted), strText))
+        {
+            LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s:Unable to Extract XML from Ascii5Char Packet",
+                                m_SocketType.c_str());
+            bResult = false;
+            nCount = 0;
+            break;
+        }
+        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Data Read from Socket: %d:'%s'", m_SocketType.c_str(),
+               static_cast<int>(strText.size()), strText.c_str());
+        ProcessDataFromSocket(strText);
+        nFrameStart += nFrameLength;
+        nCount -= nFrameLength;
+    }
+    if (nCount > 0 && nFrameStart > 0)
+        std::memmove(m_ReceiveBuffer, m_ReceiveBuffer + nFrameStart, static_cast<size_t>(nCount));
+    nBytesInBuffer = nCount;
+    m_nReceiveBytesKept = nCount;
+    return bResult;
+}
+
+bool SocketClass::ProcessReceivedBytes(const char* pData, int nLength)
+{
+    bool bResult = true;
+    while (nLength > 0)
+    {
+        const int nRoom = SOCKET_BUFFER_SIZE - m_nReceiveBytesKept;
+        const int nTaken = nLength < nRoom ? nLength : nRoom;
+        std::memcpy(m_ReceiveBuffer + m_nReceiveBytesKept, pData, static_cast<size_t>(nTaken));
+        int nCount = m_nReceiveBytesKept + nTaken;
+        bResult = ProcessDataReceivedFromTheSocket(nCount) && bResult;
+        pData += nTaken;
+        nLength -= nTaken;
+    }
+    return bResult;
+}
+
+void SocketClass::ProcessDataFromSocket(zelkString& strText)
+{
+    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "--------------------------------------------------------------");
+    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
+    AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
+    if (!IsServer())
+        return;
+    ControlMessagePacketPtr pPacket(NewControlMessagePacket(CMT_XML_UNKNOWN, strText));
+    if (m_pResultCallback != nullptr)
+        m_pResultCallback(pPacket.get());
+}
+
+bool SocketClass::SendPacketToSocket(zelkString& strText)
+{
+    if (strText.size() > static_cast<size_t>(MAX_TEXT_SIZE))
+    {
+        LogAndRecordFailure(SOURCE_NAME, __LINE__,
+                            "%s:SendPacketToSocket :: Text of %lu Bytes Refused, a Packet holds at most %d Bytes",
+                            m_SocketType.c_str(), static_cast<unsigned long>(strText.size()), MAX_TEXT_SIZE);
+        return false;
+    }
+    const int nPacketNumber = ++m_nOutgoingPacketCounter;
+
+    zelkString strReadable;
+    strReadable.Format("%s: To Lane  = %s", m_SocketType.c_str(), strText.c_str());
+    for (const auto& replacement : READABLE_COPY_REPLACEMENTS)
+        strReadable.ReplaceStr(replacement[0], replacement[1]);
+    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s", strReadable.c_str());
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s", strReadable.c_str());
+
+    std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
+    pPacket->nPacketNumber = nPacketNumber;
+    pPacket->pText.reset(new zelkString(std::move(strText)));
+    strText = CLEARED_TEXT;
+
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    m_qWriteQueue.push_back(std::move(pPacket));
+    const int nQueued = static_cast<int>(m_qWriteQueue.size());
+    m_nWriteQueueCount = nQueued;
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (nQueued > 1)
+    {
+        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:SendPacketToSocket :: Number of Packets waiting to be Sent = %d",
+               m_SocketType.c_str(), nQueued);
+    }
+    SignalWriter();
+    return true;
+}
+
+void SocketClass::SignalWriter()
+{
+    LockMutex(&m_Server_WriteToSocketEvent_lock, "m_Server_WriteToSocketEvent_lock");
+    AppLog(LogFine, SOURCE_NAME, __LINE__, "Signaling Condition: m_Server_WriteToSocketEvent_cond");
+    if (IsServer())
+        pthread_cond_broadcast(&m_Server_WriteToSocketEvent_cond);
+    UnlockMutex(&m_Server_WriteToSocketEvent_lock, "m_Server_WriteToSocketEvent_lock");
+}
+
+std::unique_ptr<SocketPacket> SocketClass::TakeOldestPacket(std::deque<std::unique_ptr<SocketPacket>>& queue,
+                                                            pthread_mutex_t* pLock, const char* szLockName)
+{
+    std::unique_ptr<SocketPacket> pOldest;
+    LockMutex(pLock, szLockName);
+    if (!queue.empty())
+    {
+        pOldest = std::move(queue.front());
+        queue.pop_front();
+    }
+    if (&queue == &m_qWriteQueue)
+        m_nWriteQueueCount = static_cast<int>(queue.size());
+    UnlockMutex(pLock, szLockName);
+    return pOldest;
+}
+
+bool SocketClass::GetNextOutgoingDataPacket(SocketPacket* pPacket)
+{
+    std::unique_ptr<SocketPacket> pOldest =
+        TakeOldestPacket(m_qWriteQueue, &m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (!pOldest)
+    {
+        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   GetNextOutgoingDataPacket Called with no data in the Queue",
+               m_SocketType.c_str());
+        pPacket->nPacketNumber = -1;
+        pPacket->pText.reset(new zelkString("No Data"));
+        return false;
+    }
+    pPacket->nPacketNumber = pOldest->nPacketNumber;
+    pPacket->pText = std::move(pOldest->pText);
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   Data to Write to Socket: %d,'%s'", m_SocketType.c_str(),
+           pPacket->nPacketNumber, pPacket->pText->c_str());
+    return true;
+}
+
+void SocketClass::ReturnPacketToQueueHead(SocketPacket& packet)
+{
+    AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:Packet %d Kept at the Head of the Outgoing Socket Queue",
+           m_SocketType.c_str(), packet.nPacketNumber);
+    std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
+    pPacket->nPacketNumber = packet.nPacketNumber;
+    pPacket->pText = std::move(packet.pText);
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    m_qWriteQueue.push_front(std::move(pPacket));
+    m_nWriteQueueCount = static_cast<int>(m_qWriteQueue.size());
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+}
+
+bool SocketClass::GetDataFromInterfaceSocket(SocketPacket* pPacket)
+{
+    std::unique_ptr<SocketPacket> pOldest =
+        TakeOldestPacket(m_qReadQueue, &m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
+    if (!pOldest)
+        return false;
+    pPacket->nPacketNumber = pOldest->nPacketNumber;
+    pPacket->pText = std::move(pOldest->pText);
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   Data to Read to Socket: %d,'%s'", m_SocketType.c_str(),
+           pPacket->nPacketNumber, pPacket->pText->c_str());
+    return true;
+}
+
+namespace
+{
+
+void DumpAndEmpty(std::deque<std::unique_ptr<SocketPacket>>& queue, const char* szTitle, const zelkString& strLabel)
+{
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s :: %s, Size = %d", szTitle, strLabel.c_str(),
+           static_cast<int>(queue.size()));
+    while (!queue.empty())
+    {
+        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Output: %d,'%s'", queue.front()->nPacketNumber,
+               queue.front()->pText->c_str());
+        queue.pop_front();
+    }
+}
+
+} // namespace
+
+void SocketClass::DumpAndEmptyReadDataQueue(zelkString strLabel)
+{
+    LockMutex(&m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
+    DumpAndEmpty(m_qReadQueue, "DumpReadDataQueue", strLabel);
+    UnlockMutex(&m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
+}
+
+void SocketClass::DumpAndEmptyWriteDataQueue(zelkString strLabel)
+{
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    DumpAndEmpty(m_qWriteQueue, "DumpWriteDataQueue", strLabel);
+    m_nWriteQueueCount = 0;
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+}

@@ -1,0 +1,220 @@
+// The server's TCP endpoint towards the lane: one listening socket, one client at a time,
+// and three threads of its own: the connection thread (listen, accept, watch, rebuild),
+// the read thread (cuts received bytes into frames and hands each text to the result
+// callback) and the write thread (sends queued texts, oldest first, one frame each).
+//
+// Frame: the text's length as five ASCII digits ("%05d"), then the text. A frame is at
+// most SOCKET_BUFFER_SIZE bytes, so a text at most SOCKET_BUFFER_SIZE - 5.
+//
+// Shut-down: every wait of the three threads (bind and listen retries, the accept, the
+// blocked read, the writer's wait) looks at bShutdownApplicationRequested at least every
+// SHUTDOWN_POLL_MS, so the threads end within a second of the request whatever the peer
+// does. There is one endpoint per process; its threads are never joined, so the object
+// must outlive them (IsSocketClassReadyToBeClosed tells when they have ended).
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "ControlMessagePacket.h"
+#include "ZelkString.h"
+
+// Receives every text read from the lane as a CMT_XML_UNKNOWN packet, and the connection
+// notice of each new client. The packet stays the caller's: the callback copies what it
+// keeps. Runs on the read thread or the connection thread.
+typedef int (*SocketResultCallback)(ControlMessagePacket* pPacket);
+
+// The calling thread's last system error number.
+unsigned long GetLastError();
+
+// One queued text and the number of the SendPacketToSocket call that queued it.
+struct SocketPacket
+{
+    int nPacketNumber = -1;
+    // Owned by the record.
+    std::unique_ptr<zelkString> pText;
+};
+
+// Wakes the write thread after a text is queued (and at shut-down).
+extern pthread_mutex_t m_Server_WriteToSocketEvent_lock;
+extern pthread_cond_t m_Server_WriteToSocketEvent_cond;
+
+class SocketClass
+{
+public:
+    // A frame is read and sent through buffers of this size.
+    static const int SOCKET_BUFFER_SIZE = 65534;
+    static const int FRAME_HEADER_SIZE = 5;
+    // The longest text a frame carries.
+    static const int MAX_TEXT_SIZE = SOCKET_BUFFER_SIZE - FRAME_HEADER_SIZE;
+    // The protocol's port, used when the properties file names none.
+    static const uint16_t DEFAULT_PORT = 7787;
+
+    // strSocketType "Server" (this program) or "Client"; anything else ends the process
+    // with exit status -1. The callback may be null. Waits a second before returning.
+    SocketClass(zelkString strSocketType, SocketResultCallback pCallback);
+    // Closes both sockets. Only once the three threads have ended.
+    ~SocketClass();
+
+    // Reads [Network] "ListenAddress" (default 127.0.0.1) and "Port" (default 7787; 0 lets
+    // the system pick) of the properties file and starts the three threads. Always 0.
+    int StartSocketProcessing();
+    // True when the write and read threads have ended, and the connection thread too unless
+    // bIgnoreMainThread. Any thread.
+    bool IsSocketClassReadyToBeClosed(bool bIgnoreMainThread);
+    // True while a client is connected. Any thread.
+    bool SocketActive() const;
+    // With true, shuts down and closes the client socket and the listening socket; always
+    // waits a second. Connection thread (and the destructor). Always true.
+    bool CreateAndCloseEventHandles(bool bClose);
+    // The port the listening socket is bound to, 0 before the first bind. Any thread.
+    uint16_t GetListeningPort() const { return m_nListeningPort; }
+
+    // Queues the text for sending and replaces the caller's text with "Cleared by
+    // SocketClass::SendPacketToSocket()". A text longer than MAX_TEXT_SIZE is refused: it
+    // is logged and recorded as a failure, the caller's text stays, and the result is
+    // false. Any thread.
+    bool SendPacketToSocket(zelkString& strText);
+
+    // Hands a received text to the result callback as a CMT_XML_UNKNOWN packet. Read and
+    // connection threads.
+    void ProcessDataFromSocket(zelkString& strText);
+    // Cuts the frames at the start of the receive buffer, which holds nBytesInBuffer bytes:
+    // the bytes kept from earlier reads followed by the last read. Every whole frame is
+    // handed on; an incomplete frame is kept at the start of the buffer for the next read;
+    // a bad header (not five digits, 0, or above MAX_TEXT_SIZE) drops every byte held. On
+    // return nBytesInBuffer is the number of bytes kept. False when bytes were dropped.
+    // Read thread only.
+    bool ProcessDataReceivedFromTheSocket(int& nBytesInBuffer);
+    // Puts a read's bytes behind the kept ones and processes them, as the read thread does
+    // with the bytes it receives; a longer piece than the buffer has room for is taken in
+    // several steps. False when any step dropped bytes. Read thread only (or a caller that
+    // runs no read thread).
+    bool ProcessReceivedBytes(const char* pData, int nLength);
+    // Bytes of an incomplete frame kept for the next read.
+    int GetKeptReceiveBytes() const { return m_nReceiveBytesKept; }
+
+    // Moves the oldest queued text into pPacket (number and text, whose previous text is
+    // replaced). False, with number -1 and text "No Data", when the queue is empty.
+    bool GetNextOutgoingDataPacket(SocketPacket* pPacket);
+    // The same for the read queue, which this program never fills; pPacket is untouched
+    // when the queue is empty.
+    bool GetDataFromInterfaceSocket(SocketPacket* pPacket);
+    // Log and free every queued packet.
+    void DumpAndEmptyReadDataQueue(zelkString strLabel);
+    void DumpAndEmptyWriteDataQueue(zelkString strLabel);
+    // Number of texts waiting to be sent. Any thread.
+    int GetOutgoingPacketCount() const { return m_nWriteQueueCount; }
+
+    // Frame helpers.
+    static void Ascii5Char_insertMsgLength(char* pBuffer, int nLength);
+    // The five digits at the start as a number, or 0 when one of them is not a digit.
+    static int Ascii5Char_sizeFromReceiveBuffer(const char* pBuffer);
+    // The text of the frame of nBytesInPacket bytes (header included), up to an embedded NUL.
+    static bool Ascii5Char_ExtractXmlStringFromBuffer(const char* pBuffer, unsigned long nBytesInPacket,
+                                                      zelkString& strText);
+
+    // Thread bodies.
+    void SocketThreadMain();
+    void SocketThreadMain_Read();
+    void SocketThreadMain_Write();
+
+    // Each set by its thread as its very last action.
+    static std::atomic<bool> m_bSocketThreadMainExited;
+    static std::atomic<bool> m_bSocketThreadReadExited;
+    static std::atomic<bool> m_bSocketThreadWriteExited;
+    // Source line of the last marked point each thread passed.
+    static std::atomic<int> m_bSocketThreadMain_Position;
+    static std::atomic<int> m_bSocketThreadRead_Position;
+    static std::atomic<int> m_bSocketThreadWrite_Position;
+
+    static pthread_mutex_t m_Server_SocketReadQueue_lock;
+    static pthread_mutex_t m_Server_SocketWriteQueue_lock;
+
+private:
+    SocketClass(const SocketClass&) = delete;
+    SocketClass& operator=(const SocketClass&) = delete;
+
+    bool IsServer() const;
+    void LockMutex(pthread_mutex_t* pMutex, const char* szName) const;
+    void UnlockMutex(pthread_mutex_t* pMutex, const char* szName) const;
+    // Wakes the write thread; it sends whatever is queued.
+    void SignalWriter();
+
+    // Connection thread steps.
+    void ReadListenSettings();
+    // False when the socket cannot be created (the thread ends).
+    bool CreateListeningSocket();
+    // False when shut-down was requested while retrying.
+    bool BindAndListen();
+    // False when the poll failed; true with no client at shut-down.
+    bool WaitForClient();
+    void AcceptClient();
+    void AnnounceClient();
+    // True at shut-down, false when the connection failed.
+    bool WatchConnection();
+    void EndConnectionThread();
+    void CloseSocket(std::atomic<int>& socket, const char* szShutdownLine, const char* szCloseLine);
+
+    // Read and write threads: the connection and socket to use, or false after a wait for
+    // the first client or for the next one (the thread then looks again).
+    bool GetUsableClient(const char* szThread, int& nConnection, int& nSocket);
+    // Read thread: one read into the buffer and its processing.
+    void ReadFromClient(int nSocket, int nConnection);
+    void ReportReadFailure(int nResult, int nConnection);
+    void ReportSendFailure();
+    // Logs a failed recv or send by the error number: ENOTSOCK and ENOTCONN with their own
+    // lines, any other error as strOtherError, logged and recorded.
+    void ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError);
+    // Write thread: waits for a text or the 5 s deadline; true when something is queued.
+    bool WaitForOutgoingData();
+    void SendQueuedPackets();
+    // False when the send failed; the packet then goes back to the head of the queue.
+    bool SendFrame(int nSocket, SocketPacket& packet);
+    void ReturnPacketToQueueHead(SocketPacket& packet);
+    // The oldest packet of the queue under its lock, or null when it is empty.
+    std::unique_ptr<SocketPacket> TakeOldestPacket(std::deque<std::unique_ptr<SocketPacket>>& queue, pthread_mutex_t* pLock,
+                                                   const char* szLockName);
+
+    zelkString m_SocketType;
+    pthread_t m_hThreads[3] = {};
+    SocketResultCallback m_pResultCallback = nullptr;
+
+    std::atomic<int> m_ListenSocket{-1};
+    std::atomic<int> m_ClientSocket{-1};
+    // Numbers each accepted client; a read failure marks the number of the connection it
+    // happened on, so a late failure of an old connection never drops a newer one.
+    std::atomic<int> m_nConnectionNumber{0};
+    std::atomic<int> m_nFailedConnection{-1};
+    std::atomic<bool> m_bSocketReady{false};
+    std::atomic<uint16_t> m_nListeningPort{0};
+
+    uint16_t m_nPort = DEFAULT_PORT;
+    sockaddr_in m_ServerAddress = {};
+    sockaddr_in m_ClientAddress = {};
+    socklen_t m_nClientAddressLength = sizeof(sockaddr_in);
+
+    // Read thread only: the buffer, the bytes kept in it and the connection they came from.
+    char m_ReceiveBuffer[SOCKET_BUFFER_SIZE];
+    int m_nReceiveBytesKept = 0;
+    int m_nReceiveConnection = -1;
+    // Write thread only.
+    char m_SendBuffer[SOCKET_BUFFER_SIZE];
+
+    std::deque<std::unique_ptr<SocketPacket>> m_qReadQueue;
+    std::deque<std::unique_ptr<SocketPacket>> m_qWriteQueue;
+    // Size of the write queue, read by the writer's wait under the event lock.
+    std::atomic<int> m_nWriteQueueCount{0};
+    std::atomic<int> m_nOutgoingPacketCounter{0};
+};
+
+// Thread start routines; the argument is the SocketClass. Each returns null.
+void* gblRedirect_Server_SocketThreadMain(void* pObject);
+void* gblRedirect_Server_SocketThreadMain_Read(void* pObject);
+void* gblRedirect_Server_SocketThreadMain_Write(void* pObject);
