@@ -540,7 +540,7 @@ def read_member(block, line, words):
             raise block.error(line.line_number, f"unexpected '{' '.join(rest)}' after {name}")
         if kind not in SCALAR_KINDS:
             raise block.error(line.line_number,
-                              f"only a text, boolean, integer, double or enumeration takes a {rest[0]}")
+                              f"only a text, boolean, integer or enumeration member, or a double, takes a {rest[0]}")
         values[rest[0]] = rest[1]
         rest = rest[2:]
     member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
