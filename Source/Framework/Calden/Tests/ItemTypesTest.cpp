@@ -6,6 +6,9 @@
 // defaults, write-back results, read-only records and refused documents.
 #include "ConfigTypesTestFixture.h"
 
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,6 +26,7 @@
 #include "PointsGroupType.h"
 #include "PointsInfoType.h"
 #include "RefusingDocument.h"
+#include "nls.h"
 #include "TestText.h"
 
 namespace ConfigTypesTesting
@@ -685,6 +689,69 @@ TEST_F(ItemTypesTest, ARefusedResponseDocumentLeavesTheResponseEmpty)
         EXPECT_FALSE(response.Valid());
         EXPECT_EQ("RequestID=\n", Describe(response));
     }
+}
+
+// Each case runs as its own CTest entry, so the process locale it sets goes with its
+// process; it is put back all the same for a run of the whole program.
+class ItemTypesInACommaLocale : public ItemTypesTest
+{
+protected:
+    static bool CommaLocaleInstalled()
+    {
+        locale_t locale = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+        if (locale == static_cast<locale_t>(nullptr))
+            return false;
+        freelocale(locale);
+        return true;
+    }
+
+    static std::string Printed(double dValue)
+    {
+        char szText[32];
+        std::snprintf(szText, sizeof(szText), "%f", dValue);
+        return szText;
+    }
+
+    // An amount read, written back, dumped and listed as the host's point form.
+    void ExpectAmountsWithAPoint()
+    {
+        EXPECT_EQ("1,500000", Printed(1.5)) << "the comma locale is not in force";
+        EXPECT_EQ("1.500000", Str(DataClassNumbers::DoubleText(1.5)));
+        EXPECT_EQ(2.99, DataClassNumbers::DoubleValue("2.99"));
+        EXPECT_EQ(2.0, DataClassNumbers::DoubleValue("2,99"));
+        std::unique_ptr<ItemInfoType> pItem =
+            Read<ItemInfoType>("<ItemInfo><RegularUnitPrice>2.99</RegularUnitPrice><Weight>1</Weight></ItemInfo>");
+        EXPECT_EQ(2.99, pItem->GetRegularUnitPrice());
+        pItem->SetWeight(0.125);
+        ASSERT_TRUE(pItem->UpdateContainedData());
+        EXPECT_EQ("2.990000", Held(*pItem, "//RegularUnitPrice"));
+        EXPECT_EQ("0.125000", Held(*pItem, "//Weight"));
+        EXPECT_NE(std::string::npos, Properties(*pItem).find("RegularUnitPrice=2.990000|"));
+        EXPECT_NE(std::string::npos, Dump(*pItem).find("<Weight>0.125000</Weight>"));
+        Document pFeature = FromText("<ItemInfo><DealPrice>0.99</DealPrice></ItemInfo>");
+        ASSERT_TRUE(pItem->MergeFromDataPacket(nullptr, "Lane", pFeature.get(), false));
+        EXPECT_EQ(0.99, pItem->GetDealPrice());
+        // The thread's own locale is back afterwards.
+        EXPECT_EQ("1,500000", Printed(1.5));
+    }
+};
+
+TEST_F(ItemTypesInACommaLocale, AmountsKeepTheirPointUnderTheThreadsLocale)
+{
+    if (!CommaLocaleInstalled())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    CNLS german("0407", CNLS::ThreadScope); // de_DE
+    ExpectAmountsWithAPoint();
+}
+
+TEST_F(ItemTypesInACommaLocale, AmountsKeepTheirPointUnderTheProcesssLocale)
+{
+    if (!CommaLocaleInstalled())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const std::string strPrevious = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, "de_DE.UTF-8"));
+    ExpectAmountsWithAPoint();
+    std::setlocale(LC_ALL, strPrevious.c_str());
 }
 
 } // namespace ConfigTypesTesting
