@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "AddItemResponseType.h"
 #include "BarCodeType.h"
@@ -34,10 +33,8 @@ void ReadIdentifier(ItemIdentifierType* pIdentifier)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    ThesselFactory* pFactory = FuzzInput::Engine();
-    const std::string strDocument(reinterpret_cast<const char*>(pData), nSize);
-    std::unique_ptr<XMLDataWrapper> pMessage(pFactory->GetNewXMLDataWrapper(strDocument.c_str(), false));
-    if (!pMessage || !pMessage->Loaded())
+    std::unique_ptr<XMLDataWrapper> pMessage = FuzzInput::Message(pData, nSize);
+    if (!pMessage)
         return 0;
 
     AddItemResponseType response(false);

@@ -142,24 +142,29 @@ protected:
         return std::string(object.GetContainedDataPtr()->GetSingleValue(szQuery, TRUE));
     }
 
-    // Reads the element into a fresh writable T, checks the member through value, writes it
-    // back and gives the text the element then holds.
-    template <class T, class Value>
-    static std::string ReadAndWriteBack(const std::string& strXML, const char* szQuery, Value value,
-                                        const std::string& strExpected)
+    struct KindRow
     {
-        std::unique_ptr<T> pObject = Read<T>(strXML);
-        EXPECT_EQ(strExpected, value(*pObject)) << strXML;
-        EXPECT_TRUE(pObject->UpdateContainedData()) << Str(pObject->GetLastError());
-        return Held(*pObject, szQuery);
-    }
-};
+        const char* szText;
+        const char* szMember;
+        const char* szWritten;
+    };
 
-struct KindRow
-{
-    const char* szText;
-    const char* szMember;
-    const char* szWritten;
+    // For each row: the element szChild with the row's text, read into a fresh writable T,
+    // gives the member (as value tells it), which write-back puts back as the written text.
+    template <class T, size_t N, class Value>
+    static void ExpectKind(const char* szChild, const KindRow (&rows)[N], Value value)
+    {
+        for (const KindRow& row : rows)
+        {
+            SCOPED_TRACE(std::string(szChild) + " '" + row.szText + "'");
+            const std::string strName = Str(T(false).GetContainerName());
+            std::unique_ptr<T> pObject = Read<T>("<" + strName + "><" + szChild + ">" + row.szText + "</" + szChild +
+                                                 "></" + strName + ">");
+            EXPECT_EQ(row.szMember, value(*pObject));
+            EXPECT_TRUE(pObject->UpdateContainedData()) << Str(pObject->GetLastError());
+            EXPECT_EQ(row.szWritten, Held(*pObject, ("//" + std::string(szChild)).c_str()));
+        }
+    }
 };
 
 } // namespace
@@ -169,29 +174,13 @@ TEST_F(ItemTypesTest, EachMemberKindGoesFromElementTextToMemberToWrittenText)
     const KindRow texts[] = {
         {"4011", "4011", "4011"}, {"  0401 ", "0401", "0401"}, {"", "", ""}, {"a&amp;b", "a&b", "a&b"},
     };
-    for (const KindRow& row : texts)
-    {
-        SCOPED_TRACE(row.szText);
-        EXPECT_EQ(row.szWritten, (ReadAndWriteBack<ItemIdentifierType>(
-                                     std::string("<ItemIdentifier><KeyedItemID>") + row.szText +
-                                         "</KeyedItemID></ItemIdentifier>",
-                                     "//KeyedItemID", [](ItemIdentifierType& o) { return Str(o.GetKeyedItemID()); },
-                                     row.szMember)));
-    }
+    ExpectKind<ItemIdentifierType>("KeyedItemID", texts, [](ItemIdentifierType& o) { return Str(o.GetKeyedItemID()); });
     const KindRow integers[] = {
         {"12", "12", "12"}, {"12abc", "12", "12"}, {" -1", "-1", "-1"}, {"+7", "7", "7"},
         {"abc", "0", "0"},  {"", "0", "0"},        {"1.9", "1", "1"},
     };
-    for (const KindRow& row : integers)
-    {
-        SCOPED_TRACE(row.szText);
-        EXPECT_EQ(row.szWritten, (ReadAndWriteBack<ItemHandlerLogDataType>(
-                                     std::string("<ItemHandlerLogData><MeasuredWeight>") + row.szText +
-                                         "</MeasuredWeight></ItemHandlerLogData>",
-                                     "//MeasuredWeight",
-                                     [](ItemHandlerLogDataType& o) { return std::to_string(o.GetMeasuredWeight()); },
-                                     row.szMember)));
-    }
+    ExpectKind<ItemHandlerLogDataType>("MeasuredWeight", integers,
+                                       [](ItemHandlerLogDataType& o) { return std::to_string(o.GetMeasuredWeight()); });
     // Doubles: the leading decimal number, six places written; no hex, no infinity, no comma.
     const KindRow doubles[] = {
         {"1.5", "1.500000", "1.500000"},       {"2.99", "2.990000", "2.990000"}, {" -0.25kg", "-0.250000", "-0.250000"},
@@ -199,44 +188,22 @@ TEST_F(ItemTypesTest, EachMemberKindGoesFromElementTextToMemberToWrittenText)
         {"abc", "0.000000", "0.000000"},       {"", "0.000000", "0.000000"},     {"0x10", "0.000000", "0.000000"},
         {"inf", "0.000000", "0.000000"},       {"1e999", "0.000000", "0.000000"}, {"3e", "3.000000", "3.000000"},
     };
-    for (const KindRow& row : doubles)
-    {
-        SCOPED_TRACE(row.szText);
-        EXPECT_EQ(row.szWritten, (ReadAndWriteBack<ItemInfoType>(
-                                     std::string("<ItemInfo><RegularUnitPrice>") + row.szText +
-                                         "</RegularUnitPrice></ItemInfo>",
-                                     "//RegularUnitPrice",
-                                     [](ItemInfoType& o) { return Str(DataClassNumbers::DoubleText(o.GetRegularUnitPrice())); },
-                                     row.szMember)));
-    }
+    ExpectKind<ItemInfoType>("RegularUnitPrice", doubles,
+                             [](ItemInfoType& o) { return Str(DataClassNumbers::DoubleText(o.GetRegularUnitPrice())); });
     // Booleans read true for T, Y or 1 first; "2" is false.
     const KindRow booleans[] = {
         {"yes", "1", "true"}, {" True", "1", "true"}, {"t", "1", "true"},  {"10", "1", "true"}, {"2", "0", "false"},
         {"no", "0", "false"}, {"-1", "0", "false"},  {"", "0", "false"}, {"false", "0", "false"},
     };
-    for (const KindRow& row : booleans)
-    {
-        SCOPED_TRACE(row.szText);
-        EXPECT_EQ(row.szWritten, (ReadAndWriteBack<LineItemInfoType>(
-                                     std::string("<LineItemInfo><ReturnFlag>") + row.szText +
-                                         "</ReturnFlag></LineItemInfo>",
-                                     "//ReturnFlag", [](LineItemInfoType& o) { return std::to_string(o.GetReturnFlag()); },
-                                     row.szMember)));
-    }
+    ExpectKind<LineItemInfoType>("ReturnFlag", booleans,
+                                 [](LineItemInfoType& o) { return std::to_string(o.GetReturnFlag()); });
     // Enumerations by exact name; any other text is -1, written empty.
     const KindRow enumerations[] = {
         {"SCAN_SDT_EAN13", "13", "SCAN_SDT_EAN13"}, {"SCAN_SDT_Code39", "18", "SCAN_SDT_Code39"},
         {"scan_sdt_ean13", "-1", ""},               {" SCAN_SDT_UPCA x", "-1", ""}, {"", "-1", ""},
     };
-    for (const KindRow& row : enumerations)
-    {
-        SCOPED_TRACE(row.szText);
-        EXPECT_EQ(row.szWritten, (ReadAndWriteBack<BarCodeType>(
-                                     std::string("<BarCode><ScanDataType>") + row.szText + "</ScanDataType></BarCode>",
-                                     "//ScanDataType",
-                                     [](BarCodeType& o) { return std::to_string(o.GetScanDataType().Value()); },
-                                     row.szMember)));
-    }
+    ExpectKind<BarCodeType>("ScanDataType", enumerations,
+                            [](BarCodeType& o) { return std::to_string(o.GetScanDataType().Value()); });
 }
 
 TEST_F(ItemTypesTest, AnIdentifierReadsItsChildrenInAnyOrderByExactName)
@@ -447,6 +414,7 @@ TEST_F(ItemTypesTest, PointsGroupsAppendOnEveryReadAndGoOnReset)
         "<Type>T</Type><PointsTotals><Description>third</Description></PointsTotals></PointsInfo>";
     PointsInfoType points(false);
     ASSERT_TRUE(points.LoadFromDataPacket(nullptr, FromText(strPoints).release(), true));
+    EXPECT_EQ(3, points.GetPointsTotalsLength());
     EXPECT_EQ("PointsInfo{" + std::string(kBaseDefaults) +
                   "|Type=T|IsRedeemed=false|Points=|PointsTotals{GroupType=A|Description=|PointsTotal=1}"
                   "|PointsTotals{GroupType=B2|Description=|PointsTotal=}"
