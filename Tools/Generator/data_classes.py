@@ -695,10 +695,9 @@ def accessor_declarations(member, family):
     if member.kind == "object":
         held = ("deletes the one it held (unless it is szNew)" if family.setter_deletes_old
                 else "leaves the one it held to the caller")
-        if family.setter_names_child:
-            held += f", and names szNew {x}, the element it is read from"
+        named = ([f"// szNew is named {x}, the element it is read from."] if family.setter_names_child else [])
         return [f"// The object keeps owning what Get{x} returns; Set{x} takes szNew (null allowed) and",
-                f"// {held}.",
+                f"// {held}."] + named + [
                 f"virtual {t}* Get{x}();", f"virtual void Set{x}({t}* szNew);"]
     if member.kind == "text-list":
         past_end = ("past the end appends empty texts up to Index" if family.text_list_fills

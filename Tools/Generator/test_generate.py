@@ -668,7 +668,7 @@ class ItemFamilyOptionsTest(ScratchTest):
         repository, named = self.generate({"child-setter-names": "member"})
         self.assertIn("    m_Receipt = szNew;\n    if (m_Receipt != nullptr)\n"
                       '        m_Receipt->SetContainerName("Receipt");\n}', named)
-        self.assertIn("and names szNew Receipt, the element it is read from.",
+        self.assertIn("// szNew is named Receipt, the element it is read from.",
                       repository.read("Source/Lib/Generated/Sample.h"))
 
     def test_unknown_values_of_the_item_options_are_refused(self):

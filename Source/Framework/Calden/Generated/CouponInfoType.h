@@ -45,7 +45,8 @@ public:
     void ResetDataMembers() override;
 
     // The object keeps owning what GetItemID returns; SetItemID takes szNew (null allowed) and
-    // deletes the one it held (unless it is szNew), and names szNew ItemID, the element it is read from.
+    // deletes the one it held (unless it is szNew).
+    // szNew is named ItemID, the element it is read from.
     virtual ItemIdentifierType* GetItemID();
     virtual void SetItemID(ItemIdentifierType* szNew);
 

@@ -54,7 +54,8 @@ public:
     virtual void SetItemIDIncludesCheckDigit(bool bNew);
 
     // The object keeps owning what GetBarCode returns; SetBarCode takes szNew (null allowed) and
-    // deletes the one it held (unless it is szNew), and names szNew BarCode, the element it is read from.
+    // deletes the one it held (unless it is szNew).
+    // szNew is named BarCode, the element it is read from.
     virtual BarCodeType* GetBarCode();
     virtual void SetBarCode(BarCodeType* szNew);
 

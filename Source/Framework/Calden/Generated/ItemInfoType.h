@@ -43,7 +43,8 @@ public:
     void ResetDataMembers() override;
 
     // The object keeps owning what GetItemIdentifier returns; SetItemIdentifier takes szNew (null allowed) and
-    // deletes the one it held (unless it is szNew), and names szNew ItemIdentifier, the element it is read from.
+    // deletes the one it held (unless it is szNew).
+    // szNew is named ItemIdentifier, the element it is read from.
     virtual ItemIdentifierType* GetItemIdentifier();
     virtual void SetItemIdentifier(ItemIdentifierType* szNew);
 

@@ -49,7 +49,8 @@ public:
     void ResetDataMembers() override;
 
     // The object keeps owning what GetItemIdentifier returns; SetItemIdentifier takes szNew (null allowed) and
-    // deletes the one it held (unless it is szNew), and names szNew ItemIdentifier, the element it is read from.
+    // deletes the one it held (unless it is szNew).
+    // szNew is named ItemIdentifier, the element it is read from.
     virtual BarCodeType* GetItemIdentifier();
     virtual void SetItemIdentifier(BarCodeType* szNew);
 
@@ -57,12 +58,14 @@ public:
     virtual void SetRequestID(const char* szNew);
 
     // The object keeps owning what GetAddItemRequest returns; SetAddItemRequest takes szNew (null allowed) and
-    // deletes the one it held (unless it is szNew), and names szNew AddItemRequest, the element it is read from.
+    // deletes the one it held (unless it is szNew).
+    // szNew is named AddItemRequest, the element it is read from.
     virtual AddItemRequestType* GetAddItemRequest();
     virtual void SetAddItemRequest(AddItemRequestType* szNew);
 
     // The object keeps owning what GetAddItemResponse returns; SetAddItemResponse takes szNew (null allowed) and
-    // deletes the one it held (unless it is szNew), and names szNew AddItemResponse, the element it is read from.
+    // deletes the one it held (unless it is szNew).
+    // szNew is named AddItemResponse, the element it is read from.
     virtual AddItemResponseType* GetAddItemResponse();
     virtual void SetAddItemResponse(AddItemResponseType* szNew);
 
