@@ -1,6 +1,5 @@
 #include "DataClassNumbers.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -112,11 +111,9 @@ double DataClassNumbers::DoubleValue(const zelkString& sText)
     if (strNumber.empty())
         return 0.0;
     CLocaleScope scope;
-    errno = 0;
+    // Too large a number gives HUGE_VAL; too small a one its nearest double, as it stands.
     const double dValue = std::strtod(strNumber.c_str(), nullptr);
-    if (!std::isfinite(dValue) || (errno == ERANGE && dValue != 0.0 && std::fabs(dValue) > 1.0))
-        return 0.0;
-    return dValue;
+    return std::isfinite(dValue) ? dValue : 0.0;
 }
 
 bool DataClassNumbers::WriteDouble(XMLDataWrapper* pData, const char* szName, double dValue)
