@@ -4,13 +4,17 @@
 //   output sources, ranges and extra data) loaded by name into its typed classes, against
 //   parsing the same packet into an XML document;
 // - one item's security record read from its message as the item handlers read it
-//   (parsed, then loaded read-only), against parsing the message alone.
+//   (parsed, then loaded read-only), against parsing the message alone;
+// - one item's add-item response of three line items read as the item handlers read the
+//   host's answer (parsed, loaded read-only) and dumped as they keep it with the item,
+//   against parsing the answer alone.
 // Read each pair as a ratio: the cost of the typed tree over the parse.
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "AddItemResponseType.h"
 #include "BarcodeDataIdentifierType.h"
 #include "PacketLoader.h"
 #include "SecurityRecordType.h"
@@ -58,6 +62,22 @@ const char* const kSecurityRecord =
     "<VariableWeight><VWRecord><SLU>12</SLU><Price>199</Price><Tare>5</Tare><ForcedTare>Yes</ForcedTare></VWRecord>"
     "</VariableWeight><RequestID>R7</RequestID><NewItemDetected>false</NewItemDetected>"
     "<DefaultRecord>true</DefaultRecord></SecurityRecord>";
+
+// The host's answer for one item: three line items, each with its identifier and bar code.
+std::string AddItemResponse()
+{
+    std::string strXML = "<AddItemResponse><RequestID>R7</RequestID>";
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string strId = std::to_string(4011 + i);
+        strXML += "<LineItem><Description>Item " + strId + "</Description><RequestID>R7</RequestID>"
+                  "<ItemIdentifier><KeyedItemID>" + strId + "</KeyedItemID><Quantity>1</Quantity>"
+                  "<BarCode><ScanData>A" + strId + "</ScanData><ScanDataType>SCAN_SDT_EAN13</ScanDataType>"
+                  "</BarCode></ItemIdentifier><RegularUnitPrice>1.19</RegularUnitPrice><Quantity>1</Quantity>"
+                  "<ExtendedPrice>1.19</ExtendedPrice><Weight>0.5</Weight><TaxableFlag>true</TaxableFlag></LineItem>";
+    }
+    return strXML + "</AddItemResponse>";
+}
 
 // The packet, served by name for the whole program; built before any timing.
 const std::string& Packet()
@@ -122,12 +142,42 @@ void BM_ParseSecurityRecordMessage(benchmark::State& state)
     }
 }
 
+void BM_ReadAndDumpAddItemResponsePerItem(benchmark::State& state)
+{
+    const std::string strResponse = AddItemResponse();
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        AddItemResponseType response(false);
+        if (!response.LoadFromDataPacket(nullptr, pFactory->GetNewXMLDataWrapper(strResponse.c_str(), false), true) ||
+            response.GetLineItemLength() != 3)
+            state.SkipWithError("the response did not load");
+        std::unique_ptr<XMLDataWrapper> pDump(response.BuildAndReturnDataContent());
+        benchmark::DoNotOptimize(pDump.get());
+    }
+}
+
+void BM_ParseAddItemResponse(benchmark::State& state)
+{
+    const std::string strResponse = AddItemResponse();
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pMessage(pFactory->GetNewXMLDataWrapper(strResponse.c_str(), false));
+        if (!pMessage->Loaded())
+            state.SkipWithError("the response did not parse");
+        benchmark::DoNotOptimize(pMessage.get());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadBarcodeDocumentByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseBarcodeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSecurityRecordPerItem)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSecurityRecordMessage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAndDumpAddItemResponsePerItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseAddItemResponse)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,17 @@ inline std::pair<std::string, std::string> SplitAtNul(const uint8_t* pData, size
     if (nSplit == std::string::npos)
         return {strInput, std::string()};
     return {strInput.substr(0, nSplit), strInput.substr(nSplit + 1)};
+}
+
+// The input parsed as one writable message document, as a host's message arrives; null
+// when it does not parse. The caller owns it.
+inline std::unique_ptr<XMLDataWrapper> Message(const uint8_t* pData, size_t nSize)
+{
+    const std::string strDocument(reinterpret_cast<const char*>(pData), nSize);
+    std::unique_ptr<XMLDataWrapper> pMessage(Engine()->GetNewXMLDataWrapper(strDocument.c_str(), false));
+    if (!pMessage || !pMessage->Loaded())
+        return nullptr;
+    return pMessage;
 }
 
 } // namespace FuzzInput

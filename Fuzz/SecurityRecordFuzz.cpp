@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "FuzzInput.h"
 #include "HeightRecordType.h"
@@ -19,10 +18,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    ThesselFactory* pFactory = FuzzInput::Engine();
-    const std::string strDocument(reinterpret_cast<const char*>(pData), nSize);
-    std::unique_ptr<XMLDataWrapper> pMessage(pFactory->GetNewXMLDataWrapper(strDocument.c_str(), false));
-    if (!pMessage || !pMessage->Loaded())
+    std::unique_ptr<XMLDataWrapper> pMessage = FuzzInput::Message(pData, nSize);
+    if (!pMessage)
         return 0;
 
     SecurityRecordType record(false);

@@ -40,6 +40,13 @@ the next family block:
   UpdateContainedData of a class returns after its own writes (texts, booleans, numbers,
   enumerations, attributes, text-list items; entries and child objects are not counted):
   the outcome of the last one, or true only when every one succeeded.
+- write-back-parts ignored|counted (optional, ignored when not given): whether the
+  write-backs of child objects and entries count in UpdateContainedData's result too, and
+  an exception inside it makes the result false (counted) or leaves the result held so far
+  (ignored).
+- child-setter-names kept|member (optional, kept when not given): whether Set<X> of a
+  child object leaves the object's container name as it is or names it after the member's
+  XML name, the element its holder reads it under, so that what is dumped reads back.
 
 A data class block:
 
@@ -79,6 +86,10 @@ value type, close to the member tables of the design:
                                    the same, and a key read twice also gives its duplicate
                                    error to the entry that keeps the key, for readers that
                                    look at the entries' errors rather than the list's
+    double                         a floating-point number: written as by "%f" (six places)
+                                   and read as the decimal number at the start of the text,
+                                   0.0 when there is none, both in the C locale whatever the
+                                   process's or thread's locale (DataClassNumbers)
     integer                        a whole number (read with SupportFunc::GetIntValue, written
                                    with SetDataInt, "%d" in predicates, lists and dumps)
     long                           a whole number held as LONG, the lane's 32-bit long (read
@@ -109,7 +120,7 @@ read with SupportFunc::GetBoolValue, written back with SetDataBool("@X", ...), m
 GetDataBool("@X", 0) and given as "true" or "false" in the element's predicate, its
 attribute list and its properties.
 
-A text, boolean, integer or enumeration member may end with "default V" (its value at construction,
+A text, boolean, integer, double or enumeration member may end with "default V" (its value at construction,
 after ResetDataMembers and in the base data template, which makes the empty element of a
 type) and "read-default V" (the value it takes before a node is read into the object). Values with blanks are quoted. Accessor and member
 names come from the XML names: Get<X>/Set<X>, m_<X>, m_<X>List and m_Map<X>List.
@@ -131,11 +142,14 @@ FAMILY_CHOICES = {
     "files": ("per-description", "per-class"),
     "text-list-past-end": ("appends-one", "fills"),
     "write-back-result": ("last-write", "every-write"),
+    "write-back-parts": ("ignored", "counted"),
+    "child-setter-names": ("kept", "member"),
 }
 # Options a family may leave out, with the value it then has.
-FAMILY_DEFAULTS = {"text-list-past-end": "appends-one", "write-back-result": "last-write"}
+FAMILY_DEFAULTS = {"text-list-past-end": "appends-one", "write-back-result": "last-write",
+                   "write-back-parts": "ignored", "child-setter-names": "kept"}
 
-SCALAR_KINDS = ("text", "boolean", "enumeration", "integer")
+SCALAR_KINDS = ("text", "boolean", "enumeration", "integer", "double")
 # The repeated members: each has Get<X>Length, Get<X>(int) and Clear<X>.
 REPEATED_KINDS = ("list", "text-list", "keyed-text", "enumeration-list")
 # The members that hold one text: listed by GetProperties, set with Set<X>(const char*).
@@ -206,6 +220,14 @@ class Family:
     def write_back_counts_every_write(self):
         return self.options["write-back-result"] == "every-write"
 
+    @property
+    def write_back_counts_parts(self):
+        return self.options["write-back-parts"] == "counted"
+
+    @property
+    def setter_names_child(self):
+        return self.options["child-setter-names"] == "member"
+
     def duplicate_message(self, member):
         return (self.options["duplicate-message"]
                 .replace("{element}", member.xml_name)
@@ -265,7 +287,7 @@ class Member:
     @property
     def cpp_type(self):
         return {"text": "zelkString", "xml-text": "zelkString", "boolean": "bool", "enumeration": self.type_name,
-                "integer": self.number.cpp_type, "object": f"{self.type_name}*"}[self.kind]
+                "integer": self.number.cpp_type, "double": "double", "object": f"{self.type_name}*"}[self.kind]
 
 
 class DataClass:
@@ -290,6 +312,8 @@ class DataClass:
         self.output_stem = name if family.file_per_class else None
         if any(member.kind == "enumeration-list" for member in members):
             self.header_includes.append("<memory>")
+        if any(member.kind == "double" for member in members):
+            self.source_includes.append('"DataClassNumbers.h"')
         self.uses = []
         for member in members:
             if member.kind in ("object", "list") and member.type_name not in self.uses + [name]:
@@ -499,7 +523,7 @@ def read_member(block, line, words):
         if not rest or not IDENTIFIER.match(rest[0]):
             raise block.error(line.line_number, f"{kind} {name} names its class after '{kind}'")
         type_name, rest = rest[0], rest[1:]
-    elif kind not in ("text", "xml-text", "boolean", "integer", "text-list", "keyed-text"):
+    elif kind not in ("text", "xml-text", "boolean", "integer", "double", "text-list", "keyed-text"):
         raise block.error(line.line_number, f"unknown value type '{kind}' of {name}")
     if kind in ("list", "keyed-text") and rest[:1] == ["keyed-by"]:
         if len(rest) < 2:
@@ -515,7 +539,8 @@ def read_member(block, line, words):
         if rest[0] not in ("default", "read-default") or len(rest) < 2:
             raise block.error(line.line_number, f"unexpected '{' '.join(rest)}' after {name}")
         if kind not in SCALAR_KINDS:
-            raise block.error(line.line_number, f"only a text, boolean, integer or enumeration takes a {rest[0]}")
+            raise block.error(line.line_number,
+                              f"only a text, boolean, integer or enumeration member, or a double, takes a {rest[0]}")
         values[rest[0]] = rest[1]
         rest = rest[2:]
     member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
@@ -534,6 +559,8 @@ def check_value(block, member, value):
         raise block.error(member.line_number, f"a boolean value is true or false, not '{value}'")
     if member.kind == "integer" and not re.fullmatch(r"-?[0-9]+", value):
         raise block.error(member.line_number, f"an integer value is a whole number, not '{value}'")
+    if member.kind == "double" and not re.fullmatch(r"-?[0-9]+\.[0-9]+", value):
+        raise block.error(member.line_number, f"a double value is a decimal number such as 1.5, not '{value}'")
     if member.kind == "enumeration" and not IDENTIFIER.match(value):
         raise block.error(member.line_number, f"'{value}' names no value of {member.type_name}")
     if '"' in value or "\\" in value or "<" in value or "&" in value:
@@ -655,6 +682,8 @@ def accessor_declarations(member, family):
     if member.kind == "integer":
         n = member.number
         return [f"virtual {n.cpp_type} Get{x}();", f"virtual void Set{x}({n.cpp_type} {n.parameter});"]
+    if member.kind == "double":
+        return [f"virtual double Get{x}();", f"virtual void Set{x}(double dNew);"]
     if member.kind == "keyed-text":
         keyed = ("their position as read (\"1\", \"2\", ...)" if member.by_position
                  else f"their @{member.key}")
@@ -666,8 +695,9 @@ def accessor_declarations(member, family):
     if member.kind == "object":
         held = ("deletes the one it held (unless it is szNew)" if family.setter_deletes_old
                 else "leaves the one it held to the caller")
+        named = ([f"// szNew is named {x}, the element it is read from."] if family.setter_names_child else [])
         return [f"// The object keeps owning what Get{x} returns; Set{x} takes szNew (null allowed) and",
-                f"// {held}.",
+                f"// {held}."] + named + [
                 f"virtual {t}* Get{x}();", f"virtual void Set{x}({t}* szNew);"]
     if member.kind == "text-list":
         past_end = ("past the end appends empty texts up to Index" if family.text_list_fills
@@ -757,7 +787,7 @@ def cpp_literal(text):
 def value_initialiser(member, value):
     if member.kind == "text":
         return cpp_literal(value)
-    if member.kind in ("boolean", "integer"):
+    if member.kind in ("boolean", "integer", "double"):
         return value
     return f"{member.type_name}::{value}"
 
@@ -772,6 +802,8 @@ def constructor(cls):
             inits.append(f"{member.field}(false)")
         elif member.kind in ("enumeration", "integer"):
             inits.append(f"{member.field}(0)")
+        elif member.kind == "double":
+            inits.append(f"{member.field}(0.0)")
         elif member.kind == "object":
             inits.append(f"{member.field}(nullptr)")
     lines = [f"{c}::{c}(bool bBuildFromScratch)"]
@@ -853,17 +885,21 @@ def text_of(member):
         return f"SupportFunc::GetStrValue({member.field})"
     if member.kind == "enumeration":
         return f"{member.field}.StringOf()"
+    if member.kind == "double":
+        return f"DataClassNumbers::DoubleText({member.field})"
     return member.field
 
 
 def property_value(member):
     if member.kind in ("boolean", "integer"):
         return f"SupportFunc::GetStrValue({member.field}).c_str()"
+    if member.kind == "double":
+        return f"{text_of(member)}.c_str()"
     return f"{member.field}.c_str()"
 
 
 def properties(cls):
-    rows = [m for m in cls.members if m.kind in TEXT_KINDS + ("boolean", "integer")]
+    rows = [m for m in cls.members if m.kind in TEXT_KINDS + ("boolean", "integer", "double")]
     if not rows:
         return [f"void {cls.name}::GetProperties(ParameterList&)", "{",
                 "    // No single-valued text or boolean member.", "}"]
@@ -1142,6 +1178,10 @@ def update_contained_data(cls):
         elif member.kind == "xml-text":
             lines += [f"        bResult = m_ContainedData->SetCDATAValue(\"{x}\", {f}.c_str(), 0, true);",
                       "        element.Reactivate();"]
+        elif member.kind == "double":
+            joins = "&=" if family.write_back_counts_every_write else "="
+            lines += [f"        bResult {joins} DataClassNumbers::WriteDouble(m_ContainedData, \"{x}\", {f});",
+                      "        element.Reactivate();"]
         elif member.kind == "boolean":
             path = ("@" + x) if member.is_attribute else x
             lines += [f"        bResult = m_ContainedData->SetDataBool(\"{path}\", {f}, 0);", "        element.Reactivate();"]
@@ -1228,7 +1268,23 @@ def update_contained_data(cls):
         "    return bResult;",
         "}",
     ]
-    return counted_writes(cls, lines)
+    return counted_parts(cls, counted_writes(cls, lines))
+
+
+def counted_parts(cls, lines):
+    """Write-back whose result also takes in each child object's and entry's write-back,
+    and is false after an exception."""
+    if not cls.family.write_back_counts_parts:
+        return lines
+    counted = []
+    for line in lines:
+        stripped = line.lstrip()
+        if stripped.endswith("->UpdateContainedData();") and not stripped.startswith("bResult"):
+            line = line[:len(line) - len(stripped)] + "bResult &= " + stripped
+        counted.append(line)
+        if stripped == 'SetLastError(-1, "Unknown Exception occured in UpdateContainedData");':
+            counted.append(line[:len(line) - len(stripped)] + "bResult = false;")
+    return counted
 
 
 def counted_writes(cls, lines):
@@ -1282,6 +1338,9 @@ def merge_data_members(cls):
         elif member.kind == "integer":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->{member.number.merger}(\"{path}\", 0);"]
+        elif member.kind == "double":
+            body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
+                     f"    {f} = DataClassNumbers::DoubleValue(pMergeData->GetDataStr(\"{path}\", 0));"]
         elif member.kind == "enumeration":
             body += [f"if (pMergeData->NodeExists(\"{path}\", 0))",
                      f"    {f} = pMergeData->GetDataStr(\"{path}\", 0).c_str();"]
@@ -1401,6 +1460,8 @@ def populate_data_members(cls):
                 lines.append(f"                {f} = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));")
             elif member.kind == "integer":
                 lines.append(f"                {f} = {member.number.reader}(m_ContainedData->GetStringValue(pChild));")
+            elif member.kind == "double":
+                lines.append(f"                {f} = DataClassNumbers::DoubleValue(m_ContainedData->GetStringValue(pChild));")
             elif member.kind == "keyed-text":
                 key = (f"SupportFunc::GetStrValue(Get{x}Length() + 1)" if member.by_position
                        else f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")")
@@ -1470,6 +1531,8 @@ def reset_data_members(cls):
             lines.append(f"    {f} = false;")
         elif member.kind in ("enumeration", "integer"):
             lines.append(f"    {f} = 0;")
+        elif member.kind == "double":
+            lines.append(f"    {f} = 0.0;")
         elif member.kind in REPEATED_KINDS:
             lines.append(f"    Clear{member.xml_name}();")
         elif member.kind == "object":
@@ -1496,6 +1559,9 @@ def member_accessors(cls, member):
         n = member.number
         return [f"{n.cpp_type} {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}({n.cpp_type} {n.parameter})", "{", f"    {f} = {n.parameter};", "}"]
+    if member.kind == "double":
+        return [f"double {c}::Get{x}()", "{", f"    return {f};", "}", "",
+                f"void {c}::Set{x}(double dNew)", "{", f"    {f} = dNew;", "}"]
     if member.kind == "enumeration":
         return [f"{t} {c}::Get{x}()", "{", f"    return {f};", "}", "",
                 f"void {c}::Set{x}(const {t}& szNew)", "{", f"    {f} = szNew.Value();", "}"]
@@ -1503,7 +1569,10 @@ def member_accessors(cls, member):
         setter = [f"void {c}::Set{x}({t}* szNew)", "{"]
         if cls.family.setter_deletes_old:
             setter += [f"    if ({f} != szNew)", f"        delete {f};"]
-        setter += [f"    {f} = szNew;", "}"]
+        setter += [f"    {f} = szNew;"]
+        if cls.family.setter_names_child:
+            setter += [f"    if ({f} != nullptr)", f"        {f}->SetContainerName(\"{x}\");"]
+        setter += ["}"]
         return [f"{t}* {c}::Get{x}()", "{", f"    return {f};", "}", ""] + setter
     length = [f"int {c}::Get{x}Length()", "{", f"    return static_cast<int>({f}.size());", "}", ""]
     if member.kind == "keyed-text":

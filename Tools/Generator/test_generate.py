@@ -574,3 +574,107 @@ class DerivedEnumerationTest(ScratchTest):
                 self.assertEqual(2, result.returncode, result.stdout)
                 self.assertRegex(result.stderr, r"Lanes\.txt:\d+: ")
                 self.assertIn(message, result.stderr)
+
+
+# A record with a double, a child object and a list of entries, for the item family's
+# options.
+PRICED = """\
+data TillType : TypedDataContainer
+    element-name Till
+    Price       element    double
+    Rate        element    double default 1.5
+    Receipt     element    object SlipType
+    Slip        element    list SlipType
+
+data SlipType : TypedDataContainer
+    element-name Slip
+    Text        element    text
+"""
+
+
+class ItemFamilyOptionsTest(ScratchTest):
+    def generate(self, options=None, classes=PRICED):
+        repository = self.repository(family_options=options, classes=classes)
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        return repository, repository.read("Source/Lib/Generated/Sample.cpp")
+
+    @staticmethod
+    def operation(source, signature):
+        body = source[source.index(signature):]
+        return body[:body.index("\n}\n")]
+
+    def test_a_double_is_read_merged_written_and_listed_in_the_c_locale(self):
+        repository, source = self.generate()
+        header = repository.read("Source/Lib/Generated/Sample.h")
+        for step in ("m_Price = DataClassNumbers::DoubleValue(m_ContainedData->GetStringValue(pChild));",
+                     'm_Price = DataClassNumbers::DoubleValue(pMergeData->GetDataStr("Price", 0));',
+                     'bResult = DataClassNumbers::WriteDouble(m_ContainedData, "Price", m_Price);',
+                     'DataClassSupport::AppendText(pOutput, pElement, "Price", DataClassNumbers::DoubleText(m_Price));',
+                     'CreateTextNode(pElement, element.Document(), "Price", DataClassNumbers::DoubleText(m_Price));',
+                     'pList.Add(DataClassNumbers::DoubleText(m_Price).c_str(), ParameterList::dcString, "Price", false);',
+                     "m_Price(0.0), m_Rate(1.5)", "    m_Price = 0.0;", "    m_Rate = 1.5;",
+                     "void TillType::SetPrice(double dNew)", '#include "DataClassNumbers.h"'):
+            with self.subTest(step=step):
+                self.assertIn(step, source)
+        self.assertIn("    double m_Price;", header)
+        self.assertIn("virtual double GetPrice();", header)
+        # No call that formats or reads in the process's locale.
+        self.assertNotIn("GetDataDouble", source)
+        self.assertNotIn("SetDataDouble", source)
+        self.assertNotIn("GetDoubleValue", source)
+        self.assertIn("<Till><Rate>1.5</Rate></Till>", repository.read("Config/Templates/SchemaTypes.xml"))
+
+    def test_faulty_doubles_are_refused_with_their_line(self):
+        cases = [
+            (PRICED.replace("default 1.5", "default 1,5"), "a double value is a decimal number such as 1.5, not '1,5'"),
+            (PRICED.replace("Text        element    text", "Text        element    text\n    Cost        attribute  double"),
+             "attribute Cost is a text, a boolean or an integer"),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                result = self.repository(classes=text).run()
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertRegex(result.stderr, r"Sample\.txt:\d+: ")
+                self.assertIn(message, result.stderr)
+
+    def test_counted_parts_join_each_child_and_entry_write_back_and_an_exception_fails(self):
+        _, plain = self.generate({"write-back-result": "every-write"})
+        update = self.operation(plain, "bool TillType::UpdateContainedData()")
+        self.assertIn("            m_Receipt->UpdateContainedData();", update)
+        self.assertIn("                        pEntry->UpdateContainedData();", update)
+        self.assertNotIn("bResult = false;", update)
+
+        _, counted = self.generate({"write-back-result": "every-write", "write-back-parts": "counted"})
+        update = self.operation(counted, "bool TillType::UpdateContainedData()")
+        for step in ('        bResult &= DataClassNumbers::WriteDouble(m_ContainedData, "Price", m_Price);',
+                     "            bResult &= m_Receipt->UpdateContainedData();",
+                     "                        bResult &= pEntry->UpdateContainedData();",
+                     '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");\n'
+                     "        bResult = false;"):
+            with self.subTest(step=step):
+                self.assertIn(step, update)
+        # Only the write-backs change.
+        def without_update(source):
+            for name in ("TillType", "SlipType"):
+                source = source.replace(self.operation(source, f"bool {name}::UpdateContainedData()"), "")
+            return source
+        self.assertEqual(without_update(plain), without_update(counted))
+
+    def test_a_setter_may_name_the_child_it_adopts_after_the_member(self):
+        _, kept = self.generate()
+        self.assertIn("void TillType::SetReceipt(SlipType* szNew)\n{\n    if (m_Receipt != szNew)\n"
+                      "        delete m_Receipt;\n    m_Receipt = szNew;\n}", kept)
+        repository, named = self.generate({"child-setter-names": "member"})
+        self.assertIn("    m_Receipt = szNew;\n    if (m_Receipt != nullptr)\n"
+                      '        m_Receipt->SetContainerName("Receipt");\n}', named)
+        self.assertIn("// szNew is named Receipt, the element it is read from.",
+                      repository.read("Source/Lib/Generated/Sample.h"))
+
+    def test_unknown_values_of_the_item_options_are_refused(self):
+        for option, value, message in (("write-back-parts", "some", "write-back-parts is ignored or counted"),
+                                       ("child-setter-names", "class", "child-setter-names is kept or member")):
+            with self.subTest(option=option):
+                result = self.repository(family_options={option: value}).run()
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertIn(message, result.stderr)

@@ -11,6 +11,7 @@
 
 #include "HeightRecordType.h"
 #include "HeightsListType.h"
+#include "RefusingDocument.h"
 #include "SecurityRecordType.h"
 #include "SecurityValidationDataType.h"
 #include "TestText.h"
@@ -79,33 +80,6 @@ const char* const kSecurityRecord =
     "<WeightRecord><Active>1</Active><WeightMin>300</WeightMin></WeightRecord></Weights>"
     "<RequestID>R7</RequestID><NewItemDetected>false</NewItemDetected><DefaultRecord>true</DefaultRecord>"
     "</SecurityRecord>";
-
-// A writable document that refuses to write the text of the elements of one name, as a
-// document whose writes fail does; every other write goes through.
-class RefusingDocument : public FullFunctionXMLDataWrapper
-{
-public:
-    RefusingDocument(HANDLE heap, const char* szXML, const char* szRefused)
-        : FullFunctionXMLDataWrapper(heap, szXML, false), m_strRefused(szRefused)
-    {
-    }
-
-    bool UpdateRawNode(xercesc::DOMNode* domNode, const char* szData) override
-    {
-        if (domNode != nullptr && std::string(zelkString(domNode->getNodeName())) == m_strRefused)
-            return false;
-        return FullFunctionXMLDataWrapper::UpdateRawNode(domNode, szData);
-    }
-
-    static RefusingDocument* Make(const char* szXML, const char* szRefused)
-    {
-        HANDLE hHeap = nullptr;
-        return new (hHeap) RefusingDocument(hHeap, szXML, szRefused);
-    }
-
-private:
-    std::string m_strRefused;
-};
 
 // A weight record that notes the position each dump gives it and may fail its dumps.
 class NotingWeightRecord : public WeightRecordType

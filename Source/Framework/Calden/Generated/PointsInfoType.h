@@ -1,0 +1,79 @@
+// Generated from Descriptions/ItemTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "LineItemInfoType.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class PointsInfoType;
+class PointsGroupType;
+
+// A loyalty points line: its groups (PointsTotals), type, redemption and points.
+class PointsInfoType : public LineItemInfoType
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit PointsInfoType(bool bBuildFromScratch);
+    ~PointsInfoType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries in document order; the object owns them and every pointer it returns.
+    // GetPointsTotals at the length appends an entry made from the base data template.
+    virtual int GetPointsTotalsLength();
+    virtual PointsGroupType* GetPointsTotals(int Index);
+    // Takes szNew (null allowed) and names it PointsTotals, the element it is written as.
+    virtual void AddNewPointsTotals(PointsGroupType* szNew);
+
+    virtual zelkString GetType();
+    virtual void SetType(const char* szNew);
+
+    virtual bool GetIsRedeemed();
+    virtual void SetIsRedeemed(bool bNew);
+
+    virtual zelkString GetPoints();
+    virtual void SetPoints(const char* szNew);
+
+protected:
+    bool AutoFillTypeInfo() override;
+
+public:
+    // Reads an entry from spNode of pData (its active node when null), or keeps an empty
+    // one when built from scratch; false when it cannot be read.
+    virtual bool AddPointsTotals(XMLDataWrapper* pData, xalanc::XalanNode* spNode);
+    virtual void ClearPointsTotals();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerVector m_PointsTotalsList;
+    zelkString m_Type;
+    bool m_IsRedeemed;
+    zelkString m_Points;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
