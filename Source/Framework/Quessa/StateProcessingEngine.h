@@ -132,6 +132,10 @@ public:
 
     // Passes of one event after which the client stops following transitions.
     static const int kMaxPassesPerEvent = 1000;
+    // Action lists that may run inside one another (a list calling a list through a
+    // worker). A table whose list reaches itself would otherwise recurse until the stack
+    // overflows; past this depth the nested lists end as failed.
+    static const int kMaxActionListDepth = 64;
 
 protected:
     StateProcessingRootType m_StateTable;
@@ -162,6 +166,11 @@ protected:
     bool m_bCacheToDB;
 
 private:
+    // The action lists running on this thread, the outermost counting 1; and whether the
+    // depth bound was hit, so that the enclosing nested lists end too.
+    int m_nActionListDepth = 0;
+    bool m_bActionListDepthExceeded = false;
+
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.
     enum StepResult
@@ -179,6 +188,8 @@ private:
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state, or null.
     StateActionListType* FindActionList(const zelkString& strState, LPCTSTR szTrigger);
+    // The body of ProcessActionItems, inside the depth bound.
+    bool RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);
     bool RunStateItem(bool bBefore);
     bool ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld);
