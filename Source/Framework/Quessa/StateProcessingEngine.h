@@ -127,6 +127,12 @@ public:
     // ProcessCount of them (negative: all). Inserted text is never searched again.
     zelkString PreProcessXPathQuery(zelkString szFormatString, VarInputType* pInputList, int StartingIndex,
                                     int ProcessCount, bool bValidate);
+    // Puts strValue in place of the "?" at nPlace of an XPath text and returns where the
+    // search for the next place goes on: after the inserted text, which is never searched
+    // again. A "?" inside a quoted literal whose value holds that quote turns the literal
+    // into a concat() of its parts, so the value stays one literal value wherever the "?"
+    // sits in it. The one filling routine of the engine and the workers; any thread.
+    static size_t FillPlace(zelkString& strText, size_t nPlace, const zelkString& strValue);
     // One parameter of pList per item of pDataList; true when an item was built.
     bool BuildDataList(ParameterList* pList, DataListType* pDataList, bool bValidate);
 
