@@ -219,12 +219,11 @@ void CaptureThread::WriteLineToFile(CaptureFileStats* pStats, LPCTSTR szLine)
 
 void CaptureThread::PostRequest(LPCTSTR szId)
 {
-    ThreadBase* pThread = CaptureSupport::GetCaptureThread();
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    if (pThread == nullptr || pFactory == nullptr)
+    if (CaptureSupport::GetCaptureThread() == nullptr || pFactory == nullptr)
         return;
     if (EventPacket* pRequest = pFactory->GetNewEventPacket(szId, "CaptureThread"))
-        pThread->PostMessage(pRequest, false);
+        CaptureSupport::PostToCaptureThread(pRequest, false);
 }
 
 void CaptureThread::CloseCaptureFile(CaptureFileStats* pStats)

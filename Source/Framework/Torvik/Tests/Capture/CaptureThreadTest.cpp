@@ -29,6 +29,7 @@
 #include "SystemsManagementPacket.h"
 #include "SystemsManagementPacketType.h"
 #include "SystemsManagementSupport.h"
+#include "ThreadValidator.h"
 
 using namespace ThreadTreeTesting;
 
@@ -239,13 +240,17 @@ TEST_F(CaptureThreadTest, LinesFromEightThreadsAroundStartUpLandOnceEachInOrderA
     }
 }
 
-TEST_F(CaptureThreadTest, TheRecordEscapesOnlyItsMessageAndEveryMatchingRuleWritesIt)
+// Mended: the names were written unescaped, so a thread named "A<b" made the file
+// unreadable; they are escaped as the message is.
+TEST_F(CaptureThreadTest, TheRecordEscapesItsTextsAndEveryMatchingRuleWritesIt)
 {
     ServeCapture(kTraceFile + kRawFile);
     StartCaptureAndWait();
     // Two rules match (kind and subsystem): written twice.
     NewSupport("Base.Device.Scanner", "Lane", "Sc<&")
-        ->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "/src/Scan.cpp", 12, "twice a<b&c\xE9" "d");
+        ->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "/src/Sc<an.cpp", 12, "twice a<b&c\xE9" "d");
+    NewSupport("Base.Device.<Scanner>", "Tests", "A<b")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1,
+                                                                  "named");
     // Two sub-rules of one rule match: written once; case is ignored for the kind.
     NewSupport("BASE.DEVICE", "Tests", "Pike")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1,
                                                           "once");
@@ -267,10 +272,14 @@ TEST_F(CaptureThreadTest, TheRecordEscapesOnlyItsMessageAndEveryMatchingRuleWrit
 
     const std::string strTrace = Capture("Trace_-Initializing_00.xml");
     EXPECT_EQ(2, Count(strTrace, "<Msg>twice a&lt;b&amp;c?d</Msg>")) << strTrace;
-    EXPECT_NE(std::string::npos, strTrace.find("</Time><File>Scan.cpp</File><SubSystem>Lane</SubSystem>"
-                                               "<UniqueName>Sc<&</UniqueName><Class>Base.Device.Scanner</Class>"
+    EXPECT_NE(std::string::npos, strTrace.find("</Time><File>Sc&lt;an.cpp</File><SubSystem>Lane</SubSystem>"
+                                               "<UniqueName>Sc&lt;&amp;</UniqueName><Class>Base.Device.Scanner</Class>"
                                                "<Line>12</Line><Level>CAPTURE_LEVEL_WARNING</Level></Capture>\n"))
         << strTrace;
+    EXPECT_NE(std::string::npos, strTrace.find("<UniqueName>A&lt;b</UniqueName><Class>Base.Device.&lt;Scanner&gt;</Class>"))
+        << strTrace;
+    const std::vector<std::string> vMessages = Messages("Trace_-Initializing_00.xml");
+    EXPECT_EQ(1, std::count(vMessages.begin(), vMessages.end(), "named"));
     EXPECT_EQ(1, Count(strTrace, "<Msg>once</Msg>"));
     EXPECT_EQ(0, Count(strTrace, "never"));
     EXPECT_NE(std::string::npos, strTrace.find("<Msg>shutting</Msg>"));
@@ -396,6 +405,42 @@ TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
     EventPacket* pRequest = pStandIn->m_Eventque.dequeue(false);
     EXPECT_EQ(CaptureThread::FILE_ROLLOVER_REQUIRED, pRequest->GetPacketID());
     delete pRequest;
+    delete pStandIn;
+}
+
+// Mended: the capture thread was reached through its bare pointer, so a post at shut-down
+// could reach a thread already gone. Posts go through the thread validator with the
+// generation the capture thread was set with.
+TEST_F(CaptureThreadTest, PostsReachTheCaptureThreadOnlyWhileItsListingLasts)
+{
+    TestThread* pStandIn = NewListedTestThread();
+    CaptureSupport::SetCaptureThread(pStandIn);
+    CaptureFileStats stats;
+    stats.nLinesAllowedPerFile = 0;
+    stats.bCurrentFileInitialized = true;
+    // Each line over the limit asks for a rollover once the last request was served.
+    const auto requests = [&]()
+    {
+        stats.bRolloverRequested = false;
+        CaptureThread::WriteLineToFile(&stats, "line");
+        size_t nRequests = 0;
+        while (EventPacket* pRequest = pStandIn->m_Eventque.dequeue(false))
+        {
+            ++nRequests;
+            delete pRequest;
+        }
+        return nRequests;
+    };
+    EXPECT_EQ(1u, requests());
+    // The listing ends, as when the thread is destroyed: nothing reaches it.
+    ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(pStandIn);
+    EXPECT_EQ(0u, requests());
+    // Another listing at the same address is another thread.
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(pStandIn);
+    EXPECT_EQ(0u, requests());
+    CaptureSupport::SetCaptureThread(pStandIn);
+    EXPECT_EQ(1u, requests());
+    CaptureSupport::SetCaptureThread(nullptr);
     delete pStandIn;
 }
 
@@ -634,6 +679,21 @@ TEST_F(CaptureExtractTest, WithoutArchiveOrLogTheFailureFileIsWrittenAndReported
     ASSERT_EQ(1u, vReports.size());
     EXPECT_EQ(Report("TakeExtractFailed.txt", false, 0), vReports[0]);
     EXPECT_EQ("ERROR: Unable to create extract!", ReadFile(m_root / "Extract" / "TakeExtractFailed.txt"));
+}
+
+// Mended: the report's path was written unescaped.
+TEST_F(CaptureExtractTest, TheReportEscapesItsPath)
+{
+    setenv("LANE_HOME", (m_root.string() + "/A&B<").c_str(), 1);
+    InstallScript("#!/bin/sh\nexit 3\n");
+    StartCaptureForExtracts();
+    MarkPoint("TakeExtract-Current");
+    const std::vector<std::string> vReports = WaitForReports(1);
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_EQ("<CaptureData>\n\t<CaptureFile>" + m_root.string() +
+                  "/A&amp;B&lt;/Extract/TakeExtractFailed.txt</CaptureFile>\n\t<CaptureSolicited>false"
+                  "</CaptureSolicited>\n\t<CaptureId>0</CaptureId>\n</CaptureData>\n",
+              vReports[0]);
 }
 
 TEST_F(CaptureExtractTest, AnArchiveThatAppearsAfterTheScriptEndedIsAwaited)
