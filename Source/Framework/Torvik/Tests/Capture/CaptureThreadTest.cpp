@@ -3,6 +3,7 @@
 // capture supports logging from real threads, the files read back after shut-down.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "../Threads/ThreadTreeTestFixture.h"
 #include "CaptureDocEntryType.h"
@@ -25,6 +27,7 @@
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
 #include "SimpleEventPacket.h"
+#include "SupportFunc.h"
 #include "SystemEventPacketType.h"
 #include "SystemsManagementPacket.h"
 #include "SystemsManagementPacketType.h"
@@ -387,6 +390,69 @@ TEST_F(CaptureThreadTest, AFileThatCannotBeOpenedIsReportedOnce)
     StopCapture();
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_EQ(1, Count(strOut, "Lost.txt cannot be opened; its lines are lost.")) << strOut;
+}
+
+// Mended: a full disk dropped lines silently and left the file cut inside a record,
+// without its closing element. A failed write is cut back to the last whole record, said
+// once (standard error and systems management) and counted; writing resumes, with the
+// count of the records lost, once the disk takes writes again. The disk is filled by the
+// process's file-size limit, which a write runs into half-way through a record.
+TEST_F(CaptureThreadTest, AFullDiskLosesWholeRecordsOnlyAndSaysSoOnceWithTheCount)
+{
+    TestThread* pSystems = NewListedTestThread();
+    SystemsManagementSupport::SetSystemsManagementThread(pSystems);
+    ServeCapture(File("Full", "..\\Capture\\Full.xml"));
+    StartCaptureAndWait();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    const std::string strPadding(4000, 'x');
+    const auto record = [&](int n)
+    { pSupport->CaptureRaw("Full", "<Capture><Msg>%d %s</Msg></Capture>", n, strPadding.c_str()); };
+    const std::filesystem::path file = m_root / "Capture" / "Full.xml";
+    for (int n = 0; n < 3; ++n)
+        record(n);
+    const std::uintmax_t nWhole = std::filesystem::file_size(file);
+
+    rlimit previous = {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    rlimit full = previous;
+    full.rlim_cur = nWhole + 2000;
+    void (*pHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+    for (int n = 3; n < 8; ++n)
+        record(n);
+    const std::uintmax_t nWhileFull = std::filesystem::file_size(file);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &previous));
+    for (int n = 8; n < 10; ++n)
+        record(n);
+    StopCapture();
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    std::signal(SIGXFSZ, pHandler);
+    SystemsManagementSupport::SetSystemsManagementThread(nullptr);
+
+    EXPECT_EQ(nWhole, nWhileFull) << "part of a record was left in the file";
+    std::vector<std::string> vNumbers;
+    for (const std::string& strMessage : Messages("Full.xml"))
+        vNumbers.push_back(strMessage.substr(0, strMessage.find(' ')));
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2", "8", "9"}), vNumbers);
+    const std::string strPath = SupportFunc::GetPlatformPath("..\\Capture\\Full.xml");
+    EXPECT_EQ(1, Count(strErr, "Capture file " + strPath + " cannot be written: File too large;")) << strErr;
+    EXPECT_EQ(1, Count(strErr, "Capture file " + strPath + " is written again; 5 records were lost.")) << strErr;
+    std::vector<std::string> vEvents;
+    while (EventPacket* pPacket = pSystems->m_Eventque.dequeue(false))
+    {
+        SystemsManagementPacket* pPacketData = dynamic_cast<SystemsManagementPacket*>(pPacket);
+        SystemsManagementPacketType* pData =
+            pPacketData != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pPacketData->GetPacketDataPtr()) : nullptr;
+        if (pData != nullptr && pData->GetSystemEvent() != nullptr &&
+            std::string(pData->GetSystemEvent()->GetEventId().StringOf()) == "APPLICATION_STATUS")
+            vEvents.push_back(pData->GetSystemEvent()->GetEventSpecificData());
+        delete pPacket;
+    }
+    delete pSystems;
+    ASSERT_EQ(2u, vEvents.size());
+    EXPECT_NE(std::string::npos, vEvents[0].find(strPath + " cannot be written: File too large")) << vEvents[0];
+    EXPECT_NE(std::string::npos, vEvents[1].find("5 records were lost")) << vEvents[1];
 }
 
 TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
