@@ -83,6 +83,25 @@ int Count(const std::string& strText, const std::string& strPart)
     return nCount;
 }
 
+// The system events queued at a stand-in systems-management thread, in order, as their id
+// and event-specific data; the packets are taken out and deleted.
+std::vector<std::pair<std::string, std::string>> TakeSystemEvents(TestThread* pSystems)
+{
+    std::vector<std::pair<std::string, std::string>> vEvents;
+    while (EventPacket* pPacket = pSystems->m_Eventque.dequeue(false))
+    {
+        SystemsManagementPacket* pSystemsPacket = dynamic_cast<SystemsManagementPacket*>(pPacket);
+        SystemsManagementPacketType* pData =
+            pSystemsPacket != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pSystemsPacket->GetPacketDataPtr())
+                                      : nullptr;
+        if (pData != nullptr && pData->GetSystemEvent() != nullptr)
+            vEvents.emplace_back(pData->GetSystemEvent()->GetEventId().StringOf(),
+                                 pData->GetSystemEvent()->GetEventSpecificData());
+        delete pPacket;
+    }
+    return vEvents;
+}
+
 class CaptureThreadTest : public ThreadTreeTest
 {
 protected:
@@ -438,21 +457,13 @@ TEST_F(CaptureThreadTest, AFullDiskLosesWholeRecordsOnlyAndSaysSoOnceWithTheCoun
     const std::string strPath = SupportFunc::GetPlatformPath("..\\Capture\\Full.xml");
     EXPECT_EQ(1, Count(strErr, "Capture file " + strPath + " cannot be written: File too large;")) << strErr;
     EXPECT_EQ(1, Count(strErr, "Capture file " + strPath + " is written again; 5 records were lost.")) << strErr;
-    std::vector<std::string> vEvents;
-    while (EventPacket* pPacket = pSystems->m_Eventque.dequeue(false))
-    {
-        SystemsManagementPacket* pPacketData = dynamic_cast<SystemsManagementPacket*>(pPacket);
-        SystemsManagementPacketType* pData =
-            pPacketData != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pPacketData->GetPacketDataPtr()) : nullptr;
-        if (pData != nullptr && pData->GetSystemEvent() != nullptr &&
-            std::string(pData->GetSystemEvent()->GetEventId().StringOf()) == "APPLICATION_STATUS")
-            vEvents.push_back(pData->GetSystemEvent()->GetEventSpecificData());
-        delete pPacket;
-    }
+    const std::vector<std::pair<std::string, std::string>> vEvents = TakeSystemEvents(pSystems);
     delete pSystems;
     ASSERT_EQ(2u, vEvents.size());
-    EXPECT_NE(std::string::npos, vEvents[0].find(strPath + " cannot be written: File too large")) << vEvents[0];
-    EXPECT_NE(std::string::npos, vEvents[1].find("5 records were lost")) << vEvents[1];
+    EXPECT_EQ("APPLICATION_STATUS", vEvents[0].first);
+    EXPECT_NE(std::string::npos, vEvents[0].second.find(strPath + " cannot be written: File too large")) << vEvents[0].second;
+    EXPECT_EQ("APPLICATION_STATUS", vEvents[1].first);
+    EXPECT_NE(std::string::npos, vEvents[1].second.find("5 records were lost")) << vEvents[1].second;
 }
 
 TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
@@ -632,17 +643,10 @@ protected:
         EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pSystems->m_Eventque.getSize() >= n; }))
             << m_pSystems->m_Eventque.getSize();
         std::vector<std::string> vReports;
-        while (EventPacket* pPacket = m_pSystems->m_Eventque.dequeue(false))
+        for (const auto& event : TakeSystemEvents(m_pSystems))
         {
-            SystemsManagementPacket* pSystems = dynamic_cast<SystemsManagementPacket*>(pPacket);
-            SystemsManagementPacketType* pData =
-                pSystems != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pSystems->GetPacketDataPtr()) : nullptr;
-            if (pData != nullptr && pData->GetSystemEvent() != nullptr)
-            {
-                EXPECT_EQ("EXTRACT_TAKEN", pData->GetSystemEvent()->GetEventId().StringOf());
-                vReports.push_back(pData->GetSystemEvent()->GetEventSpecificData());
-            }
-            delete pPacket;
+            EXPECT_EQ("EXTRACT_TAKEN", event.first);
+            vReports.push_back(event.second);
         }
         return vReports;
     }
