@@ -123,9 +123,11 @@ TEST_F(StateCacheClientTest, ACachedStartNeverRunsATriggerGoneFromTheConfigurati
     Post(pClient, {});
 
     ASSERT_EQ("", LaneDataSource::RunSQL("UPDATE StateCacheControl SET ReloadRequired = 0"));
+    // The cached start must not need the table's configuration.
+    std::filesystem::remove(table);
     pClient = Restart();
     ASSERT_NE(nullptr, pClient);
-    EXPECT_EQ("", OptionsChanged()) << "the second start is not from the cache";
+    EXPECT_EQ("", OptionsChanged()) << "the start is not from the cache";
     Post(pClient, {});
     EXPECT_EQ((TagList{"pre-Idle", "post-Idle"}), Post(pClient, {"GO"}));
     EXPECT_EQ((TagList{"pre-Idle", "go-1", "go-2", "go-3", "post-Idle"}), Post(pClient, {"GX"}));
