@@ -24,6 +24,12 @@ CREATE TABLE IF NOT EXISTS StateTableDefinition (
     TriggerFilter TEXT NOT NULL DEFAULT ''
 );
 
+-- Removing a table's definition removes every cached row of that table with it, in the
+-- same statement (so in one transaction): a later cached start never rebuilds a state or
+-- trigger the configuration no longer has. Replacing the definition (INSERT OR REPLACE)
+-- fires no delete trigger, so storing a table keeps the rows just cached.
+CREATE TRIGGER IF NOT EXISTS StateTableDefinitionRemoved AFTER DELETE ON StateTableDefinition BEGIN DELETE FROM StateActionCache WHERE AppName = OLD.AppName; END;
+
 -- Whether the state tables must be read again from configuration at the next start
 -- (anything but 0). Set to 0 by whoever knows the configuration has not changed since
 -- the cache was filled; a fresh database always reloads.

@@ -500,6 +500,35 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
 
 bool StateProcessingEngine::ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly)
 {
+    // Lists run on the client's thread only, so the depth needs no lock.
+    struct DepthGuard
+    {
+        StateProcessingEngine& engine;
+        explicit DepthGuard(StateProcessingEngine& e) : engine(e) { ++engine.m_nActionListDepth; }
+        ~DepthGuard()
+        {
+            if (--engine.m_nActionListDepth <= 1)
+                engine.m_bActionListDepthExceeded = false;
+        }
+    } guard(*this);
+    if (m_nActionListDepth > kMaxActionListDepth)
+    {
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR,
+                     "[--- %s ---] Action list nesting too deep: State=%s, Trigger=%s, Depth=%d (limit %d); the "
+                     "nested lists end as failed",
+                     GetCurrentState().c_str(), szState, szTrigger, m_nActionListDepth, kMaxActionListDepth);
+        m_bActionListDepthExceeded = true;
+        return false;
+    }
+    if (m_bActionListDepthExceeded)
+        return false;
+    const bool bFound = RunActionItems(szState, szTrigger, bExitOnStateOnly);
+    // A nested list cut short by the bound failed, whatever its items did before.
+    return bFound && !(m_bActionListDepthExceeded && m_nActionListDepth > 1);
+}
+
+bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly)
+{
     if (Table() == nullptr)
     {
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "ProcessActionItems [%s-%s] exit early -- state table is null", szState,
@@ -541,7 +570,7 @@ bool StateProcessingEngine::ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigge
                         bFound = true;
                 }
                 bInterrupt = GetInterrupProcessingLoop() || (bExitOnStateOnly && GetInterrupProcessingState()) ||
-                             GetExitActionItemsLoop();
+                             GetExitActionItemsLoop() || (m_bActionListDepthExceeded && m_nActionListDepth > 1);
             }
             ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Trigger Processing Complete: %s, %s", szState, szTrigger,
                          bInterrupt ? "Due to interruption" : "Normally");

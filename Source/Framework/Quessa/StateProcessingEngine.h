@@ -127,11 +127,21 @@ public:
     // ProcessCount of them (negative: all). Inserted text is never searched again.
     zelkString PreProcessXPathQuery(zelkString szFormatString, VarInputType* pInputList, int StartingIndex,
                                     int ProcessCount, bool bValidate);
+    // Puts strValue in place of the "?" at nPlace of an XPath text and returns where the
+    // search for the next place goes on: after the inserted text, which is never searched
+    // again. A "?" inside a quoted literal whose value holds that quote turns the literal
+    // into a concat() of its parts, so the value stays one literal value wherever the "?"
+    // sits in it. The one filling routine of the engine and the workers; any thread.
+    static size_t FillPlace(zelkString& strText, size_t nPlace, const zelkString& strValue);
     // One parameter of pList per item of pDataList; true when an item was built.
     bool BuildDataList(ParameterList* pList, DataListType* pDataList, bool bValidate);
 
     // Passes of one event after which the client stops following transitions.
     static const int kMaxPassesPerEvent = 1000;
+    // Action lists that may run inside one another (a list calling a list through a
+    // worker). A table whose list reaches itself would otherwise recurse until the stack
+    // overflows; past this depth the nested lists end as failed.
+    static const int kMaxActionListDepth = 64;
 
 protected:
     StateProcessingRootType m_StateTable;
@@ -162,6 +172,11 @@ protected:
     bool m_bCacheToDB;
 
 private:
+    // The action lists running on this thread, the outermost counting 1; and whether the
+    // depth bound was hit, so that the enclosing nested lists end too.
+    int m_nActionListDepth = 0;
+    bool m_bActionListDepthExceeded = false;
+
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.
     enum StepResult
@@ -179,6 +194,8 @@ private:
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state, or null.
     StateActionListType* FindActionList(const zelkString& strState, LPCTSTR szTrigger);
+    // The body of ProcessActionItems, inside the depth bound.
+    bool RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);
     bool RunStateItem(bool bBefore);
     bool ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld);

@@ -86,16 +86,10 @@ void StateProcessingEngine::ClearStoredTableDefinition()
 
 void StateProcessingEngine::SaveTableDefinition()
 {
+    // The insert replaces the stored definition. Removing it here would remove the rows
+    // just cached with it: the fresh start removed the old table before caching.
     std::unique_ptr<DataPacketManager> pInsert = NewCacheQuery("InsertTableDefinition");
-    std::unique_ptr<DataPacketManager> pRemove = NewCacheQuery("RemoveTableDefinition");
     bool bRetry = false;
-    if (CacheQueriesReady(pRemove.get()))
-    {
-        pRemove->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
-        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Clearing State Table properties: %s/%s", m_sStateTableName.c_str(),
-                    m_sDBCacheIdentifier.c_str());
-        pRemove->ExecuteQuery(bRetry);
-    }
     if (!CacheQueriesReady(pInsert.get()))
         return;
     StateTableType* pTable = Table();

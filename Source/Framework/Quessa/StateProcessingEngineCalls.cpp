@@ -58,11 +58,9 @@ std::string LiteralPieces(const zelkString& strValue, char chQuote)
     return strPieces;
 }
 
-// Puts strValue in place of the "?" at nPlace and returns where the search for the next
-// place goes on: after the inserted text, which is never searched again. A "?" inside a
-// quoted literal whose value holds that quote turns the literal into a concat() of its
-// parts, so the value stays one literal value.
-size_t FillPlace(zelkString& strText, size_t nPlace, const zelkString& strValue)
+} // namespace
+
+size_t StateProcessingEngine::FillPlace(zelkString& strText, size_t nPlace, const zelkString& strValue)
 {
     const char chQuote = EnclosingQuote(strText, nPlace);
     const size_t nClose = chQuote != 0 ? strText.find(chQuote, nPlace + 1) : zelkString::npos;
@@ -79,8 +77,6 @@ size_t FillPlace(zelkString& strText, size_t nPlace, const zelkString& strValue)
     strText.replace(nOpen, nClose - nOpen + 1, strExpr);
     return nNext;
 }
-
-} // namespace
 
 long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType* FunctionParm, bool bValidate,
                                      CurrentActionItem* currentAction)

@@ -15,7 +15,7 @@ const char kSourceFile[] = "./StateProcessingEngine.cpp";
 // trigger can break the capture file.
 zelkString XmlText(const zelkString& strText)
 {
-    return XMLDataWrapper::AddXMLStringTags(XMLDataWrapper::EnsureValidXMLString(strText));
+    return CaptureSupport::RecordText(strText);
 }
 
 zelkString TraceDetails(const zelkString& sType, const zelkString& s1, const zelkString& s2, const zelkString& s3)

@@ -102,3 +102,33 @@ TEST_F(StateCacheClientTest, OnlyAFreshLoadSetsHaveOptionsChanged)
         EXPECT_EQ(c.szExpected, OptionsChanged()) << c.szSQL;
     }
 }
+
+// Mended: removing a table definition left its action rows, so a cached start after a
+// fresh one rebuilt triggers the configuration no longer has. A fresh start now forgets
+// every row of the table before it caches the current configuration.
+TEST_F(StateCacheClientTest, ACachedStartNeverRunsATriggerGoneFromTheConfiguration)
+{
+    StateProcessingClient* pClient = StartClient("LoadConfigCache.xml");
+    ASSERT_NE(nullptr, pClient);
+    EXPECT_EQ((TagList{"pre-Idle", "go-1", "go-2", "go-3", "post-Idle"}), (Post(pClient, {}), Post(pClient, {"GO"})));
+
+    const std::filesystem::path table = m_root / "Config" / "CacheFlowTable.xml";
+    std::string strTable = LaneDataSource::ReadText(table.string());
+    const size_t nGo = strTable.find("Trigger=\"GO\"");
+    ASSERT_NE(std::string::npos, nGo);
+    strTable.replace(nGo, 12, "Trigger=\"GX\"");
+    WriteFile(table, strTable);
+    pClient = Restart();
+    ASSERT_NE(nullptr, pClient);
+    Post(pClient, {});
+
+    ASSERT_EQ("", LaneDataSource::RunSQL("UPDATE StateCacheControl SET ReloadRequired = 0"));
+    // The cached start must not need the table's configuration.
+    std::filesystem::remove(table);
+    pClient = Restart();
+    ASSERT_NE(nullptr, pClient);
+    EXPECT_EQ("", OptionsChanged()) << "the start is not from the cache";
+    Post(pClient, {});
+    EXPECT_EQ((TagList{"pre-Idle", "post-Idle"}), Post(pClient, {"GO"}));
+    EXPECT_EQ((TagList{"pre-Idle", "go-1", "go-2", "go-3", "post-Idle"}), Post(pClient, {"GX"}));
+}

@@ -484,6 +484,9 @@ private:
     // traced with szFunction; the empty text in validation and on a failed check.
     zelkString LocaleConversion(LPCTSTR szFunction, std::initializer_list<Declared> further, ParameterList* pIn,
                                 bool bValidate, const std::function<zelkString(CNLS&, const zelkString&)>& convert);
+    // A conversion's refusal of an input beyond 64 bits: traces the error, answers the
+    // empty text.
+    zelkString Refused(LPCTSTR szFunction, const zelkString& strInput);
     // A formatter for "LocaleID", with m_SystemNumericFormat when "UseSystemNumericFormat"
     // is true; its locale is in force on the calling thread only, while it lives. Owned by
     // the caller, who deletes it on this thread; null without the factory.

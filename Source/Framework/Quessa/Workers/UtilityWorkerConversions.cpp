@@ -5,6 +5,7 @@
 // Each conversion makes its own formatter whose locale holds on the calling thread only,
 // while the formatter lives: clients converting in different locales at the same time keep
 // their own separators.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,11 +37,24 @@ const char* BoolText(bool bValue)
     return bValue ? "true" : "false";
 }
 
-zelkString IntegerText(int nValue)
+zelkString IntegerText(long long nValue)
 {
     zelkString strText;
-    strText.Format("%d", nValue);
+    strText.Format("%lld", nValue);
     return strText;
+}
+
+// Amounts and weights are read in 64 bits; a value beyond them is refused with the
+// conversion's error result (the empty text) and this error, never clamped.
+const char kBeyondRange[] = "%s (%s) refused: the value lies beyond the 64-bit range";
+
+// The leading decimal integer of the text, as GetIntValue reads it but in 64 bits; false
+// beyond them.
+bool WholeNumber64(const zelkString& strText, long long& nValue)
+{
+    errno = 0;
+    nValue = std::strtoll(strText.c_str(), nullptr, 10);
+    return errno != ERANGE;
 }
 
 } // namespace
@@ -101,6 +115,12 @@ zelkString UtilityWorkerBase::LocaleConversion(LPCTSTR szFunction, std::initiali
                       pIn, false, zelkString(), run);
 }
 
+zelkString UtilityWorkerBase::Refused(LPCTSTR szFunction, const zelkString& strInput)
+{
+    WORKER_TRACE(CAPTURE_LEVEL_ERROR, kBeyondRange, szFunction, strInput.c_str());
+    return zelkString();
+}
+
 // ---- Booleans ----
 
 zelkString UtilityWorkerBase::ConvertDataNumberToBoolean(ParameterList* pIn, bool bValidate)
@@ -129,16 +149,21 @@ zelkString UtilityWorkerBase::ConvertDataIntToCurrency(ParameterList* pIn, bool 
 {
     return LocaleConversion("ConvertDataIntToCurrency", {{"DisplayThousandSeparator", ParameterList::dcBool}}, pIn,
                             bValidate, [&](CNLS& nls, const zelkString& strInput) {
-                                return nls.ToNumberString(SupportFunc::GetIntValue(strInput) / 100.0, 2,
-                                                          Flag(pIn, "DisplayThousandSeparator"));
+                                long long nAmount = 0;
+                                if (!WholeNumber64(strInput, nAmount))
+                                    return Refused("ConvertDataIntToCurrency", strInput);
+                                return nls.ToNumberString(nAmount / 100.0, 2, Flag(pIn, "DisplayThousandSeparator"));
                             });
 }
 
 zelkString UtilityWorkerBase::ConvertDataCurrencyToInt(ParameterList* pIn, bool bValidate)
 {
     return LocaleConversion("ConvertDataCurrencyToInt", {}, pIn, bValidate,
-                            [](CNLS& nls, const zelkString& strInput) {
-                                return IntegerText(nls.IntegerFromCurrencyString(strInput.c_str(), 100));
+                            [&](CNLS& nls, const zelkString& strInput) {
+                                long long nAmount = 0;
+                                if (!nls.Integer64FromCurrencyString(strInput.c_str(), 100, nAmount))
+                                    return Refused("ConvertDataCurrencyToInt", strInput);
+                                return IntegerText(nAmount);
                             });
 }
 
@@ -183,17 +208,22 @@ zelkString UtilityWorkerBase::GetCurrencySymbol(ParameterList* pIn, bool bValida
 
 zelkString UtilityWorkerBase::ConvertDataWeightToInt(ParameterList* pIn, bool bValidate)
 {
-    return LocaleConversion("ConvertDataWeightToInt", {}, pIn, bValidate, [](CNLS& nls, const zelkString& strInput) {
+    return LocaleConversion("ConvertDataWeightToInt", {}, pIn, bValidate, [&](CNLS& nls, const zelkString& strInput) {
         std::printf("NLS class initialized calling IntegerFromNumberString: %s \n", strInput.c_str());
-        return IntegerText(nls.IntegerFromNumberString(strInput.c_str(), nls.UseMetric() ? 1000 : 100));
+        long long nWeight = 0;
+        if (!nls.Integer64FromNumberString(strInput.c_str(), nls.UseMetric() ? 1000 : 100, nWeight))
+            return Refused("ConvertDataWeightToInt", strInput);
+        return IntegerText(nWeight);
     });
 }
 
 zelkString UtilityWorkerBase::ConvertDataIntToWeight(ParameterList* pIn, bool bValidate)
 {
-    return LocaleConversion("ConvertDataIntToWeight", {}, pIn, bValidate, [](CNLS& nls, const zelkString& strInput) {
+    return LocaleConversion("ConvertDataIntToWeight", {}, pIn, bValidate, [&](CNLS& nls, const zelkString& strInput) {
         // Factor 0: a text with a decimal separator is no whole weight and reads 0.
-        const int nWeight = nls.IntegerFromNumberString(strInput.c_str(), 0);
+        long long nWeight = 0;
+        if (!nls.Integer64FromNumberString(strInput.c_str(), 0, nWeight))
+            return Refused("ConvertDataIntToWeight", strInput);
         return nls.UseMetric() ? nls.ToNumberString(nWeight / 1000.0, 3, true)
                                : nls.ToNumberString(nWeight / 100.0, 2, true);
     });

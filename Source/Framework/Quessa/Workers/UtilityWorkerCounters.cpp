@@ -15,6 +15,17 @@ namespace
 
 const char kSourceFile[] = "UtilityWorkerCounters.cpp";
 
+// The nearest UTF-8 character boundary at or after nAt (bForward) or at or before it: a
+// cut there never leaves half a character on either side.
+size_t CharacterBoundary(const zelkString& strText, size_t nAt, bool bForward)
+{
+    const auto continuation = [&](size_t n)
+    { return n < strText.size() && (static_cast<unsigned char>(strText[n]) & 0xC0) == 0x80; };
+    while (continuation(nAt))
+        nAt = bForward ? nAt + 1 : nAt - 1;
+    return nAt;
+}
+
 } // namespace
 
 zelkString UtilityWorkerBase::Incremented(const zelkString& strOld, long long nStep)
@@ -211,8 +222,11 @@ zelkString UtilityWorkerBase::GetTruncatedString(ParameterList* pIn, bool bValid
         const size_t nCut = static_cast<size_t>(nFixed >= 1 ? nFixed : nReduced);
         if (nCut > nLength)
             return strResult;
+        // The lengths count bytes; the kept part ends (or starts) on a character boundary,
+        // so it may come out shorter but never holds half a character.
         const size_t nKeep = nFixed >= 1 ? nCut : nLength - nCut;
-        strResult = bRight ? zelkString(strResult.substr(nLength - nKeep)) : strResult.Left(static_cast<int>(nKeep));
+        strResult = bRight ? zelkString(strResult.substr(CharacterBoundary(strResult, nLength - nKeep, true)))
+                           : strResult.Left(static_cast<int>(CharacterBoundary(strResult, nKeep, false)));
         return strResult;
     }
     catch (...)

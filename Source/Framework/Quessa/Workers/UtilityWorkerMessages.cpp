@@ -443,7 +443,10 @@ long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate
             return 0;
         if (pFramework != nullptr)
         {
-            pFramework->PostMessage(pPacket, false);
+            if (pFramework == CaptureSupport::GetCaptureThread())
+                CaptureSupport::PostToCaptureThread(pPacket, false);
+            else
+                pFramework->PostMessage(pPacket, false);
             return 1;
         }
         LogMessageSent(pPacket, strThread);
@@ -497,7 +500,7 @@ long UtilityWorkerBase::SetThreadPriority(ParameterList* pIn, bool bValidate)
                                          : nullptr;
             if (pPacket == nullptr)
                 return 0;
-            pCapture->PostMessage(pPacket, true);
+            CaptureSupport::PostToCaptureThread(pPacket, true);
             return 1;
         }
         const ThreadPriorityType ePriority(strPriority.c_str());

@@ -326,12 +326,9 @@ long UtilityWorkerBase::RefreshAllThreadContainers(ParameterList* pIn, bool bVal
         if (!pPacket)
             return 0;
         // The capture and systems-management threads may stand outside the client's tree.
-        for (ThreadBase* pOutside :
-             {CaptureSupport::GetCaptureThread(), SystemsManagementSupport::GetSystemsManagementThread()})
-        {
-            if (pOutside != nullptr)
-                pOutside->PostMessage(pPacket->ClonePacket(), false);
-        }
+        CaptureSupport::PostToCaptureThread(pPacket->ClonePacket(), false);
+        if (ThreadBase* pSystems = SystemsManagementSupport::GetSystemsManagementThread())
+            pSystems->PostMessage(pPacket->ClonePacket(), false);
         // Each thread refreshes on its own loop; the tree takes the packet over.
         pRoot->PostMessageToAllThreadsInTree(pPacket.release(), false, "");
         return 1;

@@ -8,6 +8,7 @@
 #include "CaptureSupport.h"
 #include "DataStorageContainer.h"
 #include "StateProcessingClient.h"
+#include "StateProcessingEngine.h"
 #include "StorageListBase.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
@@ -24,25 +25,18 @@ const int kMaxVarInputs = 99;
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
 // Fills the first "?" at or after nFrom with the value and returns the position after it,
-// so a value is never searched again; npos when there is no "?" left. A "?" between two
-// equal quotes becomes an XPath literal of the value; elsewhere (and in keys) the value
+// so a value is never searched again; npos when there is no "?" left. In a query the
+// engine's routine fills it, so a value never ends a quoted literal; in keys the value
 // goes in as it stands.
 size_t FillPlace(zelkString& strText, size_t nFrom, const zelkString& strValue, bool bXPath)
 {
     const size_t nPlace = strText.find('?', nFrom);
     if (nPlace == zelkString::npos)
         return nPlace;
-    const bool bQuoted = bXPath && nPlace > 0 && nPlace + 1 < strText.size() &&
-                         (strText[nPlace - 1] == '\'' || strText[nPlace - 1] == '"') &&
-                         strText[nPlace + 1] == strText[nPlace - 1];
-    if (!bQuoted)
-    {
-        strText.replace(nPlace, 1, strValue);
-        return nPlace + strValue.size();
-    }
-    const zelkString strLiteral = XMLDataWrapper::XPathStringLiteral(strValue);
-    strText.replace(nPlace - 1, 3, strLiteral);
-    return nPlace - 1 + strLiteral.size();
+    if (bXPath)
+        return StateProcessingEngine::FillPlace(strText, nPlace, strValue);
+    strText.replace(nPlace, 1, strValue);
+    return nPlace + strValue.size();
 }
 
 } // namespace

@@ -75,6 +75,23 @@ locale_t PointDecimalLocale()
     return cLocale;
 }
 
+// Half away from zero, in 64 bits; false beyond them. NaN reads as 0.
+bool RoundHalfAwayFromZero64(double dValue, long long& nValue)
+{
+    if (std::isnan(dValue))
+    {
+        nValue = 0;
+        return true;
+    }
+    dValue = dValue > 0 ? dValue + 0.5 : dValue - 0.5;
+    // 2^63 is exact as a double; every double below it and not below -2^63 fits.
+    const double dLimit = 9223372036854775808.0;
+    if (!(dValue < dLimit && dValue >= -dLimit))
+        return false;
+    nValue = static_cast<long long>(dValue);
+    return true;
+}
+
 int RoundHalfAwayFromZero(double dValue)
 {
     if (std::isnan(dValue))
@@ -349,22 +366,29 @@ double CNLS::FromNumberString(LPCTSTR szNumber)
 
 int CNLS::IntegerFromCurrencyString(LPCTSTR szNumber, int Multiplier)
 {
-    const bool bHasDecimal =
-        szNumber != nullptr && m_szDecimal[0] != 0 && std::strstr(szNumber, m_szDecimal) != nullptr;
-    double dValue = FromCurrencyString(szNumber);
-    if (bHasDecimal)
-        dValue *= Multiplier;
-    return RoundHalfAwayFromZero(dValue);
+    return RoundHalfAwayFromZero(Scaled(szNumber, FromCurrencyString(szNumber), Multiplier));
 }
 
 int CNLS::IntegerFromNumberString(LPCTSTR szNumber, int Multiplier)
 {
+    return RoundHalfAwayFromZero(Scaled(szNumber, FromNumberString(szNumber), Multiplier));
+}
+
+bool CNLS::Integer64FromCurrencyString(LPCTSTR szNumber, int Multiplier, long long& nValue)
+{
+    return RoundHalfAwayFromZero64(Scaled(szNumber, FromCurrencyString(szNumber), Multiplier), nValue);
+}
+
+bool CNLS::Integer64FromNumberString(LPCTSTR szNumber, int Multiplier, long long& nValue)
+{
+    return RoundHalfAwayFromZero64(Scaled(szNumber, FromNumberString(szNumber), Multiplier), nValue);
+}
+
+double CNLS::Scaled(LPCTSTR szNumber, double dValue, int Multiplier) const
+{
     const bool bHasDecimal =
         szNumber != nullptr && m_szDecimal[0] != 0 && std::strstr(szNumber, m_szDecimal) != nullptr;
-    double dValue = FromNumberString(szNumber);
-    if (bHasDecimal)
-        dValue *= Multiplier;
-    return RoundHalfAwayFromZero(dValue);
+    return bHasDecimal ? dValue * Multiplier : dValue;
 }
 
 bool CNLS::IsDecimalSeperator(char c)

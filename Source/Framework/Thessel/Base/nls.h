@@ -81,6 +81,10 @@ public:
     // away from zero.
     virtual int IntegerFromCurrencyString(LPCTSTR szNumber, int Multiplier);
     virtual int IntegerFromNumberString(LPCTSTR szNumber, int Multiplier);
+    // The same read in 64 bits without clamping: false, nValue untouched, when the value
+    // lies beyond them.
+    bool Integer64FromCurrencyString(LPCTSTR szNumber, int Multiplier, long long& nValue);
+    bool Integer64FromNumberString(LPCTSTR szNumber, int Multiplier, long long& nValue);
 
     virtual bool IsDecimalSeperator(char c);
     virtual bool UseMetric();
@@ -95,6 +99,8 @@ public:
 
 protected:
     void RecordLocale(LPCTSTR szLocale);
+    // dValue times Multiplier when szNumber holds the decimal separator, else dValue.
+    double Scaled(LPCTSTR szNumber, double dValue, int Multiplier) const;
     bool LocaleIs(const char* szName) const;
     // strfmon into 20 bytes; the empty text when the result does not fit.
     zelkString FormatMoney(double fNumber, const char* szFormat);

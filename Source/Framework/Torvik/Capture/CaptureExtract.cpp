@@ -276,7 +276,8 @@ void CaptureThread::ReportExtract(const zelkString& strReported, bool bCaptureSo
         zelkString strReport;
         strReport.Format("<CaptureData>\n\t<CaptureFile>%s</CaptureFile>\n\t<CaptureSolicited>%s</CaptureSolicited>\n"
                          "\t<CaptureId>%d</CaptureId>\n</CaptureData>\n",
-                         strPath.c_str(), SupportFunc::GetStrValue(bCaptureSolicited).c_str(), nExtractId);
+                         CaptureSupport::RecordText(strPath).c_str(), SupportFunc::GetStrValue(bCaptureSolicited).c_str(),
+                         nExtractId);
         m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
                                       "Sending Extract Taken to PESK: %s", strReport.c_str());
         if (m_pSystemsManagementSupport != nullptr)

@@ -4,6 +4,7 @@
 // before it.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <vector>
 
@@ -35,6 +36,16 @@ struct CaptureFileStats
     bool bRolloverRequested = false;
     // The current file could not be opened and that was said once.
     bool bOpenFailureReported = false;
+    // Bytes of the current file known to end after a whole record: a failed write is cut
+    // back to here, so the file never holds part of a record.
+    std::uintmax_t nGoodSize = 0;
+    // The XML declaration and root element are in the current file.
+    bool bHeaderWritten = false;
+    // The closing root line ended the file when it was last closed.
+    bool bClosingWritten = false;
+    // Writes to the current file fail (a full disk): said once; the records lost since.
+    bool bWriteFailing = false;
+    unsigned long nLostRecords = 0;
 };
 
 // A line captured before the capture files were open, with the Name of its file.

@@ -1,7 +1,9 @@
 // CaptureThread's file engine: file set-up, names, the line writer and the flush and
 // rollover passes. Lock order everywhere: m_CaptureMutex, then a record's fileMutex.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "EventPacket.h"
 #include "FilesListType.h"
 #include "SupportFunc.h"
+#include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 
@@ -35,6 +38,22 @@ zelkString PaddingFormat(int nMax)
 zelkString ClosingLine(const CaptureFileStats* pStats)
 {
     return zelkString("</" + pStats->strXMLRootElement + ">\n");
+}
+
+zelkString HeaderLines(const CaptureFileStats* pStats)
+{
+    return zelkString("<?xml version='1.0' encoding='UTF-8'?>\n<" + pStats->strXMLRootElement + ">\n");
+}
+
+// Reports of failing capture writes go to standard error and to systems management, never
+// through capture: the line would come back to the failing file.
+void ReportWriteState(const std::string& strText)
+{
+    std::fprintf(stderr, "%s\n", strText.c_str());
+    std::fflush(stderr);
+    static SystemsManagementSupport support(true);
+    support.SetSourceName("CaptureThread");
+    support.SystemEventExt(SystemEventIdEnum::APPLICATION_STATUS, strText.c_str(), "", 2);
 }
 
 } // namespace
@@ -191,8 +210,9 @@ void CaptureThread::WriteLineToFile(CaptureFileStats* pStats, LPCTSTR szLine)
     {
         if (pStats->bCurrentFileInitialized)
         {
-            pStats->output << szLine << '\n';
-            pStats->output.flush();
+            // A lost line still counts towards the flush and the rollover: a new file may
+            // take lines again.
+            WriteToFile(pStats, std::string(szLine) + '\n', 1);
             ++pStats->nBufferedLines;
             ++pStats->nCurrentFileLinesWritten;
         }
@@ -219,19 +239,65 @@ void CaptureThread::WriteLineToFile(CaptureFileStats* pStats, LPCTSTR szLine)
 
 void CaptureThread::PostRequest(LPCTSTR szId)
 {
-    ThreadBase* pThread = CaptureSupport::GetCaptureThread();
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    if (pThread == nullptr || pFactory == nullptr)
+    if (CaptureSupport::GetCaptureThread() == nullptr || pFactory == nullptr)
         return;
     if (EventPacket* pRequest = pFactory->GetNewEventPacket(szId, "CaptureThread"))
-        pThread->PostMessage(pRequest, false);
+        CaptureSupport::PostToCaptureThread(pRequest, false);
 }
 
 void CaptureThread::CloseCaptureFile(CaptureFileStats* pStats)
 {
-    if (pStats->bXMLOutputFormat)
-        pStats->output << ClosingLine(pStats);
+    pStats->bClosingWritten = pStats->bXMLOutputFormat && WriteToFile(pStats, ClosingLine(pStats), 0);
     pStats->output.close();
+}
+
+bool CaptureThread::WriteToFile(CaptureFileStats* pStats, const std::string& strText, unsigned long nRecords)
+{
+    // A file that cannot be opened was reported when it was opened.
+    if (!pStats->output.is_open())
+        return false;
+    const bool bHeader = pStats->bXMLOutputFormat && !pStats->bHeaderWritten;
+    const std::string strOut = bHeader ? HeaderLines(pStats) + strText : strText;
+    pStats->output.write(strOut.data(), static_cast<std::streamsize>(strOut.size()));
+    pStats->output.flush();
+    if (pStats->output.good())
+    {
+        pStats->nGoodSize += strOut.size();
+        pStats->bHeaderWritten = pStats->bHeaderWritten || bHeader;
+        if (pStats->bWriteFailing)
+            ReportWriteResumed(pStats);
+        return true;
+    }
+    const int nError = errno;
+    // Closing drops what the stream still holds; whatever of it reached the disk is cut
+    // off with the part of this write, and the file is opened again at its last record.
+    pStats->output.close();
+    std::error_code error;
+    std::filesystem::resize_file(SupportFunc::GetPlatformPath(pStats->strResolvedFileName.c_str()),
+                                 pStats->nGoodSize, error);
+    OpenForAppend(pStats);
+    pStats->nLostRecords += nRecords;
+    if (!pStats->bWriteFailing)
+    {
+        pStats->bWriteFailing = true;
+        ReportWriteFailure(pStats, nError != 0 ? std::strerror(nError) : "unknown error");
+    }
+    return false;
+}
+
+void CaptureThread::ReportWriteFailure(CaptureFileStats* pStats, const char* szError)
+{
+    ReportWriteState("Capture file " + SupportFunc::GetPlatformPath(pStats->strResolvedFileName.c_str()) +
+                     " cannot be written: " + szError + "; its records are lost until writes succeed again.");
+}
+
+void CaptureThread::ReportWriteResumed(CaptureFileStats* pStats)
+{
+    ReportWriteState("Capture file " + SupportFunc::GetPlatformPath(pStats->strResolvedFileName.c_str()) +
+                     " is written again; " + std::to_string(pStats->nLostRecords) + " records were lost.");
+    pStats->bWriteFailing = false;
+    pStats->nLostRecords = 0;
 }
 
 void CaptureThread::FlushWritesPendingToFile(bool bCloseFile, bool bExtract)
@@ -379,11 +445,11 @@ void CaptureThread::OpenForAppend(CaptureFileStats* pStats)
     }
 }
 
-void CaptureThread::WriteQueuedLines(std::ostream& out, CaptureFileStats* pStats)
+void CaptureThread::WriteQueuedLines(CaptureFileStats* pStats)
 {
     for (const zelkString& strLine : pStats->QueuedMessages)
     {
-        out << strLine << '\n';
+        WriteToFile(pStats, std::string(strLine.c_str()) + '\n', 1);
         ++pStats->nCurrentFileLinesWritten;
     }
     pStats->QueuedMessages.clear();
@@ -395,10 +461,11 @@ bool CaptureThread::InitializeNewCaptureFile(CaptureFileStats* pStats)
     {
         SupportFunc::DeleteFilesWithWildcards(pStats->strResolvedFileName);
         OpenForAppend(pStats);
+        pStats->nGoodSize = 0;
+        pStats->bHeaderWritten = false;
         if (pStats->bXMLOutputFormat)
-            pStats->output << "<?xml version='1.0' encoding='UTF-8'?>\n<" << pStats->strXMLRootElement << ">\n";
-        WriteQueuedLines(pStats->output, pStats);
-        pStats->output.flush();
+            WriteToFile(pStats, "", 0);
+        WriteQueuedLines(pStats);
         pStats->bCurrentFileInitialized = true;
     }
     catch (...)
@@ -416,17 +483,21 @@ void CaptureThread::ReopenCaptureFile(CaptureFileStats* pStats)
         {
             // The old closing line is cut off rather than overwritten in place, so that a
             // short line or a long root element leaves nothing of it behind.
+            // A closing line that could not be written is not there to cut.
             std::error_code error;
             const std::uintmax_t nSize = std::filesystem::file_size(strPath, error);
             const std::uintmax_t nClosing = ClosingLine(pStats).size();
-            if (!error && nSize > nClosing)
+            if (!error && nSize > nClosing && pStats->bClosingWritten)
                 std::filesystem::resize_file(strPath, nSize - nClosing, error);
         }
+        std::error_code error;
+        const std::uintmax_t nSize = std::filesystem::file_size(strPath, error);
+        pStats->nGoodSize = error ? 0 : nSize;
+        pStats->bHeaderWritten = pStats->nGoodSize > 0;
         OpenForAppend(pStats);
         if (pStats->bXMLOutputFormat && pStats->QueuedMessages.empty())
-            pStats->output << std::string(20, ' ') << '\n';
-        WriteQueuedLines(pStats->output, pStats);
-        pStats->output.flush();
+            WriteToFile(pStats, std::string(20, ' ') + '\n', 0);
+        WriteQueuedLines(pStats);
         pStats->bCurrentFileInitialized = true;
         pStats->bForceRollover = false;
     }

@@ -18,10 +18,12 @@
 #include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadValidator.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
 std::atomic<ThreadBase*> CaptureSupport::m_pCaptureThread(nullptr);
+std::atomic<std::uint64_t> CaptureSupport::m_nCaptureThreadGeneration(0);
 std::atomic<bool> CaptureSupport::m_bEnableDebugCapture(false);
 std::atomic<bool> CaptureSupport::m_bEnableNormalCapture(true);
 
@@ -300,7 +302,7 @@ void CaptureSupport::PostCaptureMessage(CapturePacket* pPacket)
         }
         const LONG nLevel = pPacket->GetCaptureLevel();
         if (nLevel == CaptureLevelType::CAPTURE_LEVEL_MARKPOINT || nLevel == CaptureLevelType::CAPTURE_LEVEL_ERROR)
-            pCaptureThread->PostMessage(pPacket, false);
+            PostToCaptureThread(pPacket, false);
         else
             delete pPacket;
     }
@@ -359,17 +361,23 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     return true;
 }
 
+zelkString CaptureSupport::RecordText(const zelkString& strText)
+{
+    return XMLDataWrapper::AddXMLStringTags(XMLDataWrapper::EnsureValidXMLString(strText));
+}
+
 zelkString CaptureSupport::BuildCaptureRecord(CapturePacket* pPacket)
 {
-    const zelkString strMsg =
-        XMLDataWrapper::AddXMLStringTags(XMLDataWrapper::EnsureValidXMLString(pPacket->GetOutputMessage()));
+    // The names come from configuration and callers: escaped like the message, so that no
+    // name can break the capture file.
     const zelkString strLevel = CaptureLevelType(static_cast<int>(pPacket->GetCaptureLevel())).StringOf();
     zelkString strRecord;
     strRecord.Format("<Capture><Msg>%s</Msg><Time>%s</Time><File>%s</File><SubSystem>%s</SubSystem>"
                      "<UniqueName>%s</UniqueName><Class>%s</Class><Line>%d</Line><Level>%s</Level></Capture>",
-                     strMsg.c_str(), pPacket->GetFormattedTime().c_str(), pPacket->GetFileName().c_str(),
-                     pPacket->GetSubSystemName().c_str(), pPacket->GetUniqueName().c_str(),
-                     pPacket->GetClassName().c_str(), static_cast<int>(pPacket->GetLineNum()), strLevel.c_str());
+                     RecordText(pPacket->GetOutputMessage()).c_str(), pPacket->GetFormattedTime().c_str(),
+                     RecordText(pPacket->GetFileName()).c_str(), RecordText(pPacket->GetSubSystemName()).c_str(),
+                     RecordText(pPacket->GetUniqueName()).c_str(), RecordText(pPacket->GetClassName()).c_str(),
+                     static_cast<int>(pPacket->GetLineNum()), strLevel.c_str());
     return strRecord;
 }
 
@@ -423,7 +431,17 @@ zelkString CaptureSupport::GetUniqueName()
 
 void CaptureSupport::SetCaptureThread(ThreadBase* pThread)
 {
+    m_nCaptureThreadGeneration = pThread != nullptr ? pThread->GetValidatorGeneration() : 0;
     m_pCaptureThread = pThread;
+}
+
+void CaptureSupport::PostToCaptureThread(EventPacket* pPacket, bool bPriority)
+{
+    ThreadBase* pThread = m_pCaptureThread;
+    if (pThread == nullptr)
+        delete pPacket;
+    else
+        ThreadValidator::GetThreadValidator()->SafePost(pThread, m_nCaptureThreadGeneration, pPacket, bPriority);
 }
 
 ThreadBase* CaptureSupport::GetCaptureThread()

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 
 #include "CaldenEnums.h"
 #include "WinTypes.h"
@@ -27,6 +28,7 @@ class SyncMutex;
 } // namespace ZelkQuor
 
 class CaptureConfigSubRuleType;
+class EventPacket;
 class CaptureConfigType;
 class CapturePacket;
 class ThreadBase;
@@ -82,9 +84,15 @@ public:
     zelkString GetClassName();
     zelkString GetUniqueName();
 
-    // The process's capture thread (not owned), set by that thread while it exists.
+    // The process's capture thread (not owned), set by that thread while it exists; its
+    // validator generation is taken with it (0 until it is started, so the thread sets
+    // itself again once it runs).
     static void SetCaptureThread(ThreadBase* pThread);
     static ThreadBase* GetCaptureThread();
+    // Posts to the capture thread through the thread validator, with the generation it was
+    // set with: a thread that has ended (or another one at its address) never gets it. The
+    // packet is given up, delivered or deleted. Any thread.
+    static void PostToCaptureThread(EventPacket* pPacket, bool bPriority);
 
     // Process-wide switches, set at start-up from the options.
     static void SetEnableDebugCapture(bool bEnable);
@@ -94,6 +102,9 @@ public:
 
     // The capture record of the packet: one line of XML without a line end.
     static zelkString BuildCaptureRecord(CapturePacket* pPacket);
+    // A text as the capture records hold it: bytes XML cannot carry become "?", markup
+    // characters entities.
+    static zelkString RecordText(const zelkString& strText);
 
 private:
     CaptureSupport(const CaptureSupport&) = delete;
@@ -119,6 +130,7 @@ private:
     CaptureConfigType* m_pconfig;
 
     static std::atomic<ThreadBase*> m_pCaptureThread;
+    static std::atomic<std::uint64_t> m_nCaptureThreadGeneration;
     static std::atomic<bool> m_bEnableDebugCapture;
     static std::atomic<bool> m_bEnableNormalCapture;
 };

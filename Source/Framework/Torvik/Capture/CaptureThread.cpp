@@ -104,6 +104,10 @@ void CaptureThread::ResetProcessStateForTests()
 
 void CaptureThread::Initialize()
 {
+    // Started, so listed with the validator: posts from now on carry this listing's
+    // generation.
+    if (CaptureSupport::GetCaptureThread() == this)
+        CaptureSupport::SetCaptureThread(this);
     try
     {
         ReadLaneNumbers();

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "CaptureConfigType.h"
@@ -174,7 +175,17 @@ private:
     // cannot be opened.
     static void OpenForAppend(CaptureFileStats* pStats);
     void ReopenCaptureFile(CaptureFileStats* pStats);
-    static void WriteQueuedLines(std::ostream& out, CaptureFileStats* pStats);
+    // Writes the queued lines, each a record of its own, and clears the queue.
+    static void WriteQueuedLines(CaptureFileStats* pStats);
+    // Writes strText, which ends with a line end after nRecords whole records (or holds
+    // none), to the record's open file and flushes it; the XML header goes first while the
+    // file has none. A failed write is cut back to the last whole record, so the file stays
+    // loadable; the first failure is reported (standard error and a systems-management
+    // event, with the path and the error) and the records are counted lost until a write
+    // succeeds again, which reports how many were lost. False when it failed.
+    static bool WriteToFile(CaptureFileStats* pStats, const std::string& strText, unsigned long nRecords);
+    static void ReportWriteFailure(CaptureFileStats* pStats, const char* szError);
+    static void ReportWriteResumed(CaptureFileStats* pStats);
     static void PostRequest(LPCTSTR szId);
     zelkString PaddedNumber(const zelkString& strFormat, int nNumber);
     void StartNewTransaction();

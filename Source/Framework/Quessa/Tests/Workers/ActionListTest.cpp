@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "../StateClientFixture.h"
+#include "StateProcessingEngine.h"
 #include "ThesselFactory.h"
-#include "XMLEventPacket.h"
 #include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
 
 namespace
 {
@@ -68,6 +69,24 @@ TEST_F(ActionListTest, ListsRunWithTheirOwnInputsAndAnswerForTheTable)
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(c.vTags, Post(pClient, {c.szTrigger})) << c.szTrigger;
+}
+
+// Mended: a list that reaches itself through DoActionList recursed until the stack
+// overflowed. The nesting is bounded: the nested lists end as failed, the event's own list
+// sees its item fail and goes on, the error names the list and the depth, and the client
+// answers the next event.
+TEST_F(ActionListTest, AListThatReachesItselfEndsAtTheDepthBoundAndTheClientGoesOn)
+{
+    StateProcessingClient* pClient = Start();
+    ASSERT_NE(nullptr, pClient);
+    testing::internal::CaptureStdout();
+    const TagList vTags = Post(pClient, {"SELFNEST"});
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ((TagList{"self-0", "after-self"}), vTags);
+    const std::string strDepth = "Depth=" + std::to_string(StateProcessingEngine::kMaxActionListDepth + 1);
+    EXPECT_NE(std::string::npos, strOut.find("Action list nesting too deep: State=Subs, Trigger=SELF, " + strDepth))
+        << strOut.substr(0, 2000);
+    EXPECT_EQ((TagList{"pass-1-x", "pass-2-x", "pass-3-x", "loop-1"}), Post(pClient, {"THREE"}));
 }
 
 TEST_F(ActionListTest, TheEventUnderWayGivesItsPropertiesAndRootElement)

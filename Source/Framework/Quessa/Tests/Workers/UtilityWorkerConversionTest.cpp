@@ -229,6 +229,45 @@ TEST_F(UtilityWorkerConversionTest, AmountsTakeTheSeparatorsOfEachCallsLocaleAnd
     EXPECT_STREQ(".", localeconv()->decimal_point);
 }
 
+// Mended: amounts and weights were read as 32-bit integers and clamped silently, so
+// 99999999999999999999 hundredths showed as 21,474,836.47. They are read in 64 bits; a value
+// beyond them answers the empty text with an error.
+TEST_F(UtilityWorkerConversionTest, AmountsAndWeightsAreReadIn64BitsAndRefusedBeyond)
+{
+    SKIP_WITHOUT_LOCALES("en_US.utf8");
+    ASSERT_FALSE(CNLS(true).UseMetric()) << "an earlier test of this process switched to metric";
+    const struct
+    {
+        const char* szName;
+        const char* szInput;
+        const char* szExpected;
+    } aCases[] = {
+        {"ConvertDataIntToCurrency", "99999999999", "999,999,999.99"},
+        {"ConvertDataIntToCurrency", "-4294967296", "-42,949,672.96"},
+        {"ConvertDataIntToCurrency", "99999999999999999999", ""},
+        {"ConvertDataIntToCurrency", "-99999999999999999999", ""},
+        {"ConvertDataCurrencyToInt", "$99,999,999,999.99", "9999999999999"},
+        {"ConvertDataCurrencyToInt", "4294967296", "4294967296"},
+        {"ConvertDataCurrencyToInt", "$99999999999999999999.00", ""},
+        {"ConvertDataWeightToInt", "30000000.5", "3000000050"},
+        {"ConvertDataWeightToInt", "99999999999999999999", ""},
+        {"ConvertDataIntToWeight", "300000000000", "3,000,000,000.00"},
+        {"ConvertDataIntToWeight", "-99999999999999999999", ""},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.szName) + " of " + c.szInput);
+        std::string strOut;
+        const std::vector<WorkerParam> params =
+            std::string(c.szName) == "ConvertDataIntToCurrency" ? Amount(c.szInput, "0409") : Weight(c.szInput, "0409");
+        EXPECT_EQ(c.szExpected, Text(c.szName, params, false, &strOut));
+        const bool bRefused = *c.szExpected == 0;
+        EXPECT_EQ(bRefused, HasLine(strOut, {"CAPTURE_LEVEL_ERROR", std::string(c.szName) + " (" + c.szInput +
+                                                                        ") refused: the value lies beyond the 64-bit range"}))
+            << strOut;
+    }
+}
+
 TEST_F(UtilityWorkerConversionTest, TheCommaDecimalFormatReadsGermanTextsInAnyLocale)
 {
     SKIP_WITHOUT_LOCALES("en_US.utf8");

@@ -270,6 +270,42 @@ TEST_F(UtilityWorkerCounterTest, TruncationKeepsOrDropsCharactersFromEitherEnd)
     EXPECT_TRUE(HasLine(strOut, {"(GetTruncatedString) Parameter Missing or invalid: FixedLength "})) << strOut;
 }
 
+// Mended: a cut inside a UTF-8 character left a stray byte. The lengths still count bytes;
+// the kept part ends on a character boundary and may be shorter.
+TEST_F(UtilityWorkerCounterTest, TruncationNeverCutsAUtf8CharacterInHalf)
+{
+    struct Case
+    {
+        const char* szInput;
+        const char* szOrientation;
+        const char* szFixed;
+        const char* szReduced;
+        const char* szResult;
+    };
+    const std::vector<Case> cases = {
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "LEFT", "3", "0", "\xC3\xA9"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "RIGHT", "3", "0", "\xC3\xA9"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "LEFT", "0", "3", "\xC3\xA9"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "RIGHT", "0", "3", "\xC3\xA9"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "LEFT", "4", "0", "\xC3\xA9\xC3\xA9"},
+        {"a\xC3\xA9\xE2\x82\xAC", "LEFT", "5", "0", "a\xC3\xA9"},
+        {"a\xC3\xA9\xE2\x82\xAC", "RIGHT", "4", "0", "\xE2\x82\xAC"},
+        {"a\xC3\xA9\xE2\x82\xAC", "RIGHT", "5", "0", "\xC3\xA9\xE2\x82\xAC"},
+        {"a\xC3\xA9\xE2\x82\xAC", "LEFT", "1", "0", "a"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.szInput) + " " + c.szOrientation + " " + c.szFixed + " " + c.szReduced);
+        ParameterList params;
+        AddWorkerParams(params, {{"Input", 's', c.szInput},
+                                 {"Orientation", 's', c.szOrientation},
+                                 {"FixedLength", 'i', c.szFixed},
+                                 {"ReducedLength", 'i', c.szReduced}});
+        std::string strOut;
+        EXPECT_EQ(c.szResult, Call("GetTruncatedString", true, params, false, strOut)) << strOut;
+    }
+}
+
 TEST_F(UtilityWorkerCounterTest, TimersTimestampsAndPlainTexts)
 {
     const auto timer = [this](const char* szValue, const char* szMilliseconds)

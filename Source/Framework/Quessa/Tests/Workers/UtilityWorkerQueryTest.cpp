@@ -79,6 +79,12 @@ TEST_F(UtilityWorkerQueryTest, PlaceholderValuesFillTheQuerysOwnPlacesAndStayLit
     EXPECT_EQ("1", count("/S/I[@c='?']", {"a?"}));
     EXPECT_EQ("1", count("/S/I[@c='?']", {"o'k"}));
     EXPECT_EQ("0", count("/S/I[@c='?']", {"x' or '1'='1"}));
+    // Mended: only a lone "?" was kept a literal; wherever the "?" sits in a quoted literal,
+    // a quote of the value stays text.
+    EXPECT_EQ("0", count("/S/I[@c='z?']", {"' or '1'='1"}));
+    EXPECT_EQ("0", count("/S/I[@c=\"?z\"]", {"\" or \"1\"=\"1"}));
+    EXPECT_EQ("1", count("/S/I[@c='o?k']", {"'"}));
+    EXPECT_EQ("1", count("/S/I[@c=\"o?\" and text()='?']", {"'k", "3"}));
     EXPECT_EQ("4", count("/S/I", {}));
     ParameterList none;
     EXPECT_EQ("Validating", Pre("GetListSize", none, true));

@@ -3,6 +3,7 @@
 // capture supports logging from real threads, the files read back after shut-down.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "../Threads/ThreadTreeTestFixture.h"
 #include "CaptureDocEntryType.h"
@@ -25,10 +27,12 @@
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
 #include "SimpleEventPacket.h"
+#include "SupportFunc.h"
 #include "SystemEventPacketType.h"
 #include "SystemsManagementPacket.h"
 #include "SystemsManagementPacketType.h"
 #include "SystemsManagementSupport.h"
+#include "ThreadValidator.h"
 
 using namespace ThreadTreeTesting;
 
@@ -77,6 +81,25 @@ int Count(const std::string& strText, const std::string& strPart)
     for (size_t n = strText.find(strPart); n != std::string::npos; n = strText.find(strPart, n + 1))
         ++nCount;
     return nCount;
+}
+
+// The system events queued at a stand-in systems-management thread, in order, as their id
+// and event-specific data; the packets are taken out and deleted.
+std::vector<std::pair<std::string, std::string>> TakeSystemEvents(TestThread* pSystems)
+{
+    std::vector<std::pair<std::string, std::string>> vEvents;
+    while (EventPacket* pPacket = pSystems->m_Eventque.dequeue(false))
+    {
+        SystemsManagementPacket* pSystemsPacket = dynamic_cast<SystemsManagementPacket*>(pPacket);
+        SystemsManagementPacketType* pData =
+            pSystemsPacket != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pSystemsPacket->GetPacketDataPtr())
+                                      : nullptr;
+        if (pData != nullptr && pData->GetSystemEvent() != nullptr)
+            vEvents.emplace_back(pData->GetSystemEvent()->GetEventId().StringOf(),
+                                 pData->GetSystemEvent()->GetEventSpecificData());
+        delete pPacket;
+    }
+    return vEvents;
 }
 
 class CaptureThreadTest : public ThreadTreeTest
@@ -239,13 +262,17 @@ TEST_F(CaptureThreadTest, LinesFromEightThreadsAroundStartUpLandOnceEachInOrderA
     }
 }
 
-TEST_F(CaptureThreadTest, TheRecordEscapesOnlyItsMessageAndEveryMatchingRuleWritesIt)
+// Mended: the names were written unescaped, so a thread named "A<b" made the file
+// unreadable; they are escaped as the message is.
+TEST_F(CaptureThreadTest, TheRecordEscapesItsTextsAndEveryMatchingRuleWritesIt)
 {
     ServeCapture(kTraceFile + kRawFile);
     StartCaptureAndWait();
     // Two rules match (kind and subsystem): written twice.
     NewSupport("Base.Device.Scanner", "Lane", "Sc<&")
-        ->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "/src/Scan.cpp", 12, "twice a<b&c\xE9" "d");
+        ->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "/src/Sc<an.cpp", 12, "twice a<b&c\xE9" "d");
+    NewSupport("Base.Device.<Scanner>", "Tests", "A<b")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1,
+                                                                  "named");
     // Two sub-rules of one rule match: written once; case is ignored for the kind.
     NewSupport("BASE.DEVICE", "Tests", "Pike")->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1,
                                                           "once");
@@ -267,10 +294,14 @@ TEST_F(CaptureThreadTest, TheRecordEscapesOnlyItsMessageAndEveryMatchingRuleWrit
 
     const std::string strTrace = Capture("Trace_-Initializing_00.xml");
     EXPECT_EQ(2, Count(strTrace, "<Msg>twice a&lt;b&amp;c?d</Msg>")) << strTrace;
-    EXPECT_NE(std::string::npos, strTrace.find("</Time><File>Scan.cpp</File><SubSystem>Lane</SubSystem>"
-                                               "<UniqueName>Sc<&</UniqueName><Class>Base.Device.Scanner</Class>"
+    EXPECT_NE(std::string::npos, strTrace.find("</Time><File>Sc&lt;an.cpp</File><SubSystem>Lane</SubSystem>"
+                                               "<UniqueName>Sc&lt;&amp;</UniqueName><Class>Base.Device.Scanner</Class>"
                                                "<Line>12</Line><Level>CAPTURE_LEVEL_WARNING</Level></Capture>\n"))
         << strTrace;
+    EXPECT_NE(std::string::npos, strTrace.find("<UniqueName>A&lt;b</UniqueName><Class>Base.Device.&lt;Scanner&gt;</Class>"))
+        << strTrace;
+    const std::vector<std::string> vMessages = Messages("Trace_-Initializing_00.xml");
+    EXPECT_EQ(1, std::count(vMessages.begin(), vMessages.end(), "named"));
     EXPECT_EQ(1, Count(strTrace, "<Msg>once</Msg>"));
     EXPECT_EQ(0, Count(strTrace, "never"));
     EXPECT_NE(std::string::npos, strTrace.find("<Msg>shutting</Msg>"));
@@ -380,6 +411,61 @@ TEST_F(CaptureThreadTest, AFileThatCannotBeOpenedIsReportedOnce)
     EXPECT_EQ(1, Count(strOut, "Lost.txt cannot be opened; its lines are lost.")) << strOut;
 }
 
+// Mended: a full disk dropped lines silently and left the file cut inside a record,
+// without its closing element. A failed write is cut back to the last whole record, said
+// once (standard error and systems management) and counted; writing resumes, with the
+// count of the records lost, once the disk takes writes again. The disk is filled by the
+// process's file-size limit, which a write runs into half-way through a record.
+TEST_F(CaptureThreadTest, AFullDiskLosesWholeRecordsOnlyAndSaysSoOnceWithTheCount)
+{
+    TestThread* pSystems = NewListedTestThread();
+    SystemsManagementSupport::SetSystemsManagementThread(pSystems);
+    ServeCapture(File("Full", "..\\Capture\\Full.xml"));
+    StartCaptureAndWait();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    const std::string strPadding(4000, 'x');
+    const auto record = [&](int n)
+    { pSupport->CaptureRaw("Full", "<Capture><Msg>%d %s</Msg></Capture>", n, strPadding.c_str()); };
+    const std::filesystem::path file = m_root / "Capture" / "Full.xml";
+    for (int n = 0; n < 3; ++n)
+        record(n);
+    const std::uintmax_t nWhole = std::filesystem::file_size(file);
+
+    rlimit previous = {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    rlimit full = previous;
+    full.rlim_cur = nWhole + 2000;
+    void (*pHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+    for (int n = 3; n < 8; ++n)
+        record(n);
+    const std::uintmax_t nWhileFull = std::filesystem::file_size(file);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &previous));
+    for (int n = 8; n < 10; ++n)
+        record(n);
+    StopCapture();
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    std::signal(SIGXFSZ, pHandler);
+    SystemsManagementSupport::SetSystemsManagementThread(nullptr);
+
+    EXPECT_EQ(nWhole, nWhileFull) << "part of a record was left in the file";
+    std::vector<std::string> vNumbers;
+    for (const std::string& strMessage : Messages("Full.xml"))
+        vNumbers.push_back(strMessage.substr(0, strMessage.find(' ')));
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2", "8", "9"}), vNumbers);
+    const std::string strPath = SupportFunc::GetPlatformPath("..\\Capture\\Full.xml");
+    EXPECT_EQ(1, Count(strErr, "Capture file " + strPath + " cannot be written: File too large;")) << strErr;
+    EXPECT_EQ(1, Count(strErr, "Capture file " + strPath + " is written again; 5 records were lost.")) << strErr;
+    const std::vector<std::pair<std::string, std::string>> vEvents = TakeSystemEvents(pSystems);
+    delete pSystems;
+    ASSERT_EQ(2u, vEvents.size());
+    EXPECT_EQ("APPLICATION_STATUS", vEvents[0].first);
+    EXPECT_NE(std::string::npos, vEvents[0].second.find(strPath + " cannot be written: File too large")) << vEvents[0].second;
+    EXPECT_EQ("APPLICATION_STATUS", vEvents[1].first);
+    EXPECT_NE(std::string::npos, vEvents[1].second.find("5 records were lost")) << vEvents[1].second;
+}
+
 TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
 {
     // An unstarted thread stands in as the capture thread, so the requests stay queued.
@@ -396,6 +482,42 @@ TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
     EventPacket* pRequest = pStandIn->m_Eventque.dequeue(false);
     EXPECT_EQ(CaptureThread::FILE_ROLLOVER_REQUIRED, pRequest->GetPacketID());
     delete pRequest;
+    delete pStandIn;
+}
+
+// Mended: the capture thread was reached through its bare pointer, so a post at shut-down
+// could reach a thread already gone. Posts go through the thread validator with the
+// generation the capture thread was set with.
+TEST_F(CaptureThreadTest, PostsReachTheCaptureThreadOnlyWhileItsListingLasts)
+{
+    TestThread* pStandIn = NewListedTestThread();
+    CaptureSupport::SetCaptureThread(pStandIn);
+    CaptureFileStats stats;
+    stats.nLinesAllowedPerFile = 0;
+    stats.bCurrentFileInitialized = true;
+    // Each line over the limit asks for a rollover once the last request was served.
+    const auto requests = [&]()
+    {
+        stats.bRolloverRequested = false;
+        CaptureThread::WriteLineToFile(&stats, "line");
+        size_t nRequests = 0;
+        while (EventPacket* pRequest = pStandIn->m_Eventque.dequeue(false))
+        {
+            ++nRequests;
+            delete pRequest;
+        }
+        return nRequests;
+    };
+    EXPECT_EQ(1u, requests());
+    // The listing ends, as when the thread is destroyed: nothing reaches it.
+    ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(pStandIn);
+    EXPECT_EQ(0u, requests());
+    // Another listing at the same address is another thread.
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(pStandIn);
+    EXPECT_EQ(0u, requests());
+    CaptureSupport::SetCaptureThread(pStandIn);
+    EXPECT_EQ(1u, requests());
+    CaptureSupport::SetCaptureThread(nullptr);
     delete pStandIn;
 }
 
@@ -521,17 +643,10 @@ protected:
         EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pSystems->m_Eventque.getSize() >= n; }))
             << m_pSystems->m_Eventque.getSize();
         std::vector<std::string> vReports;
-        while (EventPacket* pPacket = m_pSystems->m_Eventque.dequeue(false))
+        for (const auto& event : TakeSystemEvents(m_pSystems))
         {
-            SystemsManagementPacket* pSystems = dynamic_cast<SystemsManagementPacket*>(pPacket);
-            SystemsManagementPacketType* pData =
-                pSystems != nullptr ? dynamic_cast<SystemsManagementPacketType*>(pSystems->GetPacketDataPtr()) : nullptr;
-            if (pData != nullptr && pData->GetSystemEvent() != nullptr)
-            {
-                EXPECT_EQ("EXTRACT_TAKEN", pData->GetSystemEvent()->GetEventId().StringOf());
-                vReports.push_back(pData->GetSystemEvent()->GetEventSpecificData());
-            }
-            delete pPacket;
+            EXPECT_EQ("EXTRACT_TAKEN", event.first);
+            vReports.push_back(event.second);
         }
         return vReports;
     }
@@ -634,6 +749,21 @@ TEST_F(CaptureExtractTest, WithoutArchiveOrLogTheFailureFileIsWrittenAndReported
     ASSERT_EQ(1u, vReports.size());
     EXPECT_EQ(Report("TakeExtractFailed.txt", false, 0), vReports[0]);
     EXPECT_EQ("ERROR: Unable to create extract!", ReadFile(m_root / "Extract" / "TakeExtractFailed.txt"));
+}
+
+// Mended: the report's path was written unescaped.
+TEST_F(CaptureExtractTest, TheReportEscapesItsPath)
+{
+    setenv("LANE_HOME", (m_root.string() + "/A&B<").c_str(), 1);
+    InstallScript("#!/bin/sh\nexit 3\n");
+    StartCaptureForExtracts();
+    MarkPoint("TakeExtract-Current");
+    const std::vector<std::string> vReports = WaitForReports(1);
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_EQ("<CaptureData>\n\t<CaptureFile>" + m_root.string() +
+                  "/A&amp;B&lt;/Extract/TakeExtractFailed.txt</CaptureFile>\n\t<CaptureSolicited>false"
+                  "</CaptureSolicited>\n\t<CaptureId>0</CaptureId>\n</CaptureData>\n",
+              vReports[0]);
 }
 
 TEST_F(CaptureExtractTest, AnArchiveThatAppearsAfterTheScriptEndedIsAwaited)
