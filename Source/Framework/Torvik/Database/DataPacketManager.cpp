@@ -129,6 +129,7 @@ DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& st
     // Preparing again drops every binding of the old statement, the XML buffer's included,
     // so the buffer is bound afresh below.
     m_bXMLParmBound = false;
+    m_bOutputColumnBound = false;
     DBDataType* pQuery = pConfig->GetDBData(strName);
     if (pQuery == nullptr)
     {
@@ -328,6 +329,7 @@ bool DataPacketManager::BindOutputColumn(int nSize)
 {
     m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nSize, 0)), 0);
     m_bXMLParmBound = true;
+    m_bOutputColumnBound = true;
     if (m_DBAccess->BindColumn(false, SQL_C_BINARY, SQL_BINARY, m_XMLOutputBuffer.data(),
                                static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), 1, &m_pReturnedLengthList[1]) == 0)
         return true;
@@ -481,6 +483,22 @@ void DataPacketManager::ZeroXMLBuffer()
     m_XMLInputLength = 0;
 }
 
+bool DataPacketManager::ResultCut()
+{
+    if (!m_bOutputColumnBound || m_DataQuery)
+        return false;
+    const SQLLEN nWhole = m_pReturnedLengthList[1];
+    const SQLLEN nSize = static_cast<SQLLEN>(m_XMLOutputBuffer.size());
+    if (nWhole != SQL_NO_TOTAL && nWhole <= nSize)
+        return false;
+    if (nWhole == SQL_NO_TOTAL)
+        SetLastError(-1, "Value longer than the buffer of %d bytes: not read", static_cast<int>(nSize));
+    else
+        SetLastError(-1, "Value of %ld bytes longer than the buffer of %d bytes: not read", static_cast<long>(nWhole),
+                     static_cast<int>(nSize));
+    return true;
+}
+
 int DataPacketManager::ResultLength()
 {
     const int nSize = static_cast<int>(m_XMLOutputBuffer.size());
@@ -503,6 +521,11 @@ bool DataPacketManager::GetNextRawDATA(zelkString& sOut)
         {
             ZeroXMLBuffer();
             return FetchNextRow();
+        }
+        if (ResultCut())
+        {
+            ZeroXMLBuffer();
+            return false;
         }
         const char* pText = reinterpret_cast<const char*>(m_XMLOutputBuffer.data());
         sOut = zelkString(std::string(pText, strnlen(pText, static_cast<size_t>(nLen))));
@@ -534,6 +557,11 @@ bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
         {
             ZeroXMLBuffer();
             return FetchNextRow();
+        }
+        if (ResultCut())
+        {
+            ZeroXMLBuffer();
+            return false;
         }
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (m_bUseFullFunctionDataWrapper)
@@ -598,8 +626,15 @@ bool DataPacketManager::FillXMLBuffer(const std::string& strText)
 {
     if (m_XMLOutputBuffer.empty())
         return false;
-    // The last byte stays zero, so the buffer always holds a terminated text.
-    const size_t nCopy = std::min(strText.size(), m_XMLOutputBuffer.size() - 1);
+    // The last byte stays zero, so the buffer always holds a terminated text; a text that
+    // does not fit is refused, never stored cut.
+    if (strText.size() >= m_XMLOutputBuffer.size())
+    {
+        SetLastError(-1, "Value of %d bytes longer than the buffer of %d bytes: not bound",
+                     static_cast<int>(strText.size()), static_cast<int>(m_XMLOutputBuffer.size()));
+        return false;
+    }
+    const size_t nCopy = strText.size();
     std::memcpy(m_XMLOutputBuffer.data(), strText.data(), nCopy);
     m_XMLInputLength = static_cast<SQLLEN>(nCopy);
     if (m_nXMLInputIndex > 0 &&

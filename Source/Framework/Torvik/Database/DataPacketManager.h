@@ -162,6 +162,9 @@ private:
     void RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry);
 
     int ResultLength();
+    // True, with the reason recorded, when the driver had to cut the value read into the
+    // XML buffer.
+    bool ResultCut();
     void ZeroXMLBuffer();
     bool FetchNextRow();
     bool FillXMLBuffer(const std::string& strText);
@@ -186,6 +189,8 @@ private:
     // The statement position of an "XML" input parameter (0: none), bound again with each
     // new text: the SQLite driver keeps the length it saw at the first run.
     int m_nXMLInputIndex = 0;
+    // An "OUTPUT" query reads its value through column 1 into the XML buffer.
+    bool m_bOutputColumnBound = false;
     std::vector<zelkString> m_OutputDataNames;
     SQLLEN m_pReturnedLengthList[RETURNED_LENGTH_SLOTS];
     zelkString m_DBConfigName;

@@ -178,7 +178,7 @@ TEST_F(FrameworkLoaderTest, ASecondLoadKeepsTheStoreThatDocumentsLoadedBeforeItR
     ASSERT_NE(nullptr, pFirst);
     // A document that reads a value through the installed store.
     std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(
-        "<Doc><Shade><![CDATA[RefLookup=Color]]></Shade></Doc>", true));
+        "<Doc><Shade><![CDATA[RefLookup=Color]]></Shade></Doc>", false));
     ASSERT_TRUE(pDoc->Loaded());
     pDoc->SetLookupReference(pFirst);
     EXPECT_EQ("blue", pDoc->GetSingleValue("//Doc/Shade", TRUE));
