@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
@@ -202,6 +203,9 @@ private:
     // False when fetching should stop after this row. pRow stays the caller's.
     bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
     bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);
+    // Reads back from the cache every list and entry or exit item that memory lacks; the
+    // lists filled are returned, to be dropped again.
+    std::vector<StateActionListType*> FillCachedLists();
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

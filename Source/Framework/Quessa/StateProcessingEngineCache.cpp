@@ -171,6 +171,8 @@ bool StateProcessingEngine::RebuildTableFromCache()
             if (strState.empty())
                 continue;
             StateDefinitionType* pState = new StateDefinitionType(true);
+            // Named as the elements they stand for, so that a dump of the table loads again.
+            pState->SetContainerName("State");
             pState->SetName(strState.c_str());
             pState->SetCacheActions(nCacheActions != 0);
             Table()->AddNewState(pState, strState);
@@ -215,8 +217,13 @@ int StateProcessingEngine::AddCachedTriggers(StateDefinitionType* pState, DataPa
         if (strTrigger.empty())
             continue;
         if (pState->GetStateTriggers() == nullptr)
-            pState->SetStateTriggers(new StateTriggersListType(true));
+        {
+            StateTriggersListType* pStateTriggers = new StateTriggersListType(true);
+            pStateTriggers->SetContainerName("StateTriggers");
+            pState->SetStateTriggers(pStateTriggers);
+        }
         StateActionListType* pList = new StateActionListType(true);
+        pList->SetContainerName("StateAction");
         pList->SetTrigger(strTrigger.c_str());
         pList->SetTransient(nTransient != 0);
         pList->SetActionListCached(true);
@@ -381,6 +388,34 @@ bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelk
     CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] State Action Caching failed due to DB disconnect: %s!!!",
                 m_sStateTableName.c_str(), m_ClearStateActionList->GetLastError().c_str());
     return false;
+}
+
+std::vector<StateActionListType*> StateProcessingEngine::FillCachedLists()
+{
+    std::vector<StateActionListType*> vFilled;
+    if (!m_bCacheToDB || Table() == nullptr)
+        return vFilled;
+    for (int i = 0; i < Table()->GetStateLength(); ++i)
+    {
+        StateDefinitionType* pState = Table()->GetState(i);
+        if (pState == nullptr)
+            continue;
+        if (pState->GetPreStateTrigger() == nullptr)
+            LoadCachedActionItems(pState, nullptr, kPreStateTrigger);
+        if (pState->GetPostStateTrigger() == nullptr)
+            LoadCachedActionItems(pState, nullptr, kPostStateTrigger);
+        StateTriggersListType* pTriggers = pState->GetStateTriggers();
+        for (int j = 0; pTriggers != nullptr && j < pTriggers->GetStateActionLength(); ++j)
+        {
+            StateActionListType* pList = pTriggers->GetStateAction(j);
+            if (pList == nullptr || !pList->GetActionListCached() || pList->GetActionItemLength() > 0)
+                continue;
+            LoadCachedActionItems(pState, pList, "");
+            if (pList->GetActionItemLength() > 0)
+                vFilled.push_back(pList);
+        }
+    }
+    return vFilled;
 }
 
 // ---- Dropping cached items from memory ----
