@@ -206,6 +206,10 @@ private:
     // Reads back from the cache every list and entry or exit item that memory lacks; the
     // lists filled are returned, to be dropped again.
     std::vector<StateActionListType*> FillCachedLists();
+    // After a load whose rows were rolled back: every list is served from memory again.
+    void ForgetCachedLists();
+    // Set by a fresh load's upload when any row was not stored.
+    bool m_bCacheLoadFailed = false;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

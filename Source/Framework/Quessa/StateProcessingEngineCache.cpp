@@ -119,12 +119,44 @@ void StateProcessingEngine::CacheLoadedTable()
         return;
     }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Caching state table actions: [%s]", m_sStateTableName.c_str());
+    // One transaction for the whole upload: one commit instead of one per item, and a load
+    // that fails part way leaves the rows of the earlier load as they were.
+    const bool bTransaction =
+        CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
+    m_bCacheLoadFailed = false;
     CacheStateActions();
+    if (bTransaction)
+    {
+        if (!m_bCacheLoadFailed)
+            SaveTableDefinition();
+        if (!m_InsertStateActionList->EndTransaction(!m_bCacheLoadFailed) || m_bCacheLoadFailed)
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "table actions not Cached, earlier rows kept: [%s] %s",
+                        m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str());
+            Torvik::SetDataLoadFailure(true);
+            ForgetCachedLists();
+            return;
+        }
+    }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "table actions Cached: [%s]", m_sStateTableName.c_str());
     RemoveCachedActions(false);
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "(CacheActions = true )table actions removed: [%s]", m_sStateTableName.c_str());
-    if (CacheQueriesReady(m_InsertStateActionList))
+    if (!bTransaction && CacheQueriesReady(m_InsertStateActionList))
         SaveTableDefinition();
+}
+
+void StateProcessingEngine::ForgetCachedLists()
+{
+    for (int i = 0; Table() != nullptr && i < Table()->GetStateLength(); ++i)
+    {
+        StateDefinitionType* pState = Table()->GetState(i);
+        StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
+        for (int j = 0; pTriggers != nullptr && j < pTriggers->GetStateActionLength(); ++j)
+        {
+            if (StateActionListType* pList = pTriggers->GetStateAction(j))
+                pList->SetActionListCached(false);
+        }
+    }
 }
 
 // ---- Rebuilding a table from the cache ----
@@ -244,6 +276,7 @@ void StateProcessingEngine::CacheStateActions()
             CACHE_TRACE(CAPTURE_LEVEL_WARNING,
                         "[%s] Unable to perform Cache State Actions: one of the queries is not loaded",
                         m_sStateTableName.c_str());
+            m_bCacheLoadFailed = true;
             return;
         }
         if (!m_InsertStateActionList->Valid() || !m_ClearStateActionList->Valid() || m_sStateTableName.empty() ||
@@ -252,6 +285,7 @@ void StateProcessingEngine::CacheStateActions()
             CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] Unable to perform Cache State Actions: %s; %s",
                         m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str(),
                         m_ClearStateActionList->GetLastError().c_str());
+            m_bCacheLoadFailed = true;
             return;
         }
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading Actions for State table [%s/%s]", m_sStateTableName.c_str(),
@@ -265,11 +299,14 @@ void StateProcessingEngine::CacheStateActions()
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
+        if (bError)
+            m_bCacheLoadFailed = true;
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", BoolText(bError));
     }
     catch (...)
     {
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+        m_bCacheLoadFailed = true;
     }
 }
 
@@ -291,6 +328,7 @@ bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
                 CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Issue Caching actions for %s::%s", strState.c_str(),
                             pList->GetTrigger().c_str());
                 Torvik::SetDataLoadFailure(true);
+                m_bCacheLoadFailed = true;
             }
         }
     }

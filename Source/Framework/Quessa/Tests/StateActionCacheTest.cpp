@@ -288,6 +288,41 @@ TEST_F(StateActionCacheTest, SavedTablesHoldWhatTheCacheHoldsAndLoadAgainAsTheSa
     }
 }
 
+TEST_F(StateActionCacheTest, AnUploadThatFailsPartWayLeavesTheEarlierLoadsRows)
+{
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
+    ASSERT_EQ(6u, vEarlier.size());
+    // The next configuration changes an item; its exit item, stored after the lists of
+    // "Sale", is refused.
+    std::string strChanged = kTable;
+    strChanged.replace(strChanged.find("<Value>one</Value>"), 18, "<Value>uno</Value>");
+    m_configs["CacheTable"] = strChanged;
+    ServeConfigs(m_configs);
+    RunSQL("CREATE TRIGGER RefuseExitItems BEFORE INSERT ON StateActionCache WHEN NEW.TriggerName = "
+           "'PostStateTrigger' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_TRUE(Torvik::GetDataLoadFailure());
+    EXPECT_EQ(vEarlier, StoredRows());
+    // The lists are served from memory, with the new configuration's items.
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    EXPECT_FALSE(pItems->GetActionListCached());
+    ASSERT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_NE(std::string::npos, ItemXML(pItems->GetActionItem(0)).find("uno"));
+    EXPECT_FALSE(List(pEngine.get(), "Idle", "START")->GetActionListCached());
+
+    // A cached start still finds the earlier load's items.
+    RunSQL("DROP TRIGGER RefuseExitItems");
+    std::unique_ptr<StateProcessingEngine> pCached = Load("CacheTable", false);
+    StateActionListType* pCachedItems = List(pCached.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pCachedItems);
+    pCached->LoadCachedActionItems(State(pCached.get(), "Sale"), pCachedItems, "");
+    ASSERT_EQ(3, pCachedItems->GetActionItemLength());
+    EXPECT_NE(std::string::npos, ItemXML(pCachedItems->GetActionItem(0)).find("one"));
+}
+
 TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsRows)
 {
     // An earlier configuration stored an item for the trigger that is now empty.

@@ -381,6 +381,9 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         }
         if (m_bInputQuery)
         {
+            // Inside a caller's transaction the caller commits.
+            if (InTransaction())
+                return true;
             // A write that is not committed is lost: the failed commit is the caller's failure.
             if (m_DBAccess->Commit())
                 return true;
@@ -401,6 +404,50 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         SetLastError(-1, "Execute Error: %s", strError.c_str());
         return false;
     }
+}
+
+bool DataPacketManager::BeginTransaction()
+{
+    SQLHANDLE hConnection = m_DBAccess->GetConnection();
+    if (hConnection == nullptr)
+    {
+        SetLastError(-1, "BeginTransaction: no connection");
+        return false;
+    }
+    if (SQL_SUCCEEDED(SQLSetConnectAttr(hConnection, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER)))
+        return true;
+    SetLastError(-1, "BeginTransaction: autocommit not turned off");
+    return false;
+}
+
+bool DataPacketManager::EndTransaction(bool bCommit)
+{
+    SQLHANDLE hConnection = m_DBAccess->GetConnection();
+    if (hConnection == nullptr)
+    {
+        SetLastError(-1, "EndTransaction: no connection");
+        return false;
+    }
+    const bool bEnded = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, hConnection, bCommit ? SQL_COMMIT : SQL_ROLLBACK));
+    if (!bEnded)
+        SetLastError(-1, "EndTransaction: %s failed", bCommit ? "commit" : "rollback");
+    // After a failed commit nothing of the transaction may be kept by turning autocommit on.
+    if (!bEnded && bCommit)
+        SQLEndTran(SQL_HANDLE_DBC, hConnection, SQL_ROLLBACK);
+    SQLSetConnectAttr(hConnection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      SQL_IS_UINTEGER);
+    return bEnded;
+}
+
+bool DataPacketManager::InTransaction()
+{
+    SQLHANDLE hConnection = m_DBAccess->GetConnection();
+    // Drivers write the mode as 32 or as 64 bits; both read right from this start value.
+    SQLULEN nMode = SQL_AUTOCOMMIT_ON;
+    return hConnection != nullptr &&
+           SQL_SUCCEEDED(SQLGetConnectAttr(hConnection, SQL_ATTR_AUTOCOMMIT, &nMode, sizeof(nMode), nullptr)) &&
+           nMode == SQL_AUTOCOMMIT_OFF;
 }
 
 void DataPacketManager::RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry)

@@ -65,6 +65,11 @@ public:
     // Runs the prepared statement once. bRetry is always written: true when the caller
     // should reconnect and run the query again.
     virtual bool ExecuteQuery(bool& bRetry);
+    // Holds the writes of every manager on this connection in one transaction: input
+    // queries run in it do not commit, EndTransaction commits them all or rolls them back
+    // and turns autocommit on again. Both false, with the reason, when the driver refuses.
+    bool BeginTransaction();
+    bool EndTransaction(bool bCommit);
 
     // ---- Results ----
     // Each reader hands out the current result and steps to the next one; the result says
@@ -161,6 +166,8 @@ private:
     // Sorts a failed run by the two SQL-state lists; szWhat names the failed step.
     void RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry);
 
+    // True while a caller's transaction is open on the connection.
+    bool InTransaction();
     int ResultLength();
     // True, with the reason recorded, when the driver had to cut the value read into the
     // XML buffer.
