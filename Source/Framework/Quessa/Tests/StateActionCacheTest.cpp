@@ -238,7 +238,8 @@ TEST_F(StateActionCacheTest, SavedTablesHoldWhatTheCacheHoldsAndLoadAgainAsTheSa
     FrameworkLoader::EnableDBSupport(true);
     std::unique_ptr<StateProcessingEngine> pFresh = Load("CacheTable", true);
     std::unique_ptr<StateProcessingEngine> pCached = Load("CacheTable", false);
-    const std::vector<std::pair<const char*, const char*>> triggers{{"Sale", "ITEM"}, {"Sale", "VOID"}, {"Idle", "START"}};
+    const std::vector<std::pair<const char*, const char*>> triggers{
+        {"Sale", "ITEM"}, {"Sale", "VOID"}, {"Idle", "START"}};
     for (StateProcessingEngine* pEngine : {pReference.get(), pFresh.get(), pCached.get()})
     {
         SCOPED_TRACE(pEngine == pReference.get() ? "without cache" : pEngine == pFresh.get() ? "fresh" : "cached");

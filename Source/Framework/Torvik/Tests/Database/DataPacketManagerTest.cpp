@@ -331,9 +331,11 @@ TEST_F(DataPacketManagerTest, TheWritersKeepTheXMLBufferTerminated)
     DataPacketManager second("big", kLane);
     EXPECT_TRUE(second.SetOutputRawDATA(std::string(999, 'c')));
     EXPECT_FALSE(second.SetOutputRawDATA(std::string(1000, 'c')));
-    EXPECT_EQ("Value of 1000 bytes longer than the buffer of 1000 bytes: not bound", std::string(second.GetLastError()));
+    EXPECT_EQ("Value of 1000 bytes longer than the buffer of 1000 bytes: not bound",
+              std::string(second.GetLastError()));
     EXPECT_FALSE(second.SetOutputRawDATA(std::string(1500, 'c')));
-    EXPECT_EQ("Value of 1500 bytes longer than the buffer of 1000 bytes: not bound", std::string(second.GetLastError()));
+    EXPECT_EQ("Value of 1500 bytes longer than the buffer of 1000 bytes: not bound",
+              std::string(second.GetLastError()));
 
     DataPacketManager lengths("lengths", kLane);
     ASSERT_TRUE(lengths.Valid()) << lengths.GetLastError();
@@ -362,13 +364,15 @@ TEST_F(DataPacketManagerTest, AStoredValueLongerThanTheBufferIsRefusedNotReadCut
         XMLDataWrapper* pOut = nullptr;
         EXPECT_TRUE(bRaw ? reader.GetNextRawDATA(strText) : reader.GetNextXMLDATA(pOut, true));
         std::unique_ptr<XMLDataWrapper> pFirst(pOut);
-        EXPECT_EQ(bRaw ? "<Doc>short</Doc>" : "short", bRaw ? std::string(strText) : std::string(pFirst->GetDataStr("/Doc", TRUE)));
+        EXPECT_EQ(bRaw ? "<Doc>short</Doc>" : "short",
+                  bRaw ? std::string(strText) : std::string(pFirst->GetDataStr("/Doc", TRUE)));
         strText.clear();
         pOut = nullptr;
         EXPECT_FALSE(bRaw ? reader.GetNextRawDATA(strText) : reader.GetNextXMLDATA(pOut, true));
         EXPECT_EQ(nullptr, pOut);
         EXPECT_EQ("", std::string(strText));
-        EXPECT_EQ("Value of 422 bytes longer than the buffer of 200 bytes: not read", std::string(reader.GetLastError()));
+        EXPECT_EQ("Value of 422 bytes longer than the buffer of 200 bytes: not read",
+                  std::string(reader.GetLastError()));
     }
 }
 
