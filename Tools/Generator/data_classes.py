@@ -1176,7 +1176,7 @@ def update_contained_data(cls):
             lines += [f"        bResult = m_ContainedData->SetDataStr(\"{path}\", {f}.c_str(), 0);",
                       "        element.Reactivate();"]
         elif member.kind == "xml-text":
-            lines += [f"        bResult = m_ContainedData->SetCDATAValue(\"{x}\", {f}.c_str(), 0, true);",
+            lines += [f"        bResult = m_ContainedData->SetCDATAValue(\"{x}\", {f}.c_str(), 0, false);",
                       "        element.Reactivate();"]
         elif member.kind == "double":
             joins = "&=" if family.write_back_counts_every_write else "="

@@ -177,7 +177,7 @@ class GeneratorTest(ScratchTest):
         steps = [
             'm_Markup = m_ContainedData->GetCDATAValue(pChild);',
             'if (pMergeData->NodeExists("Markup", 0))\n                m_Markup = GetCDataValue(pMergeData, "Markup");',
-            'bResult = m_ContainedData->SetCDATAValue("Markup", m_Markup.c_str(), 0, true);',
+            'bResult = m_ContainedData->SetCDATAValue("Markup", m_Markup.c_str(), 0, false);',
             'bResult &= AppendCDataValue(pOutput, pElement, "Markup", m_Markup);',
             'bResult &= CreateCDataNode(pElement, element.Document(), "Markup", m_Markup);',
             'pList.Add(m_Markup.c_str(), ParameterList::dcString, "Markup", false);',

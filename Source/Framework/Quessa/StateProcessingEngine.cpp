@@ -230,7 +230,14 @@ bool StateProcessingEngine::SaveStateTables(zelkString sTablePath, zelkString sA
 {
     bool bResult = true;
     if (!sTablePath.empty())
+    {
+        // What the cache holds is written too, so that the file loads as the same table; the
+        // lists read for it are dropped again, as the cache keeps them.
+        const std::vector<StateActionListType*> vFilled = FillCachedLists();
         bResult = m_StateTable.DumpMergeResults(sTablePath.c_str()) && bResult;
+        for (StateActionListType* pList : vFilled)
+            DeleteCachedActions(pList, false);
+    }
     if (!sActionMapPath.empty())
         bResult = m_ActionTable.DumpMergeResults(sActionMapPath.c_str()) && bResult;
     return bResult;

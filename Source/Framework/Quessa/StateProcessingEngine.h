@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
@@ -219,6 +220,13 @@ private:
     // False when fetching should stop after this row. pRow stays the caller's.
     bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
     bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);
+    // Reads back from the cache every list and entry or exit item that memory lacks; the
+    // lists filled are returned, to be dropped again.
+    std::vector<StateActionListType*> FillCachedLists();
+    // After a load whose rows were rolled back: every list is served from memory again.
+    void ForgetCachedLists();
+    // Set by a fresh load's upload when any row was not stored.
+    bool m_bCacheLoadFailed = false;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

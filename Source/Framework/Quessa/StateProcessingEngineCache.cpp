@@ -113,12 +113,44 @@ void StateProcessingEngine::CacheLoadedTable()
         return;
     }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Caching state table actions: [%s]", m_sStateTableName.c_str());
+    // One transaction for the whole upload: one commit instead of one per item, and a load
+    // that fails part way leaves the rows of the earlier load as they were.
+    const bool bTransaction =
+        CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
+    m_bCacheLoadFailed = false;
     CacheStateActions();
+    if (bTransaction)
+    {
+        if (!m_bCacheLoadFailed)
+            SaveTableDefinition();
+        if (!m_InsertStateActionList->EndTransaction(!m_bCacheLoadFailed) || m_bCacheLoadFailed)
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "table actions not Cached, earlier rows kept: [%s] %s",
+                        m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str());
+            Torvik::SetDataLoadFailure(true);
+            ForgetCachedLists();
+            return;
+        }
+    }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "table actions Cached: [%s]", m_sStateTableName.c_str());
     RemoveCachedActions(false);
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "(CacheActions = true )table actions removed: [%s]", m_sStateTableName.c_str());
-    if (CacheQueriesReady(m_InsertStateActionList))
+    if (!bTransaction && CacheQueriesReady(m_InsertStateActionList))
         SaveTableDefinition();
+}
+
+void StateProcessingEngine::ForgetCachedLists()
+{
+    for (int i = 0; Table() != nullptr && i < Table()->GetStateLength(); ++i)
+    {
+        StateDefinitionType* pState = Table()->GetState(i);
+        StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
+        for (int j = 0; pTriggers != nullptr && j < pTriggers->GetStateActionLength(); ++j)
+        {
+            if (StateActionListType* pList = pTriggers->GetStateAction(j))
+                pList->SetActionListCached(false);
+        }
+    }
 }
 
 // ---- Rebuilding a table from the cache ----
@@ -165,6 +197,8 @@ bool StateProcessingEngine::RebuildTableFromCache()
             if (strState.empty())
                 continue;
             StateDefinitionType* pState = new StateDefinitionType(true);
+            // Named as the elements they stand for, so that a dump of the table loads again.
+            pState->SetContainerName("State");
             pState->SetName(strState.c_str());
             pState->SetCacheActions(nCacheActions != 0);
             Table()->AddNewState(pState, strState);
@@ -209,8 +243,13 @@ int StateProcessingEngine::AddCachedTriggers(StateDefinitionType* pState, DataPa
         if (strTrigger.empty())
             continue;
         if (pState->GetStateTriggers() == nullptr)
-            pState->SetStateTriggers(new StateTriggersListType(true));
+        {
+            StateTriggersListType* pStateTriggers = new StateTriggersListType(true);
+            pStateTriggers->SetContainerName("StateTriggers");
+            pState->SetStateTriggers(pStateTriggers);
+        }
         StateActionListType* pList = new StateActionListType(true);
+        pList->SetContainerName("StateAction");
         pList->SetTrigger(strTrigger.c_str());
         pList->SetTransient(nTransient != 0);
         pList->SetActionListCached(true);
@@ -231,6 +270,7 @@ void StateProcessingEngine::CacheStateActions()
             CACHE_TRACE(CAPTURE_LEVEL_WARNING,
                         "[%s] Unable to perform Cache State Actions: one of the queries is not loaded",
                         m_sStateTableName.c_str());
+            m_bCacheLoadFailed = true;
             return;
         }
         if (!m_InsertStateActionList->Valid() || !m_ClearStateActionList->Valid() || m_sStateTableName.empty() ||
@@ -239,6 +279,7 @@ void StateProcessingEngine::CacheStateActions()
             CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] Unable to perform Cache State Actions: %s; %s",
                         m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str(),
                         m_ClearStateActionList->GetLastError().c_str());
+            m_bCacheLoadFailed = true;
             return;
         }
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading Actions for State table [%s/%s]", m_sStateTableName.c_str(),
@@ -252,11 +293,14 @@ void StateProcessingEngine::CacheStateActions()
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
+        if (bError)
+            m_bCacheLoadFailed = true;
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", BoolText(bError));
     }
     catch (...)
     {
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+        m_bCacheLoadFailed = true;
     }
 }
 
@@ -278,6 +322,7 @@ bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
                 CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Issue Caching actions for %s::%s", strState.c_str(),
                             pList->GetTrigger().c_str());
                 Torvik::SetDataLoadFailure(true);
+                m_bCacheLoadFailed = true;
             }
         }
     }
@@ -375,6 +420,34 @@ bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelk
     CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] State Action Caching failed due to DB disconnect: %s!!!",
                 m_sStateTableName.c_str(), m_ClearStateActionList->GetLastError().c_str());
     return false;
+}
+
+std::vector<StateActionListType*> StateProcessingEngine::FillCachedLists()
+{
+    std::vector<StateActionListType*> vFilled;
+    if (!m_bCacheToDB || Table() == nullptr)
+        return vFilled;
+    for (int i = 0; i < Table()->GetStateLength(); ++i)
+    {
+        StateDefinitionType* pState = Table()->GetState(i);
+        if (pState == nullptr)
+            continue;
+        if (pState->GetPreStateTrigger() == nullptr)
+            LoadCachedActionItems(pState, nullptr, kPreStateTrigger);
+        if (pState->GetPostStateTrigger() == nullptr)
+            LoadCachedActionItems(pState, nullptr, kPostStateTrigger);
+        StateTriggersListType* pTriggers = pState->GetStateTriggers();
+        for (int j = 0; pTriggers != nullptr && j < pTriggers->GetStateActionLength(); ++j)
+        {
+            StateActionListType* pList = pTriggers->GetStateAction(j);
+            if (pList == nullptr || !pList->GetActionListCached() || pList->GetActionItemLength() > 0)
+                continue;
+            LoadCachedActionItems(pState, pList, "");
+            if (pList->GetActionItemLength() > 0)
+                vFilled.push_back(pList);
+        }
+    }
+    return vFilled;
 }
 
 // ---- Dropping cached items from memory ----

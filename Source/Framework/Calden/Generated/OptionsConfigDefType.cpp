@@ -392,7 +392,7 @@ bool OptionsConfigDefType::UpdateContainedData()
         element.Reactivate();
         bResult = m_ContainedData->SetDataStr("DefaultValue", m_DefaultValue.c_str(), 0);
         element.Reactivate();
-        bResult = m_ContainedData->SetCDATAValue("XMLDefaultValue", m_XMLDefaultValue.c_str(), 0, true);
+        bResult = m_ContainedData->SetCDATAValue("XMLDefaultValue", m_XMLDefaultValue.c_str(), 0, false);
         element.Reactivate();
         bResult = m_ContainedData->SetDataBool("AllowReload", m_AllowReload, 0);
         element.Reactivate();

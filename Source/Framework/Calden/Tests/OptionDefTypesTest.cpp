@@ -366,6 +366,40 @@ TEST_F(OptionDefTypesTest, WriteBackPutsKeysIntoTheirAttributesAndTheDefaultInto
     EXPECT_EQ(Dump(*pDefinition), Dump(saved));
 }
 
+TEST_F(OptionDefTypesTest, CDataTextWithEntitiesKeepsEveryByteThroughQueryDumpAndWriteBack)
+{
+    // Inside a CDATA section "&amp;" is five characters of the value, not an entity.
+    const std::string strValue = "<Note Kind=\"a&amp;b\">Fish &amp; Chips &lt;b&gt; &quot;x&apos; &#38;</Note>";
+    std::unique_ptr<OptionsConfigDefType> pDefinition = Read<OptionsConfigDefType>(
+        "<ConfigDef Name=\"Banner\"><Type>xml</Type><XMLDefaultValue><![CDATA[" + strValue +
+        "]]></XMLDefaultValue></ConfigDef>");
+    ASSERT_EQ(strValue, Str(pDefinition->GetXMLDefaultValue()));
+
+    std::unique_ptr<FullFunctionXMLDataWrapper> pQueried(
+        Factory().GetNewFullFunctionXMLDataWrapper("<ConfigDef Name=\"Banner\"></ConfigDef>", false));
+    ASSERT_TRUE(pDefinition->DumpMergeContents("", pQueried.get(), -1, false)) << Str(pDefinition->GetLastError());
+    pQueried->RebuildDocumentWrapper();
+
+    // Write-back of the value read, saved and loaded again.
+    pDefinition->SetXMLDefaultValue(pDefinition->GetXMLDefaultValue().c_str());
+    ASSERT_TRUE(pDefinition->UpdateContainedData());
+    const std::string strSaved = (m_root / "Config" / "Banner.xml").string();
+    ASSERT_TRUE(pDefinition->SaveContents(strSaved.c_str())) << Str(pDefinition->GetLastError());
+    Document pSaved = FromText(ReadFile(strSaved));
+
+    std::unique_ptr<XMLDataWrapper> pBuilt(pDefinition->BuildAndReturnDataContent());
+    const std::vector<std::pair<const char*, XMLDataWrapper*>> outputs{
+        {"DOM dump", pBuilt.get()}, {"query dump", pQueried.get()}, {"write-back", pSaved.get()}};
+    for (const auto& output : outputs)
+    {
+        SCOPED_TRACE(output.first);
+        ASSERT_NE(nullptr, output.second);
+        OptionsConfigDefType reread(false);
+        ASSERT_TRUE(reread.LoadFromDataPacket(nullptr, output.second, false)) << Text(output.second);
+        EXPECT_EQ(strValue, Str(reread.GetXMLDefaultValue())) << Text(output.second);
+    }
+}
+
 TEST_F(OptionDefTypesTest, AChoiceTakenInOrMadeAtTheLengthIsWrittenAsAChoice)
 {
     ChoiceConstraintType alone(true);

@@ -4,6 +4,7 @@
 // the database cannot be used.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -227,6 +228,100 @@ TEST_F(StateActionCacheTest, ACachedStartRebuildsTheSameTableFromTheDatabase)
     // An entry item with no ActionRef was never stored: nothing is installed.
     pCached->LoadCachedActionItems(State(pCached.get(), "Idle"), nullptr, "PreStateTrigger");
     EXPECT_EQ(nullptr, State(pCached.get(), "Idle")->GetPreStateTrigger());
+}
+
+TEST_F(StateActionCacheTest, SavedTablesHoldWhatTheCacheHoldsAndLoadAgainAsTheSameTable)
+{
+    // The configured table, kept whole to compare with.
+    FrameworkLoader::EnableDBSupport(false);
+    std::unique_ptr<StateProcessingEngine> pReference = Load("CacheTable", true);
+    FrameworkLoader::EnableDBSupport(true);
+    std::unique_ptr<StateProcessingEngine> pFresh = Load("CacheTable", true);
+    std::unique_ptr<StateProcessingEngine> pCached = Load("CacheTable", false);
+    const std::vector<std::pair<const char*, const char*>> triggers{
+        {"Sale", "ITEM"}, {"Sale", "VOID"}, {"Idle", "START"}};
+    for (StateProcessingEngine* pEngine : {pReference.get(), pFresh.get(), pCached.get()})
+    {
+        SCOPED_TRACE(pEngine == pReference.get() ? "without cache" : pEngine == pFresh.get() ? "fresh" : "cached");
+        const std::string strSaved = (m_root / "SavedTable.xml").string();
+        ASSERT_TRUE(pEngine->SaveStateTables(strSaved.c_str(), ""));
+        std::ifstream in(strSaved);
+        const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The lists the cache holds stay out of memory.
+        EXPECT_EQ(pEngine == pReference.get() ? 3 : 0, List(pEngine, "Sale", "ITEM")->GetActionItemLength());
+
+        FrameworkLoader::EnableDBSupport(false);
+        m_configs["SavedTable"] = strText;
+        ServeConfigs(m_configs);
+        std::unique_ptr<StateProcessingEngine> pAgain = Load("SavedTable", true);
+        StateTableType* pTable = pAgain->GetStateTable()->GetStateTable();
+        EXPECT_EQ("Idle", pTable->GetInitialState());
+        EXPECT_EQ("CacheActions", pTable->GetActionMap());
+        EXPECT_EQ(2, pTable->GetStateLength()) << strText;
+        EXPECT_TRUE(State(pAgain.get(), "Sale")->GetCacheActions());
+        EXPECT_FALSE(State(pAgain.get(), "Idle")->GetCacheActions());
+        for (const auto& trigger : triggers)
+        {
+            // The cache keeps no rows for an empty list: a cached start has no such trigger.
+            if (List(pEngine, trigger.first, trigger.second) == nullptr)
+            {
+                EXPECT_TRUE(pEngine == pCached.get() && std::string(trigger.second) == "VOID");
+                EXPECT_EQ(nullptr, List(pAgain.get(), trigger.first, trigger.second));
+                continue;
+            }
+            ASSERT_NE(nullptr, List(pAgain.get(), trigger.first, trigger.second)) << trigger.second << strText;
+            EXPECT_EQ(ListXML(List(pReference.get(), trigger.first, trigger.second)),
+                      ListXML(List(pAgain.get(), trigger.first, trigger.second)))
+                << trigger.second;
+        }
+        EXPECT_TRUE(List(pAgain.get(), "Idle", "START")->GetTransient());
+        EXPECT_EQ(ItemXML(State(pReference.get(), "Sale")->GetPreStateTrigger()),
+                  ItemXML(State(pAgain.get(), "Sale")->GetPreStateTrigger()));
+        EXPECT_EQ(ItemXML(State(pReference.get(), "Sale")->GetPostStateTrigger()),
+                  ItemXML(State(pAgain.get(), "Sale")->GetPostStateTrigger()));
+
+        // Saving the table loaded from the file gives the same file.
+        const std::string strSecond = (m_root / "SavedAgain.xml").string();
+        ASSERT_TRUE(pAgain->SaveStateTables(strSecond.c_str(), ""));
+        std::ifstream again(strSecond);
+        EXPECT_EQ(strText, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+        FrameworkLoader::EnableDBSupport(true);
+    }
+}
+
+TEST_F(StateActionCacheTest, AnUploadThatFailsPartWayLeavesTheEarlierLoadsRows)
+{
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
+    ASSERT_EQ(6u, vEarlier.size());
+    // The next configuration changes an item; its exit item, stored after the lists of
+    // "Sale", is refused.
+    std::string strChanged = kTable;
+    strChanged.replace(strChanged.find("<Value>one</Value>"), 18, "<Value>uno</Value>");
+    m_configs["CacheTable"] = strChanged;
+    ServeConfigs(m_configs);
+    RunSQL("CREATE TRIGGER RefuseExitItems BEFORE INSERT ON StateActionCache WHEN NEW.TriggerName = "
+           "'PostStateTrigger' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_TRUE(Torvik::GetDataLoadFailure());
+    EXPECT_EQ(vEarlier, StoredRows());
+    // The lists are served from memory, with the new configuration's items.
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    EXPECT_FALSE(pItems->GetActionListCached());
+    ASSERT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_NE(std::string::npos, ItemXML(pItems->GetActionItem(0)).find("uno"));
+    EXPECT_FALSE(List(pEngine.get(), "Idle", "START")->GetActionListCached());
+
+    // A cached start still finds the earlier load's items.
+    RunSQL("DROP TRIGGER RefuseExitItems");
+    std::unique_ptr<StateProcessingEngine> pCached = Load("CacheTable", false);
+    StateActionListType* pCachedItems = List(pCached.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pCachedItems);
+    pCached->LoadCachedActionItems(State(pCached.get(), "Sale"), pCachedItems, "");
+    ASSERT_EQ(3, pCachedItems->GetActionItemLength());
+    EXPECT_NE(std::string::npos, ItemXML(pCachedItems->GetActionItem(0)).find("one"));
 }
 
 TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsRows)

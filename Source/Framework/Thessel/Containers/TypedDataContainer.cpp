@@ -408,8 +408,8 @@ bool TypedDataContainer::AppendCDataValue(FullFunctionXMLDataWrapper* pData, xer
         if (pDoc == nullptr)
             return false;
         DOMElement* pElement = XMLDataWrapper::CreateNewElement(sName, pDoc);
-        DOMCDATASection* pSection =
-            XMLDataWrapper::CreateNewCDATAElement(XMLDataWrapper::RemoveXMLStringTags(sInput), pDoc);
+        // The text is the section's own: decoding entities in it would change the value.
+        DOMCDATASection* pSection = XMLDataWrapper::CreateNewCDATAElement(sInput, pDoc);
         if (pElement == nullptr || pSection == nullptr)
             return false;
         pElement->appendChild(pSection);

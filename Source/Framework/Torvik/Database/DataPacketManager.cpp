@@ -129,6 +129,7 @@ DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& st
     // Preparing again drops every binding of the old statement, the XML buffer's included,
     // so the buffer is bound afresh below.
     m_bXMLParmBound = false;
+    m_bOutputColumnBound = false;
     DBDataType* pQuery = pConfig->GetDBData(strName);
     if (pQuery == nullptr)
     {
@@ -328,6 +329,7 @@ bool DataPacketManager::BindOutputColumn(int nSize)
 {
     m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nSize, 0)), 0);
     m_bXMLParmBound = true;
+    m_bOutputColumnBound = true;
     if (m_DBAccess->BindColumn(false, SQL_C_BINARY, SQL_BINARY, m_XMLOutputBuffer.data(),
                                static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), 1, &m_pReturnedLengthList[1]) == 0)
         return true;
@@ -379,6 +381,9 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         }
         if (m_bInputQuery)
         {
+            // Inside a caller's transaction the caller commits.
+            if (InTransaction())
+                return true;
             // A write that is not committed is lost: the failed commit is the caller's failure.
             if (m_DBAccess->Commit())
                 return true;
@@ -399,6 +404,50 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         SetLastError(-1, "Execute Error: %s", strError.c_str());
         return false;
     }
+}
+
+bool DataPacketManager::BeginTransaction()
+{
+    SQLHANDLE hConnection = m_DBAccess->GetConnection();
+    if (hConnection == nullptr)
+    {
+        SetLastError(-1, "BeginTransaction: no connection");
+        return false;
+    }
+    if (SQL_SUCCEEDED(SQLSetConnectAttr(hConnection, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER)))
+        return true;
+    SetLastError(-1, "BeginTransaction: autocommit not turned off");
+    return false;
+}
+
+bool DataPacketManager::EndTransaction(bool bCommit)
+{
+    SQLHANDLE hConnection = m_DBAccess->GetConnection();
+    if (hConnection == nullptr)
+    {
+        SetLastError(-1, "EndTransaction: no connection");
+        return false;
+    }
+    const bool bEnded = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, hConnection, bCommit ? SQL_COMMIT : SQL_ROLLBACK));
+    if (!bEnded)
+        SetLastError(-1, "EndTransaction: %s failed", bCommit ? "commit" : "rollback");
+    // After a failed commit nothing of the transaction may be kept by turning autocommit on.
+    if (!bEnded && bCommit)
+        SQLEndTran(SQL_HANDLE_DBC, hConnection, SQL_ROLLBACK);
+    SQLSetConnectAttr(hConnection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      SQL_IS_UINTEGER);
+    return bEnded;
+}
+
+bool DataPacketManager::InTransaction()
+{
+    SQLHANDLE hConnection = m_DBAccess->GetConnection();
+    // Drivers write the mode as 32 or as 64 bits; both read right from this start value.
+    SQLULEN nMode = SQL_AUTOCOMMIT_ON;
+    return hConnection != nullptr &&
+           SQL_SUCCEEDED(SQLGetConnectAttr(hConnection, SQL_ATTR_AUTOCOMMIT, &nMode, sizeof(nMode), nullptr)) &&
+           nMode == SQL_AUTOCOMMIT_OFF;
 }
 
 void DataPacketManager::RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry)
@@ -481,6 +530,22 @@ void DataPacketManager::ZeroXMLBuffer()
     m_XMLInputLength = 0;
 }
 
+bool DataPacketManager::ResultCut()
+{
+    if (!m_bOutputColumnBound || m_DataQuery)
+        return false;
+    const SQLLEN nWhole = m_pReturnedLengthList[1];
+    const SQLLEN nSize = static_cast<SQLLEN>(m_XMLOutputBuffer.size());
+    if (nWhole != SQL_NO_TOTAL && nWhole <= nSize)
+        return false;
+    if (nWhole == SQL_NO_TOTAL)
+        SetLastError(-1, "Value longer than the buffer of %d bytes: not read", static_cast<int>(nSize));
+    else
+        SetLastError(-1, "Value of %ld bytes longer than the buffer of %d bytes: not read", static_cast<long>(nWhole),
+                     static_cast<int>(nSize));
+    return true;
+}
+
 int DataPacketManager::ResultLength()
 {
     const int nSize = static_cast<int>(m_XMLOutputBuffer.size());
@@ -503,6 +568,11 @@ bool DataPacketManager::GetNextRawDATA(zelkString& sOut)
         {
             ZeroXMLBuffer();
             return FetchNextRow();
+        }
+        if (ResultCut())
+        {
+            ZeroXMLBuffer();
+            return false;
         }
         const char* pText = reinterpret_cast<const char*>(m_XMLOutputBuffer.data());
         sOut = zelkString(std::string(pText, strnlen(pText, static_cast<size_t>(nLen))));
@@ -534,6 +604,11 @@ bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
         {
             ZeroXMLBuffer();
             return FetchNextRow();
+        }
+        if (ResultCut())
+        {
+            ZeroXMLBuffer();
+            return false;
         }
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (m_bUseFullFunctionDataWrapper)
@@ -598,8 +673,15 @@ bool DataPacketManager::FillXMLBuffer(const std::string& strText)
 {
     if (m_XMLOutputBuffer.empty())
         return false;
-    // The last byte stays zero, so the buffer always holds a terminated text.
-    const size_t nCopy = std::min(strText.size(), m_XMLOutputBuffer.size() - 1);
+    // The last byte stays zero, so the buffer always holds a terminated text; a text that
+    // does not fit is refused, never stored cut.
+    if (strText.size() >= m_XMLOutputBuffer.size())
+    {
+        SetLastError(-1, "Value of %d bytes longer than the buffer of %d bytes: not bound",
+                     static_cast<int>(strText.size()), static_cast<int>(m_XMLOutputBuffer.size()));
+        return false;
+    }
+    const size_t nCopy = strText.size();
     std::memcpy(m_XMLOutputBuffer.data(), strText.data(), nCopy);
     m_XMLInputLength = static_cast<SQLLEN>(nCopy);
     if (m_nXMLInputIndex > 0 &&

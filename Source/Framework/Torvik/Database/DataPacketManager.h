@@ -65,6 +65,11 @@ public:
     // Runs the prepared statement once. bRetry is always written: true when the caller
     // should reconnect and run the query again.
     virtual bool ExecuteQuery(bool& bRetry);
+    // Holds the writes of every manager on this connection in one transaction: input
+    // queries run in it do not commit, EndTransaction commits them all or rolls them back
+    // and turns autocommit on again. Both false, with the reason, when the driver refuses.
+    bool BeginTransaction();
+    bool EndTransaction(bool bCommit);
 
     // ---- Results ----
     // Each reader hands out the current result and steps to the next one; the result says
@@ -161,7 +166,12 @@ private:
     // Sorts a failed run by the two SQL-state lists; szWhat names the failed step.
     void RecordFailure(const zelkString& strError, LPCTSTR szWhat, bool& bRetry);
 
+    // True while a caller's transaction is open on the connection.
+    bool InTransaction();
     int ResultLength();
+    // True, with the reason recorded, when the driver had to cut the value read into the
+    // XML buffer.
+    bool ResultCut();
     void ZeroXMLBuffer();
     bool FetchNextRow();
     bool FillXMLBuffer(const std::string& strText);
@@ -186,6 +196,8 @@ private:
     // The statement position of an "XML" input parameter (0: none), bound again with each
     // new text: the SQLite driver keeps the length it saw at the first run.
     int m_nXMLInputIndex = 0;
+    // An "OUTPUT" query reads its value through column 1 into the XML buffer.
+    bool m_bOutputColumnBound = false;
     std::vector<zelkString> m_OutputDataNames;
     SQLLEN m_pReturnedLengthList[RETURNED_LENGTH_SLOTS];
     zelkString m_DBConfigName;

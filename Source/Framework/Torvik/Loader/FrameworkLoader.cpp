@@ -241,6 +241,10 @@ bool FrameworkLoader::LoadFeaturePasses(ValueLookupBase*& P, bool bForceAllFeatu
         {
             // A now owns the definition document, read against the raw values.
             P = static_cast<ValueLookupBase*>(A.get());
+            // The store of an earlier load is the lookup reference of documents loaded
+            // since: it is kept until they are gone.
+            if (ValueLookupBase* pEarlier = Torvik::DetachSystemConfigOptions())
+                m_retiredLookups.emplace_back(pEarlier);
             Torvik::SetSystemConfigOptions(A.release());
         }
         else

@@ -115,7 +115,8 @@ bool FrameworkLoader::StartFramework(std::vector<zelkString> processes, Paramete
     }
     try
     {
-        return StartRoots(processes, pOverrideOptions, bStartProcessesFirst, nProcessSleepTime);
+        if (StartRoots(processes, pOverrideOptions, bStartProcessesFirst, nProcessSleepTime))
+            return true;
     }
     catch (const std::exception& e)
     {
@@ -124,6 +125,13 @@ bool FrameworkLoader::StartFramework(std::vector<zelkString> processes, Paramete
     catch (...)
     {
         std::puts("Unknown exception starting the framework!!!");
+    }
+    // A start that ran no root leaves nothing to stop: without the event the loader can
+    // start again.
+    if (m_global_threads.empty())
+    {
+        delete m_ShutDownEvent;
+        m_ShutDownEvent = nullptr;
     }
     return false;
 }

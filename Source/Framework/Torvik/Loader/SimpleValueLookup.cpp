@@ -363,7 +363,11 @@ bool SimpleValueLookup::IsValueXMLData(const zelkString& sKeyName)
         LookupXMLNode(sKeyName, false, pNode, sSource);
         if (pNode == nullptr)
             return false;
+        // The indentation of an option file is no part of the value.
         xercesc::DOMNode* pLast = pNode->getLastChild();
+        while (pLast != nullptr && pLast->getNodeType() == xercesc::DOMNode::TEXT_NODE &&
+               zelkString(pLast->getNodeValue()).find_first_not_of(" \t\r\n") == zelkString::npos)
+            pLast = pLast->getPreviousSibling();
         return pLast != nullptr && pLast->getNodeType() != xercesc::DOMNode::TEXT_NODE;
     }
     catch (...)

@@ -442,8 +442,14 @@ bool DBStorageList::SetXMLValueImpl(zelkString sKeyName, XMLDataWrapper* pSrcDat
                 return false;
             bHeld = pEarlier != nullptr;
         }
-        return RunInterfaceQuery(bHeld ? "UpdateStorageListEntry" : "InsertIntoStorageList", "UniqueID", sKeyName,
-                                 pValue, nullptr);
+        if (RunInterfaceQuery(bHeld ? "UpdateStorageListEntry" : "InsertIntoStorageList", "UniqueID", sKeyName,
+                              pValue, nullptr))
+            return true;
+        // Most often a value longer than the query's buffer: the earlier value stays.
+        const int nSize = static_cast<int>(pValue->GetBinaryXML(TRUE, false).size());
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "SetXMLValue not stored: List=%s, Key=%s, Size=%d bytes",
+                       m_sStorageType.c_str(), sKeyName.c_str(), nSize);
+        return false;
     });
 }
 

@@ -769,14 +769,15 @@ TEST_F(TypedDataContainerTest, DOMNodeOperationsBuildElements)
     EXPECT_TRUE(entry.CreateTextNode(pRoot, pDoc, "Text", "a<b"));
     EXPECT_TRUE(entry.CreateCDataNode(pRoot, pDoc, "Data", "x]y"));
     EXPECT_TRUE(entry.CreateTextNodeWithAttr(pRoot, pDoc, "Attr", "v", "n", "it's"));
-    EXPECT_TRUE(entry.AppendCDataValue(data.get(), pRoot, "Appended", "&lt;tag&gt;"));
+    // CDATA text is written as it stands: "&lt;" in it is four characters of the value.
+    EXPECT_TRUE(entry.AppendCDataValue(data.get(), pRoot, "Appended", "<tag>&lt;"));
     EXPECT_EQ("<Root><Text>a&lt;b</Text><Data><![CDATA[x]y]]></Data><Attr n=\"it's\">v</Attr>"
-              "<Appended><![CDATA[<tag>]]></Appended></Root>",
+              "<Appended><![CDATA[<tag>&lt;]]></Appended></Root>",
               Str(data->GetContainedXML(TRUE, false)));
     // The query is relative to the active node.
     EXPECT_EQ("", Str(entry.GetCDataValue(data.get(), "Appended")));
     ASSERT_TRUE(data->SelectNode("//Root", TRUE));
-    EXPECT_EQ("<tag>", Str(entry.GetCDataValue(data.get(), "Appended")));
+    EXPECT_EQ("<tag>&lt;", Str(entry.GetCDataValue(data.get(), "Appended")));
     EXPECT_EQ("", Str(entry.GetCDataValue(data.get(), "Missing")));
     EXPECT_EQ("", Str(entry.GetCDataValue(nullptr, "Appended")));
 }

@@ -177,6 +177,41 @@ TEST_F(DBStorageListTest, EntriesAreInsertedEditedCountedSearchedAndPurged)
     EXPECT_EQ(1, m_pOther->GetStorageListLen(false, "", false, false));
 }
 
+TEST_F(DBStorageListTest, TextSearchesMatchTheTextAsItStandsWithCaseAsTheMemoryListDoes)
+{
+    ASSERT_TRUE(Store(m_pLeft, "a", "<Item><Name>Apple</Name></Item>"));
+    ASSERT_TRUE(Store(m_pLeft, "b", "<Item><Name>50% off</Name></Item>"));
+    ASSERT_TRUE(Store(m_pLeft, "c", "<Item><Name>5000 off</Name></Item>"));
+    ASSERT_TRUE(Store(m_pLeft, "d", "<Item><Name>a_b</Name></Item>"));
+    ASSERT_TRUE(Store(m_pLeft, "e", "<Item><Name>axb</Name></Item>"));
+    const struct
+    {
+        const char* szQuery;
+        int nCount;
+        const char* szFirst;
+        const char* szFirstOther;
+    } rows[] = {
+        {"Apple", 1, "Apple", "50% off"},
+        {"apple", 0, "none", "Apple"},
+        {"APPLE", 0, "none", "Apple"},
+        {"50%", 1, "50% off", "Apple"},
+        {"%", 1, "50% off", "Apple"},
+        {"a_b", 1, "a_b", "Apple"},
+        {"_", 1, "a_b", "Apple"},
+        {"0 off", 1, "5000 off", "Apple"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szQuery);
+        EXPECT_EQ(row.nCount, m_pRight->GetStorageListLen(false, row.szQuery, false, false));
+        EXPECT_EQ(5 - row.nCount, m_pRight->GetStorageListLen(false, row.szQuery, false, true));
+        std::unique_ptr<XMLDataWrapper> pFound(m_pRight->GetXMLValue("~TEXT_SEARCH", row.szQuery, true));
+        EXPECT_EQ(row.szFirst, pFound != nullptr ? std::string(pFound->GetDataStr("/Item/Name", TRUE)) : "none");
+        std::unique_ptr<XMLDataWrapper> pOther(m_pRight->GetXMLValue("~TEXT_SEARCH INVERSE", row.szQuery, true));
+        EXPECT_EQ(row.szFirstOther, pOther != nullptr ? std::string(pOther->GetDataStr("/Item/Name", TRUE)) : "none");
+    }
+}
+
 TEST_F(DBStorageListTest, SecondListSeesEveryChangeAlsoAfterResetDBConnections)
 {
     DBStorageList* pLeft = dynamic_cast<DBStorageList*>(m_pLeft);

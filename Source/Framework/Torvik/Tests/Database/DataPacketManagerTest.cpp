@@ -322,23 +322,58 @@ TEST_F(DataPacketManagerTest, TheWritersKeepTheXMLBufferTerminated)
     EXPECT_FALSE(writer.SetOutputXMLDATA(pDoc.get()));
     EXPECT_EQ("Database Output Buffer to Small: 1000 Req 950", std::string(writer.GetLastError()));
 
-    // A text is copied whole while it fits, and cut to the buffer less one byte otherwise.
+    // A text is copied whole while it fits the buffer less one byte, and refused otherwise:
+    // a value is never stored cut.
     EXPECT_TRUE(writer.SetOutputRawDATA(std::string(950, 'r')));
     bool bRetry = false;
     ASSERT_TRUE(writer.ExecuteQuery(bRetry)) << writer.GetLastError();
     RunSQL("UPDATE docs SET id = 2 WHERE id = 1");
     DataPacketManager second("big", kLane);
-    EXPECT_TRUE(second.SetOutputRawDATA(std::string(1500, 'c')));
-    ASSERT_TRUE(second.ExecuteQuery(bRetry)) << second.GetLastError();
+    EXPECT_TRUE(second.SetOutputRawDATA(std::string(999, 'c')));
+    EXPECT_FALSE(second.SetOutputRawDATA(std::string(1000, 'c')));
+    EXPECT_EQ("Value of 1000 bytes longer than the buffer of 1000 bytes: not bound",
+              std::string(second.GetLastError()));
+    EXPECT_FALSE(second.SetOutputRawDATA(std::string(1500, 'c')));
+    EXPECT_EQ("Value of 1500 bytes longer than the buffer of 1000 bytes: not bound",
+              std::string(second.GetLastError()));
 
     DataPacketManager lengths("lengths", kLane);
     ASSERT_TRUE(lengths.Valid()) << lengths.GetLastError();
     ASSERT_TRUE(lengths.ExecuteQuery(bRetry));
-    EXPECT_EQ(999, Value(lengths, "len")->lValue);
-    EXPECT_TRUE(lengths.GetNextDataRow());
     EXPECT_EQ(950, Value(lengths, "len")->lValue);
+    EXPECT_FALSE(lengths.GetNextDataRow());
 
     EXPECT_FALSE(writer.SetOutputXMLDATA(nullptr));
+}
+
+TEST_F(DataPacketManagerTest, AStoredValueLongerThanTheBufferIsRefusedNotReadCut)
+{
+    ServeQueries(Queries());
+    // The first 200 bytes would parse: only the trailing comment is cut.
+    const std::string strLong = "<Doc>kept</Doc><!--" + std::string(400, 'c') + "-->";
+    AddDocs({"<Doc>short</Doc>", strLong});
+    for (const bool bRaw : {false, true})
+    {
+        SCOPED_TRACE(bRaw ? "raw" : "document");
+        DataPacketManager reader("docs", kLane);
+        ASSERT_TRUE(reader.Valid()) << reader.GetLastError();
+        ASSERT_TRUE(reader.SetIntegerParameter("minId", 0));
+        bool bRetry = false;
+        ASSERT_TRUE(reader.ExecuteQuery(bRetry));
+        zelkString strText;
+        XMLDataWrapper* pOut = nullptr;
+        EXPECT_TRUE(bRaw ? reader.GetNextRawDATA(strText) : reader.GetNextXMLDATA(pOut, true));
+        std::unique_ptr<XMLDataWrapper> pFirst(pOut);
+        EXPECT_EQ(bRaw ? "<Doc>short</Doc>" : "short",
+                  bRaw ? std::string(strText) : std::string(pFirst->GetDataStr("/Doc", TRUE)));
+        strText.clear();
+        pOut = nullptr;
+        EXPECT_FALSE(bRaw ? reader.GetNextRawDATA(strText) : reader.GetNextXMLDATA(pOut, true));
+        EXPECT_EQ(nullptr, pOut);
+        EXPECT_EQ("", std::string(strText));
+        EXPECT_EQ("Value of 422 bytes longer than the buffer of 200 bytes: not read",
+                  std::string(reader.GetLastError()));
+    }
 }
 
 TEST_F(DataPacketManagerTest, TheTwentyFirstParameterEndsTheLoad)

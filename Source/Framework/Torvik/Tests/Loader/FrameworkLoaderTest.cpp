@@ -188,6 +188,33 @@ TEST_F(FrameworkLoaderTest, OptionFilesStoreFeaturesAndFactoryMapAreInstalled)
     EXPECT_EQ(nullptr, StructuralConfigLoader::GetConfigLoader());
 }
 
+TEST_F(FrameworkLoaderTest, ASecondLoadKeepsTheStoreThatDocumentsLoadedBeforeItReadThrough)
+{
+    WriteConfiguration();
+    Write("Shared/TarviaConfigurationLoadList.dat", "SHARED:store.xml\r\n");
+    Write("Shared/Personalizations/store.xml", Options(Option("Color", "blue")));
+    testing::internal::CaptureStdout();
+    std::unique_ptr<FrameworkLoader> pLoader(new FrameworkLoader(ConfigDir(), false, nullptr, false));
+    ValueLookupBase* pFirst = Torvik::GetSystemConfigOptions();
+    ASSERT_NE(nullptr, pFirst);
+    // A document that reads a value through the installed store.
+    std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(
+        "<Doc><Shade><![CDATA[RefLookup=Color]]></Shade></Doc>", false));
+    ASSERT_TRUE(pDoc->Loaded());
+    pDoc->SetLookupReference(pFirst);
+    EXPECT_EQ("blue", pDoc->GetSingleValue("//Doc/Shade", TRUE));
+
+    Write("Shared/Personalizations/store.xml", Options(Option("Color", "green")));
+    EXPECT_TRUE(pLoader->LoadOptions(false, false, nullptr, false));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("green", StoreValue("Color"));
+    // The earlier store still answers the document that holds it.
+    EXPECT_EQ("blue", pDoc->GetSingleValue("//Doc/Shade", TRUE));
+    pDoc.reset();
+    pLoader.reset();
+    EXPECT_EQ(nullptr, Torvik::GetSystemConfigOptions());
+}
+
 
 namespace
 {

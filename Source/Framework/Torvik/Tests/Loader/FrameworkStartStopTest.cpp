@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfigTracker.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
 #include "LoaderTreeFixture.h"
@@ -208,6 +209,27 @@ TEST_F(FrameworkStartStopTest, WithoutLoadTreeOrRootListNothingStarts)
     EXPECT_FALSE(pLoader->StartFramework({}, nullptr, false, 0));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Error Loading Configuration!!!\n"));
     EXPECT_TRUE(pLoader->RootNames().empty());
+}
+
+TEST_F(FrameworkStartStopTest, AStartThatFailedBeforeAnyRootCanBeTriedAgain)
+{
+    WriteLane(Entry("Early", "CreateNewTestRootThread", kTestThreads));
+    const std::filesystem::path loadConfig = m_root / "Config/LoadConfig.xml";
+    const std::string strLoadConfig = Read(loadConfig.string());
+    std::filesystem::remove(loadConfig);
+    std::unique_ptr<StartStopLoader> pLoader(new StartStopLoader(ConfigDir(), false, nullptr, false));
+    pLoader->MakeQuick(120000);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(pLoader->StartFramework({}, nullptr, false, 0));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Error Loading Configuration!!!\n"));
+    EXPECT_TRUE(pLoader->RootNames().empty());
+
+    // The tree is repaired and the tracked documents read again.
+    Write("Config/LoadConfig.xml", strLoadConfig);
+    ConfigTracker::GetConfigTracker()->FreeAllStructuralConfigs();
+    ASSERT_TRUE(pLoader->StartFramework({}, nullptr, false, 0));
+    EXPECT_EQ((std::vector<std::string>{"Early"}), pLoader->RootNames());
+    EXPECT_TRUE(pLoader->StopFramework(nullptr));
 }
 
 TEST_F(FrameworkStartStopTest, FailSafeEndsAHungStopWithTheStoredExitCode)

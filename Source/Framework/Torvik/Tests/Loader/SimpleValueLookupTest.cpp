@@ -207,6 +207,8 @@ TEST_F(SimpleValueLookupTest, XMLValuesTakeTheInnerValueAndTheLastChildDecidesTh
                                        "<Source>Lane</Source></Config>"
                                        "<Config Name='Data'><Value><![CDATA[<a/>]]></Value></Config>"
                                        "<Config Name='Trailing'><Value><Map/>tail</Value></Config>"
+                                       "<Config Name='Indented'><Value>\n      <Map/>\n    </Value></Config>"
+                                       "<Config Name='Blank'><Value> \n\t</Value></Config>"
                                        "<Config Name='Empty'><Source>Lane</Source></Config>")),
         nullptr));
     struct Row
@@ -222,6 +224,8 @@ TEST_F(SimpleValueLookupTest, XMLValuesTakeTheInnerValueAndTheLastChildDecidesTh
         {"Inner", true, "Value/Map"},
         {"Data", true, "Value/#cdata-section"},
         {"Trailing", false, "Value/Map/#text"},
+        {"Indented", true, "Value/#text/Map/#text"},
+        {"Blank", false, "Value/#text"},
         {"Empty", false, "null"},
     };
     for (const Row& row : rows)
