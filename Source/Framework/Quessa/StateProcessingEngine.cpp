@@ -149,12 +149,11 @@ bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCac
                  m_bCacheToDB ? "true" : "false");
     m_sStateTableName = strTable;
     m_sDBCacheIdentifier = szDBCacheIdentifier != nullptr ? szDBCacheIdentifier : "";
+    // The old rows go inside the upload's transaction (CacheLoadedTable), so a failed
+    // upload keeps them.
     if (bFreshStart && m_bCacheToDB && CacheQueriesReady(m_InsertStateActionList))
-    {
-        ClearStoredTableDefinition();
         ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading Fresh tables, clearing Old: %s / %s", m_sStateTableName.c_str(),
                      m_sDBCacheIdentifier.c_str());
-    }
 
     const bool bLoaded = bFreshStart ? LoadStateTableDocument() : LoadCachedStateTable();
     if (!bLoaded)

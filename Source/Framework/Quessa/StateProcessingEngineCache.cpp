@@ -118,6 +118,8 @@ void StateProcessingEngine::CacheLoadedTable()
     const bool bTransaction =
         CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
     m_bCacheLoadFailed = false;
+    // Removing the definition removes every row of the table with it.
+    ClearStoredTableDefinition();
     CacheStateActions();
     if (bTransaction)
     {
