@@ -47,6 +47,9 @@ the next family block:
 - child-setter-names kept|member (optional, kept when not given): whether Set<X> of a
   child object leaves the object's container name as it is or names it after the member's
   XML name, the element its holder reads it under, so that what is dumped reads back.
+- write-back-exception held|false (optional, held when not given): what UpdateContainedData
+  returns after an exception when the parts are not counted: the result held so far, or
+  false (write-back-parts counted always gives false).
 
 A data class block:
 
@@ -82,6 +85,10 @@ value type, close to the member tables of the design:
     list T                         entries of T in document order, owned, each under the
                                    member's XML name as its element (not T's element-name)
     list T keyed-by k              the same, also found by their attribute k
+    list T keyed-by k by-text      the same, filed under the attribute's text as it stands
+                                   also when k is an integer attribute ("01" and "1" are
+                                   two keys, no attribute is the empty key); the entries
+                                   still hold k as a number and Remove<X> compares numbers
     list T keyed-by k duplicate-marks-kept
                                    the same, and a key read twice also gives its duplicate
                                    error to the entry that keeps the key, for readers that
@@ -144,10 +151,12 @@ FAMILY_CHOICES = {
     "write-back-result": ("last-write", "every-write"),
     "write-back-parts": ("ignored", "counted"),
     "child-setter-names": ("kept", "member"),
+    "write-back-exception": ("held", "false"),
 }
 # Options a family may leave out, with the value it then has.
 FAMILY_DEFAULTS = {"text-list-past-end": "appends-one", "write-back-result": "last-write",
-                   "write-back-parts": "ignored", "child-setter-names": "kept"}
+                   "write-back-parts": "ignored", "child-setter-names": "kept",
+                   "write-back-exception": "held"}
 
 SCALAR_KINDS = ("text", "boolean", "enumeration", "integer", "double")
 # The repeated members: each has Get<X>Length, Get<X>(int) and Clear<X>.
@@ -225,6 +234,10 @@ class Family:
         return self.options["write-back-parts"] == "counted"
 
     @property
+    def write_back_exception_fails(self):
+        return self.write_back_counts_parts or self.options["write-back-exception"] == "false"
+
+    @property
     def setter_names_child(self):
         return self.options["child-setter-names"] == "member"
 
@@ -251,6 +264,14 @@ class Member:
         # For a keyed list: whether the entries' key attribute is an integer (set once the
         # whole file is read).
         self.key_is_integer = False
+        # For a keyed list: keyed by the attribute's text as it stands, also when the
+        # entries hold it as an integer.
+        self.key_by_text = False
+
+    @property
+    def key_as_number(self):
+        """Whether the list files its entries under the "%d" form of an integer key."""
+        return self.key_is_integer and not self.key_by_text
 
     @property
     def is_attribute(self):
@@ -529,6 +550,11 @@ def read_member(block, line, words):
         if len(rest) < 2:
             raise block.error(line.line_number, f"keyed-by of {name} names the key attribute")
         key, rest = check_name(block, line, rest[1]), rest[2:]
+    key_by_text = rest[:1] == ["by-text"]
+    if key_by_text:
+        if kind != "list" or key is None:
+            raise block.error(line.line_number, f"only a keyed list takes by-text, not {name}")
+        rest = rest[1:]
     duplicate_marks_kept = rest[:1] == ["duplicate-marks-kept"]
     if duplicate_marks_kept:
         if kind != "list" or key is None:
@@ -545,6 +571,7 @@ def read_member(block, line, words):
         rest = rest[2:]
     member = Member(line.line_number, name, place, kind, type_name, key, values.get("default"),
                     values.get("read-default"), duplicate_marks_kept, number)
+    member.key_by_text = key_by_text
     for value in (member.default, member.read_default):
         check_value(block, member, value)
     if place == "attribute" and kind not in ("text", "boolean", "integer"):
@@ -712,7 +739,9 @@ def accessor_declarations(member, family):
     if member.is_keyed:
         forgets = (["// The key is no longer found afterwards, also when another feature's entry holds it."]
                    if family.remove_always_forgets_key else [])
-        number = (["// The key is the \"%d\" form of the number: Remove compares numbers."]
+        number = (["// The key is the attribute's text as read (\"01\" and \"1\" are two keys): Remove compares numbers."]
+                  if member.key_by_text and member.key_is_integer else
+                  ["// The key is the \"%d\" form of the number: Remove compares numbers."]
                   if member.key_is_integer else [])
         return [f"// Entries keyed by @{member.key}; the object owns them and every pointer it returns."] + number + [
                 f"virtual int Get{x}Length();", f"virtual {t}* Get{x}(int Index);",
@@ -1272,17 +1301,20 @@ def update_contained_data(cls):
 
 
 def counted_parts(cls, lines):
-    """Write-back whose result also takes in each child object's and entry's write-back,
-    and is false after an exception."""
-    if not cls.family.write_back_counts_parts:
+    """Write-back whose result also takes in each child object's and entry's write-back
+    (write-back-parts counted), and is false after an exception (counted, or
+    write-back-exception false)."""
+    if not cls.family.write_back_exception_fails:
         return lines
     counted = []
     for line in lines:
         stripped = line.lstrip()
-        if stripped.endswith("->UpdateContainedData();") and not stripped.startswith("bResult"):
+        if stripped.endswith("->UpdateContainedData();") and not stripped.startswith("bResult") and \
+                cls.family.write_back_counts_parts:
             line = line[:len(line) - len(stripped)] + "bResult &= " + stripped
         counted.append(line)
-        if stripped == 'SetLastError(-1, "Unknown Exception occured in UpdateContainedData");':
+        if stripped == 'SetLastError(-1, "Unknown Exception occured in UpdateContainedData");' and \
+                cls.family.write_back_exception_fails:
             counted.append(line[:len(line) - len(stripped)] + "bResult = false;")
     return counted
 
@@ -1361,7 +1393,7 @@ def merge_data_members(cls):
                 ]
             elif member.is_keyed:
                 key = f"pMergeData->GetDataStr(\"@{member.key}\", 0)"
-                if member.key_is_integer:
+                if member.key_as_number:
                     key = f"DataClassSupport::IntegerKey({key})"
                 body += [
                     "            {",
@@ -1472,7 +1504,7 @@ def populate_data_members(cls):
                 lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild));")
             elif member.is_keyed:
                 key = f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")"
-                if member.key_is_integer:
+                if member.key_as_number:
                     key = f"DataClassSupport::IntegerKey({key})"
                 lines.append(f"                Add{x}(m_ContainedData, pChild, {key});")
             elif member.kind == "list":

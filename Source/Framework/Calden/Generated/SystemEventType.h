@@ -1,0 +1,64 @@
+// Generated from Descriptions/LoggingInformationTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class SystemEventType;
+
+// One logged system event: its log id, a free message and the override mode in force.
+class SystemEventType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit SystemEventType(bool bBuildFromScratch);
+    ~SystemEventType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    virtual LogIdTypeDefintion GetLogId();
+    virtual void SetLogId(const LogIdTypeDefintion& szNew);
+
+    virtual zelkString GetSystemMessage();
+    virtual void SetSystemMessage(const char* szNew);
+
+    virtual OverrideModeDefinition GetOverrideMode();
+    virtual void SetOverrideMode(const OverrideModeDefinition& szNew);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    LogIdTypeDefintion m_LogId;
+    zelkString m_SystemMessage;
+    OverrideModeDefinition m_OverrideMode;
+};

@@ -1,0 +1,76 @@
+// Generated from Descriptions/LoggingInformationTypes.txt by Tools/Generator/generate.py: change the
+// description and run the generator again rather than editing this file.
+#pragma once
+
+#include <vector>
+
+#include "CaldenEnums.h"
+#include "ParameterList.h"
+#include "SyncContainers.h"
+#include "TypedDataContainer.h"
+#include "ZelkString.h"
+
+class TenderDataListType;
+class TenderDataEntryType;
+
+// The tender entries of one logged transaction, keyed by the text of their
+// EntryIndex attribute; on its own the list is named TenderDataList.
+class TenderDataListType : public TypedDataContainer
+{
+public:
+    // Built from scratch, the object is valid at once and keeps entries added without a
+    // document; otherwise it is valid once a document has been read into it.
+    explicit TenderDataListType(bool bBuildFromScratch);
+    ~TenderDataListType() override;
+
+    // Copied by Clone; nothing else reads it.
+    bool GetAutoFillTypeInfo() const { return m_bAutoFillTypeInfo; }
+    void SetAutoFillTypeInfo(bool bNew) { m_bAutoFillTypeInfo = bNew; }
+    // The predicate that finds this object's element among its siblings: each attribute
+    // as the element held it when last read or written back, else the current values.
+    zelkString GetElementPredicate();
+    // Forgets pData, a document about to be freed, here and in every entry below.
+    void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    zelkString GetBaseType() override;
+    void GetProperties(ParameterList& pList) override;
+    bool MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID) override;
+    zelkString GetAttributeList() override;
+    ParameterList* GetPLAttributeList() override;
+    TypedDataContainer* Clone() override;
+    bool DumpMergeContents(const zelkString& sParentQuery, FullFunctionXMLDataWrapper* pOutput,
+                           int QueryPos, bool bIncludeMergeAttributes) override;
+    bool DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctionXMLDataWrapper* pOutput,
+                             xercesc::DOMNode*& pPassedCurrent, bool bIncludeMergeAttributes) override;
+    bool UpdateContainedData() override;
+    bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
+    void ResetDataMembers() override;
+
+    // Entries keyed by @EntryIndex; the object owns them and every pointer it returns.
+    // The key is the attribute's text as read ("01" and "1" are two keys): Remove compares numbers.
+    virtual int GetTenderDataEntryLength();
+    virtual TenderDataEntryType* GetTenderDataEntry(int Index);
+    virtual TenderDataEntryType* GetTenderDataEntry(const zelkString& sName);
+    // Takes szNew under sName, which no entry may hold yet.
+    virtual void AddNewTenderDataEntry(TenderDataEntryType* szNew, const zelkString& sName);
+    // Deletes the first entry of that key and FeatureID; false when there is none.
+    // The key is no longer found afterwards, also when another feature's entry holds it.
+    virtual bool RemoveTenderDataEntry(const zelkString& sName, const zelkString& sFeatureId);
+
+protected:
+    virtual bool AutoFillTypeInfo();
+
+public:
+    // Reads an entry from spNode of pData (or keeps an empty one when built from
+    // scratch) under sName; false when it cannot be read or the key is held.
+    virtual bool AddTenderDataEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName);
+    virtual void ClearTenderDataEntry();
+
+protected:
+    bool m_bAutoFillTypeInfo;
+    ContainerMap m_MapTenderDataEntryList;
+    ContainerVector m_TenderDataEntryList;
+
+private:
+    void ReleaseEntryReferences(XMLDataWrapper* pData);
+};
