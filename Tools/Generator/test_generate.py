@@ -423,6 +423,25 @@ class EntryKindsTest(ScratchTest):
                       ledger)
         self.assertIn("pEntry->GetNumber() != SupportFunc::GetIntValue(sName)", ledger)
 
+    def test_a_list_keyed_by_text_files_entries_under_the_attribute_as_it_stands(self):
+        repository = self.repository(family_options={"files": "per-class"},
+                                     classes=ENTRIES.replace("keyed-by Number", "keyed-by Number by-text"))
+        result = repository.run()
+        self.assertEqual(0, result.returncode, result.stderr)
+        ledger = repository.read("Source/Lib/Generated/LedgerType.cpp")
+        self.assertIn('AddLine(m_ContainedData, pChild, m_ContainedData->GetAttribValue(pChild, "Number"));', ledger)
+        self.assertIn('const zelkString sKey = pMergeData->GetDataStr("@Number", 0);', ledger)
+        self.assertNotIn("IntegerKey", ledger)
+        # The entries still hold a number, which removal compares.
+        self.assertIn("pEntry->GetNumber() != SupportFunc::GetIntValue(sName)", ledger)
+        self.assertIn('"01" and "1" are two keys', repository.read("Source/Lib/Generated/LedgerType.h"))
+        # Only a keyed list takes it.
+        refused = self.repository(family_options={"files": "per-class"},
+                                  classes=ENTRIES.replace("Page        element    text-list",
+                                                          "Page        element    list LineType by-text")).run()
+        self.assertEqual(2, refused.returncode, refused.stdout)
+        self.assertIn("only a keyed list takes by-text, not Page", refused.stderr)
+
     def test_keyed_texts_by_position_and_by_attribute(self):
         files = self.sources()[0]
         base, ledger = files["BaseLineType.cpp"], files["LedgerType.cpp"]
@@ -660,6 +679,18 @@ class ItemFamilyOptionsTest(ScratchTest):
                 source = source.replace(self.operation(source, f"bool {name}::UpdateContainedData()"), "")
             return source
         self.assertEqual(without_update(plain), without_update(counted))
+
+    def test_an_exception_may_fail_the_write_back_without_counting_the_parts(self):
+        _, failing = self.generate({"write-back-exception": "false"})
+        update = self.operation(failing, "bool TillType::UpdateContainedData()")
+        self.assertIn('        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");\n'
+                      "        bResult = false;", update)
+        self.assertIn("            m_Receipt->UpdateContainedData();", update)
+        self.assertIn("                        pEntry->UpdateContainedData();", update)
+        self.assertNotIn("&=", update)
+        result = self.repository(family_options={"write-back-exception": "true"}).run()
+        self.assertEqual(2, result.returncode, result.stdout)
+        self.assertIn("write-back-exception is held or false", result.stderr)
 
     def test_a_setter_may_name_the_child_it_adopts_after_the_member(self):
         _, kept = self.generate()
