@@ -7,7 +7,10 @@
 //   (parsed, then loaded read-only), against parsing the message alone;
 // - one item's add-item response of three line items read as the item handlers read the
 //   host's answer (parsed, loaded read-only) and dumped as they keep it with the item,
-//   against parsing the answer alone.
+//   against parsing the answer alone;
+// - a logged transaction's tender list of 1000 entries read (parsed, loaded read-only) and
+//   dumped, against parsing the list alone; and a feature of 1000 entries merged onto it by
+//   key (each key held, so each entry overlays its own), the reading outside the timing.
 // Read each pair as a ratio: the cost of the typed tree over the parse.
 #include <memory>
 #include <string>
@@ -19,6 +22,8 @@
 #include "PacketLoader.h"
 #include "SecurityRecordType.h"
 #include "StructuralConfigLoader.h"
+#include "TenderDataEntryType.h"
+#include "TenderDataListType.h"
 #include "ThesselFactory.h"
 #include "WeightsListType.h"
 #include "XmlBenchMain.h"
@@ -77,6 +82,33 @@ std::string AddItemResponse()
                   "<ExtendedPrice>1.19</ExtendedPrice><Weight>0.5</Weight><TaxableFlag>true</TaxableFlag></LineItem>";
     }
     return strXML + "</AddItemResponse>";
+}
+
+const int kTenders = 1000;
+
+// A tender list of kTenders entries keyed "1" upwards; a feature's entries carry only an
+// assistant id.
+std::string TenderList(bool bFeature)
+{
+    std::string strXML = "<TenderData>";
+    for (int i = 1; i <= kTenders; ++i)
+    {
+        strXML += "<TenderDataEntry EntryIndex=\"" + std::to_string(i) + "\">";
+        strXML += bFeature ? std::string("<AssistantId>F</AssistantId>")
+                           : "<TenderType>TENDER_CASH</TenderType><CurrentEntry_TenderAmount_Reported>" +
+                                 std::to_string(i) + ".25</CurrentEntry_TenderAmount_Reported>"
+                                 "<AssistantVoid>false</AssistantVoid><AssistantId>A1</AssistantId>";
+        strXML += "</TenderDataEntry>";
+    }
+    return strXML + "</TenderData>";
+}
+
+bool ReadTenderList(TenderDataListType& list, const std::string& strXML)
+{
+    list.SetContainerName("TenderData");
+    return list.LoadFromDataPacket(nullptr, ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strXML.c_str(), false),
+                                   true) &&
+           list.GetTenderDataEntryLength() == kTenders;
 }
 
 // The packet, served by name for the whole program; built before any timing.
@@ -170,6 +202,53 @@ void BM_ParseAddItemResponse(benchmark::State& state)
     }
 }
 
+void BM_ReadAndDumpTenderList(benchmark::State& state)
+{
+    const std::string strList = TenderList(false);
+    for (auto _ : state)
+    {
+        TenderDataListType list(false);
+        if (!ReadTenderList(list, strList))
+            state.SkipWithError("the tender list did not load");
+        std::unique_ptr<XMLDataWrapper> pDump(list.BuildAndReturnDataContent());
+        benchmark::DoNotOptimize(pDump.get());
+    }
+}
+
+void BM_ParseTenderList(benchmark::State& state)
+{
+    const std::string strList = TenderList(false);
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pList(pFactory->GetNewXMLDataWrapper(strList.c_str(), false));
+        if (!pList->Loaded())
+            state.SkipWithError("the tender list did not parse");
+        benchmark::DoNotOptimize(pList.get());
+    }
+}
+
+void BM_MergeTenderListByKey(benchmark::State& state)
+{
+    const std::string strList = TenderList(false);
+    std::unique_ptr<XMLDataWrapper> pFeature(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(TenderList(true).c_str(), false));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<TenderDataListType> pList(new TenderDataListType(false));
+        if (!ReadTenderList(*pList, strList))
+            state.SkipWithError("the tender list did not load");
+        state.ResumeTiming();
+        if (!pList->MergeDataMembers(pFeature.get(), "Lane") || pList->GetTenderDataEntryLength() != kTenders ||
+            pList->GetTenderDataEntry(kTenders - 1)->GetAssistantId() != "F")
+            state.SkipWithError("the feature did not merge");
+        state.PauseTiming();
+        pList.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadBarcodeDocumentByName)->Unit(benchmark::kMillisecond);
@@ -178,6 +257,9 @@ BENCHMARK(BM_ReadSecurityRecordPerItem)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSecurityRecordMessage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAndDumpAddItemResponsePerItem)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseAddItemResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAndDumpTenderList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseTenderList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeTenderListByKey)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
