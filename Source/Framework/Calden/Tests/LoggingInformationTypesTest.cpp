@@ -344,14 +344,19 @@ TEST_F(LoggingInformationTypesTest, TheListKeysByTheAttributesTextAndKeepsTheFir
     // "1" and "01" are two keys; no attribute is the empty key, which a second one repeats.
     std::unique_ptr<TenderDataListType> pList = ReadList(
         "<TenderDataEntry EntryIndex=\"1\"/><TenderDataEntry EntryIndex=\"01\"/><TenderDataEntry/>"
-        "<TenderDataEntry EntryIndex=\"1\"><AssistantId>second</AssistantId></TenderDataEntry><TenderDataEntry/>");
-    EXPECT_EQ(3, pList->GetTenderDataEntryLength());
+        "<TenderDataEntry EntryIndex=\"1\"><AssistantId>second</AssistantId></TenderDataEntry><TenderDataEntry/>"
+        "<TenderDataEntry EntryIndex=\"abc\"/>");
+    EXPECT_EQ(4, pList->GetTenderDataEntryLength());
+    // A text that is no number reads 0 and keeps its own key.
+    EXPECT_EQ(pList->GetTenderDataEntry(3), pList->GetTenderDataEntry(zelkString("abc")));
+    EXPECT_EQ(0, pList->GetTenderDataEntry(3)->GetEntryIndex());
     EXPECT_NE(pList->GetTenderDataEntry(zelkString("1")), pList->GetTenderDataEntry(zelkString("01")));
     EXPECT_EQ(1, pList->GetTenderDataEntry(zelkString("01"))->GetEntryIndex());
     EXPECT_EQ(pList->GetTenderDataEntry(2), pList->GetTenderDataEntry(zelkString("")));
     EXPECT_EQ("", Str(pList->GetTenderDataEntry(zelkString("1"))->GetAssistantId()));
     EXPECT_EQ(-2, pList->GetLastErrorNum());
     EXPECT_EQ("Duplicate Index for TenderDataEntry, Index = ", Str(pList->GetLastError()));
+    EXPECT_EQ(1u, Count(IssueLog(), "Msg=Duplicate Index for TenderDataEntry, Index = \n")) << IssueLog();
     EXPECT_EQ(1u, Count(IssueLog(), "Msg=Duplicate Index for TenderDataEntry, Index = 1\n")) << IssueLog();
 
     // Reading the same element again keeps the first pass and reports every entry again.
