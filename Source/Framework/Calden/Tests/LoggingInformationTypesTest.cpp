@@ -456,7 +456,7 @@ TEST_F(LoggingInformationTypesTest, FeatureEntriesMergeByKeyAndByPlacement)
     {
         SCOPED_TRACE(row.szFeature);
         std::unique_ptr<TenderDataListType> pList = ReadList(strBase);
-        pList->SetLastError(0, "");
+        pList->SetLastError(0, "%s", "");
         Merge(*pList, row.szFeature);
         std::string strOrder;
         for (int i = 0; i < pList->GetTenderDataEntryLength(); ++i)
@@ -474,7 +474,9 @@ TEST_F(LoggingInformationTypesTest, FeatureEntriesMergeByKeyAndByPlacement)
             TenderDataEntryType* pEntry = pList->GetTenderDataEntry(i);
             EXPECT_EQ(pEntry, pList->GetTenderDataEntry(zelkString(std::to_string(pEntry->GetEntryIndex()).c_str())));
             if (pEntry->GetFeatureID() == "Lane")
+            {
                 EXPECT_EQ(nullptr, pEntry->GetContainedDataPtr());
+            }
         }
     }
     EXPECT_EQ(2u, Count(IssueLog(), "Cannot Identify Merge Action")) << IssueLog();
