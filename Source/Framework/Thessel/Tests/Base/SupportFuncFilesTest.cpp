@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostSignals.h"
 #include "LaneTreeTest.h"
 #include "SafeFileWriter.h"
 
@@ -296,26 +297,15 @@ TEST_F(SupportFuncFiles, StartConsoleProcessRunsTheCommandToItsEnd)
 
 TEST_F(SupportFuncFiles, StartConsoleProcessGivesTheCommandNoBlockedOrIgnoredSignal)
 {
-    // As the lane host does: termination signals blocked for its signal thread, one ignored.
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGTERM);
-    sigaddset(&blocked, SIGINT);
-    sigset_t previous;
-    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &previous));
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previousHup = {};
-    ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &previousHup));
-
-    const bool bStarted =
-        SupportFunc::StartConsoleProcess("grep -E '^Sig(Blk|Ign):' /proc/self/status > ../Capture/Signals.txt", "",
-                                         false, true, 0);
-    sigaction(SIGHUP, &previousHup, nullptr);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-
+    bool bStarted = false;
+    {
+        const HostSignals host;
+        ASSERT_TRUE(host.Set());
+        bStarted = SupportFunc::StartConsoleProcess(
+            "grep -E '^Sig(Blk|Ign):' /proc/self/status > ../Capture/Signals.txt", "", false, true, 0);
+    }
     ASSERT_TRUE(bStarted);
-    EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", ReadFile(m_root / "Capture" / "Signals.txt"));
+    EXPECT_EQ(HostSignals::CleanStatusLines(), ReadFile(m_root / "Capture" / "Signals.txt"));
 }
 
 TEST_F(SupportFuncFiles, StartConsoleProcessReportsAFailedStart)

@@ -21,6 +21,7 @@
 #include "ConfigTracker.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "../../Thessel/Tests/HostSignals.h"
 #include "LoaderTreeFixture.h"
 #include "ObjectManagerThread.h"
 #include "ParameterList.h"
@@ -280,21 +281,12 @@ TEST_F(FrameworkStartStopTest, AHelperProgramStartsWithNoBlockedOrIgnoredSignal)
             << "mv " << report.string() << ".part " << report.string() << "\n";
     }
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGTERM);
-    sigaddset(&blocked, SIGINT);
-    sigset_t previous;
-    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &previous));
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previousHup = {};
-    ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &previousHup));
-
-    std::unique_ptr<StartStopLoader> pLoader(new StartStopLoader(ConfigDir(), false, nullptr, false));
-    pLoader->LoadStartupProcesses({helper.string()}, 0);
-    sigaction(SIGHUP, &previousHup, nullptr);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    {
+        const HostSignals host;
+        ASSERT_TRUE(host.Set());
+        std::unique_ptr<StartStopLoader> pLoader(new StartStopLoader(ConfigDir(), false, nullptr, false));
+        pLoader->LoadStartupProcesses({helper.string()}, 0);
+    }
 
     // The helper runs on its own; its report (grep's own signals, inherited from the helper
     // through exec) appears whole, by rename.
@@ -303,7 +295,7 @@ TEST_F(FrameworkStartStopTest, AHelperProgramStartsWithNoBlockedOrIgnoredSignal)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::ifstream in(report);
     const std::string strReport((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", strReport);
+    EXPECT_EQ(HostSignals::CleanStatusLines(), strReport);
 }
 
 TEST_F(FrameworkStartStopTest, ARootStillRunningAfterItsAllowanceIsLoggedAndKept)
