@@ -2,10 +2,16 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <new>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -37,6 +43,88 @@ SQLPOINTER IntegerAttribute(SQLULEN nValue)
 SQLCHAR* Text(const char* szText)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(szText != nullptr ? szText : ""));
+}
+
+// The SQLite driver's wait for a lock, per try, when this library waits out locks itself.
+const char* const kTokenDriverWait = "1";
+// The driver's wait when a data source names none (milliseconds).
+const unsigned kDriverDefaultWaitMs = 100000;
+
+// The lock wait of every connection that this library opened, so that objects attached
+// to one of them wait as long as its owner.
+std::mutex& LockWaitsGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::map<SQLHANDLE, unsigned>& LockWaits()
+{
+    static std::map<SQLHANDLE, unsigned> waits;
+    return waits;
+}
+
+void RememberLockWait(SQLHANDLE hConnection, unsigned nWaitMs)
+{
+    std::lock_guard<std::mutex> lock(LockWaitsGuard());
+    if (nWaitMs == 0)
+        LockWaits().erase(hConnection);
+    else
+        LockWaits()[hConnection] = nWaitMs;
+}
+
+unsigned KnownLockWait(SQLHANDLE hConnection)
+{
+    std::lock_guard<std::mutex> lock(LockWaitsGuard());
+    const auto found = LockWaits().find(hConnection);
+    return found != LockWaits().end() ? found->second : 0;
+}
+
+// The "Timeout" in milliseconds of the attributes a driver reports after connecting.
+unsigned ResolvedTimeout(const std::string& strResolved)
+{
+    const std::string strKey = "Timeout=";
+    size_t nAt = 0;
+    while ((nAt = strResolved.find(strKey, nAt)) != std::string::npos && nAt != 0 && strResolved[nAt - 1] != ';')
+        ++nAt;
+    if (nAt == std::string::npos)
+        return kDriverDefaultWaitMs;
+    const char* szValue = strResolved.c_str() + nAt + strKey.size();
+    char* pEnd = nullptr;
+    const unsigned long nValue = std::strtoul(szValue, &pEnd, 10);
+    if (pEnd == szValue || (*pEnd != 0 && *pEnd != ';') || nValue == 0 || nValue > 3600000UL)
+        return kDriverDefaultWaitMs;
+    return static_cast<unsigned>(nValue);
+}
+
+// The connection string naming the data source, user and password, and extra attributes.
+std::string ConnectionText(const char* szDSN, const char* szUID, const char* szPWD, const std::string& strExtra)
+{
+    std::string strText = std::string("DSN=") + (szDSN != nullptr ? szDSN : "");
+    if (szUID != nullptr && szUID[0] != 0)
+        strText += std::string(";UID=") + szUID;
+    if (szPWD != nullptr && szPWD[0] != 0)
+        strText += std::string(";PWD=") + szPWD;
+    return strText + strExtra;
+}
+
+// A text that the driver takes as one value of a connection string: its parser knows no
+// quoting, so a separator or brace would start another attribute.
+bool PlainConnectionValue(const char* szValue)
+{
+    return szValue == nullptr || std::strpbrk(szValue, ";{}=") == nullptr;
+}
+
+// SQLite's "database is locked" and "database table is locked".
+bool LockedDiagnostic(SQLSMALLINT htype, SQLHANDLE hndl)
+{
+    SQLCHAR szState[6] = {0};
+    SQLINTEGER nNative = 0;
+    SQLCHAR szMessage[8] = {0};
+    SQLSMALLINT nLen = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(htype, hndl, 1, szState, &nNative, szMessage, sizeof(szMessage), &nLen)))
+        return false;
+    return nNative == 5 || nNative == 6;
 }
 
 } // namespace
@@ -77,7 +165,7 @@ DBAccessBase::DBAccessBase()
 
 DBAccessBase::DBAccessBase(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
     : m_bAttached(true), m_EnvHandle(EnvHandle), m_ConHandle(ConHandle), m_StmtHandle(nullptr),
-      m_SQLParamters(0), m_SQLFetchColumns(0)
+      m_SQLParamters(0), m_SQLFetchColumns(0), m_nLockWaitMs(KnownLockWait(ConHandle))
 {
 }
 
@@ -134,12 +222,38 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
             return false;
         }
 
-        SQLRETURN rc =
-            SQLConnect(m_ConHandle, Text(szDSN), SQL_NTS, Text(szUID), SQL_NTS, Text(szPWD), SQL_NTS);
+        // Through a connection string the driver reports the attributes it resolved; names
+        // that a connection string cannot carry go the plain way.
+        const bool bPlainNames = PlainConnectionValue(szDSN) && PlainConnectionValue(szUID) && PlainConnectionValue(szPWD);
+        std::string strResolved;
+        SQLRETURN rc = SQL_ERROR;
+        if (bPlainNames)
+        {
+            std::vector<SQLCHAR> resolved(4096, 0);
+            SQLSMALLINT nResolved = 0;
+            rc = SQLDriverConnect(m_ConHandle, nullptr, Text(ConnectionText(szDSN, szUID, szPWD, "").c_str()), SQL_NTS,
+                                  resolved.data(), static_cast<SQLSMALLINT>(resolved.size() - 1), &nResolved,
+                                  SQL_DRIVER_NOPROMPT);
+            strResolved = reinterpret_cast<const char*>(resolved.data());
+            std::fill(resolved.begin(), resolved.end(), 0);
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                rc = SQL_SUCCESS;
+        }
+        else
+            rc = SQLConnect(m_ConHandle, Text(szDSN), SQL_NTS, Text(szUID), SQL_NTS, Text(szPWD), SQL_NTS);
+        if (rc == SQL_SUCCESS && bPlainNames && !BoundLockWait(szDSN, szUID, szPWD, ResolvedTimeout(strResolved)))
+        {
+            if (m_ConHandle != nullptr)
+                SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
+            m_ConHandle = nullptr;
+            return false;
+        }
         if (rc == SQL_SUCCESS)
         {
             if (KnownDatabaseIntact())
                 return true;
+            RememberLockWait(m_ConHandle, 0);
+            m_nLockWaitMs = 0;
             SQLDisconnect(m_ConHandle);
             SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
             m_ConHandle = nullptr;
@@ -156,6 +270,39 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
         AddError("Unknown Error Occured in OpenConnection");
         return false;
     }
+}
+
+bool DBAccessBase::BoundLockWait(const char* szDSN, const char* szUID, const char* szPWD, unsigned nWaitMs)
+{
+    m_nLockWaitMs = 0;
+    char szDriver[256] = {0};
+    SQLSMALLINT nLen = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_ConHandle, SQL_DRIVER_NAME, szDriver, sizeof(szDriver), &nLen)) ||
+        strcasestr(szDriver, "sqlite") == nullptr)
+        return true;
+
+    SQLDisconnect(m_ConHandle);
+    const std::string strConnection = ConnectionText(szDSN, szUID, szPWD, std::string(";Timeout=") + kTokenDriverWait);
+    SQLCHAR szOut[8] = {0};
+    SQLSMALLINT nOut = 0;
+    const SQLRETURN rc = SQLDriverConnect(m_ConHandle, nullptr, Text(strConnection.c_str()), SQL_NTS, szOut,
+                                          sizeof(szOut), &nOut, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc))
+    {
+        REPORT_ODBC_ERROR(SQL_HANDLE_DBC, m_ConHandle, rc);
+        return false;
+    }
+    m_nLockWaitMs = nWaitMs;
+    RememberLockWait(m_ConHandle, m_nLockWaitMs);
+    return true;
+}
+
+bool DBAccessBase::WaitOutLock(SQLSMALLINT htype, SQLHANDLE hndl, std::chrono::steady_clock::time_point start)
+{
+    if (m_nLockWaitMs == 0 || !LockedDiagnostic(htype, hndl))
+        return false;
+    // Each try waits the driver's token wait, which paces the retries.
+    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(m_nLockWaitMs);
 }
 
 bool DBAccessBase::SqliteDatabaseFile(std::string& strFile)
@@ -220,6 +367,7 @@ bool DBAccessBase::CloseConnection()
         {
             if (!m_bAttached)
             {
+                RememberLockWait(m_ConHandle, 0);
                 SQLDisconnect(m_ConHandle);
                 SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
             }
@@ -247,6 +395,7 @@ void DBAccessBase::ResetConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
         FreeStatement();
     m_EnvHandle = EnvHandle;
     m_ConHandle = ConHandle;
+    m_nLockWaitMs = KnownLockWait(ConHandle);
     pErrorList.Clear();
 }
 
@@ -301,13 +450,18 @@ bool DBAccessBase::Execute()
 {
     try
     {
-        SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
-        SQLRETURN rc = SQLExecute(m_StmtHandle);
-        if (rc == SQL_SUCCESS)
+        const auto start = std::chrono::steady_clock::now();
+        SQLRETURN rc = SQL_ERROR;
+        do
         {
-            pErrorList.Clear();
-            return true;
-        }
+            SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
+            rc = SQLExecute(m_StmtHandle);
+            if (rc == SQL_SUCCESS)
+            {
+                pErrorList.Clear();
+                return true;
+            }
+        } while (WaitOutLock(SQL_HANDLE_STMT, m_StmtHandle, start));
         REPORT_ODBC_ERROR(SQL_HANDLE_STMT, m_StmtHandle, rc);
         return false;
     }
@@ -320,9 +474,14 @@ bool DBAccessBase::Execute()
 
 bool DBAccessBase::Commit()
 {
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_ConHandle, SQL_COMMIT);
-    if (rc == SQL_SUCCESS)
-        return true;
+    const auto start = std::chrono::steady_clock::now();
+    SQLRETURN rc = SQL_ERROR;
+    do
+    {
+        rc = SQLEndTran(SQL_HANDLE_DBC, m_ConHandle, SQL_COMMIT);
+        if (rc == SQL_SUCCESS)
+            return true;
+    } while (WaitOutLock(SQL_HANDLE_DBC, m_ConHandle, start));
     REPORT_ODBC_ERROR(SQL_HANDLE_DBC, m_ConHandle, rc);
     return false;
 }

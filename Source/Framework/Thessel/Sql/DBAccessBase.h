@@ -17,6 +17,7 @@
 // same type (WinTypes.h), which the macro would break.
 #undef BOOL
 
+#include <chrono>
 #include <string>
 
 #include "ParameterList.h"
@@ -137,6 +138,13 @@ private:
     DBAccessBase& operator=(const DBAccessBase&);
 
     void FreeStatement();
+    // The SQLite driver waits out a lock twice inside one execute; for SQLite the
+    // connection is opened again with a token driver wait, and Execute and Commit retry
+    // a locked statement until nWaitMs (the data source's "Timeout") has passed once.
+    // False, with the reason in the error list, when the second connect fails.
+    bool BoundLockWait(const char* szDSN, const char* szUID, const char* szPWD, unsigned nWaitMs);
+    // Whether a failed call on hndl met a lock and the wait begun at start goes on.
+    bool WaitOutLock(SQLSMALLINT htype, SQLHANDLE hndl, std::chrono::steady_clock::time_point start);
     // The database file of an SQLite connection; false for other drivers.
     bool SqliteDatabaseFile(std::string& strFile);
     // The tables of an SQLite database; -1 when they cannot be counted.
@@ -149,4 +157,6 @@ private:
     // whether it held tables then.
     std::string m_sDatabaseFile;
     bool m_bDatabaseHadTables = false;
+    // How long a locked statement is retried (milliseconds); 0 leaves it to the driver.
+    unsigned m_nLockWaitMs = 0;
 };

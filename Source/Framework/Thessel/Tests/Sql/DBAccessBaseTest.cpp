@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -19,6 +21,9 @@ namespace
 {
 
 const char* const kDSN = "LaneTest";
+// The same database with a lock wait short enough to wait out in a test.
+const char* const kShortWaitDSN = "LaneTestShortWait";
+const int kShortWaitMs = 300;
 
 // The SQLite ODBC driver, wherever this machine's ODBC drivers live.
 std::string FindSqliteDriver()
@@ -92,7 +97,11 @@ protected:
         std::ofstream(folder + "/odbc.ini") << "[" << kDSN << "]\n"
                                             << "Driver=LaneSQLite3\n"
                                             << "Database=" << databasePath << "\n"
-                                            << "Timeout=5000\n";
+                                            << "Timeout=5000\n"
+                                            << "[" << kShortWaitDSN << "]\n"
+                                            << "Driver=LaneSQLite3\n"
+                                            << "Database=" << databasePath << "\n"
+                                            << "Timeout=" << kShortWaitMs << "\n";
         // Read by the driver manager at the first connection of the process.
         setenv("ODBCSYSINI", folder.c_str(), 1);
         setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
@@ -503,6 +512,100 @@ TEST_F(DBAccessBaseTest, SlotDataIsReadOnlyForSlotsZeroToNineteen)
     void* pRead = &nRead;
     db.GetParameterData(0, pRead);
     EXPECT_EQ(42, nRead);
+}
+
+// Another connection's open write transaction holds the database's write lock.
+class HeldWriteLock
+{
+public:
+    explicit HeldWriteLock(const char* szCode)
+    {
+        EXPECT_TRUE(m_holder.OpenConnection(kDSN, "", "")) << m_holder.GetLastError();
+        EXPECT_EQ(SQL_SUCCESS, SwitchAutoCommitOff(m_holder.GetConnection()));
+        EXPECT_TRUE(m_holder.PrepareStatement(("INSERT INTO items (code) VALUES ('" + std::string(szCode) + "')").c_str()));
+        EXPECT_TRUE(m_holder.Execute()) << m_holder.GetLastError();
+    }
+
+    bool Commit() { return m_holder.Commit(); }
+
+private:
+    DBAccessBase m_holder;
+};
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The driver alone waits its data source's "Timeout" twice inside one execute; the wait
+// is the data source's "Timeout" once, also for an object attached to the connection.
+TEST_F(DBAccessBaseTest, ALockedWriteGivesUpAfterTheDataSourceTimeoutOnce)
+{
+    {
+        DBAccessBase db;
+        Open(db);
+        CreateItems(db);
+        Run(db, "INSERT INTO items (code) VALUES ('kept')");
+    }
+    DBAccessBase owner;
+    ASSERT_TRUE(owner.OpenConnection(kShortWaitDSN, "", "")) << owner.GetLastError();
+    DBAccessBase attached(owner.GetEnvHandle(), owner.GetConnection());
+
+    HeldWriteLock lock("held");
+    for (DBAccessBase* pWriter : {&owner, &attached})
+    {
+        ASSERT_TRUE(pWriter->PrepareStatement("UPDATE items SET qty = 5 WHERE code = 'kept'"));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(pWriter->Execute());
+        const double dWaitedMs = MillisecondsSince(start);
+        EXPECT_GE(dWaitedMs, kShortWaitMs);
+        EXPECT_LT(dWaitedMs, kShortWaitMs * 1.6) << "the lock was waited out more than once";
+        EXPECT_NE(std::string::npos, pWriter->GetLastError().find("locked"));
+    }
+    ASSERT_TRUE(lock.Commit());
+
+    // Nothing of the refused write reached the table.
+    DBAccessBase reader;
+    Open(reader);
+    ASSERT_TRUE(reader.PrepareStatement("SELECT COUNT(*) FROM items WHERE qty IS NULL"));
+    std::int32_t nCount = -1;
+    SQLLEN nIndicator = 0;
+    ASSERT_EQ(0, reader.BindColumn(false, SQL_C_SLONG, SQL_INTEGER, &nCount, sizeof(nCount), 1, &nIndicator));
+    ASSERT_TRUE(reader.Execute()) << reader.GetLastError();
+    ASSERT_TRUE(reader.RetrieveNext());
+    EXPECT_EQ(2, nCount);
+}
+
+// The write retries while it waits, so a lock released meanwhile lets it through.
+TEST_F(DBAccessBaseTest, ALockReleasedDuringTheWaitLetsTheWriteThrough)
+{
+    DBAccessBase writer;
+    Open(writer);
+    CreateItems(writer);
+
+    HeldWriteLock lock("held");
+    ASSERT_TRUE(writer.PrepareStatement("INSERT INTO items (code) VALUES ('late')"));
+    // Released while the writer waits (or before it starts: the write goes through either way).
+    std::thread releaser([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(lock.Commit());
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(writer.Execute()) << writer.GetLastError();
+    releaser.join();
+    EXPECT_LT(MillisecondsSince(start), 5000.0);
+    EXPECT_EQ(2, CountItems());
+}
+
+// A password with a separator cannot go into a connection string; it connects the plain
+// way, unchanged, and cannot add attributes of its own.
+TEST_F(DBAccessBaseTest, APasswordWithASeparatorConnectsAsGiven)
+{
+    DBAccessBase db;
+    ASSERT_TRUE(db.OpenConnection(kDSN, "", "se;Database=/tmp/other.db")) << db.GetLastError();
+    CreateItems(db);
+    EXPECT_TRUE(std::filesystem::exists(databasePath));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/other.db"));
 }
 
 } // namespace
