@@ -204,8 +204,8 @@ TEST(OstrandProgramTest, AFlashRunOnAnUnsupportedLaneStillRunsItsActionAndShutsD
     LaneTree tree;
     tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B4.10\n");
     const ProgramRun run = tree.Run({"BillDispenser", "ignored"});
-    EXPECT_EQ(100, run.nStatus);
-    EXPECT_NE(std::string::npos, run.strOutput.find("BillDispenser is not available in this build\n"));
+    EXPECT_EQ(0, run.nStatus);
+    EXPECT_NE(std::string::npos, run.strOutput.find("No firmware update file found for bill dispenser\n"));
     EXPECT_EQ(std::vector<std::string>{"ShutdownFramework"}, run.calls);
     EXPECT_EQ("", LaneTree::Read(tree.SecModInfoFile()));
 }
