@@ -25,6 +25,7 @@ const char* const CURRENCY_UPDATE_COMMAND = "CurrencyUpdateCoinHandler";
 // The tier folder a coin set search chose and the files of it that qualify.
 struct CoinSetFolder
 {
+    bool bRecycler = false;
     zelkString strSetFolder; // "CoinSets-Recycler" or "CoinSets-Standard"
     zelkString strPattern;   // the currency and "*.bin"
     zelkString strTier;
@@ -117,7 +118,6 @@ int UpdateUnchangedCurrency(const zelkString& strCurrency, const zelkString& str
         std::printf("%s\n", COIN_NOT_READY_LINE);
         return COIN_NOT_READY;
     }
-    const bool bRecycler = folder.strSetFolder == "CoinSets-Recycler";
     for (const std::string& strName : folder.names)
     {
         coinHandlerState.store(3);
@@ -136,7 +136,7 @@ int UpdateUnchangedCurrency(const zelkString& strCurrency, const zelkString& str
         if (nKey == zelkString::npos)
         {
             std::printf("Currency not in current configuration, automatically adding!\n");
-            bCompleted = RunCoinHandlerFlashStep(CURRENCY_UPDATE_COMMAND, strPath, bRecycler, nullptr, nullptr);
+            bCompleted = RunCoinHandlerFlashStep(CURRENCY_UPDATE_COMMAND, strPath, folder.bRecycler, nullptr, nullptr);
         }
         else
         {
@@ -147,7 +147,7 @@ int UpdateUnchangedCurrency(const zelkString& strCurrency, const zelkString& str
             std::printf("Flashing coin handler using file %s\\%s\\CoinSets\\%s\\%s\n", sRoot.c_str(),
                         COIN_FIRMWARE_FOLDER, folder.strTier.c_str(), strName.c_str());
             bCompleted =
-                RunCoinHandlerFlashStep(CURRENCY_UPDATE_COMMAND, strPath, bRecycler, nullptr, FLASH_STARTED_LINE);
+                RunCoinHandlerFlashStep(CURRENCY_UPDATE_COMMAND, strPath, folder.bRecycler, nullptr, FLASH_STARTED_LINE);
         }
         if (!bCompleted)
             return COIN_UPDATE_FAILED;
@@ -179,10 +179,9 @@ int UpdateChangedCurrency(const zelkString& strCurrency, CoinSetFolder& folder)
     const bool bLock = FlashLockExists(COIN_HANDLER_LOCK);
     if (!folder.bListed || folder.names.empty() || (coinHandlerState.load() != 2 && !bLock))
         return returnValue;
-    const bool bRecycler = folder.strSetFolder == "CoinSets-Recycler";
     for (const std::string& strName : folder.names)
     {
-        if (!RunCoinHandlerFlashStep(CURRENCY_UPDATE_COMMAND, CoinSetFilePath(folder, strName), bRecycler, nullptr,
+        if (!RunCoinHandlerFlashStep(CURRENCY_UPDATE_COMMAND, CoinSetFilePath(folder, strName), folder.bRecycler, nullptr,
                                      nullptr))
             return COIN_UPDATE_FAILED;
         RaiseCoinSetResult();
@@ -199,6 +198,7 @@ int UpdateCoinSets(bool bRecycler)
     const zelkString strHandlerCurrency = TextAfterLabel(strVersionText, "ISSUE-", 0, 2);
     std::printf("Currency currently configured for coin handler: %s\n", strHandlerCurrency.c_str());
     CoinSetFolder folder;
+    folder.bRecycler = bRecycler;
     folder.strSetFolder = bRecycler ? "CoinSets-Recycler" : "CoinSets-Standard";
     if (strLaneCurrency == strHandlerCurrency)
         return UpdateUnchangedCurrency(strHandlerCurrency, strVersionText, folder);

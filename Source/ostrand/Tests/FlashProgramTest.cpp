@@ -14,17 +14,14 @@ const std::string DISPENSER_TREE = "Bin/Flash-BillDispenser/Firmware/";
 const std::string ACCEPTOR_TREE = "Bin/Flash-BillAcceptor/Firmware/";
 const std::string COIN_TREE = "Bin/Flash-CoinHandler/Firmware/";
 
-// A lane whose devices come up: the coin acceptor and dispenser on a note lane, or only
-// the coin handler on a coin lane. An empty version means the device never reports one.
+// A lane whose devices all come up; the coin side reports its versions through the coin
+// acceptor and dispenser, or, when strCoinHandler is given, only through the coin handler
+// (whose version then decides its side's readiness at level 2). An empty version means
+// the device never reports one.
 std::vector<std::string> FlashLaneAnswers(const std::string& strNoteAcceptor, const std::string& strNoteDispenser,
                                           const std::string& strCoinHandler, int nCoinHandlerTimes = 0)
 {
-    std::vector<std::string> rules;
-    for (const std::string& strRule : InitializedAnswers())
-    {
-        if (strCoinHandler.empty() || strRule.find("|Note/") != std::string::npos)
-            rules.push_back(strRule);
-    }
+    std::vector<std::string> rules = InitializedAnswers();
     if (strCoinHandler.empty())
     {
         rules.push_back(VersionAnswer("RequestCoinAcceptorVersion", "CoinAcceptor", "CA1"));
@@ -74,6 +71,13 @@ size_t PositionOf(const ProgramRun& run, const std::string& strCall, size_t nFro
 {
     return std::find(run.calls.begin() + std::min(nFrom, run.calls.size()), run.calls.end(), strCall) -
            run.calls.begin();
+}
+
+// The flash routines' bounded waits (16 or 61 one-second polls) must see answers that the
+// stand-in's thread delivers: 1/100 keeps them well clear of a busy machine's delays.
+ProgramRun RunFlashMode(const LaneTree& tree, const char* szSelector)
+{
+    return tree.Run({szSelector}, "0.01");
 }
 
 bool Printed(const ProgramRun& run, const std::string& strText)
@@ -128,7 +132,8 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
         tree.Write("Bin/Flash-BillDispenser/readme", "");
         if (c.bLock)
             tree.Write("Bin/Flash-BillDispenser/Flashlock.txt", "Update in progress...");
-        const ProgramRun run = tree.Run({"BillDispenser"});
+        // The 30-minute outcome wait runs at 1/1000 (1.8 s).
+        const ProgramRun run = c.bLockAfter ? tree.Run({"BillDispenser"}) : RunFlashMode(tree, "BillDispenser");
 
         EXPECT_EQ(c.nStatus, run.nStatus) << c.szCase << "\n" << run.strOutput;
         EXPECT_TRUE(Printed(run, c.szLine)) << c.szCase << "\n" << run.strOutput;
@@ -168,7 +173,7 @@ TEST(FlashProgramTest, ALockAtTheVariantStageFlashesOnlyTheVariantAndExitsFour)
     FirmwareFile(tree, ACCEPTOR_TREE + "Base/SC83_VAR_01EUR_A.BIN");
     FirmwareFile(tree, ACCEPTOR_TREE + "Base/SC83_APP_9.BIN");
     tree.Write("Bin/Flash-BillAcceptor/Flashlock.txt", "SC83 2");
-    const ProgramRun run = tree.Run({"BillAcceptor"});
+    const ProgramRun run = RunFlashMode(tree, "BillAcceptor");
 
     EXPECT_EQ(4, run.nStatus) << run.strOutput;
     EXPECT_EQ(std::vector<std::string>{CASH_COMMAND + "FirmwareUpdateBillAcceptor|FileName=" + tree.Path(ACCEPTOR_TREE) +
@@ -198,7 +203,7 @@ TEST(FlashProgramTest, AnEmptyAcceptorCurrencyFlashesTheCombinedFileWithoutCompa
                                       "FirmwareUpdateSuccessful_MeiNoteAcceptor"));
         PrepareFlashLane(tree, rules);
         FirmwareFile(tree, ACCEPTOR_TREE + "Update/SC83V1234567_EUR_1.BIN");
-        const ProgramRun run = tree.Run({"BillAcceptor"});
+        const ProgramRun run = RunFlashMode(tree, "BillAcceptor");
         EXPECT_EQ(c.nStatus, run.nStatus) << c.szVersion << "\n" << run.strOutput;
         EXPECT_EQ(c.nSent, CallsStartingWith(run, CASH_COMMAND).size()) << c.szVersion;
         EXPECT_EQ(c.nSent == 0, Printed(run, "Current Firmware Version: V123456\nFirmware update not needed\n"));
@@ -216,7 +221,7 @@ TEST(FlashProgramTest, AFailedVariantAfterAGoodApplicationRestartsTheFrameworkBe
     PrepareFlashLane(tree, rules);
     FirmwareFile(tree, ACCEPTOR_TREE + "Update/SC83_APP_7.BIN");
     FirmwareFile(tree, ACCEPTOR_TREE + "Update/SC83_VAR_01EUR_A.BIN");
-    const ProgramRun run = tree.Run({"BillAcceptor"});
+    const ProgramRun run = RunFlashMode(tree, "BillAcceptor");
 
     EXPECT_EQ(100, run.nStatus) << run.strOutput;
     const std::string strApplication =
@@ -238,7 +243,7 @@ TEST(FlashProgramTest, CoinHandlerWithoutRecyclerMarkOrLockSendsNothing)
     LaneTree tree;
     PrepareFlashLane(tree, FlashLaneAnswers("Model:SC83", "D1", "ControllerFirmware:PT-01,AcceptorFirmware:TO-01,"));
     FirmwareFile(tree, COIN_TREE + "Acceptor/Base/TOR1.bin");
-    const ProgramRun run = tree.Run({"CoinHandler"});
+    const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
     EXPECT_EQ(101, run.nStatus) << run.strOutput;
     EXPECT_TRUE(Printed(run, "Coin Handler in error state...cannot update firmware on device!!!"));
@@ -270,7 +275,7 @@ TEST(FlashProgramTest, TheCoinHandlerLockNamesTheRecyclerFiles)
         for (const char* szName : {"PTO5.bin", "ARI5.bin"})
             FirmwareFile(tree, COIN_TREE + "Controller/Base/" + szName);
         tree.Write("Bin/Flash-CoinHandler/Flashlock.txt", c.szLock);
-        const ProgramRun run = tree.Run({"CoinHandler"});
+        const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
         EXPECT_EQ(1, run.nStatus) << c.szLock << "\n" << run.strOutput;
         EXPECT_EQ((std::vector<std::string>{
@@ -291,7 +296,7 @@ TEST(FlashProgramTest, ControllerCodeB1ResetsTheCoinHandlerAndSkipsTheAcceptor)
     PrepareFlashLane(tree,
                      FlashLaneAnswers("Model:SC83", "D1", "IsRecycler:true,ControllerFirmware:B1.07,AcceptorFirmware:TO-02,"));
     FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR1.bin");
-    const ProgramRun run = tree.Run({"CoinHandler"});
+    const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
     EXPECT_EQ(0, run.nStatus) << run.strOutput;
     EXPECT_EQ(std::vector<std::string>{"SendCashMachineCommands|ResetCoinHandler"},
@@ -322,7 +327,7 @@ TEST(FlashProgramTest, CoinHandlerUpdateFailureOrSilenceAfterItEndsTheMode)
         PrepareFlashLane(tree, rules);
         FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR3.bin");
         FirmwareFile(tree, COIN_TREE + "Controller/Update/PTO3.bin");
-        const ProgramRun run = tree.Run({"CoinHandler"});
+        const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
         EXPECT_EQ(c.nStatus, run.nStatus) << c.szMarker << "\n" << run.strOutput;
         EXPECT_TRUE(Printed(run, c.szLine)) << c.szMarker;
@@ -361,7 +366,7 @@ TEST(FlashProgramTest, EmptyControllerVersionIsFlashedAndANotRequiredControllerK
         if (c.bAcceptorFile)
             FirmwareFile(tree, COIN_TREE + "Acceptor/Base/CRS-02.bin");
         FirmwareFile(tree, COIN_TREE + "Controller/Base/ARI_AR-77.bin");
-        const ProgramRun run = tree.Run({"CoinHandler"});
+        const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
         EXPECT_EQ(1, run.nStatus) << c.szVersion << "\n" << run.strOutput;
         EXPECT_EQ(c.nSent, CallsStartingWith(run, CASH_COMMAND).size()) << c.szVersion;
@@ -387,7 +392,7 @@ TEST(FlashProgramTest, UnchangedCurrencyLoadsChangedAndMissingCoinSetsOfTheChose
     tree.Write(strSets + "Update/EU0050AA.bin", "short");        // shorter than its issue offset
     CoinSetFile(tree, strSets + "Base/EU0001AA.bin", "00001");    // a later tier, never looked at
     tree.SetTime(strSets + "Base/EU0001AA.bin", 2000000000);
-    const ProgramRun run = tree.Run({"CoinHandler"});
+    const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
     EXPECT_EQ(3, run.nStatus) << run.strOutput;
     std::vector<std::string> loaded = CallsStartingWith(run, CASH_COMMAND + "CurrencyUpdateCoinHandler|");
@@ -424,7 +429,7 @@ TEST(FlashProgramTest, ChangedCurrencyClearsTheCoinSetThenLoadsEveryFileOfTheLan
         CoinSetFile(tree, COIN_TREE + "CoinSets-Standard/Base/EU0200AA.bin", "00001");
         CoinSetFile(tree, COIN_TREE + "CoinSets-Standard/Base/EU0100AA.bin", "00001");
         CoinSetFile(tree, COIN_TREE + "CoinSets-Standard/Base/GB0100AA.bin", "00001");
-        const ProgramRun run = tree.Run({"CoinHandler"});
+        const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
         EXPECT_EQ(c.nStatus, run.nStatus) << c.szClearMarker << "\n" << run.strOutput;
         const size_t nClear = PositionOf(run, "SendCashMachineCommands|ClearCoinSet");
@@ -447,7 +452,7 @@ TEST(FlashProgramTest, CoinHandlerLogRunExitsWithTheLogsOutcome)
     rules.push_back(OutcomeAnswer("SendCashMachineCommands", "GenerateNonCriticalLogFile",
                                   "LogCreationSuccessful_MoneyControlsCoinRecycler"));
     PrepareFlashLane(tree, rules);
-    const ProgramRun run = tree.Run({"CHGenerateLog"});
+    const ProgramRun run = RunFlashMode(tree, "CHGenerateLog");
 
     EXPECT_EQ(1, run.nStatus) << run.strOutput;
     EXPECT_TRUE(Printed(run, "Coin Handler Log completed successfully!\n"));

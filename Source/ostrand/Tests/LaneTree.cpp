@@ -113,7 +113,7 @@ void LaneTree::Enter() const
     sRoot = m_strRoot;
 }
 
-ProgramRun LaneTree::Run(const std::vector<std::string>& arguments) const
+ProgramRun LaneTree::Run(const std::vector<std::string>& arguments, const char* szTimeScale) const
 {
     std::remove(LogFile().c_str());
     const std::string strOutputPath = m_strBase + "/stdout.txt";
@@ -121,6 +121,7 @@ ProgramRun LaneTree::Run(const std::vector<std::string>& arguments) const
     if (nChild == 0)
     {
         Enter();
+        setenv("OSTRAND_TEST_TIME_SCALE", szTimeScale, 1);
         const int fdOutput = open(strOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fdOutput, STDOUT_FILENO);
         std::vector<char*> argv{const_cast<char*>(OSTRAND_BINARY)};

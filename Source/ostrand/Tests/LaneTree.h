@@ -43,8 +43,9 @@ public:
     bool Exists(const std::string& strRelative) const;
     std::vector<std::string> Calls() const;
 
-    // Runs the program in Bin/ with the tree's environment, time scale 1/1000.
-    ProgramRun Run(const std::vector<std::string>& arguments) const;
+    // Runs the program in Bin/ with the tree's environment; its waits are scaled by
+    // szTimeScale (OSTRAND_TEST_TIME_SCALE).
+    ProgramRun Run(const std::vector<std::string>& arguments, const char* szTimeScale = "0.001") const;
     // Points this process at the tree: working folder, environment, sRoot.
     void Enter() const;
 
