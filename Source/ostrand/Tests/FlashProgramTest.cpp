@@ -290,20 +290,41 @@ TEST(FlashProgramTest, TheCoinHandlerLockNamesTheRecyclerFiles)
     }
 }
 
-TEST(FlashProgramTest, ControllerCodeB1ResetsTheCoinHandlerAndSkipsTheAcceptor)
+// Code "B1" resets the coin handler first: for the controller the acceptor phase is then
+// skipped, for the acceptor its phase goes on.
+TEST(FlashProgramTest, CodeB1ResetsTheCoinHandlerAndAControllerB1SkipsTheAcceptor)
 {
-    LaneTree tree;
-    PrepareFlashLane(tree,
-                     FlashLaneAnswers("Model:SC83", "D1", "IsRecycler:true,ControllerFirmware:B1.07,AcceptorFirmware:TO-02,"));
-    FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR1.bin");
-    const ProgramRun run = RunFlashMode(tree, "CoinHandler");
+    const struct
+    {
+        const char* szVersion;
+        int nStatus;
+        bool bAcceptorPhase;
+    } cases[] = {
+        {"IsRecycler:true,ControllerFirmware:B1.07,AcceptorFirmware:TO-02,", 0, false},
+        {"IsRecycler:true,ControllerFirmware:PT-01,AcceptorFirmware:TO-B1.2,", 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        LaneTree tree;
+        std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", "D1", c.szVersion);
+        rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "*",
+                                      "FirmwareUpdateSuccessful_MoneyControlsCoinRecycler"));
+        PrepareFlashLane(tree, rules);
+        FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR1.bin");
+        const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
-    EXPECT_EQ(0, run.nStatus) << run.strOutput;
-    EXPECT_EQ(std::vector<std::string>{"SendCashMachineCommands|ResetCoinHandler"},
-              CallsStartingWith(run, "SendCashMachineCommands|ResetCoinHandler"));
-    EXPECT_FALSE(Printed(run, "Current Acceptor Firmware Version"));
-    EXPECT_TRUE(Printed(run, "No controller firmware update file found for coin handler\n"));
-    EXPECT_TRUE(CallsStartingWith(run, CASH_COMMAND).empty());
+        EXPECT_EQ(c.nStatus, run.nStatus) << c.szVersion << "\n" << run.strOutput;
+        const std::vector<std::string> resets = CallsStartingWith(run, "SendCashMachineCommands|ResetCoinHandler");
+        ASSERT_EQ(std::vector<std::string>{"SendCashMachineCommands|ResetCoinHandler"}, resets) << c.szVersion;
+        EXPECT_EQ(c.bAcceptorPhase, Printed(run, "Current Acceptor Firmware Version: ")) << c.szVersion;
+        const std::vector<std::string> updates = CallsStartingWith(run, CASH_COMMAND);
+        EXPECT_EQ(c.bAcceptorPhase ? 1u : 0u, updates.size()) << c.szVersion;
+        if (!updates.empty())
+        {
+            EXPECT_LT(PositionOf(run, resets.front()), PositionOf(run, updates.front()));
+        }
+        EXPECT_TRUE(Printed(run, "No controller firmware update file found for coin handler\n"));
+    }
 }
 
 TEST(FlashProgramTest, CoinHandlerUpdateFailureOrSilenceAfterItEndsTheMode)
