@@ -11,7 +11,7 @@
 namespace
 {
 
-const char* const VERSIONS_SECTION = "HardwareVersions";
+const char* const HARDWARE_VERSIONS_SECTION = "HardwareVersions";
 
 zelkString RootPath(const char* szRelative)
 {
@@ -37,7 +37,7 @@ zelkString RecyclerVersionLogPath()
 
 void WriteVersionKey(const zelkString& strVersionsPath, const char* szKey, const zelkString& strValue)
 {
-    SupportFunc::SetConfigDataValue(Local(strVersionsPath), VERSIONS_SECTION, szKey, strValue);
+    SupportFunc::SetConfigDataValue(Local(strVersionsPath), HARDWARE_VERSIONS_SECTION, szKey, strValue);
 }
 
 void WriteBillHandlerKeys(const zelkString& strMarkerPath, const zelkString& strVersionsPath, bool bRecycler)
@@ -57,26 +57,13 @@ void WriteBillHandlerKeys(const zelkString& strMarkerPath, const zelkString& str
     WriteVersionKey(strVersionsPath, "BillHandler_Description", "");
 }
 
-void SendPair(const char* szFirst, const char* szSecond)
-{
-    const char* commands[] = {szFirst, szSecond};
-    SendCashMachineCommands(commands, 2);
-}
-
 void SendToDevices(const zelkString& strDevices, const char* szCoin1, const char* szCoin2, const char* szNote1,
                    const char* szNote2)
 {
     if (strDevices == "coin" || strDevices == "both")
-        SendPair(szCoin1, szCoin2);
+        SendCashCommandPair(szCoin1, szCoin2);
     if (strDevices == "both")
-        SendPair(szNote1, szNote2);
-}
-
-// Polls until the devices reach nLevel or the polls run out; the end is not reported.
-void WaitForLevel(int nLevel, const zelkString& strDevices)
-{
-    for (int nPoll = 1; !isReadyState(nLevel, strDevices) && nPoll < CASH_READY_POLLS; ++nPoll)
-        OstrandSleep(1000);
+        SendCashCommandPair(szNote1, szNote2);
 }
 
 struct VersionGroup
@@ -155,13 +142,13 @@ void getCashInfo(int nModelNumber)
     std::printf("\nWaiting for devices to become ready\n");
     std::fflush(stdout);
     OstrandSleep(1000);
-    WaitForLevel(1, strDevices);
+    WaitForReadyState(1, strDevices, CASH_READY_POLLS);
 
     SendToDevices(strDevices, "RequestCoinAcceptorVersion", "RequestCoinDispenserVersion",
                   "RequestNoteAcceptorVersion", "RequestNoteDispenserVersion");
     std::printf("\nWaiting for version info\n");
     std::fflush(stdout);
-    WaitForLevel(2, strDevices);
+    WaitForReadyState(2, strDevices, CASH_READY_POLLS);
 
     WriteReportedVersions(strVersionsPath);
 }

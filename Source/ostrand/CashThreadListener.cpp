@@ -258,3 +258,30 @@ bool isReadyState(int nLevel, zelkString kind)
     std::fflush(stdout);
     return bReady;
 }
+
+void WaitForReadyState(int nLevel, const zelkString& kind, int nMaxCalls)
+{
+    for (int nCall = 1; !isReadyState(nLevel, kind) && nCall < nMaxCalls; ++nCall)
+        OstrandSleep(1000);
+}
+
+void RequestInitializedOfMedia(const char* szMedia)
+{
+    const bool bNote = std::strcmp(szMedia, "Note") == 0;
+    if ((bNote ? billAcceptorState : coinAcceptorState).load() == 0)
+        RetrieveCashDeviceStatusProperty(szMedia, "ACCEPTOR_AND_DONT_CARE", "Initialized");
+    if ((bNote ? billDispenserState : coinDispenserState).load() == 0)
+        RetrieveCashDeviceStatusProperty(szMedia, "DISPENSER_AND_DONT_CARE", "Initialized");
+}
+
+void SendCashCommand(const char* szCommand)
+{
+    const char* commands[] = {szCommand};
+    SendCashMachineCommands(commands, 1);
+}
+
+void SendCashCommandPair(const char* szFirst, const char* szSecond)
+{
+    const char* commands[] = {szFirst, szSecond};
+    SendCashMachineCommands(commands, 2);
+}

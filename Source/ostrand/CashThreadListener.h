@@ -23,3 +23,15 @@ bool isReadyState(int nLevel, zelkString kind);
 // Asks "Initialized" of each device still at state 0: coin acceptor, bill acceptor, coin
 // dispenser, bill dispenser.
 void RequestInitializedOfWaitingDevices();
+
+// Polls isReadyState(nLevel, kind) once a second until it answers true or nMaxCalls calls
+// have been made; the end of the polls is not reported. Main thread only.
+void WaitForReadyState(int nLevel, const zelkString& kind, int nMaxCalls);
+
+// Asks "Initialized" of the acceptor and then the dispenser of szMedia ("Note" or "Coin"),
+// each only while its state is still 0.
+void RequestInitializedOfMedia(const char* szMedia);
+
+// One command, or two in one array, to the cash device manager.
+void SendCashCommand(const char* szCommand);
+void SendCashCommandPair(const char* szFirst, const char* szSecond);

@@ -25,3 +25,10 @@ DeviceVersionText billHandlerVersion;
 DeviceVersionText coinAcceptorVersion;
 DeviceVersionText coinDispenserVersion;
 DeviceVersionText coinHandlerVersion;
+
+int returnValue = 0;
+int BAFlash = 0;
+zelkString BAModel;
+zelkString BAFileName;
+const char* const VAR = "Variant";
+const char* const COMBINED = "Combined";

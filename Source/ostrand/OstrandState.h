@@ -58,3 +58,16 @@ extern DeviceVersionText billHandlerVersion;
 extern DeviceVersionText coinAcceptorVersion;
 extern DeviceVersionText coinDispenserVersion;
 extern DeviceVersionText coinHandlerVersion;
+
+// The flash routines' own values; main thread only.
+// Result of the last flash step of the coin handler, raised by its coin set updates.
+extern int returnValue;
+// Stage of an interrupted bill acceptor flash read from its lock file: 1 application,
+// 2 variant, 3 combined; 0 when not set.
+extern int BAFlash;
+extern zelkString BAModel;
+// The bill acceptor's variant or combined file chosen for flashing.
+extern zelkString BAFileName;
+// The file kinds handed to the bill acceptor's variant-or-combined flash.
+extern const char* const VAR;
+extern const char* const COMBINED;

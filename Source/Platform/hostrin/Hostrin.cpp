@@ -7,10 +7,12 @@
 // Call is InitializeFramework, SendCashMachineCommands, SendCashDeviceCommandWithData or
 // RetrieveCashDeviceStatusProperty. Argument "*" matches any call; otherwise it must equal
 // the configuration name, one command name of the array (the rule fires for each), the
-// command name, or "Media/DeviceType/Property". Times limits how often the rule fires in
-// the life of the process (0: no limit). Data is the rest of the line and may hold '|'.
-// A text longer than its field is cut without its NUL. A call that no rule matches brings
-// no record. Records are delivered only while the framework is started.
+// command name, or "Media/DeviceType/Property". For SendCashDeviceCommandWithData it may
+// also be "Command~Part": the command, with a data text that holds Part. Times limits
+// how often the rule fires in the life of the process (0: no limit). Data is the rest of
+// the line and may hold '|'. A text longer than its field is cut without its NUL. A call
+// that no rule matches brings no record. Records are delivered only while the framework
+// is started.
 //
 // Log: one line a call, the call's name and its arguments joined by '|'.
 #include "Hostrin.h"
@@ -170,10 +172,10 @@ public:
     }
 
     // Schedules the records of every rule of strCall that matches one of the arguments.
-    void Call(const std::string& strCall, const std::vector<std::string>& arguments)
+    void Call(const std::string& strCall, const std::vector<std::string>& arguments, const std::string& strData = "")
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        Fire(strCall, arguments);
+        Fire(strCall, arguments, strData);
     }
 
 private:
@@ -188,7 +190,16 @@ private:
     }
 
     // m_mutex held.
-    void Fire(const std::string& strCall, const std::vector<std::string>& arguments)
+    static bool Matches(const Rule& rule, const std::string& strArgument, const std::string& strData)
+    {
+        if (rule.strArgument == "*" || rule.strArgument == strArgument)
+            return true;
+        const size_t nTilde = rule.strArgument.find('~');
+        return nTilde != std::string::npos && rule.strArgument.compare(0, nTilde, strArgument) == 0 &&
+               nTilde == strArgument.size() && strData.find(rule.strArgument.substr(nTilde + 1)) != std::string::npos;
+    }
+
+    void Fire(const std::string& strCall, const std::vector<std::string>& arguments, const std::string& strData = "")
     {
         LoadScript();
         if (!m_bStarted)
@@ -200,7 +211,7 @@ private:
             {
                 if (rule.strCall != strCall || rule.nTimesLeft == 0)
                     continue;
-                if (rule.strArgument != "*" && rule.strArgument != strArgument)
+                if (!Matches(rule, strArgument, strData))
                     continue;
                 if (rule.nTimesLeft > 0)
                     --rule.nTimesLeft;
@@ -308,7 +319,7 @@ __attribute__((visibility("default"))) void SendCashMachineCommands(const char**
 __attribute__((visibility("default"))) void SendCashDeviceCommandWithData(const char* szCommand, const char* szData)
 {
     Host().Log({"SendCashDeviceCommandWithData", Text(szCommand), Text(szData)});
-    Host().Call("SendCashDeviceCommandWithData", {Text(szCommand)});
+    Host().Call("SendCashDeviceCommandWithData", {Text(szCommand)}, Text(szData));
 }
 
 __attribute__((visibility("default"))) void RetrieveCashDeviceStatusProperty(const char* szMedia, const char* szDeviceType,

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include "OstrandState.h"
 
@@ -74,11 +75,25 @@ void LaneTree::SetScript(const std::vector<std::string>& rules) const
         stScript << strRule << '\n';
 }
 
-void LaneTree::SetFamily(const std::string& strFamily) const
+void LaneTree::SetFamily(const std::string& strFamily, const std::string& strCurrency) const
 {
-    Write("Config/SystemConfig.ini", "[SystemConfig]\nLaneHardwareFamily=" + strFamily +
-                                         "\n[CashHardwareSupport]\nEnableCashHardwareSupport=true\n"
+    const std::string strCurrencyLine = strCurrency.empty() ? "" : "LocalCurrency=" + strCurrency + "\n";
+    Write("Config/SystemConfig.ini", "[SystemConfig]\nLaneHardwareFamily=" + strFamily + "\n" + strCurrencyLine +
+                                         "[CashHardwareSupport]\nEnableCashHardwareSupport=true\n"
                                          "EnableDirectConnectedCashDevices=true\n");
+}
+
+void LaneTree::SetTime(const std::string& strRelative, long nTime) const
+{
+    const utimbuf times{static_cast<time_t>(nTime), static_cast<time_t>(nTime)};
+    if (utime(Path(strRelative).c_str(), &times) != 0)
+        throw std::runtime_error("cannot set the time of " + strRelative);
+}
+
+bool LaneTree::Exists(const std::string& strRelative) const
+{
+    struct stat status;
+    return stat(Path(strRelative).c_str(), &status) == 0;
 }
 
 std::vector<std::string> LaneTree::Calls() const
@@ -98,7 +113,7 @@ void LaneTree::Enter() const
     sRoot = m_strRoot;
 }
 
-ProgramRun LaneTree::Run(const std::vector<std::string>& arguments) const
+ProgramRun LaneTree::Run(const std::vector<std::string>& arguments, const char* szTimeScale) const
 {
     std::remove(LogFile().c_str());
     const std::string strOutputPath = m_strBase + "/stdout.txt";
@@ -106,6 +121,7 @@ ProgramRun LaneTree::Run(const std::vector<std::string>& arguments) const
     if (nChild == 0)
     {
         Enter();
+        setenv("OSTRAND_TEST_TIME_SCALE", szTimeScale, 1);
         const int fdOutput = open(strOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fdOutput, STDOUT_FILENO);
         std::vector<char*> argv{const_cast<char*>(OSTRAND_BINARY)};
@@ -140,4 +156,31 @@ int CountLinesStartingWith(const std::string& strText, const std::string& strPre
     for (const std::string& strLine : Lines(strText))
         nCount += strLine.compare(0, strPrefix.size(), strPrefix) == 0 ? 1 : 0;
     return nCount;
+}
+
+std::vector<std::string> InitializedAnswers()
+{
+    std::vector<std::string> rules;
+    for (const char* szMedia : {"Coin", "Note"})
+    {
+        for (const char* szType : {"ACCEPTOR", "DISPENSER"})
+        {
+            rules.push_back(std::string("RetrieveCashDeviceStatusProperty|") + szMedia + "/" + szType +
+                            "_AND_DONT_CARE/Initialized|0|2|CashDeviceManager|CashDeviceStatusProperty|Media=" + szMedia +
+                            "~DeviceType=" + szType + "~Property=Initialized~Value=true");
+        }
+    }
+    return rules;
+}
+
+std::string VersionAnswer(const std::string& strCommand, const std::string& strSource, const std::string& strVersion,
+                          int nTimes)
+{
+    return "SendCashMachineCommands|" + strCommand + "|" + std::to_string(nTimes) + "|3|" + strSource +
+           "|Version|VersionInfo=" + strVersion + "~";
+}
+
+std::string OutcomeAnswer(const std::string& strCall, const std::string& strArgument, const std::string& strMarker)
+{
+    return strCall + "|" + strArgument + "|0|2|CashDeviceManager|CMC_CASH_HARDWARE_MESSAGE|" + strMarker;
 }

@@ -34,12 +34,18 @@ public:
     static std::string Read(const std::string& strPath);
     // The stand-in's script (see Hostrin.cpp), one rule a line.
     void SetScript(const std::vector<std::string>& rules) const;
-    // A SystemConfig.ini that enables the directly connected cash devices of strFamily.
-    void SetFamily(const std::string& strFamily) const;
+    // A SystemConfig.ini that enables the directly connected cash devices of strFamily,
+    // with strCurrency as "LocalCurrency" unless it is empty.
+    void SetFamily(const std::string& strFamily, const std::string& strCurrency = "") const;
+    // Sets the modification time of strRelative (below the lane root).
+    void SetTime(const std::string& strRelative, long nTime) const;
+    std::string Path(const std::string& strRelative) const { return m_strRoot + "/" + strRelative; }
+    bool Exists(const std::string& strRelative) const;
     std::vector<std::string> Calls() const;
 
-    // Runs the program in Bin/ with the tree's environment, time scale 1/1000.
-    ProgramRun Run(const std::vector<std::string>& arguments) const;
+    // Runs the program in Bin/ with the tree's environment; its waits are scaled by
+    // szTimeScale (OSTRAND_TEST_TIME_SCALE).
+    ProgramRun Run(const std::vector<std::string>& arguments, const char* szTimeScale = "0.001") const;
     // Points this process at the tree: working folder, environment, sRoot.
     void Enter() const;
 
@@ -48,6 +54,16 @@ private:
     std::string m_strRoot;
     std::string m_strAppData;
 };
+
+// Stand-in rules that answer every device's "Initialized" question with true.
+std::vector<std::string> InitializedAnswers();
+// A stand-in rule: strCommand (a SendCashMachineCommands name) brings strSource's version
+// report with strVersion, at most nTimes times (0: always).
+std::string VersionAnswer(const std::string& strCommand, const std::string& strSource, const std::string& strVersion,
+                          int nTimes = 0);
+// A stand-in rule: strArgument of SendCashDeviceCommandWithData or SendCashMachineCommands
+// brings the cash device manager's hardware message strMarker.
+std::string OutcomeAnswer(const std::string& strCall, const std::string& strArgument, const std::string& strMarker);
 
 // Lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& strText);

@@ -33,22 +33,15 @@ std::string Property(const LaneTree& tree, const char* szKey)
 // Answers for every device of a lane whose devices all come up and report versions.
 std::vector<std::string> AnsweringLane()
 {
-    const std::string strInitialized = "|0|2|CashDeviceManager|CashDeviceStatusProperty|";
-    return {
-        "RetrieveCashDeviceStatusProperty|Coin/ACCEPTOR_AND_DONT_CARE/Initialized" + strInitialized +
-            "Media=Coin~DeviceType=ACCEPTOR~Property=Initialized~Value=true",
-        "RetrieveCashDeviceStatusProperty|Coin/DISPENSER_AND_DONT_CARE/Initialized" + strInitialized +
-            "Media=Coin~DeviceType=DISPENSER~Property=Initialized~Value=true",
-        "RetrieveCashDeviceStatusProperty|Note/ACCEPTOR_AND_DONT_CARE/Initialized" + strInitialized +
-            "Media=Note~DeviceType=ACCEPTOR~Property=Initialized~Value=true",
-        "RetrieveCashDeviceStatusProperty|Note/DISPENSER_AND_DONT_CARE/Initialized" + strInitialized +
-            "Media=Note~DeviceType=DISPENSER~Property=Initialized~Value=true",
-        "SendCashMachineCommands|RequestCoinAcceptorVersion|0|3|CoinAcceptor|Version|VersionInfo=CA1~",
-        "SendCashMachineCommands|RequestCoinDispenserVersion|0|3|CoinDispenser|Version|VersionInfo=CD1~",
-        "SendCashMachineCommands|RequestCoinDispenserVersion|0|3|CoinHandler|Version|VersionInfo=CH4 IsRecycler:true~",
-        "SendCashMachineCommands|RequestNoteAcceptorVersion|0|3|NoteAcceptor|Version|Model=SC~VersionInfo=NA 2.0~",
-        "SendCashMachineCommands|RequestNoteDispenserVersion|0|3|NoteDispenser|Version|VersionInfo=ND3~",
-    };
+    std::vector<std::string> rules = InitializedAnswers();
+    for (const std::string& strRule :
+         {VersionAnswer("RequestCoinAcceptorVersion", "CoinAcceptor", "CA1"),
+          VersionAnswer("RequestCoinDispenserVersion", "CoinDispenser", "CD1"),
+          VersionAnswer("RequestCoinDispenserVersion", "CoinHandler", "CH4 IsRecycler:true"),
+          std::string("SendCashMachineCommands|RequestNoteAcceptorVersion|0|3|NoteAcceptor|Version|Model=SC~VersionInfo=NA 2.0~"),
+          VersionAnswer("RequestNoteDispenserVersion", "NoteDispenser", "ND3")})
+        rules.push_back(strRule);
+    return rules;
 }
 
 } // namespace
@@ -204,8 +197,8 @@ TEST(OstrandProgramTest, AFlashRunOnAnUnsupportedLaneStillRunsItsActionAndShutsD
     LaneTree tree;
     tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B4.10\n");
     const ProgramRun run = tree.Run({"BillDispenser", "ignored"});
-    EXPECT_EQ(100, run.nStatus);
-    EXPECT_NE(std::string::npos, run.strOutput.find("BillDispenser is not available in this build\n"));
+    EXPECT_EQ(0, run.nStatus);
+    EXPECT_NE(std::string::npos, run.strOutput.find("No firmware update file found for bill dispenser\n"));
     EXPECT_EQ(std::vector<std::string>{"ShutdownFramework"}, run.calls);
     EXPECT_EQ("", LaneTree::Read(tree.SecModInfoFile()));
 }

@@ -1,0 +1,110 @@
+#include "FirmwareSearch.h"
+
+#include <ctime>
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "OstrandState.h"
+#include "SupportFunc.h"
+
+const char* const NO_FIRMWARE_FILE = "0";
+const char* const FIRMWARE_TIERS[3] = {"Override", "Update", "Base"};
+
+namespace
+{
+
+struct CurrencyWildcard
+{
+    const char* szCode;
+    const char* szWildcard;
+};
+
+// One file name serves a currency under its old and its new code.
+const CurrencyWildcard CURRENCY_WILDCARDS[] = {
+    {"PLN", "PL*"}, {"PLZ", "PL*"}, {"BGN", "BG*"}, {"BGL", "BG*"}, {"TRY", "TR*"}, {"TRL", "TR*"},
+};
+
+bool IsDotEntry(const char* szName)
+{
+    return strcasecmp(szName, ".") == 0 || strcasecmp(szName, "..") == 0;
+}
+
+} // namespace
+
+bool ListMatchingEntries(const zelkString& strLocalFolder, const zelkString& strPattern,
+                         std::vector<std::string>& names)
+{
+    DIR* pFolder = opendir(strLocalFolder.c_str());
+    if (pFolder == nullptr)
+        return false;
+    while (const dirent* pEntry = readdir(pFolder))
+    {
+        if (!IsDotEntry(pEntry->d_name) && SupportFunc::WildcardCompare(pEntry->d_name, strPattern))
+            names.push_back(pEntry->d_name);
+    }
+    closedir(pFolder);
+    return true;
+}
+
+zelkString searchForMostRecentFile(zelkString strSearch)
+{
+    zelkString strResult = NO_FIRMWARE_FILE;
+    const zelkString strLocal = SupportFunc::GetPlatformPath(strSearch.c_str());
+    const size_t nSlash = strLocal.rfind('/');
+    const zelkString strFolder = nSlash == zelkString::npos ? zelkString("./") : zelkString(strLocal.substr(0, nSlash + 1));
+    const zelkString strPattern = nSlash == zelkString::npos ? strLocal : zelkString(strLocal.substr(nSlash + 1));
+
+    struct stat folderStatus;
+    std::vector<std::string> names;
+    if (stat(strFolder.c_str(), &folderStatus) != 0 || !ListMatchingEntries(strFolder, strPattern, names))
+        return strResult;
+    time_t newest = 0;
+    for (const std::string& strName : names)
+    {
+        zelkString strPath;
+        strPath.Format("%s/%s", strFolder.c_str(), strName.c_str());
+        struct stat entryStatus;
+        if (stat(strPath.c_str(), &entryStatus) != 0)
+            continue;
+        if (std::difftime(entryStatus.st_mtime, newest) > 0)
+        {
+            strResult = strPath;
+            newest = entryStatus.st_mtime;
+        }
+    }
+    return strResult;
+}
+
+zelkString ConvertCurrencyCode(zelkString strCode)
+{
+    for (const CurrencyWildcard& currency : CURRENCY_WILDCARDS)
+    {
+        if (strCode == currency.szCode)
+            return currency.szWildcard;
+    }
+    return strCode;
+}
+
+FirmwareChoice SearchFirmwareTiers(const zelkString& strDeviceFolder, const std::vector<zelkString>& patterns)
+{
+    FirmwareChoice choice;
+    for (int nTier = 0; nTier < 3; ++nTier)
+    {
+        for (size_t nPattern = 0; nPattern < patterns.size(); ++nPattern)
+        {
+            zelkString strSearch;
+            strSearch.Format("%s\\%s\\%s\\%s", sRoot.c_str(), strDeviceFolder.c_str(), FIRMWARE_TIERS[nTier],
+                             patterns[nPattern].c_str());
+            const zelkString strPath = searchForMostRecentFile(strSearch);
+            if (strPath == NO_FIRMWARE_FILE)
+                continue;
+            choice.strPath = strPath;
+            choice.nTier = nTier;
+            choice.nPattern = static_cast<int>(nPattern);
+            return choice;
+        }
+    }
+    return choice;
+}

@@ -1,0 +1,42 @@
+// Choosing a firmware file from a device's tier folders below the lane root
+// (Override, then Update, then Base). Main thread only; nothing is kept between calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ZelkString.h"
+
+// The text a search gives when no file qualifies.
+extern const char* const NO_FIRMWARE_FILE;
+// The tier folder names, in search order.
+extern const char* const FIRMWARE_TIERS[3];
+
+// strSearch is a Windows-style folder and a wildcard pattern as its last component. The
+// result is the matching entry of that folder with the latest modification time (the
+// first listed of equal times), as the folder, "/" and "/" and the name; or "0". An entry
+// with a time of 0 or earlier is never chosen; sub-folders are not entered.
+zelkString searchForMostRecentFile(zelkString strSearch);
+
+// "PLN"/"PLZ" give "PL*", "BGN"/"BGL" "BG*", "TRY"/"TRL" "TR*"; any other code comes back
+// unchanged (case-sensitive).
+zelkString ConvertCurrencyCode(zelkString strCode);
+
+// The names of strLocalFolder (a local path) that match strPattern, in listing order,
+// without "." and ".."; false when the folder cannot be opened.
+bool ListMatchingEntries(const zelkString& strLocalFolder, const zelkString& strPattern,
+                         std::vector<std::string>& names);
+
+// A file found by SearchFirmwareTiers: the path, the tier it came from (an index into
+// FIRMWARE_TIERS) and the pattern that found it (an index into the patterns).
+struct FirmwareChoice
+{
+    zelkString strPath = NO_FIRMWARE_FILE;
+    int nTier = -1;
+    int nPattern = -1;
+    bool Found() const { return nTier >= 0; }
+};
+
+// Searches "<sRoot>\<strDeviceFolder>\<tier>\<pattern>" tier by tier, and within a tier
+// pattern by pattern; the first search that finds a file decides.
+FirmwareChoice SearchFirmwareTiers(const zelkString& strDeviceFolder, const std::vector<zelkString>& patterns);
