@@ -148,7 +148,10 @@ bool ReinitializeCoinHandler()
     SendCashCommandPair("RequestCoinAcceptorVersion", "RequestCoinDispenserVersion");
     std::printf("\nWaiting for version info\n");
     std::fflush(stdout);
-    WaitForReadyState(2, "coin", COIN_READY_CALLS);
+    // The coin acceptor and dispenser may still stand at their versions from before the
+    // reset, which makes the coin side look ready at once: the handler's own version decides.
+    for (int nCall = 1; !(isReadyState(2, "coin") && coinHandlerState.load() == 2) && nCall < COIN_READY_CALLS; ++nCall)
+        OstrandSleep(1000);
     if (coinHandlerState.load() == 2)
         return true;
     std::printf("%s", REINITIALIZE_FAILED_TEXT);

@@ -361,6 +361,33 @@ TEST(FlashProgramTest, CoinHandlerUpdateFailureOrSilenceAfterItEndsTheMode)
     }
 }
 
+// Mended: after the update the coin acceptor and dispenser still report their versions from
+// before, so the coin side looks ready at once; the re-initialisation waits for the coin
+// handler's own version, which comes a little later, instead of failing with 102.
+TEST(FlashProgramTest, CoinHandlerReinitializationWaitsForTheHandlersOwnVersion)
+{
+    const std::string strHandler = "IsRecycler:true,AcceptorFirmware:TO-02,";
+    std::vector<std::string> rules = InitializedAnswers();
+    // The first answer comes with the others; later ones 40 ms after the request.
+    rules.push_back(VersionAnswer("RequestCoinDispenserVersion", "CoinHandler", strHandler, 1));
+    rules.push_back("SendCashMachineCommands|RequestCoinDispenserVersion|0|40|CoinHandler|Version|VersionInfo=" +
+                    strHandler + "~");
+    rules.push_back(VersionAnswer("RequestCoinAcceptorVersion", "CoinAcceptor", "CA1"));
+    rules.push_back(VersionAnswer("RequestCoinDispenserVersion", "CoinDispenser", "CD1"));
+    rules.push_back(VersionAnswer("RequestNoteAcceptorVersion", "NoteAcceptor", "Model:SC83"));
+    rules.push_back(VersionAnswer("RequestNoteDispenserVersion", "NoteDispenser", "D1"));
+    rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "FirmwareUpdateAcceptorCoinHandler",
+                                  "FirmwareUpdateSuccessful_MoneyControlsCoinRecycler"));
+    LaneTree tree;
+    PrepareFlashLane(tree, rules);
+    FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR3.bin");
+    const ProgramRun run = RunFlashMode(tree, "CoinHandler");
+
+    EXPECT_NE(102, run.nStatus) << run.strOutput;
+    EXPECT_FALSE(Printed(run, "Error reinitializing device...Exiting!")) << run.strOutput;
+    EXPECT_TRUE(Printed(run, "Flashing coin handler acceptor using file ")) << run.strOutput;
+}
+
 // Mended: an empty controller version is never "not required", and a controller that is
 // not required keeps the acceptor's completed update in the result.
 TEST(FlashProgramTest, EmptyControllerVersionIsFlashedAndANotRequiredControllerKeepsTheAcceptorsResult)
