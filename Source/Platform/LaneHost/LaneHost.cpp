@@ -174,6 +174,16 @@ int main(int argc, char** argv)
     FrameworkLoader* pLoader = new FrameworkLoader(szConfig, false, nullptr, bUseDBOptions);
     FrameworkLoader::SetFrameworkLoader(pLoader);
 
+    // Options that cannot be checked against their definitions would run the lane on
+    // guesses.
+    if (!pLoader->OptionsLoaded())
+    {
+        std::fprintf(stderr, "lanehost: the lane's options cannot be loaded, so it does not start: %s%s\n",
+                     pLoader->GetOptionsError().c_str(), strMore.c_str());
+        FrameworkLoader::SetFrameworkLoader(nullptr);
+        delete pLoader;
+        return 1;
+    }
     if (!pLoader->StartFramework(std::vector<zelkString>(), nullptr, false, 0))
     {
         std::fprintf(stderr, "lanehost: the framework did not start%s\n", strMore.c_str());
