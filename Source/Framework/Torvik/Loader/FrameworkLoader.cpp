@@ -63,7 +63,7 @@ void ReportUnreadOptionFile(const zelkString& strFile, const zelkString& strErro
 {
     std::fprintf(stderr, "Option file %s cannot be read (%s); the lane runs without it.\n",
                  SupportFunc::GetPlatformPath(strFile.c_str()).c_str(),
-                 strError.empty() ? "not an option-value document" : strError.c_str());
+                 strError.empty() ? "no option-value document" : strError.c_str());
 }
 
 } // namespace

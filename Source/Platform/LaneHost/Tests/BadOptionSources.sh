@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One bad option source in the sample lane tree, named by the third argument; lanehost says
 # what is wrong and where:
-#   overlay     a cut option file: named on standard error; the lane runs without it
+#   overlay     a cut option file: named with the parser's line on standard error; the lane
+#               runs without it
 #   boolean     a boolean option reading "banana": refused, named; its default stands
 #   dbrows      option-database rows with a non-XML value and with a lane number that is no
 #               number: each row named by table and key; the lane runs on the others
@@ -22,6 +23,7 @@ case $case_name in
     start_lanehost --db-options
     wait_running
     expect "Option file $tree/Config/Personalizations/LaneOptions.xml cannot be read"
+    expect "LaneOptions.xml(line "
     expect "the lane runs without it."
     ;;
   boolean)
