@@ -229,15 +229,15 @@ int main(int argc, char** argv)
             std::lock_guard<std::mutex> lock(g_stopLock);
             if (g_bStopping)
                 continue;
+            // Every signal is passed on (the manager keeps its first delay); the wait is
+            // told once.
             if (bAsked)
-            {
                 Say("lanehost: signal %d: already shutting down\n", nSignal);
-                continue;
-            }
+            else
+                Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
+                    "then every thread stops\n",
+                    nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
             bAsked = true;
-            Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, then "
-                "every thread stops\n",
-                nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
             if (!RequestShutdown(pLoader))
                 pLoader->ReleaseFrameworkShutdownWait();
         }
