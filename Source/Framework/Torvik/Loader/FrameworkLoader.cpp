@@ -164,6 +164,7 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
             }
             else
             {
+                std::printf("Error loading %s: %s\n", strFile.c_str(), L->GetLastError().c_str());
                 ReportUnreadOptionFile(strFile, L->GetLastError());
             }
         }
