@@ -1,28 +1,46 @@
 #!/usr/bin/env bash
 # Set-up, build, then run the framework's main job: the lane host stand-in on a copy of the
-# sample lane tree in build/run (Bin is its working folder; Capture is kept between runs).
-# It runs until Ctrl-C or SIGTERM, which shuts the framework down in order.
+# sample lane tree in build/run (Bin is its working folder; Capture, lane.db and your edits
+# of Config are kept between runs). It runs until Ctrl-C or SIGTERM, which shuts the
+# framework down in order.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
-scripts/build.sh
-
 src=$(pwd)
 run=$src/build/run
+
+echo "run.sh: checking the Debian packages"
+scripts/setup.sh
+echo "run.sh: configuring the build in build/"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
+echo "run.sh: building the libraries and lanehost (the first build takes a few minutes)"
+cmake --build build --parallel "$(nproc)" --target lanehost quessa
+
 mkdir -p "$run/Bin" "$run/Capture" "$run/Extract"
-rm -rf "$run/Config" "$run/Shared"
-cp -r "$src/Config" "$run/Config"
-cp -r "$src/Shared" "$run/Shared"
+# The copy of the shipped Config and Shared is yours to edit: it is replaced only when the
+# shipped tree is newer, and then the old copy is kept beside it.
+stamp=$run/.shipped-config
+if [ ! -d "$run/Config" ] || [ ! -d "$run/Shared" ] || [ ! -f "$stamp" ]; then
+  rm -rf "$run/Config" "$run/Shared"
+  cp -r "$src/Config" "$run/Config"
+  cp -r "$src/Shared" "$run/Shared"
+  touch "$stamp"
+elif [ -n "$(find "$src/Config" "$src/Shared" -newer "$stamp" -print -quit)" ]; then
+  rm -rf "$run/Config.previous" "$run/Shared.previous"
+  mv "$run/Config" "$run/Config.previous"
+  mv "$run/Shared" "$run/Shared.previous"
+  cp -r "$src/Config" "$run/Config"
+  cp -r "$src/Shared" "$run/Shared"
+  touch "$stamp"
+  echo "run.sh: the shipped configuration is newer: build/run/Config and build/run/Shared were replaced;" \
+       "the previous copies are in build/run/Config.previous and build/run/Shared.previous"
+fi
 cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$run/Bin/TakeExtract.sh"
 [ -f "$run/SystemConfig.ini" ] || printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$run/SystemConfig.ini"
 
-# The option database and the data source "Lane" that reads it, made once.
-if [ ! -f "$run/lane.db" ]; then
-  sqlite3 "$run/lane.db" < "$src/Shared/OptionTables.sql"
-fi
-driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so /usr/lib/odbc/libsqlite3odbc.so 2>/dev/null | head -n 1 || true)
-[ -f "$run/odbcinst.ini" ] || printf '[LaneSQLite3]\nDriver=%s\n' "$driver" > "$run/odbcinst.ini"
-[ -f "$run/odbc.ini" ] || printf '[Lane]\nDriver=LaneSQLite3\nDatabase=%s/lane.db\nTimeout=5000\n' "$run" > "$run/odbc.ini"
+# The option database, the lane's tables and the data source "Lane" that reads them.
+scripts/lane-db.sh "$run" "$src"
 export ODBCSYSINI=$run ODBCINI=$run/odbc.ini
 
 export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}

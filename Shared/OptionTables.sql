@@ -1,6 +1,9 @@
 -- The database option tables of the sample store (store 1), with one store-wide row.
+-- Running it again changes nothing.
 CREATE TABLE IF NOT EXISTS X_OPTION_LEVELS (STORE_NUM INTEGER, OPTION_LEVEL VARCHAR(64), OPTION_ORDER INTEGER);
 CREATE TABLE IF NOT EXISTS X_OPTION_LIST (STORE_NUM INTEGER, LANE_NUMBER INTEGER, OPTION_LEVEL VARCHAR(64), OPTION_DATA BLOB);
-INSERT INTO X_OPTION_LEVELS VALUES (1, 'Store', 1);
-INSERT INTO X_OPTION_LIST VALUES (1, 0, 'Store',
-  '<BehavioralConfigValues><Config Name="StoreName"><Value>Sample Store (database)</Value></Config></BehavioralConfigValues>');
+INSERT INTO X_OPTION_LEVELS SELECT 1, 'Store', 1
+  WHERE NOT EXISTS (SELECT 1 FROM X_OPTION_LEVELS WHERE STORE_NUM = 1 AND OPTION_LEVEL = 'Store');
+INSERT INTO X_OPTION_LIST SELECT 1, 0, 'Store',
+  '<BehavioralConfigValues><Config Name="StoreName"><Value>Sample Store (database)</Value></Config></BehavioralConfigValues>'
+  WHERE NOT EXISTS (SELECT 1 FROM X_OPTION_LIST WHERE STORE_NUM = 1 AND LANE_NUMBER = 0 AND OPTION_LEVEL = 'Store');

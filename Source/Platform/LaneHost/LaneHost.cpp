@@ -8,22 +8,38 @@
 // manager is not run, and a signal that cannot reach the manager stops the framework
 // directly, so a signal always ends the host.
 //
+// The terminal gets one short block from the host (the threads, the capture folder, the
+// host link's port, how to stop) and standard error. What the framework prints on standard
+// output (lines logged before the capture thread runs, library loads, shut-down progress)
+// goes to ..\Capture\Console.log of the run, a file of its own each start.
+//
 // Usage: lanehost [--db-options] <configuration folder>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "ObjectManagerThread.h"
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "Torvik.h"
+#include "ValueLookupBase.h"
 
 namespace
 {
@@ -34,6 +50,75 @@ std::mutex g_stopLock;
 bool g_bStopping = false;
 
 const char kObjectManager[] = "ObjectManager";
+const char kCaptureFolder[] = "../Capture";
+const char kConsoleLog[] = "../Capture/Console.log";
+const char kHostLinkPortOption[] = "HostLinkPort";
+
+// The terminal as it was before standard output went to the console log.
+FILE* g_pTerminal = stdout;
+
+void Say(const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    std::vfprintf(g_pTerminal, szFormat, args);
+    va_end(args);
+    std::fflush(g_pTerminal);
+}
+
+// Standard output to the console log; false (and the terminal kept) when it cannot be
+// opened.
+bool SendFrameworkOutputToConsoleLog()
+{
+    const int nLog = ::open(kConsoleLog, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (nLog < 0)
+    {
+        std::fprintf(stderr, "lanehost: cannot write %s (%s); the framework's output stays here\n", kConsoleLog,
+                     std::strerror(errno));
+        return false;
+    }
+    const int nTerminal = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    FILE* pTerminal = nTerminal >= 0 ? ::fdopen(nTerminal, "w") : nullptr;
+    if (pTerminal == nullptr)
+    {
+        if (nTerminal >= 0)
+            ::close(nTerminal);
+        ::close(nLog);
+        return false;
+    }
+    std::fflush(stdout);
+    ::dup2(nLog, STDOUT_FILENO);
+    ::close(nLog);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    g_pTerminal = pTerminal;
+    return true;
+}
+
+std::string FullPath(const char* szPath)
+{
+    char szFull[PATH_MAX];
+    return ::realpath(szPath, szFull) != nullptr ? std::string(szFull) : std::string(szPath);
+}
+
+// The unique names of a thread and of everything below it, parents first.
+void ListThreads(ThreadBase* pThread, std::string& strNames)
+{
+    if (pThread == nullptr)
+        return;
+    strNames += (strNames.empty() ? "" : ", ") + std::string(pThread->GetUniqueName().c_str());
+    for (ThreadBase* pChild : pThread->GetListOfChildThreads(""))
+        ListThreads(pChild, strNames);
+}
+
+std::string OptionText(const char* szName)
+{
+    ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions();
+    zelkString strValue;
+    zelkString strSource;
+    if (pOptions == nullptr || !pOptions->GetStringValue(szName, strValue, strSource))
+        return "";
+    return strValue.c_str();
+}
 
 // False when the request could not be posted.
 bool RequestShutdown(FrameworkLoader* pLoader)
@@ -75,6 +160,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const auto started = std::chrono::steady_clock::now();
+    const bool bConsoleLog = SendFrameworkOutputToConsoleLog();
+    const std::string strMore =
+        bConsoleLog ? std::string(" (the framework's output is in ") + FullPath(kConsoleLog) + ")" : std::string();
+
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -84,9 +174,19 @@ int main(int argc, char** argv)
     FrameworkLoader* pLoader = new FrameworkLoader(szConfig, false, nullptr, bUseDBOptions);
     FrameworkLoader::SetFrameworkLoader(pLoader);
 
+    // Options that cannot be checked against their definitions would run the lane on
+    // guesses.
+    if (!pLoader->OptionsLoaded())
+    {
+        std::fprintf(stderr, "lanehost: the lane's options cannot be loaded, so it does not start: %s%s\n",
+                     pLoader->GetOptionsError().c_str(), strMore.c_str());
+        FrameworkLoader::SetFrameworkLoader(nullptr);
+        delete pLoader;
+        return 1;
+    }
     if (!pLoader->StartFramework(std::vector<zelkString>(), nullptr, false, 0))
     {
-        std::fprintf(stderr, "lanehost: the framework did not start\n");
+        std::fprintf(stderr, "lanehost: the framework did not start%s\n", strMore.c_str());
         pLoader->StopFramework(&std::cout);
         FrameworkLoader::SetFrameworkLoader(nullptr);
         delete pLoader;
@@ -97,17 +197,30 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr,
                      "lanehost: the framework has no root thread \"%s\" (the object manager that shuts it "
-                     "down); check the root list \"FrameworkLoader\" of \"LoadConfig\"\n",
-                     kObjectManager);
+                     "down); check the root list \"FrameworkLoader\" of \"LoadConfig\"%s\n",
+                     kObjectManager, strMore.c_str());
         pLoader->StopFramework(&std::cout);
         FrameworkLoader::SetFrameworkLoader(nullptr);
         delete pLoader;
         return 1;
     }
-    std::cout << "lanehost: framework running; Ctrl-C or SIGTERM ends it." << std::endl;
+    const long long nStartMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    std::string strThreads;
+    ListThreads(pLoader->FindThreadInLoadTree(kObjectManager), strThreads);
+    const std::string strPort = OptionText(kHostLinkPortOption);
+    Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
+    Say("  threads:   %s\n", strThreads.c_str());
+    Say("  capture:   %s\n", FullPath(kCaptureFolder).c_str());
+    if (bConsoleLog)
+        Say("  console:   %s\n", FullPath(kConsoleLog).c_str());
+    if (!strPort.empty())
+        Say("  host link: 127.0.0.1 port %s (option %s)\n", strPort.c_str(), kHostLinkPortOption);
+    Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
 
     // The roots are started: the signal thread may look them up.
     std::thread([pLoader, stopSignals] {
+        bool bAsked = false;
         for (;;)
         {
             int nSignal = 0;
@@ -116,7 +229,15 @@ int main(int argc, char** argv)
             std::lock_guard<std::mutex> lock(g_stopLock);
             if (g_bStopping)
                 continue;
-            std::cout << "lanehost: signal " << nSignal << ", shutting down." << std::endl;
+            // Every signal is passed on (the manager keeps its first delay); the wait is
+            // told once.
+            if (bAsked)
+                Say("lanehost: signal %d: already shutting down\n", nSignal);
+            else
+                Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
+                    "then every thread stops\n",
+                    nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
+            bAsked = true;
             if (!RequestShutdown(pLoader))
                 pLoader->ReleaseFrameworkShutdownWait();
         }
@@ -127,8 +248,11 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(g_stopLock);
         g_bStopping = true;
     }
+    Say("lanehost: stopping the threads\n");
     pLoader->StopFramework(&std::cout);
     FrameworkLoader::SetFrameworkLoader(nullptr);
     delete pLoader;
-    return FrameworkLoader::GetExitCode();
+    const int nExitCode = FrameworkLoader::GetExitCode();
+    Say("lanehost: stopped (exit code %d)\n", nExitCode);
+    return nExitCode;
 }

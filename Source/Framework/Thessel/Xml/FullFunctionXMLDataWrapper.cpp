@@ -520,8 +520,14 @@ bool FullFunctionXMLDataWrapper::MergeFromFile(LPCTSTR szFile)
         if (pFactory == nullptr)
             return false;
         std::unique_ptr<XMLDataWrapper> pSource(pFactory->GetNewXMLDataWrapper());
-        if (!pSource || !pSource->Load(szFile))
+        if (!pSource)
             return false;
+        if (!pSource->Load(szFile))
+        {
+            // The caller names the file; the parser's message says what and where.
+            SetLastError(pSource->GetLastError());
+            return false;
+        }
         DOMNode* pRoot = pSource->GetRawDOM(TRUE, false);
         if (pRoot != nullptr)
         {

@@ -26,6 +26,7 @@ std::atomic<ThreadBase*> CaptureSupport::m_pCaptureThread(nullptr);
 std::atomic<std::uint64_t> CaptureSupport::m_nCaptureThreadGeneration(0);
 std::atomic<bool> CaptureSupport::m_bEnableDebugCapture(false);
 std::atomic<bool> CaptureSupport::m_bEnableNormalCapture(true);
+std::atomic<bool> CaptureSupport::m_bMissingConfigReported(false);
 
 namespace
 {
@@ -113,9 +114,13 @@ void CaptureSupport::Initialize()
     if (m_pconfig != nullptr && m_pconfig->Valid())
     {
         m_Initialized = true;
+        m_bMissingConfigReported = false;
         return;
     }
-    PrintInitializeBanner();
+    // Every support of the process asks on every call until the document is there; one
+    // banner says it is missing, more would bury the lines they are about.
+    if (!m_bMissingConfigReported.exchange(true))
+        PrintInitializeBanner();
 }
 
 void CaptureSupport::PrintInitializeBanner()

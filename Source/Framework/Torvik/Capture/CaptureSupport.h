@@ -133,6 +133,8 @@ private:
     static std::atomic<std::uint64_t> m_nCaptureThreadGeneration;
     static std::atomic<bool> m_bEnableDebugCapture;
     static std::atomic<bool> m_bEnableNormalCapture;
+    // Set once the missing "CaptureConfig" has been reported; cleared when one is found.
+    static std::atomic<bool> m_bMissingConfigReported;
 };
 
 // A console message box: prints the title and the text between two rules of asterisks on

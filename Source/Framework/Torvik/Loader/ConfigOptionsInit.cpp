@@ -1,7 +1,12 @@
 // ConfigOptions: filling the store against the option definitions: values and defaults,
 // linked-option overrides and implicit options.
+#include <strings.h>
+
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include <xercesc/dom/DOMNode.hpp>
 
@@ -15,6 +20,7 @@
 #include "LinkedOptionType.h"
 #include "OptionsConfigDefType.h"
 #include "StructuralConfigLoader.h"
+#include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -25,6 +31,7 @@ namespace
 {
 
 const char* const kXMLType = "XMLData";
+const char* const kBooleanType = "boolean";
 
 // The target query of a linked option: its first "%s" replaced by the value as text, the
 // rest taken as it stands. The query is never used as a format, and a value holding a
@@ -38,6 +45,21 @@ bool FormatTargetQuery(const zelkString& sTargetValueQuery, const zelkString& sV
     if (nPlace != zelkString::npos)
         sQuery.replace(nPlace, 2, sValue);
     return true;
+}
+
+// A boolean option's value that is no true or false word is refused once per process on
+// standard error (the store is filled more than once while the framework loads).
+void ReportRefusedBoolean(const zelkString& sName, const zelkString& strValue, const zelkString& strSource,
+                          const zelkString& strDefault)
+{
+    static std::mutex s_lock;
+    static std::set<std::string> s_reported;
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (!s_reported.insert(sName.c_str()).second)
+        return;
+    std::fprintf(stderr,
+                 "Option %s: the value '%s' (%s) is neither a true nor a false word; its default '%s' stands.\n",
+                 sName.c_str(), strValue.c_str(), strSource.c_str(), strDefault.c_str());
 }
 
 } // namespace
@@ -115,6 +137,16 @@ void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLo
             zelkString strSource;
             if (pRefLookup == nullptr || !pRefLookup->GetStringValue(sLookupName, strValue, strSource))
             {
+                strSource = "Default";
+                strValue = pDef->GetDefaultValue();
+            }
+            else if (strcasecmp(pDef->GetType().c_str(), kBooleanType) == 0 && !SupportFunc::ValueIsBool(strValue))
+            {
+                // Read as a boolean, "banana" would quietly be false.
+                AddStartupMessage("Option %s: the value '%s' is neither a true nor a false word; its default '%s' "
+                                  "stands.",
+                                  sName.c_str(), strValue.c_str(), pDef->GetDefaultValue().c_str());
+                ReportRefusedBoolean(sName, strValue, strSource, pDef->GetDefaultValue());
                 strSource = "Default";
                 strValue = pDef->GetDefaultValue();
             }

@@ -88,6 +88,52 @@ void FrameworkDBOptionsLoader::LoadDefaults(zelkString szConfigPath)
         "(list.LANE_NUMBER = %d OR list.LANE_NUMBER = 0) AND levels.OPTION_LEVEL = list.OPTION_LEVEL ORDER BY "
         "list.LANE_NUMBER, levels.OPTION_ORDER",
         nStore, m_LaneID);
+    m_nStore = nStore;
+    m_sBadLaneNumberQuery.Format(
+        "SELECT OPTION_LEVEL, CAST(LANE_NUMBER AS TEXT) FROM QUOR.X_OPTION_LIST WHERE STORE_NUM = %d AND "
+        "(LANE_NUMBER IS NULL OR CAST(CAST(LANE_NUMBER AS INTEGER) AS TEXT) <> CAST(LANE_NUMBER AS TEXT))",
+        nStore);
+}
+
+void FrameworkDBOptionsLoader::ReportSkippedRow(const char* szFormatString, ...)
+{
+    va_list args;
+    va_start(args, szFormatString);
+    zelkString strText;
+    strText.FormatWithArgumentList(szFormatString, args);
+    va_end(args);
+    std::fprintf(stderr, "%s\n", strText.c_str());
+    AddStartupMessage("%s", strText.c_str());
+}
+
+void FrameworkDBOptionsLoader::ReportRowsWithoutLaneNumber()
+{
+    DBAccessBase& db = *m_SelectOptionsQuery;
+    // A data source whose SQL lacks these casts only loses the check.
+    if (!db.PrepareStatement(m_sBadLaneNumberQuery.c_str()) || !db.Execute())
+    {
+        db.GetLastError();
+        return;
+    }
+    char szLevel[256] = {};
+    char szLane[256] = {};
+    SQLLEN nLevelLen = 0;
+    SQLLEN nLaneLen = 0;
+    if (db.BindColumn(false, SQL_C_CHAR, SQL_VARCHAR, szLevel, sizeof(szLevel), 1, &nLevelLen) != 0 ||
+        db.BindColumn(false, SQL_C_CHAR, SQL_VARCHAR, szLane, sizeof(szLane), 2, &nLaneLen) != 0)
+    {
+        db.ReleaseQueryResults();
+        return;
+    }
+    while (db.RetrieveNext())
+    {
+        ReportSkippedRow("Option row X_OPTION_LIST (STORE_NUM %d, LANE_NUMBER '%s', OPTION_LEVEL '%s') skipped: its "
+                         "lane number is no number.",
+                         m_nStore, nLaneLen == SQL_NULL_DATA ? "NULL" : szLane, szLevel);
+        std::memset(szLevel, 0, sizeof(szLevel));
+        std::memset(szLane, 0, sizeof(szLane));
+    }
+    db.ReleaseQueryResults();
 }
 
 void FrameworkDBOptionsLoader::AddStartupMessage(const char* szFormatString, ...)
@@ -162,6 +208,7 @@ bool FrameworkDBOptionsLoader::InitializeDBObjects()
         }
         if (!AttachOptionSchema())
             return false;
+        ReportRowsWithoutLaneNumber();
         if (!db.PrepareStatement(m_sOptionLookupQuery.c_str()))
         {
             AddStartupMessage("Error Preparing Statement DB Load Options: %s", db.GetLastError().c_str());
@@ -236,8 +283,9 @@ bool FrameworkDBOptionsLoader::InitializeOptions(SimpleValueLookup& pConfig)
             if (bTooLong)
             {
                 // A cut document must never be read as a whole one.
-                AddStartupMessage("Config Entry of level %s longer than %d bytes skipped", m_OptionLevel,
-                                  XML_BUFFER_SIZE);
+                ReportSkippedRow("Option row X_OPTION_LIST (STORE_NUM %d, LANE_NUMBER %d, OPTION_LEVEL '%s') "
+                                 "skipped: its OPTION_DATA is longer than %d bytes.",
+                                 m_nStore, static_cast<int>(m_LaneNumber), m_OptionLevel, XML_BUFFER_SIZE);
             }
             else
             {
@@ -258,8 +306,10 @@ bool FrameworkDBOptionsLoader::InitializeOptions(SimpleValueLookup& pConfig)
                 }
                 else
                 {
-                    std::printf("Error Loading DB Config List: %s", pData != nullptr ? pData->GetLastError().c_str()
-                                                                                       : "");
+                    ReportSkippedRow("Option row X_OPTION_LIST (STORE_NUM %d, LANE_NUMBER %d, OPTION_LEVEL '%s') "
+                                     "skipped: its OPTION_DATA is not XML (%s).",
+                                     m_nStore, static_cast<int>(m_LaneNumber), m_OptionLevel,
+                                     pData != nullptr ? pData->GetLastError().c_str() : "");
                     delete pData;
                 }
             }

@@ -52,8 +52,15 @@ protected:
     virtual void AddStartupMessage(const char* szFormatString, ...) __attribute__((format(printf, 2, 3)));
     // Attaches the data source's own SQLite file as "QUOR" when it lists no such schema.
     virtual bool AttachOptionSchema();
+    // Names every option row of this store whose lane number is no number: the option
+    // query never selects such a row, and a skipped row is never silent.
+    void ReportRowsWithoutLaneNumber();
+    // A warning on standard error and among the start-up messages.
+    void ReportSkippedRow(const char* szFormatString, ...) __attribute__((format(printf, 2, 3)));
 
     zelkString m_sOptionLookupQuery;
+    zelkString m_sBadLaneNumberQuery;
+    int m_nStore = 0;
     std::unique_ptr<DBAccessBase> m_SelectOptionsQuery;
     int m_LaneNumber;
     char m_OptionLevel[255];

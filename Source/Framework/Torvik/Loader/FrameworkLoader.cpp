@@ -59,6 +59,13 @@ bool ReadOption(ValueLookupBase* pLookup, const char* szName, zelkString& strVal
     return pLookup != nullptr && pLookup->GetStringValue(szName, strValue, strSource);
 }
 
+void ReportUnreadOptionFile(const zelkString& strFile, const zelkString& strError)
+{
+    std::fprintf(stderr, "Option file %s cannot be read (%s); the lane runs without it.\n",
+                 SupportFunc::GetPlatformPath(strFile.c_str()).c_str(),
+                 strError.empty() ? "no option-value document" : strError.c_str());
+}
+
 } // namespace
 
 FrameworkLoader::FrameworkLoader(zelkString strConfigDirectoryPath, bool bForceAllFeaturesEnabled,
@@ -80,7 +87,10 @@ FrameworkLoader::FrameworkLoader(zelkString strConfigDirectoryPath, bool bForceA
     CoreFactory();
 
     EnableDBSupport(bUseDBOptions);
-    if (LoadOptions(false, bForceAllFeaturesEnabled, strStopAfterInclude, bUseDBOptions))
+    m_bOptionsLoaded = LoadOptions(false, bForceAllFeaturesEnabled, strStopAfterInclude, bUseDBOptions);
+    if (!m_bOptionsLoaded && m_strOptionsError.empty())
+        m_strOptionsError = "Config Options not loaded";
+    if (m_bOptionsLoaded)
     {
         ValueLookupBase* pStore = Torvik::GetSystemConfigOptions();
         if (pStore != nullptr)
@@ -141,9 +151,12 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
         {
             if (!SupportFunc::FileExists(strFile))
                 continue;
+            // A file that cannot be read leaves the options of the others; the lane runs
+            // without it, and says so where the operator looks.
             if (bSuccess)
             {
-                L->Overlay(strFile);
+                if (!L->Overlay(strFile))
+                    ReportUnreadOptionFile(strFile, L->GetLastError());
             }
             else if (L->Initialize(strFile, nullptr))
             {
@@ -152,6 +165,7 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
             else
             {
                 std::printf("Error loading %s: %s\n", strFile.c_str(), L->GetLastError().c_str());
+                ReportUnreadOptionFile(strFile, L->GetLastError());
             }
         }
 
@@ -235,7 +249,8 @@ bool FrameworkLoader::LoadFeaturePasses(ValueLookupBase*& P, bool bForceAllFeatu
         R->InitializeConfig("ConfigurationDefinition", P);
         if (!R->Valid())
         {
-            std::printf("Loading framework without configuration definition: %s", R->GetLastError().c_str());
+            m_strOptionsError = R->GetLastError();
+            std::printf("Loading framework without configuration definition: %s\n", R->GetLastError().c_str());
         }
         else if (A->Initialize("BaseConfigDef", P, R.release()))
         {

@@ -116,6 +116,11 @@ public:
     static void SetFrameworkLoader(FrameworkLoader* fl);
     static void SetExitCode(int ExitCode);
     static int GetExitCode();
+    // Whether the constructor loaded the options against their definitions; when not, why
+    // (the definition document's error names its file and line). A host does not start a
+    // framework whose options it could not load.
+    bool OptionsLoaded() const { return m_bOptionsLoaded; }
+    const zelkString& GetOptionsError() const { return m_strOptionsError; }
 
     // Appends "[<time stamp>] <message> \n" and an empty line to "..\Capture\AppShutdown.log"
     // under m_ShutdownMsgFile. Any thread; a record that cannot be written is lost.
@@ -145,6 +150,8 @@ protected:
     // stopped; tests set them short.
     std::int32_t m_nRootShutdownAllowance;
     long m_nDisconnectPauseMs;
+    bool m_bOptionsLoaded = false;
+    zelkString m_strOptionsError;
 
     static FrameworkLoader* s_FrameworkLoader;
     static bool s_bDBSupportEnabled;

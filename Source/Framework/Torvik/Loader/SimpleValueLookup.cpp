@@ -81,7 +81,7 @@ SimpleValueLookup::~SimpleValueLookup()
 zelkString SimpleValueLookup::GetLastError()
 {
     if (m_pXML == nullptr)
-        return "No valid xml pointer";
+        return m_strLoadError.empty() ? zelkString("No valid xml pointer") : m_strLoadError;
     return m_pXML->GetLastError();
 }
 
@@ -111,8 +111,8 @@ bool SimpleValueLookup::Initialize(zelkString strInitializeString, ValueLookupBa
         }
         if (!bLoaded)
         {
-            std::printf("Error loading option file [%s]: %s\n", strInitializeString.c_str(),
-                        pNew->GetLastError().c_str());
+            m_strLoadError = pNew->GetLastError();
+            std::printf("Error loading option file [%s]: %s\n", strInitializeString.c_str(), m_strLoadError.c_str());
             return false;
         }
         if (!Initialize(pNew.release(), pRefLookup))

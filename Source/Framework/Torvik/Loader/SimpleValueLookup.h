@@ -61,6 +61,9 @@ public:
 
 protected:
     zelkString m_FileSource;
+    // Why the last Initialize from a file failed; GetLastError gives it while no document
+    // is held.
+    zelkString m_strLoadError;
     std::vector<zelkString> m_OverlayList;
     // Not owned: the lookup given to Initialize, or this object.
     ValueLookupBase* m_ValueRef;

@@ -7,17 +7,33 @@ trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "
 mkdir -p "$tree/Bin" "$tree/Capture"
 cp -r "$src/Config" "$tree/Config"
 cp -r "$src/Shared" "$tree/Shared"
+printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$tree/SystemConfig.ini"
+# The host link listens on a port the system has free now, not on the shipped one.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+sed -i "s|<Config Name=\"HostLinkPort\"><Value>[0-9]*</Value>|<Config Name=\"HostLinkPort\"><Value>$port</Value>|" \
+  "$tree/Config/Personalizations/LaneOptions.xml"
+grep -q "<Value>$port</Value>" "$tree/Config/Personalizations/LaneOptions.xml"
+"$src/scripts/lane-db.sh" "$tree" "$src" > /dev/null
+export ODBCSYSINI=$tree ODBCINI=$tree/odbc.ini
 
+# Standard output and error of lanehost go to out.txt; the framework's own output to
+# Capture/Console.log.
 start_lanehost() {
-  ( cd "$tree/Bin" && exec "$lanehost" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
+  ( cd "$tree/Bin" && exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
   pid=$!
+}
+
+# What lanehost and the framework printed, for a failing test.
+show_output() {
+  cat "$tree/out.txt"
+  [ ! -f "$tree/Capture/Console.log" ] || { echo "--- Capture/Console.log"; tail -n 40 "$tree/Capture/Console.log"; }
 }
 
 # Waits up to 30 s for lanehost to say it runs; fails if it ends first.
 wait_running() {
   for _ in $(seq 1 300); do
     grep -q "framework running" "$tree/out.txt" && return 0
-    kill -0 "$pid" 2>/dev/null || { cat "$tree/out.txt"; echo "lanehost ended before it ran"; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it ran"; exit 1; }
     sleep 0.1
   done
   echo "lanehost did not start"; exit 1
@@ -31,7 +47,7 @@ wait_ended() {
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    cat "$tree/out.txt"; echo "lanehost still running"; exit 1
+    show_output; echo "lanehost still running"; exit 1
   fi
   set +e
   wait "$pid"

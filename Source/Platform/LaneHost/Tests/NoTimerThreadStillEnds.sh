@@ -19,4 +19,5 @@ kill -TERM "$pid"
 wait_ended 100
 echo "lanehost ended with $code after $elapsed s"
 [ "$code" -eq 0 ]
-grep -q "StopFramework() done." "$tree/out.txt"
+grep -q "StopFramework() done." "$tree/Capture/Console.log"
+grep -q "lanehost: stopped (exit code 0)" "$tree/out.txt"

@@ -16,4 +16,5 @@ log=$(cat "$tree/Capture/AppShutdown.log")
 for line in "Shutdown Framework started ..." "Stopping root thread: ObjectManager " "Shutdown framework complete."; do
   grep -qF "$line" <<<"$log" || { echo "missing in the shut-down log: $line"; echo "$log"; exit 1; }
 done
-grep -q "StopFramework() done." "$tree/out.txt"
+grep -q "StopFramework() done." "$tree/Capture/Console.log"
+grep -q "lanehost: stopped (exit code 0)" "$tree/out.txt"

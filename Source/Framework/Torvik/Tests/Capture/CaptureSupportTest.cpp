@@ -56,19 +56,27 @@ TEST_F(CaptureSupportTest, TheFallbackLineCarriesTimeShortClassPositionNameAndTe
         << strOut;
 }
 
-TEST_F(CaptureSupportTest, EveryCallWithoutACaptureConfigurationPrintsTheBanner)
+TEST_F(CaptureSupportTest, AMissingCaptureConfigurationIsReportedOnceForTheWholeProcess)
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        const std::string strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "a.cpp", "dropped");
-        EXPECT_NE(std::string::npos, strOut.find("*   Unable to get structural config CaptureConfig\n")) << strOut;
-        EXPECT_NE(std::string::npos, strOut.find("*      Error initializing configuration for 'Proxy1' with "
-                                                 "CaptureConfig, last error = '"))
-            << strOut;
-        EXPECT_NE(std::string::npos, strOut.find("  Do not recursively call capture error from Capture.\n"));
-        EXPECT_EQ(std::string::npos, strOut.find("dropped")) << "the debug switch is off";
-    }
+    // The first call of any support prints the banner; later calls, of this support and of
+    // another, stay quiet, and none of them finds a document that is not there.
+    CaptureSupport other(true);
+    other.SetUniqueName("Other");
+    std::string strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "a.cpp", "dropped");
+    EXPECT_NE(std::string::npos, strOut.find("*   Unable to get structural config CaptureConfig\n")) << strOut;
+    EXPECT_NE(std::string::npos, strOut.find("*      Error initializing configuration for 'Proxy1' with "
+                                             "CaptureConfig, last error = '"))
+        << strOut;
+    EXPECT_NE(std::string::npos, strOut.find("  Do not recursively call capture error from Capture.\n"));
+    EXPECT_EQ(std::string::npos, strOut.find("dropped")) << "the debug switch is off";
+
+    strOut = Captured(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "a.cpp", "dropped");
+    testing::internal::CaptureStdout();
+    other.CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, "b.cpp", 1, "%s", "dropped");
+    strOut += testing::internal::GetCapturedStdout();
+    EXPECT_EQ("", strOut);
     EXPECT_FALSE(m_support.GetInitialized());
+    EXPECT_FALSE(other.GetInitialized());
 }
 
 TEST_F(CaptureSupportTest, TheMessageBoxPrintsTitleAndTextBetweenRules)

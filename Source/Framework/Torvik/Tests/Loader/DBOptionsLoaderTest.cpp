@@ -103,7 +103,8 @@ TEST_F(DBOptionsLoaderTest, LaneRowsWinOverStoreRowsAndFilesWinOverBoth)
         for (const zelkString& strMessage : messages)
         {
             nProcessed += strMessage.rfind("Processing Config Entry; Length = ", 0) == 0;
-            bSkipped = bSkipped || strMessage == "Config Entry of level Region longer than 65535 bytes skipped";
+            bSkipped = bSkipped || (strMessage.find("OPTION_LEVEL 'Region') skipped: its OPTION_DATA is longer than "
+                                                    "65535 bytes.") != std::string::npos);
         }
         EXPECT_EQ(3, nProcessed);
         EXPECT_TRUE(bSkipped);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# One bad option source in the sample lane tree, named by the third argument; lanehost says
+# what is wrong and where:
+#   overlay     a cut option file: named with the parser's line on standard error; the lane
+#               runs without it
+#   boolean     a boolean option reading "banana": refused, named; its default stands
+#   dbrows      option-database rows with a non-XML value and with a lane number that is no
+#               number: each row named by table and key; the lane runs on the others
+#   definitions a cut option-definition document: the start fails naming file and line
+set -euo pipefail
+lanehost=$1
+src=$2
+case_name=$3
+. "$(dirname "$0")/LaneTree.sh"
+
+expect() {
+  grep -qF "$1" "$tree/out.txt" || { show_output; echo "missing: $1"; exit 1; }
+}
+
+case $case_name in
+  overlay)
+    head -c 40 "$src/Config/Personalizations/LaneOptions.xml" > "$tree/Config/Personalizations/LaneOptions.xml"
+    start_lanehost --db-options
+    wait_running
+    expect "Option file $tree/Config/Personalizations/LaneOptions.xml cannot be read"
+    expect "LaneOptions.xml(line "
+    expect "the lane runs without it."
+    ;;
+  boolean)
+    sed -i 's|<Config Name="EnableDebugCapture"><Value>false|<Config Name="EnableDebugCapture"><Value>banana|' \
+      "$tree/Shared/Personalizations/StoreOptions.xml"
+    grep -q banana "$tree/Shared/Personalizations/StoreOptions.xml"
+    start_lanehost --db-options
+    wait_running
+    expect "Option EnableDebugCapture: the value 'banana'"
+    expect "is neither a true nor a false word; its default 'false' stands."
+    [ "$(grep -c "Option EnableDebugCapture" "$tree/out.txt")" -eq 1 ] || { show_output; echo "reported twice"; exit 1; }
+    ;;
+  dbrows)
+    sqlite3 "$tree/lane.db" "INSERT INTO X_OPTION_LEVELS VALUES (1, 'Broken', 2);
+      INSERT INTO X_OPTION_LIST VALUES (1, 0, 'Broken', 'StoreName=not xml');
+      INSERT INTO X_OPTION_LIST VALUES (1, 'one', 'Store', '<BehavioralConfigValues/>');"
+    start_lanehost --db-options
+    wait_running
+    expect "Option row X_OPTION_LIST (STORE_NUM 1, LANE_NUMBER 0, OPTION_LEVEL 'Broken') skipped: its OPTION_DATA is not XML"
+    expect "Option row X_OPTION_LIST (STORE_NUM 1, LANE_NUMBER 'one', OPTION_LEVEL 'Store') skipped: its lane number is no number."
+    ;;
+  definitions)
+    head -n 8 "$src/Config/Lane/ConfigDefinition.xml" > "$tree/Config/Lane/ConfigDefinition.xml"
+    start_lanehost --db-options
+    wait_ended 300
+    [ "$code" -ne 0 ] || { show_output; echo "lanehost exited 0"; exit 1; }
+    expect "lanehost: the lane's options cannot be loaded, so it does not start"
+    expect "$tree/Config/Lane/ConfigDefinition.xml(line "
+    ! grep -q "framework running" "$tree/out.txt"
+    show_output
+    exit 0
+    ;;
+  *)
+    echo "unknown case $case_name"; exit 2 ;;
+esac
+show_output
+kill -TERM "$pid"
+wait_ended 250
+[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }

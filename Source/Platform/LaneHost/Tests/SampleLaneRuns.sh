@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The sample lane as ./run.sh runs it, on a copy of the tree: lanehost reaches running and
+# names its threads; frames on the host link move the table from "Closed" to "Open" and back,
+# each answered on the socket; the changes reach the capture files; the database counter of
+# openings survives a restart; SIGTERM ends each run with exit 0. Logs the cold start.
+set -euo pipefail
+lanehost=$1
+src=$2
+. "$(dirname "$0")/LaneTree.sh"
+
+# Sends each frame (5-digit length header) and prints each reply's body on a line.
+talk() {
+  python3 - "$port" "$@" <<'PY'
+import socket, sys
+link = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
+def read(n):
+    data = b""
+    while len(data) < n:
+        part = link.recv(n - len(data))
+        if not part:
+            raise SystemExit("the host link closed the connection")
+        data += part
+    return data
+for body in sys.argv[2:]:
+    link.sendall(b"%05d%s" % (len(body), body.encode()))
+    print(read(int(read(5))).decode())
+PY
+}
+
+# Connects once the host link listens (it starts a moment after "running").
+wait_listening() {
+  for _ in $(seq 1 100); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), timeout=1).close()" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  show_output; echo "nothing listens on port $port"; exit 1
+}
+
+run_once() {
+  local launched=$(date +%s%N)
+  start_lanehost --db-options
+  wait_running
+  echo "cold start: $(( ($(date +%s%N) - launched) / 1000000 )) ms from exec to the running block;" \
+       "lanehost says: $(grep -o 'started in [0-9]* ms' "$tree/out.txt")"
+  wait_listening
+}
+
+stop_once() {
+  kill -TERM "$pid"
+  wait_ended 250
+  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+}
+
+run_once
+threads=$(grep "^  threads:" "$tree/out.txt")
+for name in ObjectManager Capture SystemsManagement Database LaneClient HostLink TimerThread; do
+  grep -qw "$name" <<<"$threads" || { show_output; echo "thread $name not listed"; exit 1; }
+done
+grep -q "^  host link: 127.0.0.1 port $port" "$tree/out.txt" || { show_output; echo "port not shown"; exit 1; }
+replies=$(talk '<Open/>' '<Close/>')
+echo "$replies"
+expected='<LaneReply><State>Open</State><Opened>1</Opened></LaneReply>
+<LaneReply><State>Closed</State><Opened>1</Opened></LaneReply>'
+[ "$replies" = "$expected" ] || { show_output; echo "unexpected replies"; exit 1; }
+stop_once
+for change in "Lane Closed -&gt; Open" "Lane Open -&gt; Closed"; do
+  grep -qF "$change" "$tree"/Capture/Trace_*.xml || { echo "not in the capture files: $change"; exit 1; }
+done
+# Nothing of the framework's own output reached the terminal.
+! grep -q "Capture Thread not running" "$tree/out.txt"
+
+run_once
+replies=$(talk '<Open/>')
+echo "$replies"
+[ "$replies" = '<LaneReply><State>Open</State><Opened>2</Opened></LaneReply>' ] ||
+  { show_output; echo "the counter did not survive the restart"; exit 1; }
+stop_once
