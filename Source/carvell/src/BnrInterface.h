@@ -1,0 +1,231 @@
+// The interface object through which the server owns the note recycler: its members, the
+// recycler configuration read from the properties file, the interface queue that carries
+// the control thread's commands to the interface thread, the opening of the recycler, the
+// arming of operation time-outs and the names of the vendor's codes. There is one object
+// per run; the control thread creates it and never deletes it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+#include <pthread.h>
+
+#include "BnrCtlL32.h"
+#include "ControlMessagePacket.h"
+#include "ZelkString.h"
+
+enum BNRInfStatus : int32_t
+{
+    BNR_INITIALIZING = -6,
+    BNR_INITIALIZATION_ERROR = -5,
+    BNR_NOT_INITIALIZED = -4,
+    BNR_CRITICAL_ERROR = -3,
+    BNR_RECOVERABLE_ERROR = -2,
+    BNR_HARDWARE_ERROR_RESET_REQUIRED = -1,
+    BNR_READY_TO_INITIALIZE = 0,
+    BNR_READY_FOR_COMMAND = 1,
+    BNR_SHUTDOWN_INITIATED = 2
+};
+
+// One recycler row of the configuration; a row whose Denomination is 0 is not in use.
+struct RecyclerLevelConfig
+{
+    int32_t Denomination;
+    int32_t Recycler;
+    int32_t LowLevel;
+    int32_t ErrorLevel;
+    int32_t FullLevel;
+    int32_t FloatLevel;
+};
+
+// One entry of the per-denomination tables.
+struct DenominationTotals
+{
+    uint32_t Value;
+    int32_t BillsInRecycler;
+    int32_t BillsInCashBox;
+    int32_t Recycler;
+};
+
+// The result callback: receives every report of the hardware side. The packet stays the
+// caller's (the callback keeps a copy).
+typedef int (*BnrResultCallback)(ControlMessagePacket* pPacket);
+
+// Guards m_InterfaceQueue. Initialised by the constructor.
+extern pthread_mutex_t m_BnrInterfaceQueue_lock;
+// The interface thread waits on the condition for a queued command or a completed
+// operation; the queue function and the completion callback signal it. Its timed waits run
+// on the monotonic clock. Initialised by the constructor. Never held with the queue lock.
+extern pthread_mutex_t m_BnrInterfaceMessage_lock;
+extern pthread_cond_t m_BnrInterfaceMessage_cond;
+// Guards the hardware status copies, the totals and the report lists. Plain, not recursive.
+extern pthread_mutex_t m_BnrInterfaceDataStructs_lock;
+
+const int RECYCLER_CONFIG_ROWS = 4;
+const int DENOMINATION_TABLE_SIZE = 10;
+
+class BnrInterface
+{
+public:
+    // Reads the recycler configuration and starts the interface thread; returns without
+    // waiting for it. Control thread. The callback is kept for the object's life.
+    explicit BnrInterface(BnrResultCallback pControlCallback);
+    // Releases the object's own members, the commands still queued among them. Nothing in
+    // the program destroys the object; a test does so only after the interface thread ended.
+    ~BnrInterface();
+
+    // Queues a copy of the packet for the interface thread and wakes it. The packet stays
+    // the caller's. Any thread; always 0.
+    static int AddInterfaceMessageAndSetEvent(ControlMessagePacket* pPacket);
+    // Moves the oldest queued command into pOut (type and text; its text must exist) and
+    // frees the queued copy; false, pOut unchanged, when the queue is empty.
+    bool GetNextInterfaceMessageFromQueue(ControlMessagePacket* pOut);
+    // Reads the recycler configuration of that currency from the properties file. Called
+    // once, by the constructor.
+    void InitializeConfigInformation(zelkString strCurrencyCode);
+
+    // Opens the recycler, retrying a failed open five times; returns the last library
+    // result, negative when it could not be opened (the fault is then latched). Interface
+    // thread, once.
+    int InitializeHardware(zelkString strCaller);
+    // Arms the wait that follows a started operation: time-out in ms from now, a label for
+    // the log, and whether the awaited identification id is cleared. Interface thread, or
+    // the library's thread when a completion starts the next operation.
+    void SetCompletionTimeout(unsigned long ulTimeoutInMs, zelkString strLabel, bool bClearAwaitedId);
+
+    // The interface thread: opens the recycler, then serves the interface queue until the
+    // shut-down command; sets m_bBnrInterfaceThreadExited as its last act.
+    void BnrInterfaceThreadMain();
+
+    // Empties the fault record and clears the hardware error, unless the non-recoverable
+    // fault is latched.
+    void ClearErrorCondition();
+    // Latches the non-recoverable fault with that record, logs it and writes a failure
+    // record.
+    void TriggerNonRecoverableHardwareError(zelkString strKey, zelkString strParm1, zelkString strParm2,
+                                            zelkString strParm3);
+
+    // The vendor library's callbacks, on its own thread. They reach the object through
+    // pInterfaceClassPtr.
+    static void operationCompleteOccured(int32_t identificationId, int32_t operationId, int32_t result,
+                                         int32_t extendedResult, void* pData);
+    static void statusOccured(int32_t status, int32_t result, int32_t extendedResult, void* pDetails);
+    static void intermediateOccured(int32_t identificationId, int32_t operationId, int32_t reason, void* pData);
+
+    // Names of the vendor's numbers. Each returns a constant text that lives for the run,
+    // takes no lock and never fails: a value outside its table gives its default text. The
+    // three with a fault text empty it first and store the name in it when the value is a
+    // fault. Any thread.
+    static const char* ConvertBnrDefineToString(long lCode, bool bUnused = false);
+    static const char* ConvertTransportSystemToString(T_BillTransportSection eSection);
+    static const char* ConvertBnrThresholdToString(T_XfsThresholdStatus eThreshold);
+    static const char* ReturnBnrCashModuleStatusString(unsigned long ulStatus);
+    static const char* ConvertBnrInterfaceStatusToString(BNRInfStatus eStatus);
+    static const char* ConvertBillStorageStatusToString(T_BillStorageStatus eStatus, zelkString& strFault, bool bFullIsFault);
+    static const char* ConvertOperationalStatusToString(T_OperationalStatus eStatus, zelkString& strFault);
+    static const char* ConvertModuleOperationalStatusToString(T_OperationalStatus eStatus, zelkString& strFault);
+    // Validates nothing: 0 for any record.
+    static int ValidateResultFromQueryCashUnit(T_XfsCashUnit& cashUnit);
+
+    // ---- Statics
+    // The one object; set by the constructor before anything runs on its behalf.
+    static std::atomic<BnrInterface*> pInterfaceClassPtr;
+    // Set by the shut-down command; the interface thread then leaves its loop.
+    static std::atomic<bool> m_BNR_InterfaceShutdown;
+    // Set by the interface thread as its last act; the control thread's close-down polls it.
+    static std::atomic<bool> m_bBnrInterfaceThreadExited;
+    // Holders of m_BnrInterfaceDataStructs_lock, for diagnostics only.
+    static std::atomic<int> m_CS_DataStructures_locked;
+
+    // ---- Members. Values that the library's thread writes and other threads read (or the
+    // reverse) are atomic; the rest belong to the thread their Part names.
+    std::atomic<ControlMessageType> m_eClientCommandInProgress;
+    std::atomic<BNRInfStatus> m_eInterfaceStatus;
+    pthread_t m_InterfaceThread;
+    BnrResultCallback m_pControlCallback;
+    char m_CurrencyCode[4];
+    zelkString m_sCurrencyCode;
+
+    std::atomic<int32_t> m_BnrResult;
+    std::atomic<int32_t> m_BnrResult_ForceCompletionTimeoutValue;
+    std::atomic<int32_t> m_OpComplete_BnrResult;
+    T_XfsCashOrder m_OpComplete_CashInEnd;
+    T_XfsCashOrder m_OpComplete_CashDispensed;
+    std::atomic<bool> m_bCancelAllowed;
+
+    T_BnrSystemStatus m_GetSystemStatus;
+    bool m_GetSystemStatus_valid;
+    T_BnrBaseStatus m_GetStatus;
+    bool m_GetStatus_valid;
+    T_XfsCashUnit m_QueryCashUnit;
+    bool m_QueryCashUnit_valid;
+    T_BnrDenominationList m_QueryDenominations;
+    bool m_QueryDenominations_valid;
+
+    std::atomic<bool> m_bResetRequestedByClient;
+    std::atomic<uint32_t> m_TotalCollected;
+    std::atomic<int32_t> m_CollectedNoteCount;
+    std::atomic<bool> m_bNonRecoverableHardwareError;
+    std::atomic<bool> m_bHardwareError;
+    std::atomic<bool> m_bCashAvailable;
+    std::atomic<bool> m_bCancelIssued;
+    std::atomic<bool> m_bHardwareConfigurationUpdated;
+    zelkString m_sHardwareErrorKey;
+    zelkString m_sHardwareErrorParm1;
+    zelkString m_sHardwareErrorParm2;
+    zelkString m_sHardwareErrorParm3;
+    int32_t m_iHardwareErrorCount;
+    zelkString m_sHardwareErrors;
+    int32_t m_iHardwareWarningCount;
+    zelkString m_sHardwareWarnings;
+    zelkString m_sHardwareStatusNote;
+    std::atomic<bool> m_bMaxBillsAccepted;
+    RecyclerLevelConfig m_RecyclerConfig[RECYCLER_CONFIG_ROWS];
+
+    std::atomic<uint32_t> m_TimeoutInMs;
+    std::atomic<uint32_t> m_ulTimeoutExpiry;
+    std::atomic<bool> m_bCurrentOpertaionCompleted;
+    std::atomic<bool> m_bCollectionStarted;
+    bool m_bNotesConfigured;
+    bool m_bRecyclersConfigured;
+    std::atomic<bool> m_bDeviceNotOnLine;
+    std::atomic<bool> m_bDeviceStatusChanged;
+    std::atomic<bool> m_bDeviceOffLine;
+    std::atomic<bool> m_bAutoResetDisabled;
+    std::atomic<bool> m_bSendDetailedStatus;
+    std::atomic<bool> m_bClientConnected;
+    std::atomic<bool> m_bSendHardwareUpdateToClient;
+    zelkString m_sLastHardwareStatusReport;
+
+    int32_t m_iDenominationCount;
+    DenominationTotals m_DenominationTotals[DENOMINATION_TABLE_SIZE];
+    DenominationTotals m_CollectedNotes[DENOMINATION_TABLE_SIZE];
+    DenominationTotals m_CollectedNotesSecondary[DENOMINATION_TABLE_SIZE];
+    int32_t m_iCashBoxBills;
+    int32_t m_iCashBoxValue;
+    bool m_bTotalsQueryNotValid;
+    std::atomic<bool> m_bTotalsStale;
+
+private:
+    BnrInterface(const BnrInterface&) = delete;
+    BnrInterface& operator=(const BnrInterface&) = delete;
+
+    // Waits for a queued command for at most one second; false when none came.
+    bool WaitForInterfaceMessage();
+    // Wakes the interface thread from its wait.
+    static void SignalInterfaceThread();
+    void ReadRecyclerRows(const zelkString& strSection);
+    // False when the override stops the overrides (no row holds its denomination).
+    bool ApplyRecyclerOverride(int nKey);
+    void AdjustFloatLevel();
+    // The open retries after a failed first open; true when a reopen succeeded.
+    bool RetryOpen();
+
+    // Commands for the interface thread, oldest first; under m_BnrInterfaceQueue_lock.
+    std::deque<ControlMessagePacketPtr> m_InterfaceQueue;
+};
+
+// The interface thread's start routine: runs BnrInterfaceThreadMain on the object it is
+// given. Returns null.
+void* gblRedirect_BnrInterfaceWorkerThread(void* pInterface);
