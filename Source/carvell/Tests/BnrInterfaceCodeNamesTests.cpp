@@ -1,6 +1,7 @@
 // The names of the recycler library's numbers: each conversion as a table of cases, its
 // edges and its default text among them.
 #include <climits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,33 +95,39 @@ TEST(BnrInterfaceCodeNames, StatusConversionsEmptyTheFaultTextAndNameOnlyFaultsI
     }
 
     // The two operational conversions share the input and differ in texts and faults.
-    const FaultCase operational[] = {
-        {0, false, "OS_OPERATIONAL", ""},
-        {1, false, "OS_CHECKING_ERROR", ""},
-        {2, false, "OS_NOT_OPERATIONAL", "OS_NOT_OPERATIONAL"},
-        {3, false, "OS_OPERATIONAL_DEGRADED", "OS_OPERATIONAL_DEGRADED"},
-        {4, false, "OS_SW_LOCKED", ""},
-        {5, false, "OS_UNDEFINED_VALUE", "OS_UNDEFINED_VALUE"},
-    };
-    const FaultCase moduleOperational[] = {
-        {0, false, "OS_OPERATIONAL", ""},
-        {1, false, "MOS_CHECKING_ERROR", "MOS_CHECKING_ERROR"},
-        {2, false, "MOS_NOT_OPERATIONAL", "MOS_NOT_OPERATIONAL"},
-        {3, false, "OS_OPERATIONAL_DEGRADED", ""},
-        {4, false, "OS_SW_LOCKED", ""},
-        {-1, false, "MOS_UNDEFINED_VALUE", "MOS_UNDEFINED_VALUE"},
-    };
-    for (const FaultCase& testCase : operational)
+    typedef const char* (*OperationalConversion)(T_OperationalStatus, zelkString&);
+    const struct
     {
-        zelkString strFault = "left from before";
-        EXPECT_STREQ(testCase.szName, BnrInterface::ConvertOperationalStatusToString(testCase.nValue, strFault));
-        EXPECT_EQ(testCase.szFault, strFault) << testCase.nValue;
-    }
-    for (const FaultCase& testCase : moduleOperational)
+        const char* szConversion;
+        OperationalConversion pConvert;
+        std::vector<FaultCase> cases;
+    } conversions[] = {
+        {"ConvertOperationalStatusToString",
+         BnrInterface::ConvertOperationalStatusToString,
+         {{0, false, "OS_OPERATIONAL", ""},
+          {1, false, "OS_CHECKING_ERROR", ""},
+          {2, false, "OS_NOT_OPERATIONAL", "OS_NOT_OPERATIONAL"},
+          {3, false, "OS_OPERATIONAL_DEGRADED", "OS_OPERATIONAL_DEGRADED"},
+          {4, false, "OS_SW_LOCKED", ""},
+          {5, false, "OS_UNDEFINED_VALUE", "OS_UNDEFINED_VALUE"}}},
+        {"ConvertModuleOperationalStatusToString",
+         BnrInterface::ConvertModuleOperationalStatusToString,
+         {{0, false, "OS_OPERATIONAL", ""},
+          {1, false, "MOS_CHECKING_ERROR", "MOS_CHECKING_ERROR"},
+          {2, false, "MOS_NOT_OPERATIONAL", "MOS_NOT_OPERATIONAL"},
+          {3, false, "OS_OPERATIONAL_DEGRADED", ""},
+          {4, false, "OS_SW_LOCKED", ""},
+          {-1, false, "MOS_UNDEFINED_VALUE", "MOS_UNDEFINED_VALUE"}}},
+    };
+    for (const auto& conversion : conversions)
     {
-        zelkString strFault = "left from before";
-        EXPECT_STREQ(testCase.szName, BnrInterface::ConvertModuleOperationalStatusToString(testCase.nValue, strFault));
-        EXPECT_EQ(testCase.szFault, strFault) << testCase.nValue;
+        for (const FaultCase& testCase : conversion.cases)
+        {
+            zelkString strFault = "left from before";
+            EXPECT_STREQ(testCase.szName, conversion.pConvert(testCase.nValue, strFault))
+                << conversion.szConversion << " " << testCase.nValue;
+            EXPECT_EQ(testCase.szFault, strFault) << conversion.szConversion << " " << testCase.nValue;
+        }
     }
 
     T_XfsCashUnit cashUnit = {};

@@ -239,37 +239,21 @@ int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& r
     case BnrSim::CALL_SET_DATE_TIME:
         return reader.Left() == 8 ? 0 : -XFS_E_PARAMETER_INVALID;
     case BnrSim::CALL_RESET:
-    {
         // A reset ends an open cash-in; the notes stay where they were booked.
-        const int32_t nId = m_nNextId++;
-        int32_t nExtended = 0;
-        const int32_t nResult = NextCompletionResult(XFS_O_CDR_RESET, nExtended);
-        if (nResult == 0)
-        {
+        return StartOperation(XFS_O_CDR_RESET, [this] {
             m_bCashInOpen = false;
             m_bAcceptorEnabled = false;
-        }
-        QueueCompletion(nId, XFS_O_CDR_RESET, nResult, nExtended, {});
-        return nId;
-    }
+        });
     case BnrSim::CALL_CANCEL:
         return CancelCashIn();
     case BnrSim::CALL_CASH_IN_START:
-    {
         if (m_bCashInOpen)
             return -XFS_E_CDR_CASHIN_ACTIVE;
-        const int32_t nId = m_nNextId++;
-        int32_t nExtended = 0;
-        const int32_t nResult = NextCompletionResult(XFS_O_CDR_CASH_IN_START, nExtended);
-        if (nResult == 0)
-        {
+        return StartOperation(XFS_O_CDR_CASH_IN_START, [this] {
             m_cashInItems.clear();
             m_ulCashInAmount = 0;
             m_bCashInOpen = true;
-        }
-        QueueCompletion(nId, XFS_O_CDR_CASH_IN_START, nResult, nExtended, {});
-        return nId;
-    }
+        });
     case BnrSim::CALL_CASH_IN:
         return StartCashIn(reader);
     case BnrSim::CALL_CASH_IN_END:
@@ -277,13 +261,10 @@ int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& r
     case BnrSim::CALL_DISPENSE:
         return Dispense(reader);
     case BnrSim::CALL_PRESENT:
-    {
-        const bool bNotes = m_ulNotesInOutlet > 0;
-        const int32_t nId = StartOperation(XFS_O_CDR_PRESENT);
-        if (bNotes)
-            QueueStatus(XFS_S_CDR_CASH_AVAILABLE, 0, 0, false, 0);
-        return nId;
-    }
+        return StartOperation(XFS_O_CDR_PRESENT, [this] {
+            if (m_ulNotesInOutlet > 0)
+                QueueStatus(XFS_S_CDR_CASH_AVAILABLE, 0, 0, false, 0);
+        });
     case BnrSim::CALL_EMPTY:
         return Empty(reader);
     case BnrSim::CALL_PARK:
@@ -315,12 +296,14 @@ int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& r
     }
 }
 
-int32_t BnrSimulator::StartOperation(int32_t nOperationId)
+int32_t BnrSimulator::StartOperation(int32_t nOperationId, const std::function<void()>& onSuccess)
 {
     const int32_t nId = m_nNextId++;
     int32_t nExtended = 0;
     const int32_t nResult = NextCompletionResult(nOperationId, nExtended);
     QueueCompletion(nId, nOperationId, nResult, nExtended, {});
+    if (nResult == 0 && onSuccess)
+        onSuccess();
     return nId;
 }
 

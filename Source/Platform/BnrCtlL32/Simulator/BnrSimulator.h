@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -122,8 +123,9 @@ private:
     void Serve();
     void HandleRequest(const BnrSim::Message& request);
     int32_t Execute(const BnrSim::Message& request, BnrSim::Message& reply);
-    // An operation without data that completes as scripted (0 when nothing is scripted).
-    int32_t StartOperation(int32_t nOperationId);
+    // An operation without data that completes as scripted (0 when nothing is scripted);
+    // onSuccess changes the recycler, only when the operation succeeds. Under m_lock.
+    int32_t StartOperation(int32_t nOperationId, const std::function<void()>& onSuccess = nullptr);
     // The scripted result of the operation's next completion, 0 when none is scripted;
     // taken before the operation changes the recycler, so that a failing one changes nothing.
     int32_t NextCompletionResult(int32_t nOperationId, int32_t& nExtended);

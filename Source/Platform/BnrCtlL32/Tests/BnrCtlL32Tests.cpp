@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -124,6 +125,25 @@ protected:
     std::string m_strSocket;
 };
 
+// The same with a simulator serving the socket; the tests open the library themselves.
+class SimulatedRecycler : public StandIn
+{
+protected:
+    void SetUp() override
+    {
+        StandIn::SetUp();
+        m_pSimulator.reset(new BnrSimulator(m_strSocket));
+        ASSERT_TRUE(m_pSimulator->Start());
+    }
+    void TearDown() override
+    {
+        StandIn::TearDown();
+        m_pSimulator.reset();
+    }
+
+    std::unique_ptr<BnrSimulator> m_pSimulator;
+};
+
 TEST_F(StandIn, WithoutAReachableSimulatorOpenFailsAsWithNoDevice)
 {
     EXPECT_EQ(-XFS_E_NOHARDWARE, Open()); // nothing listens on the path
@@ -133,10 +153,9 @@ TEST_F(StandIn, WithoutAReachableSimulatorOpenFailsAsWithNoDevice)
     EXPECT_EQ(-BXR_API_NOT_OPENED, bnr_Reset());
 }
 
-TEST_F(StandIn, StartedOperationsReturnIdsAndCompleteLaterOnTheLibrarysOwnThread)
+TEST_F(SimulatedRecycler, StartedOperationsReturnIdsAndCompleteLaterOnTheLibrarysOwnThread)
 {
-    BnrSimulator simulator(m_strSocket);
-    ASSERT_TRUE(simulator.Start());
+    BnrSimulator& simulator = *m_pSimulator;
     ASSERT_EQ(0, Open());
     EXPECT_EQ(-XFS_E_ILLEGAL, Open());
     EXPECT_EQ(0, bnr_SetDateTime(1766000000));
@@ -162,10 +181,9 @@ TEST_F(StandIn, StartedOperationsReturnIdsAndCompleteLaterOnTheLibrarysOwnThread
               simulator.JournalCalls());
 }
 
-TEST_F(StandIn, ACashInDeliversEachNoteAndTheEndCarriesTheCashOrder)
+TEST_F(SimulatedRecycler, ACashInDeliversEachNoteAndTheEndCarriesTheCashOrder)
 {
-    BnrSimulator simulator(m_strSocket);
-    ASSERT_TRUE(simulator.Start());
+    BnrSimulator& simulator = *m_pSimulator;
     ASSERT_EQ(0, Open());
     EXPECT_FALSE(simulator.InsertNote(500)); // no cash-in yet
     EXPECT_EQ(-XFS_E_CDR_NO_CASHIN_STARTED, bnr_CashInEnd());
@@ -208,10 +226,9 @@ TEST_F(StandIn, ACashInDeliversEachNoteAndTheEndCarriesTheCashOrder)
     EXPECT_EQ("RE4", ledger[0].strUnit);
 }
 
-TEST_F(StandIn, ACallMadeInsideACallbackGetsItsAnswer)
+TEST_F(SimulatedRecycler, ACallMadeInsideACallbackGetsItsAnswer)
 {
-    BnrSimulator simulator(m_strSocket);
-    ASSERT_TRUE(simulator.Start());
+    BnrSimulator& simulator = *m_pSimulator;
     ASSERT_EQ(0, Open());
     g_bQueryInCallback = true;
     ASSERT_GE(bnr_Reset(), 1);
@@ -226,10 +243,9 @@ TEST_F(StandIn, ACallMadeInsideACallbackGetsItsAnswer)
     EXPECT_EQ(0, seen[1].nQueryResult);
 }
 
-TEST_F(StandIn, QueriesFillTheCallersRecordWithinItsCapacities)
+TEST_F(SimulatedRecycler, QueriesFillTheCallersRecordWithinItsCapacities)
 {
-    BnrSimulator simulator(m_strSocket);
-    ASSERT_TRUE(simulator.Start());
+    BnrSimulator& simulator = *m_pSimulator;
     ASSERT_TRUE(simulator.LoadNotes("RE3", 100, 7));
     ASSERT_TRUE(simulator.LoadNotes("CB", 5000, 2));
     ASSERT_EQ(0, Open());
@@ -268,10 +284,9 @@ TEST_F(StandIn, QueriesFillTheCallersRecordWithinItsCapacities)
     EXPECT_EQ(static_cast<uint32_t>(XFS_S_CDR_DS_ON_LINE), BnrGetU32(baseStatus.bytes, BNR_BS_DEVICE_STATUS));
 }
 
-TEST_F(StandIn, ScriptedAnswersCompletionsDelaysAndWithheldCompletions)
+TEST_F(SimulatedRecycler, ScriptedAnswersCompletionsDelaysAndWithheldCompletions)
 {
-    BnrSimulator simulator(m_strSocket);
-    ASSERT_TRUE(simulator.Start());
+    BnrSimulator& simulator = *m_pSimulator;
     simulator.ScriptResult(BnrSim::CALL_OPEN, -XFS_E_HARDWAREERROR);
     EXPECT_EQ(-XFS_E_HARDWAREERROR, Open());
     ASSERT_EQ(0, Open());
@@ -304,10 +319,9 @@ TEST_F(StandIn, ScriptedAnswersCompletionsDelaysAndWithheldCompletions)
     EXPECT_EQ(0, seen[1].values[2]);
 }
 
-TEST_F(StandIn, DispenseAndPresentPayFromTheRecyclersIntoTheLedger)
+TEST_F(SimulatedRecycler, DispenseAndPresentPayFromTheRecyclersIntoTheLedger)
 {
-    BnrSimulator simulator(m_strSocket);
-    ASSERT_TRUE(simulator.Start());
+    BnrSimulator& simulator = *m_pSimulator;
     ASSERT_TRUE(simulator.LoadNotes("RE6", 2000, 3));
     ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 3));
     ASSERT_EQ(0, Open());
