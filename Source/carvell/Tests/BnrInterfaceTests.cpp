@@ -168,6 +168,9 @@ TEST(BnrInterface, ReadsTheRecyclerConfigurationAsTheTableOfCasesSays)
              EXPECT_EQ("usd", bnr.m_sHardwareErrorParm2);
              EXPECT_EQ("USD", bnr.m_sHardwareErrorParm3);
              EXPECT_EQ(0, bnr.m_RecyclerConfig[0].LowLevel); // no override is read
+             bnr.ClearErrorCondition(); // a latched fault keeps its record
+             EXPECT_TRUE(bnr.m_bHardwareError);
+             EXPECT_EQ("Cash Hardware Configuration Error", bnr.m_sHardwareErrorKey);
              EXPECT_TRUE(rig.HasFailureRecord("Non Recoverable Error:  K:Cash Hardware Configuration Error, "
                                               "P1:Currency codes do not match, P2:usd, p3:USD"));
              // The latched fault keeps the recycler closed: the simulator saw no call.
