@@ -85,15 +85,6 @@ int32_t PropertyInteger(const zelkString& strValue, const zelkString& strSection
     return static_cast<int32_t>(lValue);
 }
 
-// "%d, 0x%04X : %s": the result, its magnitude and its name.
-zelkString ResultText(int32_t nResult)
-{
-    const uint32_t ulMagnitude = nResult < 0 ? 0u - static_cast<uint32_t>(nResult) : static_cast<uint32_t>(nResult);
-    zelkString strText;
-    strText.Format("%d, 0x%04X : %s", nResult, ulMagnitude, BnrInterface::ConvertBnrDefineToString(nResult));
-    return strText;
-}
-
 } // namespace
 
 void* gblRedirect_BnrInterfaceWorkerThread(void* pInterface)
@@ -102,7 +93,7 @@ void* gblRedirect_BnrInterfaceWorkerThread(void* pInterface)
     return nullptr;
 }
 
-BnrInterface::BnrInterface(BnrResultCallback pControlCallback)
+BnrInterface::BnrInterface(BnrResultCallback pControlCallback, unsigned long ulCallbackGuardWaitMs)
     : m_eClientCommandInProgress(CMT_UNKNOWN), m_eInterfaceStatus(BNR_INITIALIZING), m_InterfaceThread(),
       m_pControlCallback(nullptr), m_CurrencyCode(), m_BnrResult(0), m_BnrResult_ForceCompletionTimeoutValue(0),
       m_OpComplete_BnrResult(0), m_bCancelAllowed(false), m_GetSystemStatus_valid(false), m_GetStatus_valid(false),
@@ -115,7 +106,10 @@ BnrInterface::BnrInterface(BnrResultCallback pControlCallback)
       m_bDeviceOffLine(false), m_bAutoResetDisabled(false), m_bSendDetailedStatus(false), m_bClientConnected(false),
       m_bSendHardwareUpdateToClient(false), m_iDenominationCount(1), m_DenominationTotals(), m_CollectedNotes(),
       m_CollectedNotesSecondary(), m_iCashBoxBills(0), m_iCashBoxValue(0), m_bTotalsQueryNotValid(true),
-      m_bTotalsStale(true)
+      m_bTotalsStale(true), m_ulCallbackGuardWaitMs(ulCallbackGuardWaitMs), m_pTempSystemStatus(new T_BnrSystemStatus()),
+      m_pTempBaseStatus(new T_BnrBaseStatus()), m_pTempCashUnit(new T_XfsCashUnit()),
+      m_pTempDenominationList(new T_BnrDenominationList()), m_pResetQueryCashUnit(new T_XfsCashUnit()),
+      m_pConfigurationQueryCashUnit(new T_XfsCashUnit())
 {
     UpdatePropertiesFile("Status", "Initializing", STATUS_SECTION);
     UpdatePropertiesFile("LastHardwareError", "N/A", STATUS_SECTION);
@@ -363,15 +357,15 @@ int BnrInterface::InitializeHardware(zelkString /*strCaller*/)
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::InitializeHardware() - Calling bnr_Open()");
     m_BnrResult = bnr_Open(operationCompleteOccured, statusOccured, intermediateOccured);
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::InitializeHardware() - bnr_Open() m_BnrResult = %s",
-           ResultText(m_BnrResult).c_str());
+           BnrResultText(m_BnrResult).c_str());
 
     if (m_BnrResult < 0)
     {
         AppLog(LogHardwareError, BNR_INTERFACE_SOURCE, __LINE__, "carvell:Open Error: bnr_Open() failed m_BnrResult = %s",
-               ResultText(m_BnrResult).c_str());
+               BnrResultText(m_BnrResult).c_str());
         AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__,
                "BnrInterface::InitializeHardware() - Implementing Recovery Procedures for Error m_BnrResult = %s",
-               ResultText(m_BnrResult).c_str());
+               BnrResultText(m_BnrResult).c_str());
         if (!RetryOpen())
             m_bNonRecoverableHardwareError = true;
     }
@@ -381,10 +375,12 @@ int BnrInterface::InitializeHardware(zelkString /*strCaller*/)
         m_eInterfaceStatus = BNR_INITIALIZATION_ERROR;
         m_bHardwareError = true;
         const char* szName = ConvertBnrDefineToString(m_BnrResult);
+        pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
         m_sHardwareErrorKey.Format("InterfaceError:%s", szName);
         m_sHardwareErrorParm1 = "Startup Interface Error";
         m_sHardwareErrorParm2 = szName;
         m_sHardwareErrorParm3.clear();
+        pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
     }
     AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::InitializeHardware() - Done");
     return m_BnrResult;
@@ -403,7 +399,7 @@ bool BnrInterface::RetryOpen()
         AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface:: Calling bnr_Close()");
         m_BnrResult = bnr_Close();
         AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::bnr_Close() -  m_BnrResult = %s",
-               ResultText(m_BnrResult).c_str());
+               BnrResultText(m_BnrResult).c_str());
         AppLog(LogHardwareError, BNR_INTERFACE_SOURCE, __LINE__,
                "carvell:KillAndReload() Called prior to open retry attempt %d", nAttempt - 1);
         for (int nCountdown = 10; nCountdown >= 6; --nCountdown)
@@ -417,20 +413,20 @@ bool BnrInterface::RetryOpen()
         SetCompletionTimeout(REOPEN_TIMEOUT_MS, "bnr_Open()", true);
         m_BnrResult = bnr_Open(operationCompleteOccured, statusOccured, intermediateOccured);
         AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::InitializeHardware() - bnr_Open() m_BnrResult = %s",
-               ResultText(m_BnrResult).c_str());
+               BnrResultText(m_BnrResult).c_str());
         if (m_BnrResult >= 0)
         {
             AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__,
                    "First Command Hack - Calling bnr_SetDateTime() After bnr_Open() Successful");
             m_BnrResult = bnr_SetDateTime(static_cast<int64_t>(std::time(nullptr)));
             AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "First Command Hack - bnr_SetDateTime() m_BnrResult = %s",
-                   ResultText(m_BnrResult).c_str());
+                   BnrResultText(m_BnrResult).c_str());
             if (m_BnrResult >= 0)
                 return true;
         }
         AppLog(LogHardwareError, BNR_INTERFACE_SOURCE, __LINE__,
                "carvell:Open Error on Retry:%d: bnr_Open() failed m_BnrResult = %s", nAttempt - 1,
-               ResultText(m_BnrResult).c_str());
+               BnrResultText(m_BnrResult).c_str());
     }
     return false;
 }
@@ -502,7 +498,7 @@ void BnrInterface::BnrInterfaceThreadMain()
             Sleep(DesignWait(SHUTDOWN_PAUSE_MS));
             m_BnrResult = bnr_Close();
             AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::bnr_Close() -  m_BnrResult = %s",
-                   ResultText(m_BnrResult).c_str());
+                   BnrResultText(m_BnrResult).c_str());
             m_BNR_InterfaceShutdown = true;
         }
     }
@@ -511,36 +507,10 @@ void BnrInterface::BnrInterfaceThreadMain()
     m_bBnrInterfaceThreadExited = true;
 }
 
-void BnrInterface::ClearErrorCondition()
-{
-    if (m_bNonRecoverableHardwareError)
-        return;
-    m_bHardwareError = false;
-    m_sHardwareErrorKey.clear();
-    m_sHardwareErrorParm1.clear();
-    m_sHardwareErrorParm2.clear();
-    m_sHardwareErrorParm3.clear();
-}
-
-void BnrInterface::TriggerNonRecoverableHardwareError(zelkString strKey, zelkString strParm1, zelkString strParm2,
-                                                      zelkString strParm3)
-{
-    m_eInterfaceStatus = BNR_INITIALIZATION_ERROR;
-    AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "Setting Interface Status to : %s",
-           ConvertBnrInterfaceStatusToString(m_eInterfaceStatus));
-    m_bNonRecoverableHardwareError = true;
-    m_bHardwareError = true;
-    m_sHardwareErrorKey = strKey;
-    m_sHardwareErrorParm1 = strParm1;
-    m_sHardwareErrorParm2 = strParm2;
-    m_sHardwareErrorParm3 = strParm3;
-    LogAndRecordFailure(BNR_INTERFACE_SOURCE, __LINE__, "Non Recoverable Error:  K:%s, P1:%s, P2:%s, p3:%s", strKey.c_str(),
-                        strParm1.c_str(), strParm2.c_str(), strParm3.c_str());
-}
-
 void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t operationId, int32_t result,
                                             int32_t extendedResult, void* /*pData*/)
 {
+    LibraryCallbackScope callbackScope;
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:operationCompleteOccured( iid=%ld, oid=%ld, br=%ld(%s), ebr=%ld )",
            static_cast<long>(identificationId), static_cast<long>(operationId), static_cast<long>(result),
            ConvertBnrDefineToString(result), static_cast<long>(extendedResult));
@@ -577,6 +547,7 @@ void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t op
 
 void BnrInterface::statusOccured(int32_t status, int32_t result, int32_t extendedResult, void* /*pDetails*/)
 {
+    LibraryCallbackScope callbackScope;
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:statusOccured: %s ( br=%d, ebr=%d )",
            ReturnBnrCashModuleStatusString(static_cast<uint32_t>(status)), result, extendedResult);
     SignalInterfaceThread();
@@ -584,7 +555,38 @@ void BnrInterface::statusOccured(int32_t status, int32_t result, int32_t extende
 
 void BnrInterface::intermediateOccured(int32_t identificationId, int32_t /*operationId*/, int32_t reason, void* /*pData*/)
 {
+    LibraryCallbackScope callbackScope;
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:intermediateOccured : id = %d, reason = %d",
            identificationId, reason);
     SignalInterfaceThread();
+}
+
+namespace
+{
+// Set while the running thread is the library's callback thread.
+thread_local bool t_bOnLibraryCallbackThread = false;
+} // namespace
+
+BnrInterface::LibraryCallbackScope::LibraryCallbackScope() : m_bWasMarked(t_bOnLibraryCallbackThread)
+{
+    t_bOnLibraryCallbackThread = true;
+}
+
+BnrInterface::LibraryCallbackScope::~LibraryCallbackScope()
+{
+    t_bOnLibraryCallbackThread = m_bWasMarked;
+}
+
+bool BnrInterface::OnLibraryCallbackThread()
+{
+    return t_bOnLibraryCallbackThread;
+}
+
+zelkString BnrInterface::BnrResultText(long lResult)
+{
+    const int32_t nResult = static_cast<int32_t>(lResult);
+    const uint32_t ulMagnitude = nResult < 0 ? 0u - static_cast<uint32_t>(nResult) : static_cast<uint32_t>(nResult);
+    zelkString strText;
+    strText.Format("%d, 0x%04X : %s", nResult, ulMagnitude, ConvertBnrDefineToString(nResult));
+    return strText;
 }

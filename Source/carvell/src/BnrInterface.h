@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include <pthread.h>
 
@@ -48,6 +49,15 @@ struct DenominationTotals
     int32_t Recycler;
 };
 
+// One entry of the collected-note tables: the value and two note counts (all collected, and
+// those that went to a recycler).
+struct CollectedNoteCounts
+{
+    uint32_t Value;
+    int32_t Collected;
+    int32_t CollectedToRecycler;
+};
+
 // The result callback: receives every report of the hardware side. The packet stays the
 // caller's (the callback keeps a copy).
 typedef int (*BnrResultCallback)(ControlMessagePacket* pPacket);
@@ -64,13 +74,17 @@ extern pthread_mutex_t m_BnrInterfaceDataStructs_lock;
 
 const int RECYCLER_CONFIG_ROWS = 4;
 const int DENOMINATION_TABLE_SIZE = 10;
+// How long a taker of the active-query guard on the library's callback thread waits before
+// it gives up (the holder may be waiting for a completion from that very thread).
+const unsigned long CALLBACK_GUARD_WAIT_MS = 10000;
 
 class BnrInterface
 {
 public:
     // Reads the recycler configuration and starts the interface thread; returns without
     // waiting for it. Control thread. The callback is kept for the object's life.
-    explicit BnrInterface(BnrResultCallback pControlCallback);
+    explicit BnrInterface(BnrResultCallback pControlCallback,
+                          unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
     // Releases the object's own members, the commands still queued among them. Nothing in
     // the program destroys the object; a test does so only after the interface thread ended.
     ~BnrInterface();
@@ -98,13 +112,70 @@ public:
     // shut-down command; sets m_bBnrInterfaceThreadExited as its last act.
     void BnrInterfaceThreadMain();
 
-    // Empties the fault record and clears the hardware error, unless the non-recoverable
-    // fault is latched.
-    void ClearErrorCondition();
+    // ---- Hardware status query. Interface thread or the library's callback thread.
+    // Refreshes the four status copies (each query tried nAttempts times while busy) and
+    // completes the configuration from them when it is missing. 0, the failed query's
+    // negative result (strErrorText names it), or -1 for a configuration fault.
+    int UpdateBNRHardwareStatus(bool bInitializing, zelkString& strErrorText, int nAttempts);
+
+    // ---- Cash tracking.
+    // Rebuilds the totals from the cash-unit copy and evaluates the low-note levels.
+    void PopulateCashTrackingDataFromCashUnitQuery();
+    // Replaces strOut by the cash tracking fragment: the dispensed detail and/or the totals.
+    void FormatCashTrackingData(bool bDispensed, bool bTotals, bool bReportStale, zelkString& strOut);
+    // Zero the note counts; values and recycler numbers stay. The caller of ClearDeviceTotals
+    // holds m_BnrInterfaceDataStructs_lock.
+    void ClearDeviceTotals();
+    void ClearCollectedData();
+    // Zeroes the recycler's counters, of the cash box only for "UpdateCashBoxOnly". 0, or
+    // 2395 when the query failed. Interface thread.
+    int ResetHardwareCashTrackingCounts(zelkString strMode);
+    // Writes the configured float levels as the recyclers' low thresholds. 0, 1816 (query
+    // failed), 1871 (no recycler for a denomination; nothing written), 1895 (write failed).
+    // Interface thread.
+    int UpdateBNRHardwareConfiguration(zelkString strCaller);
+    void DumpCashUnitStructureData(const T_XfsCashUnit& cashUnit);
+    void DumpTotalsToTraceOutput(zelkString strLabel, unsigned long ulValue);
+
+    // ---- Warnings, errors and non-recoverable faults.
+    // Builds the error list from the fault record when a hardware or non-recoverable error
+    // is set; true then. Takes m_BnrInterfaceDataStructs_lock.
+    bool CheckForAndFormatHardwareError();
+    // Replaces strOut by the <ReportedWarningsAndErrors> fragment; the bool only goes into
+    // the log. Takes m_BnrInterfaceDataStructs_lock.
+    void FormatWarningAndErrorData(zelkString& strOut, bool bLogFlag);
+    // Latches a failing vendor result (any but busy) as non-recoverable; true when it did.
+    bool TestForNonRecoverableHardwareError(bool bInitializing, long lResult, zelkString strFunction,
+                                            zelkString strOperation);
     // Latches the non-recoverable fault with that record, logs it and writes a failure
-    // record.
+    // record. Takes m_BnrInterfaceDataStructs_lock: never called with it held.
     void TriggerNonRecoverableHardwareError(zelkString strKey, zelkString strParm1, zelkString strParm2,
                                             zelkString strParm3);
+    // Empties the fault record and clears the hardware error, unless the non-recoverable
+    // fault is latched. Takes no lock: the status report calls it holding
+    // m_BnrInterfaceDataStructs_lock.
+    void ClearErrorCondition();
+    // A busy result is answered with the busy reports (when errors are being reported) and
+    // true; any other result false.
+    bool SendDefaultResponseForErrorReturn(long lResult);
+
+    // Marks the running thread as the library's callback thread for the scope's life; the
+    // callbacks open one, so that the guard knows who may not wait without limit.
+    class LibraryCallbackScope
+    {
+    public:
+        LibraryCallbackScope();
+        ~LibraryCallbackScope();
+
+    private:
+        bool m_bWasMarked;
+    };
+    static bool OnLibraryCallbackThread();
+
+    // The active-query guard: at most one of the cash-unit readers works at a time. Under
+    // m_BnrInterfaceDataStructs_lock.
+    static int iActiveQueryCount;
+    static zelkString iActiveQueryUser;
 
     // The vendor library's callbacks, on its own thread. They reach the object through
     // pInterfaceClassPtr.
@@ -125,6 +196,8 @@ public:
     static const char* ConvertBillStorageStatusToString(T_BillStorageStatus eStatus, zelkString& strFault, bool bFullIsFault);
     static const char* ConvertOperationalStatusToString(T_OperationalStatus eStatus, zelkString& strFault);
     static const char* ConvertModuleOperationalStatusToString(T_OperationalStatus eStatus, zelkString& strFault);
+    // "%d, 0x%04X : %s": the result, its magnitude in hexadecimal and its name.
+    static zelkString BnrResultText(long lResult);
     // Validates nothing: 0 for any record.
     static int ValidateResultFromQueryCashUnit(T_XfsCashUnit& cashUnit);
 
@@ -200,8 +273,8 @@ public:
 
     int32_t m_iDenominationCount;
     DenominationTotals m_DenominationTotals[DENOMINATION_TABLE_SIZE];
-    DenominationTotals m_CollectedNotes[DENOMINATION_TABLE_SIZE];
-    DenominationTotals m_CollectedNotesSecondary[DENOMINATION_TABLE_SIZE];
+    CollectedNoteCounts m_CollectedNotes[DENOMINATION_TABLE_SIZE];
+    CollectedNoteCounts m_CollectedNotesSecondary[DENOMINATION_TABLE_SIZE];
     int32_t m_iCashBoxBills;
     int32_t m_iCashBoxValue;
     bool m_bTotalsQueryNotValid;
@@ -210,6 +283,42 @@ public:
 private:
     BnrInterface(const BnrInterface&) = delete;
     BnrInterface& operator=(const BnrInterface&) = delete;
+
+    // Takes the guard for strUser, logging the blocked line (a format with the holder and the
+    // count) every 500 ms. False when a taker on the library's callback thread gave up.
+    bool TakeActiveQueryGuard(const char* szUser, const char* szBlockedFormat);
+    static void ReleaseActiveQueryGuard();
+    // Under m_BnrInterfaceDataStructs_lock.
+    bool CheckForAndFormatHardwareErrorLocked();
+    void EvaluateLowNoteLevels();
+    void CountLogicalUnitsLocked();
+    void FormatDispensedLocked(zelkString& strOut);
+    void FormatTotalsLocked(bool bReportStale, zelkString& strOut);
+    // The status query's steps.
+    int RunStatusQuery(int nQuery, bool bInitializing, zelkString& strErrorText, int nAttempts);
+    // Copies the query buffer into its member; false, logged and recorded, when the record
+    // breaks its capacities.
+    bool StoreQueryCopy(int nQuery);
+    int CompleteConfiguration();
+    bool LearnNoteList(zelkString& strCurrencyError);
+    void LearnRecyclerRows();
+    void AssignRecyclerNumbers();
+    int FailConfiguration(const zelkString& strText);
+    // Queries the cash units into the buffer, again after 100 ms while busy.
+    int32_t QueryCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
+    int32_t UpdateCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
+    void SetCriticalError();
+    // The walks of a cash-unit record, bounded by its sizes and capacities: the number of
+    // logical and physical units, the physical unit a logical unit links to (null for none),
+    // whether a zero-padded five-byte name field holds exactly that name, and the module
+    // number (3 to 6) of a recycler's name field, 0 for any other name.
+    static uint32_t LogicalUnitCount(const T_XfsCashUnit& cashUnit);
+    static uint32_t PhysicalUnitCount(const T_XfsCashUnit& cashUnit);
+    static const unsigned char* LinkedPhysicalUnit(const T_XfsCashUnit& cashUnit, uint32_t nLogical);
+    static bool UnitNameIs(const unsigned char* pNameField, const char* szName);
+    static int RecyclerModuleNumber(const unsigned char* pNameField);
+    // False, logged and recorded, when the record's sizes pass its capacities.
+    static bool CashUnitRecordInBounds(const T_XfsCashUnit& cashUnit, const char* szWho);
 
     // Waits for a queued command for at most one second; false when none came.
     bool WaitForInterfaceMessage();
@@ -224,6 +333,16 @@ private:
 
     // Commands for the interface thread, oldest first; under m_BnrInterfaceQueue_lock.
     std::deque<ControlMessagePacketPtr> m_InterfaceQueue;
+    const unsigned long m_ulCallbackGuardWaitMs;
+    // The status query's buffers (one refresh runs at a time), and one cash-unit buffer each
+    // for ResetHardwareCashTrackingCounts and UpdateBNRHardwareConfiguration (interface
+    // thread only). Kept for the run: the cash-unit record is over 21 kB.
+    std::unique_ptr<T_BnrSystemStatus> m_pTempSystemStatus;
+    std::unique_ptr<T_BnrBaseStatus> m_pTempBaseStatus;
+    std::unique_ptr<T_XfsCashUnit> m_pTempCashUnit;
+    std::unique_ptr<T_BnrDenominationList> m_pTempDenominationList;
+    std::unique_ptr<T_XfsCashUnit> m_pResetQueryCashUnit;
+    std::unique_ptr<T_XfsCashUnit> m_pConfigurationQueryCashUnit;
 };
 
 // The interface thread's start routine: runs BnrInterfaceThreadMain on the object it is
