@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "BnrInterface.h"
+#include "BnrInterfaceRig.h"
 #include "BnrSimulator.h"
 #include "CarvellTestSupport.h"
 #include "carvell.h"
@@ -21,97 +22,6 @@ namespace
 
 using namespace CarvellTesting;
 using namespace std::chrono_literals;
-
-int RecordInterfaceReport(ControlMessagePacket* /*pPacket*/)
-{
-    return 0;
-}
-
-ControlMessagePacketPtr InterfacePacket(ControlMessageType eType, const std::string& strText)
-{
-    return ControlMessagePacketPtr(NewControlMessagePacket(eType, strText.c_str()));
-}
-
-// An installation tree with its properties file, the test time scale, the recycler
-// simulator on a socket beside the folders, and the interface object under test.
-class InterfaceRig
-{
-public:
-    explicit InterfaceRig(const std::string& strProperties, bool bWithSimulator = true) : m_folder(m_tree)
-    {
-        ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
-        ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
-        std::strcpy(gConfiguredPlixLocalCurrency, "USD");
-        WriteFile(m_tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n" + strProperties);
-        if (bWithSimulator)
-        {
-            m_pSimulator.reset(new BnrSimulator(m_tree.Path("bnr.sock")));
-            EXPECT_TRUE(m_pSimulator->Start());
-        }
-    }
-    ~InterfaceRig()
-    {
-        if (m_pInterface && !Stop())
-            m_pInterface.release(); // its thread still runs: the object must stay
-    }
-
-    BnrSimulator& Simulator() { return *m_pSimulator; }
-    BnrInterface& Start()
-    {
-        m_pInterface.reset(new BnrInterface(RecordInterfaceReport));
-        return *m_pInterface;
-    }
-    BnrInterface& Interface() { return *m_pInterface; }
-    // Sends the shut-down command and waits for the interface thread's end.
-    bool Stop()
-    {
-        BnrInterface::AddInterfaceMessageAndSetEvent(
-            InterfacePacket(CMT_REQUEST_SHUTDOWN, "<BNRCommand><Command>ShutdownInterface</Command></BNRCommand>").get());
-        return WaitFor([] { return BnrInterface::m_bBnrInterfaceThreadExited.load(); }, 30000ms);
-    }
-    bool WaitForLog(const std::string& strText, std::chrono::milliseconds timeout = 30000ms) const
-    {
-        return WaitFor([&] { return Log().find(strText) != std::string::npos; }, timeout);
-    }
-    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
-    std::string HardwareErrorHistory() const { return ReadFile(m_tree.Path("Version/HardwareErrorHistoryArchive.log")); }
-    // Failure records are counted per process: the text may be in any of the ten.
-    bool HasFailureRecord(const std::string& strText) const
-    {
-        for (int n = 0; n < 10; ++n)
-        {
-            if (Property("Status", ("LastInterfaceError_" + std::to_string(n)).c_str()) == strText)
-                return true;
-        }
-        return false;
-    }
-    std::string Property(const char* szSection, const char* szKey) const
-    {
-        zelkString strValue;
-        GetPropertiesFileValue(szKey, strValue, "", szSection);
-        return strValue;
-    }
-
-private:
-    InstallationTree m_tree;
-    WorkingFolder m_folder;
-    std::unique_ptr<BnrSimulator> m_pSimulator;
-    std::unique_ptr<BnrInterface> m_pInterface;
-};
-
-// Whether the texts occur in the log in this order.
-bool InOrder(const std::string& strLog, const std::vector<std::string>& texts)
-{
-    size_t nAt = 0;
-    for (const std::string& strText : texts)
-    {
-        nAt = strLog.find(strText, nAt);
-        if (nAt == std::string::npos)
-            return false;
-        nAt += strText.size();
-    }
-    return true;
-}
 
 bool SameRow(const RecyclerLevelConfig& row, const RecyclerLevelConfig& expected)
 {

@@ -227,6 +227,12 @@ int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& r
         itScripted->second.pop_front();
         return nResult;
     }
+    auto itRecord = m_overriddenRecords.find(request.nCode);
+    if (itRecord != m_overriddenRecords.end())
+    {
+        reply.AddBytes(itRecord->second.data(), itRecord->second.size());
+        return 0;
+    }
     BnrSim::PayloadReader reader(request.payload);
     switch (request.nCode)
     {
@@ -768,6 +774,15 @@ void BnrSimulator::SetBaseStatusField(size_t nOffset, uint32_t ulValue)
     std::lock_guard<std::mutex> lock(m_lock);
     if (nOffset + 4 <= sizeof(m_baseStatus))
         BnrPutU32(m_baseStatus, nOffset, ulValue);
+}
+
+void BnrSimulator::OverrideRecord(BnrSim::CallCode eQuery, std::vector<unsigned char> record)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (record.empty())
+        m_overriddenRecords.erase(eQuery);
+    else
+        m_overriddenRecords[eQuery] = std::move(record);
 }
 
 bool BnrSimulator::LoadNotes(const std::string& strUnit, uint32_t ulValue, uint32_t ulCount)

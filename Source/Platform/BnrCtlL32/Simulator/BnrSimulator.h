@@ -77,6 +77,9 @@ public:
     // Sets one 32-bit field of the system status or base status record.
     void SetSystemStatusField(size_t nOffset, uint32_t ulValue);
     void SetBaseStatusField(size_t nOffset, uint32_t ulValue);
+    // From now on the query answers with this record, whole and as it stands, in place of
+    // the recycler's own (for records a test builds byte by byte); an empty record ends that.
+    void OverrideRecord(BnrSim::CallCode eQuery, std::vector<unsigned char> record);
     // Puts notes of that value into the named unit ("CB", "RE3", ...); false for an unknown
     // unit or a value the unit does not hold.
     bool LoadNotes(const std::string& strUnit, uint32_t ulValue, uint32_t ulCount);
@@ -179,6 +182,7 @@ private:
     std::vector<LedgerEntry> m_ledger;
     std::vector<JournalEntry> m_journal;
 
+    std::map<uint32_t, std::vector<unsigned char>> m_overriddenRecords;
     std::map<uint32_t, std::deque<int32_t>> m_scriptedResults;
     std::map<int32_t, std::deque<std::pair<int32_t, int32_t>>> m_scriptedCompletions;
     std::chrono::milliseconds m_completionDelay{0};
