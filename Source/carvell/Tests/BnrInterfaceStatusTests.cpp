@@ -471,3 +471,32 @@ TEST(BnrInterfaceCashTracking, ARebuildOnTheCallbackThreadGivesUpTheGuardAfterIt
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(BnrInterfaceStatusQuery, ARecordBeyondItsCapacitiesIsLoggedRecordedAndSkipped)
+{
+    InterfaceRig rig(std::string(CONFIGURED_NOTES) + "Recycler01:Denomination=500\nRecycler01:Recycler=5\n");
+    BnrInterface& bnr = rig.StartOpened();
+    std::vector<unsigned char> cashUnits = CashUnitRecord({"CB"}, {{500, 3, 1}});
+    BnrPutU32(cashUnits.data(), BNR_CU_LOGICAL_LIST + BNR_LIST_SIZE, BNR_LOGICAL_CAPACITY + 1);
+    rig.Simulator().OverrideRecord(BnrSim::CALL_QUERY_CASH_UNIT, cashUnits);
+    std::vector<unsigned char> denominations = DenominationRecord({{"USD", 500}});
+    BnrPutU32(denominations.data(), BNR_DL_SIZE, BNR_DL_CAPACITY + 1);
+    rig.Simulator().OverrideRecord(BnrSim::CALL_QUERY_DENOMINATIONS, denominations);
+    zelkString strError;
+    EXPECT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2));
+    EXPECT_EQ((std::vector<bool>{true, true, false, false}), ValidFlags(bnr));
+    EXPECT_TRUE(rig.HasFailureRecord("BnrInterface::UpdateBNRHardwareStatus() : Cash Unit Record Out of Bounds, 84 Logical "
+                                     "( Room for 83 ), 1 Physical ( Room for 10 )"));
+    EXPECT_TRUE(rig.HasFailureRecord("bnr_QueryDenominations() Record Out of Bounds : Size 62 ( Room for 61 ), Skipped"));
+
+    // A dispense result with more entries than it has room for: its detail is skipped.
+    BnrPutU32(bnr.m_OpComplete_CashDispensed.bytes, BNR_CO_AMOUNT, 100);
+    BnrPutU32(bnr.m_OpComplete_CashDispensed.bytes, BNR_CO_ITEM_COUNT, BNR_CO_ITEM_CAPACITY + 1);
+    EXPECT_EQ("<Dispensed><Total>100</Total><Detail></Detail></Dispensed>", CashTracking(bnr, true, false, false));
+    EXPECT_TRUE(rig.HasFailureRecord("Dispensed Record Out of Bounds : 21 Entries ( Room for 20 ), Detail Skipped"));
+}
+
+} // namespace

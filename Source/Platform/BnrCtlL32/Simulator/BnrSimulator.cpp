@@ -801,6 +801,12 @@ std::vector<BnrSimulator::JournalEntry> BnrSimulator::Journal() const
     return m_journal;
 }
 
+void BnrSimulator::ClearJournal()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_journal.clear();
+}
+
 std::vector<std::string> BnrSimulator::JournalCalls() const
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -86,6 +86,8 @@ public:
 
     // ---- Reading back
     std::vector<JournalEntry> Journal() const;
+    // Forgets the calls journalled so far (long runs that only script answers).
+    void ClearJournal();
     std::vector<std::string> JournalCalls() const;
     std::vector<LedgerEntry> Ledger() const;
     // Notes of that value held by the named unit.
