@@ -307,6 +307,9 @@ private:
     // Queries the cash units into the buffer, again after 100 ms while busy.
     int32_t QueryCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
     int32_t UpdateCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
+    // The query before a write-back: false, logged, recorded and BNR_CRITICAL_ERROR, when it
+    // fails or the record passes its capacities.
+    bool QueryCashUnitForWriting(T_XfsCashUnit& cashUnit, const char* szWho);
     void SetCriticalError();
     // The walks of a cash-unit record, bounded by its sizes and capacities: the number of
     // logical and physical units, the physical unit a logical unit links to (null for none),

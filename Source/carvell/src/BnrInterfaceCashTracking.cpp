@@ -416,6 +416,18 @@ int32_t BnrInterface::UpdateCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit)
     }
 }
 
+bool BnrInterface::QueryCashUnitForWriting(T_XfsCashUnit& cashUnit, const char* szWho)
+{
+    const int32_t nResult = QueryCashUnitUntilNotBusy(cashUnit);
+    if (nResult >= 0 && CashUnitRecordInBounds(cashUnit, szWho))
+        return true;
+    if (nResult < 0)
+        LogAndRecordFailure(CASH_TRACKING_SOURCE, __LINE__, "%s : bnr_QueryCashUnit - m_BnrResult = %s", szWho,
+                            BnrResultText(nResult).c_str());
+    SetCriticalError();
+    return false;
+}
+
 void BnrInterface::SetCriticalError()
 {
     m_eInterfaceStatus = BNR_CRITICAL_ERROR;
@@ -427,18 +439,8 @@ int BnrInterface::ResetHardwareCashTrackingCounts(zelkString strMode)
 {
     AppLog(LogFine, CASH_TRACKING_SOURCE, __LINE__, "BnrInterface::ResetHardwareCashTrackingCounts");
     T_XfsCashUnit& cashUnit = *m_pResetQueryCashUnit;
-    const int32_t nResult = QueryCashUnitUntilNotBusy(cashUnit);
-    if (nResult < 0 || !CashUnitRecordInBounds(cashUnit, "BnrInterface::ResetHardwareCashTrackingCounts()"))
-    {
-        if (nResult < 0)
-        {
-            LogAndRecordFailure(CASH_TRACKING_SOURCE, __LINE__,
-                                "BnrInterface::ResetHardwareCashTrackingCounts() : bnr_QueryCashUnit - m_BnrResult = %s",
-                                BnrResultText(nResult).c_str());
-        }
-        SetCriticalError();
+    if (!QueryCashUnitForWriting(cashUnit, "BnrInterface::ResetHardwareCashTrackingCounts()"))
         return 2395;
-    }
     const bool bCashBoxOnly = (strMode == "UpdateCashBoxOnly");
     for (uint32_t n = 0; n < LogicalUnitCount(cashUnit); ++n)
     {
@@ -475,18 +477,8 @@ int BnrInterface::UpdateBNRHardwareConfiguration(zelkString strCaller)
         return 0;
     T_XfsCashUnit& cashUnit = *m_pConfigurationQueryCashUnit;
     AppLog(LogNormal, CASH_TRACKING_SOURCE, __LINE__, "BnrInterface::UpdateBNRHardwareConfiguration() - Calling bnr_QueryCashUnit()");
-    const int32_t nQuery = QueryCashUnitUntilNotBusy(cashUnit);
-    if (nQuery < 0 || !CashUnitRecordInBounds(cashUnit, "BnrInterface::UpdateBNRHardwareConfiguration()"))
-    {
-        if (nQuery < 0)
-        {
-            LogAndRecordFailure(CASH_TRACKING_SOURCE, __LINE__,
-                                "BnrInterface::UpdateBNRHardwareConfiguration() : bnr_QueryCashUnit - m_BnrResult = %s",
-                                BnrResultText(nQuery).c_str());
-        }
-        SetCriticalError();
+    if (!QueryCashUnitForWriting(cashUnit, "BnrInterface::UpdateBNRHardwareConfiguration()"))
         return 1816;
-    }
     int nFailure = 0;
     for (const RecyclerLevelConfig& row : m_RecyclerConfig)
     {
