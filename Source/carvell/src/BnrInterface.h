@@ -118,6 +118,25 @@ public:
     // negative result (strErrorText names it), or -1 for a configuration fault.
     int UpdateBNRHardwareStatus(bool bInitializing, zelkString& strErrorText, int nAttempts);
 
+    // Reads the status (10 attempts for "Initialize", else 2), updates the configuration once,
+    // evaluates the status and, for the reporting request types, sends the totals and the
+    // warnings as unsolicited status data. 0, or 2039 when the read failed otherwise than
+    // busy. Interface thread.
+    int QueryAndReportHardwareStatus(zelkString strRequestType);
+
+    // ---- Hardware status report. Interface thread, holding m_BnrInterfaceDataStructs_lock
+    // for the whole evaluation (the result callback runs under it).
+    // Evaluates the status copies into the report, the error key and severity and the fault
+    // record; sends the report when the client asked for detailed status. The severity.
+    int CheckAndReportHardwareStatusInformation();
+    // One "<Status>" element.
+    void FormatDeviceStatusAsXML(zelkString& strOut, zelkString strKey, unsigned long ulValue, zelkString strDescription);
+    // Takes the key of a condition at least as severe as the current one; true then.
+    bool UpdateErrorKeyIfMoreSevere(int nSeverity, zelkString& strErrorKey, int& nErrorSeverity, zelkString strPart1,
+                                    zelkString strPart2, zelkString strPart3);
+    // The last failing cash unit (a physical one over a logical one): name, status, threshold.
+    bool LocateHardwareErrorStatus(zelkString& strUnitName, zelkString& strUnitStatus, zelkString& strUnitThreshold);
+
     // ---- Cash tracking.
     // Rebuilds the totals from the cash-unit copy and evaluates the low-note levels.
     void PopulateCashTrackingDataFromCashUnitQuery();
@@ -294,6 +313,13 @@ private:
     void CountLogicalUnitsLocked();
     void FormatDispensedLocked(zelkString& strOut);
     void FormatTotalsLocked(bool bReportStale, zelkString& strOut);
+    // Hands a new packet of that type and text to the result callback, when one is set.
+    void ReportToControl(ControlMessageType eType, const zelkString& strText);
+    // The status report's steps, under m_BnrInterfaceDataStructs_lock.
+    void ReportSystemFields(zelkString& strReport, zelkString& strErrorKey, int& nSeverity);
+    void ReportModules(zelkString& strReport, zelkString& strErrorKey, int& nSeverity);
+    void ReportBaseStatusFields(zelkString& strReport, zelkString& strErrorKey, int& nSeverity);
+    void SendDetailedStatusWhenAsked(const zelkString& strReport);
     // The status query's steps.
     int RunStatusQuery(int nQuery, bool bInitializing, zelkString& strErrorText, int nAttempts);
     // Copies the query buffer into its member; false, logged and recorded, when the record
@@ -319,6 +345,8 @@ private:
     static uint32_t PhysicalUnitCount(const T_XfsCashUnit& cashUnit);
     static const unsigned char* LinkedPhysicalUnit(const T_XfsCashUnit& cashUnit, uint32_t nLogical);
     static bool UnitNameIs(const unsigned char* pNameField, const char* szName);
+    // A name field as a text: at most its five bytes.
+    static zelkString UnitNameText(const unsigned char* pNameField);
     static int RecyclerModuleNumber(const unsigned char* pNameField);
     // False, logged and recorded, when the record's sizes pass its capacities.
     static bool CashUnitRecordInBounds(const T_XfsCashUnit& cashUnit, const char* szWho);

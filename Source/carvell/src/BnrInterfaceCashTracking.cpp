@@ -35,15 +35,6 @@ void PrepareCashUnitQuery(T_XfsCashUnit& cashUnit)
     BnrPutU32(cashUnit.bytes, BNR_CU_PHYSICAL_LIST + BNR_LIST_MAX_SIZE, BNR_PHYSICAL_CAPACITY);
 }
 
-// A name field for a log line: at most its five bytes.
-zelkString UnitNameText(const unsigned char* pNameField)
-{
-    size_t nLength = 0;
-    while (nLength < BNR_PCU_NAME_SIZE && pNameField[nLength] != 0)
-        ++nLength;
-    return zelkString(std::string(reinterpret_cast<const char*>(pNameField), nLength));
-}
-
 } // namespace
 
 // ---- The walks of a cash-unit record
@@ -64,6 +55,14 @@ const unsigned char* BnrInterface::LinkedPhysicalUnit(const T_XfsCashUnit& cashU
     if (ulLink == 0 || ulLink > PhysicalUnitCount(cashUnit))
         return nullptr;
     return cashUnit.bytes + BnrPhysicalUnitOffset(ulLink - 1);
+}
+
+zelkString BnrInterface::UnitNameText(const unsigned char* pNameField)
+{
+    size_t nLength = 0;
+    while (nLength < BNR_PCU_NAME_SIZE && pNameField[nLength] != 0)
+        ++nLength;
+    return zelkString(std::string(reinterpret_cast<const char*>(pNameField), nLength));
 }
 
 bool BnrInterface::UnitNameIs(const unsigned char* pNameField, const char* szName)

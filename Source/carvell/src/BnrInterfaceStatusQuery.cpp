@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "AppLogging.h"
 #include "ServerSupport.h"
@@ -312,4 +313,93 @@ int BnrInterface::FailConfiguration(const zelkString& strText)
     AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "Setting Interface Status to : %s",
            ConvertBnrInterfaceStatusToString(m_eInterfaceStatus));
     return -1;
+}
+
+int BnrInterface::QueryAndReportHardwareStatus(zelkString strRequestType)
+{
+    AppLog(LogFine, STATUS_QUERY_SOURCE, __LINE__, "BnrInterface::QueryAndReportHardwareStatus( %s )", strRequestType.c_str());
+    const bool bInitializing = (strRequestType == "Initialize");
+    const int nAttempts = bInitializing ? 10 : 2;
+    AppLog(LogFinest, STATUS_QUERY_SOURCE, __LINE__, "BnrInterface::QueryAndReportHardwareStatus(): UpdateBNRHardwareStatus()");
+
+    if (m_bNonRecoverableHardwareError)
+    {
+        CheckForAndFormatHardwareError();
+        zelkString strText;
+        pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
+        strText.Format("<InterfaceError><Status>Error</Status><Desc>%s</Desc><ErrorState>%s:%s:%s</ErrorState></InterfaceError>",
+                       m_sHardwareErrorKey.c_str(), m_sHardwareErrorParm1.c_str(), m_sHardwareErrorParm2.c_str(),
+                       m_sHardwareErrorParm3.c_str());
+        pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
+        ReportToControl(CMT_INF_HARDWARE_STATUS, strText);
+        return 0;
+    }
+
+    if (!m_bHardwareConfigurationUpdated && !m_bHardwareError)
+    {
+        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "%s", std::string(70, '>').c_str());
+        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__,
+               ">>>>> Process UpdateBNRHardwareConfiguration() - On Query Hardware Status <<<< ");
+        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "%s", std::string(71, '<').c_str());
+        if (UpdateBNRHardwareConfiguration("") != 0)
+            AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "Error UpdateBNRHardwareConfiguration()");
+    }
+
+    int nResult = 0;
+    zelkString strStatusText;
+    const int nRead = UpdateBNRHardwareStatus(bInitializing, strStatusText, nAttempts);
+    if (nRead != 0)
+    {
+        AppLog(LogFinest, STATUS_QUERY_SOURCE, __LINE__, "BnrInterface::QueryAndReportHardwareStatus(): UpdateBNRHardwareStatus() Rtn = %d",
+               nRead);
+        if (nRead == -XFS_E_BUSY)
+        {
+            AppLog(LogFinest, STATUS_QUERY_SOURCE, __LINE__,
+                   "BnrInterface::QueryAndReportHardwareStatus(): Send CMT_INF_HARDWARE_BUSY_COLLECTING");
+            ReportToControl(CMT_INF_HARDWARE_BUSY, "<Status>CashCollectionActive</Status>");
+            return 0;
+        }
+        LogAndRecordFailure(STATUS_QUERY_SOURCE, __LINE__, "Error Updating Hardware Status : %s", strStatusText.c_str());
+        UpdatePropertiesFile("LastHardwareError", strStatusText, "Status");
+        nResult = 2039;
+    }
+
+    AppLog(LogFinest, STATUS_QUERY_SOURCE, __LINE__,
+           "BnrInterface::QueryAndReportHardwareStatus(): CheckAndReportHardwareStatusInformation()");
+    if (CheckAndReportHardwareStatusInformation() > 0 && m_eInterfaceStatus != BNR_CRITICAL_ERROR)
+        m_eInterfaceStatus = BNR_HARDWARE_ERROR_RESET_REQUIRED;
+
+    if (bInitializing || strRequestType == "Startup")
+    {
+        AppLog(LogNormal, STATUS_QUERY_SOURCE, __LINE__, "BnrInterface::QueryAndReportHardwareStatus() - Suppress Response");
+        return nResult;
+    }
+
+    PopulateCashTrackingDataFromCashUnitQuery();
+    zelkString strTotals;
+    FormatCashTrackingData(false, true, false, strTotals);
+    zelkString strWarnings;
+    FormatWarningAndErrorData(strWarnings, false);
+
+    if (strRequestType == "SendHardwareUpdateToChildApplication" || strRequestType == "CashInputComplete" ||
+        strRequestType == "CMT_QUERY_HARDWARE_STATUS")
+    {
+        AppLog(LogNormal, STATUS_QUERY_SOURCE, __LINE__, "Sending CMT_UNSOLICITED_STATUS_DATA on Request Type \"%s\"",
+               strRequestType.c_str());
+        ReportToControl(CMT_UNSOLICITED_STATUS_DATA, strTotals + strWarnings);
+    }
+    else
+    {
+        LogAndRecordFailure(STATUS_QUERY_SOURCE, __LINE__, "BnrInterface::QueryAndReportHardwareStatus() - Invalid Request Type: '%s'",
+                            strRequestType.c_str());
+    }
+    AppLog(LogNormal, STATUS_QUERY_SOURCE, __LINE__, "BnrInterface::QueryAndReportHardwareStatus() - Done");
+    return nResult;
+}
+
+void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& strText)
+{
+    ControlMessagePacketPtr pPacket(NewControlMessagePacket(eType, strText));
+    if (m_pControlCallback != nullptr)
+        m_pControlCallback(pPacket.get());
 }
