@@ -1,7 +1,8 @@
 // Feeds arbitrary vendor records (system status, base status, cash units, denominations,
 // and a dispense result) through the note-recycler server's hardware side: the copies of
 // the status query with its re-linking, the learning of the note list and the recycler
-// rows, the totals rebuild with the low-note evaluation, and both fragments. The records
+// rows, the status report with its code tables, the totals rebuild with the low-note
+// evaluation, and both fragments. The records
 // reach the interface object as the recycler's answers, through the control library
 // stand-in from an in-process simulator. Runs in a fresh "Bin" folder without "Capture" or
 // "Config" beside it, so log lines, learned keys and failure records are dropped.
@@ -82,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     g_pSimulator->ClearJournal();
     zelkString strError;
     bnr.UpdateBNRHardwareStatus((chFlags & 8) != 0, strError, 1);
+    bnr.m_eInterfaceStatus = BNR_READY_FOR_COMMAND;
+    bnr.m_bSendDetailedStatus = true;
+    bnr.m_bClientConnected = true;
+    bnr.CheckAndReportHardwareStatusInformation();
     bnr.PopulateCashTrackingDataFromCashUnitQuery();
     zelkString strTracking;
     bnr.FormatCashTrackingData(true, true, (chFlags & 16) != 0, strTracking);

@@ -182,6 +182,27 @@ TEST(BnrInterfaceStatusReport, AHealthyReportHoldsTheFiveSystemAndSixDeviceEleme
                                            "</HardwareStatus>"}));
 }
 
+TEST(BnrInterfaceStatusReport, OverviewsBeyondTheirRoomAreLoggedRecordedAndTheRestReported)
+{
+    InterfaceRig rig(CONFIGURED);
+    BnrInterface& bnr = rig.StartOpened();
+    SetHealthyStatus(rig.Simulator());
+    // A record built to break its capacity: 40 overviews announced, room for 13.
+    std::vector<unsigned char> record(BNR_SYSTEM_STATUS_SIZE, 0);
+    BnrPutU32(record.data(), BNR_SS_BILL_STORAGE_STATUS, 3);
+    BnrPutU32(record.data(), BNR_SS_CASH_TYPE_STATUS, 1);
+    BnrPutU32(record.data(), BNR_SS_MODULE_MAX_SIZE, BNR_SS_MODULE_CAPACITY);
+    BnrPutU32(record.data(), BNR_SS_MODULE_SIZE, 40);
+    for (uint32_t n = 0; n < BNR_SS_MODULE_CAPACITY; ++n)
+        BnrPutU32(record.data(), BNR_SS_MODULES + n * BNR_SS_MODULE_ENTRY_SIZE, 0xE0100);
+    rig.Simulator().OverrideRecord(BnrSim::CALL_GET_SYSTEM_STATUS, record);
+    const EvaluationResult result = Evaluate(bnr);
+    EXPECT_EQ(0, result.nSeverity);
+    EXPECT_EQ(11u + 4u * BNR_SS_MODULE_CAPACITY, CountOccurrences(result.strReport, "<Status>")); // four fields a spine
+    EXPECT_TRUE(rig.HasFailureRecord(
+        "bnr_GetSystemStatus() Record Out of Bounds : 40 Module Overviews ( Room for 13 ), the Rest Skipped"));
+}
+
 TEST(BnrInterfaceStatusReport, AnInterfaceDownOrAnInvalidCopyGivesOnlyTheInterfaceElement)
 {
     InterfaceRig rig(CONFIGURED);

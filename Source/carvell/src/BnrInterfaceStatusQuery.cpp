@@ -124,15 +124,23 @@ int BnrInterface::RunStatusQuery(int nQuery, bool bInitializing, zelkString& str
 
 bool BnrInterface::StoreQueryCopy(int nQuery)
 {
-    // A record whose sizes pass its capacities is not copied: its flag stays clear.
-    uint32_t ulSize = 0;
-    uint32_t ulCapacity = 0;
+    // A system status with more module overviews than it has room for is logged and
+    // recorded, and kept with the overviews that can be read; any other record whose sizes
+    // pass its capacities is not copied: its flag stays clear.
     if (nQuery == SYSTEM_STATUS_QUERY)
     {
-        ulSize = BnrGetU32(m_pTempSystemStatus->bytes, BNR_SS_MODULE_SIZE);
-        ulCapacity = BNR_SS_MODULE_CAPACITY;
+        const uint32_t ulModules = BnrGetU32(m_pTempSystemStatus->bytes, BNR_SS_MODULE_SIZE);
+        if (ulModules > BNR_SS_MODULE_CAPACITY)
+        {
+            LogAndRecordFailure(STATUS_QUERY_SOURCE, __LINE__,
+                                "bnr_GetSystemStatus() Record Out of Bounds : %u Module Overviews ( Room for %u ), the Rest Skipped",
+                                ulModules, BNR_SS_MODULE_CAPACITY);
+            BnrPutU32(m_pTempSystemStatus->bytes, BNR_SS_MODULE_SIZE, BNR_SS_MODULE_CAPACITY);
+        }
     }
-    else if (nQuery == DENOMINATION_QUERY)
+    uint32_t ulSize = 0;
+    uint32_t ulCapacity = 0;
+    if (nQuery == DENOMINATION_QUERY)
     {
         ulSize = BnrGetU32(m_pTempDenominationList->bytes, BNR_DL_SIZE);
         ulCapacity = BNR_DL_CAPACITY;
