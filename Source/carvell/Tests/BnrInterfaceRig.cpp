@@ -61,7 +61,9 @@ InterfaceRig::InterfaceRig(const std::string& strProperties, bool bWithSimulator
 
 InterfaceRig::~InterfaceRig()
 {
-    if (m_pInterface && !Stop())
+    if (m_bQuiet)
+        bnr_Close();
+    else if (m_pInterface && !Stop())
         m_pInterface.release(); // its thread still runs: the object must stay
 }
 
@@ -71,11 +73,27 @@ BnrInterface& InterfaceRig::Start(unsigned long ulCallbackGuardWaitMs)
     return *m_pInterface;
 }
 
-BnrInterface& InterfaceRig::StartOpened()
+BnrInterface& InterfaceRig::StartOpened(unsigned long ulCallbackGuardWaitMs)
 {
-    BnrInterface& bnr = Start();
-    if (!WaitForLog("BnrInterface::InitializeHardware() - Done"))
-        throw std::runtime_error("the recycler was not opened");
+    BnrInterface& bnr = Start(ulCallbackGuardWaitMs);
+    if (!WaitFor([this] { return Property("Status", "Status") == "Running"; }, std::chrono::milliseconds(30000)))
+        throw std::runtime_error("the interface thread did not start up");
+    return bnr;
+}
+
+BnrInterface& InterfaceRig::StartQuiet(unsigned long ulCallbackGuardWaitMs)
+{
+    BnrInterface& bnr = StartOpened(ulCallbackGuardWaitMs);
+    if (!Stop())
+        throw std::runtime_error("the interface thread did not end");
+    BnrCtlL32_init();
+    if (m_pSimulator && bnr_Open(BnrInterface::operationCompleteOccured, BnrInterface::statusOccured,
+                                 BnrInterface::intermediateOccured) != 0)
+        throw std::runtime_error("the recycler cannot be opened again");
+    if (m_pSimulator)
+        m_pSimulator->ClearJournal();
+    ClearReports();
+    m_bQuiet = true;
     return bnr;
 }
 
@@ -116,6 +134,12 @@ std::string InterfaceRig::Property(const char* szSection, const char* szKey) con
     zelkString strValue;
     GetPropertiesFileValue(szKey, strValue, "", szSection);
     return strValue;
+}
+
+void InterfaceRig::ClearReports()
+{
+    std::lock_guard<std::mutex> lock(g_interfaceReportsLock);
+    g_interfaceReports.clear();
 }
 
 std::vector<std::pair<ControlMessageType, std::string>> InterfaceRig::Reports()

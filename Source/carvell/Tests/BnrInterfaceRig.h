@@ -31,8 +31,12 @@ public:
     BnrSimulator& Simulator() { return *m_pSimulator; }
     // Makes the interface object; its thread starts opening the recycler.
     BnrInterface& Start(unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
-    // Start, then wait until the recycler is open (or the opening has given up).
-    BnrInterface& StartOpened();
+    // Start, then wait until the interface thread has finished its start-up.
+    BnrInterface& StartOpened(unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
+    // The object alone: its thread brought the recycler up and was shut down, the library
+    // is opened again with the object's callbacks, and the journal and the reports are
+    // emptied. Tests then call its operations from their own thread without a second caller.
+    BnrInterface& StartQuiet(unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
     BnrInterface& Interface() { return *m_pInterface; }
     // Sends the shut-down command and waits for the interface thread's end.
     bool Stop();
@@ -44,12 +48,14 @@ public:
     std::string Property(const char* szSection, const char* szKey) const;
     // The reports sent to the result callback so far (type and text), oldest first.
     static std::vector<std::pair<ControlMessageType, std::string>> Reports();
+    static void ClearReports();
 
 private:
     InstallationTree m_tree;
     WorkingFolder m_folder;
     std::unique_ptr<BnrSimulator> m_pSimulator;
     std::unique_ptr<BnrInterface> m_pInterface;
+    bool m_bQuiet = false;
 };
 
 } // namespace CarvellTesting

@@ -147,7 +147,7 @@ TEST(BnrInterfaceStatusReport, EvaluatesEveryFieldAndKeepsTheMostSevereLastError
     {
         SCOPED_TRACE(testCase.szCase);
         InterfaceRig rig(CONFIGURED);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         SetHealthyStatus(rig.Simulator());
         testCase.setUp(rig.Simulator(), bnr);
         const EvaluationResult result = Evaluate(bnr);
@@ -172,7 +172,7 @@ TEST(BnrInterfaceStatusReport, EvaluatesEveryFieldAndKeepsTheMostSevereLastError
 TEST(BnrInterfaceStatusReport, AHealthyReportHoldsTheFiveSystemAndSixDeviceElementsInOrder)
 {
     InterfaceRig rig(CONFIGURED);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     SetHealthyStatus(rig.Simulator());
     const EvaluationResult result = Evaluate(bnr);
     EXPECT_EQ(11u, CountOccurrences(result.strReport, "<Status>"));
@@ -185,7 +185,7 @@ TEST(BnrInterfaceStatusReport, AHealthyReportHoldsTheFiveSystemAndSixDeviceEleme
 TEST(BnrInterfaceStatusReport, OverviewsBeyondTheirRoomAreLoggedRecordedAndTheRestReported)
 {
     InterfaceRig rig(CONFIGURED);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     SetHealthyStatus(rig.Simulator());
     // A record built to break its capacity: 40 overviews announced, room for 13.
     std::vector<unsigned char> record(BNR_SYSTEM_STATUS_SIZE, 0);
@@ -206,7 +206,7 @@ TEST(BnrInterfaceStatusReport, OverviewsBeyondTheirRoomAreLoggedRecordedAndTheRe
 TEST(BnrInterfaceStatusReport, AnInterfaceDownOrAnInvalidCopyGivesOnlyTheInterfaceElement)
 {
     InterfaceRig rig(CONFIGURED);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     SetHealthyStatus(rig.Simulator());
     zelkString strError;
     ASSERT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2));
@@ -230,7 +230,7 @@ TEST(BnrInterfaceStatusReport, AnInterfaceDownOrAnInvalidCopyGivesOnlyTheInterfa
 TEST(BnrInterfaceStatusReport, TheReportGoesOutOnceWhileUnchangedAndAgainAfterAReconnection)
 {
     InterfaceRig rig(CONFIGURED);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     SetHealthyStatus(rig.Simulator());
     zelkString strError;
     ASSERT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2));
@@ -256,7 +256,7 @@ TEST(BnrInterfaceStatusReport, TheReportGoesOutOnceWhileUnchangedAndAgainAfterAR
 TEST(BnrInterfaceStatusReport, ALaterFailingPhysicalUnitIsLocatedWithItsThreshold)
 {
     InterfaceRig rig(CONFIGURED);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     SetHealthyStatus(rig.Simulator());
     rig.Simulator().SetBaseStatusField(BNR_BS_DISPENSER_STATUS, 6183);
     std::vector<unsigned char> cashUnits(BNR_CASH_UNIT_SIZE, 0);
@@ -308,7 +308,7 @@ TEST(BnrInterfaceStatusReport, TheQueryAnswersByRequestType)
     {
         SCOPED_TRACE(std::string("'") + testCase.szRequest + "'");
         InterfaceRig rig(CONFIGURED);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         SetHealthyStatus(rig.Simulator());
         testCase.setUp(rig.Simulator(), bnr);
         EXPECT_EQ(testCase.nResult, bnr.QueryAndReportHardwareStatus(testCase.szRequest));
@@ -361,7 +361,7 @@ TEST(BnrInterfaceStatusReport, AnErrorFoundWhileReadyAsksForAResetButACriticalEr
     {
         SCOPED_TRACE(BnrInterface::ConvertBnrInterfaceStatusToString(testCase.eBefore));
         InterfaceRig rig(CONFIGURED);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         SetHealthyStatus(rig.Simulator());
         rig.Simulator().SetBaseStatusField(BNR_BS_TRANSPORT_STATUS, 6204);
         bnr.m_eInterfaceStatus = testCase.eBefore;

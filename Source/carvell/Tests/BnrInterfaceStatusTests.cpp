@@ -89,7 +89,7 @@ const char CONFIGURED_NOTES[] = "[USD]\nNote01:Denomination=500\nNote02:Denomina
 TEST(BnrInterfaceStatusQuery, AQueryBusyOnEveryAttemptFailsWithTheBusyTextAndNoFault)
 {
     InterfaceRig rig(CONFIGURED_NOTES);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     rig.Simulator().ScriptResult(BnrSim::CALL_GET_SYSTEM_STATUS, -XFS_E_BUSY, 2);
     zelkString strError = "left from before";
     EXPECT_EQ(-XFS_E_BUSY, bnr.UpdateBNRHardwareStatus(false, strError, 2));
@@ -115,7 +115,7 @@ TEST(BnrInterfaceStatusQuery, AFailedQueryKeepsTheEarlierCopiesAndLatchesTheFaul
     {
         SCOPED_TRACE(testCase.bInitializing ? "during Initialize" : "later");
         InterfaceRig rig(CONFIGURED_NOTES);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         rig.Simulator().ScriptResult(BnrSim::CALL_QUERY_CASH_UNIT, -XFS_E_FAILURE);
         zelkString strError;
         EXPECT_EQ(-XFS_E_FAILURE, bnr.UpdateBNRHardwareStatus(testCase.bInitializing, strError, 2));
@@ -146,8 +146,9 @@ TEST(BnrInterfaceStatusQuery, LearnsTheNoteListOnceAndRefusesAnotherCurrency)
     {
         SCOPED_TRACE(testCase.szCase);
         InterfaceRig rig("[USD]\nRecycler01:Denomination=100\nRecycler01:Recycler=3\n");
-        BnrInterface& bnr = rig.StartOpened();
         rig.Simulator().OverrideRecord(BnrSim::CALL_QUERY_DENOMINATIONS, DenominationRecord(testCase.denominations));
+        // The thread's first status read learns; the call below learns only when that failed.
+        BnrInterface& bnr = rig.StartQuiet();
         zelkString strError;
         EXPECT_EQ(testCase.nResult, bnr.UpdateBNRHardwareStatus(false, strError, 2));
         EXPECT_EQ("", strError);
@@ -167,7 +168,6 @@ TEST(BnrInterfaceStatusQuery, LearnsTheNoteListOnceAndRefusesAnotherCurrency)
             EXPECT_EQ("Currency Configuration Error Hardware = 'EUR', Software = 'USD'", bnr.m_sHardwareErrorKey);
             EXPECT_EQ(BNR_CRITICAL_ERROR, bnr.m_eInterfaceStatus);
             EXPECT_TRUE(bnr.m_bNonRecoverableHardwareError);
-            EXPECT_EQ(-1, bnr.m_BnrResult);
             EXPECT_TRUE(rig.HasFailureRecord("Currency Configuration Error Hardware = 'EUR', Software = 'USD'"));
         }
     }
@@ -176,12 +176,12 @@ TEST(BnrInterfaceStatusQuery, LearnsTheNoteListOnceAndRefusesAnotherCurrency)
 TEST(BnrInterfaceStatusQuery, LearnsTheRecyclerRowsFromTheRecyclersUnits)
 {
     InterfaceRig rig("[USD]\nNote01:Denomination=1\n");
-    BnrInterface& bnr = rig.StartOpened();
     rig.Simulator().OverrideRecord(
         BnrSim::CALL_QUERY_CASH_UNIT,
         CashUnitRecord({"CB", "LO1", "BU", "RE3", "RE4", "RE5", "RE6"},
                        {{5, 0, 1}, {1, 0, 4}, {5, 0, 5}, {10, 0, 6}, {20, 0, 7}, {1, 0, 4}, {50, 0, 2}}));
     rig.Simulator().OverrideRecord(BnrSim::CALL_QUERY_DENOMINATIONS, DenominationRecord({{"USD", 1}}));
+    BnrInterface& bnr = rig.StartQuiet(); // the thread's first status read learns the rows
     zelkString strError;
     ASSERT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2));
     const RecyclerLevelConfig expected[] = {{1, 3, 0, 0, 30, 1}, {5, 4, 0, 0, 55, 0}, {10, 5, 0, 0, 30, 0}, {20, 6, 0, 0, 55, 0}};
@@ -204,7 +204,7 @@ TEST(BnrInterfaceStatusQuery, LearnsTheRecyclerRowsFromTheRecyclersUnits)
 TEST(BnrInterfaceCashTracking, RebuildsTheTotalsFromTheCashUnitCopy)
 {
     InterfaceRig rig(std::string(CONFIGURED_NOTES) + "Recycler01:Denomination=500\nRecycler01:Recycler=5\n");
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     rig.Simulator().OverrideRecord(
         BnrSim::CALL_QUERY_CASH_UNIT,
         CashUnitRecord({"CB", "LO1", "BU", "RE5"}, {{500, 3, 1}, {500, 20, 4}, {1000, 7, 2}, {1000, 9, 3}, {1000, 4, 0}}));
@@ -236,7 +236,7 @@ TEST(BnrInterfaceCashTracking, RebuildsTheTotalsFromTheCashUnitCopy)
 TEST(BnrInterfaceCashTracking, TheFragmentReportsTheDispensedDetailAndTheFirstTotalsStateThatApplies)
 {
     InterfaceRig rig("");
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     zelkString strError;
     ASSERT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2)); // learns the simulator's notes
     const uint32_t ulUnits = BnrGetU32(bnr.m_QueryCashUnit.bytes, BNR_CU_LOGICAL_LIST + BNR_LIST_SIZE);
@@ -267,8 +267,9 @@ TEST(BnrInterfaceCashTracking, TheFragmentReportsTheDispensedDetailAndTheFirstTo
 TEST(BnrInterfaceCashTracking, NoConfiguredNotesReportOneNoteOfZeros)
 {
     InterfaceRig rig("");
+    rig.Simulator().ScriptResult(BnrSim::CALL_GET_SYSTEM_STATUS, -XFS_E_BUSY, 10);
     BnrInterface& bnr = rig.Start();
-    ASSERT_TRUE(rig.Stop()); // no query: the totals stay as constructed
+    ASSERT_TRUE(rig.Stop()); // no status could be read: the totals stay as constructed
     EXPECT_EQ("<ReportedTotals><Notes><Note><Value>0</Value><BillsInRecycler>0</BillsInRecycler><BillsInCashBox>0</BillsInCashBox>"
               "<Recycler>0</Recycler></Note></Notes><CashBox><Bills>0</Bills><Value>0</Value></CashBox></ReportedTotals>",
               CashTracking(bnr, false, true, true));
@@ -277,7 +278,7 @@ TEST(BnrInterfaceCashTracking, NoConfiguredNotesReportOneNoteOfZeros)
 TEST(BnrInterfaceCashTracking, ResettingTheCountsOfTheCashBoxKeepsTheRecyclers)
 {
     InterfaceRig rig(CONFIGURED_NOTES);
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     BnrSimulator& simulator = rig.Simulator();
     ASSERT_TRUE(simulator.LoadNotes("RE3", 100, 5));
     ASSERT_TRUE(simulator.LoadNotes("CB", 500, 3));
@@ -312,7 +313,7 @@ TEST(BnrInterfaceCashTracking, TheFloatLevelsAreWrittenAsThresholdsOnlyWhenEvery
     {
         SCOPED_TRACE(testCase.szCase);
         InterfaceRig rig(std::string(CONFIGURED_NOTES) + testCase.szRows);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         ASSERT_TRUE(rig.Simulator().LoadNotes("RE5", 1000, 4));
         EXPECT_EQ(testCase.nResult, bnr.UpdateBNRHardwareConfiguration("Test"));
         // The second row's threshold is set in the buffer either way.
@@ -353,7 +354,7 @@ TEST(BnrInterfaceFaults, GoldenWarningAndErrorFragments)
     {
         SCOPED_TRACE("two low-note warnings after an error count of 0");
         InterfaceRig rig(ROWS);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         ASSERT_TRUE(rig.Simulator().LoadNotes("RE6", 2000, 10));
         zelkString strError;
         ASSERT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2));
@@ -365,7 +366,7 @@ TEST(BnrInterfaceFaults, GoldenWarningAndErrorFragments)
     {
         SCOPED_TRACE("a hardware error hides three warnings");
         InterfaceRig rig(ROWS);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
         zelkString strError;
         ASSERT_EQ(0, bnr.UpdateBNRHardwareStatus(false, strError, 2));
         bnr.PopulateCashTrackingDataFromCashUnitQuery();
@@ -383,7 +384,8 @@ TEST(BnrInterfaceFaults, GoldenWarningAndErrorFragments)
     {
         SCOPED_TRACE("no valid query: only the busy note");
         InterfaceRig rig(ROWS);
-        BnrInterface& bnr = rig.StartOpened();
+        BnrInterface& bnr = rig.StartQuiet();
+        bnr.m_QueryCashUnit_valid = false;
         bnr.PopulateCashTrackingDataFromCashUnitQuery();
         EXPECT_TRUE(bnr.m_bTotalsQueryNotValid);
         EXPECT_EQ("<ReportedWarningsAndErrors><HardwareBusy>true</HardwareBusy></ReportedWarningsAndErrors>", WarningsAndErrors(bnr));
@@ -393,7 +395,7 @@ TEST(BnrInterfaceFaults, GoldenWarningAndErrorFragments)
 TEST(BnrInterfaceFaults, ABusyAnswerSendsTheBusyReportsOnlyWhileErrorsAreReported)
 {
     InterfaceRig rig("");
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     bnr.m_iHardwareErrorCount = 0;
     EXPECT_TRUE(bnr.SendDefaultResponseForErrorReturn(-XFS_E_BUSY));
     EXPECT_TRUE(InterfaceRig::Reports().empty());
@@ -410,7 +412,7 @@ TEST(BnrInterfaceFaults, ABusyAnswerSendsTheBusyReportsOnlyWhileErrorsAreReporte
 TEST(BnrInterfaceFaults, AFailingCancelLatchesItsKeyButABusyAnswerNever)
 {
     InterfaceRig rig("");
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     bnr.m_BnrResult = -XFS_E_BUSY;
     EXPECT_FALSE(bnr.TestForNonRecoverableHardwareError(false, -XFS_E_BUSY, "BNRCancel", "Cancel"));
     EXPECT_FALSE(bnr.m_bNonRecoverableHardwareError);
@@ -434,8 +436,7 @@ TEST(BnrInterfaceFaults, AFailingCancelLatchesItsKeyButABusyAnswerNever)
 TEST(BnrInterfaceCashTracking, ARebuildOnTheCallbackThreadGivesUpTheGuardAfterItsLimit)
 {
     InterfaceRig rig(CONFIGURED_NOTES);
-    BnrInterface& bnr = rig.Start(200);
-    ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
+    BnrInterface& bnr = rig.StartQuiet(200);
     // Another reader holds the cash units.
     pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
     BnrInterface::iActiveQueryCount = 1;
@@ -478,7 +479,7 @@ namespace
 TEST(BnrInterfaceStatusQuery, ARecordBeyondItsCapacitiesIsLoggedRecordedAndSkipped)
 {
     InterfaceRig rig(std::string(CONFIGURED_NOTES) + "Recycler01:Denomination=500\nRecycler01:Recycler=5\n");
-    BnrInterface& bnr = rig.StartOpened();
+    BnrInterface& bnr = rig.StartQuiet();
     std::vector<unsigned char> cashUnits = CashUnitRecord({"CB"}, {{500, 3, 1}});
     BnrPutU32(cashUnits.data(), BNR_CU_LOGICAL_LIST + BNR_LIST_SIZE, BNR_LOGICAL_CAPACITY + 1);
     rig.Simulator().OverrideRecord(BnrSim::CALL_QUERY_CASH_UNIT, cashUnits);

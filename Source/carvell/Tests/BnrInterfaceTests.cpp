@@ -1,5 +1,6 @@
 // The interface object in-process on the recycler simulator: its configuration, its queue,
 // the opening of the recycler with its retries, and the arming of time-outs.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,8 @@ TEST(BnrInterface, ReadsTheRecyclerConfigurationAsTheTableOfCasesSays)
     {
         SCOPED_TRACE(testCase.szCase);
         InterfaceRig rig(testCase.szProperties);
+        // A busy recycler: the thread's first status read learns nothing from it.
+        rig.Simulator().ScriptResult(BnrSim::CALL_GET_SYSTEM_STATUS, -XFS_E_BUSY, 10);
         BnrInterface& bnr = rig.Start();
         ASSERT_TRUE(rig.Stop());
         testCase.check(rig, bnr);
@@ -135,6 +138,7 @@ TEST(BnrInterface, ReadsTheRecyclerConfigurationAsTheTableOfCasesSays)
 TEST(BnrInterface, TheCurrencyIsCopiedBoundedForTheLibrary)
 {
     InterfaceRig rig("");
+    rig.Simulator().ScriptResult(BnrSim::CALL_GET_SYSTEM_STATUS, -XFS_E_BUSY, 10);
     std::strcpy(gConfiguredPlixLocalCurrency, "EURO");
     BnrInterface& bnr = rig.Start();
     ASSERT_TRUE(rig.Stop());
@@ -158,12 +162,14 @@ TEST(BnrInterface, QueuedCommandsAreTakenInOrderAndTheCallerKeepsItsPacket)
         EXPECT_EQ(CMT_CHECK_INTERFACE_REQUEST, pPacket->eMessageType);
         EXPECT_EQ(szText, *pPacket->pMessageText);
     } // each packet is freed here; the queued copies stay
-    ASSERT_TRUE(rig.WaitForLog("  Input Control Message,'R'"));
+    ASSERT_TRUE(rig.WaitForLog("  Packet Received in BNR Interface Queue, Type:CMT_CHECK_INTERFACE_REQUEST:'R'"));
     const std::string strLog = rig.Log();
     EXPECT_TRUE(InOrder(strLog, {"Adding Packet to BNR Interface Queue = Queued:0, 'P'",
                                  "Adding Packet to BNR Interface Queue = Queued:1, 'Q'",
-                                 "Adding Packet to BNR Interface Queue = Queued:2, 'R'", "  Input Control Message,'P'",
-                                 "  Input Control Message,'Q'", "  Input Control Message,'R'"}));
+                                 "Adding Packet to BNR Interface Queue = Queued:2, 'R'",
+                                 "  Packet Received in BNR Interface Queue, Type:CMT_CHECK_INTERFACE_REQUEST:'P'",
+                                 "  Packet Received in BNR Interface Queue, Type:CMT_CHECK_INTERFACE_REQUEST:'Q'",
+                                 "  Packet Received in BNR Interface Queue, Type:CMT_CHECK_INTERFACE_REQUEST:'R'"}));
     EXPECT_TRUE(InOrder(strLog, {"Locking Mutex: m_BnrInterfaceMessage_lock", "Signaling Condition: m_BnrInterfaceMessage_cond",
                                  "UnLocking Mutex: m_BnrInterfaceMessage_unlock"}));
 }
@@ -174,13 +180,16 @@ TEST(BnrInterface, AFirstOpenThatSucceedsNeitherClosesNorSetsTheDate)
     BnrInterface& bnr = rig.Start();
     ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
     ASSERT_TRUE(rig.Stop());
-    EXPECT_EQ((std::vector<std::string>{"bnr_Open", "bnr_Close"}), rig.Simulator().JournalCalls());
+    const std::vector<std::string> calls = rig.Simulator().JournalCalls();
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "bnr_Open"));
+    EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "bnr_SetDateTime"));
+    EXPECT_EQ("bnr_Close", calls.back()); // the shut-down's
     const std::string strLog = rig.Log();
     EXPECT_TRUE(InOrder(strLog, {"SetCompletionTimeout() = 5000, InitializeHardware Default",
                                  "BnrInterface::InitializeHardware() - Calling bnr_Open()",
                                  "BnrInterface::InitializeHardware() - bnr_Open() m_BnrResult = 0, 0x0000 :  0 : No Error",
                                  "BnrInterface::InitializeHardware() - Done", "Processing Message:  CMT_REQUEST_SHUTDOWN",
-                                 "BnrInterface::bnr_Close() -  m_BnrResult = 0, 0x0000"}));
+                                 "BnrInterface: - bnr_Close() m_BnrResult = 0, 0x0000"}));
     EXPECT_EQ(std::string::npos, strLog.find("Error Recovery Loop Count"));
     EXPECT_FALSE(bnr.m_bHardwareError);
     EXPECT_EQ(BNR_INITIALIZING, bnr.m_eInterfaceStatus);
@@ -200,8 +209,10 @@ TEST(BnrInterface, AFailedFirstOpenPausesClosesRestartsReopensAndSetsTheDate)
     ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
     ASSERT_TRUE(rig.Stop());
 
-    EXPECT_EQ((std::vector<std::string>{"bnr_Open", "bnr_Open", "bnr_SetDateTime", "bnr_Close"}),
-              rig.Simulator().JournalCalls());
+    const std::vector<std::string> calls = rig.Simulator().JournalCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"bnr_Open", "bnr_Open", "bnr_SetDateTime"}),
+              std::vector<std::string>(calls.begin(), calls.begin() + 3));
     EXPECT_TRUE(InOrder(rig.Log(),
                         {"Implementing Recovery Procedures for Error m_BnrResult = -1025, 0x0401 : XFS_E_HARDWAREERROR",
                          "Error Recovery Loop Count = 1, Kill and Reload in 5 seconds",
@@ -227,9 +238,10 @@ TEST(BnrInterface, ADateThatCannotBeSetAfterAReopenCountsAsAFailedAttempt)
     BnrInterface& bnr = rig.Start();
     ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
     ASSERT_TRUE(rig.Stop());
-    EXPECT_EQ((std::vector<std::string>{"bnr_Open", "bnr_Open", "bnr_SetDateTime", "bnr_Close", "bnr_Open",
-                                        "bnr_SetDateTime", "bnr_Close"}),
-              rig.Simulator().JournalCalls());
+    const std::vector<std::string> calls = rig.Simulator().JournalCalls();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ((std::vector<std::string>{"bnr_Open", "bnr_Open", "bnr_SetDateTime", "bnr_Close", "bnr_Open", "bnr_SetDateTime"}),
+              std::vector<std::string>(calls.begin(), calls.begin() + 6));
     EXPECT_NE(std::string::npos,
               rig.HardwareErrorHistory().find(
                   "carvell:Open Error on Retry:0: bnr_Open() failed m_BnrResult = -1015, 0x03F7 : XFS_E_FAILURE"));

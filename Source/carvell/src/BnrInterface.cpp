@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "AppLogging.h"
 #include "ServerSupport.h"
@@ -34,8 +35,6 @@ const int OPEN_ATTEMPTS = 5;
 const unsigned long OPEN_COUNTDOWN_STEP_MS = 1000;
 const unsigned long FIRST_OPEN_TIMEOUT_MS = 5000;
 const unsigned long REOPEN_TIMEOUT_MS = 1000;
-const unsigned long INTERFACE_WAIT_SLICE_MS = 1000;
-const unsigned long SHUTDOWN_PAUSE_MS = 500;
 
 // The row keys after the denomination, in the order of RecyclerLevelConfig's fields.
 const char* const RECYCLER_FIELD_KEYS[] = {"Recycler%02d:Recycler", "Recycler%02d:LowLevel", "Recycler%02d:ErrorLevel",
@@ -89,7 +88,7 @@ int32_t PropertyInteger(const zelkString& strValue, const zelkString& strSection
 
 void* gblRedirect_BnrInterfaceWorkerThread(void* pInterface)
 {
-    static_cast<BnrInterface*>(pInterface)->BnrInterfaceThreadMain();
+    BnrInterface::BnrInterfaceThreadMain(pInterface);
     return nullptr;
 }
 
@@ -454,59 +453,6 @@ void BnrInterface::SetCompletionTimeout(unsigned long ulTimeoutInMs, zelkString 
     }
 }
 
-bool BnrInterface::WaitForInterfaceMessage()
-{
-    pthread_mutex_lock(&m_BnrInterfaceMessage_lock);
-    const timespec tsDeadline = MonotonicDeadlineAfter(INTERFACE_WAIT_SLICE_MS);
-    const int nResult = pthread_cond_timedwait(&m_BnrInterfaceMessage_cond, &m_BnrInterfaceMessage_lock, &tsDeadline);
-    pthread_mutex_unlock(&m_BnrInterfaceMessage_lock);
-    return nResult == 0;
-}
-
-void BnrInterface::BnrInterfaceThreadMain()
-{
-    AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::BnrInterfaceThreadMain() Started");
-    // A fault latched by the configuration keeps the recycler closed.
-    if (!m_bNonRecoverableHardwareError)
-    {
-        const int nResult = InitializeHardware("Initialize");
-        if (nResult < 0)
-        {
-            zelkString strText;
-            strText.Format("Error InitializeHardware() - Rtn = %d", nResult);
-            AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "%s", strText.c_str());
-            LogApplicationFailure(strText);
-        }
-    }
-    UpdatePropertiesFile("Status", "Running", STATUS_SECTION);
-
-    ControlMessagePacketPtr pPacket(NewControlMessagePacket(CMT_UNKNOWN, ""));
-    while (!m_BNR_InterfaceShutdown)
-    {
-        // A signal sent while the thread was not waiting is caught by the next look.
-        if (!GetNextInterfaceMessageFromQueue(pPacket.get()))
-        {
-            WaitForInterfaceMessage();
-            continue;
-        }
-        if (pPacket->eMessageType == CMT_XML_UNKNOWN)
-            ParseUnKnownXMLPacketType(pPacket.get());
-        AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Processing Message:  %s",
-               ReturnControlMessageTypeString(pPacket->eMessageType));
-        if (pPacket->eMessageType == CMT_REQUEST_SHUTDOWN)
-        {
-            Sleep(DesignWait(SHUTDOWN_PAUSE_MS));
-            m_BnrResult = bnr_Close();
-            AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::bnr_Close() -  m_BnrResult = %s",
-                   BnrResultText(m_BnrResult).c_str());
-            m_BNR_InterfaceShutdown = true;
-        }
-    }
-    UpdatePropertiesFile("Status", "Closing", STATUS_SECTION);
-    AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "BnrInterface::BnrInterfaceThreadMain() Exiting");
-    m_bBnrInterfaceThreadExited = true;
-}
-
 void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t operationId, int32_t result,
                                             int32_t extendedResult, void* /*pData*/)
 {
@@ -518,6 +464,7 @@ void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t op
     if (pInterface == nullptr)
         return;
     pInterface->m_OpComplete_BnrResult = result;
+    pInterface->RememberCompletion(identificationId);
     // Only the awaited operation, or any while none is awaited, ends the wait.
     const int32_t nAwaitedId = pInterface->m_BnrResult_ForceCompletionTimeoutValue;
     if (identificationId != nAwaitedId)
@@ -545,12 +492,67 @@ void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t op
         AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:operationCompleteOccured . Done... ( NO EVENT TRIGGER )");
 }
 
-void BnrInterface::statusOccured(int32_t status, int32_t result, int32_t extendedResult, void* /*pDetails*/)
+void BnrInterface::statusOccured(int32_t status, int32_t result, int32_t extendedResult, void* pDetails)
 {
     LibraryCallbackScope callbackScope;
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:statusOccured: %s ( br=%d, ebr=%d )",
            ReturnBnrCashModuleStatusString(static_cast<uint32_t>(status)), result, extendedResult);
+    BnrInterface* pInterface = pInterfaceClassPtr.load();
+    if (pInterface != nullptr && status == XFS_S_CDR_DEVICE_STATUS_CHANGED && pDetails != nullptr)
+        pInterface->ApplyDeviceStatus(*static_cast<const int32_t*>(pDetails));
     SignalInterfaceThread();
+}
+
+void BnrInterface::ApplyDeviceStatus(int32_t nDeviceStatus)
+{
+    // Not on line, status changed, off line; the hardware error changes none of them.
+    switch (nDeviceStatus)
+    {
+    case XFS_S_CDR_DS_USER_ERROR:
+        m_bDeviceNotOnLine = true;
+        m_bDeviceStatusChanged = true;
+        m_bDeviceOffLine = false;
+        break;
+    case XFS_S_CDR_DS_OFF_LINE:
+        m_bDeviceNotOnLine = true;
+        m_bDeviceStatusChanged = true;
+        m_bDeviceOffLine = true;
+        break;
+    case XFS_S_CDR_DS_ON_LINE:
+        m_bDeviceNotOnLine = false;
+        m_bDeviceStatusChanged = true;
+        m_bDeviceOffLine = false;
+        break;
+    case XFS_S_CDR_DS_HARDWARE_ERROR:
+        break;
+    default:
+        return;
+    }
+    zelkString strText;
+    strText.Format("<HardwareGeneralStatus>%s</HardwareGeneralStatus>", ReturnBnrCashModuleStatusString(static_cast<uint32_t>(nDeviceStatus)));
+    ReportToControl(CMT_INF_REPORT_GENERAL_STATUS, strText);
+}
+
+void BnrInterface::RememberCompletion(int32_t nIdentificationId)
+{
+    std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
+    m_CompletedIds.push_back(nIdentificationId);
+    if (m_CompletedIds.size() > COMPLETED_IDS_KEPT)
+        m_CompletedIds.pop_front();
+}
+
+bool BnrInterface::TakeRememberedCompletion(int32_t nIdentificationId)
+{
+    std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
+    for (auto it = m_CompletedIds.begin(); it != m_CompletedIds.end(); ++it)
+    {
+        if (*it == nIdentificationId)
+        {
+            m_CompletedIds.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 void BnrInterface::intermediateOccured(int32_t identificationId, int32_t /*operationId*/, int32_t reason, void* /*pData*/)

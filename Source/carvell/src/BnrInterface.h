@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 
 #include <pthread.h>
 
@@ -108,9 +109,32 @@ public:
     // the library's thread when a completion starts the next operation.
     void SetCompletionTimeout(unsigned long ulTimeoutInMs, zelkString strLabel, bool bClearAwaitedId);
 
-    // The interface thread: opens the recycler, then serves the interface queue until the
-    // shut-down command; sets m_bBnrInterfaceThreadExited as its last act.
-    void BnrInterfaceThreadMain();
+    // The interface thread on the object it is given: brings the recycler up, reports the
+    // start-up to the control thread, then serves the interface queue in its idle loop until
+    // the shut-down command; sets m_bBnrInterfaceThreadExited as its last act. Returns 0.
+    static int BnrInterfaceThreadMain(void* pInstance);
+    // The interface thread's only wait: processes every queued command, and returns 0 when
+    // the current operation has completed, 258 once its deadline has passed with the queue
+    // empty, or at once when a command asks for control back. Interface thread only.
+    static int WaitMessageOrCommandTimeout(zelkString strCaller, int nLine);
+    // Carries out one command taken from the interface queue; bControlBack asks the wait to
+    // return. The packet stays the caller's. Always 0. Interface thread.
+    int ProcessInterfaceCommand(ControlMessagePacket* pPacket, bool& bControlBack);
+    // The status report of an updated-totals command, then its completion message. Always 0.
+    int BNRProcessRequestUpdatedTotals();
+
+    // ---- Operations of the cash, recovery and maintenance Parts. Interface thread.
+    int BNRStartCashInputTransaction(bool bBulkMode, bool bResume);
+    int BNREndCashInputTransaction(bool bBulkMode);
+    int BNREnableCollector();
+    int BNRCancel(bool bBulkMode);
+    int BNRDispenseCash(int nAmount);
+    int ImplementHardwareInterfaceRecoveryProcedures(zelkString strReason, bool bResetRequested);
+    int BNRProcessResetRequest(ControlMessageType eType);
+    // Parks the recyclers and waits for the park's completion; reports
+    // CMT_PARK_RECYCLERS_COMPLETED or CMT_PARK_RECYCLERS_FAILED. 0, or the failed start.
+    int BNRProcessParkRequest(ControlMessageType eType);
+    int BNRProcessClientRequests(ControlMessageType eType);
 
     // ---- Hardware status query. Interface thread or the library's callback thread.
     // Refreshes the four status copies (each query tried nAttempts times while busy) and
@@ -351,8 +375,16 @@ private:
     // False, logged and recorded, when the record's sizes pass its capacities.
     static bool CashUnitRecordInBounds(const T_XfsCashUnit& cashUnit, const char* szWho);
 
-    // Waits for a queued command for at most one second; false when none came.
-    bool WaitForInterfaceMessage();
+    // Applies a device status change of the status callback to the device flags and reports it.
+    void ApplyDeviceStatus(int32_t nDeviceStatus);
+    // The completions seen, by identification id, so that a wait suspended under a nested
+    // one finds its own completion afterwards. Any thread.
+    void RememberCompletion(int32_t nIdentificationId);
+    bool TakeRememberedCompletion(int32_t nIdentificationId);
+    // The start-up report chosen by the interface status.
+    void SendStartupReport();
+    void SendDeviceStatusEvent(ControlMessageType eType, const char* szEventType, const zelkString& strAppended);
+    void RunIdlePass();
     // Wakes the interface thread from its wait.
     static void SignalInterfaceThread();
     void ReadRecyclerRows(const zelkString& strSection);
@@ -365,6 +397,9 @@ private:
     // Commands for the interface thread, oldest first; under m_BnrInterfaceQueue_lock.
     std::deque<ControlMessagePacketPtr> m_InterfaceQueue;
     const unsigned long m_ulCallbackGuardWaitMs;
+    std::mutex m_CompletedIdsLock;
+    std::deque<int32_t> m_CompletedIds;
+    static const size_t COMPLETED_IDS_KEPT = 64;
     // The status query's buffers (one refresh runs at a time), and one cash-unit buffer each
     // for ResetHardwareCashTrackingCounts and UpdateBNRHardwareConfiguration (interface
     // thread only). Kept for the run: the cash-unit record is over 21 kB.

@@ -56,7 +56,15 @@ BnrSimulator::BnrSimulator(std::string strSocketPath) : m_strSocketPath(std::mov
         m_logical.push_back({ulValue, 0, {}});
         m_logical.push_back({ulValue, 1, {}});
     }
+    // A healthy recycler: every status field at its good code, no module overview.
     BnrPutU32(m_baseStatus, BNR_BS_DEVICE_STATUS, XFS_S_CDR_DS_ON_LINE);
+    BnrPutU32(m_baseStatus, BNR_BS_DISPENSER_STATUS, 6181);
+    BnrPutU32(m_baseStatus, BNR_BS_INTERMEDIATE_STACKER_STATUS, 6185);
+    BnrPutU32(m_baseStatus, BNR_BS_SAFE_DOOR_STATUS, 6196);
+    BnrPutU32(m_baseStatus, BNR_BS_SHUTTER_STATUS, 6198);
+    BnrPutU32(m_baseStatus, BNR_BS_TRANSPORT_STATUS, 6203);
+    BnrPutU32(m_systemStatus, BNR_SS_BILL_STORAGE_STATUS, 3);
+    BnrPutU32(m_systemStatus, BNR_SS_CASH_TYPE_STATUS, 1);
 }
 
 BnrSimulator::~BnrSimulator()
