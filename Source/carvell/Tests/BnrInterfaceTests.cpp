@@ -333,9 +333,10 @@ TEST(BnrInterface, ArmingAWaitSetsItsDeadlineAndClearsOrKeepsTheAwaitedId)
     const uint32_t ulNow = GetSystemTimeValue();
     EXPECT_EQ(1000u, bnr.m_TimeoutInMs);
     EXPECT_FALSE(bnr.m_bCurrentOpertaionCompleted);
+    // The deadline runs on the test's time scale.
     const uint32_t ulLeft = bnr.m_ulTimeoutExpiry - ulNow;
-    EXPECT_LE(ulLeft, 1000u);
-    EXPECT_GE(ulLeft, 900u);
+    EXPECT_LE(ulLeft, 1000u / TEST_TIME_SCALE);
+    EXPECT_GE(ulLeft + 10, 1000u / TEST_TIME_SCALE);
 }
 
 } // namespace

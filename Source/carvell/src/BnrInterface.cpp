@@ -435,7 +435,7 @@ void BnrInterface::SetCompletionTimeout(unsigned long ulTimeoutInMs, zelkString 
     AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "SetCompletionTimeout() = %lu, %s", ulTimeoutInMs, strLabel.c_str());
     m_TimeoutInMs = static_cast<uint32_t>(ulTimeoutInMs);
     // The millisecond clock wraps after 2^32 ms; so does the expiry.
-    m_ulTimeoutExpiry = GetSystemTimeValue() + static_cast<uint32_t>(ulTimeoutInMs);
+    m_ulTimeoutExpiry = GetSystemTimeValue() + static_cast<uint32_t>(DesignWait(ulTimeoutInMs));
     m_bCurrentOpertaionCompleted = false;
     const int32_t nAwaitedId = m_BnrResult_ForceCompletionTimeoutValue;
     if (bClearAwaitedId)

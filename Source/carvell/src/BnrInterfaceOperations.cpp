@@ -78,7 +78,9 @@ int BnrInterface::BNRProcessParkRequest(ControlMessageType eType)
     if (nStarted >= 0)
     {
         m_BnrResult_ForceCompletionTimeoutValue = nStarted;
-        bParked = WaitMessageOrCommandTimeout("bnr_Park()", __LINE__) == 0 && m_OpComplete_BnrResult == 0;
+        // A wait left early (the shut-down command) has not seen the park complete.
+        bParked = WaitMessageOrCommandTimeout("bnr_Park()", __LINE__) == 0 && m_bCurrentOpertaionCompleted &&
+                  m_OpComplete_BnrResult == 0;
     }
     const ControlMessageType eReport = bParked ? CMT_PARK_RECYCLERS_COMPLETED : CMT_PARK_RECYCLERS_FAILED;
     ReportToControl(eReport, NoteRecyclerProtocol::GeneralStatusText(ReturnControlMessageTypeString(eReport)));
