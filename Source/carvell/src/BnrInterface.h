@@ -337,6 +337,8 @@ private:
     void CountLogicalUnitsLocked();
     void FormatDispensedLocked(zelkString& strOut);
     void FormatTotalsLocked(bool bReportStale, zelkString& strOut);
+    // The configuration update with its banner naming the occasion; a failure is logged.
+    void UpdateConfigurationOn(const char* szOccasion);
     // Hands a new packet of that type and text to the result callback, when one is set.
     void ReportToControl(ControlMessageType eType, const zelkString& strText);
     // The status report's steps, under m_BnrInterfaceDataStructs_lock.

@@ -344,14 +344,7 @@ int BnrInterface::QueryAndReportHardwareStatus(zelkString strRequestType)
     }
 
     if (!m_bHardwareConfigurationUpdated && !m_bHardwareError)
-    {
-        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "%s", std::string(70, '>').c_str());
-        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__,
-               ">>>>> Process UpdateBNRHardwareConfiguration() - On Query Hardware Status <<<< ");
-        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "%s", std::string(71, '<').c_str());
-        if (UpdateBNRHardwareConfiguration("") != 0)
-            AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "Error UpdateBNRHardwareConfiguration()");
-    }
+        UpdateConfigurationOn("Query Hardware Status");
 
     int nResult = 0;
     zelkString strStatusText;
@@ -410,4 +403,13 @@ void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& s
     ControlMessagePacketPtr pPacket(NewControlMessagePacket(eType, strText));
     if (m_pControlCallback != nullptr)
         m_pControlCallback(pPacket.get());
+}
+
+void BnrInterface::UpdateConfigurationOn(const char* szOccasion)
+{
+    AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "%s", std::string(70, '>').c_str());
+    AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, ">>>>> Process UpdateBNRHardwareConfiguration() - On %s <<<< ", szOccasion);
+    AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "%s", std::string(71, '<').c_str());
+    if (UpdateBNRHardwareConfiguration("") != 0)
+        AppLog(LogImportant, STATUS_QUERY_SOURCE, __LINE__, "Error UpdateBNRHardwareConfiguration()");
 }

@@ -399,14 +399,7 @@ int BnrInterface::ProcessInterfaceCommand(ControlMessagePacket* pPacket, bool& b
     }
     case CMT_REQUEST_UPDATED_TOTALS:
         if (!m_bHardwareConfigurationUpdated && !m_bHardwareError && !m_bNonRecoverableHardwareError)
-        {
-            AppLog(LogImportant, INTERFACE_THREAD_SOURCE, __LINE__, "%s", std::string(70, '>').c_str());
-            AppLog(LogImportant, INTERFACE_THREAD_SOURCE, __LINE__,
-                   ">>>>> Process UpdateBNRHardwareConfiguration() - On CMT_REQUEST_UPDATED_TOTALS <<<< ");
-            AppLog(LogImportant, INTERFACE_THREAD_SOURCE, __LINE__, "%s", std::string(71, '<').c_str());
-            if (UpdateBNRHardwareConfiguration("") != 0)
-                AppLog(LogImportant, INTERFACE_THREAD_SOURCE, __LINE__, "Error UpdateBNRHardwareConfiguration()");
-        }
+            UpdateConfigurationOn("CMT_REQUEST_UPDATED_TOTALS");
         BNRProcessRequestUpdatedTotals();
         break;
     case CMT_DISPENSE:
