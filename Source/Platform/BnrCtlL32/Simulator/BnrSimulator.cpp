@@ -19,7 +19,6 @@ const uint32_t RECYCLER_CAPACITY = 60;
 const uint32_t CASH_BOX_CAPACITY = 1000;
 const uint32_t LOADER_CAPACITY = 200;
 
-
 void PutText(unsigned char* pRecord, size_t nOffset, const std::string& strText, size_t nSize)
 {
     std::memset(pRecord + nOffset, 0, nSize);
