@@ -1,0 +1,151 @@
+#include "BnrInterfaceRig.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+#include "carvell.h"
+
+namespace CarvellTesting
+{
+
+namespace
+{
+
+std::mutex g_interfaceReportsLock;
+std::vector<std::pair<ControlMessageType, std::string>> g_interfaceReports;
+
+int RecordInterfaceReport(ControlMessagePacket* pPacket)
+{
+    std::lock_guard<std::mutex> lock(g_interfaceReportsLock);
+    g_interfaceReports.emplace_back(pPacket->eMessageType, *pPacket->pMessageText);
+    return 0;
+}
+
+} // namespace
+
+ControlMessagePacketPtr InterfacePacket(ControlMessageType eType, const std::string& strText)
+{
+    return ControlMessagePacketPtr(NewControlMessagePacket(eType, strText.c_str()));
+}
+
+bool InOrder(const std::string& strText, const std::vector<std::string>& texts)
+{
+    size_t nAt = 0;
+    for (const std::string& strPart : texts)
+    {
+        nAt = strText.find(strPart, nAt);
+        if (nAt == std::string::npos)
+            return false;
+        nAt += strPart.size();
+    }
+    return true;
+}
+
+InterfaceRig::InterfaceRig(const std::string& strProperties, bool bWithSimulator) : m_folder(m_tree)
+{
+    ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
+    ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
+    std::strcpy(gConfiguredPlixLocalCurrency, "USD");
+    WriteFile(m_tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n" + strProperties);
+    if (bWithSimulator)
+    {
+        m_pSimulator.reset(new BnrSimulator(m_tree.Path("bnr.sock")));
+        if (!m_pSimulator->Start())
+            throw std::runtime_error("the simulator cannot listen");
+    }
+    std::lock_guard<std::mutex> lock(g_interfaceReportsLock);
+    g_interfaceReports.clear();
+}
+
+InterfaceRig::~InterfaceRig()
+{
+    if (m_bQuiet)
+        bnr_Close();
+    else if (m_pInterface && !Stop())
+        m_pInterface.release(); // its thread still runs: the object must stay
+}
+
+BnrInterface& InterfaceRig::Start(unsigned long ulCallbackGuardWaitMs)
+{
+    m_pInterface.reset(new BnrInterface(RecordInterfaceReport, ulCallbackGuardWaitMs));
+    return *m_pInterface;
+}
+
+BnrInterface& InterfaceRig::StartOpened(unsigned long ulCallbackGuardWaitMs)
+{
+    BnrInterface& bnr = Start(ulCallbackGuardWaitMs);
+    if (!WaitFor([this] { return Property("Status", "Status") == "Running"; }, std::chrono::milliseconds(30000)))
+        throw std::runtime_error("the interface thread did not start up");
+    return bnr;
+}
+
+BnrInterface& InterfaceRig::StartQuiet(unsigned long ulCallbackGuardWaitMs)
+{
+    BnrInterface& bnr = StartOpened(ulCallbackGuardWaitMs);
+    if (!Stop())
+        throw std::runtime_error("the interface thread did not end");
+    BnrCtlL32_init();
+    if (m_pSimulator && bnr_Open(BnrInterface::operationCompleteOccured, BnrInterface::statusOccured,
+                                 BnrInterface::intermediateOccured) != 0)
+        throw std::runtime_error("the recycler cannot be opened again");
+    if (m_pSimulator)
+        m_pSimulator->ClearJournal();
+    ClearReports();
+    m_bQuiet = true;
+    return bnr;
+}
+
+bool InterfaceRig::Stop()
+{
+    BnrInterface::AddInterfaceMessageAndSetEvent(
+        InterfacePacket(CMT_REQUEST_SHUTDOWN, "<BNRCommand><Command>ShutdownInterface</Command></BNRCommand>").get());
+    return WaitFor([] { return BnrInterface::m_bBnrInterfaceThreadExited.load(); }, std::chrono::milliseconds(30000));
+}
+
+bool InterfaceRig::WaitForLog(const std::string& strText, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return Log().find(strText) != std::string::npos; }, timeout);
+}
+
+std::string InterfaceRig::Log() const
+{
+    return ReadFile(m_tree.Path("Capture/BnrInterface.0"));
+}
+
+std::string InterfaceRig::HardwareErrorHistory() const
+{
+    return ReadFile(m_tree.Path("Version/HardwareErrorHistoryArchive.log"));
+}
+
+bool InterfaceRig::HasFailureRecord(const std::string& strText) const
+{
+    for (int n = 0; n < 10; ++n)
+    {
+        if (Property("Status", ("LastInterfaceError_" + std::to_string(n)).c_str()) == strText)
+            return true;
+    }
+    return false;
+}
+
+std::string InterfaceRig::Property(const char* szSection, const char* szKey) const
+{
+    zelkString strValue;
+    GetPropertiesFileValue(szKey, strValue, "", szSection);
+    return strValue;
+}
+
+void InterfaceRig::ClearReports()
+{
+    std::lock_guard<std::mutex> lock(g_interfaceReportsLock);
+    g_interfaceReports.clear();
+}
+
+std::vector<std::pair<ControlMessageType, std::string>> InterfaceRig::Reports()
+{
+    std::lock_guard<std::mutex> lock(g_interfaceReportsLock);
+    return g_interfaceReports;
+}
+
+} // namespace CarvellTesting
