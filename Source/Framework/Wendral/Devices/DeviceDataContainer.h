@@ -13,7 +13,7 @@ class DeviceDataContainer
 {
 public:
     // The size of m_Data; a message holds at most one byte less.
-    static const int DATA_SIZE = 252;
+    static constexpr int DATA_SIZE = 252;
 
     // Copies nLen bytes of cData (the caller's) when nLen is 1 to 251; any other length
     // leaves the container empty and does not read cData.

@@ -33,8 +33,8 @@ class DeviceThread : public ThreadBase, public DeviceThreadBase
 {
 public:
     // The design's pause between two re-posts of the shut-down packet, and their number.
-    static const unsigned long kDefaultShutdownRepostPauseMs = 100;
-    static const int kDefaultShutdownRepostLimit = 99;
+    static constexpr unsigned long kDefaultShutdownRepostPauseMs = 100;
+    static constexpr int kDefaultShutdownRepostLimit = 99;
 
     DeviceThread();
     // Deletes the installed device.

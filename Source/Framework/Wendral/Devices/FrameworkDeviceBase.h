@@ -54,9 +54,9 @@ public:
     };
 
     // The security-module board commands a device sends.
-    static const unsigned char VRAX_DC_INIT_PORT = 1;
-    static const unsigned char VRAX_DC_OPEN_COMM_PORT = 2;
-    static const unsigned char VRAX_DC_CLOSE_COMM_PORT = 3;
+    static constexpr unsigned char VRAX_DC_INIT_PORT = 1;
+    static constexpr unsigned char VRAX_DC_OPEN_COMM_PORT = 2;
+    static constexpr unsigned char VRAX_DC_CLOSE_COMM_PORT = 3;
 
     // Documents for subclasses that fill the alternate status and error documents.
     static const char* const Basic_Status_Template;

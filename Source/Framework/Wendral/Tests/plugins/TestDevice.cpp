@@ -128,6 +128,8 @@ bool TestDevice::RunCommand(const std::string& strCommand)
             pThread->SetWaitingOnShutdownResponse(strVerb == "WAIT");
         return true;
     }
+    if (strVerb == "NOTE")
+        return true;
     if (strVerb == "BLOCK")
     {
         DeviceLog::WaitAtGate();

@@ -8,6 +8,7 @@
 //
 // Commands (the device's command text, words separated by spaces):
 // - "WAIT" / "RELEASE": sets or clears the thread's waiting-on-shutdown flag;
+// - "NOTE": handled, nothing else;
 // - "BLOCK": waits until DeviceLog::OpenGate is called (from the test's thread);
 // - "SET_TIMER id ms" / "KILL_TIMER id": the thread's timer control;
 // - "EMIT class name": sends a "DEVICE_DATA_RECEIVED_PACKET_ID" event for that logical
