@@ -17,7 +17,7 @@
 namespace
 {
 
-typedef std::vector<std::pair<std::string, std::string>> DeviceList;
+typedef std::vector<std::pair<std::string, std::string>> ProbeDeviceList;
 
 class DeviceBaseTest : public ThreadTreeTesting::ThreadTreeTest
 {
@@ -29,7 +29,7 @@ protected:
         ThreadTreeTest::TearDown();
     }
 
-    ProbeDevice& MakeDevice(const DeviceList& vDevices, bool bAlternates = true)
+    ProbeDevice& MakeDevice(const ProbeDeviceList& vDevices, bool bAlternates = true)
     {
         m_pDevice.reset(new ProbeDevice(&m_source, vDevices, bAlternates));
         return *m_pDevice;
@@ -48,13 +48,13 @@ protected:
     std::unique_ptr<ProbeDevice> m_pDevice;
 };
 
-const char* const kStatusRequest = DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID;
+const char* const kBaseStatusRequest = DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID;
 
 TEST_F(DeviceBaseTest, AStatusRequestRegistersItsSenderAndTheFirstSenderKeepsTheReplies)
 {
     MakeDevice({{"Scanner", "Scanner1"}});
-    EXPECT_TRUE(Control(NewControl(kStatusRequest, "Scanner", "Scanner1", "PA")));
-    EXPECT_TRUE(Control(NewControl(kStatusRequest, "Scanner", "Scanner1", "PB")));
+    EXPECT_TRUE(Control(NewControl(kBaseStatusRequest, "Scanner", "Scanner1", "PA")));
+    EXPECT_TRUE(Control(NewControl(kBaseStatusRequest, "Scanner", "Scanner1", "PB")));
     EXPECT_EQ("PA", m_pDevice->GetSourceProxyName("Scanner", "Scanner1"));
     ASSERT_EQ(2u, Sent().size());
     for (const SentPacket& sent : Sent())
@@ -82,7 +82,7 @@ TEST_F(DeviceBaseTest, AStatusRequestForADeviceNotListedUnderItsClassIsRefused)
     {
         MakeDevice({{"Scanner", "Unit1"}, {"Scale", "Unit1"}});
         Sent().clear();
-        EXPECT_FALSE(Control(NewControl(kStatusRequest, c.Class, c.Name, "PA"))) << c.Class << "/" << c.Name;
+        EXPECT_FALSE(Control(NewControl(kBaseStatusRequest, c.Class, c.Name, "PA"))) << c.Class << "/" << c.Name;
         EXPECT_EQ("", m_pDevice->GetSourceProxyName(c.Class, c.Name));
         ASSERT_EQ(1u, Sent().size());
         EXPECT_EQ("source", Sent()[0].Route);
@@ -98,13 +98,13 @@ TEST_F(DeviceBaseTest, AStatusRequestForADeviceNotListedUnderItsClassIsRefused)
 TEST_F(DeviceBaseTest, AStatusRequestWithoutNameIsAnsweredWithoutRegistration)
 {
     MakeDevice({{"Scanner", "Scanner1"}});
-    EXPECT_TRUE(Control(NewControl(kStatusRequest, "Scanner", "", "PA")));
+    EXPECT_TRUE(Control(NewControl(kBaseStatusRequest, "Scanner", "", "PA")));
     EXPECT_EQ("", m_pDevice->GetSourceProxyName("Scanner", ""));
     ASSERT_EQ(1u, Sent().size());
     EXPECT_EQ("source", Sent()[0].Route);
     EXPECT_EQ(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, Sent()[0].Control()->GetPacketID());
     // A request without class is not handled at all.
-    EXPECT_FALSE(Control(NewControl(kStatusRequest, "", "", "PA")));
+    EXPECT_FALSE(Control(NewControl(kBaseStatusRequest, "", "", "PA")));
     EXPECT_EQ(1u, Sent().size());
 }
 
@@ -206,8 +206,8 @@ TEST_F(DeviceBaseTest, ABroadcastPostsOneAddressedCopyPerDeviceOfTheClassAtTheFr
 TEST_F(DeviceBaseTest, APortChangePushesAStatusRequestForEachRegisteredProxyOnce)
 {
     MakeDevice({{"Scanner", "S1"}, {"Scale", "W1"}, {"Scanner", "S2"}});
-    Control(NewControl(kStatusRequest, "Scanner", "S1", "PA"));
-    Control(NewControl(kStatusRequest, "Scanner", "S2", "PB"));
+    Control(NewControl(kBaseStatusRequest, "Scanner", "S1", "PA"));
+    Control(NewControl(kBaseStatusRequest, "Scanner", "S2", "PB"));
     Sent().clear();
 
     auto portPacket = [](const char* szId) {
@@ -232,7 +232,7 @@ TEST_F(DeviceBaseTest, APortChangePushesAStatusRequestForEachRegisteredProxyOnce
         for (size_t i = 0; i < step.Pushes; ++i)
         {
             EXPECT_EQ("self", Sent()[i].Route);
-            EXPECT_EQ(kStatusRequest, Sent()[i].Control()->GetPacketID());
+            EXPECT_EQ(kBaseStatusRequest, Sent()[i].Control()->GetPacketID());
             EXPECT_EQ(i == 0 ? "S1" : "S2", Sent()[i].Control()->GetDeviceName());
             EXPECT_EQ(i == 0 ? "PA" : "PB", Sent()[i].Control()->GetSourceName());
         }
@@ -304,8 +304,8 @@ TEST_F(DeviceBaseTest, WithoutAControllingSourceSendsAreLoggedAndFreed)
         const unsigned char record[] = {5, 3, 2, 0x80, 0x0A};
         pBoard->SetData(record, sizeof(record));
         device.SendMessageToDevice(pBoard, "");
-        device.SendMessageToSource(NewControl(kStatusRequest, "Scanner", "S1"), false, false);
-        device.SendMessageToSource("PA", NewControl(kStatusRequest, "Scanner", "S1"), false);
+        device.SendMessageToSource(NewControl(kBaseStatusRequest, "Scanner", "S1"), false, false);
+        device.SendMessageToSource("PA", NewControl(kBaseStatusRequest, "Scanner", "S1"), false);
         device.OpenDeviceConnection();
         device.OpenSecurityModulePort(1, 1, 1, 1, 1);
     });
