@@ -10,13 +10,13 @@
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "EventPacket.h"
+#include "DeviceThreadSupport.h"
 #include "FrameworkDeviceBase.h"
 #include "NullDevice.h"
 #include "SerialDataPacket.h"
 #include "SyncTools.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
-#include "WendralFactory.h"
 
 #define THREAD_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
 
@@ -95,69 +95,21 @@ FrameworkDeviceBase* DeviceThread::GetDeviceImpl()
 
 void DeviceThread::SendMessageToSource(EventPacket* pEvt, bool priority)
 {
-    if (pEvt == nullptr)
-        return;
-    try
-    {
-        // Proxies register with the root of the tree, for the thread they stand for.
-        const std::vector<ThreadBase*> vProxies = GetRootThread()->GetProxyThreadList(GetUniqueName());
-        if (vProxies.empty())
-        {
-            pEvt->SetSourceName(GetUniqueName().c_str());
-            if (ThreadBase* pParent = GetParent())
-                pParent->PostMessage(pEvt, priority);
-            else
-                delete pEvt;
-            return;
-        }
-        for (ThreadBase* pProxy : vProxies)
-        {
-            ThreadBase* pParent = pProxy->GetParent();
-            if (pParent == nullptr)
-                continue;
-            EventPacket* pClone = pEvt->ClonePacket();
-            if (pClone == nullptr)
-                continue;
-            pClone->SetSourceName(pProxy->GetUniqueName().c_str());
-            pParent->PostMessage(pClone, priority);
-        }
-        delete pEvt;
-    }
-    catch (...)
-    {
-        THREAD_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in DeviceThreadBase::SendMessageToSource( EventPacket* )");
-    }
+    DeviceThreadSupport::SendToSources(*this, pEvt, priority, TraceFunction());
 }
 
 void DeviceThread::SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority)
 {
-    if (pEvt == nullptr)
-        return;
-    try
-    {
-        ThreadBase* pProxy =
-            GetRootThread()->GetProxyThreadPtr(szProxyName != nullptr ? szProxyName : "", GetUniqueName());
-        ThreadBase* pReceiver = nullptr;
-        if (pProxy != nullptr)
-        {
-            pEvt->SetSourceName(pProxy->GetUniqueName().c_str());
-            pReceiver = pProxy->GetParent();
-        }
-        else
-        {
-            pEvt->SetSourceName(GetUniqueName().c_str());
-            pReceiver = GetParent();
-        }
-        if (pReceiver != nullptr)
-            pReceiver->PostMessage(pEvt, priority);
-        else
-            delete pEvt;
-    }
-    catch (...)
-    {
-        THREAD_TRACE(CAPTURE_LEVEL_ERROR,
-                     "Unhandled exception in DeviceThreadBase::SendMessageToSource( LPCTSTR, EventPacket* )");
-    }
+    DeviceThreadSupport::SendToProxy(*this, szProxyName, pEvt, priority, TraceFunction());
+}
+
+DeviceThreadSupport::ThreadTrace DeviceThread::TraceFunction()
+{
+    return [this](CaptureLevelType::ContainedValues eLevel, const char* szFile, unsigned int nLine,
+                  const zelkString& strText) {
+        if (CaptureSupport* pCapture = GetCaptureSupport())
+            pCapture->CaptureExt(eLevel, 0, szFile, nLine, "%s", strText.c_str());
+    };
 }
 
 // ---- Start-up ----
@@ -183,51 +135,13 @@ bool DeviceThread::CreateConfiguredDevice(const zelkString& strDeviceName)
     THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 2 )");
     StructuralConfigLoader* pLoaded = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
         "DeviceConfig", "DeviceConfigType", new ClassCreator<StructuralConfigLoader, DeviceConfigType>());
-    DeviceConfigType* pConfig = dynamic_cast<DeviceConfigType*>(pLoaded);
-    THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 3 )");
-    if (pConfig == nullptr || !pConfig->Valid())
-    {
-        THREAD_TRACE(CAPTURE_LEVEL_ERROR,
-                     "Error initializing device configuration: InitializeConfig( '%s' ) failed, last error = '%s'.",
-                     "DeviceConfig", pLoaded != nullptr ? pLoaded->GetLastError().c_str() : "");
-        return false;
-    }
-    const zelkString strLookupKey = GetInitializeString();
-    DeviceEntryType* pEntry = pConfig->GetDeviceEntry(strLookupKey);
-    THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 4 )");
-    if (pEntry == nullptr)
-    {
-        THREAD_TRACE(CAPTURE_LEVEL_ERROR, "Error initializing device configuration: Cannot find an entry for '%s'.",
-                     strLookupKey.c_str());
-        return false;
-    }
-    const zelkString strFactoryName = pEntry->GetFactoryName();
-    const zelkString strFactoryMethod = pEntry->GetFactoryMethod();
-    m_strDeviceInitializeString = pEntry->GetInitializeString();
-    THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 5 )");
-    WendralFactory* pFactory = WendralFactory::GetWendralFactory(strFactoryName.c_str());
-    THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 6 )");
-    if (pFactory == nullptr)
-    {
-        THREAD_TRACE(CAPTURE_LEVEL_ERROR, "Error getting device factory, factory name = '%s'.", strFactoryName.c_str());
-        return false;
-    }
-    FrameworkDeviceBase* pDevice = pFactory->GetNewDevice(strFactoryMethod.c_str(), this, GetSubSystemName().c_str(),
-                                                          strDeviceName.c_str());
-    THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 7 )");
+    FrameworkDeviceBase* pDevice = DeviceThreadSupport::CreateConfiguredDevice(
+        *this, this, dynamic_cast<DeviceConfigType*>(pLoaded), GetInitializeString(), strDeviceName,
+        m_strDeviceInitializeString, TraceFunction(), [this](int nStep) {
+            THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step %d )", nStep);
+        });
     if (pDevice == nullptr)
-    {
-        THREAD_TRACE(CAPTURE_LEVEL_ERROR,
-                     "Error calling device factory method, factory name = '%s', method = '%s', last error = '%s'.",
-                     strFactoryName.c_str(), strFactoryMethod.c_str(), pFactory->GetLastError().c_str());
         return false;
-    }
-    THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 8 )");
-    THREAD_TRACE(CAPTURE_LEVEL_NORMAL,
-                 "Created device class, lookup key = '%s', unique name = '%s', class = '%s', factory name = '%s', "
-                 "factory method = '%s'.",
-                 strLookupKey.c_str(), pDevice->GetUniqueName().c_str(), pDevice->GetClassName().c_str(),
-                 strFactoryName.c_str(), strFactoryMethod.c_str());
     SetDeviceImpl(pDevice);
     THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 9 )");
     return true;

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "DeviceThreadBase.h"
+#include "DeviceThreadSupport.h"
 #include "ThreadBase.h"
 #include "ZelkString.h"
 
@@ -71,6 +72,8 @@ private:
     // any step fails.
     bool CreateConfiguredDevice(const zelkString& strDeviceName);
     void InstallNullDevice(const zelkString& strDeviceName);
+    // The thread's log lines for the shared device-thread code.
+    DeviceThreadSupport::ThreadTrace TraceFunction();
     // Returns the shut-down packet that ended the loop.
     std::unique_ptr<EventPacket> RunDeviceLoop();
     // True when the loop is to end on this shut-down packet; false when it was posted
