@@ -11,9 +11,11 @@
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "DeviceThread.h"
+#include "DeviceUtilityWorker.h"
 #include "EventPacket.h"
 #include "NullDevice.h"
 #include "SimpleEventPacket.h"
+#include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
 #include "ThesselFactory.h"
 #include "TimerEventPacket.h"
@@ -69,6 +71,7 @@ WendralFactory::WendralFactory()
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
+    m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
     // GetNewSecModCashIOImpl, GetNewSimSecModCashIOImpl, GetNewSerialCashIOImpl,
     // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
@@ -211,6 +214,12 @@ FrameworkDeviceBase* WendralFactory::GetNewNullDevice(DeviceThreadBase* pSource,
     return new NullDevice(pSource, szSubSystem, szUniqueName);
 }
 
+FrameworkDeviceBase* WendralFactory::GetNewDeviceUtilityWorker(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new DeviceUtilityWorker(pSource, szSubSystem, szUniqueName);
+}
+
 // ---- Exported creators ----
 
 FactoryBase* CreateNewWendralFactory()
@@ -226,4 +235,10 @@ FactoryBase* CreateDeviceCommTransformersFactory()
 ThreadBase* CreateNewDeviceThread()
 {
     return new DeviceThread();
+}
+
+ThreadBase* CreateNewStateDeviceThread()
+{
+    // The compiler finds the thread base; the client base comes first.
+    return new StateDeviceThread();
 }

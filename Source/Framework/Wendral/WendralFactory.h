@@ -76,6 +76,8 @@ public:
                                                         const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewNullDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                   const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewDeviceUtilityWorker(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName);
 
 protected:
     DynamicMethodManager3<FrameworkDeviceBase*, DeviceThreadBase*, const char*, const char*, WendralFactory> m_devices;
@@ -93,3 +95,4 @@ class ThreadBase;
 extern "C" __attribute__((visibility("default"))) FactoryBase* CreateNewWendralFactory();
 extern "C" __attribute__((visibility("default"))) FactoryBase* CreateDeviceCommTransformersFactory();
 extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewDeviceThread();
+extern "C" __attribute__((visibility("default"))) ThreadBase* CreateNewStateDeviceThread();
