@@ -1,5 +1,6 @@
-// The frame of the device-thread tests: a thread tree whose "Dev" is a device thread made
-// by name from the device library, its entry of "DeviceConfig" given by the test. Beside
+// The frame of the device-thread tests: a thread tree whose "Dev" is a device thread (or a
+// state device thread) made by name from the device library, its entry of "DeviceConfig"
+// given by the test. Beside
 // it: the timer thread "Clock", and the requesting test threads "A" and "B", each with a
 // proxy ("PA", "PB") standing for "Dev"; "Dev" has a test thread "Port" as its child. The
 // test device library's factory is found through the factory map "FactoryConfig".
@@ -15,6 +16,7 @@
 
 #include "DeviceControlPacket.h"
 #include "DeviceThread.h"
+#include "StateDeviceThread.h"
 #include "FactoryBase.h"
 #include "SystemFactoryConfig.h"
 #include "TestDevice.h"
@@ -41,10 +43,23 @@ protected:
     // document at all) and returns the device thread once the tree has started.
     DeviceThread* StartDevice(const std::string& strEntry, bool bServeDeviceConfig = true)
     {
-        WriteFile(m_root / "Config" / "DeviceLoad.xml", LoadConfigText(strEntry));
+        return dynamic_cast<DeviceThread*>(StartDeviceTree(strEntry, "CreateNewDeviceThread", bServeDeviceConfig));
+    }
+
+    // The same with "Dev" a state device thread; its table "DeviceTable", action map
+    // "DeviceActions" and trigger filters "DeviceFilters" come from Tests/data.
+    StateDeviceThread* StartStateDevice(const std::string& strEntry)
+    {
+        return dynamic_cast<StateDeviceThread*>(StartDeviceTree(strEntry, "CreateNewStateDeviceThread", true));
+    }
+
+    ThreadBase* StartDeviceTree(const std::string& strEntry, const char* szCreator, bool bServeDeviceConfig)
+    {
+        WriteFile(m_root / "Config" / "DeviceLoad.xml", LoadConfigText(strEntry, szCreator));
         std::map<std::string, std::vector<std::string>> configs;
         configs["LoadConfig"] = {"..\\Config\\DeviceLoad.xml"};
-        configs["FactoryConfig"] = {"..\\Config\\FactoryConfig.xml"};
+        for (const char* szName : {"FactoryConfig", "DeviceTable", "DeviceActions", "DeviceFilters"})
+            configs[szName] = {std::string("..\\Config\\") + szName + ".xml"};
         if (bServeDeviceConfig)
             configs["DeviceConfig"] = {"..\\Config\\DeviceConfig.xml"};
         StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
@@ -55,10 +70,10 @@ protected:
             return nullptr;
         for (const char* szName : {"Top", "A", "B", "Port"})
             Watch(szName);
-        return dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Dev"));
+        return m_pRoot->FindDecendentThreadByUniqueName("Dev");
     }
 
-    static std::string LoadConfigText(const std::string& strEntry)
+    static std::string LoadConfigText(const std::string& strEntry, const char* szCreator)
     {
         auto child = [](const char* szName, const char* szLibrary, const char* szCreator, const std::string& strInit) {
             return std::string("<ChildThread UniqueName=\"") + szName + "\"><LibraryPath>..\\Bin\\" + szLibrary +
@@ -68,7 +83,7 @@ protected:
         };
         return "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
                child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-               child("Dev", "wendral.dll", "CreateNewDeviceThread", strEntry) +
+               child("Dev", "wendral.dll", szCreator, strEntry) +
                child("A", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
                child("B", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
                "</ThreadChildList><ThreadChildList UniqueName=\"A\">" +

@@ -9,10 +9,13 @@
 #include "DevicePacket.h"
 #include "EventPacket.h"
 #include "ParameterList.h"
+#include "StateProcessingClient.h"
+#include "StateWorkerBase.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "TimerEventPacket.h"
 #include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
 
 namespace
 {
@@ -84,6 +87,7 @@ TestDevice::TestDevice(DeviceThreadBase* pSource, const char* szSubSystem, const
     SetUniqueName(szUniqueName);
     m_AlternateStatusPacketSource.reset(NewDocument(Basic_Status_Template, "//DeviceStatus"));
     m_AlternateErrorPacketSource.reset(NewDocument(Basic_Error_Template, "//DeviceError"));
+    m_WorkerFunctions.AddMethodPointer("Record", &TestDevice::Record, this);
 }
 
 void TestDevice::InitializeDevice(zelkString strInitializeString)
@@ -97,6 +101,33 @@ void TestDevice::InitializeDevice(zelkString strInitializeString)
             m_devices.emplace_back(strPair.substr(0, nEquals), strPair.substr(nEquals + 1));
     }
     DeviceLog::Append("Initialize(" + std::string(strInitializeString) + ")");
+    if (StateProcessingClient* pClient = dynamic_cast<StateProcessingClient*>(m_ControllingSource))
+    {
+        std::vector<StateWorkerBase*> vWorkers;
+        pClient->GetWorkerlist(vWorkers);
+        DeviceLog::Append("Workers(" + std::to_string(vWorkers.size()) + ")");
+        DeviceLog::Append("Logical(" + std::string(GetLogicalName()) + ")");
+    }
+}
+
+zelkString TestDevice::FilterDeviceData(DevicePacket* pData)
+{
+    return pData->GetContainedData()->DeviceCommand == 0x42 ? zelkString("BoardData") : zelkString();
+}
+
+zelkString TestDevice::FilterXMLData(XMLEventPacket* pData)
+{
+    DeviceLog::Append("FilterXML(" + std::string(pData->GetPacketID()) + ")");
+    return "XmlData";
+}
+
+long TestDevice::Record(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pTag = pIn != nullptr ? pIn->ItemDataByName("Tag") : nullptr;
+    DeviceLog::Append("Record(" + std::string(pTag != nullptr ? pTag->strValue : zelkString()) + ")");
+    return 1;
 }
 
 bool TestDevice::ProcessDeviceData(DevicePacket* pData)

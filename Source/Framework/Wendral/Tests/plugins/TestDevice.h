@@ -15,6 +15,11 @@
 //   device to its sources;
 // - "UNHANDLED": reported as not handled, so it reaches ProcessGenericPacket;
 // - anything else goes to the base class's control processing.
+//
+// In a state device thread: its worker function "Record" logs "Record(<Tag>)"; its board
+// filter names the trigger "BoardData" for a record whose command byte is 0x42 (else
+// none); its XML filter logs "FilterXML(<id>)" and names "XmlData"; InitializeDevice also
+// logs "Workers(<count>)" and "Logical(<name>)".
 #pragma once
 
 #include <chrono>
@@ -52,6 +57,10 @@ public:
     void CompactData() override;
     void GetDeviceList(ParameterList& list) override;
     bool SimpleDevice(const char* szDeviceClass, const char* szDeviceName) override;
+    zelkString FilterDeviceData(DevicePacket* pData) override;
+    zelkString FilterXMLData(XMLEventPacket* pData) override;
+
+    long Record(ParameterList* pIn, bool bValidate);
 
 private:
     bool RunCommand(const std::string& strCommand);
