@@ -10,6 +10,7 @@
 #include "CaptureSupport.h"
 #include "CapturedOutput.h"
 #include "DeviceProbe.h"
+#include "DeviceThread.h"
 #include "DeviceUtilityWorker.h"
 #include "Threads/ThreadTreeTestFixture.h"
 
@@ -122,6 +123,13 @@ TEST_F(DeviceUtilityWorkerTest, ProcessEventPacketOutsideAStateDeviceThreadDoesN
     EXPECT_EQ(1, m_pWorker->InvokeMethod("ProcessEventPacket", &list, true));
     EXPECT_EQ(0, m_pWorker->InvokeMethod("ProcessEventPacket", &list, false));
     EXPECT_TRUE(m_source.m_sent.empty());
+
+    // The same in a plain device thread.
+    {
+        DeviceThread thread;
+        DeviceUtilityWorker worker(&thread, "Tests", "Dev-UtilWorker");
+        EXPECT_EQ(0, worker.InvokeMethod("ProcessEventPacket", &list, false));
+    }
 
     ParameterList wrong;
     wrong.Add(zelkString("E"), "EventPacket");

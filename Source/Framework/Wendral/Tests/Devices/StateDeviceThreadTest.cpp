@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CaptureSupport.h"
 #include "CapturedOutput.h"
 #include "DevicePacket.h"
+#include "DeviceProbe.h"
 #include "DeviceThreadFixture.h"
 #include "NullDevice.h"
 #include "StateDeviceThread.h"
@@ -165,6 +167,53 @@ TEST_F(StateDeviceThreadTest, TheTableSendsAControlPacketToTheThreadsSources)
         return false;
     }));
     EXPECT_EQ("DEVICE_DATA_RECEIVED_PACKET_ID from Dev Scale/Scale1", Seen("Top").back());
+}
+
+} // namespace
+
+namespace
+{
+
+// ProcessEventPacket on a thread that is not started, with a probe device.
+class ProcessEventPacketTest : public ThreadTreeTesting::ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        m_pThread.reset(new StateDeviceThread());
+    }
+
+    void TearDown() override
+    {
+        m_pThread.reset();
+        ThreadTreeTest::TearDown();
+    }
+
+    std::unique_ptr<StateDeviceThread> m_pThread;
+};
+
+TEST_F(ProcessEventPacketTest, PacketsGoToTheDeviceByClassAndOtherDevicesPacketsCountAsHandled)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    std::unique_ptr<EventPacket> pPlain(pFactory->GetNewEventPacket("E", "Test"));
+    // Without a device nothing is handed over.
+    EXPECT_FALSE(m_pThread->ProcessEventPacket(pPlain.get()));
+
+    ProbeDevice* pDevice = new ProbeDevice(m_pThread.get(), {{"Scanner", "S1"}});
+    m_pThread->SetDeviceImpl(pDevice);
+    std::unique_ptr<DeviceControlPacket> pOther(NewControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "Printer", "P1"));
+    std::unique_ptr<DeviceControlPacket> pOwn(NewControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "Scanner", "S1", "PA"));
+    std::unique_ptr<TimerEventPacket> pTimer(pFactory->GetNewTimerEventPacket("TICK", "Test"));
+    pTimer->Initialize(m_pThread.get(), 9);
+    EXPECT_TRUE(m_pThread->ProcessEventPacket(pOther.get()));
+    EXPECT_EQ("", pDevice->GetSourceProxyName("Printer", "P1"));
+    EXPECT_TRUE(m_pThread->ProcessEventPacket(pOwn.get()));
+    EXPECT_EQ("PA", pDevice->GetSourceProxyName("Scanner", "S1"));
+    // The base device leaves timer and plain packets unhandled.
+    EXPECT_FALSE(m_pThread->ProcessEventPacket(pTimer.get()));
+    EXPECT_FALSE(m_pThread->ProcessEventPacket(pPlain.get()));
+    EXPECT_FALSE(m_pThread->ProcessEventPacket(nullptr));
 }
 
 } // namespace
