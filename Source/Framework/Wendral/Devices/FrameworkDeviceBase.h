@@ -33,8 +33,9 @@ class TimerEventPacket;
 class XMLDataWrapper;
 class XMLEventPacket;
 
-// The condition of a device event.
-enum DeviceCondition
+// The condition of a device event. Fixed to int: a value outside the list is a valid
+// condition and reads as OK.
+enum DeviceCondition : int
 {
     CONDITION_OK = 1,
     CONDITION_WARNING = 2,
