@@ -39,29 +39,31 @@ protected:
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
-    // Starts the tree with "Dev" on that entry of "DeviceConfig" (or with no "DeviceConfig"
-    // document at all) and returns the device thread once the tree has started.
-    DeviceThread* StartDevice(const std::string& strEntry, bool bServeDeviceConfig = true)
+    // Starts the tree with "Dev" on that entry of "DeviceConfig", served from that file of
+    // Tests/data (null: no "DeviceConfig" document at all), and returns the device thread
+    // once the tree has started.
+    DeviceThread* StartDevice(const std::string& strEntry, const char* szDeviceConfig = "DeviceConfig.xml")
     {
-        return dynamic_cast<DeviceThread*>(StartDeviceTree(strEntry, "CreateNewDeviceThread", bServeDeviceConfig));
+        return dynamic_cast<DeviceThread*>(StartDeviceTree(strEntry, "CreateNewDeviceThread", szDeviceConfig));
     }
 
     // The same with "Dev" a state device thread; its table "DeviceTable", action map
     // "DeviceActions" and trigger filters "DeviceFilters" come from Tests/data.
     StateDeviceThread* StartStateDevice(const std::string& strEntry)
     {
-        return dynamic_cast<StateDeviceThread*>(StartDeviceTree(strEntry, "CreateNewStateDeviceThread", true));
+        return dynamic_cast<StateDeviceThread*>(
+            StartDeviceTree(strEntry, "CreateNewStateDeviceThread", "DeviceConfig.xml"));
     }
 
-    ThreadBase* StartDeviceTree(const std::string& strEntry, const char* szCreator, bool bServeDeviceConfig)
+    ThreadBase* StartDeviceTree(const std::string& strEntry, const char* szCreator, const char* szDeviceConfig)
     {
         WriteFile(m_root / "Config" / "DeviceLoad.xml", LoadConfigText(strEntry, szCreator));
         std::map<std::string, std::vector<std::string>> configs;
         configs["LoadConfig"] = {"..\\Config\\DeviceLoad.xml"};
         for (const char* szName : {"FactoryConfig", "DeviceTable", "DeviceActions", "DeviceFilters"})
             configs[szName] = {std::string("..\\Config\\") + szName + ".xml"};
-        if (bServeDeviceConfig)
-            configs["DeviceConfig"] = {"..\\Config\\DeviceConfig.xml"};
+        if (szDeviceConfig != nullptr)
+            configs["DeviceConfig"] = {std::string("..\\Config\\") + szDeviceConfig};
         StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         EXPECT_TRUE(pMap->Initialize("FactoryConfig"));

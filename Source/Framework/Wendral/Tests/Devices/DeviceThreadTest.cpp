@@ -66,14 +66,15 @@ TEST_F(DeviceThreadTest, TheDeviceIsMadeFromItsConfigurationEntryAndServesTheThr
 struct FailedCreation
 {
     const char* Entry;
-    bool ServeDeviceConfig;
+    // Null: no "DeviceConfig" document.
+    const char* DeviceConfig;
     const char* Line;
 };
 
 // Names the case in the test's name, the same in every build.
 void PrintTo(const FailedCreation& c, std::ostream* pOut)
 {
-    *pOut << c.Entry << (c.ServeDeviceConfig ? "" : " without DeviceConfig");
+    *pOut << c.Entry << " with " << (c.DeviceConfig != nullptr ? c.DeviceConfig : "no DeviceConfig");
 }
 
 class DeviceCreationFailureTest : public DeviceThreadTest, public ::testing::WithParamInterface<FailedCreation>
@@ -84,7 +85,7 @@ TEST_P(DeviceCreationFailureTest, InstallsANullDeviceThatRefusesStatusRequests)
 {
     const FailedCreation& c = GetParam();
     testing::internal::CaptureStdout();
-    DeviceThread* pDev = StartDevice(c.Entry, c.ServeDeviceConfig);
+    DeviceThread* pDev = StartDevice(c.Entry, c.DeviceConfig);
     const std::string strOut = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, pDev);
     EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {c.Line})) << strOut;
@@ -103,15 +104,20 @@ TEST_P(DeviceCreationFailureTest, InstallsANullDeviceThatRefusesStatusRequests)
 INSTANTIATE_TEST_SUITE_P(
     EveryFailure, DeviceCreationFailureTest,
     ::testing::Values(
-        FailedCreation{"TestDevice", false,
+        FailedCreation{"TestDevice", nullptr,
                        "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"},
-        FailedCreation{"Missing", true, "Error initializing device configuration: Cannot find an entry for 'Missing'."},
-        FailedCreation{"NotADevicesFactory", true, "Error getting device factory, factory name = 'CoreFactory'."},
-        FailedCreation{"NoMethod", true,
+        FailedCreation{"TestDevice", "BrokenDeviceConfig.xml",
+                       "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"},
+        FailedCreation{"Missing", "DeviceConfig.xml",
+                       "Error initializing device configuration: Cannot find an entry for 'Missing'."},
+        FailedCreation{"NotADevicesFactory", "DeviceConfig.xml",
+                       "Error getting device factory, factory name = 'CoreFactory'."},
+        FailedCreation{"NoMethod", "DeviceConfig.xml",
                        "Error calling device factory method, factory name = 'TestDeviceFactory', method = "
                        "'GetNewNoSuchDevice', last error = 'Error creating device: 'GetNewNoSuchDevice' not found'."}),
     [](const ::testing::TestParamInfo<FailedCreation>& info) {
-        return std::string(info.param.Entry) + (info.param.ServeDeviceConfig ? "" : "WithoutDeviceConfig");
+        const std::string strConfig = info.param.DeviceConfig != nullptr ? info.param.DeviceConfig : "NoConfig";
+        return std::string(info.param.Entry) + "_" + strConfig.substr(0, strConfig.find('.'));
     });
 
 TEST_F(DeviceThreadTest, TheFirstStatusRequesterBecomesTheProxyAndKeepsTheReplies)
