@@ -50,6 +50,15 @@
 
 extern "C" ThreadBase* CreateNewTestThread();
 
+// What a program that runs these benchmarks beside its own (Bench/StateDeviceThreadBench)
+// adds to their documents before they start: under "LoadConfig" thread lists for the
+// load tree, under any other name a document of its own.
+std::map<std::string, std::string>& StateEngineBenchExtraConfigs()
+{
+    static std::map<std::string, std::string> extras;
+    return extras;
+}
+
 namespace
 {
 
@@ -140,13 +149,21 @@ void InstallConfigs()
         }
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
-        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({{"LoadConfig", kLoadConfig},
-                                                                      {"BenchTable", Table()},
-                                                                      {"CacheTable", CacheTable()},
-                                                                      {"DBConfig", LaneConfig("DBConfig.xml")},
-                                                                      {"BenchActions", kActions},
-                                                                      {"BenchFilters", kFilters},
-                                                                      {"FactoryConfig", kFactoryConfig}}));
+        std::map<std::string, std::string> configs = {{"LoadConfig", kLoadConfig},
+                                                      {"BenchTable", Table()},
+                                                      {"CacheTable", CacheTable()},
+                                                      {"DBConfig", LaneConfig("DBConfig.xml")},
+                                                      {"BenchActions", kActions},
+                                                      {"BenchFilters", kFilters},
+                                                      {"FactoryConfig", kFactoryConfig}};
+        for (const auto& extra : StateEngineBenchExtraConfigs())
+        {
+            if (extra.first == "LoadConfig")
+                configs["LoadConfig"].insert(configs["LoadConfig"].rfind("</LoadConfig>"), extra.second);
+            else
+                configs[extra.first] = extra.second;
+        }
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(configs));
         return true;
     }();
     (void)bInstalled;
@@ -365,4 +382,12 @@ BENCHMARK(FirstUseFetch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
+// Sets up the framework with these benchmarks' documents (and the extras), once.
+void StateEngineBenchInstallConfigs()
+{
+    InstallConfigs();
+}
+
+#ifndef LANE_STATE_ENGINE_BENCH_NO_MAIN
 BENCHMARK_MAIN();
+#endif

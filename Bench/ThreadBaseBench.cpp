@@ -418,6 +418,14 @@ BENCHMARK(BM_HandOff_MutexCondVar)->Unit(benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK(BM_Broadcast_ThreadBase)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Broadcast_SyncQueue)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The load tree of these benchmarks, for a program that runs them beside its own
+// (Bench/DeviceThreadBench) and serves its own configuration.
+std::string ThreadBaseBenchLoadConfig()
+{
+    return MakeLoadConfig();
+}
+
+#ifndef LANE_THREAD_BASE_BENCH_NO_MAIN
 // The framework as the loader sets it up for the threads: factory pools, the XML engine,
 // a configuration loader serving the load tree; normal capture lines are off.
 int main(int argc, char** argv)
@@ -439,3 +447,4 @@ int main(int argc, char** argv)
     ZelkQuor::LibraryLoaderPool::Free();
     return 0;
 }
+#endif

@@ -1,0 +1,5 @@
+#include "DeviceCommTransformersFactory.h"
+
+DeviceCommTransformersFactory::DeviceCommTransformersFactory() {}
+
+DeviceCommTransformersFactory::~DeviceCommTransformersFactory() {}

@@ -1,0 +1,407 @@
+#include "StateDeviceThread.h"
+
+#include <cstdarg>
+#include <memory>
+
+#include "BasicClassFactoryType.h"
+#include "CaptureSupport.h"
+#include "DeviceControlPacket.h"
+#include "DevicePacket.h"
+#include "EventPacket.h"
+#include "FrameworkDeviceBase.h"
+#include "FrameworkLoader.h"
+#include "NullDevice.h"
+#include "QuessaFactory.h"
+#include "SerialDataPacket.h"
+#include "StateActionDefType.h"
+#include "StateClassFactoryType.h"
+#include "StateProcessingEngine.h"
+#include "StateWorkerBase.h"
+#include "SystemsManagementSupport.h"
+#include "TimerEventPacket.h"
+#include "WendralFactory.h"
+#include "XMLEventPacket.h"
+
+#define STATE_DEVICE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+// The severity of the system event that reports a state table that did not load.
+const int kTableFailureSeverity = 6;
+
+} // namespace
+
+StateDeviceThread::StateDeviceThread() : m_config(false), m_pConfigEntry(nullptr), m_Impl(nullptr) {}
+
+StateDeviceThread::~StateDeviceThread()
+{
+    ClearWorkerList();
+    delete m_Impl;
+    m_Impl = nullptr;
+    m_pConfigEntry = nullptr;
+}
+
+void StateDeviceThread::Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    zelkString strText;
+    strText.FormatWithArgumentList(szFormat, args);
+    va_end(args);
+    if (CaptureSupport* pCapture = GetCaptureSupport())
+        pCapture->CaptureExt(eLevel, 0, __FILE__, nLine, "%s", strText.c_str());
+}
+
+DeviceThreadSupport::ThreadTrace StateDeviceThread::TraceFunction()
+{
+    return [this](CaptureLevelType::ContainedValues eLevel, const char* szFile, unsigned int nLine,
+                  const zelkString& strText) {
+        if (CaptureSupport* pCapture = GetCaptureSupport())
+            pCapture->CaptureExt(eLevel, 0, szFile, nLine, "%s", strText.c_str());
+    };
+}
+
+// ---- Start-up ----
+
+void StateDeviceThread::Initialize()
+{
+    const zelkString strDeviceName = GetUniqueName() + "-DeviceImpl";
+    try
+    {
+        m_config.InitializeConfig("DeviceConfig", nullptr);
+        FrameworkDeviceBase* pDevice =
+            DeviceThreadSupport::CreateConfiguredDevice(*this, this, &m_config, GetInitializeString(), strDeviceName,
+                                                        m_strDeviceInitializeString, TraceFunction(), nullptr);
+        if (pDevice == nullptr)
+        {
+            InstallNullDevice(strDeviceName);
+            return;
+        }
+        m_pConfigEntry = m_config.GetDeviceEntry(GetInitializeString());
+        SetDeviceImpl(pDevice);
+        StateProcessingClient::Initialize();
+    }
+    catch (...)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in StateDeviceThread::Initialize()");
+        // No worker holds the device yet: the null device replaces it, so it goes.
+        delete m_Impl;
+        m_Impl = nullptr;
+        InstallNullDevice(strDeviceName);
+    }
+}
+
+void StateDeviceThread::InstallNullDevice(const zelkString& strDeviceName)
+{
+    // A device set before the failure stays with the workers that registered it, if any.
+    SetDeviceImpl(new NullDevice(this, GetSubSystemName().c_str(), strDeviceName.c_str()));
+}
+
+void StateDeviceThread::ThreadQueueImpl()
+{
+    StateProcessingEngine* pEngine = GetStateEnginePtr();
+    if (!pEngine->TablesLoaded())
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING,
+                           "Call LoadTables() : m_strDeviceInitializeString() = '%s', GetUniqueName() = '%s'",
+                           m_strDeviceInitializeString.c_str(), GetUniqueName().c_str());
+        if (!pEngine->LoadTables(m_strDeviceInitializeString.c_str(), GetUniqueName().c_str(),
+                                 FrameworkLoader::DBSupportEnabled()))
+        {
+            zelkString strError;
+            strError.Format("Error Loading State Table: %s!!!", m_strDeviceInitializeString.c_str());
+            STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "%s", strError.c_str());
+            // The thread no longer serves its queue: say so to the management agent too.
+            if (SystemsManagementSupport* pSupport = GetSystemsManagementSupport())
+                pSupport->SystemEventExt(SystemEventIdEnum(SystemEventIdEnum::APPLICATION_STATUS), "",
+                                         strError.c_str(), kTableFailureSeverity);
+            DiscardUntilShutdown();
+            return;
+        }
+    }
+    StateProcessingClient::ThreadQueueImpl();
+}
+
+void StateDeviceThread::DiscardUntilShutdown()
+{
+    for (;;)
+    {
+        std::unique_ptr<EventPacket> pEvent(m_Eventque.dequeue(true));
+        if (pEvent && pEvent->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID)
+            return;
+    }
+}
+
+// ---- Workers ----
+
+bool StateDeviceThread::LoadWorkerClasses(StateActionDefType* pActionMap)
+{
+    if (pActionMap == nullptr || !pActionMap->Valid() || pActionMap->GetClassFactory() == nullptr)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING, "Cannot LoadWorkerClasses due to unparsed XML table");
+        return false;
+    }
+    int nIndex = 0;
+    try
+    {
+        StateClassFactoryType* pClasses = pActionMap->GetClassFactory();
+        for (nIndex = 0; nIndex < pClasses->GetClassLength(); ++nIndex)
+        {
+            BasicClassFactoryType* pClass = pClasses->GetClass(nIndex);
+            if (pClass == nullptr)
+            {
+                STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING, "Lingering Data at the bottom of Device Worker class List: %d",
+                                   nIndex);
+                continue;
+            }
+            const zelkString strName = pClass->GetClassName();
+            const zelkString strMethod = pClass->GetClassFactoryName();
+            if (strMethod == "ROOT_DEVICE" && m_Impl != nullptr)
+            {
+                m_Impl->SetLogicalName(strName.c_str());
+                AddWorker(strName, m_Impl);
+                continue;
+            }
+            if (!LoadDeviceWorker(strName, strMethod))
+                LoadStateWorker(strName, strMethod, pClass->GetFactoryLoaderName());
+        }
+        if (m_Impl != nullptr)
+            m_Impl->InitializeDevice(m_strDeviceInitializeString);
+        return true;
+    }
+    catch (...)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unknown Error in LoadWorkerClasses; Current Index = %d", nIndex);
+        return false;
+    }
+}
+
+bool StateDeviceThread::LoadDeviceWorker(const zelkString& strName, const zelkString& strMethod)
+{
+    DeviceEntryType* pEntry = m_config.GetDeviceEntry(strMethod);
+    if (pEntry == nullptr)
+        return false;
+    const zelkString strFactoryName = pEntry->GetFactoryName();
+    const zelkString strFactoryMethod = pEntry->GetFactoryMethod();
+    WendralFactory* pFactory = FactoryBase::LoadFactory<WendralFactory>(strFactoryName);
+    if (pFactory == nullptr)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING,
+                           "(%s) Error getting device factory, Class Name = %s factory name = '%s'.",
+                           GetUniqueName().c_str(), strName.c_str(), strFactoryName.c_str());
+        return true;
+    }
+    FrameworkDeviceBase* pDevice =
+        pFactory->GetNewDevice(strFactoryMethod.c_str(), this, GetSubSystemName().c_str(), strName.c_str());
+    if (pDevice == nullptr)
+    {
+        // Skipped: the thread's own device is kept, never replaced.
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING,
+                           "(%s)Error calling device factory method, factory name = '%s', method = '%s', last error = "
+                           "'%s'.",
+                           GetUniqueName().c_str(), strFactoryName.c_str(), strFactoryMethod.c_str(),
+                           pFactory->GetLastError().c_str());
+        return true;
+    }
+    pDevice->SetLogicalName(strName.c_str());
+    pDevice->InitializeDevice(pEntry->GetInitializeString());
+    STATE_DEVICE_TRACE(CAPTURE_LEVEL_NORMAL,
+                       "(%s)  Loaded Device Worker Class - Logical Name = %s, Class Factory = %s, Class Factory Method "
+                       "= %s",
+                       GetUniqueName().c_str(), strName.c_str(), strFactoryName.c_str(), strFactoryMethod.c_str());
+    AddWorker(strName, pDevice);
+    return true;
+}
+
+void StateDeviceThread::LoadStateWorker(const zelkString& strName, const zelkString& strMethod,
+                                        const zelkString& strFactory)
+{
+    QuessaFactory* pFactory = FactoryBase::LoadFactory<QuessaFactory>(strFactory);
+    StateWorkerBase* pWorker = pFactory != nullptr ? pFactory->CreateNewStateWorker(strMethod) : nullptr;
+    if (pWorker == nullptr)
+        return;
+    pWorker->SetSubSystemName(GetSubSystemName().c_str());
+    pWorker->SetUniqueName((GetUniqueName() + "-" + strMethod).c_str());
+    pWorker->SetLogicalName(strName.c_str());
+    STATE_DEVICE_TRACE(CAPTURE_LEVEL_NORMAL,
+                       "(%s)  Loaded Worker Class - Logical Name = %s, Class Factory = %s, Class Factory Method = %s",
+                       GetUniqueName().c_str(), strName.c_str(), strFactory.c_str(), strMethod.c_str());
+    AddWorker(strName, pWorker);
+}
+
+void StateDeviceThread::AddWorker(const zelkString& strName, StateWorkerBase* pWorker)
+{
+    std::unique_ptr<WorkerClassStr> pEntry(new WorkerClassStr());
+    pEntry->Name = strName;
+    pEntry->Worker = pWorker->SetStateClient(this);
+    m_WorkerList.push_back(pEntry.release());
+}
+
+void StateDeviceThread::ClearWorkerList()
+{
+    for (WorkerClassStr* pEntry : m_WorkerList)
+    {
+        try
+        {
+            if (pEntry != nullptr && pEntry->Worker != nullptr)
+            {
+                FrameworkLoader::writeShutdownLogMsg("[%s] unloading class - %s", GetUniqueName().c_str(),
+                                                     pEntry->Worker->GetLogicalName().c_str());
+                if (static_cast<StateWorkerBase*>(m_Impl) == pEntry->Worker)
+                    m_Impl = nullptr;
+                delete pEntry->Worker;
+            }
+        }
+        catch (...)
+        {
+        }
+        delete pEntry;
+    }
+    m_WorkerList.clear();
+}
+
+// ---- Triggers ----
+
+zelkString StateDeviceThread::TriggerFilter(EventPacket* pEvent)
+{
+    zelkString strTrigger;
+    if (pEvent != nullptr && m_Impl != nullptr)
+    {
+        const zelkString strId = pEvent->GetPacketID();
+        DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
+        SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pEvent);
+        XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(pEvent);
+        if (pDevice != nullptr && strId == EventPacket::DEVICE_DATA_PACKET_ID)
+            strTrigger = m_Impl->FilterDeviceData(pDevice);
+        else if (pSerial != nullptr && strId == EventPacket::SERIAL_DATA_PACKET_ID)
+            strTrigger = m_Impl->FilterSerialData(pSerial);
+        else if (pXML != nullptr && strId == EventPacket::COMM_DATA_RECEIVED_PACKET_ID)
+            strTrigger = m_Impl->FilterXMLData(pXML);
+    }
+    if (strTrigger.empty())
+        strTrigger = StateProcessingClient::TriggerFilter(pEvent);
+    return strTrigger;
+}
+
+// ---- The device's packets ----
+
+bool StateDeviceThread::ProcessEventPacket(EventPacket* pEvent)
+{
+    if (m_Impl == nullptr)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR,
+                           "DeviceThreadBase::HandleEvent() called prior to initializing device impl pointer");
+        return false;
+    }
+    // Without a packet there is nothing to hand over.
+    if (pEvent == nullptr)
+        return false;
+    bool bResult = false;
+    try
+    {
+        bool bGenericDone = false;
+        bResult = DispatchToDevice(pEvent, bGenericDone);
+        if (!bResult && !bGenericDone)
+            m_Impl->ProcessGenericPacket(pEvent);
+    }
+    catch (...)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in DeviceThreadBase::HandleEvent()");
+    }
+    return bResult;
+}
+
+bool StateDeviceThread::DispatchToDevice(EventPacket* pEvent, bool& bGenericDone)
+{
+    const zelkString strId = pEvent->GetPacketID();
+    if (DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent))
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_DEBUG,
+                           "Processing device control packet, ID = '%s', Class = '%s', Name = '%s', Command = '%s'.",
+                           strId.c_str(), pControl->GetDeviceClass().c_str(), pControl->GetDeviceName().c_str(),
+                           pControl->GetCommand().c_str());
+        bool bBroadcastByClass = false;
+        if (!m_Impl->IsControlPacketValidForDeviceList(pControl, bBroadcastByClass))
+        {
+            STATE_DEVICE_TRACE(
+                CAPTURE_LEVEL_WARNING,
+                "Invalid device control packet: Invalid logical device specified, Class = '%s', Name = '%s'.",
+                pControl->GetDeviceClass().c_str(), pControl->GetDeviceName().c_str());
+            return true;
+        }
+        return bBroadcastByClass ? m_Impl->BroadcastControlPacket(pControl) : m_Impl->ProcessControlData(pControl);
+    }
+    if (SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pEvent))
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_DEBUG, "Received serial device data packet from i/o port, ID = '%s'",
+                           strId.c_str());
+        return m_Impl->ProcessSerialData(pSerial);
+    }
+    if (DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent))
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_DEBUG, "Processing device data packet from security module, ID = '%s'",
+                           strId.c_str());
+        return m_Impl->ProcessDeviceData(pDevice);
+    }
+    if (TimerEventPacket* pTimer = dynamic_cast<TimerEventPacket*>(pEvent))
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_DEBUG, "Processing timer packet, ID = '%s'", strId.c_str());
+        return m_Impl->ProcessTimerData(pTimer);
+    }
+    if (XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(pEvent))
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_DEBUG, "Processing xml packet, ID = '%s'", strId.c_str());
+        return m_Impl->ProcessDirectXMLPacket(pXML);
+    }
+    STATE_DEVICE_TRACE(CAPTURE_LEVEL_DEBUG, "Processing packet, ID = '%s'", strId.c_str());
+    m_Impl->ProcessGenericPacket(pEvent);
+    bGenericDone = true;
+    return false;
+}
+
+// ---- The interface a device sees ----
+
+void StateDeviceThread::TimerControl(TimerOption timerOpt, unsigned int Type, unsigned long TimerLength,
+                                     unsigned long RepeatingInterval, long MaxMessages)
+{
+    StateTimerControl(timerOpt, Type, static_cast<std::uint32_t>(TimerLength),
+                      static_cast<std::uint32_t>(RepeatingInterval), static_cast<std::int32_t>(MaxMessages));
+}
+
+void StateDeviceThread::SendSystemEventMessageToControl(LogIdTypeDefintion, const char*) {}
+
+void StateDeviceThread::SendMessageToSource(EventPacket* pEvt, bool priority)
+{
+    DeviceThreadSupport::SendToSources(*this, pEvt, priority, TraceFunction());
+}
+
+void StateDeviceThread::SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority)
+{
+    DeviceThreadSupport::SendToProxy(*this, szProxyName, pEvt, priority, TraceFunction());
+}
+
+void StateDeviceThread::SendMessageToChild(const char* szChildName, EventPacket* pDev)
+{
+    PostChildMessage(szChildName != nullptr ? szChildName : "", pDev, false);
+}
+
+void StateDeviceThread::SendMessageToSelf(EventPacket* pDev, bool bPriority)
+{
+    PostMessage(pDev, bPriority);
+}
+
+zelkString StateDeviceThread::GetThreadUniqueName()
+{
+    return GetUniqueName();
+}
+
+void StateDeviceThread::SetDeviceImpl(FrameworkDeviceBase* impl)
+{
+    m_Impl = impl;
+}
+
+FrameworkDeviceBase* StateDeviceThread::GetDeviceImpl()
+{
+    return m_Impl;
+}

@@ -1,0 +1,88 @@
+// StateDeviceThread: a device thread whose events are driven by a state table. It is a
+// state-processing client first and a device thread towards its device second. Created
+// by name (CreateNewStateDeviceThread); its initialize string names its "DeviceConfig"
+// entry, whose "InitializeString" names the state tables it loads and is also the text
+// given to the device's InitializeDevice.
+//
+// Every packet goes into the state machine: the device's filters name the trigger first,
+// then the configured trigger filters. The device sees a packet only through
+// ProcessEventPacket (the device utility worker's "ProcessEventPacket") and through its
+// own worker functions, when the action definition registers it with "ROOT_DEVICE".
+//
+// Ownership: the thread owns its device and every worker of its action definition; a
+// device registered as "ROOT_DEVICE" is deleted once, with the workers.
+//
+// Threads: Initialize, the table load, the loop, the filters and ProcessEventPacket run on
+// the thread itself; others only post packets. The destructor runs after it has stopped.
+#pragma once
+
+#include "ConfigTypes.h"
+#include "DeviceThreadBase.h"
+#include "DeviceThreadSupport.h"
+#include "StateProcessingClient.h"
+#include "ZelkString.h"
+
+class EventPacket;
+class FrameworkDeviceBase;
+class StateActionDefType;
+
+class StateDeviceThread : public StateProcessingClient, public DeviceThreadBase
+{
+public:
+    StateDeviceThread();
+    // Unloads the workers, then deletes a device still held.
+    ~StateDeviceThread() override;
+
+    // Creates the workers of the action definition (pActionMap stays the caller's), then
+    // initialises the thread's device.
+    bool LoadWorkerClasses(StateActionDefType* pActionMap) override;
+    // The device's filters first, then the configured trigger filters. pEvent stays the
+    // caller's.
+    zelkString TriggerFilter(EventPacket* pEvent) override;
+    void ClearWorkerList() override;
+
+    // Passes the timer request to the client's state timers.
+    virtual void TimerControl(TimerOption timerOpt, unsigned int Type, unsigned long TimerLength,
+                              unsigned long RepeatingInterval, long MaxMessages) override;
+    // Does nothing.
+    void SendSystemEventMessageToControl(LogIdTypeDefintion Event, const char* MessageString) override;
+    void SendMessageToSource(EventPacket* pEvt, bool priority) override;
+    void SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority) override;
+    void SendMessageToChild(const char* szChildName, EventPacket* pDev) override;
+    void SendMessageToSelf(EventPacket* pDev, bool bPriority) override;
+    zelkString GetThreadUniqueName() override;
+    // Hands one packet to the device by packet class; true when the device handled it (a
+    // control packet for none of its devices counts as handled). pEvent stays the caller's.
+    virtual bool ProcessEventPacket(EventPacket* pEvent);
+    // The thread takes impl; a device held before is neither deleted nor told.
+    void SetDeviceImpl(FrameworkDeviceBase* impl) override;
+    FrameworkDeviceBase* GetDeviceImpl() override;
+
+protected:
+    void Initialize() override;
+    void ThreadQueueImpl() override;
+
+    DeviceConfigType m_config;
+    // Inside m_config; not owned.
+    DeviceEntryType* m_pConfigEntry;
+    zelkString m_strDeviceInitializeString;
+    // Owned.
+    FrameworkDeviceBase* m_Impl;
+
+private:
+    void InstallNullDevice(const zelkString& strDeviceName);
+    // After a failed table load: every packet is deleted unprocessed until the shut-down
+    // packet ends the loop.
+    void DiscardUntilShutdown();
+    // A device worker of the entry whose name is strMethod; false when m_config has no
+    // such entry (the class is then a state worker).
+    bool LoadDeviceWorker(const zelkString& strName, const zelkString& strMethod);
+    void LoadStateWorker(const zelkString& strName, const zelkString& strMethod, const zelkString& strFactory);
+    void AddWorker(const zelkString& strName, StateWorkerBase* pWorker);
+    // Dispatch of ProcessEventPacket by class; bGenericDone when the packet already went to
+    // ProcessGenericPacket.
+    bool DispatchToDevice(EventPacket* pEvent, bool& bGenericDone);
+    DeviceThreadSupport::ThreadTrace TraceFunction();
+    void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
+        __attribute__((format(printf, 4, 5)));
+};

@@ -1,0 +1,244 @@
+#include "WendralFactory.h"
+
+#include <cstdarg>
+
+#include "BinaryDataEventPacket.h"
+#include "CallBackEventPacket.h"
+#include "CapturePacket.h"
+#include "DataEventPacket.h"
+#include "DataRequestPacket.h"
+#include "DeviceCommTransformersFactory.h"
+#include "DeviceControlPacket.h"
+#include "DevicePacket.h"
+#include "DeviceThread.h"
+#include "DeviceUtilityWorker.h"
+#include "EventPacket.h"
+#include "NullDevice.h"
+#include "SimpleEventPacket.h"
+#include "StateDeviceThread.h"
+#include "SystemsManagementPacket.h"
+#include "ThesselFactory.h"
+#include "TimerEventPacket.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+#include "XMLRequestPacket.h"
+
+namespace
+{
+
+const char* NameText(const char* szName)
+{
+    return szName != nullptr ? szName : "";
+}
+
+// The packet classes an XML form may name, in the order they are tested, with the core
+// factory's creator of each.
+struct PacketClassRow
+{
+    const char* ClassName;
+    EventPacket* (*Create)(ThesselFactory* pFactory);
+};
+
+const PacketClassRow kPacketClasses[] = {
+    {"EventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewEventPacket(); }},
+    {"BinaryDataEventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewBinaryDataEventPacket(); }},
+    {"CallBackEventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewCallBackEventPacket(); }},
+    {"CapturePacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewCapturePacket(); }},
+    {"DataEventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewDataEventPacket(); }},
+    {"DataRequestPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewDataRequestPacket(); }},
+    {"DeviceControlPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetDeviceControlPacket(); }},
+    {"DevicePacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewDevicePacket(); }},
+    {"SimpleEventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewSimpleEventPacket(); }},
+    {"SystemsManagementPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewSystemsManagementPacket(); }},
+    {"TimerEventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewTimerEventPacket(); }},
+    {"XMLEventPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewXMLEventPacket(); }},
+    {"XMLRequestPacket", [](ThesselFactory* f) -> EventPacket* { return f->GetNewXMLRequestPacket(); }},
+};
+
+} // namespace
+
+WendralFactory::WendralFactory()
+{
+    // The device makers in the order of the design's table; each enters with its class:
+    // GetNewCashDeviceManager, GetNewOrrinMultimediaDispenser, GetNewGenericNoteAcceptor,
+    // GetNewMEINoteAcceptor, GetNewBrannockMultimediaDispenser, GetNewBNRNoteHandler,
+    // GetNewMoneyControlsCoinRecycler, GetNewGenericCoinDispenser, GetNewGenericCoinAcceptor,
+    // GetNewScannerScaleDevice, GetNewSerialScannerScaleDevice, GetNewSigCaptureDevice,
+    // GetNewFullLaneItemHandler, GetNewKioskLaneItemHandler,
+    // GetNewTollmarKioskLaneSecurityDevice, GetNewMiniLaneItemHandler,
+    // GetNewClientFriendlyMiniLaneItemHandler, GetNewAudioDevice, GetNewExternalDevicesDevice,
+    // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
+    // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
+    m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
+    m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
+    m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
+    // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
+    // GetNewSecModCashIOImpl, GetNewSimSecModCashIOImpl, GetNewSerialCashIOImpl,
+    // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
+    // LegacyLightsInterface, CouponDeviceBase, VantrelCouponDevice,
+    // LegacyProximitySensorDevice, VantrelProximitySensorDevice. Each enters with its class.
+    SetLastError(0, "%s", "");
+}
+
+WendralFactory::~WendralFactory() {}
+
+WendralFactory* WendralFactory::GetWendralFactory(const char* szName)
+{
+    return FactoryBase::LoadFactory<WendralFactory>(NameText(szName));
+}
+
+void WendralFactory::SetLastError(int nErr, LPCTSTR format, ...)
+{
+    std::lock_guard<std::mutex> lock(m_lastErrorLock);
+    m_nLastError = nErr;
+    if (format == nullptr)
+        return;
+    try
+    {
+        va_list args;
+        va_start(args, format);
+        m_sLastError.FormatWithArgumentList(format, args);
+        va_end(args);
+    }
+    catch (...)
+    {
+        m_sLastError.clear();
+    }
+}
+
+zelkString WendralFactory::GetLastError()
+{
+    std::lock_guard<std::mutex> lock(m_lastErrorLock);
+    return m_sLastError;
+}
+
+int WendralFactory::GetLastErrorNum()
+{
+    std::lock_guard<std::mutex> lock(m_lastErrorLock);
+    return m_nLastError;
+}
+
+// ---- Fixed creators ----
+
+AudioInterface* WendralFactory::GetNewAudioInterface()
+{
+    return nullptr;
+}
+
+SignatureBitmapProcessing* WendralFactory::GetNewSignatureBitmapProcessing()
+{
+    return nullptr;
+}
+
+SigCaptureCommandSet* WendralFactory::GetNewSigCaptureCommandSet(zelkString, SigCaptureDevice*)
+{
+    return nullptr;
+}
+
+// ---- Packets from their XML form ----
+
+bool WendralFactory::LoadEventPacketFromXML(EventPacket*& packet, XMLDataWrapper* pDoc)
+{
+    try
+    {
+        if (pDoc == nullptr)
+            return false;
+        const zelkString strClass = pDoc->GetDataStr("//EventPacket/FrameworkClassType", TRUE);
+        for (const PacketClassRow& row : kPacketClasses)
+        {
+            if (strClass == row.ClassName)
+            {
+                packet = row.Create(ThesselFactory::GetThesselFactory());
+                break;
+            }
+        }
+        return packet != nullptr && packet->LoadEventPacket(pDoc);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// ---- Creation by configured name ----
+
+FrameworkDeviceBase* WendralFactory::GetNewDevice(const char* szName, DeviceThreadBase* pSource,
+                                                  const char* szSubSystem, const char* szUniqueName)
+{
+    FrameworkDeviceBase* pDevice = nullptr;
+    if (m_devices.CallMethod(pDevice, NameText(szName), pSource, szSubSystem, szUniqueName))
+        return pDevice;
+    SetLastError(-1, "Error creating device: '%s' not found", NameText(szName));
+    return nullptr;
+}
+
+AudioFunctionHandlerBase* WendralFactory::GetNewAudioFunctionHandler(const char* szName, const char* szInitialize)
+{
+    AudioFunctionHandlerBase* pHandler = nullptr;
+    if (m_AudioFunctionHandlers.CallMethod(pHandler, NameText(szName), szInitialize))
+        return pHandler;
+    SetLastError(-1, "Error creating AudioFunctionHandler: '%s' not found", NameText(szName));
+    return nullptr;
+}
+
+CashIOImplBase* WendralFactory::GetNewCashIOImplHandler(const char* szName, CashDevice* pOwner)
+{
+    CashIOImplBase* pTransport = nullptr;
+    if (m_CashIOImplHandlers.CallMethod(pTransport, NameText(szName), pOwner))
+        return pTransport;
+    SetLastError(-1, "Error creating CashIOImplHandler: '%s' not found", NameText(szName));
+    return nullptr;
+}
+
+ItemSecuritySurrogateDevice* WendralFactory::GetNewItemHandlerSurrogate(const char* szClassName,
+                                                                        FrameworkDeviceBase* pOwner)
+{
+    ItemSecuritySurrogateDevice* pSubDevice = nullptr;
+    if (m_IHSurrogates.CallMethod(pSubDevice, NameText(szClassName), pOwner))
+        return pSubDevice;
+    SetLastError(-1, "Error creating ItemHandlerSurrogate: '%s' not found", NameText(szClassName));
+    return nullptr;
+}
+
+// ---- Device makers ----
+
+FrameworkDeviceBase* WendralFactory::GetNewSigCaptureDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                            const char* szUniqueName)
+{
+    return new NullDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewNullDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                      const char* szUniqueName)
+{
+    return new NullDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewDeviceUtilityWorker(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new DeviceUtilityWorker(pSource, szSubSystem, szUniqueName);
+}
+
+// ---- Exported creators ----
+
+FactoryBase* CreateNewWendralFactory()
+{
+    return new WendralFactory();
+}
+
+FactoryBase* CreateDeviceCommTransformersFactory()
+{
+    return new DeviceCommTransformersFactory();
+}
+
+ThreadBase* CreateNewDeviceThread()
+{
+    return new DeviceThread();
+}
+
+ThreadBase* CreateNewStateDeviceThread()
+{
+    // The compiler finds the thread base; the client base comes first.
+    return new StateDeviceThread();
+}
