@@ -35,6 +35,7 @@ public:
     void ProcessTimerEvent(CashMachineTimers Timer) override;
 
     long Record(ParameterList* pIn, bool bValidate);
+    CashDeviceManager* Parent() { return m_Parent; }
 
 private:
     std::string m_strTransport;
