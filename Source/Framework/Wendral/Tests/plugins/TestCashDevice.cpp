@@ -3,6 +3,7 @@
 #include "CashDeviceManager.h"
 #include "CashIOImplBase.h"
 #include "DeviceControlPacket.h"
+#include "EventPacket.h"
 #include "ParameterList.h"
 #include "TestDevice.h"
 #include "ThesselFactory.h"
@@ -25,6 +26,11 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
 void TestCashDevice::InitializeDevice(zelkString strInitializeString)
 {
     m_PortID = strInitializeString;
+    if (GetControlingPtr() == nullptr)
+    {
+        SetLogicalName(strInitializeString.c_str());
+        Initialize();
+    }
 }
 
 long TestCashDevice::Initialize()
@@ -61,6 +67,14 @@ bool TestCashDevice::ProcessControlData(DeviceControlPacket* pData)
         return true;
     }
     return CashDevice::ProcessControlData(pData);
+}
+
+bool TestCashDevice::ProcessGenericPacket(EventPacket* pData)
+{
+    if (pData != nullptr)
+        DeviceLog::Append("CashGeneric(" + std::string(GetLogicalName()) + "," + std::string(pData->GetPacketID()) +
+                          ")");
+    return CashDevice::ProcessGenericPacket(pData);
 }
 
 void TestCashDevice::ProcessTimerEvent(CashMachineTimers Timer)

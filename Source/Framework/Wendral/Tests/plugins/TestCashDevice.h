@@ -8,10 +8,13 @@
 // As the concrete devices do, InitializeDevice keeps the initialize string as the port id,
 // and Initialize chooses the transport (the parent's default, or the XML transport), runs
 // CashDevice::Initialize, marks its sides initialized and online, and registers for timer
-// 2030. What reaches a test cash device goes to the process-wide DeviceLog:
+// 2030. In a plain device thread (no cash machine to call Initialize) the initialize string
+// is also the logical name, and InitializeDevice runs Initialize itself. What reaches a test
+// cash device goes to the process-wide DeviceLog:
 // "CashInit(<logical>)", "CashTimer(<logical>,<timer name>)",
 // "CashRecord(<logical>,<Tag>)" from its worker "Record", "CashXml(<logical>,<result>)"
-// when a "SENDXML" control command handed its data to the transport.
+// when a "SENDXML" control command handed its data to the transport,
+// "CashGeneric(<logical>,<id>)" for every generic packet.
 #pragma once
 
 #include <string>
@@ -32,6 +35,7 @@ public:
     zelkString ProcessDeviceData(unsigned char* pData, long nLength) override;
     using CashDevice::ProcessDeviceData;
     bool ProcessControlData(DeviceControlPacket* pData) override;
+    bool ProcessGenericPacket(EventPacket* pData) override;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
 
     long Record(ParameterList* pIn, bool bValidate);
