@@ -98,6 +98,10 @@ protected:
             "<ActionHandler ActionID=\"Tick\"><ClassName>CashManager</ClassName><Method>ProcessTimerEvent</Method>"
             "<Parameters><Parameter Name=\"TimerId\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
             "</Parameter></Parameters></ActionHandler>"
+            "<ActionHandler ActionID=\"Force\"><ClassName>CoinIn</ClassName><Method>Force</Method><Parameters>"
+            "<Parameter Name=\"State\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+            "<Parameter Name=\"Event\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+            "</Parameters></ActionHandler>"
             "</ActionMap><ClassFactory>" +
             WorkerClass("CashManager", "ROOT_DEVICE") + WorkerClass("NoteB", "RecyclerEntry") +
             WorkerClass("CoinIn", "CoinInEntry") + WorkerClass("NoteA", "RecyclerEntry") +
@@ -107,13 +111,23 @@ protected:
                    szRef + "</ActionRef><ActionData><Data Name=\"" + szData + "\"><Value>" + szValue +
                    "</Value></Data></ActionData></ActionItem></StateAction>";
         };
+        auto Force = [](const char* szTrigger, const char* szState, const char* szEvent) {
+            return std::string("<StateAction Trigger=\"") + szTrigger +
+                   "\"><ActionItem Index=\"1\"><ActionRef>Force</ActionRef><ActionData><Data Name=\"State\"><Value>" +
+                   szState + "</Value></Data><Data Name=\"Event\"><Value>" + szEvent +
+                   "</Value></Data></ActionData></ActionItem></StateAction>";
+        };
+        // CMC_IDLE, and CMC_COLLECTING where the start-collect event is recorded.
         const std::string strTable =
-            "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" InitialState=\"Idle\" "
-            "TriggerFilterName=\"CashFilters\"><State Name=\"Idle\"><StateTriggers>" +
+            "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
+            "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\"><State Name=\"CMC_IDLE\"><StateTriggers>" +
             Action("SYNC", "Rec", "Tag", "sync") +
             Action("TICK", "Tick", "TimerId", "CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER") +
             Action("LOST", "Tick", "TimerId", "CMC_HARDWARE_OFFLINE_TIMER") +
-            "</StateTriggers></State></StateTable></StateProcessingRoot>";
+            Force("FORCE", "CMC_COLLECTING", "CMC_START_COLLECT") + Force("QUIET", "CMC_COLLECTING", "") +
+            "</StateTriggers></State><State Name=\"CMC_COLLECTING\"><StateTriggers>" +
+            Action("SYNC", "Rec", "Tag", "sync") + Action("CMC_START_COLLECT", "Rec", "Tag", "collect") +
+            Force("BACK", "CMC_IDLE", "") + "</StateTriggers></State></StateTable></StateProcessingRoot>";
         const std::string strComm =
             nPeerPort != 0 ? "<CommConfig>" +
                                  CommTesting::CommEntry("BnrLink", CommTesting::ClientParameters(nPeerPort),
@@ -147,12 +161,15 @@ protected:
         ASSERT_NE(nullptr, StartTreeAndWait());
         m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
         ASSERT_NE(nullptr, m_pCash);
+        // The manager initialises its members last, in name order.
+        ASSERT_TRUE(DeviceLog::WaitFor("CashInit(NoteB)", ThreadTestSupport::kSoon));
     }
 
     // Posts that trigger to the cash thread and waits until the coin acceptor recorded
     // the "SYNC" behind it; the thread has then served everything before.
     void Serve(const char* szTrigger)
     {
+        DeviceLog::Clear();
         m_pCash->PostMessage(NewPacket(szTrigger), false);
         m_pCash->PostMessage(NewPacket("SYNC"), false);
         ASSERT_TRUE(DeviceLog::WaitFor("CashRecord(CoinIn,sync)", ThreadTestSupport::kSoon));
@@ -173,13 +190,13 @@ protected:
 TEST_F(CashDeviceThreadTest, TheCashThreadsManagerGathersItsWorkersInitialisesThemAndRoutesTimerExpiries)
 {
     StartCashTree();
+    const std::vector<std::string> vInits = Matching("CashInit(");
     Serve("TICK");
     CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
     ASSERT_NE(nullptr, pManager);
 
     // Members in name order, each initialised by the manager on a null transport.
-    EXPECT_EQ((std::vector<std::string>{"CashInit(CoinIn)", "CashInit(NoteA)", "CashInit(NoteB)"}),
-              Matching("CashInit("));
+    EXPECT_EQ((std::vector<std::string>{"CashInit(CoinIn)", "CashInit(NoteA)", "CashInit(NoteB)"}), vInits);
     std::vector<std::string> vNames;
     for (CashDevice* pMember : pManager->GetCashDeviceList())
     {
@@ -199,9 +216,31 @@ TEST_F(CashDeviceThreadTest, TheCashThreadsManagerGathersItsWorkersInitialisesTh
     EXPECT_EQ((std::vector<std::string>{"CashTimer(CoinIn,CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER)",
                                         "CashTimer(NoteA,CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER)"}),
               Matching("CashTimer("));
-    DeviceLog::Clear();
     Serve("LOST");
     EXPECT_TRUE(Matching("CashTimer(").empty());
+}
+
+TEST_F(CashDeviceThreadTest, AForcedTransitionSetsTheStateAndQueuesItsEventBehindThePacketsWaiting)
+{
+    StartCashTree();
+    // FORCE is served before the SYNC behind it; its event comes after that SYNC.
+    Serve("FORCE");
+    ASSERT_TRUE(DeviceLog::WaitFor("CashRecord(CoinIn,collect)", ThreadTestSupport::kSoon));
+    EXPECT_EQ((std::vector<std::string>{"CashState(CoinIn,CMC_COLLECTING)", "CashRecord(CoinIn,sync)",
+                                        "CashRecord(CoinIn,collect)"}),
+              DeviceLog::Entries());
+
+    // Without an event only the state changes: nothing comes between two SYNCs.
+    Serve("BACK");
+    Serve("QUIET");
+    m_pCash->PostMessage(NewPacket("SYNC"), false);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return Matching("CashRecord(CoinIn,sync)").size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"CashState(CoinIn,CMC_COLLECTING)", "CashRecord(CoinIn,sync)",
+                                        "CashRecord(CoinIn,sync)"}),
+              DeviceLog::Entries());
+    CashDevice* pCoinIn = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl())->GetDevicePtrByName("CoinIn");
+    ASSERT_NE(nullptr, pCoinIn);
+    EXPECT_EQ(CashMachineStates::CMC_COLLECTING, pCoinIn->GetCashMachineState().Value());
 }
 
 TEST_F(CashDeviceThreadTest, AnXmlCashDeviceSendsThroughTheCommThreadThatReportedItsConnection)

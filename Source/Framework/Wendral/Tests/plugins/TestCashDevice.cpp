@@ -21,6 +21,56 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
     m_IsDispenser = bDispenser;
     m_IsRecycler = bAcceptor && bDispenser;
     m_WorkerFunctions.AddMethodPointer("Record", &TestCashDevice::Record, this);
+    m_WorkerFunctions.AddMethodPointer("Force", &TestCashDevice::Force, this);
+}
+
+long TestCashDevice::Called(const char* szOperation)
+{
+    DeviceLog::Append("CashCall(" + std::string(GetLogicalName()) + "," + szOperation + ")");
+    return 1;
+}
+
+void TestCashDevice::ResetAcceptor()
+{
+    Called("ResetAcceptor");
+}
+
+void TestCashDevice::ResetDispenser()
+{
+    Called("ResetDispenser");
+}
+
+long TestCashDevice::EnableAcceptor()
+{
+    return Called("EnableAcceptor");
+}
+
+long TestCashDevice::DisableAcceptor()
+{
+    return Called("DisableAcceptor");
+}
+
+long TestCashDevice::EnableDispenser()
+{
+    return Called("EnableDispenser");
+}
+
+long TestCashDevice::DisableDispenser()
+{
+    return Called("DisableDispenser");
+}
+
+long TestCashDevice::Force(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pState = pIn != nullptr ? pIn->ItemDataByName("State") : nullptr;
+    ParameterList::ParameterDataType* pEvent = pIn != nullptr ? pIn->ItemDataByName("Event") : nullptr;
+    ForceStateTransition(CashMachineStates(pState != nullptr ? pState->strValue.c_str() : ""),
+                         CashMachineErrorEvents(), CashMachineEvents(pEvent != nullptr ? pEvent->strValue.c_str() : ""));
+    DeviceLog::Append("CashState(" + std::string(GetLogicalName()) + "," +
+                      std::string(GetCashMachineState().StringOf()) + ")");
+    return 1;
 }
 
 void TestCashDevice::InitializeDevice(zelkString strInitializeString)

@@ -14,7 +14,10 @@
 // "CashInit(<logical>)", "CashTimer(<logical>,<timer name>)",
 // "CashRecord(<logical>,<Tag>)" from its worker "Record", "CashXml(<logical>,<result>)"
 // when a "SENDXML" control command handed its data to the transport,
-// "CashGeneric(<logical>,<id>)" for every generic packet.
+// "CashGeneric(<logical>,<id>)" for every generic packet, "CashCall(<logical>,<operation>)"
+// for the side operations (EnableAcceptor, ResetDispenser, ...). Its worker "Force"
+// (State, Event) forces that cash machine state and event and logs
+// "CashState(<logical>,<state now>)".
 #pragma once
 
 #include <string>
@@ -38,10 +41,20 @@ public:
     bool ProcessGenericPacket(EventPacket* pData) override;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
 
+    void ResetAcceptor() override;
+    void ResetDispenser() override;
+    long EnableAcceptor() override;
+    long DisableAcceptor() override;
+    long EnableDispenser() override;
+    long DisableDispenser() override;
+
     long Record(ParameterList* pIn, bool bValidate);
+    long Force(ParameterList* pIn, bool bValidate);
     CashDeviceManager* Parent() { return m_Parent; }
 
 private:
+    long Called(const char* szOperation);
+
     std::string m_strTransport;
 };
 
