@@ -4,6 +4,8 @@
 // storage paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "CashIOImplBase.h"
 #include "CashMachineFixture.h"
 #include "DeviceControlPacket.h"
+#include "DevicePacket.h"
 #include "Devices/DeviceProbe.h"
 #include "EventPacket.h"
 #include "ParameterList.h"
@@ -389,6 +392,155 @@ TEST_F(CashMachineTest, StateHooksOnAThreadThatIsNoStateDeviceThreadLogAndDoNoth
         << strOut;
     EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"ForceStateTransition", "no state device thread"})) << strOut;
     EXPECT_EQ(CashMachineStates::VALUE_UNKNOWN, pDevice->GetCashMachineState().Value());
+}
+
+TEST_F(CashMachineTest, GetDeviceEnabledAsksWhetherAllMatchingMembersAreEnabledOrWhetherOneStillIs)
+{
+    CashDeviceManager& manager = MakeManager();
+    TestCashDevice* pCoinA = AddDevice("GetNewTestCoinAcceptor", "CoinA");
+    TestCashDevice* pCoinB = AddDevice("GetNewTestCoinAcceptor", "CoinB");
+    TestCashDevice* pCycle = AddDevice("GetNewTestNoteRecycler", "NoteCycle");
+    Gather();
+
+    struct Case
+    {
+        bool CoinA, CoinB, CycleAcceptor, CycleDispenser;
+        const char* Class;
+        CashDeviceType Type;
+        bool Disabling;
+        bool Expected;
+    };
+    const Case kCases[] = {
+        {true, true, false, false, "Coin", ACCEPTOR_AND_DONT_CARE, false, true},
+        {true, false, false, false, "Coin", ACCEPTOR_AND_DONT_CARE, false, false},
+        {true, false, false, false, "Coin", ACCEPTOR_AND_DONT_CARE, true, true},
+        {false, false, false, false, "Coin", ACCEPTOR_AND_DONT_CARE, true, false},
+        // No coin dispenser: no matching member.
+        {true, true, true, true, "Coin", DISPENSER_AND_DONT_CARE, false, false},
+        {true, true, true, true, "ALL", ACCEPTOR_AND_DONT_CARE, false, true},
+        {true, true, false, true, "ALL", ACCEPTOR_AND_DONT_CARE, false, false},
+        // Either side for "all enabled", both sides for "one still enabled".
+        {false, false, false, true, "Note", ACCEPTOR_OR_DISPENSER, false, true},
+        {false, false, false, true, "Note", ACCEPTOR_OR_DISPENSER, true, false},
+        {false, false, true, true, "Note", ACCEPTOR_OR_DISPENSER, true, true},
+        {true, true, true, true, "Note", ACCEPTOR_AND_DISPENSER, false, false},
+    };
+    for (const Case& c : kCases)
+    {
+        pCoinA->SetAcceptorDeviceEnabled(c.CoinA);
+        pCoinB->SetAcceptorDeviceEnabled(c.CoinB);
+        pCycle->SetAcceptorDeviceEnabled(c.CycleAcceptor);
+        pCycle->SetDispenserDeviceEnabled(c.CycleDispenser);
+        EXPECT_EQ(c.Expected, manager.GetDeviceEnabled(c.Class, c.Type, c.Disabling))
+            << c.Class << " " << c.Type << " disabling=" << c.Disabling << " coins " << c.CoinA << c.CoinB
+            << " cycle " << c.CycleAcceptor << c.CycleDispenser;
+    }
+}
+
+TEST_F(CashMachineTest, TheSideWalksCallEachMemberOnTheSidesItHas)
+{
+    CashDeviceManager& manager = MakeManager();
+    AddDevice("GetNewTestCoinAcceptor", "CoinIn");
+    AddDevice("GetNewTestCoinDispenser", "CoinOut");
+    AddDevice("GetNewTestNoteRecycler", "NoteCycle");
+    Gather();
+    manager.EnableDevices(true, false);
+    manager.DisableDevices(false, true);
+    manager.ResetDevices(true, true, true);
+    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinIn,EnableAcceptor)", "CashCall(NoteCycle,EnableAcceptor)",
+                                        "CashCall(CoinOut,DisableDispenser)", "CashCall(NoteCycle,DisableDispenser)",
+                                        "CashCall(CoinIn,ResetAcceptor)", "CashCall(CoinOut,ResetDispenser)",
+                                        "CashCall(NoteCycle,ResetAcceptor)", "CashCall(NoteCycle,ResetDispenser)"}),
+              DeviceLog::Entries());
+
+    manager.GetDevicePtrByName("NoteCycle")->SetDispenserState(
+        CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISP_STATE_BUSY));
+    manager.GetDevicePtrByName("CoinIn")->SetAcceptorState(
+        CashMachineDeviceAcceptorStateEnum(CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_SHUTDOWN));
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISP_STATE_BUSY, manager.GetDeviceState("Note", true, true));
+    EXPECT_EQ(CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_SHUTDOWN, manager.GetDeviceState("Coin", true, true));
+    EXPECT_EQ(0, manager.GetDeviceState("Coin", false, true)) << "the first coin member is no dispenser";
+    EXPECT_EQ(0, manager.GetDeviceState("ALL", true, true));
+}
+
+TEST_F(CashMachineTest, PortStatesOfTheBoardReachTheMembersWithoutAPortOfTheirOwn)
+{
+    CashDeviceManager& manager = MakeManager();
+    TestCashDevice* pBoard = AddDevice("GetNewTestCoinAcceptor", "CoinIn");
+    TestCashDevice* pOwnPort = AddDevice("GetNewTestNoteRecycler", "NoteCycle");
+    pOwnPort->InitializeDevice("/dev/ttyS1");
+    Gather();
+    manager.SetHardwarePortOffline(false);
+    pBoard->SetHardwarePortOffline(false);
+    pOwnPort->SetHardwarePortOffline(false);
+    EXPECT_TRUE(manager.GetAllDevicePortsOnline(false));
+
+    std::unique_ptr<DevicePacket> pLost(
+        ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_DISCONNECTED_PACKET_ID, "Board"));
+    EXPECT_TRUE(manager.ProcessDeviceData(pLost.get()));
+    EXPECT_TRUE(manager.GetHardwarePortOffline());
+    EXPECT_TRUE(pBoard->GetHardwarePortOffline());
+    EXPECT_FALSE(pOwnPort->GetHardwarePortOffline());
+    EXPECT_FALSE(manager.GetAllDevicePortsOnline(false));
+    EXPECT_TRUE(manager.GetAllDevicePortsOnline(true)) << "one member's port is online";
+}
+
+TEST_F(CashMachineTest, InitializationGathersChoosesTheNullTransportRegistersTheManagersTimersAndInitialisesMembers)
+{
+    CashDeviceManager& manager = MakeManager();
+    AddDevice("GetNewTestNoteRecycler", "NoteCycle");
+    AddDevice("GetNewTestCoinAcceptor", "CoinIn");
+    m_pThread->m_vWorkers.insert(m_pThread->m_vWorkers.begin(), &manager);
+    manager.InitializeDevice("CashTable");
+    EXPECT_EQ((std::vector<std::string>{"CashInit(CoinIn)", "CashInit(NoteCycle)"}), DeviceLog::Entries());
+    EXPECT_EQ(2u, manager.GetCashDeviceList().size());
+    EXPECT_NE(nullptr, manager.GetCashIOImpl());
+    EXPECT_FALSE(manager.GetDeviceInitialized());
+    EXPECT_EQ(0u, manager.GetDevicesResponse());
+    EXPECT_EQ(0, manager.GetCollectionTotal());
+    EXPECT_EQ("USD", std::string(manager.GetDefaultCurrency()));
+    EXPECT_EQ(0, manager.GetSystemVersionNumber());
+    for (const char* szTimer : {"CMC_SYNC_REQUEST_TIMER", "CMC_SYSTEM_RESET_TIMER", "CMC_SYSTEM_STARTUP_TIMER",
+                                "CMC_DEVICE_STARTUP_TIMER", "CMC_DEVICE_REQUEST_TIMEOUT",
+                                "CMC_SPECIFIC_DEVICE_REQUEST_TIMEOUT"})
+    {
+        ParameterList in;
+        in.Add(szTimer, "TimerId");
+        EXPECT_EQ(1, manager.InvokeMethod("ProcessTimerEvent", &in, false)) << szTimer;
+    }
+
+    EXPECT_FALSE(manager.GetCashTrackingEnabled());
+    SetOption("EnableCashTracking", "Yes");
+    EXPECT_TRUE(manager.GetCashTrackingEnabled());
+    EXPECT_EQ(1, manager.InvokeMethod("EnableDatabaseThreadSupport", nullptr, true));
+    EXPECT_FALSE(manager.GetDatabaseThreadEnabled());
+    EXPECT_EQ(1, manager.InvokeMethod("EnableDatabaseThreadSupport", nullptr, false));
+    EXPECT_TRUE(manager.GetDatabaseThreadEnabled());
+}
+
+// The module's version texts as the cash port fills them, up to the whole field.
+class VersionedManager : public CashDeviceManager
+{
+public:
+    VersionedManager(DeviceThreadBase* pSource) : CashDeviceManager(pSource, "Tests", "Cash") {}
+    void SetVersion(const char* szVersion)
+    {
+        std::memset(m_sysData.CAD_SystemVersionNumber, 0, sizeof(m_sysData.CAD_SystemVersionNumber));
+        std::memcpy(m_sysData.CAD_SystemVersionNumber, szVersion,
+                    std::min(std::strlen(szVersion), sizeof(m_sysData.CAD_SystemVersionNumber)));
+    }
+};
+
+TEST_F(CashMachineTest, TheSystemVersionNumberIsTheFirstRunOfDigitsInsideTheField)
+{
+    VersionedManager manager(m_pThread.get());
+    const std::pair<const char*, long> kCases[] = {{"", 0},     {"A123", 123}, {"1.23", 1},
+                                                   {"abc", 0},  {"V7", 7},     {"12345", 12345}};
+    for (const auto& c : kCases)
+    {
+        manager.SetVersion(c.first);
+        EXPECT_EQ(c.second, manager.GetSystemVersionNumber()) << c.first;
+    }
 }
 
 } // namespace
