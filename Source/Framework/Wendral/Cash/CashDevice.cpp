@@ -374,7 +374,11 @@ void CashDevice::InitializeSupportObjects(const char* szFactoryMethod)
     }
     CashIOImplBase* pNew = pFactory->GetNewCashIOImplHandler(szFactoryMethod, this);
     if (pNew == nullptr)
+    {
+        // A refused name changes nothing: the transport held stays.
         CASH_LOG(2, "%s", pFactory->GetLastError().c_str());
+        return;
+    }
     if (pNew != m_CashIOImpl)
     {
         delete m_CashIOImpl;

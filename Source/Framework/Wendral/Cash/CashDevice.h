@@ -134,7 +134,7 @@ public:
     virtual void SetRespondedToStatusRequest(bool bVal);
     virtual bool GetRespondedToStatusRequest();
     // A new transport from the devices factory's maker of that name replaces (and deletes)
-    // the one held; an unknown name leaves the device without one.
+    // the one held; an unknown name is logged and keeps the one held (or none).
     virtual void InitializeSupportObjects(const char* szFactoryMethod);
     virtual void RequestStatus();
     // Called by the concrete device after the transport is chosen: the dispensed amount

@@ -207,6 +207,8 @@ TEST_F(CashMachineTest, TransportsComeByMakerNameAndReplaceTheOneHeld)
     EXPECT_EQ(0, pDevice->SendDeviceCommand('A', data, 4));
     EXPECT_EQ(0, pDevice->SendSimpleDeviceCommand("Reset"));
     EXPECT_EQ(0, pDevice->PollDeviceCommand('A', data, 4, false, false, 100, 1000));
+    pDevice->InitializeSupportObjects("GetNewNoSuchCashIO");
+    EXPECT_EQ(nullptr, pDevice->GetCashIOImpl());
 
     pDevice->SetHardwarePortOffline(true);
     pDevice->InitializeSupportObjects("GetNewNullCashIOImpl");
@@ -228,10 +230,12 @@ TEST_F(CashMachineTest, TransportsComeByMakerNameAndReplaceTheOneHeld)
     EXPECT_EQ(0, pDevice->SendDeviceCommand('A', data, 4));
     EXPECT_EQ(0, pDevice->PollDeviceCommand('A', data, 4, false, false, 100, 1000));
 
+    // A maker that does not exist is refused and changes nothing.
+    CashIOImplBase* pHeld = pDevice->GetCashIOImpl();
     testing::internal::CaptureStdout();
     pDevice->InitializeSupportObjects("GetNewNoSuchCashIO");
     const std::string strOut = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(nullptr, pDevice->GetCashIOImpl());
+    EXPECT_EQ(pHeld, pDevice->GetCashIOImpl());
     EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"Error creating CashIOImplHandler: 'GetNewNoSuchCashIO' not found"}))
         << strOut;
     WendralFactory* pFactory = WendralFactory::GetWendralFactory("WendralFactory");
