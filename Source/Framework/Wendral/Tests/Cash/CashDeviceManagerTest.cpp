@@ -37,7 +37,7 @@ int LiveDocuments()
     return nTotal;
 }
 
-XMLDataWrapper* NewDocument(const char* szXml)
+XMLDataWrapper* CashTestDocument(const char* szXml)
 {
     return ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXml, false);
 }
@@ -310,7 +310,7 @@ TEST_F(CashMachineTest, TheXmlTransportRefusesASendBeforeItsTargetIsSetAndFreesT
         SCOPED_TRACE(c.Xml);
         const int nBefore = LiveDocuments();
         testing::internal::CaptureStdout();
-        EXPECT_EQ(0, pTransport->SendXMLCommand(NewDocument(c.Xml)));
+        EXPECT_EQ(0, pTransport->SendXMLCommand(CashTestDocument(c.Xml)));
         const std::string strOut = testing::internal::GetCapturedStdout();
         EXPECT_EQ(nBefore, LiveDocuments());
         EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {c.Line})) << strOut;
@@ -323,7 +323,7 @@ TEST_F(CashMachineTest, TheXmlTransportRefusesASendBeforeItsTargetIsSetAndFreesT
     // The null transport takes and frees every document and answers 1.
     pDevice->InitializeSupportObjects("GetNewNullCashIOImpl");
     const int nBefore = LiveDocuments();
-    EXPECT_EQ(1, pDevice->GetCashIOImpl()->SendXMLCommand(NewDocument("<A/>")));
+    EXPECT_EQ(1, pDevice->GetCashIOImpl()->SendXMLCommand(CashTestDocument("<A/>")));
     EXPECT_EQ(nBefore, LiveDocuments());
 }
 
