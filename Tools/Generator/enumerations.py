@@ -27,6 +27,19 @@ its own VALUE_END_OF_LIST; the root's names come first in assignment by name, in
 name of a value and in the list of names. Its numbers start above the root's last one
 and its names repeat none of the root's, so that every number and every name means one
 value of the class.
+
+A root enumeration may carry options, one per body line before its values:
+
+    enum CashMachineTimers
+        unset 0
+        unnamed VALUE_ERROR
+        order CMC_SYSTEM_STARTUP_TIMER CMC_SYNC_REQUEST_TIMER
+
+- "unset N": VALUE_UNKNOWN is N instead of -1 (below every value), and its name
+  "VALUE_UNKNOWN" is the text of that number; a text that names no value still sets it.
+- "unnamed TEXT": the text of a number that names no value, instead of the empty text.
+- "order NAME ...": the order of GetContainedValueList, every name once (several "order"
+  lines continue one another); assignment by name still compares in declaration order.
 """
 
 from descriptions import IDENTIFIER
@@ -55,8 +68,15 @@ class Value:
 
 
 class Enumeration:
-    def __init__(self, kind, name, comment, values, root=None):
+    def __init__(self, kind, name, comment, values, root=None, options=None):
         self.kind = kind
+        options = options or {}
+        # The number of VALUE_UNKNOWN; None keeps the usual -1, whose text is empty.
+        self.unset = options.get("unset")
+        # The text of a number that names no value; None: the empty text.
+        self.unnamed = options.get("unnamed")
+        # The names in the order of the name list; None: declaration order.
+        self.order = options.get("order")
         self.name = name
         self.comment = comment
         self.values = values
@@ -74,17 +94,65 @@ class EnumerationKind:
     header_includes = ["<cstdint>", "<vector>", '"TypedDataEnumeration.h"', '"WinTypes.h"', '"ZelkString.h"']
     source_includes = ['"EnumerationValueTable.h"']
 
+    OPTIONS = ("unset", "unnamed", "order")
+
     def read(self, block):
         root = self._read_root(block)
         values = []
         names = {}
+        options = {}
         for line in block.lines:
+            if line.words and line.words[0] in self.OPTIONS:
+                if values:
+                    raise block.error(line.line_number, f"the options of {block.name} come before its values")
+                self._read_option(block, line, options)
+                continue
             values.append(self._read_value(block, line, values, names))
         if not values:
             raise block.error(block.line_number, f"enumeration {block.name} has no values")
         if root is not None:
+            if options:
+                raise block.error(block.line_number, f"{block.name} derives from {root.name} and takes no options")
             self._check_above_root(block, root, values)
-        return Enumeration(self, block.name, block.comment, values, root)
+        self._check_options(block, options, values)
+        return Enumeration(self, block.name, block.comment, values, root, options)
+
+    @staticmethod
+    def _read_option(block, line, options):
+        keyword, arguments = line.words[0], line.words[1:]
+        if keyword == "order":
+            options.setdefault("order", []).extend(arguments)
+            return
+        if keyword in options:
+            raise block.error(line.line_number, f"{block.name} sets '{keyword}' twice")
+        if len(arguments) != 1:
+            raise block.error(line.line_number, f"expected '{keyword} value', found '{' '.join(line.words)}'")
+        if keyword == "unset":
+            if not arguments[0].isdigit():
+                raise block.error(line.line_number, f"'unset' takes a number that is not negative, not '{arguments[0]}'")
+            options["unset"] = int(arguments[0])
+        else:
+            if not IDENTIFIER.match(arguments[0]):
+                raise block.error(line.line_number, f"'unnamed' takes a name, not '{arguments[0]}'")
+            options["unnamed"] = arguments[0]
+
+    @staticmethod
+    def _check_options(block, options, values):
+        unset = options.get("unset")
+        if unset is not None and values[0].number <= unset:
+            raise block.error(block.line_number,
+                              f"{block.name}: {values[0].name} = {values[0].number} is not above the unset "
+                              f"value {unset}")
+        order = options.get("order")
+        if order is not None:
+            declared = [value.name for value in values]
+            if sorted(order) != sorted(declared):
+                missing = sorted(set(declared) - set(order))
+                unknown = sorted(set(order) - set(declared))
+                twice = sorted({name for name in order if order.count(name) > 1})
+                raise block.error(block.line_number,
+                                  f"the order of {block.name} names every value once (missing: {missing}, "
+                                  f"unknown: {unknown}, twice: {twice})")
 
     def _read_root(self, block):
         """The root enumeration a derived one names as its base; None for a root."""
@@ -139,7 +207,7 @@ class EnumerationKind:
             "public:",
             "    enum ContainedValues : int32_t",
             "    {",
-            "        VALUE_UNKNOWN = -1,",
+            f"        VALUE_UNKNOWN = {-1 if enum.unset is None else enum.unset},",
         ]
         lines += [f"        {value.name} = {value.number}," for value in enum.values]
         lines += [
@@ -226,20 +294,49 @@ class EnumerationKind:
             "",
             f"zelkString {c}::StringOf() const",
             "{",
-            f"    return {names}.NameOf(m_Value);",
+        ] + self._string_of_body(enum, names) + [
             "}",
             "",
             f"void {c}::GetContainedValueList(std::vector<zelkString>& vecValues)",
             "{",
-            f"    {names}.AppendNames(vecValues);",
+        ] + self._name_list_body(enum, names) + [
             "}",
             "",
             f"void {c}::AssignValue(LPCTSTR szValue)",
             "{",
             f"    m_Value = {names}.NumberOf(szValue);",
+        ] + ([] if enum.unset is None else [
+            "    if (m_Value == -1)",
+            "        m_Value = VALUE_UNKNOWN;",
+        ]) + [
             "}",
         ]
         return "\n".join(lines)
+
+    @staticmethod
+    def _string_of_body(enum, names):
+        if enum.unset is None and enum.unnamed is None:
+            return [f"    return {names}.NameOf(m_Value);"]
+        lines = []
+        if enum.unset is not None:
+            lines += ["    if (m_Value == VALUE_UNKNOWN)", '        return "VALUE_UNKNOWN";']
+        if enum.unnamed is None:
+            return lines + [f"    return {names}.NameOf(m_Value);"]
+        return lines + [
+            f"    zelkString sName = {names}.NameOf(m_Value);",
+            "    if (sName.empty())",
+            f'        sName = "{enum.unnamed}";',
+            "    return sName;",
+        ]
+
+    @staticmethod
+    def _name_list_body(enum, names):
+        if enum.order is None:
+            return [f"    {names}.AppendNames(vecValues);"]
+        return [
+            f"    for (LPCTSTR szName : s_{enum.name}ListOrder)",
+            "        vecValues.push_back(szName);",
+        ]
 
     @staticmethod
     def _name_table(enum):
@@ -257,8 +354,12 @@ class EnumerationKind:
         lines += [
             "};",
             f"constexpr EnumerationValueTable s_{c}Names({values});",
-            "} // namespace",
         ]
+        if enum.order is not None:
+            lines += [f"// The order of GetContainedValueList.", f"constexpr LPCTSTR s_{c}ListOrder[] = {{"]
+            lines += [f'    "{name}",' for name in enum.order]
+            lines += ["};"]
+        lines += ["} // namespace"]
         return lines
 
     @staticmethod

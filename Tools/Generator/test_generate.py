@@ -709,3 +709,54 @@ class ItemFamilyOptionsTest(ScratchTest):
                 result = self.repository(family_options={option: value}).run()
                 self.assertEqual(2, result.returncode, result.stdout)
                 self.assertIn(message, result.stderr)
+
+
+# An enumeration whose unset value is 0, whose unknown numbers read "VALUE_ERROR" and
+# whose name list has an order of its own.
+TIMERS = """\
+enum TimerEnum
+    unset 0
+    unnamed VALUE_ERROR
+    order LATE
+    order EARLY
+    10  EARLY
+    20  LATE
+"""
+
+
+class EnumerationOptionTest(ScratchTest):
+    def timers(self, text):
+        repository = self.repository()
+        repository.write("Source/Lib/Descriptions/Timers.txt", text)
+        return repository, repository.run()
+
+    def test_the_options_set_the_unset_value_the_unnamed_text_and_the_list_order(self):
+        repository, result = self.timers(TIMERS)
+        self.assertEqual(0, result.returncode, result.stderr)
+        header = repository.read("Source/Lib/Generated/Timers.h")
+        source = repository.read("Source/Lib/Generated/Timers.cpp")
+        self.assertIn("        VALUE_UNKNOWN = 0,\n        EARLY = 10,", header)
+        for text in ('    if (m_Value == VALUE_UNKNOWN)\n        return "VALUE_UNKNOWN";',
+                     '    if (sName.empty())\n        sName = "VALUE_ERROR";',
+                     'constexpr LPCTSTR s_TimerEnumListOrder[] = {\n    "LATE",\n    "EARLY",\n};',
+                     "    if (m_Value == -1)\n        m_Value = VALUE_UNKNOWN;"):
+            with self.subTest(text=text):
+                self.assertIn(text, source)
+
+    def test_faulty_options_are_refused(self):
+        cases = [
+            (TIMERS.replace("unset 0", "unset 10"), "is not above the unset value 10"),
+            (TIMERS.replace("unset 0", "unset -1"), "'unset' takes a number that is not negative"),
+            (TIMERS.replace("    order EARLY\n", ""), "missing: ['EARLY']"),
+            (TIMERS.replace("order EARLY", "order EARLY LATE"), "twice: ['LATE']"),
+            (TIMERS + "    unnamed OTHER\n", "the options of TimerEnum come before its values"),
+            (TIMERS.replace("unnamed VALUE_ERROR", "unnamed VALUE_ERROR\n    unnamed OTHER"), "sets 'unnamed' twice"),
+            (LANES.replace("enum FullStateEnum : BaseStateEnum\n", "enum FullStateEnum : BaseStateEnum\n    unset 0\n"),
+             "takes no options"),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                _, result = self.timers(text)
+                self.assertEqual(2, result.returncode, result.stdout)
+                self.assertRegex(result.stderr, r"Timers\.txt:\d+: ")
+                self.assertIn(message, result.stderr)

@@ -5,6 +5,7 @@
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
+#include "CashDeviceManager.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
 #include "DeviceCommTransformersFactory.h"
@@ -13,12 +14,14 @@
 #include "DeviceThread.h"
 #include "DeviceUtilityWorker.h"
 #include "EventPacket.h"
+#include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
 #include "ThesselFactory.h"
 #include "TimerEventPacket.h"
+#include "XMLCommCashIO.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 #include "XMLRequestPacket.h"
@@ -69,6 +72,7 @@ WendralFactory::WendralFactory()
     // GetNewClientFriendlyMiniLaneItemHandler, GetNewAudioDevice, GetNewExternalDevicesDevice,
     // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
+    m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
     m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
@@ -77,6 +81,8 @@ WendralFactory::WendralFactory()
     // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
     // LegacyLightsInterface, CouponDeviceBase, VantrelCouponDevice,
     // LegacyProximitySensorDevice, VantrelProximitySensorDevice. Each enters with its class.
+    m_CashIOImplHandlers.AddMethodPointer("GetNewXMLCommCashIO", &WendralFactory::GetNewXMLCommCashIO, this);
+    m_CashIOImplHandlers.AddMethodPointer("GetNewNullCashIOImpl", &WendralFactory::GetNewNullCashIOImpl, this);
     SetLastError(0, "%s", "");
 }
 
@@ -218,6 +224,24 @@ FrameworkDeviceBase* WendralFactory::GetNewDeviceUtilityWorker(DeviceThreadBase*
                                                                const char* szUniqueName)
 {
     return new DeviceUtilityWorker(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewCashDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                             const char* szUniqueName)
+{
+    return new CashDeviceManager(pSource, szSubSystem, szUniqueName);
+}
+
+// ---- Cash transport makers ----
+
+CashIOImplBase* WendralFactory::GetNewXMLCommCashIO(CashDevice* pOwner)
+{
+    return new XMLCommCashIO(pOwner);
+}
+
+CashIOImplBase* WendralFactory::GetNewNullCashIOImpl(CashDevice* pOwner)
+{
+    return new NullCashIOImpl(pOwner);
 }
 
 // ---- Exported creators ----

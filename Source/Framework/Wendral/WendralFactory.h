@@ -78,6 +78,12 @@ public:
                                                   const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewDeviceUtilityWorker(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewCashDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                         const char* szUniqueName);
+
+    // ---- Cash transport makers; pOwner not owned ----
+    virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);
+    virtual CashIOImplBase* GetNewNullCashIOImpl(CashDevice* pOwner);
 
 protected:
     DynamicMethodManager3<FrameworkDeviceBase*, DeviceThreadBase*, const char*, const char*, WendralFactory> m_devices;

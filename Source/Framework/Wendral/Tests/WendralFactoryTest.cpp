@@ -76,7 +76,7 @@ TEST_F(WendralFactoryTest, DeviceMakersAreFoundByTheirExactName)
     EXPECT_EQ(0, factory.GetLastErrorNum());
     for (const Case& c : {Case{"GetNewNullDevice", true}, Case{"GetNewSigCaptureDevice", true},
                           Case{"getnewnulldevice", false}, Case{"GetNewNullDevice ", false},
-                          Case{"GetNewCashDeviceManager", false}, Case{"", false}})
+                          Case{"GetNewOrrinMultimediaDispenser", false}, Case{"", false}})
     {
         std::unique_ptr<FrameworkDeviceBase> pDevice(factory.GetNewDevice(c.Name, nullptr, "Tests", "Dev-DeviceImpl"));
         EXPECT_EQ(c.Made, pDevice != nullptr) << c.Name;
@@ -106,8 +106,8 @@ TEST_F(WendralFactoryTest, EachTableFailsWithItsOwnTextAndTheNullCreatorsSetNoEr
     const Case cases[] = {
         {[&] { return factory.GetNewItemHandlerSurrogate("GetNewVantrelCouponDevice", nullptr) == nullptr; },
          "Error creating ItemHandlerSurrogate: 'GetNewVantrelCouponDevice' not found"},
-        {[&] { return factory.GetNewCashIOImplHandler("GetNewXMLCommCashIO", nullptr) == nullptr; },
-         "Error creating CashIOImplHandler: 'GetNewXMLCommCashIO' not found"},
+        {[&] { return factory.GetNewCashIOImplHandler("GetNewSerialCashIOImpl", nullptr) == nullptr; },
+         "Error creating CashIOImplHandler: 'GetNewSerialCashIOImpl' not found"},
         {[&] { return factory.GetNewAudioFunctionHandler("GetNewCommonFunctionHandlerBase", "x") == nullptr; },
          "Error creating AudioFunctionHandler: 'GetNewCommonFunctionHandlerBase' not found"}};
     for (const Case& c : cases)

@@ -1,0 +1,269 @@
+// CashDevice: the base of every cash device of the lane (acceptors, dispensers, recyclers)
+// and of the cash machine itself, CashDeviceManager. All cash devices of a lane live in one
+// state device thread, the cash device thread; the manager gathers them and becomes their
+// parent, and they call back into it through that pointer.
+//
+// A cash device has two sides, acceptor and dispenser, each with its own status block; only
+// the sides the device has (m_IsAcceptor, m_IsDispenser, set by the concrete device's
+// constructor) take the initialized and online values. It talks to its hardware through a
+// transport (CashIOImplBase) chosen by maker name; without one every command does nothing
+// and answers 0.
+//
+// The storage containers of the cash device thread are addressed as "//" + container name
+// + path: "CashDevicesData" (working), "PersistedCashData" (persisted) and
+// "CashMachineTemplates" (templates).
+//
+// Ownership: the device owns its transport; it does not own its parent.
+// Threads: everything runs on the cash device thread.
+#pragma once
+
+#include <vector>
+
+#include "BasicStatusType.h"
+#include "CashDevicesType.h"
+#include "CashMachineTimers.h"
+#include "DeviceStatusListType.h"
+#include "FrameworkDeviceBase.h"
+#include "OptionView.h"
+#include "SpelgarEnums.h"
+#include "SupportFunc.h"
+#include "SyncContainers.h"
+#include "ZelkString.h"
+
+class CashDeviceManager;
+class CashIOImplBase;
+class StateDeviceThread;
+
+// One entry of a device's dispense, reject, low-threshold or cash-position list.
+struct DenomDetailType
+{
+    int32_t denomination;
+    int32_t count;
+    int32_t AltCount;
+};
+
+// The bits of the cash devices' responses that the manager gathers in one set.
+enum CashMachineDeviceStartupEvent
+{
+    CAD_BILL_ACCEPTOR_RESPONDED = 1,
+    CAD_BILL_ACCEPTOR_OK = 2,
+    CAD_BILL_ACCEPTOR_ERROR = 4,
+    CAD_BILL_DISPENSER_RESPONDED = 8,
+    CAD_BILL_DISPENSER_OK = 16,
+    CAD_BILL_DISPENSER_ERROR = 32,
+    CAD_COIN_ACCEPTOR_RESPONDED = 64,
+    CAD_COIN_ACCEPTOR_OK = 128,
+    CAD_COIN_ACCEPTOR_ERROR = 256,
+    CAD_COIN_DISPENSER_RESPONDED = 512,
+    CAD_COIN_DISPENSER_OK = 1024,
+    CAD_COIN_DISPENSER_ERROR = 2048,
+    CAD_BILL_DISPENSER_BUSY_STARTUP = 4096,
+    CAD_DEVICE_FAILED_TO_RESPOND = 8192,
+    CAD_SYSTEM_CHECKSUM_FAILED = 16384,
+    CAD_SYSTEM_FAILED_TO_RESPOND = 32768
+};
+
+// The severities of cash device events.
+enum CashDeviceEventSeverities
+{
+    DEVICE_EVENT_INFO = 1,
+    DEVICE_EVENT_WARNING = 2,
+    DEVICE_EVENT_ERROR = 3,
+    DEVICE_EVENT_SEVERE = 4
+};
+
+class CashDevice : public FrameworkDeviceBase
+{
+public:
+    // pSource: the cash device thread, not owned. Loads the "CashDevices" document.
+    CashDevice(DeviceThreadBase* pSource, const char* SubSystem);
+    // Deletes the transport; the parent is not told.
+    ~CashDevice() override;
+
+    bool CanAcceptCash() const { return m_IsAcceptor; }
+    bool CanDispenseCash() const { return m_IsDispenser; }
+    bool CanRecycleCash() const { return m_IsRecycler; }
+    bool CanCashMultipath() const { return m_IsMultipath; }
+    bool ManagesCashPosition() const { return m_MaintainsCashPosition; }
+
+    // ---- Replaced operations of the device base ----
+    // Runs the base's port handling; a serial connect with a real port number points the
+    // transport at the packet's source.
+    bool ProcessSerialData(SerialDataPacket* pData) override;
+    // Comm connect and disconnect: mark the port and point the transport at the packet's
+    // source. True for those two packets.
+    bool ProcessGenericPacket(EventPacket* pData) override;
+    bool ProcessDirectXMLPacket(XMLEventPacket* pData) override;
+    // One entry named and valued with the logical name.
+    void GetDeviceList(ParameterList& pList) override;
+    bool SimpleDevice(const char* szDeviceClass, const char* szDeviceName) override;
+    // The base's answer for the logical name as class and name; the arguments are ignored.
+    zelkString GetSourceProxyName(const char* szDeviceClass, const char* szDeviceName) override;
+
+    // ---- Added operations ----
+    // The controlling thread as the state device thread it is; null otherwise.
+    virtual StateDeviceThread* GetControlingPtr();
+    virtual void SetParent(CashDeviceManager* pObj);
+    virtual void SetDeviceInitialization();
+    virtual void ResetAcceptor();
+    virtual void ResetDispenser();
+    virtual long EnableAcceptor();
+    virtual long DisableAcceptor();
+    virtual long ResetCashInputSequence();
+    virtual long EndCashInputSequence();
+    virtual long EnableDispenser();
+    virtual long DisableDispenser();
+    virtual long ProcessCashHardwareCommand(const zelkString& sCommand, const zelkString& sCommandData);
+    virtual bool GetAcceptorDeviceOnline();
+    // Only an acceptor takes the value; an acceptor left offline tells its parent
+    // (SetAcceptorFail) on every call. Returns 1.
+    virtual long SetAcceptorDeviceOnline(bool bVal);
+    virtual bool GetDispenserDeviceOnline();
+    // The same for the dispenser side (SetDispenserFail).
+    virtual long SetDispenserDeviceOnline(bool bVal);
+    virtual bool GetAcceptorDeviceEnabled();
+    virtual long SetAcceptorDeviceEnabled(bool bVal);
+    virtual bool GetDispenserDeviceEnabled();
+    virtual long SetDispenserDeviceEnabled(bool bVal);
+    // True when either side is initialized.
+    virtual bool GetDeviceInitialized();
+    // Sets the sides the device has.
+    virtual void SetDeviceInitialized(bool bVal);
+    virtual void SetRespondedToDiagRequest(bool bVal);
+    virtual bool GetRespondedToDiagRequest();
+    virtual void SetRespondedToStatusRequest(bool bVal);
+    virtual bool GetRespondedToStatusRequest();
+    // A new transport from the devices factory's maker of that name replaces (and deletes)
+    // the one held; an unknown name is logged and keeps the one held (or none).
+    virtual void InitializeSupportObjects(const char* szFactoryMethod);
+    virtual void RequestStatus();
+    // Called by the concrete device after the transport is chosen: the dispensed amount
+    // reset and the largest coin dispense from the configuration. Returns 1.
+    virtual long Initialize();
+    virtual void ProcessTimerEvent(CashMachineTimers Timer);
+    virtual zelkString CashDeviceClass();
+    virtual void RequestDeviceManagedTotals();
+    virtual bool TotalsAreStale();
+    virtual zelkString ProcessEventPacket(EventPacket* pEvent);
+    virtual zelkString ProcessDeviceData(unsigned char* pData, long nLength) = 0;
+    using FrameworkDeviceBase::ProcessDeviceData;
+    virtual CashMachineDeviceStartupEvent GetDeviceRespondedConst();
+    // The engine's current state; VALUE_UNKNOWN without a state device thread.
+    virtual CashMachineStates GetCashMachineState();
+    // The number taken as it is.
+    virtual CashMachineTimers IdentifyTimer(int nTimer);
+    // The timer of that exact name; VALUE_UNKNOWN for any other text.
+    virtual CashMachineTimers IdentifyTimer(const char* szTimer);
+    // New state (interrupting), then the event unless it is unset, then the parent's last
+    // error.
+    virtual void ForceStateTransition(CashMachineStates cmState, CashMachineErrorEvents cmErrorEvent,
+                                      CashMachineEvents cmEvent);
+    // Posts an event packet of that id to the back of the device's own thread queue.
+    virtual void SendStateEventMessage(const char* szEvent);
+    virtual BasicStatusType* GetAcceptorDeviceStatusPtr();
+    virtual BasicStatusType* GetDispenserDeviceStatusPtr();
+    virtual DeviceStatusListType* GetDeviceErrorList();
+    virtual DeviceStatusListType* GetDeviceWarningList();
+    virtual void ResetDeviceResponse();
+    virtual zelkString GetContainerTypeLabel();
+    virtual CashMachineDeviceAcceptorStateEnum GetAcceptorState();
+    virtual void SetAcceptorState(CashMachineDeviceAcceptorStateEnum newState);
+    virtual CashMachineDeviceDispenserStateEnum GetDispenserState();
+    virtual void SetDispenserState(CashMachineDeviceDispenserStateEnum newState);
+    virtual long DispensedAmount();
+    virtual void ResetDispensedAmount();
+    virtual zelkString GetPortID();
+    virtual long GetDeviceInitializationTime();
+    // The commands forward to the transport; without one they do nothing and answer 0.
+    virtual long SendSimpleDeviceCommand(const zelkString& sCommandName);
+    virtual long SendDeviceCommand(char Command, unsigned char* message, int length);
+    virtual long SendDeviceCommandWithExtraInfo(char Command, unsigned char* message, int length,
+                                                ParameterList* pParms);
+    virtual long PollDeviceCommand(char Command, unsigned char* message, int length, bool bSendChangedOnly,
+                                   bool bResendOnError, long lInterval, long timeout);
+    virtual bool RetryAllowed();
+    virtual void ResetIgnoreNextDisenseCommand();
+    virtual long GetMaximumCoinDispense();
+    virtual void RequestDispenseDetail();
+    virtual void SetCustomProperties(EventPacket* evt);
+    virtual bool IsDispenseDetailPending();
+    virtual void SetDispenseDetailPending(bool bNew);
+    virtual zelkString GetLowWarningLabel();
+    virtual bool OverrideHardwareWarning(bool bEnable);
+    virtual long Dispense(int Value);
+    // By-name workers; the defaults answer as the base device (see the source).
+    virtual long UpdateStatus(ParameterList* pIn, bool bValidate);
+    virtual long DeviceBusy(ParameterList* pIn, bool bValidate);
+    virtual long ConfigResponse(ParameterList* pIn, bool bValidate);
+    virtual long DispenseResponse(ParameterList* pIn, bool bValidate);
+    virtual long UnsolicitedStatus(ParameterList* pIn, bool bValidate);
+    virtual long CommandReject(ParameterList* pIn, bool bValidate);
+    virtual long UpdateDispenseDetail(ParameterList* pIn, bool bValidate);
+    virtual long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate);
+    virtual bool PrepareForDispense();
+    virtual zelkString UpdateRecyclerInformation();
+    virtual void UpdateNoteDeviceSoftwareThresholds(XMLDataWrapper* pXML);
+    virtual void UpdateCoinDeviceSoftwareThresholds(XMLDataWrapper* pXML);
+    // Only the serial transport takes these; with any other they do nothing.
+    virtual void SetSerialIOTimeout(long timeout);
+    virtual void SetSerialMaxRetryCount(long maxretry);
+    virtual void SetDuplicatePacketsAllowed(bool bAllowed);
+    virtual void SetSendUpdatedTotalsOnChange(bool bSendUpdate);
+    virtual bool GetSendUpdatedTotalsOnChange();
+    virtual void ResetCachedDispenseError();
+    virtual zelkString GetPersistDataPath(zelkString sPath);
+    virtual zelkString GetWorkingPath(zelkString sPath);
+    virtual zelkString GetTemplatesPath(zelkString sPath);
+    virtual void AddSimpleDeviceCommand(const zelkString& sCommandName, char cmd);
+    virtual void ClearSimpleDeviceCommands();
+    virtual void SetDeviceID(char devId);
+    virtual void DetermineStateAction(DeviceStateEnum DeviceState);
+
+    // The transport held; still the device's (may be null).
+    CashIOImplBase* GetCashIOImpl() { return m_CashIOImpl; }
+
+protected:
+    // Log lines of the cash devices, at a level 1 to 4.
+    void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+
+    ZelkQuor::SyncMap<zelkString, zelkString> m_VersionMsgList;
+    CashDeviceManager* m_Parent;
+    BasicStatusType m_AcceptorDeviceStatus;
+    BasicStatusType m_DispenserDeviceStatus;
+    zelkString m_csCashDeviceClass;
+    CashDevicesType m_CashDevices;
+    SupportFunc m_supportFunc;
+    bool m_RespondedToStatusRequest;
+    bool m_RespondedToDiagRequest;
+    DeviceStatusListType m_DeviceErrorList;
+    DeviceStatusListType m_DeviceWarningList;
+    CashMachineDeviceStartupEvent m_DeviceRespondedConst;
+    zelkString m_WorkingData;
+    zelkString m_PersistData;
+    zelkString m_Templates;
+    zelkString m_PortID;
+    // Owned.
+    CashIOImplBase* m_CashIOImpl;
+    OptionView m_Config;
+    bool m_IsAcceptor;
+    bool m_IsDispenser;
+    bool m_IsRecycler;
+    bool m_IsMultipath;
+    bool m_MaintainsCashPosition;
+    long m_MaxCoinDispense;
+    bool m_bRetryAllowed;
+    bool m_bDispenseDetailPending;
+    bool m_bIgnoreNextDisenseCommand;
+    zelkString m_SystemNumericFormat;
+    long m_DispensedValue;
+    zelkString m_sLocale;
+    int m_DispenseBusyCount;
+    bool m_bSendUpdatedTotalsOnChange;
+    std::vector<DenomDetailType> m_DispenseDetailList;
+    std::vector<DenomDetailType> m_RejectDetailList;
+    std::vector<DenomDetailType> m_LowThresholdList;
+    std::vector<DenomDetailType> m_CashPositionList;
+
+private:
+    void InitializeLocalData();
+};

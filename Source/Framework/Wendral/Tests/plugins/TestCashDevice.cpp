@@ -1,0 +1,195 @@
+#include "TestCashDevice.h"
+
+#include "CashDeviceManager.h"
+#include "CashIOImplBase.h"
+#include "DeviceControlPacket.h"
+#include "EventPacket.h"
+#include "ParameterList.h"
+#include "TestDevice.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSystem, const char* szUniqueName,
+                               const char* szClass, const char* szMedia, bool bAcceptor, bool bDispenser,
+                               const char* szTransport)
+    : CashDevice(pSource, szSubSystem), m_strTransport(szTransport)
+{
+    GenerateClassName(szClass);
+    SetUniqueName(szUniqueName);
+    m_csCashDeviceClass = szMedia;
+    m_IsAcceptor = bAcceptor;
+    m_IsDispenser = bDispenser;
+    m_IsRecycler = bAcceptor && bDispenser;
+    m_WorkerFunctions.AddMethodPointer("Record", &TestCashDevice::Record, this);
+    m_WorkerFunctions.AddMethodPointer("Force", &TestCashDevice::Force, this);
+}
+
+long TestCashDevice::Called(const char* szOperation)
+{
+    DeviceLog::Append("CashCall(" + std::string(GetLogicalName()) + "," + szOperation + ")");
+    return 1;
+}
+
+void TestCashDevice::ResetAcceptor()
+{
+    Called("ResetAcceptor");
+}
+
+void TestCashDevice::ResetDispenser()
+{
+    Called("ResetDispenser");
+}
+
+long TestCashDevice::EnableAcceptor()
+{
+    return Called("EnableAcceptor");
+}
+
+long TestCashDevice::DisableAcceptor()
+{
+    return Called("DisableAcceptor");
+}
+
+long TestCashDevice::EnableDispenser()
+{
+    return Called("EnableDispenser");
+}
+
+long TestCashDevice::DisableDispenser()
+{
+    return Called("DisableDispenser");
+}
+
+long TestCashDevice::Force(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pState = pIn != nullptr ? pIn->ItemDataByName("State") : nullptr;
+    ParameterList::ParameterDataType* pEvent = pIn != nullptr ? pIn->ItemDataByName("Event") : nullptr;
+    ForceStateTransition(CashMachineStates(pState != nullptr ? pState->strValue.c_str() : ""),
+                         CashMachineErrorEvents(), CashMachineEvents(pEvent != nullptr ? pEvent->strValue.c_str() : ""));
+    DeviceLog::Append("CashState(" + std::string(GetLogicalName()) + "," +
+                      std::string(GetCashMachineState().StringOf()) + ")");
+    return 1;
+}
+
+void TestCashDevice::InitializeDevice(zelkString strInitializeString)
+{
+    m_PortID = strInitializeString;
+    if (GetControlingPtr() == nullptr)
+    {
+        SetLogicalName(strInitializeString.c_str());
+        Initialize();
+    }
+}
+
+long TestCashDevice::Initialize()
+{
+    const std::string strTransport = !m_strTransport.empty() ? m_strTransport
+                                     : m_Parent != nullptr   ? std::string(m_Parent->GetDefaultCashIOModule())
+                                                             : std::string("GetNewNullCashIOImpl");
+    InitializeSupportObjects(strTransport.c_str());
+    CashDevice::Initialize();
+    SetDeviceInitialized(true);
+    SetAcceptorDeviceOnline(true);
+    SetDispenserDeviceOnline(true);
+    if (m_Parent != nullptr)
+        m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER, this);
+    DeviceLog::Append("CashInit(" + std::string(GetLogicalName()) + ")");
+    return 1;
+}
+
+zelkString TestCashDevice::ProcessDeviceData(unsigned char*, long)
+{
+    return zelkString();
+}
+
+bool TestCashDevice::ProcessControlData(DeviceControlPacket* pData)
+{
+    if (pData->GetCommand() == "SENDXML")
+    {
+        XMLDataWrapper* pData2 = pData->GetContainedDataPtr();
+        XMLDataWrapper* pCopy = pData2 != nullptr ? ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(
+                                                        pData2->GetContainedXML(TRUE, false).c_str(), false)
+                                                  : nullptr;
+        const long lResult = m_CashIOImpl != nullptr ? m_CashIOImpl->SendXMLCommand(pCopy) : -1;
+        DeviceLog::Append("CashXml(" + std::string(GetLogicalName()) + "," + std::to_string(lResult) + ")");
+        return true;
+    }
+    return CashDevice::ProcessControlData(pData);
+}
+
+bool TestCashDevice::ProcessGenericPacket(EventPacket* pData)
+{
+    if (pData != nullptr)
+        DeviceLog::Append("CashGeneric(" + std::string(GetLogicalName()) + "," + std::string(pData->GetPacketID()) +
+                          ")");
+    return CashDevice::ProcessGenericPacket(pData);
+}
+
+void TestCashDevice::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    DeviceLog::Append("CashTimer(" + std::string(GetLogicalName()) + "," + std::string(Timer.StringOf()) + ")");
+}
+
+long TestCashDevice::Record(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pTag = pIn != nullptr ? pIn->ItemDataByName("Tag") : nullptr;
+    DeviceLog::Append("CashRecord(" + std::string(GetLogicalName()) + "," +
+                      std::string(pTag != nullptr ? pTag->strValue : zelkString()) + ")");
+    return 1;
+}
+
+TestCashDeviceFactory::TestCashDeviceFactory()
+{
+    m_devices.AddMethodPointer("GetNewTestCoinAcceptor", &TestCashDeviceFactory::GetNewTestCoinAcceptor, this);
+    m_devices.AddMethodPointer("GetNewTestCoinDispenser", &TestCashDeviceFactory::GetNewTestCoinDispenser, this);
+    m_devices.AddMethodPointer("GetNewTestNoteAcceptor", &TestCashDeviceFactory::GetNewTestNoteAcceptor, this);
+    m_devices.AddMethodPointer("GetNewTestNoteDispenser", &TestCashDeviceFactory::GetNewTestNoteDispenser, this);
+    m_devices.AddMethodPointer("GetNewTestNoteRecycler", &TestCashDeviceFactory::GetNewTestNoteRecycler, this);
+    m_devices.AddMethodPointer("GetNewTestXmlCashDevice", &TestCashDeviceFactory::GetNewTestXmlCashDevice, this);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                   const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestCoinAcceptor", "Coin", true, false);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                    const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestCoinDispenser", "Coin", false, true);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                   const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestNoteAcceptor", "Note", true, false);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestNoteDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                    const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestNoteDispenser", "Note", false, true);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestNoteRecycler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                   const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestNoteRecycler", "Note", true, true);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestXmlCashDevice(DeviceThreadBase* pSource,
+                                                                    const char* szSubSystem, const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestXmlCashDevice", "Note", true, true,
+                              "GetNewXMLCommCashIO");
+}
+
+FactoryBase* CreateNewTestCashDeviceFactory()
+{
+    return new TestCashDeviceFactory();
+}
