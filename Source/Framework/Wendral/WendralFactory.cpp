@@ -9,11 +9,14 @@
 #include "DataRequestPacket.h"
 #include "DeviceCommTransformersFactory.h"
 #include "DeviceControlPacket.h"
+#include "DeviceManagerDevice.h"
 #include "DevicePacket.h"
 #include "DeviceThread.h"
 #include "DeviceUtilityWorker.h"
 #include "EventPacket.h"
+#include "ExternalDevicesDevice.h"
 #include "NullDevice.h"
+#include "ScanDataValidator.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -70,8 +73,10 @@ WendralFactory::WendralFactory()
     // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
+    m_devices.AddMethodPointer("GetNewExternalDevicesDevice", &WendralFactory::GetNewExternalDevicesDevice, this);
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
     m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
+    m_devices.AddMethodPointer("GetNewDeviceManagerDevice", &WendralFactory::GetNewDeviceManagerDevice, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
     // GetNewSecModCashIOImpl, GetNewSimSecModCashIOImpl, GetNewSerialCashIOImpl,
     // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
@@ -133,6 +138,11 @@ SignatureBitmapProcessing* WendralFactory::GetNewSignatureBitmapProcessing()
 SigCaptureCommandSet* WendralFactory::GetNewSigCaptureCommandSet(zelkString, SigCaptureDevice*)
 {
     return nullptr;
+}
+
+ScanDataValidator* WendralFactory::GetNewScanDataValidator()
+{
+    return new ScanDataValidator();
 }
 
 // ---- Packets from their XML form ----
@@ -218,6 +228,18 @@ FrameworkDeviceBase* WendralFactory::GetNewDeviceUtilityWorker(DeviceThreadBase*
                                                                const char* szUniqueName)
 {
     return new DeviceUtilityWorker(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                 const char* szUniqueName)
+{
+    return new ExternalDevicesDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewDeviceManagerDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new DeviceManagerDevice(pSource, szSubSystem, szUniqueName);
 }
 
 // ---- Exported creators ----
