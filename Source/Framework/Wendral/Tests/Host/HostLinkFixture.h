@@ -194,6 +194,7 @@ protected:
         fs::copy_file(source / "TransformerConfig.dat", m_root / "Config" / "TransformerConfig.dat");
         fs::copy_file(source / "Templates" / "DeviceTemplate.xsl", m_root / "Config" / "Templates" / "DeviceTemplate.xsl");
         DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
+        XMLDataWrapper::GetDocumentManager()->LoadTransformConfigurations();
     }
 
     void TearDown() override
