@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ExternalDevicesDevice.h"
 #include "Host/HostLinkFixture.h"
 
 namespace
@@ -251,6 +252,67 @@ TEST_F(ExternalDevicesTest, HostDocumentsOfNoKnownClassGoBackAndThreadNotifyIsCo
     // The link is still served.
     PostInto("PA", Control(kStatus, "Scanner", "Scanner1", "", "A"));
     EXPECT_EQ("DeviceControlPacket DEVICE_REQUEST_STATUS_PACKET_ID from PA Scanner/Scanner1", host.NextLine());
+}
+
+// The bridge keeps its notify threads by name and validator listing: a thread destroyed
+// since is neither posted to nor read, and cannot register again.
+TEST_F(ExternalDevicesTest, ANotifyThreadGoneSinceIsNeverTouched)
+{
+    ScriptedHost host(false);
+    ASSERT_NE(nullptr, StartBridge(host));
+    ExternalDevicesDevice device(nullptr, "Tests", "Solo");
+    device.InitializeDevice("");
+    RecordingThread* pA = Find("A");
+    device.NotifyNewThread(pA);
+    device.NotifyNewDevice(Control(kNotify, "Printer", "Printer1"));
+    ASSERT_TRUE(WaitForSeen("A", 1));
+    EXPECT_EQ((BridgeLines{"DEVICE_NOTIFY_PACKET_ID from  Printer/Printer1"}), Seen("A"));
+
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    StopTree();
+    device.NotifyNewDevice(Control(kNotify, "Lights", "Lights1"));
+    device.NotifyNewThread(pA);
+    // The clone for A was dropped: only the two kept notifications are alive.
+    EXPECT_EQ(nPackets + 1, EventPacket::s_ObjectCount);
+    EXPECT_EQ(1u, Seen("A").size());
+}
+
+// Whatever the bridge holds (notify packets for the link, the last init-port and open-port
+// packets of each port) goes with it; a board packet for a port the board does not have,
+// or with more data than a record holds, changes no port.
+TEST_F(ExternalDevicesTest, HeldAndStoredPacketsAreFreedWithTheBridgeAndBadPortsChangeNothing)
+{
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    {
+        ExternalDevicesDevice device(nullptr, "Tests", "Solo");
+        device.InitializeDevice("");
+        std::unique_ptr<DeviceControlPacket> pNotify(Control(kNotify, "", "", "", "A"));
+        EXPECT_TRUE(device.ProcessControlData(pNotify.get()));
+        EXPECT_EQ(1u, device.GetForwardCount());
+        struct PortRow
+        {
+            int nPort;
+            int nCommand;
+            int nLength;
+            const char* szSource;
+        } rows[] = {
+            {1, FrameworkDeviceBase::VRAX_DC_INIT_PORT, 4, "A"},   {1, FrameworkDeviceBase::VRAX_DC_OPEN_COMM_PORT, 0, "A"},
+            {6, FrameworkDeviceBase::VRAX_DC_INIT_PORT, 4, "B"},   {7, FrameworkDeviceBase::VRAX_DC_INIT_PORT, 4, "C"},
+            {255, FrameworkDeviceBase::VRAX_DC_INIT_PORT, 4, "C"}, {2, FrameworkDeviceBase::VRAX_DC_INIT_PORT, 253, "C"},
+            {6, FrameworkDeviceBase::VRAX_DC_INIT_PORT, 255, "C"},
+        };
+        for (const PortRow& row : rows)
+        {
+            std::unique_ptr<DevicePacket> pBoard(
+                Board(row.nPort, row.nCommand, row.nLength, EventPacket::DEVICE_DATA_PACKET_ID, row.szSource));
+            EXPECT_TRUE(device.ProcessDeviceData(pBoard.get()));
+        }
+        const BridgeLines vOwners{device.GetPortOwner(0), device.GetPortOwner(1), device.GetPortOwner(2),
+                                  device.GetPortOwner(6), device.GetPortOwner(7)};
+        EXPECT_EQ((BridgeLines{"", "A", "", "B", ""}), vOwners);
+        EXPECT_LT(nPackets, EventPacket::s_ObjectCount);
+    }
+    EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
 }
 
 } // namespace
