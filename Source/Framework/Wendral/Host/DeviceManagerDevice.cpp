@@ -203,11 +203,11 @@ bool DeviceManagerDevice::ProcessControlData(DeviceControlPacket* pData)
                     pData2->SetDataBool("Online", m_bConnected, TRUE);
                     pData2->SetDataBool("Enabled", false, TRUE);
                 }
-                x.reset(pStatus->DumpEventPacket());
+                x.reset(XmlFormOf(pStatus.get()));
             }
         }
         else
-            x.reset(pData->DumpEventPacket());
+            x.reset(XmlFormOf(pData));
         if (x != nullptr && x->Loaded())
         {
             DebugPrint("Packet sent: ", x.get());
@@ -272,6 +272,9 @@ bool DeviceManagerDevice::DispatchHostEvent(EventPacket* pData)
     EventPacket* pRebuilt = nullptr;
     if (pFactory == nullptr || !pFactory->LoadEventPacketFromXML(pRebuilt, pDocument))
     {
+        // A document of no known packet class, or one that does not load into its class.
+        MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Incoming Event Packet not rebuilt: ClassName=%s",
+                    pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE).c_str());
         delete pRebuilt;
         return false;
     }

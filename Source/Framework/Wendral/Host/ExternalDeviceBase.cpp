@@ -97,11 +97,23 @@ void ExternalDeviceBase::PostDocumentToComm(XMLDataWrapper* x)
         SendMessageToComm(pSend, m_sCommDeviceThread);
 }
 
+XMLDataWrapper* ExternalDeviceBase::XmlFormOf(EventPacket* pPacket)
+{
+    try
+    {
+        return pPacket != nullptr ? pPacket->DumpEventPacket() : nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
 bool ExternalDeviceBase::ForwardToHost(EventPacket* pPacket, const char* szCapturePrefix)
 {
     if (pPacket == nullptr)
         return false;
-    XMLDataWrapper* x = pPacket->DumpEventPacket();
+    XMLDataWrapper* x = XmlFormOf(pPacket);
     if (CaptureSupport* pCapture = GetCaptureSupport())
         pCapture->DebugCaptureXMLContent(x, 0, __FILE__, __LINE__, "%s", szCapturePrefix);
     if (x == nullptr || !x->Loaded())

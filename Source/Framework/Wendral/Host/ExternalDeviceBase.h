@@ -40,6 +40,8 @@ protected:
     // (every child before the first connection). False, with nothing sent, when the form
     // does not load; the caller logs its own warning. pPacket stays the caller's.
     bool ForwardToHost(EventPacket* pPacket, const char* szCapturePrefix);
+    // The packet's XML form, new and the caller's; null when it cannot be made.
+    static XMLDataWrapper* XmlFormOf(EventPacket* pPacket);
     // The document x (taken) in a new send-data packet to the comm child.
     void PostDocumentToComm(XMLDataWrapper* x);
     // The document's text on standard output with the label, while debug capture is on.

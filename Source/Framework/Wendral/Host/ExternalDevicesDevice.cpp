@@ -83,7 +83,7 @@ bool ExternalDevicesDevice::ProcessControlData(DeviceControlPacket* pData)
                 BRIDGE_LOG(CAPTURE_LEVEL_NORMAL,
                            "Device Control Packet received prior to connected status: Packet = %s, Source = %s",
                            strId.c_str(), strSource.c_str());
-                std::unique_ptr<XMLDataWrapper> x(pData->DumpEventPacket());
+                std::unique_ptr<XMLDataWrapper> x(XmlFormOf(pData));
                 if (CaptureSupport* pCapture = GetCaptureSupport())
                     pCapture->DebugCaptureXMLContent(x.get(), 0, __FILE__, __LINE__, "Cached Event Packet: ");
                 if (x != nullptr && x->Loaded())

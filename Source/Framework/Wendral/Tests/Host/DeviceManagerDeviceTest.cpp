@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "DeviceManagerDevice.h"
 #include "Host/HostLinkFixture.h"
+#include "ParameterList.h"
 
 namespace
 {
@@ -150,6 +152,45 @@ TEST_F(DeviceManagerTest, HostShutdownAndPrepareBecomeOneShutdownRequestEachAndO
     EXPECT_EQ((ManagerLines{"QUOR_REQUEST_SHUTDOWN from Manager", "QUOR_REQUEST_SHUTDOWN from Manager",
                             "QUOR_REQUEST_SHUTDOWN from Manager"}),
               Requests());
+}
+
+} // namespace
+
+namespace
+{
+
+// The device list on its own: one entry per class and name, a notification without a name
+// adds nothing once its class is known, and the manager is always listed.
+TEST_F(DeviceManagerTest, TheDeviceListKeepsOneEntryPerDeviceAndAlwaysListsTheManager)
+{
+    DeviceManagerDevice manager(nullptr, "Tests", "Solo");
+    auto Listed = [&] {
+        ParameterList list;
+        manager.GetDeviceList(list);
+        ManagerLines vEntries;
+        for (unsigned int i = 0; i < list.size(); ++i)
+            vEntries.push_back(std::string(list.ItemData(i)->ElementName) + "=" + list.ItemData(i)->strValue);
+        return vEntries;
+    };
+    EXPECT_EQ((ManagerLines{"DeviceManager=DeviceManager"}), Listed());
+    const struct
+    {
+        const char* szClass;
+        const char* szName;
+        const char* szThread;
+    } notices[] = {
+        {"Printer", "", "T0"},     {"Scale", "Scale1", "T1"}, {"Scale", "Scale2", "T2"}, {"Scale", "", "T3"},
+        {"Scale", "Scale1", "T4"}, {"Printer", "P1", "T5"},   {"scale", "", "T6"},
+    };
+    for (const auto& notice : notices)
+        manager.CheckNewDevice(notice.szClass, notice.szName, notice.szThread);
+    EXPECT_EQ((ManagerLines{"=Printer", "Scale1=Scale", "Scale2=Scale", "P1=Printer", "=scale",
+                            "DeviceManager=DeviceManager"}),
+              Listed());
+    ManagerLines vThreads;
+    for (const DeviceManagerDevice::DeviceListStruct& entry : manager.GetKnownDevices())
+        vThreads.push_back(std::string(entry.ThreadId));
+    EXPECT_EQ((ManagerLines{"T0", "T1", "T2", "T5", "T6"}), vThreads);
 }
 
 } // namespace
