@@ -483,6 +483,7 @@ BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMicros
 BENCHMARK(BM_RoundTrip_SerialCommThread)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+#ifndef LANE_COMM_PATH_BENCH_NO_MAIN
 // The framework as the loader sets it up for the threads; normal capture lines are off.
 int main(int argc, char** argv)
 {
@@ -502,3 +503,4 @@ int main(int argc, char** argv)
     ZelkQuor::LibraryLoaderPool::Free();
     return 0;
 }
+#endif

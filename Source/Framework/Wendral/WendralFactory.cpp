@@ -10,12 +10,15 @@
 #include "DataRequestPacket.h"
 #include "DeviceCommTransformersFactory.h"
 #include "DeviceControlPacket.h"
+#include "DeviceManagerDevice.h"
 #include "DevicePacket.h"
 #include "DeviceThread.h"
 #include "DeviceUtilityWorker.h"
 #include "EventPacket.h"
+#include "ExternalDevicesDevice.h"
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
+#include "ScanDataValidator.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -74,8 +77,10 @@ WendralFactory::WendralFactory()
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
+    m_devices.AddMethodPointer("GetNewExternalDevicesDevice", &WendralFactory::GetNewExternalDevicesDevice, this);
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
     m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
+    m_devices.AddMethodPointer("GetNewDeviceManagerDevice", &WendralFactory::GetNewDeviceManagerDevice, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
     // GetNewSecModCashIOImpl, GetNewSimSecModCashIOImpl, GetNewSerialCashIOImpl,
     // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
@@ -139,6 +144,11 @@ SignatureBitmapProcessing* WendralFactory::GetNewSignatureBitmapProcessing()
 SigCaptureCommandSet* WendralFactory::GetNewSigCaptureCommandSet(zelkString, SigCaptureDevice*)
 {
     return nullptr;
+}
+
+ScanDataValidator* WendralFactory::GetNewScanDataValidator()
+{
+    return new ScanDataValidator();
 }
 
 // ---- Packets from their XML form ----
@@ -230,6 +240,18 @@ FrameworkDeviceBase* WendralFactory::GetNewCashDeviceManager(DeviceThreadBase* p
                                                              const char* szUniqueName)
 {
     return new CashDeviceManager(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                 const char* szUniqueName)
+{
+    return new ExternalDevicesDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewDeviceManagerDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new DeviceManagerDevice(pSource, szSubSystem, szUniqueName);
 }
 
 // ---- Cash transport makers ----

@@ -27,6 +27,7 @@ class FrameworkDeviceBase;
 class ItemSecuritySurrogateDevice;
 class SigCaptureCommandSet;
 class SigCaptureDevice;
+class ScanDataValidator;
 class SignatureBitmapProcessing;
 class XMLDataWrapper;
 
@@ -49,6 +50,8 @@ public:
     virtual AudioInterface* GetNewAudioInterface();
     virtual SignatureBitmapProcessing* GetNewSignatureBitmapProcessing();
     virtual SigCaptureCommandSet* GetNewSigCaptureCommandSet(zelkString strName, SigCaptureDevice* pDevice);
+    // A new barcode validator, the caller's.
+    virtual ScanDataValidator* GetNewScanDataValidator();
 
     // Rebuilds a packet from its XML form: the class named by
     // "//EventPacket/FrameworkClassType" is made new and stored in packet, then loaded
@@ -80,6 +83,10 @@ public:
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewCashDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
                                                          const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                             const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewDeviceManagerDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName);
 
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);

@@ -1,0 +1,196 @@
+// The device manager device in a real tree with a scripted host on 127.0.0.1: devices
+// learnt from notify packets (with and without the automatic discovery), host packets
+// routed by class, the manager's own status, lane packets forwarded, and the host's
+// shut-down packets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "DeviceManagerDevice.h"
+#include "Host/HostLinkFixture.h"
+#include "ParameterList.h"
+
+namespace
+{
+
+using HostLinkTesting::Control;
+using HostLinkTesting::ScriptedHost;
+typedef std::vector<std::string> ManagerLines;
+
+const char* const kSendData = DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID;
+
+std::string DeviceEntry(const char* szId, const char* szClass, const char* szName, const char* szCommand)
+{
+    return std::string("Control(") + szId + "," + szClass + "," + szName + "," + szCommand + ")";
+}
+
+// The entries of the process-wide device log that start with strPrefix, sorted: two device
+// threads write into it side by side.
+ManagerLines LogStarting(const std::string& strPrefix)
+{
+    ManagerLines vLines;
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.compare(0, strPrefix.size(), strPrefix) == 0)
+            vLines.push_back(strEntry);
+    std::sort(vLines.begin(), vLines.end());
+    return vLines;
+}
+
+class DeviceManagerTest : public HostLinkTesting::HostLinkTest
+{
+protected:
+    // Reads the host's documents until one whose description starts with strPrefix; the
+    // descriptions read before it go to pSkipped.
+    static std::string HostWaitsFor(ScriptedHost& host, const std::string& strPrefix,
+                                    ManagerLines* pSkipped = nullptr)
+    {
+        for (;;)
+        {
+            const std::string strLine = host.NextLine();
+            if (strLine == "<nothing>" || strLine.compare(0, strPrefix.size(), strPrefix) == 0)
+                return strLine;
+            if (pSkipped != nullptr)
+                pSkipped->push_back(strLine);
+        }
+    }
+
+    // The status answer for the manager itself, once the host has asked for it.
+    static std::string ManagerStatus(ScriptedHost& host, ManagerLines* pSkipped = nullptr)
+    {
+        EXPECT_TRUE(HostSends(host, Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "DeviceManager",
+                                            "DeviceManager")));
+        return HostWaitsFor(host, "DeviceControlPacket DEVICE_STATUS_UPDATE_PACKET_ID", pSkipped);
+    }
+};
+
+const char* const kManagerStatus = "DeviceControlPacket DEVICE_STATUS_UPDATE_PACKET_ID from Manager-DeviceImpl "
+                                   "DeviceManager/DeviceManager Initialized=true Online=true Enabled=false";
+
+TEST_F(DeviceManagerTest, DiscoveryLearnsEachDeviceOnceStartsItDisabledAndRoutesHostPacketsByClass)
+{
+    ScriptedHost host;
+    ASSERT_NE(nullptr, StartManager(host, true));
+    ASSERT_TRUE(host.Accept());
+    const ManagerLines vDisabled{
+        DeviceEntry(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, "Scale", "Scale1", ""),
+        DeviceEntry(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, "Scale", "Scale9", ""),
+        DeviceEntry(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, "Scanner", "Scanner1", ""),
+        DeviceEntry(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, "Scanner", "Scanner2", "")};
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return LogStarting(std::string("Control(") + DeviceControlPacket::DEVICE_DISABLE_PACKET_ID) == vDisabled; }));
+
+    // Without a name: every known device of the class, each in its own thread; with one:
+    // the device of that name only.
+    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scale", "", "NOTE")));
+    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scanner", "Scanner2", "NOTE")));
+    const ManagerLines vNotes{DeviceEntry(kSendData, "Scale", "Scale1", "NOTE"),
+                              DeviceEntry(kSendData, "Scale", "Scale9", "NOTE"),
+                              DeviceEntry(kSendData, "Scanner", "Scanner2", "NOTE")};
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LogStarting(std::string("Control(") + kSendData) == vNotes; }));
+
+    // The manager answers for itself while linked.
+    ManagerLines vSkipped;
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host, &vSkipped));
+    // The request itself went nowhere near the host; nor did the discovery's answers come
+    // twice.
+    for (const std::string& strLine : vSkipped)
+        EXPECT_EQ(std::string::npos, strLine.find("DEVICE_REQUEST_STATUS_PACKET_ID")) << strLine;
+    EXPECT_EQ(ManagerLines(), LogStarting(DeviceEntry(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, "DeviceManager",
+                                                      "DeviceManager", "")));
+}
+
+TEST_F(DeviceManagerTest, WithoutAutomaticDiscoveryDevicesAreLearntFromTheirOwnNotificationsAndStayEnabled)
+{
+    ScriptedHost host;
+    ThreadBase* pManager = StartManager(host, false);
+    ASSERT_NE(nullptr, pManager);
+    ASSERT_TRUE(host.Accept());
+    // The manager still knows itself.
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host));
+    EXPECT_EQ(ManagerLines(), LogStarting(std::string("Control(") + DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID));
+
+    // A device thread announces a device; the announcement goes on to the host.
+    pManager->PostMessage(Control(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "Scale", "Scale1", "", "Dev"), false);
+    EXPECT_EQ("DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev Scale/Scale1",
+              HostWaitsFor(host, "DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev"));
+    // The host's command reaches it, and its event comes back to the host.
+    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scale", "", "EMIT Scale Scale1")));
+    EXPECT_EQ("DeviceControlPacket DEVICE_DATA_RECEIVED_PACKET_ID from Dev Scale/Scale1",
+              HostWaitsFor(host, "DeviceControlPacket DEVICE_DATA_RECEIVED_PACKET_ID"));
+    // A device nobody announced gets nothing; nothing was disabled.
+    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scanner", "Scanner1", "NOTE")));
+    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scale", "Scale1", "NOTE")));
+    ASSERT_TRUE(DeviceLog::WaitFor(DeviceEntry(kSendData, "Scale", "Scale1", "NOTE"), ThreadTestSupport::kSoon));
+    EXPECT_EQ(ManagerLines(), LogStarting(DeviceEntry(kSendData, "Scanner", "Scanner1", "NOTE")));
+    EXPECT_EQ(ManagerLines(), LogStarting(std::string("Control(") + DeviceControlPacket::DEVICE_DISABLE_PACKET_ID));
+}
+
+TEST_F(DeviceManagerTest, HostShutdownAndPrepareBecomeOneShutdownRequestEachAndOtherEventsReachEveryChild)
+{
+    ScriptedHost host;
+    ASSERT_NE(nullptr, StartManager(host, false));
+    ASSERT_TRUE(host.Accept());
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host));
+    for (const char* szId : {EventPacket::SHUTDOWN_PACKET_ID, EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID,
+                             EventPacket::REQUEST_SHUTDOWN_PACKET_ID, "LANE_STATE_CHANGED"})
+        ASSERT_TRUE(HostSends(host, NewPacket(szId, "Host")));
+    // A document that does not parse is dropped; the link is still served.
+    ASSERT_TRUE(host.SendText("<?xml version=\"1.0\"?><EventPacket><PacketID>broken</Event></EventPacket>"));
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host));
+
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LogStarting("Generic(LANE_STATE_CHANGED)").size() == 2; }));
+    auto Requests = [&] {
+        ManagerLines vRequests;
+        for (const std::string& strLine : Seen("Top"))
+            if (strLine.compare(0, 21, "QUOR_REQUEST_SHUTDOWN") == 0)
+                vRequests.push_back(strLine);
+        return vRequests;
+    };
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Requests().size() >= 3; }));
+    EXPECT_EQ((ManagerLines{"QUOR_REQUEST_SHUTDOWN from Manager", "QUOR_REQUEST_SHUTDOWN from Manager",
+                            "QUOR_REQUEST_SHUTDOWN from Manager"}),
+              Requests());
+}
+
+} // namespace
+
+namespace
+{
+
+// The device list on its own: one entry per class and name, a notification without a name
+// adds nothing once its class is known, and the manager is always listed.
+TEST_F(DeviceManagerTest, TheDeviceListKeepsOneEntryPerDeviceAndAlwaysListsTheManager)
+{
+    DeviceManagerDevice manager(nullptr, "Tests", "Solo");
+    auto Listed = [&] {
+        ParameterList list;
+        manager.GetDeviceList(list);
+        ManagerLines vEntries;
+        for (unsigned int i = 0; i < list.size(); ++i)
+            vEntries.push_back(std::string(list.ItemData(i)->ElementName) + "=" + list.ItemData(i)->strValue);
+        return vEntries;
+    };
+    EXPECT_EQ((ManagerLines{"DeviceManager=DeviceManager"}), Listed());
+    const struct
+    {
+        const char* szClass;
+        const char* szName;
+        const char* szThread;
+    } notices[] = {
+        {"Printer", "", "T0"},     {"Scale", "Scale1", "T1"}, {"Scale", "Scale2", "T2"}, {"Scale", "", "T3"},
+        {"Scale", "Scale1", "T4"}, {"Printer", "P1", "T5"},   {"scale", "", "T6"},
+    };
+    for (const auto& notice : notices)
+        manager.CheckNewDevice(notice.szClass, notice.szName, notice.szThread);
+    EXPECT_EQ((ManagerLines{"=Printer", "Scale1=Scale", "Scale2=Scale", "P1=Printer", "=scale",
+                            "DeviceManager=DeviceManager"}),
+              Listed());
+    ManagerLines vThreads;
+    for (const DeviceManagerDevice::DeviceListStruct& entry : manager.GetKnownDevices())
+        vThreads.push_back(std::string(entry.ThreadId));
+    EXPECT_EQ((ManagerLines{"T0", "T1", "T2", "T5", "T6"}), vThreads);
+}
+
+} // namespace
