@@ -2,11 +2,14 @@
 
 #include <cstdarg>
 
+#include "AudioDevice.h"
+#include "BaseAudioEventProcessor.h"
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
+#include "CommonFunctionHandlerBase.h"
 #include "DeviceCommTransformersFactory.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
@@ -72,6 +75,9 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
     m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
+    m_devices.AddMethodPointer("GetNewAudioDevice", &WendralFactory::GetNewAudioDevice, this);
+    m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
+                                             &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
     // GetNewSecModCashIOImpl, GetNewSimSecModCashIOImpl, GetNewSerialCashIOImpl,
     // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
@@ -218,6 +224,29 @@ FrameworkDeviceBase* WendralFactory::GetNewDeviceUtilityWorker(DeviceThreadBase*
                                                                const char* szUniqueName)
 {
     return new DeviceUtilityWorker(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewAudioDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                       const char* szUniqueName)
+{
+    return new AudioDevice(pSource, szSubSystem, szUniqueName);
+}
+
+// ---- The audio device's parts ----
+
+AudioEventProcessor* WendralFactory::GetNewAudioEventProcessor()
+{
+    return new BaseAudioEventProcessor();
+}
+
+AudioInterface* WendralFactory::GetNewDirectSoundAudioInterface()
+{
+    return nullptr;
+}
+
+AudioFunctionHandlerBase* WendralFactory::GetNewCommonFunctionHandlerBase(const char* szInitialize)
+{
+    return new CommonFunctionHandlerBase(szInitialize);
 }
 
 // ---- Exported creators ----
