@@ -53,7 +53,10 @@ inline std::string LookupHead()
   </CurrencyAudioMap>
   <CurrencyAudioMap language="en_US">
     <CurrencyAudioKeys currencyCode="USD">
-      <VoiceCurrency index="1" type="Note" plural="1"><Key>Bucks</Key></VoiceCurrency>
+      <VoiceCurrency index="1" type="Note" plural="0"><Key>USDollar</Key></VoiceCurrency>
+      <VoiceCurrency index="2" type="Note" plural="1"><Key>USDollars</Key></VoiceCurrency>
+      <VoiceCurrency index="3" type="Coin" plural="0"><Key>USCent</Key></VoiceCurrency>
+      <VoiceCurrency index="4" type="Coin" plural="1"><Key>USCents</Key></VoiceCurrency>
     </CurrencyAudioKeys>
   </CurrencyAudioMap>)";
 }
