@@ -2,7 +2,9 @@
 // the owed all-clear, the sound-support error path and the one automatic extract.
 #include <gtest/gtest.h>
 
+#include "AudioDevice.h"
 #include "AudioFixture.h"
+#include "CommonFunctionHandlerBase.h"
 
 namespace AudioTesting
 {
@@ -99,6 +101,28 @@ TEST_F(AudioInterfaceTest, TheEnumerationsHaveTextFormsAndUnknownOtherwise)
     for (int nValue : {1, 5})
         EXPECT_EQ("Unknown", std::string(m_player.GetAbortOptionStr(static_cast<AudioAbortOption>(nValue))));
     EXPECT_EQ("Unknown", std::string(m_player.GetPlayPriorityStr(static_cast<AudioPlayPriority>(0))));
+}
+
+} // namespace
+} // namespace AudioTesting
+
+namespace AudioTesting
+{
+namespace
+{
+
+TEST_F(AudioInterfaceTest, TheLibrarysFactoryMakesTheAudioPartsAndNoPlayerYet)
+{
+    Serve(LaneLookup());
+    WendralFactory factory;
+    std::unique_ptr<FrameworkDeviceBase> pDevice(factory.GetNewDevice("GetNewAudioDevice", &m_source, "Tests", "A"));
+    EXPECT_NE(nullptr, dynamic_cast<AudioDevice*>(pDevice.get()));
+    std::unique_ptr<AudioEventProcessor> pProcessor(factory.GetNewAudioEventProcessor());
+    EXPECT_NE(nullptr, dynamic_cast<BaseAudioEventProcessor*>(pProcessor.get()));
+    std::unique_ptr<AudioFunctionHandlerBase> pHandler(
+        factory.GetNewAudioFunctionHandler("GetNewCommonFunctionHandlerBase", "init"));
+    EXPECT_NE(nullptr, dynamic_cast<CommonFunctionHandlerBase*>(pHandler.get()));
+    EXPECT_EQ(nullptr, factory.GetNewDirectSoundAudioInterface());
 }
 
 } // namespace
