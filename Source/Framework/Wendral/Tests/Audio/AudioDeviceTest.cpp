@@ -160,7 +160,9 @@ TEST_F(AudioDeviceTest, PlayAudioMapsPriorityAndFlagsToThePlayer)
         EXPECT_TRUE(Play(c.Priority, c.AllowAbort, &strOut)) << c.Priority;
         EXPECT_EQ(c.Played[0] != '\0' ? Lines{c.Played} : Lines{}, LogEntries("PlayFile")) << c.Priority;
         if (c.Line[0] != '\0')
+        {
             EXPECT_TRUE(HasLine(strOut, {c.Line})) << strOut;
+        }
     }
 }
 

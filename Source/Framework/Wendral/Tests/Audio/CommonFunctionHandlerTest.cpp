@@ -139,7 +139,9 @@ TEST_F(CommonFunctionHandlerTest, AmountTextsAreReadInMainUnitsWithADecimalPoint
         std::string strOut;
         EXPECT_EQ(c.Keys, Joined(Call("VoiceAmount", {c.Text}, "en_US", &strOut))) << c.Text;
         if (c.Line[0] != '\0')
+        {
             EXPECT_TRUE(HasLine(strOut, {c.Line})) << c.Text << "\n" << strOut;
+        }
     }
 }
 
@@ -196,7 +198,9 @@ TEST_F(CommonFunctionHandlerTest, EachFunctionTakesExactlyOneValidParameterRefer
         std::string strOut;
         EXPECT_EQ(c.Keys, Joined(Call(c.Function, vParms, "en_US", &strOut, c.Refs))) << c.Function;
         if (c.Line[0] != '\0')
+        {
             EXPECT_TRUE(HasLine(strOut, {c.Line})) << c.Function << "\n" << strOut;
+        }
     }
 }
 
