@@ -50,7 +50,7 @@ TEST_F(AudioInterfaceTest, SystemEventsCarryTheirConditionAndTrackTheOwedAllClea
         {CONDITION_OK, "ConditionValue=OK~SystemAction=Resolution~TextData=", false}, // sent again
         {CONDITION_WARNING, "ConditionValue=WARNING~TextData=", true},
         {CONDITION_CRITICAL_ERROR, "ConditionValue=CRITICAL~SystemAction=Alert~TextData=", true},
-        {static_cast<DeviceCondition>(9), "", true}, // unchanged
+        {static_cast<DeviceCondition>(5), "", true}, // another value: the flag unchanged
     };
     EXPECT_TRUE(m_player.GetSendAudioResolutionEvent());
     for (const Case& c : cases)
