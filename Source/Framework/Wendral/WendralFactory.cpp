@@ -2,12 +2,15 @@
 
 #include <cstdarg>
 
+#include "AudioDevice.h"
+#include "BaseAudioEventProcessor.h"
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
 #include "CashDeviceManager.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
+#include "CommonFunctionHandlerBase.h"
 #include "DeviceCommTransformersFactory.h"
 #include "DeviceControlPacket.h"
 #include "DeviceManagerDevice.h"
@@ -81,6 +84,9 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
     m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
     m_devices.AddMethodPointer("GetNewDeviceManagerDevice", &WendralFactory::GetNewDeviceManagerDevice, this);
+    m_devices.AddMethodPointer("GetNewAudioDevice", &WendralFactory::GetNewAudioDevice, this);
+    m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
+                                             &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
     // GetNewSecModCashIOImpl, GetNewSimSecModCashIOImpl, GetNewSerialCashIOImpl,
     // GetNewXMLCommCashIO, GetNewNullCashIOImpl. m_IHSurrogates, by class name:
@@ -264,6 +270,29 @@ CashIOImplBase* WendralFactory::GetNewXMLCommCashIO(CashDevice* pOwner)
 CashIOImplBase* WendralFactory::GetNewNullCashIOImpl(CashDevice* pOwner)
 {
     return new NullCashIOImpl(pOwner);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewAudioDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                       const char* szUniqueName)
+{
+    return new AudioDevice(pSource, szSubSystem, szUniqueName);
+}
+
+// ---- The audio device's parts ----
+
+AudioEventProcessor* WendralFactory::GetNewAudioEventProcessor()
+{
+    return new BaseAudioEventProcessor();
+}
+
+AudioInterface* WendralFactory::GetNewDirectSoundAudioInterface()
+{
+    return nullptr;
+}
+
+AudioFunctionHandlerBase* WendralFactory::GetNewCommonFunctionHandlerBase(const char* szInitialize)
+{
+    return new CommonFunctionHandlerBase(szInitialize);
 }
 
 // ---- Exported creators ----

@@ -17,6 +17,7 @@
 #include "FactoryBase.h"
 #include "ZelkString.h"
 
+class AudioEventProcessor;
 class AudioFunctionHandlerBase;
 class AudioInterface;
 class CashDevice;
@@ -91,6 +92,17 @@ public:
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewNullCashIOImpl(CashDevice* pOwner);
+
+    virtual FrameworkDeviceBase* GetNewAudioDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                   const char* szUniqueName);
+
+    // ---- The audio device's parts; each new object belongs to the caller ----
+    virtual AudioEventProcessor* GetNewAudioEventProcessor();
+    // The queued player; none in this library yet (null), so an audio device made here
+    // stays offline. A derived factory supplies its own player.
+    virtual AudioInterface* GetNewDirectSoundAudioInterface();
+    // Audio function handler maker: a CommonFunctionHandlerBase with szInitialize.
+    virtual AudioFunctionHandlerBase* GetNewCommonFunctionHandlerBase(const char* szInitialize);
 
 protected:
     DynamicMethodManager3<FrameworkDeviceBase*, DeviceThreadBase*, const char*, const char*, WendralFactory> m_devices;

@@ -108,8 +108,8 @@ TEST_F(WendralFactoryTest, EachTableFailsWithItsOwnTextAndTheNullCreatorsSetNoEr
          "Error creating ItemHandlerSurrogate: 'GetNewVantrelCouponDevice' not found"},
         {[&] { return factory.GetNewCashIOImplHandler("GetNewSerialCashIOImpl", nullptr) == nullptr; },
          "Error creating CashIOImplHandler: 'GetNewSerialCashIOImpl' not found"},
-        {[&] { return factory.GetNewAudioFunctionHandler("GetNewCommonFunctionHandlerBase", "x") == nullptr; },
-         "Error creating AudioFunctionHandler: 'GetNewCommonFunctionHandlerBase' not found"}};
+        {[&] { return factory.GetNewAudioFunctionHandler("getNewCommonFunctionHandlerBase", "x") == nullptr; },
+         "Error creating AudioFunctionHandler: 'getNewCommonFunctionHandlerBase' not found"}};
     for (const Case& c : cases)
     {
         EXPECT_TRUE(c.Call());

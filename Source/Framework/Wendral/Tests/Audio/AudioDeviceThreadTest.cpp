@@ -1,0 +1,93 @@
+// The audio device in a real tree: the timer thread "Clock" and the device thread "Audio"
+// made by name from the device library, its device made by "GetNewAudioDevice" through the
+// factory map, the audio lookup configuration from the test configuration loader and the
+// sound files as empty files of the lane tree.
+#include <gtest/gtest.h>
+
+#include "AudioDevice.h"
+#include "AudioFixture.h"
+#include "DeviceThread.h"
+
+namespace AudioTesting
+{
+namespace
+{
+
+typedef std::vector<std::string> Lines;
+
+class AudioDeviceThreadTest : public AudioTest
+{
+protected:
+    DeviceThread* StartAudioTree()
+    {
+        auto child = [](const char* szName, const char* szLibrary, const char* szCreator, const char* szInit) {
+            return std::string("<ChildThread UniqueName=\"") + szName + "\"><LibraryPath>..\\Bin\\" + szLibrary +
+                   "</LibraryPath><ComponentClassFactory>" + szCreator + "</ComponentClassFactory><InitializeString>" +
+                   szInit + "</InitializeString><SubSystemName>Tests</SubSystemName></ChildThread>";
+        };
+        WriteFile(m_root / "Config" / "AudioLoad.xml",
+                  "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                      child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
+                      child("Audio", "wendral.dll", "CreateNewDeviceThread", "AudioDevice") +
+                      "</ThreadChildList></LoadConfig>");
+        WriteFile(m_root / "Config" / "AudioDevices.xml",
+                  "<DeviceConfig><DeviceEntry name=\"AudioDevice\"><FactoryName>WendralFactory</FactoryName>"
+                  "<FactoryMethod>GetNewAudioDevice</FactoryMethod></DeviceEntry></DeviceConfig>");
+        Serve(LaneLookup(), {},
+              {{"LoadConfig", {"..\\Config\\AudioLoad.xml"}}, {"DeviceConfig", {"..\\Config\\AudioDevices.xml"}}});
+        if (StartTreeAndWait() == nullptr)
+            return nullptr;
+        return dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Audio"));
+    }
+
+    static void PostEvent(DeviceThread* pThread, const std::string& strEvent)
+    {
+        DeviceControlPacket* pPacket =
+            NewControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Audio", "Audio", "Host", "ProcessAudioEvent");
+        pPacket->SetData(strEvent.c_str());
+        pThread->PostMessage(pPacket, false);
+    }
+
+    static bool PlayedAtLeast(size_t nCount)
+    {
+        return ThreadTestSupport::WaitUntil([&] { return LogEntries("PlayFile").size() >= nCount; });
+    }
+};
+
+TEST_F(AudioDeviceThreadTest, APhraseEventPlaysItsFilesInOrderThroughTheDeviceThread)
+{
+    DeviceThread* pThread = StartAudioTree();
+    ASSERT_NE(nullptr, pThread);
+    AudioDevice* pDevice = dynamic_cast<AudioDevice*>(pThread->GetDeviceImpl());
+    ASSERT_NE(nullptr, pDevice);
+    // The device's flags are its thread's: that it is enabled shows in what it plays.
+    ASSERT_TRUE(DeviceLog::WaitFor("Startup", ThreadTestSupport::kSoon));
+
+    PostEvent(pThread, "<AudioEvent><Phrase><Key>TotalDue</Key><LanguageCode>en_US</LanguageCode></Phrase>"
+                       "<ParmList><Parm>12.34</Parm></ParmList></AudioEvent>");
+    // Queued behind the event: the event's commands go to the front and play first.
+    DeviceControlPacket* pLater = NewControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Audio", "Audio", "Host",
+                                             "PlayAudio");
+    for (const char* szName : {"Priority", "Group", "AllowAbort", "FileName", "OnCancel", "AllowQueueing"})
+        pLater->AddCustomProperty(szName, std::string(szName) == "FileName" ? "later.wav" : "");
+    pThread->PostMessage(pLater, false);
+    ASSERT_TRUE(PlayedAtLeast(4));
+    EXPECT_EQ((Lines{"PlayFile(..\\Sounds\\en_US\\YourTotalIs.wav,3,2,,0,,1)",
+                     "PlayFile(..\\Sounds\\en_US\\N-0012.wav,3,2,,0,,1)",
+                     "PlayFile(..\\Sounds\\en_US\\N-0034.wav,3,2,,0,,1)", "PlayFile(later.wav,2,0,,1,,0)"}),
+              LogEntries("PlayFile"));
+
+    PostEvent(pThread, "<AudioEvent><Stop/><Priority>high</Priority><Group>G</Group></AudioEvent>");
+    EXPECT_TRUE(DeviceLog::WaitFor("StopByPriority(6,0)", ThreadTestSupport::kSoon));
+}
+
+TEST_F(AudioDeviceThreadTest, ShuttingTheTreeDownShutsThePlayerDown)
+{
+    ASSERT_NE(nullptr, StartAudioTree());
+    ASSERT_TRUE(DeviceLog::WaitFor("Startup", ThreadTestSupport::kSoon));
+    StopTree();
+    EXPECT_EQ((Lines{"Shutdown"}), LogEntries("Shutdown"));
+}
+
+} // namespace
+} // namespace AudioTesting
