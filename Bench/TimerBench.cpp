@@ -46,17 +46,22 @@ typedef std::chrono::steady_clock Clock;
 const int kPeriodExpiries = 1001; // 10 s of a 10 ms timer: 1000 gaps
 const std::uint32_t kDoneTimer = 0xFFFF;
 
+// Serves an empty load tree and a capture configuration without rules, so that the
+// threads' capture calls take their normal path.
 class TextConfigLoader : public ConfigLoaderBase
 {
 public:
-    int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return sConfigName == "LoadConfig"; }
-    int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override
+    static bool Served(const zelkString& sConfigName)
     {
-        return sConfigName == "LoadConfig";
+        return sConfigName == "LoadConfig" || sConfigName == "CaptureConfig";
     }
-    bool GetNextConfigPacket(const zelkString&, int, int, XMLDataWrapper* pOutput, zelkString*) override
+    int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return Served(sConfigName); }
+    int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override { return Served(sConfigName); }
+    bool GetNextConfigPacket(const zelkString& sConfigName, int, int, XMLDataWrapper* pOutput, zelkString*) override
     {
-        return pOutput != nullptr && pOutput->LoadFromXML("<LoadConfig/>") != 0;
+        const char* szText = sConfigName == "CaptureConfig" ? "<CaptureConfig><Files/><Rules/></CaptureConfig>"
+                                                           : "<LoadConfig/>";
+        return pOutput != nullptr && pOutput->LoadFromXML(szText) != 0;
     }
     ValueLookupBase* GetLookupRef() override { return nullptr; }
 };
