@@ -252,23 +252,6 @@ void ClassHeapList::RetireHeap(HeapDef* pHeap, bool bListed)
     delete pHeap;
 }
 
-// Counts one object on the first heap that is not complete, in one hold of the list lock;
-// null when there is none. The count keeps the record alive: only a complete heap that
-// counts nothing is removed.
-HeapDef* ClassHeapList::ReserveOnAvailableHeap()
-{
-    Lock listLock(&m_HeapListSync);
-    for (HeapDef* pHeap : m_heapList)
-    {
-        if (!pHeap->bMaxedOut)
-        {
-            ++pHeap->ObjCount;
-            return pHeap;
-        }
-    }
-    return nullptr;
-}
-
 void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
 {
     // HeapAlloc takes a 32-bit size; a larger request is refused, never cut short.
@@ -276,30 +259,7 @@ void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
         return nullptr;
     try
     {
-        // The common case takes the list lock once and allocates outside it, so threads that
-        // make and delete objects of one class do not queue behind each other's allocator.
-        HeapDef* pFailed = ReserveOnAvailableHeap();
-        if (pFailed != nullptr)
-        {
-            const HANDLE hHeap = pFailed->Heap;
-            void* pBlock = m_pfnHeapAlloc.load()(hHeap, 0, static_cast<DWORD>(nSize));
-            if (pBlock != nullptr)
-            {
-                nReturnHandle = hHeap;
-                return pBlock;
-            }
-        }
-        // No heap yet, or the heap failed: made, retired and retried one at a time.
         Lock funcLock(&m_HeapFuncSync);
-        if (pFailed != nullptr)
-        {
-            // The reservation kept the record alive until here; it is given back and the
-            // heap retired in one hold of the list lock.
-            Lock listLock(&m_HeapListSync);
-            if (pFailed->ObjCount > 0)
-                --pFailed->ObjCount;
-            RetireHeap(pFailed, true);
-        }
         for (;;)
         {
             bool bCreated = false;
@@ -337,9 +297,11 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
     {
         if (heap != nullptr)
         {
+            // The block goes back to the allocator outside the locks; the count and the
+            // removal of a complete heap that empties take one hold of the list lock,
+            // under the function lock that keeps them in step with allocations.
             HeapFree(heap, 0, pObj);
-            // The count and the removal of a complete heap that empties, in one hold of the
-            // list lock; no function lock: a release never makes or retires a heap.
+            Lock funcLock(&m_HeapFuncSync);
             Lock listLock(&m_HeapListSync);
             DecrementObjCount(heap);
             CheckForEmptyHeap(heap);

@@ -11,12 +11,11 @@
 // destructor leaves in place. A class that only keeps the list (no allocator) uses
 // DECLARE_CLASS_HEAP_LIST / IMPLEMENT_CLASS_HEAP_LIST.
 //
-// Locking: each class has a list lock, held by each list operation for its own scan or
-// update, and a function lock, which keeps the making and retiring of heaps serial. An
-// allocation from a heap that has room and every release take the list lock once and call
-// the allocator outside it; only an allocation that must make or retire a heap takes the
-// function lock. The function lock is always taken before the list lock, never the other
-// way round.
+// Locking: each class has a function lock, held by its operator new for its whole run and
+// by its operator delete for the count update (the block itself goes back to the allocator
+// before, outside the locks), and a list lock, held by each list operation for its own scan
+// or update.
+// The function lock is always taken before the list lock, never the other way round.
 #pragma once
 
 #include <atomic>
@@ -109,7 +108,6 @@ public:
 
 private:
     HeapDef* TakeAvailableHeap(LONG nSize, bool& bCreated, bool& bListed);
-    HeapDef* ReserveOnAvailableHeap();
     void RetireHeap(HeapDef* pHeap, bool bListed);
 
     std::vector<HeapDef*> m_heapList;
