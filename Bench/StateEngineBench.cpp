@@ -18,7 +18,8 @@
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
 //   working cache, as on a lane. A capture configuration without rules is served, so that
-//   capture calls take their normal path. Rates are measured on the wall clock: the work
+//   capture calls take their normal path; normal and debug capture are off. An option store
+//   with the client's view "SystemStateOptions" (its traces off) is in place. Rates are measured on the wall clock: the work
 //   runs on the client's thread, not the benchmark's.
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CaptureSupport.h"
+#include "ConfigOptions.h"
 #include "ConfigTracker.h"
 #include "FactoryBase.h"
 #include "LaneDataSource.h"
@@ -52,6 +55,7 @@
 #include "SystemFactoryConfig.h"
 #include "TestThread.h"
 #include "TextConfigLoader.h"
+#include "Torvik.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "XMLDataWrapper.h"
@@ -153,6 +157,29 @@ const char kFactoryConfig[] =
 
 const char kCaptureConfig[] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
 
+// The option store of a lane: the client's view "SystemStateOptions" with its traces off,
+// and the database options, all at their defaults.
+std::string OptionDefinitions()
+{
+    std::string strDefs;
+    std::string strView;
+    for (const char* szOption :
+         {"EnableStateTableValidation", "GenerateScenarioTraceEntries", "GenerateStateActionLogEntries"})
+    {
+        strDefs += std::string("<ConfigDef Name='Store") + szOption +
+                   "'><Type>string</Type><DefaultValue>false</DefaultValue></ConfigDef>";
+        strView += std::string("<ConfigOption Name='") + szOption + "'><ReferenceLookup>Store" + szOption +
+                   "</ReferenceLookup></ConfigOption>";
+    }
+    for (const char* szOption : {"DBDisconnectSQLStateList", "DBDamagedSQLStateList", "DisableStateCachingFunction",
+                                 "HaveOptionsChanged"})
+        strDefs += std::string("<ConfigDef Name='") + szOption + "'><Type>string</Type><DefaultValue></DefaultValue>"
+                   "</ConfigDef>";
+    return "<ConfigDefRoot><ConfigurationDefinition>" + strDefs +
+           "</ConfigurationDefinition><ConfigurationViews><ConfigView Name='SystemStateOptions'>" + strView +
+           "</ConfigView></ConfigurationViews></ConfigDefRoot>";
+}
+
 void UseLaneDatabase();
 
 // The framework and the documents of every benchmark, set up once.
@@ -167,6 +194,10 @@ void InstallConfigs()
         }
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
+        // As on a lane with normal and debug capture off: without a capture thread every
+        // trace line of the pass would be printed and flushed on the client's thread.
+        CaptureSupport::SetEnableNormalCapture(false);
+        CaptureSupport::SetEnableDebugCapture(false);
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({{"LoadConfig", kLoadConfig},
                                                                       {"BenchTable", Table()},
                                                                       {"CacheTable", CacheTable()},
@@ -174,7 +205,15 @@ void InstallConfigs()
                                                                       {"BenchActions", kActions},
                                                                       {"BenchFilters", kFilters},
                                                                       {"FactoryConfig", kFactoryConfig},
-                                                                      {"CaptureConfig", kCaptureConfig}}));
+                                                                      {"CaptureConfig", kCaptureConfig},
+                                                                      {"ConfigurationDefinition", OptionDefinitions()}}));
+        ConfigOptions* pStore = new ConfigOptions();
+        if (!pStore->Initialize("BaseConfigDef", nullptr))
+        {
+            std::fprintf(stderr, "The option store did not load\n");
+            std::abort();
+        }
+        Torvik::SetSystemConfigOptions(pStore);
         UseLaneDatabase();
         return true;
     }();
