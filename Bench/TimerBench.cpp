@@ -6,10 +6,10 @@
 //   erase by id on the calling thread;
 // - Period: a 10 ms repeating timer for 10 s, received by a real owner thread; the gaps
 //   between expiries (counters gap_p50_us, gap_p10_us), the deviation of each gap from
-//   10 ms (dev_p50_us, dev_p99_us, dev_max_us), the periods skipped after late expiries
-//   (skipped) and the drift of the last expiry against a 10 ms grid from the first, the
-//   skipped periods counted in (drift_ms); against a plain thread sleeping until each
-//   10 ms deadline on the monotonic clock in the same run.
+//   10 ms (dev_p50_us, dev_p99_us, dev_max_us) and the drift of the last expiry against
+//   a 10 ms grid from the first (drift_ms; a period skipped after a late expiry counts
+//   10 ms); against a plain thread sleeping until each 10 ms deadline on the monotonic
+//   clock in the same run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -156,18 +156,11 @@ void ReportPeriod(benchmark::State& state, const std::vector<Clock::time_point>&
     state.counters["dev_p50_us"] = at(vDeviation, 0.50);
     state.counters["dev_p99_us"] = at(vDeviation, 0.99);
     state.counters["dev_max_us"] = vDeviation.back();
-    // Periods skipped after a late expiry (a gap of about two periods or more counts its
-    // whole periods) are not drift: the grid index advances by each gap's periods, at
-    // least one, and drift is the last expiry's distance from its grid point.
-    long nPeriods = 0;
-    for (std::size_t i = 1; i < vTimes.size(); ++i)
-    {
-        const double dGapMs = std::chrono::duration<double, std::milli>(vTimes[i] - vTimes[i - 1]).count();
-        nPeriods += std::max(1L, std::lround(dGapMs / 10.0));
-    }
+    // A period the timer skipped after a late expiry adds 10 ms here (its schedule holds,
+    // so drift shows as a value off a multiple of 10 ms); a late delivery followed by an
+    // on-time one adds nothing.
     const double dSpanMs = std::chrono::duration<double, std::milli>(vTimes.back() - vTimes.front()).count();
-    state.counters["drift_ms"] = dSpanMs - 10.0 * static_cast<double>(nPeriods);
-    state.counters["skipped"] = static_cast<double>(nPeriods - static_cast<long>(vTimes.size() - 1));
+    state.counters["drift_ms"] = dSpanMs - 10.0 * static_cast<double>(vTimes.size() - 1);
 }
 
 // ---- SetAndKill ----
