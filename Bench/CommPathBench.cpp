@@ -1,6 +1,6 @@
 // A parent's frame through a client comm thread (five-digit length header, XML event
 // packets) to an echoing server comm thread and back, against a raw blocking socket echo
-// of the same frames, in the same run:
+// of the same frames (TCP_NODELAY on both ends, as on the comm sockets), in the same run:
 // - Throughput: N frames posted at once, timed until every echo is back (frames per
 //   second);
 // - RoundTrip: one frame at a time; the median and the 99th percentile of the round trips
@@ -51,6 +51,16 @@ namespace
 
 typedef std::chrono::steady_clock Clock;
 const int kFramesPerIteration = 100;
+// A capture configuration without rules, so that the threads' capture calls take their
+// normal path rather than the one for a missing configuration.
+const char kCaptureConfig[] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+
+// Small frames are sent at once, as the comm threads' sockets send them.
+void SetNoDelay(int fd)
+{
+    const int nOn = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
+}
 
 int PickFreePort()
 {
@@ -122,7 +132,8 @@ public:
                                     "</ThreadChildList></LoadConfig>";
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
             {"LoadConfig", strLoad},
-            {"CommConfig", "<CommConfig>" + Entry("Server", "SERVER") + Entry("Client", "CLIENT") + "</CommConfig>"}}));
+            {"CommConfig", "<CommConfig>" + Entry("Server", "SERVER") + Entry("Client", "CLIENT") + "</CommConfig>"},
+            {"CaptureConfig", kCaptureConfig}}));
         CommThread::SetConnectionWaits(10, 50);
 
         m_pRoot = dynamic_cast<RecordingThread*>(CreateNewTestThread());
@@ -192,6 +203,7 @@ public:
         ::listen(m_listener, 1);
         m_server = std::thread([this] {
             const int fd = ::accept(m_listener, nullptr, nullptr);
+            SetNoDelay(fd);
             std::string strFrame;
             while (ReadFrame(fd, strFrame) && SendAll(fd, strFrame))
             {
@@ -199,6 +211,7 @@ public:
             ::close(fd);
         });
         m_client = ::socket(AF_INET, SOCK_STREAM, 0);
+        SetNoDelay(m_client);
         ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     }
     ~RawEcho()
@@ -363,7 +376,9 @@ public:
             "CommBinaryTransformer_SerialDevice_Protocol</TransformerName><InitializeString>" +
             SerialTesting::kFramerSettings + "</InitializeString></BinaryTransformer></CommEntry>";
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
-            {"LoadConfig", strLoad}, {"CommConfig", "<CommConfig>" + strEntry + "</CommConfig>"}}));
+            {"LoadConfig", strLoad},
+            {"CommConfig", "<CommConfig>" + strEntry + "</CommConfig>"},
+            {"CaptureConfig", kCaptureConfig}}));
         CommThread::SetConnectionWaits(10, 50);
 
         m_pRoot = dynamic_cast<RecordingThread*>(CreateNewTestThread());

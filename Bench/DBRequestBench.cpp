@@ -4,8 +4,13 @@
 //   "DB" of a running tree, until its "DATA_RESPONSE_PACKET" reaches the root;
 // - DirectQuery: on the benchmark thread, the same parameter bound, the query run and the
 //   first row's document fetched and copied, as the thread does for its answer.
-// Both report queries per second (items_per_second). The database, the tree and the
-// manager are set up once, outside the timed loops; normal capture lines are off.
+// - RawOdbc: the bare side, the same statement prepared once on its own connection; per
+//   query the parameter bound, executed, every row fetched and the first row's text kept;
+// - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
+//   least an answer carrying a document needs.
+// All report queries per second (items_per_second). The database, the tree and the
+// manager are set up once, outside the timed loops; normal capture lines are off, and a
+// capture configuration without rules is served so capture calls take their normal path.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -14,7 +19,15 @@
 #include <mutex>
 #include <string>
 
+#include <sql.h>
+#include <sqlext.h>
+// unixODBC's BOOL macro would break the framework's typedef (as in DBAccessBase.h).
+#undef BOOL
+
 #include <benchmark/benchmark.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "CaptureSupport.h"
 #include "ConfigTracker.h"
@@ -66,7 +79,10 @@ public:
             if (!LaneDataSource::RunSQL(szSQL).empty())
                 std::abort();
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
-            {"DBConfig", kQueries}, {"DBThread", kThreadConfig}, {"LoadConfig", kLoadConfig}}));
+            {"DBConfig", kQueries},
+            {"DBThread", kThreadConfig},
+            {"LoadConfig", kLoadConfig},
+            {"CaptureConfig", "<CaptureConfig><Files/><Rules/></CaptureConfig>"}}));
         m_pRoot = CreateNewTestThread();
         static_cast<RecordingThread*>(m_pRoot)->SetOnEvent([this](RecordingThread&, EventPacket& evt) {
             if (evt.GetPacketID() != DataRequestPacket::DATA_RESPONSE_PACKET)
@@ -199,6 +215,102 @@ void DirectQuery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DirectQuery)->UseRealTime();
+
+// The statement of kQueries on its own ODBC connection to "Lane", prepared once.
+class RawStatement
+{
+public:
+    RawStatement()
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+        const std::string strConnect = std::string("DSN=") + DBAccessBase::LANE_STORE_DB + ";";
+        m_bReady = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)strConnect.c_str(), SQL_NTS, nullptr, 0,
+                                                  nullptr, SQL_DRIVER_NOPROMPT)) &&
+                   SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt)) &&
+                   SQL_SUCCEEDED(SQLPrepare(m_stmt, (SQLCHAR*)"SELECT xml FROM docs WHERE id > ? ORDER BY id", SQL_NTS)) &&
+                   SQL_SUCCEEDED(SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &m_nMinId,
+                                                  0, nullptr));
+    }
+    ~RawStatement()
+    {
+        if (m_stmt != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    bool Ready() const { return m_bReady; }
+
+    // Runs the query for minId 1; the first row's text, empty when none came.
+    std::string FirstRow()
+    {
+        m_nMinId = 1;
+        std::string strFirst;
+        if (!SQL_SUCCEEDED(SQLExecute(m_stmt)))
+            return strFirst;
+        char szText[256];
+        SQLLEN nLength = 0;
+        for (bool bFirst = true; SQL_SUCCEEDED(SQLFetch(m_stmt)); bFirst = false)
+        {
+            if (SQL_SUCCEEDED(SQLGetData(m_stmt, 1, SQL_C_CHAR, szText, sizeof(szText), &nLength)) && bFirst &&
+                nLength > 0)
+                strFirst.assign(szText, static_cast<size_t>(nLength));
+        }
+        SQLCloseCursor(m_stmt);
+        return strFirst;
+    }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    SQLINTEGER m_nMinId = 1;
+    bool m_bReady = false;
+};
+
+void RawOdbcRows(benchmark::State& state, bool bParse)
+{
+    Database();
+    RawStatement statement;
+    if (!statement.Ready())
+    {
+        state.SkipWithError("the raw statement could not be prepared");
+        return;
+    }
+    xercesc::XercesDOMParser parser;
+    for (auto _ : state)
+    {
+        const std::string strFirst = statement.FirstRow();
+        if (strFirst.empty())
+        {
+            state.SkipWithError("no row");
+            break;
+        }
+        if (bParse)
+        {
+            xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strFirst.data()), strFirst.size(),
+                                              "row");
+            parser.parse(source);
+            benchmark::DoNotOptimize(parser.getDocument());
+            parser.resetDocumentPool();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RawOdbc(benchmark::State& state)
+{
+    RawOdbcRows(state, false);
+}
+BENCHMARK(RawOdbc)->UseRealTime();
+
+void RawOdbcAndParse(benchmark::State& state)
+{
+    RawOdbcRows(state, true);
+}
+BENCHMARK(RawOdbcAndParse)->UseRealTime();
 
 } // namespace
 

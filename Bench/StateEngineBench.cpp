@@ -4,7 +4,9 @@
 //   median and 99th centile of the round trip are reported as counters;
 // - DirectCall and InvokeMethodByName: the same worker method called directly, and by name
 //   through InvokeMethod, as the baselines of one call;
-// - EventsPerSecond: events whose pass runs 1, 10 or 50 action items;
+// - EventsPerSecond: events whose pass runs 1, 10 or 50 action items; TransitionsPerSecond:
+//   events that run one item and change state; BareThreadWithMapLookup: their bare side, a
+//   plain thread that looks the event up in a map and calls the worker once;
 // - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
 //   finds in the third of three tests, after property and XPath tests, against the
 //   packet id taken as it is in EventToAction.
@@ -13,11 +15,19 @@
 //   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
 //   cached list of five items from the database, as the engine does on its first use.
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
-//   is defined before anything connects, as the driver manager reads it once; the cache's
-//   schema is created only when these run, after the client tree's benchmarks, so the
-//   client keeps running without a usable cache as before.
+//   is defined before anything connects, as the driver manager reads it once, and the
+//   cache's schema is created in it before the client starts, so the client runs with a
+//   working cache, as on a lane. A capture configuration without rules is served, so that
+//   capture calls take their normal path; normal and debug capture are off. An option store
+//   with the client's view "SystemStateOptions" (its traces off) is in place. Rates are measured on the wall clock: the work
+//   runs on the client's thread, not the benchmark's.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +37,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CaptureSupport.h"
+#include "ConfigOptions.h"
 #include "ConfigTracker.h"
 #include "FactoryBase.h"
 #include "LaneDataSource.h"
@@ -43,6 +55,7 @@
 #include "SystemFactoryConfig.h"
 #include "TestThread.h"
 #include "TextConfigLoader.h"
+#include "Torvik.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "XMLDataWrapper.h"
@@ -74,6 +87,14 @@ std::string Items(int nCount)
     return strXML;
 }
 
+// "FLIP": one recorded item, then a transition to strTarget.
+std::string Flip(const std::string& strTarget)
+{
+    return "<StateAction Trigger=\"FLIP\">" + Items(1) +
+           "<ActionItem Index=\"2\"><ActionRef>Goto</ActionRef><ActionData><Data Name=\"StateName\"><Value>" +
+           strTarget + "</Value></Data></ActionData></ActionItem></StateAction>";
+}
+
 std::string Table()
 {
     std::string strXML = "<StateProcessingRoot><StateTable Name=\"BenchTable\" ActionMap=\"BenchActions\" "
@@ -81,6 +102,7 @@ std::string Table()
     strXML += "<StateAction Trigger=\"Filtered\">" + Items(1) + "</StateAction>";
     for (int nCount : kItemCounts)
         strXML += "<StateAction Trigger=\"ITEMS" + std::to_string(nCount) + "\">" + Items(nCount) + "</StateAction>";
+    strXML += Flip("Other") + "</StateTriggers></State><State Name=\"Other\"><StateTriggers>" + Flip("Run");
     return strXML + "</StateTriggers></State></StateTable></StateProcessingRoot>";
 }
 
@@ -110,6 +132,11 @@ std::string LaneConfig(const char* szName)
 const char kActions[] =
     "<StateActionDef><ActionMap><ActionHandler ActionID=\"Rec\"><ClassName>Recorder</ClassName><Method>Record</Method>"
     "<Parameters><Parameter Name=\"Tag\"><DataType>STRING</DataType></Parameter></Parameters></ActionHandler>"
+    "<ActionHandler ActionID=\"Goto\"><ClassName>Recorder</ClassName><Method>GotoState</Method><Parameters>"
+    "<Parameter Name=\"StateName\"><DataType>STRING</DataType></Parameter><Parameter Name=\"BaseState\">"
+    "<DataType>BOOLEAN</DataType><DefaultValue>true</DefaultValue></Parameter><Parameter Name=\"StackState\">"
+    "<DataType>BOOLEAN</DataType><DefaultValue>false</DefaultValue></Parameter><Parameter Name=\"ExitProcessing\">"
+    "<DataType>BOOLEAN</DataType><DefaultValue>false</DefaultValue></Parameter></Parameters></ActionHandler>"
     "</ActionMap><ClassFactory><Class><ClassName>Recorder</ClassName><ClassFactoryName>CreateRecordingWorker"
     "</ClassFactoryName><FactoryLoaderName>RecordingFactory</FactoryLoaderName></Class></ClassFactory></StateActionDef>";
 
@@ -137,6 +164,33 @@ const char kFactoryConfig[] =
     "<FactoryConfig><Factory name=\"RecordingFactory\"><LibraryPath>QuessaTestWorkers.dll</LibraryPath>"
     "<ComponentClassFactory>CreateNewRecordingFactory</ComponentClassFactory></Factory></FactoryConfig>";
 
+const char kCaptureConfig[] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+
+// The option store of a lane: the client's view "SystemStateOptions" with its traces off,
+// and the database options, all at their defaults.
+std::string OptionDefinitions()
+{
+    std::string strDefs;
+    std::string strView;
+    for (const char* szOption :
+         {"EnableStateTableValidation", "GenerateScenarioTraceEntries", "GenerateStateActionLogEntries"})
+    {
+        strDefs += std::string("<ConfigDef Name='Store") + szOption +
+                   "'><Type>string</Type><DefaultValue>false</DefaultValue></ConfigDef>";
+        strView += std::string("<ConfigOption Name='") + szOption + "'><ReferenceLookup>Store" + szOption +
+                   "</ReferenceLookup></ConfigOption>";
+    }
+    for (const char* szOption : {"DBDisconnectSQLStateList", "DBDamagedSQLStateList", "DisableStateCachingFunction",
+                                 "HaveOptionsChanged"})
+        strDefs += std::string("<ConfigDef Name='") + szOption + "'><Type>string</Type><DefaultValue></DefaultValue>"
+                   "</ConfigDef>";
+    return "<ConfigDefRoot><ConfigurationDefinition>" + strDefs +
+           "</ConfigurationDefinition><ConfigurationViews><ConfigView Name='SystemStateOptions'>" + strView +
+           "</ConfigView></ConfigurationViews></ConfigDefRoot>";
+}
+
+void UseLaneDatabase();
+
 // The framework and the documents of every benchmark, set up once.
 void InstallConfigs()
 {
@@ -149,13 +203,19 @@ void InstallConfigs()
         }
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
+        // As on a lane with normal and debug capture off: without a capture thread every
+        // trace line of the pass would be printed and flushed on the client's thread.
+        CaptureSupport::SetEnableNormalCapture(false);
+        CaptureSupport::SetEnableDebugCapture(false);
         std::map<std::string, std::string> configs = {{"LoadConfig", kLoadConfig},
                                                       {"BenchTable", Table()},
                                                       {"CacheTable", CacheTable()},
                                                       {"DBConfig", LaneConfig("DBConfig.xml")},
                                                       {"BenchActions", kActions},
                                                       {"BenchFilters", kFilters},
-                                                      {"FactoryConfig", kFactoryConfig}};
+                                                      {"FactoryConfig", kFactoryConfig},
+                                                      {"CaptureConfig", kCaptureConfig},
+                                                      {"ConfigurationDefinition", OptionDefinitions()}};
         for (const auto& extra : StateEngineBenchExtraConfigs())
         {
             if (extra.first == "LoadConfig")
@@ -164,6 +224,14 @@ void InstallConfigs()
                 configs[extra.first] = extra.second;
         }
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(configs));
+        ConfigOptions* pStore = new ConfigOptions();
+        if (!pStore->Initialize("BaseConfigDef", nullptr))
+        {
+            std::fprintf(stderr, "The option store did not load\n");
+            std::abort();
+        }
+        Torvik::SetSystemConfigOptions(pStore);
+        UseLaneDatabase();
         return true;
     }();
     (void)bInstalled;
@@ -231,7 +299,7 @@ void EventToAction(benchmark::State& state)
     }
     ReportCentiles(state, vMicros);
 }
-BENCHMARK(EventToAction);
+BENCHMARK(EventToAction)->UseRealTime();
 
 void FilteredEventToAction(benchmark::State& state)
 {
@@ -253,7 +321,7 @@ void FilteredEventToAction(benchmark::State& state)
     }
     ReportCentiles(state, vMicros);
 }
-BENCHMARK(FilteredEventToAction);
+BENCHMARK(FilteredEventToAction)->UseRealTime();
 
 // Times each call of the worker's "Record" made by call(worker, params).
 template <class Call>
@@ -298,7 +366,70 @@ void EventsPerSecond(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(EventsPerSecond)->Arg(1)->Arg(10)->Arg(50);
+BENCHMARK(EventsPerSecond)->Arg(1)->Arg(10)->Arg(50)->UseRealTime();
+
+// Events that each run one item and change state ("Run" and "Other" in turn).
+void TransitionsPerSecond(benchmark::State& state)
+{
+    BenchTree& tree = Tree();
+    for (auto _ : state)
+    {
+        RecordingLog::Clear();
+        tree.RoundTrip("FLIP", 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TransitionsPerSecond)->UseRealTime();
+
+// The bare side of the two above: a plain thread that takes an event id from a mutex and
+// condition queue, looks its handler up in a map and calls the worker's method once, with
+// the same wait for the call as the client's rows.
+void BareThreadWithMapLookup(benchmark::State& state)
+{
+    RecordingWorker worker;
+    std::map<std::string, std::function<void()>> handlers;
+    ParameterList params;
+    params.Add("x", "Tag");
+    handlers["ITEMS1"] = [&] { worker.Record(&params, false); };
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::string> queue;
+    bool bStop = false;
+    std::thread consumer([&] {
+        for (;;)
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            wake.wait(guard, [&] { return bStop || !queue.empty(); });
+            if (queue.empty())
+                return;
+            const std::string strId = queue.front();
+            queue.pop_front();
+            guard.unlock();
+            auto it = handlers.find(strId);
+            if (it != handlers.end())
+                it->second();
+        }
+    });
+    for (auto _ : state)
+    {
+        RecordingLog::Clear();
+        const size_t nBefore = RecordingLog::Entries().size();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            queue.push_back("ITEMS1");
+        }
+        wake.notify_one();
+        RecordingLog::WaitForEntries(nBefore + 1, std::chrono::seconds(10));
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        bStop = true;
+    }
+    wake.notify_one();
+    consumer.join();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BareThreadWithMapLookup)->UseRealTime();
 
 // The cache's schema in the data source "Lane", created at first use.
 void UseLaneDatabase()

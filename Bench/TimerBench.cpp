@@ -7,8 +7,9 @@
 // - Period: a 10 ms repeating timer for 10 s, received by a real owner thread; the gaps
 //   between expiries (counters gap_p50_us, gap_p10_us), the deviation of each gap from
 //   10 ms (dev_p50_us, dev_p99_us, dev_max_us) and the drift of the last expiry against
-//   a 10 ms grid from the first (drift_ms); against a plain thread sleeping until each
-//   10 ms deadline on the monotonic clock in the same run.
+//   a 10 ms grid from the first (drift_ms; a period skipped after a late expiry counts
+//   10 ms); against a plain thread sleeping until each 10 ms deadline on the monotonic
+//   clock in the same run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -46,17 +47,22 @@ typedef std::chrono::steady_clock Clock;
 const int kPeriodExpiries = 1001; // 10 s of a 10 ms timer: 1000 gaps
 const std::uint32_t kDoneTimer = 0xFFFF;
 
+// Serves an empty load tree and a capture configuration without rules, so that the
+// threads' capture calls take their normal path.
 class TextConfigLoader : public ConfigLoaderBase
 {
 public:
-    int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return sConfigName == "LoadConfig"; }
-    int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override
+    static bool Served(const zelkString& sConfigName)
     {
-        return sConfigName == "LoadConfig";
+        return sConfigName == "LoadConfig" || sConfigName == "CaptureConfig";
     }
-    bool GetNextConfigPacket(const zelkString&, int, int, XMLDataWrapper* pOutput, zelkString*) override
+    int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return Served(sConfigName); }
+    int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override { return Served(sConfigName); }
+    bool GetNextConfigPacket(const zelkString& sConfigName, int, int, XMLDataWrapper* pOutput, zelkString*) override
     {
-        return pOutput != nullptr && pOutput->LoadFromXML("<LoadConfig/>") != 0;
+        const char* szText = sConfigName == "CaptureConfig" ? "<CaptureConfig><Files/><Rules/></CaptureConfig>"
+                                                           : "<LoadConfig/>";
+        return pOutput != nullptr && pOutput->LoadFromXML(szText) != 0;
     }
     ValueLookupBase* GetLookupRef() override { return nullptr; }
 };
@@ -150,6 +156,9 @@ void ReportPeriod(benchmark::State& state, const std::vector<Clock::time_point>&
     state.counters["dev_p50_us"] = at(vDeviation, 0.50);
     state.counters["dev_p99_us"] = at(vDeviation, 0.99);
     state.counters["dev_max_us"] = vDeviation.back();
+    // A period the timer skipped after a late expiry adds 10 ms here (its schedule holds,
+    // so drift shows as a value off a multiple of 10 ms); a late delivery followed by an
+    // on-time one adds nothing.
     const double dSpanMs = std::chrono::duration<double, std::milli>(vTimes.back() - vTimes.front()).count();
     state.counters["drift_ms"] = dSpanMs - 10.0 * static_cast<double>(vTimes.size() - 1);
 }

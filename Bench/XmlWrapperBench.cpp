@@ -2,7 +2,8 @@
 // against the same work done directly with the libraries on the same document:
 // - Read: one value by XPath, through GetDataStr (the data access query in front) and
 //   GetSingleValue, against an XPathEvaluator of Xalan evaluating the same query over a
-//   Xalan view of the same Xerces document;
+//   Xalan view of the same Xerces document, compiled on every call and, the fair side
+//   since the wrapper reuses compiled queries, compiled once;
 // - SetExisting: N values written into existing elements with SetDataStr, against finding
 //   each element among the DOM's children and setting its text;
 // - CreateNew: N new elements with their values, from a parsed two-element document, with
@@ -125,6 +126,34 @@ void BM_Read_RawXalan(benchmark::State& state)
         state.SkipWithError("wrong value");
 }
 
+// The same read with the query compiled once, before the loop, as the wrapper reuses its
+// compiled queries: the fair bare side of the two wrapper rows. The result is still made a
+// narrow string.
+void BM_Read_RawXalanCompiledOnce(benchmark::State& state)
+{
+    ParsedDocument document(Document(kReadFields));
+    xalanc::MemoryManager& memory = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
+    xalanc::XercesParserLiaison liaison(memory);
+    xalanc::XercesDOMSupport support(liaison);
+    xalanc::XercesDocumentWrapper view(memory, document.get(), false, true, true);
+    xalanc::XalanNode* pContext = view.getDocumentElement();
+    xalanc::XPathEvaluator evaluator(memory);
+    const xalanc::XalanDOMString strQuery(kReadQuery, memory);
+    xalanc::XPath* pCompiled = evaluator.createXPath(strQuery.c_str());
+    std::string strValue;
+    for (auto _ : state)
+    {
+        const xalanc::XObjectPtr result = evaluator.evaluate(support, pContext, *pCompiled);
+        xalanc::CharVectorType narrow(memory);
+        result->str().transcode(narrow);
+        strValue.assign(narrow.begin(), narrow.end());
+        benchmark::DoNotOptimize(strValue.data());
+    }
+    evaluator.destroyXPath(pCompiled);
+    if (strValue.compare(0, 2, "v7") != 0)
+        state.SkipWithError("wrong value");
+}
+
 // ---- SetExisting ----
 
 void BM_SetExisting_Wrapper(benchmark::State& state)
@@ -226,6 +255,7 @@ void BM_CreateNew_RawXerces(benchmark::State& state)
 BENCHMARK(BM_Read_WrapperGetDataStr);
 BENCHMARK(BM_Read_WrapperGetSingleValue);
 BENCHMARK(BM_Read_RawXalan);
+BENCHMARK(BM_Read_RawXalanCompiledOnce);
 BENCHMARK(BM_SetExisting_Wrapper)->Arg(4)->Arg(16);
 BENCHMARK(BM_SetExisting_RawXerces)->Arg(4)->Arg(16);
 BENCHMARK(BM_CreateNew_Wrapper)->Arg(4)->Arg(16);

@@ -11,6 +11,7 @@
 // on it, or while the mutex is held, is not supported.
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -90,10 +91,14 @@ public:
     int GetWaitCount();
 
 private:
+    // A unit is taken and given without the mutex while no thread has to sleep; the mutex
+    // and condition serve only threads that wait for a unit and the posts that wake them.
+    bool TakeUnit();
+
     pthread_mutex_t mutex;
     pthread_cond_t condition;
-    std::int32_t semCount;
-    std::int32_t waiterCount;
+    std::atomic<std::int32_t> semCount;
+    std::atomic<std::int32_t> waiterCount;
 };
 
 // A Win32-style event with manual or automatic reset.

@@ -93,8 +93,9 @@ private:
     std::unique_ptr<ZelkQuor::SyncEvent> m_DataEvent;
     ZelkQuor::SyncMutex m_syncLock;
     // Holders of packets already taken, kept (up to MAX_SPARE_HOLDERS) for the next
-    // enqueue, so a steady stream of packets allocates no holders. Under m_syncLock.
-    static const std::int32_t MAX_SPARE_HOLDERS = 64;
+    // enqueue, so a steady stream of packets, also in batches of hundreds, allocates no
+    // holders. Under m_syncLock.
+    static const std::int32_t MAX_SPARE_HOLDERS = 1024;
     ThreadEventPtr* m_SpareHolders = nullptr;
     std::int32_t m_nSpareHolders = 0;
 };

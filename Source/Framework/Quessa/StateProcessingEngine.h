@@ -14,6 +14,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CaldenEnums.h"
@@ -216,7 +218,13 @@ private:
     int AddCachedTriggers(StateDefinitionType* pState, DataPacketManager* pTriggers);
     bool CacheState(StateDefinitionType* pState);
     bool CacheStateItem(const zelkString& strState, ActionItemType* pItem, LPCTSTR szEntryName);
+    // The number of rows read; -1 when the query could not run.
     int FetchCachedActionItems(StateDefinitionType* pState, StateActionListType* pList, const zelkString& sEntryName);
+    // The cache holds no row for (state, trigger or entry name): a query found none since the
+    // cache was last written. States without entry or exit items are entered on every
+    // event, and asking the database each time costs more than the rest of the pass.
+    std::unordered_set<std::string> m_NoCachedRows;
+    static std::string NoCachedRowsKey(const zelkString& strState, const zelkString& strName);
     // False when fetching should stop after this row. pRow stays the caller's.
     bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
     bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);

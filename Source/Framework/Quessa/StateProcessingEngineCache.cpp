@@ -263,8 +263,14 @@ int StateProcessingEngine::AddCachedTriggers(StateDefinitionType* pState, DataPa
 
 // ---- Storing action items ----
 
+std::string StateProcessingEngine::NoCachedRowsKey(const zelkString& strState, const zelkString& strName)
+{
+    return strState + '\x1f' + strName;
+}
+
 void StateProcessingEngine::CacheStateActions()
 {
+    m_NoCachedRows.clear();
     try
     {
         if (m_InsertStateActionList == nullptr || m_ClearStateActionList == nullptr)
@@ -456,6 +462,7 @@ std::vector<StateActionListType*> StateProcessingEngine::FillCachedLists()
 
 bool StateProcessingEngine::RemoveCachedActions(bool bTransient)
 {
+    m_NoCachedRows.clear();
     if (Table() == nullptr)
         return false;
     int nRemoved = 0;
@@ -515,6 +522,10 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
             return;
         }
         const zelkString strState = pState->GetName();
+        const std::string strKey =
+            NoCachedRowsKey(strState, !sEntryName.empty() ? sEntryName : pList->GetTrigger());
+        if (m_NoCachedRows.count(strKey) != 0)
+            return;
         int nCount = 0;
         if (m_sStateTableName.empty() || strState.empty() || !CacheQueriesReady(m_ExtractStateActionList))
         {
@@ -528,7 +539,13 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
                         strState.c_str(), pList->GetTrigger().c_str());
         }
         else
+        {
             nCount = FetchCachedActionItems(pState, pList, sEntryName);
+            if (nCount == 0)
+                m_NoCachedRows.insert(strKey);
+            else if (nCount < 0)
+                nCount = 0;
+        }
         if (pList != nullptr)
             CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Successfully Loaded %d Action Items for: State = %s, Trigger = %s",
                         nCount, strState.c_str(), pList->GetTrigger().c_str());
@@ -559,7 +576,7 @@ int StateProcessingEngine::FetchCachedActionItems(StateDefinitionType* pState, S
         "TriggerName", (!sEntryName.empty() ? sEntryName : pList->GetTrigger()).c_str());
     bool bRetry = false;
     if (!m_ExtractStateActionList->ExecuteQuery(bRetry))
-        return 0;
+        return -1;
     int nCount = 0;
     bool bMore = true;
     while (bMore)

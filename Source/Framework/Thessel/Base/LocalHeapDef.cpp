@@ -295,11 +295,15 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
         return;
     try
     {
-        Lock funcLock(&m_HeapFuncSync);
         if (heap != nullptr)
         {
-            DecrementObjCount(heap);
+            // The block goes back to the allocator outside the locks; the count and the
+            // removal of a complete heap that empties take one hold of the list lock,
+            // under the function lock that keeps them in step with allocations.
             HeapFree(heap, 0, pObj);
+            Lock funcLock(&m_HeapFuncSync);
+            Lock listLock(&m_HeapListSync);
+            DecrementObjCount(heap);
             CheckForEmptyHeap(heap);
         }
         else

@@ -58,11 +58,10 @@ private:
 
 LinuxMutex::LinuxMutex()
 {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    // A recursive mutex from its static initialiser: every packet and container makes
+    // one, and the attribute calls cost more than the rest of a small packet's set-up.
+    static const pthread_mutex_t kRecursive = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+    mutex = kRecursive;
     m_type = LINUX_SYNC_MUTEX;
 }
 
@@ -102,43 +101,64 @@ LinuxSemaphore::~LinuxSemaphore()
     pthread_mutex_destroy(&mutex);
 }
 
+bool LinuxSemaphore::TakeUnit()
+{
+    std::int32_t nCount = semCount.load();
+    while (nCount > 0)
+    {
+        if (semCount.compare_exchange_weak(nCount, nCount - 1))
+            return true;
+    }
+    return false;
+}
+
+// A thread that must sleep counts itself as a waiter under the mutex before it looks at the
+// count again, and a post adds its unit before it looks for waiters (both sequentially
+// consistent): either the waiter sees the unit, or the post sees the waiter and signals
+// under the mutex, which the waiter holds until it sleeps. No wake-up is lost.
 void LinuxSemaphore::wait()
 {
+    if (TakeUnit())
+        return;
     pthread_mutex_lock(&mutex);
-    WaiterPlace place(mutex, waiterCount);
-    while (semCount == 0)
+    ++waiterCount;
+    struct Place
+    {
+        pthread_mutex_t& mutex;
+        std::atomic<std::int32_t>& waiters;
+        // Also when a cancelled wait unwinds: the place and the mutex are given up.
+        ~Place()
+        {
+            --waiters;
+            pthread_mutex_unlock(&mutex);
+        }
+    } place{mutex, waiterCount};
+    while (!TakeUnit())
         pthread_cond_wait(&condition, &mutex);
-    --semCount;
-    place.Leave();
-    pthread_mutex_unlock(&mutex);
 }
 
 bool LinuxSemaphore::tryWait()
 {
-    pthread_mutex_lock(&mutex);
-    const bool bAvailable = semCount > 0;
-    pthread_mutex_unlock(&mutex);
-    return bAvailable;
+    return semCount.load() > 0;
 }
 
 void LinuxSemaphore::post(unsigned int nCount)
 {
     for (unsigned int i = 0; i < nCount; ++i)
     {
-        pthread_mutex_lock(&mutex);
         ++semCount;
-        if (waiterCount > 0)
+        if (waiterCount.load() > 0)
+        {
+            pthread_mutex_lock(&mutex);
             pthread_cond_signal(&condition);
-        pthread_mutex_unlock(&mutex);
+            pthread_mutex_unlock(&mutex);
+        }
     }
 }
 
 int LinuxSemaphore::GetWaitCount()
 {
-    pthread_mutex_lock(&mutex);
-    const int nCount = waiterCount;
-    pthread_mutex_unlock(&mutex);
-    return nCount;
+    return waiterCount.load();
 }
 
 // ---- LinuxEvent ----

@@ -1,6 +1,7 @@
 // The document wrapper's life: construction and destruction, the choice of its document
 // support, loading, the simple accessors, and the start and stop of the XML engine.
 #include "XMLDataWrapper.h"
+#include "XPathQueryCache.h"
 
 #include <cstring>
 
@@ -647,6 +648,8 @@ void XMLDataWrapper::TerminateXMLEngine()
 {
     try
     {
+        // The shared compiled queries belong to an evaluator, which must go first.
+        XPathQueryCache::Clear();
         XPathEvaluator::terminate();
         XalanTransformer::terminate();
         XMLPlatformUtils::Terminate();

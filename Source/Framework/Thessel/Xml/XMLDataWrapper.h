@@ -34,7 +34,6 @@
 #include "SyncContainers.h"
 #include "SyncTools.h"
 #include "WinTypes.h"
-#include "XPathQueryCache.h"
 #include "ZelkString.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -397,9 +396,8 @@ protected:
     DocMInterface* m_DocumentSupport = nullptr;           // borrowed from the document manager
     DocMTransformInterface* m_TransformSupport = nullptr; // the same object as m_DocumentSupport, or null
     ValueLookupBase* m_LookupRef = nullptr;               // not owned
+    // Runs the queries; their compiled forms come from the process's XPathQueryCache.
     xalanc::XPathEvaluator m_Evaluator{xalanc::XalanMemMgrs::getDefaultXercesMemMgr()};
-    // The queries compiled by m_Evaluator, reused by every later evaluation of the same text.
-    XPathQueryCache m_QueryCache{m_Evaluator};
     zelkString m_SrcFile;
     zelkString m_ActiveListQuery;
     zelkString m_ActiveSelectQuery;

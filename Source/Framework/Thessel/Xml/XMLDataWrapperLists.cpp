@@ -5,6 +5,7 @@
 // The lists hold nodes of the Xalan view, which every structural change rebuilds; the lists
 // are evaluated again once the new view exists (ReloadNodeListsAfterRebuild).
 #include "XMLDataWrapper.h"
+#include "XPathQueryCache.h"
 #include "XercesDocumentView.h"
 
 #include <memory>
@@ -66,7 +67,7 @@ public:
 
 // Fills a new list with the nodes the query selects from pContext. The caller owns the
 // result. Library exceptions pass to the caller.
-NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& cache, DocMInterface* pSupport,
+NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pSupport,
                             const zelkDOMDocumentType& document, XalanNode* pContext, const zelkString& sQuery,
                             bool bFromRoot)
 {
@@ -78,14 +79,20 @@ NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& 
     DOMSupport* pDOMSupport = pSupport != nullptr ? pSupport->GetDOMSupport() : nullptr;
     if (pDOMSupport == nullptr)
         return pList.release();
+    const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
+    if (pCompiled != nullptr && document.pPrefixResolver != nullptr)
+    {
+        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
+        return pList.release();
+    }
+    if (pCompiled != nullptr)
+    {
+        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
+        return pList.release();
+    }
     XalanDOMString strXPath;
     XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
-    const xalanc::XPath* pCompiled = cache.Find(strXPath.c_str());
-    if (pCompiled != nullptr && document.pPrefixResolver != nullptr)
-        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
-    else if (pCompiled != nullptr)
-        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
-    else if (document.pPrefixResolver != nullptr)
+    if (document.pPrefixResolver != nullptr)
         evaluator.selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
     else
         evaluator.selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str());
@@ -110,7 +117,7 @@ bool IsInDocument(const DOMNode* pNode, const DOMDocument* pDocument)
 
 // The same list evaluated over the rebuilt view, or null when it cannot be: it was not made
 // here, its context node is no longer in the document, or the evaluation failed.
-NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& cache, DocMInterface* pSupport,
+NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pSupport,
                             const zelkDOMDocumentType& document, const NodeRefList* pOld)
 {
     const QueryNodeList* pSource = dynamic_cast<const QueryNodeList*>(pOld);
@@ -125,7 +132,7 @@ NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, XPathQueryCache& 
             pContext = zelkXercesDocumentView::MapNode(document.pDocumentWrapper, pSource->m_pContextDOM);
         if (pContext == nullptr)
             return nullptr;
-        return SelectNodeList(evaluator, cache, pSupport, document, pContext, pSource->m_sQuery, pSource->m_bFromRoot);
+        return SelectNodeList(evaluator, pSupport, document, pContext, pSource->m_sQuery, pSource->m_bFromRoot);
     }
     catch (...)
     {
@@ -192,7 +199,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr)
             return FALSE;
-        m_ptrNodeList = SelectNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+        m_ptrNodeList = SelectNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         m_ActiveListQuery = sQuery;
         m_bNodeListActive = TRUE;
     }
@@ -225,7 +232,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
         if (pContext == nullptr)
             return FALSE;
         NodeRefList* pList =
-            SelectNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+            SelectNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         NodeRefList* pPrevious = nullptr;
         if (m_NodeListMap.setValue(sListId, pList, &pPrevious))
             delete pPrevious;
@@ -503,7 +510,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
 
     if (m_ptrNodeList != nullptr)
     {
-        NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
+        NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
         delete m_ptrNodeList;
         m_ptrNodeList = pReloaded;
         if (pReloaded == nullptr)
@@ -516,7 +523,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
         {
             if (entry.second == nullptr)
                 continue;
-            NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument, entry.second);
+            NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, entry.second);
             delete entry.second;
             entry.second = pReloaded;
         }

@@ -3,6 +3,7 @@
 // trimming and CDATA sections, and "RefLookup=" values resolved through the value lookup.
 // Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view.
 #include "XMLDataWrapper.h"
+#include "XPathQueryCache.h"
 
 #include <cstring>
 
@@ -130,26 +131,25 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
 struct XPathScope
 {
     xalanc::XPathEvaluator& evaluator;
-    XPathQueryCache& cache;
     DocMInterface* pSupport;
     const zelkDOMDocumentType& document;
 };
 
 // Runs one evaluation of the query from pContext: run(domSupport, query[, resolver]) with
-// the compiled query when the wrapper's cache holds one, else with its text; the
-// document's prefix resolver goes along when it has one. Result() without a context or a
-// DOM support. Library exceptions pass to the caller.
+// the process's compiled query when there is one, else with its text; the document's
+// prefix resolver goes along when it has one. Result() without a context or a DOM support.
+// Library exceptions pass to the caller.
 template <typename Result, typename Run>
 Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, Run run)
 {
     DOMSupport* pDOMSupport = scope.pSupport != nullptr ? scope.pSupport->GetDOMSupport() : nullptr;
     if (pContext == nullptr || pDOMSupport == nullptr)
         return Result();
+    const xalanc::PrefixResolver* pResolver = scope.document.pPrefixResolver;
+    if (const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery))
+        return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
     XalanDOMString strXPath;
     XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
-    const xalanc::PrefixResolver* pResolver = scope.document.pPrefixResolver;
-    if (const xalanc::XPath* pCompiled = scope.cache.Find(strXPath.c_str()))
-        return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
     const XalanDOMChar* szXPath = strXPath.c_str();
     return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
 }
@@ -266,7 +266,7 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
-            const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
+            const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
             XObjectPtr result = EvaluateQuery(scope, pContext, sQuery);
             if (result.null())
                 m_sLastError.Format("Query Result Not Found: %s", sQuery.c_str());
@@ -332,7 +332,7 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
             m_bSingleNodeActive = FALSE;
             return FALSE;
         }
-        const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
         XalanNode* pFound = SelectSingleNode(scope, pContext, sQuery);
         if (pFound != nullptr)
             InitializeSingleNode(pFound, sQuery.c_str());
@@ -366,7 +366,7 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr || sQuery.empty())
             return pContext;
-        const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sQuery);
     }
     catch (...)
@@ -401,7 +401,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
                 pFound = pContext;
             else
             {
-                const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
+                const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
                 pFound = SelectSingleNode(scope, pContext, sQuery);
             }
         }
@@ -444,7 +444,7 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
             return false;
         if (!bRoot && sXPath.empty())
             return true;
-        const XPathScope scope{m_Evaluator, m_QueryCache, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sXPath) != nullptr;
     }
     catch (...)

@@ -1,16 +1,26 @@
 #include "XPathQueryCache.h"
 
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include <xalanc/XPath/XPathEvaluator.hpp>
+
+#include "XMLDataWrapper.h"
+
 namespace
 {
 
 // A colon that is not half of an axis separator ("::") starts or ends a prefix.
-bool NamesAPrefix(const std::u16string& strQuery)
+bool NamesAPrefix(const std::string& strQuery)
 {
     for (std::size_t i = 0; i < strQuery.size(); ++i)
     {
-        if (strQuery[i] != u':')
+        if (strQuery[i] != ':')
             continue;
-        if (i + 1 < strQuery.size() && strQuery[i + 1] == u':')
+        if (i + 1 < strQuery.size() && strQuery[i + 1] == ':')
         {
             ++i;
             continue;
@@ -20,26 +30,88 @@ bool NamesAPrefix(const std::u16string& strQuery)
     return false;
 }
 
+// The evaluator that compiles and destroys the kept queries; its own lock, since a query
+// may be destroyed by its last user on any thread. Lives while any query it made does.
+struct Compiler
+{
+    std::mutex lock;
+    xalanc::XPathEvaluator evaluator{xalanc::XalanMemMgrs::getDefaultXercesMemMgr()};
+};
+
+typedef std::unordered_map<std::string, XPathQueryCache::CompiledQuery> QueryMap;
+
+// Lock order: the store's lock, then the compiler's.
+struct Store
+{
+    std::shared_mutex lock;
+    std::shared_ptr<Compiler> pCompiler;
+    QueryMap queries;
+};
+
+// Made on first use and never destroyed, so wrappers released late find it.
+Store& TheStore()
+{
+    static Store* const s_pStore = new Store();
+    return *s_pStore;
+}
+
 } // namespace
 
-const xalanc::XPath* XPathQueryCache::Find(const xalanc::XalanDOMChar* szQuery)
+XPathQueryCache::CompiledQuery XPathQueryCache::Find(const zelkString& sQuery)
 {
-    std::u16string strQuery(reinterpret_cast<const char16_t*>(szQuery));
-    auto it = m_compiled.find(strQuery);
-    if (it != m_compiled.end())
-        return it->second;
-    if (NamesAPrefix(strQuery))
-        return nullptr;
-    if (m_compiled.size() >= MAX_QUERIES)
-        Clear();
-    xalanc::XPath* pCompiled = m_evaluator.createXPath(szQuery);
-    m_compiled.emplace(std::move(strQuery), pCompiled);
-    return pCompiled;
+    Store& store = TheStore();
+    {
+        std::shared_lock<std::shared_mutex> reader(store.lock);
+        auto it = store.queries.find(sQuery);
+        if (it != store.queries.end())
+            return it->second;
+    }
+    if (NamesAPrefix(sQuery))
+        return CompiledQuery();
+    xalanc::XalanDOMString strXPath;
+    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
+    QueryMap dropped;
+    CompiledQuery pResult;
+    {
+        std::unique_lock<std::shared_mutex> writer(store.lock);
+        auto it = store.queries.find(sQuery);
+        if (it != store.queries.end())
+            return it->second;
+        if (store.queries.size() >= MAX_QUERIES)
+            dropped.swap(store.queries);
+        if (store.pCompiler == nullptr)
+            store.pCompiler = std::make_shared<Compiler>();
+        std::shared_ptr<Compiler> pCompiler = store.pCompiler;
+        xalanc::XPath* pCompiled = nullptr;
+        {
+            std::lock_guard<std::mutex> compiling(pCompiler->lock);
+            pCompiled = pCompiler->evaluator.createXPath(strXPath.c_str());
+        }
+        pResult = CompiledQuery(pCompiled, [pCompiler](const xalanc::XPath* p) {
+            std::lock_guard<std::mutex> destroying(pCompiler->lock);
+            pCompiler->evaluator.destroyXPath(const_cast<xalanc::XPath*>(p));
+        });
+        store.queries.emplace(sQuery, pResult);
+    }
+    // The dropped queries end here, outside the store's lock, unless still in use.
+    return pResult;
 }
 
 void XPathQueryCache::Clear()
 {
-    for (auto& entry : m_compiled)
-        m_evaluator.destroyXPath(entry.second);
-    m_compiled.clear();
+    Store& store = TheStore();
+    QueryMap dropped;
+    std::shared_ptr<Compiler> pCompiler;
+    {
+        std::unique_lock<std::shared_mutex> writer(store.lock);
+        dropped.swap(store.queries);
+        pCompiler.swap(store.pCompiler);
+    }
+}
+
+std::size_t XPathQueryCache::Size()
+{
+    Store& store = TheStore();
+    std::shared_lock<std::shared_mutex> reader(store.lock);
+    return store.queries.size();
 }

@@ -1,33 +1,35 @@
-// The compiled XPath expressions of one wrapper, by query text, so a query used again is
-// not compiled again. Only queries without a namespace prefix are kept: those compile the
-// same for every document, while a prefix is resolved at compile time against the
-// document's own resolver. The expressions belong to the wrapper's evaluator; the cache
-// keeps at most MAX_QUERIES and starts over when full. Not locked: the wrapper's lock.
+// The compiled XPath expressions of the process, by query text, shared by every wrapper
+// and thread, so a query is compiled once however many documents and wrappers use it, and
+// a query found again is not transcoded again. Only queries without a namespace prefix are
+// kept: those compile the same for every document, while a prefix is resolved at compile
+// time against the document's own resolver.
+//
+// A compiled query is immutable and may run on several threads at once. The cache keeps at
+// most MAX_QUERIES and starts over when full; a query handed out stays alive until its last
+// user lets it go. Lookups share a reader lock; compiling takes the writer lock.
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <unordered_map>
+#include <memory>
 
-#include <xalanc/XPath/XPathEvaluator.hpp>
+#include <xalanc/XPath/XPath.hpp>
+
+#include "ZelkString.h"
 
 class XPathQueryCache
 {
 public:
-    static const std::size_t MAX_QUERIES = 64;
+    static constexpr std::size_t MAX_QUERIES = 1024;
 
-    explicit XPathQueryCache(xalanc::XPathEvaluator& evaluator) : m_evaluator(evaluator) {}
-    ~XPathQueryCache() { Clear(); }
+    typedef std::shared_ptr<const xalanc::XPath> CompiledQuery;
 
-    // The compiled query, owned by the evaluator; null for a query that names a prefix.
-    // The library's exceptions for a query that does not compile pass to the caller.
-    const xalanc::XPath* Find(const xalanc::XalanDOMChar* szQuery);
-    void Clear();
-
-private:
-    XPathQueryCache(const XPathQueryCache&) = delete;
-    XPathQueryCache& operator=(const XPathQueryCache&) = delete;
-
-    xalanc::XPathEvaluator& m_evaluator;
-    std::unordered_map<std::u16string, xalanc::XPath*> m_compiled;
+    // The compiled query; null for a query that names a prefix. The library's exceptions
+    // for a query that does not compile pass to the caller. Any thread, while the XML
+    // engine is initialised.
+    static CompiledQuery Find(const zelkString& sQuery);
+    // Drops every kept query; queries still in use end with their last user. Called when the
+    // XML engine terminates.
+    static void Clear();
+    // The number of kept queries.
+    static std::size_t Size();
 };

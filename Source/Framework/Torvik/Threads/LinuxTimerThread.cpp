@@ -108,7 +108,7 @@ zelkString LinuxTimerThread::getLastOperation()
 
 LinuxTimerThread::LinuxTimerThread()
     : m_watchDogThreadId(0), m_ProcessTimersThread(nullptr), m_ControlPipe{0, 0}, m_bStopWatchdog(false),
-      m_nWatchdogIntervalMs(DEFAULT_WATCHDOG_INTERVAL_MS), m_nSignalThreadTid(0)
+      m_nWatchdogIntervalMs(DEFAULT_WATCHDOG_INTERVAL_MS), m_nSignalThreadTid(0), m_nArmedEnd(0)
 {
     GenerateClassName("LinuxTimerThread");
     s_pLinuxTimerThread.store(this);
@@ -243,6 +243,7 @@ void LinuxTimerThread::StartTimerImpl()
         const std::uint32_t nLength = m_nCurrentTimerLen > MAX_ARMING_MS ? MAX_ARMING_MS : m_nCurrentTimerLen;
         char szCommand[PIPE_COMMAND_LENGTH + 1];
         std::snprintf(szCommand, sizeof(szCommand), START_TIMER, static_cast<int>(nLength));
+        m_nArmedEnd.store(m_TimerEndTime);
         WriteCommand(szCommand);
     }
     else
@@ -376,7 +377,19 @@ void LinuxTimerThread::RunSignalThread()
                 std::memset(&value, 0, sizeof(value));
                 value.it_value.tv_sec = static_cast<time_t>(nNanoseconds / 1000000000ULL);
                 value.it_value.tv_nsec = static_cast<long>(nNanoseconds % 1000000000ULL);
-                if (timer_settime(timerId, 0, &value, nullptr) != 0)
+                int nFlags = 0;
+                // The whole milliseconds of the command are rounded up; when the arming
+                // behind them ends within that last millisecond, it is armed to its own
+                // end, so a period is not stretched to the next millisecond.
+                const TimerTime tArmedEnd = m_nArmedEnd.load();
+                const TimerTime tCommandEnd = GetTimerClock() + static_cast<TimerTime>(nNanoseconds);
+                if (nLength > 0 && tArmedEnd <= tCommandEnd && tCommandEnd - tArmedEnd <= 2 * NS_PER_MS)
+                {
+                    nFlags = TIMER_ABSTIME;
+                    value.it_value.tv_sec = static_cast<time_t>(tArmedEnd / 1000000000LL);
+                    value.it_value.tv_nsec = static_cast<long>(tArmedEnd % 1000000000LL);
+                }
+                if (timer_settime(timerId, nFlags, &value, nullptr) != 0)
                 {
                     WriteLine("=======================================");
                     std::printf("Setting Timer Failed: %ld, %ld  !!!!\n", static_cast<long>(value.it_value.tv_sec),
@@ -401,7 +414,7 @@ void LinuxTimerThread::RunSignalThread()
                 }
                 else
                 {
-                    const timeb now = GetTimerClock();
+                    const TimerTime now = GetTimerClock();
                     setLastOperation("Calling reset Timer");
                     {
                         TimerLock active(m_timerActiveLock);

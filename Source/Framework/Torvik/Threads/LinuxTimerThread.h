@@ -77,6 +77,8 @@ private:
     bool m_bStopWatchdog;
     long m_nWatchdogIntervalMs;
     std::atomic<long> m_nSignalThreadTid;
+    // The exact end of the latest arming, which its "STRT" command carries in whole ms.
+    std::atomic<TimerTime> m_nArmedEnd;
 };
 
 void* HandleTimerSignals(void* pArg);

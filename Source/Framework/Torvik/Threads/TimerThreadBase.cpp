@@ -35,6 +35,16 @@ typedef std::lock_guard<ZelkQuor::SyncMutex> TimerLock;
 
 namespace
 {
+// Milliseconds from tStart to tEnd, rounded up, so that an arming of that length never
+// ends before tEnd; negative and zero spans stay as they are.
+std::int32_t MillisecondsUntil(TimerThreadBase::TimerTime tStart, TimerThreadBase::TimerTime tEnd)
+{
+    const TimerThreadBase::TimerTime nSpan = tEnd - tStart;
+    if (nSpan <= 0)
+        return static_cast<std::int32_t>(nSpan / TimerThreadBase::NS_PER_MS);
+    const TimerThreadBase::TimerTime nMs = (nSpan + TimerThreadBase::NS_PER_MS - 1) / TimerThreadBase::NS_PER_MS;
+    return nMs > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(nMs);
+}
 } // namespace
 
 // ---- records ----
@@ -61,27 +71,22 @@ TimerThreadBase::TimerEntryStruct& TimerThreadBase::TimerEntryStruct::operator=(
 
 bool TimerThreadBase::TimerCompare::operator()(const TimerEntryStruct& a, const TimerEntryStruct& b) const
 {
-    return SupportFunc::GetTimeDifference(a.ExpirationSystemTime, b.ExpirationSystemTime) < 0;
+    return b.ExpirationSystemTime < a.ExpirationSystemTime;
 }
 
 // ---- clock and status ----
 
-timeb TimerThreadBase::GetTimerClock()
+TimerThreadBase::TimerTime TimerThreadBase::GetTimerClock()
 {
     timespec now = {0, 0};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    timeb result;
-    result.time = static_cast<time_t>(now.tv_sec);
-    result.millitm = static_cast<unsigned short>(now.tv_nsec / 1000000L);
-    result.timezone = 0;
-    result.dstflag = 0;
-    return result;
+    return static_cast<TimerTime>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-zelkString TimerThreadBase::GetTimerClockText(const timeb& tVal)
+zelkString TimerThreadBase::GetTimerClockText(TimerTime tVal)
 {
     timeb wall = SupportFunc::GetCurrentTimeStamp();
-    SupportFunc::AddTime(wall, SupportFunc::GetTimeDifference(GetTimerClock(), tVal));
+    SupportFunc::AddTime(wall, static_cast<LONG>((tVal - GetTimerClock()) / NS_PER_MS));
     return SupportFunc::GetStrValue(wall);
 }
 
@@ -229,10 +234,17 @@ void TimerThreadBase::Rearm()
             return;
         }
     }
+    TimerTime tEnd = 0;
+    {
+        TimerLock lock(m_TimerDataLock);
+        if (m_TimerQueue.empty())
+            return;
+        tEnd = m_TimerQueue.top().ExpirationSystemTime;
+    }
     TimerLock lock(m_timerActiveLock);
     if (!m_bActive)
     {
-        StartTimer(static_cast<std::uint32_t>(nShortest));
+        StartTimerAt(tEnd);
     }
     else
     {
@@ -240,7 +252,7 @@ void TimerThreadBase::Rearm()
         if (nRemaining > 0 && nShortest < nRemaining)
         {
             ResetTimer(true);
-            StartTimer(static_cast<std::uint32_t>(nShortest));
+            StartTimerAt(tEnd);
         }
     }
 }
@@ -424,8 +436,7 @@ void TimerThreadBase::ActivatePendingTimers()
         {
             if (it->m_State == TIMER_PENDING)
             {
-                it->ExpirationSystemTime = it->LastSystemTime;
-                SupportFunc::AddTime(it->ExpirationSystemTime, static_cast<LONG>(it->ulIntervalTime));
+                it->ExpirationSystemTime = it->LastSystemTime + static_cast<TimerTime>(it->ulIntervalTime) * NS_PER_MS;
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Pending Timer Activated: %d, %s; start = '%s', end = '%s'\n",
                                static_cast<int>(it->uiTimerId), GetThreadUniqueName(it->ThreadId).c_str(),
                                GetTimerClockText(it->LastSystemTime).c_str(),
@@ -465,7 +476,7 @@ void TimerThreadBase::ActivatePendingTimers()
     setCurrentStatus("Exiting ActivatePendingTimers");
 }
 
-void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool bLock)
+void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, bool bLock)
 {
     if (bLock)
         m_MasterTimerLock.lock();
@@ -489,8 +500,7 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
                 while (!m_TimerQueue.empty())
                 {
                     const TimerEntryStruct& top = m_TimerQueue.top();
-                    const int d = SupportFunc::GetTimeDifference(vTimeOut, top.ExpirationSystemTime);
-                    if (d > static_cast<int>(m_TimerResolution))
+                    if (top.ExpirationSystemTime - vTimeOut > static_cast<TimerTime>(m_TimerResolution) * NS_PER_MS)
                         break;
                     if (FiresAt(top, vTimeOut))
                     {
@@ -533,22 +543,19 @@ void TimerThreadBase::FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool 
                     else
                     {
                         entry.m_State = TIMER_REPEATING;
-                        // Lateness is not made up, but a firing up to the resolution early
-                        // must not shorten the next period either, or a short interval
-                        // collapses into a burst of expiries.
-                        const bool bEarly = SupportFunc::GetTimeDifference(vTimeOut, entry.ExpirationSystemTime) > 0;
+                        const std::uint32_t nPeriodMs =
+                            entry.RepeatCount != 0 ? entry.ulNextIntervalTime : entry.ulIntervalTime;
+                        entry.RepeatCount = 1;
                         entry.LastSystemTime = vTimeOut;
-                        if (!bEarly)
-                            entry.ExpirationSystemTime = vTimeOut;
-                        if (entry.RepeatCount != 0)
-                        {
-                            SupportFunc::AddTime(entry.ExpirationSystemTime, static_cast<LONG>(entry.ulNextIntervalTime));
-                        }
-                        else
-                        {
-                            entry.RepeatCount = 1;
-                            SupportFunc::AddTime(entry.ExpirationSystemTime, static_cast<LONG>(entry.ulIntervalTime));
-                        }
+                        // The next expiry follows the one just due, not the moment this firing
+                        // ran, so lateness does not accumulate; a firing up to the resolution
+                        // early does not shorten the period either. Lateness is not made up:
+                        // periods already past are skipped, not delivered in a burst.
+                        const TimerTime nPeriod = static_cast<TimerTime>(nPeriodMs) * NS_PER_MS;
+                        TimerTime tNext = entry.ExpirationSystemTime + nPeriod;
+                        if (tNext <= vTimeOut)
+                            tNext += nPeriod == 0 ? vTimeOut - tNext : ((vTimeOut - tNext) / nPeriod + 1) * nPeriod;
+                        entry.ExpirationSystemTime = tNext;
                         THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
                                        "Repeating timer now Pending: %d, %s, remaining = %d; start = '%s', end = '%s'\n",
                                        static_cast<int>(entry.uiTimerId), strOwner.c_str(),
@@ -686,12 +693,12 @@ void TimerThreadBase::SetRearmed(const TimerEntryStruct& entry, bool bRearmed)
         m_vRearmed.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId, entry.Generation});
 }
 
-bool TimerThreadBase::FiresAt(const TimerEntryStruct& entry, const timeb& vTimeOut) const
+bool TimerThreadBase::FiresAt(const TimerEntryStruct& entry, TimerTime vTimeOut) const
 {
-    const int d = SupportFunc::GetTimeDifference(vTimeOut, entry.ExpirationSystemTime);
+    const TimerTime d = entry.ExpirationSystemTime - vTimeOut;
     if (d <= 0)
         return true;
-    return d <= static_cast<int>(m_TimerResolution) && !IsRearmed(entry);
+    return d <= static_cast<TimerTime>(m_TimerResolution) * NS_PER_MS && !IsRearmed(entry);
 }
 
 std::int32_t TimerThreadBase::GetShortestTimerLen()
@@ -701,7 +708,7 @@ std::int32_t TimerThreadBase::GetShortestTimerLen()
         TimerLock lock(m_TimerDataLock);
         if (m_TimerQueue.empty())
             return 0;
-        return SupportFunc::GetTimeDifference(GetTimerClock(), m_TimerQueue.top().ExpirationSystemTime);
+        return MillisecondsUntil(GetTimerClock(), m_TimerQueue.top().ExpirationSystemTime);
     }
     TIMER_CATCH_ALL
     {
@@ -715,7 +722,7 @@ std::int32_t TimerThreadBase::GetTimerRemaining()
 {
     if (!m_bActive)
         return 0;
-    const std::int32_t nRemaining = SupportFunc::GetTimeDifference(GetTimerClock(), m_TimerEndTime);
+    const std::int32_t nRemaining = MillisecondsUntil(GetTimerClock(), m_TimerEndTime);
     return nRemaining < 0 ? 0 : nRemaining;
 }
 
@@ -723,19 +730,22 @@ void TimerThreadBase::StartTimer(std::uint32_t nLength)
 {
     if (m_bActive)
         return;
-    try
-    {
-        m_TimerStartTime = GetTimerClock();
-        m_TimerEndTime = m_TimerStartTime;
-        SupportFunc::AddTime(m_TimerEndTime, static_cast<LONG>(nLength));
-    }
-    TIMER_CATCH_ALL
-    {
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in StartTimer \n");
-        return;
-    }
+    m_TimerStartTime = GetTimerClock();
+    m_TimerEndTime = m_TimerStartTime + static_cast<TimerTime>(nLength) * NS_PER_MS;
     m_bActive = true;
     m_nCurrentTimerLen = nLength;
+    StartTimerImpl();
+}
+
+void TimerThreadBase::StartTimerAt(TimerTime tEnd)
+{
+    if (m_bActive)
+        return;
+    m_TimerStartTime = GetTimerClock();
+    const std::int32_t nLength = MillisecondsUntil(m_TimerStartTime, tEnd);
+    m_TimerEndTime = tEnd;
+    m_bActive = true;
+    m_nCurrentTimerLen = nLength > 0 ? static_cast<std::uint32_t>(nLength) : 0;
     StartTimerImpl();
 }
 
@@ -747,7 +757,7 @@ void TimerThreadBase::ResetTimer(bool bStopTimer)
         ResetTimerImpl();
 }
 
-timeb TimerThreadBase::GetExpectedTimerEndTime()
+TimerThreadBase::TimerTime TimerThreadBase::GetExpectedTimerEndTime()
 {
     return m_TimerEndTime;
 }

@@ -7,17 +7,18 @@
 // Expiries are resolved to m_TimerResolution ms: a record due within that time of a
 // firing fires with it. A repeating record that a firing has re-armed is the exception: it
 // fires only once its next expiry is due, so a period no longer than the resolution is not
-// fired again by the cleanup that follows its firing (one expiry per period). Times are
-// taken on the monotonic clock, so setting the wall clock neither delays nor bursts
-// timers; they are shown as wall-clock texts.
+// fired again by the cleanup that follows its firing (one expiry per period). A repeating
+// record's next expiry is its previous due time plus the period, so the lateness of one
+// firing does not carry into the next; periods already past when it fires are skipped,
+// never delivered in a burst. Times are nanoseconds of the monotonic clock (TimerTime),
+// so setting the wall clock neither delays nor bursts timers and the millisecond does not
+// round every period; they are shown as wall-clock texts.
 //
 // Threads: the queue loop (requests, cleanups), the subclass's expiry path and its
 // watchdog (DumpTimerQueueContents). Lock order: m_timerLockAtShutdown,
 // m_MasterTimerLock, m_timerActiveLock, m_TimerDataLock, then the validator's and the
 // owners' locks; m_lockCurrentStatus is innermost. All are recursive.
 #pragma once
-
-#include <sys/timeb.h>
 
 #include <cstdint>
 #include <queue>
@@ -33,6 +34,10 @@ class TimerEventPacket;
 class TimerThreadBase : public SystemRootThread
 {
 public:
+    // A moment of the monotonic clock, in nanoseconds.
+    typedef std::int64_t TimerTime;
+    static constexpr TimerTime NS_PER_MS = 1000000;
+
     enum timer_state
     {
         TIMER_INITIALIZED = 0,
@@ -55,8 +60,8 @@ public:
         std::uint64_t Generation; // the owner's validator generation (0: not known)
         std::uint32_t uiTimerId;
         std::uint32_t RepeatCount; // 0: the next re-arming uses the first length
-        timeb LastSystemTime;
-        timeb ExpirationSystemTime;
+        TimerTime LastSystemTime;
+        TimerTime ExpirationSystemTime;
         std::uint32_t ulIntervalTime;
         std::uint32_t ulNextIntervalTime;
         std::int32_t lMessagesRemaining;
@@ -83,10 +88,10 @@ public:
     void FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId, std::uint64_t nGeneration);
     virtual void StartTimer(std::uint32_t nLength);
     virtual void StartTimerImpl() = 0;
-    virtual timeb GetExpectedTimerEndTime();
+    virtual TimerTime GetExpectedTimerEndTime();
     virtual std::uint32_t GetCurrentTimerLen();
     virtual void DeactivateTimer();
-    virtual void FireExpiredTimers(timeb vTimeOut, bool bPostCleanup, bool bLock);
+    virtual void FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, bool bLock);
     virtual void ResetTimer(bool bStopTimer);
     virtual void ResetTimerImpl() = 0;
     virtual void DumpTimerQueueContents(zelkString sDebugStr);
@@ -94,10 +99,10 @@ public:
     static void setCurrentStatus(zelkString sStatus);
     static zelkString getCurrentStatus();
 
-    // The monotonic clock as a time stamp; every time of this class is on it.
-    static timeb GetTimerClock();
+    // The monotonic clock; every time of this class is on it.
+    static TimerTime GetTimerClock();
     // A time of the monotonic clock as the wall-clock text of the same moment.
-    static zelkString GetTimerClockText(const timeb& tVal);
+    static zelkString GetTimerClockText(TimerTime tVal);
 
     // The number of waiting records and of records in the timer list (for diagnostics).
     std::size_t GetWaitingCount();
@@ -136,19 +141,22 @@ protected:
     std::priority_queue<TimerEntryStruct, std::vector<TimerEntryStruct>, TimerCompare> m_TimerQueue;
     bool m_bActive;
     std::uint32_t m_nCurrentTimerLen;
-    timeb m_TimerStartTime;
-    timeb m_TimerEndTime;
+    TimerTime m_TimerStartTime;
+    // When the current arming ends, to below the millisecond.
+    TimerTime m_TimerEndTime;
 
 private:
     TimerThreadBase(const TimerThreadBase&) = delete;
     TimerThreadBase& operator=(const TimerThreadBase&) = delete;
 
     void PostCleanup();
+    // Arms the one-shot to end at tEnd (not before; the length in whole ms is rounded up).
+    void StartTimerAt(TimerTime tEnd);
     // Arms the one-shot for the earliest waiting record, or fires what is due already.
     void Rearm();
     // Whether a firing at vTimeOut takes this waiting record: due within the resolution,
     // or, for a record re-armed by a firing, due at all. Under m_TimerDataLock.
-    bool FiresAt(const TimerEntryStruct& entry, const timeb& vTimeOut) const;
+    bool FiresAt(const TimerEntryStruct& entry, TimerTime vTimeOut) const;
     bool IsRearmed(const TimerEntryStruct& entry) const;
     void SetRearmed(const TimerEntryStruct& entry, bool bRearmed);
 

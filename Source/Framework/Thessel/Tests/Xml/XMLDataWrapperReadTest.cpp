@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -12,6 +13,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "TableValueLookup.h"
+#include "XPathQueryCache.h"
 
 using xercesc::DOMNode;
 
@@ -407,6 +409,52 @@ TEST_F(XMLDataWrapperReadTest, ReadOnlyDocumentSelectsInDocumentOrderToo)
     EXPECT_EQ("outer", Str(p->GetDataStr("//Root/@id", TRUE)));
     ASSERT_TRUE(p->SelectNode("//Root", TRUE));
     EXPECT_EQ("outer", Str(p->GetAttribValue("id")));
+}
+
+// A query is compiled once for the process: every wrapper, on every thread, uses the same
+// compiled form, and reads stay right while other threads compile and the cache starts
+// over.
+TEST_F(XMLDataWrapperReadTest, CompiledQueriesAreSharedByWrappersAndThreads)
+{
+    const XPathQueryCache::CompiledQuery pFirst = XPathQueryCache::Find("/Root/Shared");
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(pFirst, XPathQueryCache::Find("/Root/Shared"));
+    EXPECT_EQ(nullptr, XPathQueryCache::Find("/Root/n:Shared")) << "a prefix is the document's own";
+
+    const int nThreads = 4;
+    const int nFields = 40;
+    std::vector<std::string> vFailures(nThreads);
+    std::vector<std::thread> vThreads;
+    for (int nThread = 0; nThread < nThreads; ++nThread)
+    {
+        vThreads.emplace_back([&, nThread] {
+            std::string strXML = "<Root>";
+            for (int i = 0; i < nFields; ++i)
+                strXML += "<F" + std::to_string(i) + ">" + std::to_string(nThread * 1000 + i) + "</F" +
+                          std::to_string(i) + ">";
+            Wrapper p = FromText((strXML + "</Root>").c_str());
+            for (int nRound = 0; nRound < 3 && vFailures[nThread].empty(); ++nRound)
+            {
+                for (int i = 0; i < nFields; ++i)
+                {
+                    const std::string strRead = Str(p->GetDataStr(("/Root/F" + std::to_string(i)).c_str(), TRUE));
+                    if (strRead != std::to_string(nThread * 1000 + i))
+                        vFailures[nThread] = "F" + std::to_string(i) + " read " + strRead;
+                }
+                // Thread 0 fills the cache past its bound meanwhile, so it starts over.
+                for (std::size_t i = 0; nThread == 0 && i <= XPathQueryCache::MAX_QUERIES / 2; ++i)
+                    XPathQueryCache::Find("/Other/Q" + std::to_string(nRound) + "_" + std::to_string(i));
+            }
+        });
+    }
+    for (std::thread& thread : vThreads)
+        thread.join();
+    for (int nThread = 0; nThread < nThreads; ++nThread)
+        EXPECT_EQ("", vFailures[nThread]) << "thread " << nThread;
+    EXPECT_LE(XPathQueryCache::Size(), XPathQueryCache::MAX_QUERIES);
+    // The query handed out first outlives the start-over and still runs.
+    Wrapper p = FromText("<Root><Shared>kept</Shared></Root>");
+    EXPECT_EQ("kept", Str(p->GetDataStr("/Root/Shared", TRUE)));
 }
 
 // Compiled queries are kept and used again, more of them than the wrapper keeps at once;

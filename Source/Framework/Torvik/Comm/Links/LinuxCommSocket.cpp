@@ -364,6 +364,10 @@ void LinuxCommSocket::BeginConnection(int fd)
 {
     m_socket = fd;
     ::fcntl(fd, F_SETOWN, ::getpid());
+    // The lane's messages are small requests and replies: a frame must not wait for the
+    // peer's delayed acknowledgement of the one before.
+    const int nNoDelay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nNoDelay, sizeof(nNoDelay));
     const int nWait = CommThread::GetConnectionWait();
     timeval sendTimeout{nWait / 1000, (nWait % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof(sendTimeout));

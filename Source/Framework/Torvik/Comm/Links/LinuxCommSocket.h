@@ -102,6 +102,7 @@ private:
     static void SetKeepAlive(int fd);
     // Connects fd within the connection wait; 0 or the error number.
     static int ConnectWithin(int fd, const struct sockaddr_in& address, int nTimeoutMs);
+    // fd becomes the connection (client or accepted): options, owner, send time-out, monitor.
     void BeginConnection(int fd);
     void StopAcceptThread();
     void Log(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));

@@ -46,7 +46,7 @@ public:
 
     bool Armed() const { return m_bActive; }
     // The expiry time of the earliest waiting record.
-    timeb NextDue() const { return m_TimerQueue.top().ExpirationSystemTime; }
+    TimerThreadBase::TimerTime NextDue() const { return m_TimerQueue.top().ExpirationSystemTime; }
 
     // Takes every packet the timer thread queued for itself; the caller deletes them.
     std::vector<EventPacket*> TakeQueued()
@@ -70,14 +70,12 @@ TimerEventPacket* NewRequest(const char* szId, ThreadBase* pOwner, DWORD nId, DW
 }
 
 // nMs after tBase.
-timeb After(const timeb& tBase, std::int32_t nMs)
+TimerThreadBase::TimerTime After(TimerThreadBase::TimerTime tBase, std::int32_t nMs)
 {
-    timeb t = tBase;
-    SupportFunc::AddTime(t, nMs);
-    return t;
+    return tBase + static_cast<TimerThreadBase::TimerTime>(nMs) * TimerThreadBase::NS_PER_MS;
 }
 
-timeb Later(std::int32_t nMs)
+TimerThreadBase::TimerTime Later(std::int32_t nMs)
 {
     return After(TimerThreadBase::GetTimerClock(), nMs);
 }
@@ -214,13 +212,13 @@ TEST_F(TimerQueueTest, EmptyQueueDoesNotSpin)
 // A repeating timer whose interval lies within the resolution: once a firing has re-armed
 // it, neither the cleanup that follows nor a firing up to the resolution early takes it
 // again before its next expiry; it waits armed, one expiry per period. The firings are
-// given their times, so a slow machine changes nothing.
+// given their times, from the record's own due time, so a slow machine changes nothing.
 TEST_F(TimerQueueTest, RepeatingTimerWaitsForItsNextPeriod)
 {
-    const timeb base = TimerThreadBase::GetTimerClock();
-    auto at = [&](std::int32_t nMs) { return After(base, nMs); };
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 8, 1000, 10, 4);
     m_pTimers->ResetTimer(false);
+    const TimerThreadBase::TimerTime base = After(m_pTimers->NextDue(), -1000);
+    auto at = [&](std::int32_t nMs) { return After(base, nMs); };
     m_pTimers->FireExpiredTimers(at(1100), true, false);
     EXPECT_EQ(std::vector<DWORD>{8}, TakeExpiries());
     EXPECT_EQ(1, RunCleanups());
@@ -229,8 +227,9 @@ TEST_F(TimerQueueTest, RepeatingTimerWaitsForItsNextPeriod)
     EXPECT_EQ(1u, m_pTimers->GetWaitingCount());
     EXPECT_TRUE(m_pTimers->Armed());
 
-    // Its next expiry lies 10 ms after that firing: 5 ms before it, within the resolution,
-    // it stays; then it fires, and again waits for its period.
+    // Its next expiry is the first of its periods after that firing (due + 110 ms, the ten
+    // periods it was late are skipped): 5 ms before it, within the resolution, it stays;
+    // then it fires, and again waits for its period.
     m_pTimers->ResetTimer(false);
     m_pTimers->FireExpiredTimers(at(1105), false, false);
     EXPECT_TRUE(TakeExpiries().empty()) << "fired before its period was over";
@@ -247,18 +246,52 @@ TEST_F(TimerQueueTest, RepeatingTimerWaitsForItsNextPeriod)
 // re-armed one that is not due stays.
 TEST_F(TimerQueueTest, ReArmedTimerStaysWhileANewOneFiresWithinTheResolution)
 {
-    const timeb base = TimerThreadBase::GetTimerClock();
-    auto at = [&](std::int32_t nMs) { return After(base, nMs); };
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 1, 100, 1000, 3);
     m_pTimers->ResetTimer(false);
+    const TimerThreadBase::TimerTime base = After(m_pTimers->NextDue(), -100);
+    auto at = [&](std::int32_t nMs) { return After(base, nMs); };
     m_pTimers->FireExpiredTimers(at(200), true, false);
     RunCleanups();
     EXPECT_EQ(std::vector<DWORD>{1}, TakeExpiries());
+    // Timer 1 is next due at 1100 (its due time plus the period); timer 2 at about 900.
     Request(TimerEventPacket::SET_TIMER_PACKET_ID, 2, 900, 0, 1);
-    m_pTimers->FireExpiredTimers(at(1195), false, false);
+    m_pTimers->FireExpiredTimers(at(1095), false, false);
     EXPECT_EQ(std::vector<DWORD>{2}, TakeExpiries());
-    m_pTimers->FireExpiredTimers(at(1200), false, false);
+    m_pTimers->FireExpiredTimers(at(1100), false, false);
     EXPECT_EQ(std::vector<DWORD>{1}, TakeExpiries());
+}
+
+// A late firing does not move the schedule: the next expiry is the due time plus the
+// period, so lateness never accumulates, and periods already past are skipped with one
+// expiry, never delivered in a burst.
+TEST_F(TimerQueueTest, LateFiringKeepsTheScheduleAndSkipsPeriodsAlreadyPast)
+{
+    Request(TimerEventPacket::SET_TIMER_PACKET_ID, 6, 100, 100, 10);
+    m_pTimers->ResetTimer(false);
+    const TimerThreadBase::TimerTime due = m_pTimers->NextDue();
+    auto at = [&](std::int32_t nMs) { return After(due, nMs); };
+    const struct
+    {
+        std::int32_t nFiredAt;
+        bool bExpires;
+        std::int32_t nNextDue;
+    } steps[] = {
+        {30, true, 100},   // 30 ms late: the next period still ends at due + 100
+        {99, false, 100},  // within the resolution, but a re-armed record waits for its time
+        {100, true, 200},
+        {455, true, 500},  // two and a half periods late: one expiry, 300 and 400 skipped
+        {500, true, 600},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.nFiredAt);
+        m_pTimers->FireExpiredTimers(at(step.nFiredAt), step.bExpires, false);
+        EXPECT_EQ(step.bExpires ? std::vector<DWORD>{6} : std::vector<DWORD>{}, TakeExpiries());
+        RunCleanups();
+        EXPECT_TRUE(TakeExpiries().empty()) << "a cleanup delivered a skipped period";
+        ASSERT_EQ(1u, m_pTimers->GetWaitingCount());
+        EXPECT_EQ(at(step.nNextDue), m_pTimers->NextDue());
+    }
 }
 
 // A firing within the resolution before the due time counts the next period from the
@@ -269,7 +302,7 @@ TEST_F(TimerQueueTest, EarlyFiringDoesNotShortenTheNextPeriod)
     m_pTimers->ResetTimer(false);
     ASSERT_EQ(1u, m_pTimers->GetWaitingCount());
     // Times from the record's own due time, so a slow machine cannot move them.
-    const timeb due = m_pTimers->NextDue();
+    const TimerThreadBase::TimerTime due = m_pTimers->NextDue();
     auto at = [&](std::int32_t nMs) { return After(due, nMs); };
     m_pTimers->FireExpiredTimers(at(-5), true, false);
     RunCleanups();

@@ -3,6 +3,10 @@
 // reading, which must not hold the comm thread.
 #include "CommTestFixture.h"
 
+#include <dirent.h>
+#include <netinet/tcp.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "../../Loader/CapturedOutput.h"
@@ -76,6 +80,54 @@ TEST_F(CommThreadTest, AServerServesOneClientAtATimeWithThePortAsConnectionId)
 
     PostTo("Server", SendText("to second"));
     EXPECT_EQ("to second", second.ReceiveFrame());
+}
+
+// TCP_NODELAY of the comm thread's end of connection: the socket of this process whose
+// peer is the local address of connection; -1 when there is none.
+int NoDelayOfFarEnd(const PeerConnection& connection)
+{
+    sockaddr_in near{};
+    socklen_t nLength = sizeof(near);
+    if (::getsockname(connection.Fd(), reinterpret_cast<sockaddr*>(&near), &nLength) != 0)
+        return -1;
+    DIR* pFds = ::opendir("/proc/self/fd");
+    if (pFds == nullptr)
+        return -1;
+    int nNoDelay = -1;
+    while (const dirent* pEntry = ::readdir(pFds))
+    {
+        const int fd = std::atoi(pEntry->d_name);
+        sockaddr_in peer{};
+        socklen_t nPeerLength = sizeof(peer);
+        if (fd <= 2 || fd == connection.Fd() ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &nPeerLength) != 0 ||
+            peer.sin_port != near.sin_port || peer.sin_addr.s_addr != near.sin_addr.s_addr)
+            continue;
+        int nValue = 0;
+        socklen_t nValueLength = sizeof(nValue);
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nValue, &nValueLength) == 0)
+            nNoDelay = nValue != 0 ? 1 : 0;
+    }
+    ::closedir(pFds);
+    return nNoDelay;
+}
+
+// Small requests and replies must not wait for delayed acknowledgements, on either side.
+TEST_F(CommThreadTest, ClientAndAcceptedConnectionsSendSmallFramesWithoutDelay)
+{
+    PeerListener peer;
+    PeerConnection toClient = StartLinkAndAccept(peer);
+    ASSERT_TRUE(toClient.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+    EXPECT_EQ(1, NoDelayOfFarEnd(toClient)) << "client connection";
+    StopTree();
+    ConfigTracker::ReleaseConfigTracker();
+
+    const int nPort = FreePort();
+    StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort)));
+    PeerConnection toServer = ConnectWhenListening(nPort);
+    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+    EXPECT_EQ(1, NoDelayOfFarEnd(toServer)) << "accepted connection";
 }
 
 // The most a send buffer may grow to on this machine.
