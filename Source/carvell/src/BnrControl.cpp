@@ -430,12 +430,22 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
 
     // After each processed message the pending buffer is replayed, front first, until it is
     // empty or a processed message holds the buffer again.
+    int nPendingAfterFetch = -1;
     do
     {
         ProcessInputMessage(pPacket);
         if (m_bBufferIncommingCommands)
         {
             SetRequestBufferingStatus(-1, -1, "Break out of checking for Pending Records", SOURCE_NAME, __LINE__);
+            break;
+        }
+        // A replayed command that went straight back into the buffer (a float or empty
+        // command buffered without a hold) waits there for the next message; replaying it
+        // again would never end.
+        if (nPendingAfterFetch >= 0 && GetPendingCount() > nPendingAfterFetch)
+        {
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]Buffered Record %s Returned to the Buffer, Replay Stopped",
+                   ReturnControlMessageTypeString(pPacket->eMessageType));
             break;
         }
         if (m_bCheckForAndProcessPendingMessage)
@@ -451,6 +461,7 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
             AppLog(LogNormal, SOURCE_NAME, __LINE__,
                    "[PM]BnrControl::ProcessControlInputMessage() : Retreiving Buffered Record, Pended:%d", nPending);
             GetNextMessageFromControlQueue('P', pPacket);
+            nPendingAfterFetch = GetPendingCount();
         }
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : CheckForAndProcessPendingMessage = %s",
                BoolText(m_bCheckForAndProcessPendingMessage));

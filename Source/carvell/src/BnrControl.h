@@ -83,7 +83,7 @@ class BnrControl
 {
 public:
     // Lane commands held in the pending buffer at most; one more is rejected.
-    static const int PENDING_BUFFER_LIMIT = 256;
+    static constexpr int PENDING_BUFFER_LIMIT = 256;
 
     // Sets pControlClassPtr; the state goes to CSS_CONSTRUCTED, then CSS_READY_TO_INITIALIZE.
     explicit BnrControl(int nPendingBufferLimit = PENDING_BUFFER_LIMIT);
