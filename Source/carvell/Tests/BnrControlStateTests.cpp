@@ -333,7 +333,9 @@ TEST_F(ControlStates, LaneCommandsAreForwardedBufferedOrRefusedByState)
         EXPECT_EQ(c.bHeldAfter, Held());
         EXPECT_EQ(c.nPendingAfter, Pending());
         if (!c.strFailureRecord.empty())
+        {
             EXPECT_TRUE(m_rig.HasFailureRecord(c.strFailureRecord));
+        }
     }
     // A rejection's body is the description alone.
     Enter(CSS_DISPENSE_PENDING);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "BnrControl.h"
+#include "BnrInterface.h"
+#include "BnrInterfaceRig.h"
 #include "CarvellTestSupport.h"
 #include "carvell.h"
 
@@ -171,6 +173,9 @@ TEST(BnrControl, ControlThreadTakesEachMessageRecognisesItAndClosesDownOnRequest
     ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
     InstallationTree tree;
     WorkingFolder folder(tree);
+    // The endpoint on a port of the system's choice; no recycler to open.
+    WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n[Network]\nPort=0\n");
+    ::setenv("BNRSIM_SOCKET", tree.Path("no-recycler.sock").c_str(), 1);
     std::thread controlThread([] { BnrControlMain(nullptr); });
     ASSERT_TRUE(WaitFor([] { return BnrControl::pControlClassPtr.load() != nullptr; }));
 
@@ -196,10 +201,16 @@ TEST(BnrControl, ControlThreadTakesEachMessageRecognisesItAndClosesDownOnRequest
     EXPECT_EQ(0, BnrControl::pControlClassPtr.load()->GetInputCount());
     EXPECT_EQ(0, BnrControl::pControlClassPtr.load()->GetPendingCount());
 
+    // As the main thread does after a signal: the socket threads watch the first flag.
+    bShutdownApplicationRequested = true;
     gCloseDownControlThread = true;
     EXPECT_TRUE(WaitFor([] { return gControlThreadExited.load(); }));
     controlThread.join();
     const std::string strClosed = ReadFile(strLogFile);
     EXPECT_EQ(2u, CountOccurrences(strClosed, "******** Closing Down Application ****** "));
-    EXPECT_NE(std::string::npos, strClosed.find("BnrControlMain Exiting"));
+    EXPECT_TRUE(InOrder(strClosed, {"******** Closing Down Application ****** ", "Shutdown the BNR Interface thread",
+                                    "BnrControlMain Exiting"}));
+    // The interface thread ends on the control's shut-down command, however long its failed
+    // opening took.
+    EXPECT_TRUE(WaitFor([] { return BnrInterface::m_bBnrInterfaceThreadExited.load(); }));
 }

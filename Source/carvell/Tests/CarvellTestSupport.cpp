@@ -47,6 +47,19 @@ std::string ReadFile(const std::string& strPath)
     return stContents.str();
 }
 
+bool InOrder(const std::string& strText, const std::vector<std::string>& texts)
+{
+    size_t nAt = 0;
+    for (const std::string& strPart : texts)
+    {
+        nAt = strText.find(strPart, nAt);
+        if (nAt == std::string::npos)
+            return false;
+        nAt += strPart.size();
+    }
+    return true;
+}
+
 int ConnectTo(const char* szAddress, uint16_t nPort)
 {
     const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

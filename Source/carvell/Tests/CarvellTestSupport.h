@@ -26,6 +26,8 @@ bool FileExists(const std::string& strPath);
 void WriteFile(const std::string& strPath, const std::string& strContents);
 std::vector<std::string> SplitLines(const std::string& strText);
 size_t CountOccurrences(const std::string& strText, const std::string& strFind);
+// Whether the texts occur in the text in this order.
+bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
 
 // A TCP client of the lane protocol.
 // A connected client socket, or -1 with errno set.
