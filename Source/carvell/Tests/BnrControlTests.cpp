@@ -1,5 +1,6 @@
 // The control input queue, the pending-command buffer, the buffering flags with their
 // "who set it" texts, and the control thread's loop and close-down.
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "BnrInterface.h"
 #include "BnrInterfaceRig.h"
 #include "CarvellTestSupport.h"
+#include "WallClockStep.h"
 #include "carvell.h"
 
 using namespace CarvellTesting;
@@ -214,3 +216,35 @@ TEST(BnrControl, ControlThreadTakesEachMessageRecognisesItAndClosesDownOnRequest
     // opening took.
     EXPECT_TRUE(WaitFor([] { return BnrInterface::m_bBnrInterfaceThreadExited.load(); }));
 }
+
+#ifndef CARVELL_TESTS_SANITIZED
+TEST(BnrControl, StepsOfTheWallClockNeitherStretchNorCutTheControlWait)
+{
+    ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
+    InstallationTree tree;
+    WorkingFolder folder(tree);
+    BnrControl control;
+    const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
+    const auto timeOuts = [&] { return CountOccurrences(ReadFile(strLogFile), "Wait on Control Message : WAIT_TIMEOUT"); };
+    const std::chrono::milliseconds wait(10000 / TEST_TIME_SCALE);
+
+    // Forward: a deadline taken from the wall clock would lie an hour ahead.
+    StepWallClock(3600);
+    auto started = std::chrono::steady_clock::now();
+    std::thread controlThread([&control] { control.StartProcessing(); });
+    EXPECT_TRUE(WaitFor([&] { return timeOuts() >= 1; }, std::chrono::milliseconds(5000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, wait + std::chrono::milliseconds(2500));
+
+    // Back: such a deadline would have passed already and every wait would end at once.
+    StepWallClock(-7200);
+    started = std::chrono::steady_clock::now();
+    const size_t nBefore = timeOuts();
+    EXPECT_TRUE(WaitFor([&] { return timeOuts() >= nBefore + 2; }, std::chrono::milliseconds(5000)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, wait);
+
+    gCloseDownControlThread = true;
+    BnrControl::AddMessagePacketAndSetEvent(Packet(CMT_REQUEST_STATUS, "wake").get());
+    controlThread.join();
+    StepWallClock(3600);
+}
+#endif

@@ -333,7 +333,9 @@ TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProg
     EXPECT_EQ(0, server.WaitForExit());
     ::close(nClient);
 
-    EXPECT_NE(std::string::npos, server.Output().find("Shutdown Application, Set bShutdownApplicationRequested = true"));
+    // The control thread waited for the socket threads before the program exited.
+    EXPECT_TRUE(InOrder(server.Output(), {"Shutdown Application, Set bShutdownApplicationRequested = true",
+                                          "Waiting on Socket Class to Complete..", "Exiting Gracefully...."}));
     const std::string strLog = ReadFile(strLogFile);
     EXPECT_TRUE(InOrder(strLog, {"[PM]Processing Message:CMT_REQUEST_SHUTDOWN", "******** Closing Down Application ****** ",
                                    "Shutdown the BNR Interface thread", "Processing Message:  CMT_REQUEST_SHUTDOWN",
