@@ -23,29 +23,18 @@ using namespace CarvellTesting;
 namespace
 {
 
-const char HEAD[] = "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
-const char MARKER[] = "<Marker/>";
-const char CONNECTED_TEXT[] =
+const char LANE_MARKER[] = "<Marker/>";
+const char CLIENT_CONNECTED_TEXT[] =
     "<BNRCommand><Command>ClientConnected</Command><MsgSource>carvellApplication</MsgSource></BNRCommand>";
-const char QUERY_TEXT[] = "<BNRCommand><Command>QueryHardwareStatus</Command><MsgSource>carvellApplication</MsgSource></BNRCommand>";
+const char SERVER_QUERY_TEXT[] = "<BNRCommand><Command>QueryHardwareStatus</Command><MsgSource>carvellApplication</MsgSource></BNRCommand>";
 const char INITIALIZED_MESSAGE[] =
     "<BNREvent><EventType>Status</EventType></BNREvent><BNRDeviceStatus><Severity>Info</Severity><Status>Initialized</Status>"
     "<StatusCode></StatusCode><StatusMessage></StatusMessage></BNRDeviceStatus></KWVMessage>";
-
-std::string LaneCommand(const std::string& strCommand)
-{
-    return "<BNRCommand><Command>" + strCommand + "</Command><MsgSource>Lane</MsgSource></BNRCommand>";
-}
 
 std::string DispenseCommand(int nAmount)
 {
     return "<BNRCommand><Command>Dispense</Command><Amount>" + std::to_string(nAmount) +
            "</Amount><MsgSource>Lane</MsgSource></BNRCommand>";
-}
-
-std::string Message(const std::string& strEventType, const std::string& strBody)
-{
-    return HEAD + ("<BNREvent><EventType>" + strEventType + "</EventType></BNREvent>") + strBody + "</KWVMessage>";
 }
 
 std::string EventType(const std::string& strMessage)
@@ -81,7 +70,8 @@ protected:
         m_pControl->UseWorkerClasses(m_pSocket, &m_rig.Interface());
         if (!WaitFor([this] { return m_pSocket->GetListeningPort() != 0; }))
             throw std::runtime_error("the endpoint does not listen");
-        m_nClient = ConnectTo("127.0.0.1", m_pSocket->GetListeningPort());
+        // The port is known once bound, a moment before the socket listens.
+        WaitFor([this] { return (m_nClient = ConnectTo("127.0.0.1", m_pSocket->GetListeningPort())) != -1; });
         // The endpoint's connection notice, still before the interface is ready.
         if (m_nClient == -1 || !WaitFor([this] { return m_pControl->GetInputCount() == 1; }))
             throw std::runtime_error("the client did not connect");
@@ -106,7 +96,7 @@ protected:
         BnrControl::AddMessagePacketAndSetEvent(InterfacePacket(eType, strText).get());
         m_pControl->ProcessAvailableMessages();
     }
-    void Lane(const std::string& strCommand) { Post(CMT_XML_UNKNOWN, LaneCommand(strCommand)); }
+    void Lane(const std::string& strCommand) { Post(CMT_XML_UNKNOWN, LaneCommandText(strCommand)); }
 
     // Puts the control in the state, with the buffer held or released.
     void Enter(ControlClassStatus eState, bool bHeld = false)
@@ -118,13 +108,13 @@ protected:
     // What the lane received since the last look, in order.
     std::vector<std::string> LaneMessages()
     {
-        zelkString strMarker(MARKER);
+        zelkString strMarker(LANE_MARKER);
         m_pSocket->SendPacketToSocket(strMarker);
         std::vector<std::string> messages;
         for (;;)
         {
             const std::string strText = ReadFrameText(m_nClient);
-            if (strText.empty() || strText == MARKER)
+            if (strText.empty() || strText == LANE_MARKER)
                 break;
             messages.push_back(strText);
         }
@@ -167,35 +157,35 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
     EXPECT_TRUE(LaneMessages().empty());
 
     Lane("RequestStatus");
-    EXPECT_EQ(std::vector<std::string>{Message("Status", "<BNRDeviceStatus><AcceptorStatus>Initializing</AcceptorStatus>"
+    EXPECT_EQ(std::vector<std::string>{ExpectedMessage("Status", "<BNRDeviceStatus><AcceptorStatus>Initializing</AcceptorStatus>"
                                                          "<DispenserStatus>Initializing</DispenserStatus>" +
-                                                             LaneCommand("RequestStatus") + "</BNRDeviceStatus>")},
+                                                             LaneCommandText("RequestStatus") + "</BNRDeviceStatus>")},
               LaneMessages());
     Lane("QueryHardwareStatus");
-    EXPECT_EQ(std::vector<std::string>{Message("QueryHardwareStatusResponse",
+    EXPECT_EQ(std::vector<std::string>{ExpectedMessage("QueryHardwareStatusResponse",
                                                "<BNRDeviceStatus><AcceptorStatus>Initializing</AcceptorStatus>"
                                                "<DispenserStatus>Initializing</DispenserStatus>" +
-                                                   LaneCommand("QueryHardwareStatus") + "</BNRDeviceStatus>")},
+                                                   LaneCommandText("QueryHardwareStatus") + "</BNRDeviceStatus>")},
               LaneMessages());
 
     // Client commands, an unknown command and collection results are dropped without answer.
-    for (const std::string& strCommand : {LaneCommand("EnableAcceptor"), DispenseCommand(500), LaneCommand("ParkRecyclers"),
-                                          LaneCommand("ResetDispenser")})
+    for (const std::string& strCommand : {LaneCommandText("EnableAcceptor"), DispenseCommand(500), LaneCommandText("ParkRecyclers"),
+                                          LaneCommandText("ResetDispenser")})
         Post(CMT_XML_UNKNOWN, strCommand);
-    Post(CMT_COLLECT_STARTED, Message("Status", "<Collected/>"));
+    Post(CMT_COLLECT_STARTED, ExpectedMessage("Status", "<Collected/>"));
     EXPECT_TRUE(LaneMessages().empty());
     EXPECT_TRUE(Forwarded().empty());
     EXPECT_EQ(0, Pending());
     EXPECT_EQ(CSS_READY_TO_INITIALIZE, State());
-    EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommand("ResetDispenser") + "'"));
+    EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommandText("ResetDispenser") + "'"));
 
     // Once ready, a new client gets "Initialized" and the server asks for the hardware status.
-    Post(CMT_HARDWARE_INTERFACE_READY, Message("HardwareInterfaceReady", ""));
+    Post(CMT_HARDWARE_INTERFACE_READY, ExpectedMessage("HardwareInterfaceReady", ""));
     EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
-    Post(CMT_CLIENT_CONNECTED, CONNECTED_TEXT);
-    EXPECT_EQ(std::vector<std::string>{HEAD + std::string(INITIALIZED_MESSAGE)}, LaneMessages());
-    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_CLIENT_CONNECTED, CONNECTED_TEXT},
-                                                                        {CMT_QUERY_HARDWARE_STATUS, QUERY_TEXT}}),
+    Post(CMT_CLIENT_CONNECTED, CLIENT_CONNECTED_TEXT);
+    EXPECT_EQ(std::vector<std::string>{EXPECTED_MESSAGE_HEAD + std::string(INITIALIZED_MESSAGE)}, LaneMessages());
+    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_CLIENT_CONNECTED, CLIENT_CONNECTED_TEXT},
+                                                                        {CMT_QUERY_HARDWARE_STATUS, SERVER_QUERY_TEXT}}),
               Forwarded());
     EXPECT_TRUE(Held());
 
@@ -207,7 +197,7 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
     Post(CMT_QUERY_HARDWARE_STATUS_RESPONSE, "");
     const std::vector<std::string> answers = LaneMessages();
     ASSERT_EQ(2u, answers.size());
-    EXPECT_EQ(Message("Status", "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>Disabled"
+    EXPECT_EQ(ExpectedMessage("Status", "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>Disabled"
                                 "</DispenserStatus>" +
                                     strStatusData + "</BNRDeviceStatus>"),
               answers[0]);
@@ -221,7 +211,7 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
     EXPECT_TRUE(LaneMessages().empty());
     EXPECT_TRUE(Forwarded().empty());
     EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
-    EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommand("ResetCashTransactionTotals") +
+    EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommandText("ResetCashTransactionTotals") +
                                        "'"));
 }
 
@@ -233,7 +223,7 @@ TEST_F(ControlStates, StatusRequestsWhileAnOperationRunsAreHeldOnceOrRejected)
     EXPECT_TRUE(LaneMessages().empty());
     EXPECT_EQ(1, Pending());
     Lane("QueryHardwareStatus");
-    EXPECT_EQ(std::vector<std::string>{Message("CommandRejected:Duplicate!CMT_QUERY_HARDWARE_STATUS",
+    EXPECT_EQ(std::vector<std::string>{ExpectedMessage("CommandRejected:Duplicate!CMT_QUERY_HARDWARE_STATUS",
                                                "<Desc>Command CMT_QUERY_HARDWARE_STATUS is already in the Pending Commands "
                                                "Buffer</Desc>")},
               LaneMessages());
@@ -243,7 +233,7 @@ TEST_F(ControlStates, StatusRequestsWhileAnOperationRunsAreHeldOnceOrRejected)
     // Opening a transaction: the first one is already refused as an operation in progress.
     Enter(CSS_INPUT_TRANSACTION_START_PENDING, true);
     Lane("QueryHardwareStatus");
-    EXPECT_EQ(std::vector<std::string>{Message("CommandRejected!CMT_QUERY_HARDWARE_STATUS",
+    EXPECT_EQ(std::vector<std::string>{ExpectedMessage("CommandRejected!CMT_QUERY_HARDWARE_STATUS",
                                                "<Desc>Command CMT_QUERY_HARDWARE_STATUS not valid in state "
                                                "CSS_INPUT_TRANSACTION_START_PENDING</Desc>")},
               LaneMessages());
@@ -267,53 +257,53 @@ TEST_F(ControlStates, LaneCommandsAreForwardedBufferedOrRefusedByState)
         int nPendingAfter;
         std::string strFailureRecord;
     } cases[] = {
-        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommand("EnableAcceptor"), "CommandIgnored!CMT_ENABLE_ACCEPTOR_CLIENT", {},
+        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("EnableAcceptor"), "CommandIgnored!CMT_ENABLE_ACCEPTOR_CLIENT", {},
          CSS_INPUT_TRANSACTION_ENABLED, false, 0, ""},
-        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommand("EndCashInputTransaction"), "", {}, CSS_INPUT_TRANSACTION_ENABLED,
+        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("EndCashInputTransaction"), "", {}, CSS_INPUT_TRANSACTION_ENABLED,
          false, 0, "Invalid State: CSS_INPUT_TRANSACTION_ENABLED for Message: CMT_END_CASH_TRANSACTION_CLIENT"},
-        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommand("EndCashInputTransaction"), "", {}, CSS_IDLE_READY_FOR_COMMAND, false,
+        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("EndCashInputTransaction"), "", {}, CSS_IDLE_READY_FOR_COMMAND, false,
          0, ""},
-        {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommand("EndCashInputTransaction"), "", {CMT_END_CASH_TRANSACTION_CLIENT},
+        {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommandText("EndCashInputTransaction"), "", {CMT_END_CASH_TRANSACTION_CLIENT},
          CSS_INPUT_TRANSACTION_COMPLETE_PENDING, true, 0, ""},
-        {CSS_DISPENSE_PENDING, false, LaneCommand("DisableAcceptor"), "CommandRejected!CMT_DISABLE_ACCEPTOR_CLIENT", {},
+        {CSS_DISPENSE_PENDING, false, LaneCommandText("DisableAcceptor"), "CommandRejected!CMT_DISABLE_ACCEPTOR_CLIENT", {},
          CSS_DISPENSE_PENDING, false, 0, ""},
-        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommand("DisableAcceptor"), "CommandIgnored!CMT_DISABLE_ACCEPTOR_CLIENT", {},
+        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("DisableAcceptor"), "CommandIgnored!CMT_DISABLE_ACCEPTOR_CLIENT", {},
          CSS_IDLE_READY_FOR_COMMAND, false, 0, ""},
-        {CSS_PENDING_CLIENT_COMMAND, false, LaneCommand("DisableAcceptor"), "", {}, CSS_PENDING_CLIENT_COMMAND, false, 0, ""},
-        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommand("DisableAcceptor"), "", {CMT_DISABLE_ACCEPTOR_CLIENT},
+        {CSS_PENDING_CLIENT_COMMAND, false, LaneCommandText("DisableAcceptor"), "", {}, CSS_PENDING_CLIENT_COMMAND, false, 0, ""},
+        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("DisableAcceptor"), "", {CMT_DISABLE_ACCEPTOR_CLIENT},
          CSS_INPUT_TRANSACTION_DISABLE_PENDING, true, 0, ""},
-        {CSS_DISPENSE_PENDING, false, LaneCommand("RequestUpdatedHardwareTotals"), "CommandRejected!CMT_REQUEST_UPDATED_TOTALS",
+        {CSS_DISPENSE_PENDING, false, LaneCommandText("RequestUpdatedHardwareTotals"), "CommandRejected!CMT_REQUEST_UPDATED_TOTALS",
          {}, CSS_DISPENSE_PENDING, false, 0, ""},
-        {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommand("RequestUpdatedHardwareTotals"), "", {CMT_REQUEST_UPDATED_TOTALS},
+        {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommandText("RequestUpdatedHardwareTotals"), "", {CMT_REQUEST_UPDATED_TOTALS},
          CSS_INPUT_TRANSACTION_DISABLE_UPDATING_TOTALS, true, 0, ""},
-        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommand("FloatRecyclersToCashBox"),
+        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("FloatRecyclersToCashBox"),
          "CommandRejected!CMT_FLOAT_RECYCLERS_TO_CASHBOX", {}, CSS_INPUT_TRANSACTION_ENABLED, false, 0, ""},
         // Buffered without touching the flags: the buffer stays released, and the replay that
         // follows stops when the command goes straight back (it used to replay it for ever).
-        {CSS_INPUT_TRANSACTION_START_PENDING, false, LaneCommand("FloatRecyclersToCashBox"), "", {},
+        {CSS_INPUT_TRANSACTION_START_PENDING, false, LaneCommandText("FloatRecyclersToCashBox"), "", {},
          CSS_INPUT_TRANSACTION_START_PENDING, false, 1, ""},
-        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommand("EmptyRecyclersToCashBox"), "", {CMT_EMPTY_RECYCLERS_TO_CASHBOX},
+        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("EmptyRecyclersToCashBox"), "", {CMT_EMPTY_RECYCLERS_TO_CASHBOX},
          CSS_PENDING_CLIENT_COMMAND, true, 0, ""},
-        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommand("ResetDeviceByClient"), "", {CMT_RESET_DEVICE_BY_CLIENT},
+        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("ResetDeviceByClient"), "", {CMT_RESET_DEVICE_BY_CLIENT},
          CSS_PENDING_APPLICATION_RESET, true, 0, ""},
-        {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommand("ParkRecyclers"), "", {CMT_PARK_RECYCLERS},
+        {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommandText("ParkRecyclers"), "", {CMT_PARK_RECYCLERS},
          CSS_PENDING_CLIENT_COMMAND, false, 0, ""},
-        {CSS_DISPENSE_PENDING, false, LaneCommand("ParkRecyclers"), "", {}, CSS_DISPENSE_PENDING, false, 0,
+        {CSS_DISPENSE_PENDING, false, LaneCommandText("ParkRecyclers"), "", {}, CSS_DISPENSE_PENDING, false, 0,
          "Invalid State: CSS_DISPENSE_PENDING for Message: CMT_PARK_RECYCLERS"},
-        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommand("StartCashInputTransaction"), "", {CMT_START_CASH_TRANSACTION_CLIENT},
+        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("StartCashInputTransaction"), "", {CMT_START_CASH_TRANSACTION_CLIENT},
          CSS_INPUT_TRANSACTION_START_PENDING, true, 0, ""},
         {CSS_IDLE_READY_FOR_COMMAND, false, DispenseCommand(2500), "", {CMT_DISPENSE}, CSS_DISPENSE_PENDING, true, 0, ""},
         {CSS_INPUT_TRANSACTION_DISABLED, false, DispenseCommand(2500), "", {CMT_END_CASH_TRANSACTION_LOCAL},
          CSS_INPUT_TRANSACTION_COMPLETE_PENDING, true, 1, ""},
-        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommand("EnableSendDetailedStatusData"), "", {CMT_ENABLE_SEND_DETAILED_STATUS},
+        {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("EnableSendDetailedStatusData"), "", {CMT_ENABLE_SEND_DETAILED_STATUS},
          CSS_IDLE_READY_FOR_COMMAND, false, 0, ""},
-        {CSS_PRESENT_PENDING, false, LaneCommand("RequestAuditReport"), "", {CMT_REQUEST_AUDIT_REPORT}, CSS_PRESENT_PENDING,
+        {CSS_PRESENT_PENDING, false, LaneCommandText("RequestAuditReport"), "", {CMT_REQUEST_AUDIT_REPORT}, CSS_PRESENT_PENDING,
          false, 0, ""},
-        {CSS_PARKED, false, LaneCommand("RequestUpdatedHardwareTotals"), "", {CMT_REQUEST_UPDATED_TOTALS}, CSS_PARKED, true, 0,
+        {CSS_PARKED, false, LaneCommandText("RequestUpdatedHardwareTotals"), "", {CMT_REQUEST_UPDATED_TOTALS}, CSS_PARKED, true, 0,
          ""},
-        {CSS_ERROR_STATE_RESET_REQUIRED, false, LaneCommand("EnableAcceptor"), "CommandRejected!CMT_ENABLE_ACCEPTOR_CLIENT", {},
+        {CSS_ERROR_STATE_RESET_REQUIRED, false, LaneCommandText("EnableAcceptor"), "CommandRejected!CMT_ENABLE_ACCEPTOR_CLIENT", {},
          CSS_ERROR_STATE_RESET_REQUIRED, false, 0, ""},
-        {CSS_PENDING_APPLICATION_RESET, false, LaneCommand("FloatRecyclersToCashBox"),
+        {CSS_PENDING_APPLICATION_RESET, false, LaneCommandText("FloatRecyclersToCashBox"),
          "CommandRejected!CMT_FLOAT_RECYCLERS_TO_CASHBOX", {}, CSS_PENDING_APPLICATION_RESET, false, 0, ""},
     };
     for (const auto& c : cases)
@@ -340,7 +330,7 @@ TEST_F(ControlStates, LaneCommandsAreForwardedBufferedOrRefusedByState)
     // A rejection's body is the description alone.
     Enter(CSS_DISPENSE_PENDING);
     Lane("RequestUpdatedHardwareTotals");
-    EXPECT_EQ(std::vector<std::string>{Message("CommandRejected!CMT_REQUEST_UPDATED_TOTALS",
+    EXPECT_EQ(std::vector<std::string>{ExpectedMessage("CommandRejected!CMT_REQUEST_UPDATED_TOTALS",
                                                "<Desc>Command CMT_REQUEST_UPDATED_TOTALS not valid in state "
                                                "CSS_DISPENSE_PENDING</Desc>")},
               LaneMessages());
@@ -357,10 +347,10 @@ TEST_F(ControlStates, AnEnableWhileIdleOpensTheTransactionAndTheBufferedEnableFo
     EXPECT_EQ(CSS_INPUT_TRANSACTION_START_PENDING, State());
     EXPECT_EQ(1, Pending());
 
-    const std::string strStarted = Message("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
+    const std::string strStarted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
     Post(CMT_COLLECT_STARTED, strStarted);
     EXPECT_EQ(std::vector<std::string>{strStarted}, LaneMessages());
-    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommand("EnableAcceptor")}}),
+    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommandText("EnableAcceptor")}}),
               Forwarded());
     EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
     EXPECT_EQ(0, Pending());
@@ -377,7 +367,7 @@ TEST_F(ControlStates, AnEnableWhileIdleOpensTheTransactionAndTheBufferedEnableFo
 
     // A second enable is ignored with a notice naming the command and the state.
     Lane("EnableAcceptor");
-    EXPECT_EQ(std::vector<std::string>{Message("CommandIgnored!CMT_ENABLE_ACCEPTOR_CLIENT",
+    EXPECT_EQ(std::vector<std::string>{ExpectedMessage("CommandIgnored!CMT_ENABLE_ACCEPTOR_CLIENT",
                                                "<Desc>Command CMT_ENABLE_ACCEPTOR_CLIENT Ignored when in state "
                                                "CSS_INPUT_TRANSACTION_ENABLED</Desc>")},
               LaneMessages());
@@ -395,7 +385,7 @@ TEST_F(ControlStates, ADispenseWhileEnabledClosesTheTransactionItselfAndHoldsThe
     EXPECT_EQ(Types{CMT_END_CASH_TRANSACTION_LOCAL}, ForwardedTypes());
     EXPECT_EQ(CSS_INPUT_TRANSACTION_COMPLETE_PENDING, State());
 
-    const std::string strCompleted = Message("Status", "<BNRDeviceStatus><Status>BillCollectionCompleted</Status></BNRDeviceStatus>");
+    const std::string strCompleted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionCompleted</Status></BNRDeviceStatus>");
     Post(CMT_COLLECT_COMPLETE, strCompleted);
     EXPECT_EQ(std::vector<std::string>{strCompleted}, LaneMessages());
     EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_DISPENSE, DispenseCommand(2500)}}), Forwarded());
@@ -405,20 +395,20 @@ TEST_F(ControlStates, ADispenseWhileEnabledClosesTheTransactionItselfAndHoldsThe
     // The lane's status request waits through the dispense and the present.
     Lane("RequestStatus");
     EXPECT_EQ(1, Pending());
-    const std::string strDispensed = Message("BillDispenseComplete", "<BNRDispensed><Requested>2500</Requested></BNRDispensed>");
+    const std::string strDispensed = ExpectedMessage("BillDispenseComplete", "<BNRDispensed><Requested>2500</Requested></BNRDispensed>");
     Post(CMT_DISPENSE_COMPLETE, strDispensed);
     EXPECT_EQ(std::vector<std::string>{strDispensed}, LaneMessages());
     EXPECT_EQ(CSS_PRESENT_PENDING, State());
     EXPECT_EQ(1, Pending());
     EXPECT_TRUE(Held());
 
-    Post(CMT_PRESENT_COMPLETE, Message("BillPresentComplete", ""));
+    Post(CMT_PRESENT_COMPLETE, ExpectedMessage("BillPresentComplete", ""));
     const std::vector<std::string> presented = LaneMessages();
     ASSERT_EQ(2u, presented.size());
-    EXPECT_EQ(Message("BillPresentComplete", ""), presented[0]);
+    EXPECT_EQ(ExpectedMessage("BillPresentComplete", ""), presented[0]);
     EXPECT_NE(std::string::npos, presented[1].find("<EventType>Status</EventType></BNREvent><BNRDeviceStatus><AcceptorStatus>"
                                                    "Disabled</AcceptorStatus><DispenserStatus>Disabled</DispenserStatus>" +
-                                                   LaneCommand("RequestStatus")));
+                                                   LaneCommandText("RequestStatus")));
     EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
     EXPECT_EQ(0, Pending());
     EXPECT_FALSE(Held());
@@ -436,13 +426,13 @@ TEST_F(ControlStates, ParkedAndDeadStatesRefuseDispensesAndAnswerWithErrors)
         Post(CMT_XML_UNKNOWN, DispenseCommand(1000));
         std::string strBody = strNotDispensable;
         strBody.replace(strBody.find("%s"), 2, strState);
-        EXPECT_EQ(std::vector<std::string>{Message("BillDispenseFailed", strBody)}, LaneMessages());
+        EXPECT_EQ(std::vector<std::string>{ExpectedMessage("BillDispenseFailed", strBody)}, LaneMessages());
         EXPECT_TRUE(Forwarded().empty());
     }
 
     // Parked: a connection is itself rejected; a totals result gets an error status.
     Enter(CSS_PARKED);
-    Post(CMT_CLIENT_CONNECTED, CONNECTED_TEXT);
+    Post(CMT_CLIENT_CONNECTED, CLIENT_CONNECTED_TEXT);
     EXPECT_EQ(std::vector<std::string>{"CommandRejected!CMT_CLIENT_CONNECTED"}, EventTypes(LaneMessages()));
     Post(CMT_INF_REQUEST_UPDATED_TOTALS_COMPLETE, "");
     const std::vector<std::string> totals = LaneMessages();
@@ -457,13 +447,13 @@ TEST_F(ControlStates, ParkedAndDeadStatesRefuseDispensesAndAnswerWithErrors)
     const std::vector<std::string> replies = LaneMessages();
     EXPECT_EQ((std::vector<std::string>{"ErrorStatus", "ErrorStatus"}), EventTypes(replies));
     ASSERT_EQ(2u, replies.size());
-    EXPECT_NE(std::string::npos, replies[0].find(LaneCommand("ShutdownInterface")));
+    EXPECT_NE(std::string::npos, replies[0].find(LaneCommandText("ShutdownInterface")));
     EXPECT_FALSE(bShutdownApplicationRequested);
     EXPECT_TRUE(Forwarded().empty());
 
     // A failed start-up moves to the dead state and passes its message inside the reply.
     Enter(CSS_READY_TO_INITIALIZE);
-    const std::string strFailed = Message("HardwareInterfaceError", "<ReportedWarningsAndErrors/>");
+    const std::string strFailed = ExpectedMessage("HardwareInterfaceError", "<ReportedWarningsAndErrors/>");
     Post(CMT_HARDWARE_INITIALIZATION_ERROR, strFailed);
     EXPECT_EQ(CSS_ERROR_NON_RECOVERABLE_ERROR, State());
     const std::vector<std::string> failed = LaneMessages();
@@ -497,10 +487,10 @@ TEST_F(ControlStates, AMaxBillsReportRunsTheAutomaticCycleWithoutTellingTheLane)
         // The cycle: disabled, ended, resumed, enabled; the lane hears only the last reply.
         Post(CMT_INF_ACCEPTOR_DISABLED, "<HardwareGeneralStatus>CMT_INF_ACCEPTOR_DISABLED</HardwareGeneralStatus>");
         EXPECT_EQ(Types{CMT_END_CASH_TRANSACTION_LOCAL}, ForwardedTypes());
-        Post(CMT_PARTIAL_COLLECT_COMPLETE, Message("Status", "<BNRDeviceStatus><Status>BillCollectionCompleted</Status>"
+        Post(CMT_PARTIAL_COLLECT_COMPLETE, ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionCompleted</Status>"
                                                              "</BNRDeviceStatus>"));
         EXPECT_EQ(Types{CMT_RESUME_CASH_TRANSACTION}, ForwardedTypes());
-        Post(CMT_COLLECT_STARTED, Message("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>"));
+        Post(CMT_COLLECT_STARTED, ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>"));
         EXPECT_EQ(Types{CMT_ENABLE_ACCEPTOR_LOCAL}, ForwardedTypes());
         EXPECT_FALSE(m_pControl->m_bSuppressStatusResponses);
         EXPECT_TRUE(LaneMessages().empty());
@@ -534,11 +524,11 @@ TEST_F(ControlStates, AResetOnLockOrDoorReturnsToTheStateItInterrupted)
         EXPECT_EQ(Types{CMT_INF_RESET_ON_LOCKED_OR_DOOR_CLOSED}, ForwardedTypes());
         Post(CMT_RESET_DEVICE_COMPLETE, "<HardwareGeneralStatus>CMT_RESET_DEVICE_COMPLETE</HardwareGeneralStatus>");
         EXPECT_EQ(c.eReturn, State());
-        EXPECT_EQ(std::vector<std::string>{Message("ResetComplete",
+        EXPECT_EQ(std::vector<std::string>{ExpectedMessage("ResetComplete",
                                                    "<BNRDeviceStatus><Severity></Severity><Status></Status><StatusCode>"
                                                    "</StatusCode><StatusMessage></StatusMessage></BNRDeviceStatus>")},
                   LaneMessages());
-        EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_QUERY_HARDWARE_STATUS, QUERY_TEXT}}), Forwarded());
+        EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_QUERY_HARDWARE_STATUS, SERVER_QUERY_TEXT}}), Forwarded());
         EXPECT_TRUE(Held());
     }
     // Refused while a transaction is enabled.
@@ -569,7 +559,7 @@ TEST_F(ControlStates, ClientCommandResultsNameTheRecordedCommandAndParkResultsMo
         m_rig.Interface().m_eClientCommandInProgress = c.eRecorded;
         Post(CMT_CLIENT_COMMAND_COMPLETE, "");
         // The body is empty: the end tag follows the event element.
-        EXPECT_EQ(std::vector<std::string>{Message(c.szEventType, "")}, LaneMessages());
+        EXPECT_EQ(std::vector<std::string>{ExpectedMessage(c.szEventType, "")}, LaneMessages());
         EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
         EXPECT_FALSE(Held());
     }
@@ -586,7 +576,7 @@ TEST_F(ControlStates, ClientCommandResultsNameTheRecordedCommandAndParkResultsMo
         const std::string strText =
             std::string("<HardwareGeneralStatus>") + ReturnControlMessageTypeString(park.eResult) + "</HardwareGeneralStatus>";
         Post(park.eResult, strText);
-        EXPECT_EQ(std::vector<std::string>{Message("HardwareGeneralStatus", strText)}, LaneMessages());
+        EXPECT_EQ(std::vector<std::string>{ExpectedMessage("HardwareGeneralStatus", strText)}, LaneMessages());
         EXPECT_EQ(park.eAfter, State());
     }
 }
@@ -624,7 +614,7 @@ TEST_F(ControlStates, UnexpectedInterfaceResultsAreLoggedAndRecordedOnly)
 // used to drop it, and the buffering stays as it was.
 TEST_F(ControlStates, ACollectedNoteIsPassedOnInEveryState)
 {
-    const std::string strNote = Message("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>2000"
+    const std::string strNote = ExpectedMessage("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>2000"
                                                          "</TotalCollected></BNRCollected>");
     for (ControlClassStatus eState : {CSS_IDLE_READY_FOR_COMMAND_UPDATING_TOTALS, CSS_PENDING_CLIENT_COMMAND,
                                       CSS_INPUT_TRANSACTION_START_PENDING, CSS_INPUT_TRANSACTION_ENABLED, CSS_PARKED,
@@ -647,13 +637,13 @@ TEST_F(ControlStates, ThePendingBufferHoldsAtMostItsBoundAndRejectsTheRest)
     Enter(CSS_DISPENSE_PENDING, true);
     const int COMMANDS = 300;
     for (int n = 0; n < COMMANDS; ++n)
-        BnrControl::AddMessagePacketAndSetEvent(InterfacePacket(CMT_XML_UNKNOWN, LaneCommand("EnableAcceptor")).get());
+        BnrControl::AddMessagePacketAndSetEvent(InterfacePacket(CMT_XML_UNKNOWN, LaneCommandText("EnableAcceptor")).get());
     m_pControl->ProcessAvailableMessages();
     EXPECT_EQ(BnrControl::PENDING_BUFFER_LIMIT, Pending());
     const std::vector<std::string> refusals = LaneMessages();
     EXPECT_EQ(static_cast<size_t>(COMMANDS - BnrControl::PENDING_BUFFER_LIMIT), refusals.size());
     for (const std::string& strRefusal : refusals)
-        EXPECT_EQ(Message("CommandRejected!CMT_ENABLE_ACCEPTOR_CLIENT",
+        EXPECT_EQ(ExpectedMessage("CommandRejected!CMT_ENABLE_ACCEPTOR_CLIENT",
                           "<Desc>Command CMT_ENABLE_ACCEPTOR_CLIENT not valid in state CSS_DISPENSE_PENDING</Desc>"),
                   strRefusal);
     EXPECT_TRUE(m_rig.HasFailureRecord("Rejecting Packet, Pending Commands Buffer Full (256) : CMT_ENABLE_ACCEPTOR_CLIENT"));

@@ -60,6 +60,20 @@ bool InOrder(const std::string& strText, const std::vector<std::string>& texts)
     return true;
 }
 
+const char EXPECTED_MESSAGE_HEAD[] =
+    "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
+
+std::string ExpectedMessage(const std::string& strEventType, const std::string& strBody)
+{
+    return EXPECTED_MESSAGE_HEAD + ("<BNREvent><EventType>" + strEventType + "</EventType></BNREvent>") + strBody +
+           "</KWVMessage>";
+}
+
+std::string LaneCommandText(const std::string& strCommand)
+{
+    return "<BNRCommand><Command>" + strCommand + "</Command><MsgSource>Lane</MsgSource></BNRCommand>";
+}
+
 int ConnectTo(const char* szAddress, uint16_t nPort)
 {
     const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

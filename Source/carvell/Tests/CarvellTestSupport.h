@@ -29,6 +29,13 @@ size_t CountOccurrences(const std::string& strText, const std::string& strFind);
 // Whether the texts occur in the text in this order.
 bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
 
+// The start of every server message, and a whole message as the lane must receive it.
+extern const char EXPECTED_MESSAGE_HEAD[];
+std::string ExpectedMessage(const std::string& strEventType, const std::string& strBody);
+
+// A command as the lane sends it.
+std::string LaneCommandText(const std::string& strCommand);
+
 // A TCP client of the lane protocol.
 // A connected client socket, or -1 with errno set.
 int ConnectTo(const char* szAddress, uint16_t nPort);

@@ -270,11 +270,6 @@ TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
 namespace
 {
 
-std::string LaneCommandText(const std::string& strCommand)
-{
-    return "<BNRCommand><Command>" + strCommand + "</Command><MsgSource>Lane</MsgSource></BNRCommand>";
-}
-
 // The port the server's endpoint was bound to, from its log; 0 when not yet bound.
 uint16_t ListeningPort(const std::string& strLog)
 {
@@ -307,13 +302,10 @@ TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProg
     ASSERT_NE(0, nPort);
 
     // A new client: "Initialized", then the answer to the server's own status query.
-    const int nClient = ConnectTo("127.0.0.1", nPort);
-    ASSERT_NE(-1, nClient);
-    const std::string strHead =
-        "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
-    EXPECT_EQ(strHead + "<BNREvent><EventType>Status</EventType></BNREvent><BNRDeviceStatus><Severity>Info</Severity>"
-                        "<Status>Initialized</Status><StatusCode></StatusCode><StatusMessage></StatusMessage>"
-                        "</BNRDeviceStatus></KWVMessage>",
+    int nClient = -1;
+    ASSERT_TRUE(WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", nPort)) != -1; }));
+    EXPECT_EQ(ExpectedMessage("Status", "<BNRDeviceStatus><Severity>Info</Severity><Status>Initialized</Status>"
+                                        "<StatusCode></StatusCode><StatusMessage></StatusMessage></BNRDeviceStatus>"),
               ReadFrameText(nClient));
     const std::string strStatusData = ReadFrameText(nClient);
     EXPECT_NE(std::string::npos, strStatusData.find("<EventType>Status</EventType></BNREvent><BNRDeviceStatus><AcceptorStatus>"
