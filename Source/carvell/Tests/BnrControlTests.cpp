@@ -1,5 +1,6 @@
 // The control input queue, the pending-command buffer, the buffering flags with their
 // "who set it" texts, and the control thread's loop and close-down.
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "BnrControl.h"
+#include "BnrInterface.h"
+#include "BnrInterfaceRig.h"
 #include "CarvellTestSupport.h"
+#include "WallClockStep.h"
 #include "carvell.h"
 
 using namespace CarvellTesting;
@@ -171,6 +175,9 @@ TEST(BnrControl, ControlThreadTakesEachMessageRecognisesItAndClosesDownOnRequest
     ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
     InstallationTree tree;
     WorkingFolder folder(tree);
+    // The endpoint on a port of the system's choice; no recycler to open.
+    WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n[Network]\nPort=0\n");
+    ::setenv("BNRSIM_SOCKET", tree.Path("no-recycler.sock").c_str(), 1);
     std::thread controlThread([] { BnrControlMain(nullptr); });
     ASSERT_TRUE(WaitFor([] { return BnrControl::pControlClassPtr.load() != nullptr; }));
 
@@ -196,10 +203,48 @@ TEST(BnrControl, ControlThreadTakesEachMessageRecognisesItAndClosesDownOnRequest
     EXPECT_EQ(0, BnrControl::pControlClassPtr.load()->GetInputCount());
     EXPECT_EQ(0, BnrControl::pControlClassPtr.load()->GetPendingCount());
 
+    // As the main thread does after a signal: the socket threads watch the first flag.
+    bShutdownApplicationRequested = true;
     gCloseDownControlThread = true;
     EXPECT_TRUE(WaitFor([] { return gControlThreadExited.load(); }));
     controlThread.join();
     const std::string strClosed = ReadFile(strLogFile);
     EXPECT_EQ(2u, CountOccurrences(strClosed, "******** Closing Down Application ****** "));
-    EXPECT_NE(std::string::npos, strClosed.find("BnrControlMain Exiting"));
+    EXPECT_TRUE(InOrder(strClosed, {"******** Closing Down Application ****** ", "Shutdown the BNR Interface thread",
+                                    "BnrControlMain Exiting"}));
+    // The interface thread ends on the control's shut-down command, however long its failed
+    // opening took.
+    EXPECT_TRUE(WaitFor([] { return BnrInterface::m_bBnrInterfaceThreadExited.load(); }));
 }
+
+#ifndef CARVELL_TESTS_SANITIZED
+TEST(BnrControl, StepsOfTheWallClockNeitherStretchNorCutTheControlWait)
+{
+    ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
+    InstallationTree tree;
+    WorkingFolder folder(tree);
+    BnrControl control;
+    const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
+    const auto timeOuts = [&] { return CountOccurrences(ReadFile(strLogFile), "Wait on Control Message : WAIT_TIMEOUT"); };
+    const std::chrono::milliseconds wait(10000 / TEST_TIME_SCALE);
+
+    // Forward: a deadline taken from the wall clock would lie an hour ahead.
+    StepWallClock(3600);
+    auto started = std::chrono::steady_clock::now();
+    std::thread controlThread([&control] { control.StartProcessing(); });
+    EXPECT_TRUE(WaitFor([&] { return timeOuts() >= 1; }, std::chrono::milliseconds(5000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, wait + std::chrono::milliseconds(2500));
+
+    // Back: such a deadline would have passed already and every wait would end at once.
+    StepWallClock(-7200);
+    started = std::chrono::steady_clock::now();
+    const size_t nBefore = timeOuts();
+    EXPECT_TRUE(WaitFor([&] { return timeOuts() >= nBefore + 2; }, std::chrono::milliseconds(5000)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, wait);
+
+    gCloseDownControlThread = true;
+    BnrControl::AddMessagePacketAndSetEvent(Packet(CMT_REQUEST_STATUS, "wake").get());
+    controlThread.join();
+    StepWallClock(3600);
+}
+#endif

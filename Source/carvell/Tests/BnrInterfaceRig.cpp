@@ -30,19 +30,6 @@ ControlMessagePacketPtr InterfacePacket(ControlMessageType eType, const std::str
     return ControlMessagePacketPtr(NewControlMessagePacket(eType, strText.c_str()));
 }
 
-bool InOrder(const std::string& strText, const std::vector<std::string>& texts)
-{
-    size_t nAt = 0;
-    for (const std::string& strPart : texts)
-    {
-        nAt = strText.find(strPart, nAt);
-        if (nAt == std::string::npos)
-            return false;
-        nAt += strPart.size();
-    }
-    return true;
-}
-
 InterfaceRig::InterfaceRig(const std::string& strProperties, bool bWithSimulator) : m_folder(m_tree)
 {
     ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);

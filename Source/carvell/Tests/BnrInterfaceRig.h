@@ -18,9 +18,6 @@ namespace CarvellTesting
 
 ControlMessagePacketPtr InterfacePacket(ControlMessageType eType, const std::string& strText);
 
-// Whether the texts occur in the text in this order.
-bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
-
 class InterfaceRig
 {
 public:

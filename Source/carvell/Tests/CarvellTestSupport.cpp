@@ -9,6 +9,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
@@ -40,6 +45,85 @@ std::string ReadFile(const std::string& strPath)
     std::ostringstream stContents;
     stContents << stInput.rdbuf();
     return stContents.str();
+}
+
+bool InOrder(const std::string& strText, const std::vector<std::string>& texts)
+{
+    size_t nAt = 0;
+    for (const std::string& strPart : texts)
+    {
+        nAt = strText.find(strPart, nAt);
+        if (nAt == std::string::npos)
+            return false;
+        nAt += strPart.size();
+    }
+    return true;
+}
+
+const char EXPECTED_MESSAGE_HEAD[] =
+    "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
+
+std::string ExpectedMessage(const std::string& strEventType, const std::string& strBody)
+{
+    return EXPECTED_MESSAGE_HEAD + ("<BNREvent><EventType>" + strEventType + "</EventType></BNREvent>") + strBody +
+           "</KWVMessage>";
+}
+
+std::string LaneCommandText(const std::string& strCommand)
+{
+    return "<BNRCommand><Command>" + strCommand + "</Command><MsgSource>Lane</MsgSource></BNRCommand>";
+}
+
+int ConnectTo(const char* szAddress, uint16_t nPort)
+{
+    const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(nPort);
+    ::inet_pton(AF_INET, szAddress, &address.sin_addr);
+    if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        const int nError = errno;
+        ::close(nSocket);
+        errno = nError;
+        return -1;
+    }
+    return nSocket;
+}
+
+std::string ReadBytes(int nSocket, size_t nBytes, std::chrono::milliseconds timeout)
+{
+    std::string strBytes;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (strBytes.size() < nBytes)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd entry{nSocket, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const size_t nWanted = std::min(sizeof(buffer), nBytes - strBytes.size());
+        const ssize_t nRead = ::recv(nSocket, buffer, nWanted, 0);
+        if (nRead <= 0)
+            break;
+        strBytes.append(buffer, static_cast<size_t>(nRead));
+    }
+    return strBytes;
+}
+
+std::string Frame(const std::string& strText)
+{
+    char szHeader[8];
+    std::snprintf(szHeader, sizeof(szHeader), "%05u", static_cast<unsigned>(strText.size()));
+    return szHeader + strText;
+}
+
+std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout)
+{
+    const std::string strHeader = ReadBytes(nSocket, 5, timeout);
+    if (strHeader.size() != 5)
+        return "";
+    return ReadBytes(nSocket, static_cast<size_t>(std::stoul(strHeader)), timeout);
 }
 
 bool FileExists(const std::string& strPath)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,25 @@ bool FileExists(const std::string& strPath);
 void WriteFile(const std::string& strPath, const std::string& strContents);
 std::vector<std::string> SplitLines(const std::string& strText);
 size_t CountOccurrences(const std::string& strText, const std::string& strFind);
+// Whether the texts occur in the text in this order.
+bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
+
+// The start of every server message, and a whole message as the lane must receive it.
+extern const char EXPECTED_MESSAGE_HEAD[];
+std::string ExpectedMessage(const std::string& strEventType, const std::string& strBody);
+
+// A command as the lane sends it.
+std::string LaneCommandText(const std::string& strCommand);
+
+// A TCP client of the lane protocol.
+// A connected client socket, or -1 with errno set.
+int ConnectTo(const char* szAddress, uint16_t nPort);
+// Exactly nBytes from the socket, or what came before the time-out or the end.
+std::string ReadBytes(int nSocket, size_t nBytes, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+// The text in a frame: five digits of length, then the text.
+std::string Frame(const std::string& strText);
+// The text of the next whole frame, or "" when none comes within the time-out.
+std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
 // A temporary tree, removed with everything in it at the end.
 class InstallationTree

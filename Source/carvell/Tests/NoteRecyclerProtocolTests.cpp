@@ -8,18 +8,11 @@
 #include "CarvellTestSupport.h"
 #include "NoteRecyclerProtocol.h"
 
+using namespace CarvellTesting;
 using namespace NoteRecyclerProtocol;
 
 namespace
 {
-
-const std::string HEAD =
-    "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
-
-std::string Expected(const std::string& strEventType, const std::string& strBody)
-{
-    return HEAD + "<BNREvent><EventType>" + strEventType + "</EventType></BNREvent>" + strBody + "</KWVMessage>";
-}
 
 struct Golden
 {
@@ -43,48 +36,48 @@ TEST(NoteRecyclerProtocol, EveryEventTypeAndBodyIsBuiltByteForByte)
         {"rejection in the dispense state",
          EventMessage(RefusalEventType(REFUSAL_REJECTED, CMT_REQUEST_UPDATED_TOTALS).c_str(),
                       NotValidInStateDescription(CMT_REQUEST_UPDATED_TOTALS, "CSS_DISPENSE_PENDING")),
-         Expected("CommandRejected!CMT_REQUEST_UPDATED_TOTALS",
+         ExpectedMessage("CommandRejected!CMT_REQUEST_UPDATED_TOTALS",
                   "<Desc>Command CMT_REQUEST_UPDATED_TOTALS not valid in state CSS_DISPENSE_PENDING</Desc>")},
         {"duplicate", EventMessage(RefusalEventType(REFUSAL_REJECTED_DUPLICATE, CMT_DISPENSE).c_str(), AlreadyPendingDescription(CMT_DISPENSE)),
-         Expected("CommandRejected:Duplicate!CMT_DISPENSE",
+         ExpectedMessage("CommandRejected:Duplicate!CMT_DISPENSE",
                   "<Desc>Command CMT_DISPENSE is already in the Pending Commands Buffer</Desc>")},
         {"ignored", EventMessage(RefusalEventType(REFUSAL_IGNORED, CMT_PARK_RECYCLERS).c_str(),
                                  IgnoredInStateDescription(CMT_PARK_RECYCLERS, "CSS_PARKED")),
-         Expected("CommandIgnored!CMT_PARK_RECYCLERS", "<Desc>Command CMT_PARK_RECYCLERS Ignored when in state CSS_PARKED</Desc>")},
+         ExpectedMessage("CommandIgnored!CMT_PARK_RECYCLERS", "<Desc>Command CMT_PARK_RECYCLERS Ignored when in state CSS_PARKED</Desc>")},
         {"float response, empty body", EventMessage(EVENT_FLOAT_RECYCLERS_RESPONSE, ""),
-         HEAD + "<BNREvent><EventType>FloatRecyclersResponse</EventType></BNREvent></KWVMessage>"},
-        {"empty response", EventMessage(EVENT_EMPTY_RECYCLERS_RESPONSE, ""), Expected("EmptyRecyclersResponse", "")},
-        {"zero cash box response", EventMessage(EVENT_ZERO_CASHBOX_RESPONSE, ""), Expected("ZeroCashBoxResponse", "")},
-        {"unknown", EventMessage(EVENT_UNKNOWN, ""), Expected("Unknown", "")},
-        {"present complete", EventMessage(EVENT_BILL_PRESENT_COMPLETE, ""), Expected("BillPresentComplete", "")},
-        {"present failed", EventMessage(EVENT_BILL_PRESENT_FAILED, ""), Expected("BillPresentFailed", "")},
+         std::string(EXPECTED_MESSAGE_HEAD) + "<BNREvent><EventType>FloatRecyclersResponse</EventType></BNREvent></KWVMessage>"},
+        {"empty response", EventMessage(EVENT_EMPTY_RECYCLERS_RESPONSE, ""), ExpectedMessage("EmptyRecyclersResponse", "")},
+        {"zero cash box response", EventMessage(EVENT_ZERO_CASHBOX_RESPONSE, ""), ExpectedMessage("ZeroCashBoxResponse", "")},
+        {"unknown", EventMessage(EVENT_UNKNOWN, ""), ExpectedMessage("Unknown", "")},
+        {"present complete", EventMessage(EVENT_BILL_PRESENT_COMPLETE, ""), ExpectedMessage("BillPresentComplete", "")},
+        {"present failed", EventMessage(EVENT_BILL_PRESENT_FAILED, ""), ExpectedMessage("BillPresentFailed", "")},
         {"interface check echoes the lane's command",
          EventMessage(EVENT_INTERFACE_CHECK, DeviceStatusBody(DEVICE_ENABLED, DEVICE_DISABLED, CHECK_INTERFACE, WARNINGS)),
-         Expected("InterfaceCheck", std::string("<BNRDeviceStatus><AcceptorStatus>Enabled</AcceptorStatus><DispenserStatus>"
+         ExpectedMessage("InterfaceCheck", std::string("<BNRDeviceStatus><AcceptorStatus>Enabled</AcceptorStatus><DispenserStatus>"
                                                 "Disabled</DispenserStatus>") +
                                         CHECK_INTERFACE + WARNINGS + "</BNRDeviceStatus>")},
         {"status during start-up, no warnings element",
          EventMessage(EVENT_STATUS, DeviceStatusBody(DEVICE_INITIALIZING, DEVICE_INITIALIZING,
                                                      CommandText("RequestStatus", SOURCE_LANE), "")),
-         Expected("Status", "<BNRDeviceStatus><AcceptorStatus>Initializing</AcceptorStatus><DispenserStatus>Initializing"
+         ExpectedMessage("Status", "<BNRDeviceStatus><AcceptorStatus>Initializing</AcceptorStatus><DispenserStatus>Initializing"
                             "</DispenserStatus><BNRCommand><Command>RequestStatus</Command><MsgSource>Lane</MsgSource>"
                             "</BNRCommand></BNRDeviceStatus>")},
         {"error status carries a whole interface error message",
          EventMessage(EVENT_ERROR_STATUS, DeviceStatusBody(DEVICE_ERROR, DEVICE_ERROR, strInterfaceError, "")),
-         Expected("ErrorStatus", "<BNRDeviceStatus><AcceptorStatus>Error</AcceptorStatus><DispenserStatus>Error"
+         ExpectedMessage("ErrorStatus", "<BNRDeviceStatus><AcceptorStatus>Error</AcceptorStatus><DispenserStatus>Error"
                                  "</DispenserStatus>" +
-                                     Expected("HardwareInterfaceError", WARNINGS) + "</BNRDeviceStatus>")},
+                                     ExpectedMessage("HardwareInterfaceError", WARNINGS) + "</BNRDeviceStatus>")},
         {"query response", EventMessage(EVENT_QUERY_HARDWARE_STATUS_RESPONSE, DeviceStatusBody(DEVICE_BUSY, DEVICE_BUSY, "", "")),
-         Expected("QueryHardwareStatusResponse", "<BNRDeviceStatus><AcceptorStatus>Busy</AcceptorStatus><DispenserStatus>Busy"
+         ExpectedMessage("QueryHardwareStatusResponse", "<BNRDeviceStatus><AcceptorStatus>Busy</AcceptorStatus><DispenserStatus>Busy"
                                                  "</DispenserStatus></BNRDeviceStatus>")},
         {"totals response", EventMessage(EVENT_TOTALS_RESPONSE, DeviceStatusBody(DEVICE_DISABLED, DEVICE_DISABLED, "", "")),
-         Expected("TotalsResponse", "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>Disabled"
+         ExpectedMessage("TotalsResponse", "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>Disabled"
                                     "</DispenserStatus></BNRDeviceStatus>")},
         {"hardware status", EventMessage(EVENT_HARDWARE_STATUS, DeviceStatusBody(DEVICE_ERROR, DEVICE_ERROR, "<InterfaceError/>", "")),
-         Expected("HardwareStatus", "<BNRDeviceStatus><AcceptorStatus>Error</AcceptorStatus><DispenserStatus>Error"
+         ExpectedMessage("HardwareStatus", "<BNRDeviceStatus><AcceptorStatus>Error</AcceptorStatus><DispenserStatus>Error"
                                     "</DispenserStatus><InterfaceError/></BNRDeviceStatus>")},
         {"initialized notice", EventMessage(EVENT_STATUS, NoticeBody(NOTICE_INITIALIZED)),
-         Expected("Status", "<BNRDeviceStatus><Severity>Info</Severity><Status>Initialized</Status><StatusCode></StatusCode>"
+         ExpectedMessage("Status", "<BNRDeviceStatus><Severity>Info</Severity><Status>Initialized</Status><StatusCode></StatusCode>"
                             "<StatusMessage></StatusMessage></BNRDeviceStatus>")},
         {"collection started notice", NoticeBody(NOTICE_BILL_COLLECTION_STARTED),
          "<BNRDeviceStatus><Severity>Info</Severity><Status>BillCollectionStarted</Status><StatusCode></StatusCode>"
@@ -96,30 +89,30 @@ TEST(NoteRecyclerProtocol, EveryEventTypeAndBodyIsBuiltByteForByte)
          "<BNRDeviceStatus><Severity>Info</Severity><Status>BillCollectionAlreadyStarted</Status><StatusCode></StatusCode>"
          "<StatusMessage></StatusMessage></BNRDeviceStatus>"},
         {"collection completed", EventMessage(EVENT_STATUS, CollectionCompletedBody(TOTALS, WARNINGS)),
-         Expected("Status", std::string("<BNRDeviceStatus><Severity>Info</Severity><Status>BillCollectionCompleted</Status>") +
+         ExpectedMessage("Status", std::string("<BNRDeviceStatus><Severity>Info</Severity><Status>BillCollectionCompleted</Status>") +
                                 TOTALS + WARNINGS + "</BNRDeviceStatus>")},
         {"partial collection completed", CollectionCompletedBody("", ""),
          "<BNRDeviceStatus><Severity>Info</Severity><Status>BillCollectionCompleted</Status></BNRDeviceStatus>"},
         {"reset complete", EventMessage(EVENT_RESET_COMPLETE, ResetCompleteBody()),
-         Expected("ResetComplete", "<BNRDeviceStatus><Severity></Severity><Status></Status><StatusCode></StatusCode>"
+         ExpectedMessage("ResetComplete", "<BNRDeviceStatus><Severity></Severity><Status></Status><StatusCode></StatusCode>"
                                    "<StatusMessage></StatusMessage></BNRDeviceStatus>")},
         {"note collected", EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(2000, 4500)),
-         Expected("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>4500</TotalCollected></BNRCollected>")},
+         ExpectedMessage("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>4500</TotalCollected></BNRCollected>")},
         {"dispense complete", EventMessage(EVENT_BILL_DISPENSE_COMPLETE, DispenseCompleteBody(1500, TOTALS, WARNINGS)),
-         Expected("BillDispenseComplete", std::string("<BNRDispensed><Requested>1500</Requested>") + TOTALS + "</BNRDispensed>" + WARNINGS)},
+         ExpectedMessage("BillDispenseComplete", std::string("<BNRDispensed><Requested>1500</Requested>") + TOTALS + "</BNRDispensed>" + WARNINGS)},
         {"dispense failed", EventMessage(EVENT_BILL_DISPENSE_FAILED, DispenseFailedBody(1500, "XFS_E_CDR_CASH_UNIT_ERROR", WARNINGS)),
-         Expected("BillDispenseFailed", std::string("<BNRDispensed><Dispensed>1500</Dispensed><ErrorString>XFS_E_CDR_CASH_UNIT_ERROR"
+         ExpectedMessage("BillDispenseFailed", std::string("<BNRDispensed><Dispensed>1500</Dispensed><ErrorString>XFS_E_CDR_CASH_UNIT_ERROR"
                                                     "</ErrorString>") + WARNINGS + "</BNRDispensed>")},
         {"dispense refused in state",
          EventMessage(EVENT_BILL_DISPENSE_FAILED, DispenseFailedBody(0, "XFS_E_CDR_NOT_DISPENSABLE",
                                                                      NotValidInStateDescription(CMT_DISPENSE, "CSS_PARKED"))),
-         Expected("BillDispenseFailed", "<BNRDispensed><Dispensed>0</Dispensed><ErrorString>XFS_E_CDR_NOT_DISPENSABLE"
+         ExpectedMessage("BillDispenseFailed", "<BNRDispensed><Dispensed>0</Dispensed><ErrorString>XFS_E_CDR_NOT_DISPENSABLE"
                                         "</ErrorString><Desc>Command CMT_DISPENSE not valid in state CSS_PARKED</Desc></BNRDispensed>")},
         {"general status", EventMessage(EVENT_HARDWARE_GENERAL_STATUS, GeneralStatusText("CMT_PARK_RECYCLERS_COMPLETED")),
-         Expected("HardwareGeneralStatus", "<HardwareGeneralStatus>CMT_PARK_RECYCLERS_COMPLETED</HardwareGeneralStatus>")},
-        {"interface ready", EventMessage(EVENT_HARDWARE_INTERFACE_READY, ""), Expected("HardwareInterfaceReady", "")},
+         ExpectedMessage("HardwareGeneralStatus", "<HardwareGeneralStatus>CMT_PARK_RECYCLERS_COMPLETED</HardwareGeneralStatus>")},
+        {"interface ready", EventMessage(EVENT_HARDWARE_INTERFACE_READY, ""), ExpectedMessage("HardwareInterfaceReady", "")},
         {"values go in unescaped", EventMessage(EVENT_STATUS, DeviceStatusBody("<&%s\">", DEVICE_BUSY, "%d", "")),
-         Expected("Status", "<BNRDeviceStatus><AcceptorStatus><&%s\"></AcceptorStatus><DispenserStatus>Busy</DispenserStatus>"
+         ExpectedMessage("Status", "<BNRDeviceStatus><AcceptorStatus><&%s\"></AcceptorStatus><DispenserStatus>Busy</DispenserStatus>"
                             "%d</BNRDeviceStatus>")},
     };
     for (const Golden& golden : goldens)

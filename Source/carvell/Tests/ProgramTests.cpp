@@ -1,6 +1,7 @@
 // The server program run as a child process in a fresh installation tree: start-up with
-// the lane's currency and the properties file, the exit-flag file, signals, and a control
-// thread that cannot be started.
+// the lane's currency and the properties file, the exit-flag file, signals, a control
+// thread that cannot be started, and the whole program serving a lane on the recycler
+// simulator.
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "BnrSimulator.h"
 #include "CarvellTestSupport.h"
 
 using namespace CarvellTesting;
@@ -262,3 +266,74 @@ TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
     EXPECT_NE(std::string::npos, strProperties.find("LastInterfaceError_1=\n"));
 }
 #endif
+
+namespace
+{
+
+// The port the server's endpoint was bound to, from its log; 0 when not yet bound.
+uint16_t ListeningPort(const std::string& strLog)
+{
+    const std::string strBound = "bound to 127.0.0.1 Port ";
+    const size_t nAt = strLog.find(strBound);
+    return nAt == std::string::npos ? 0 : static_cast<uint16_t>(std::stoul(strLog.substr(nAt + strBound.size())));
+}
+
+} // namespace
+
+TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProgramInOrder)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\n"
+                                                     "Note01:Denomination=100\nRecycler01:Denomination=100\n"
+                                                     "Recycler01:Recycler=3\n[Network]\nListenAddress=127.0.0.1\nPort=0\n");
+    BnrSimulator simulator(tree.Path("bnr.sock"));
+    ASSERT_TRUE(simulator.Start());
+    ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
+    ServerProcess server(tree);
+    const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ReadFile(strLogFile).find("State Change from CSS_READY_TO_INITIALIZE to CSS_IDLE_READY_FOR_COMMAND") !=
+                   std::string::npos;
+        },
+        std::chrono::milliseconds(30000)));
+    const uint16_t nPort = ListeningPort(ReadFile(strLogFile));
+    ASSERT_NE(0, nPort);
+
+    // A new client: "Initialized", then the answer to the server's own status query.
+    int nClient = -1;
+    ASSERT_TRUE(WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", nPort)) != -1; }));
+    EXPECT_EQ(ExpectedMessage("Status", "<BNRDeviceStatus><Severity>Info</Severity><Status>Initialized</Status>"
+                                        "<StatusCode></StatusCode><StatusMessage></StatusMessage></BNRDeviceStatus>"),
+              ReadFrameText(nClient));
+    const std::string strStatusData = ReadFrameText(nClient);
+    EXPECT_NE(std::string::npos, strStatusData.find("<EventType>Status</EventType></BNREvent><BNRDeviceStatus><AcceptorStatus>"
+                                                    "Disabled</AcceptorStatus><DispenserStatus>Disabled</DispenserStatus>"
+                                                    "<ReportedTotals>"));
+    const std::string strResponse = ReadFrameText(nClient);
+    EXPECT_NE(std::string::npos, strResponse.find("<EventType>QueryHardwareStatusResponse</EventType>"));
+    EXPECT_NE(std::string::npos, strResponse.find("<ReportedWarningsAndErrors>"));
+
+    const std::string strStatus = Frame(LaneCommandText("RequestStatus"));
+    ASSERT_EQ(static_cast<ssize_t>(strStatus.size()), ::send(nClient, strStatus.data(), strStatus.size(), MSG_NOSIGNAL));
+    EXPECT_NE(std::string::npos, ReadFrameText(nClient).find("<DispenserStatus>Disabled</DispenserStatus>" +
+                                                             LaneCommandText("RequestStatus")));
+
+    const std::string strShutdown = Frame(LaneCommandText("ShutdownInterface"));
+    ASSERT_EQ(static_cast<ssize_t>(strShutdown.size()), ::send(nClient, strShutdown.data(), strShutdown.size(), MSG_NOSIGNAL));
+    EXPECT_EQ(0, server.WaitForExit());
+    ::close(nClient);
+
+    // The control thread waited for the socket threads before the program exited.
+    EXPECT_TRUE(InOrder(server.Output(), {"Shutdown Application, Set bShutdownApplicationRequested = true",
+                                          "Waiting on Socket Class to Complete..", "Exiting Gracefully...."}));
+    const std::string strLog = ReadFile(strLogFile);
+    EXPECT_TRUE(InOrder(strLog, {"[PM]Processing Message:CMT_REQUEST_SHUTDOWN", "******** Closing Down Application ****** ",
+                                   "Shutdown the BNR Interface thread", "Processing Message:  CMT_REQUEST_SHUTDOWN",
+                                   "BnrControlMain Exiting"}));
+    // The interface thread ended within its time and closed the recycler.
+    EXPECT_EQ(std::string::npos, strLog.find("Waiting on Interface thread to exit. Cnt=9"));
+    EXPECT_NE(std::string::npos, ReadFile(tree.Path("Config/carvellConfig.ini")).find("Status=Closing"));
+    EXPECT_EQ("bnr_Close", simulator.JournalCalls().back());
+}

@@ -78,48 +78,9 @@ std::condition_variable Received::s_changed;
 std::vector<std::string> Received::s_texts;
 bool Received::s_bAllUnknown = true;
 
-// A connected client socket, or -1 with errno set.
-int ConnectTo(const char* szAddress, uint16_t nPort)
-{
-    const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(nPort);
-    ::inet_pton(AF_INET, szAddress, &address.sin_addr);
-    if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    {
-        const int nError = errno;
-        ::close(nSocket);
-        errno = nError;
-        return -1;
-    }
-    return nSocket;
-}
-
 void SendBytes(int nSocket, const std::string& strBytes)
 {
     ASSERT_EQ(static_cast<ssize_t>(strBytes.size()), ::send(nSocket, strBytes.data(), strBytes.size(), MSG_NOSIGNAL));
-}
-
-// Exactly nBytes from the socket, or what came before the time-out or the end.
-std::string ReadBytes(int nSocket, size_t nBytes, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000))
-{
-    std::string strBytes;
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (strBytes.size() < nBytes)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        pollfd entry{nSocket, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
-            break;
-        char buffer[4096];
-        const size_t nWanted = std::min(sizeof(buffer), nBytes - strBytes.size());
-        const ssize_t nRead = ::recv(nSocket, buffer, nWanted, 0);
-        if (nRead <= 0)
-            break;
-        strBytes.append(buffer, static_cast<size_t>(nRead));
-    }
-    return strBytes;
 }
 
 // True when nothing arrives within the time.
@@ -137,13 +98,6 @@ bool ConnectionEnds(int nSocket, std::chrono::milliseconds timeout = std::chrono
         return false;
     char ch;
     return ::recv(nSocket, &ch, 1, 0) <= 0;
-}
-
-std::string Frame(const std::string& strText)
-{
-    char szHeader[8];
-    std::snprintf(szHeader, sizeof(szHeader), "%05u", static_cast<unsigned>(strText.size()));
-    return szHeader + strText;
 }
 
 // Milliseconds since midnight of the time stamp "(hh:mm:ss.mmm)" that starts the text of the

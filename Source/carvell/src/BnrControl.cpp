@@ -1,10 +1,14 @@
 #include "BnrControl.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "AppLogging.h"
+#include "BnrInterface.h"
+#include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
+#include "SocketClass.h"
 #include "carvell.h"
 
 std::atomic<BnrControl*> BnrControl::pControlClassPtr(nullptr);
@@ -29,6 +33,12 @@ const char SOCKET_ROLE[] = "Server";
 
 const unsigned long CONTROL_MESSAGE_WAIT_MS = 10000;
 const unsigned long EXIT_PAUSE_MS = 500;
+const unsigned long WORKER_START_PAUSE_MS = 1000;
+// The interface thread gets ten pauses of 500 ms to end, the socket threads 240.
+const int INTERFACE_EXIT_CYCLES = 10;
+const int SOCKET_EXIT_CYCLES = 240;
+const unsigned long EXIT_CYCLE_MS = 500;
+const char SHUTDOWN_INTERFACE_TEXT[] = "<BNRCommand><Command>ShutdownInterface</Command></BNRCommand>";
 
 const char* const CONTROL_STATUS_NAMES[] = {
     "CSS_CRITICAL_ERROR",
@@ -84,7 +94,7 @@ bool WaitForControlMessage()
 
 } // namespace
 
-BnrControl::BnrControl()
+BnrControl::BnrControl(int nPendingBufferLimit) : m_nPendingBufferLimit(nPendingBufferLimit)
 {
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::BnrControl() eControlStatus %u : %s",
            static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
@@ -329,15 +339,379 @@ void BnrControl::DumpDataQueueForDebugging(zelkString strLabel)
     }
 }
 
+int BnrControl::InitializeWorkerClasses()
+{
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::Constructing XML Socket Server Class");
+    m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent);
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
+    m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent);
+    return 0;
+}
+
+int BnrControl::StartupWorkerClasses()
+{
+    if (m_pSocketClass != nullptr)
+        m_pSocketClass->StartSocketProcessing();
+    Sleep(DesignWait(WORKER_START_PAUSE_MS));
+    return 0;
+}
+
+void BnrControl::UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface)
+{
+    m_pSocketClass = pSocket;
+    m_pBnrInterface = pInterface;
+}
+
+int BnrControl::ProcessAvailableMessages()
+{
+    int nTaken = 0;
+    // One record serves every fetch; it is freed when the queue is empty.
+    ControlMessagePacketPtr pMessage(NewControlMessagePacket(CMT_UNKNOWN, "Empty"));
+    while (GetNextMessageFromControlQueue('I', pMessage.get()))
+    {
+        ProcessControlInputMessage(pMessage.get());
+        ++nTaken;
+    }
+    return nTaken;
+}
+
 int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
 {
     SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():Start", SOURCE_NAME, __LINE__);
     if (pPacket->eMessageType == CMT_XML_UNKNOWN)
         ParseUnKnownXMLPacketType(pPacket);
+    const ControlMessageType eType = pPacket->eMessageType;
+    const char* szType = ReturnControlMessageTypeString(eType);
+    const char* szState = ReturnControlClassStatusString(m_eControlStatus);
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]~CPQR:%0d~Message Received from Input Que:%s, State:%s",
-           GetPendingCount(), ReturnControlMessageTypeString(pPacket->eMessageType),
-           ReturnControlClassStatusString(m_eControlStatus));
+           GetPendingCount(), szType, szState);
+
+    if (eType == CMT_DISPENSE && IsStateIn(m_eControlStatus, {CSS_ERROR_NON_RECOVERABLE_ERROR, CSS_PARKED}))
+    {
+        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Reject Dispense Command while in error, State:%s", szState);
+        SendToLane(NoteRecyclerProtocol::EventMessage(
+            NoteRecyclerProtocol::EVENT_BILL_DISPENSE_FAILED,
+            NoteRecyclerProtocol::DispenseFailedBody(0, "XFS_E_CDR_NOT_DISPENSABLE",
+                                                     NoteRecyclerProtocol::NotValidInStateDescription(eType, szState))));
+        return 0;
+    }
+
+    if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
+    {
+        if (IsTypeIn(eType, {CMT_QUERY_HARDWARE_STATUS, CMT_CHECK_INTERFACE_REQUEST, CMT_REQUEST_STATUS,
+                             CMT_REQUEST_UPDATED_TOTALS}))
+        {
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "----- Processing Message Request During : %s, State:%s", szType,
+                   szState);
+            SendHardwareStatusResponse(pPacket);
+            return 0;
+        }
+        if (IsTypeIn(eType, {CMT_XML_UNKNOWN, CMT_RESET_DEVICE_BY_CLIENT, CMT_PARK_RECYCLERS, CMT_FLOAT_RECYCLERS_TO_CASHBOX,
+                             CMT_EMPTY_RECYCLERS_TO_CASHBOX, CMT_EMPTY_RECYCLERS_CLEAR_TOTALS, CMT_EMPTY_CASHBOX_CLEAR_TOTAL,
+                             CMT_DISPENSE}) ||
+            IsTypeBetween(eType, CMT_START_CASH_TRANSACTION_LOCAL, CMT_DISABLE_ACCEPTOR_CLIENT))
+        {
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "&&&&&& Throw Away Message waiting on Interface Ready &&&& :%s, State:%s",
+                   szType, szState);
+            return 0;
+        }
+        if (IsTypeIn(eType, {CMT_COLLECT_STARTED, CMT_PARTIAL_COLLECT_COMPLETE, CMT_COLLECT_COMPLETE, CMT_COLLECT_FAILED,
+                             CMT_INF_REPORT_GENERAL_STATUS}))
+        {
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "&&&&&& Toss Message waiting on Interface Ready &&&& :%s, State:%s",
+                   szType, szState);
+            return 0;
+        }
+    }
+
+    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():L:1005", SOURCE_NAME, __LINE__);
+    if ((GetPendingCount() > 0 || m_bBufferIncommingCommands) && !AdmitWhileBuffering(pPacket))
+        return 0;
+
+    // After each processed message the pending buffer is replayed, front first, until it is
+    // empty or a processed message holds the buffer again.
+    int nPendingAfterFetch = -1;
+    do
+    {
+        ProcessInputMessage(pPacket);
+        if (m_bBufferIncommingCommands)
+        {
+            SetRequestBufferingStatus(-1, -1, "Break out of checking for Pending Records", SOURCE_NAME, __LINE__);
+            break;
+        }
+        // A replayed command that went straight back into the buffer (a float or empty
+        // command buffered without a hold) waits there for the next message; replaying it
+        // again would never end.
+        if (nPendingAfterFetch >= 0 && GetPendingCount() > nPendingAfterFetch)
+        {
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]Buffered Record %s Returned to the Buffer, Replay Stopped",
+                   ReturnControlMessageTypeString(pPacket->eMessageType));
+            break;
+        }
+        if (m_bCheckForAndProcessPendingMessage)
+        {
+            const int nPending = GetPendingCount();
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : iControlPendingQueRecords = %d",
+                   nPending);
+            if (nPending == 0)
+            {
+                SetRequestBufferingStatus(1, 0, "No More Queued Records", SOURCE_NAME, __LINE__);
+                break;
+            }
+            AppLog(LogNormal, SOURCE_NAME, __LINE__,
+                   "[PM]BnrControl::ProcessControlInputMessage() : Retreiving Buffered Record, Pended:%d", nPending);
+            GetNextMessageFromControlQueue('P', pPacket);
+            nPendingAfterFetch = GetPendingCount();
+        }
+        AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : CheckForAndProcessPendingMessage = %s",
+               BoolText(m_bCheckForAndProcessPendingMessage));
+    } while (m_bCheckForAndProcessPendingMessage);
     return 0;
+}
+
+bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
+{
+    const ControlMessageType eType = pPacket->eMessageType;
+    const char* szType = ReturnControlMessageTypeString(eType);
+    if (IsTypeIn(eType, {CMT_XML_UNKNOWN, CMT_HARDWARE_INITIALIZATION_ERROR, CMT_CLIENT_DISCONNECTED, CMT_CLIENT_CONNECTED,
+                         CMT_UNSOLICITED_STATUS_DATA, CMT_INF_HARDWARE_STATUS}) ||
+        !IsTypeBetween(eType, CMT_REQUEST_SHUTDOWN, CMT_INF_REPORT_GENERAL_STATUS))
+        return true;
+    if (eType == CMT_QUERY_HARDWARE_STATUS_RESPONSE)
+    {
+        SetRequestBufferingStatus(-1, 1, "Received CMT_QUERY_HARDWARE_STATUS_RESPONSE", SOURCE_NAME, __LINE__);
+        return true;
+    }
+    const bool bClientCommand = IsTypeBetween(eType, CMT_ENABLE_AUTO_RESET_DEVICE_BY_CLIENT, CMT_PARK_RECYCLERS) ||
+                                IsTypeBetween(eType, CMT_FLOAT_RECYCLERS_TO_CASHBOX, CMT_EMPTY_CASHBOX_CLEAR_TOTAL) ||
+                                eType == CMT_QUERY_HARDWARE_STATUS ||
+                                IsTypeBetween(eType, CMT_START_CASH_TRANSACTION_LOCAL, CMT_DISPENSE);
+    if (!bClientCommand)
+    {
+        // A result or request the buffering waits for.
+        zelkString strLabel;
+        strLabel.Format("Recevied a message we were waiting for : %s", szType);
+        SetRequestBufferingStatus(-1, 1, strLabel, SOURCE_NAME, __LINE__);
+        return true;
+    }
+
+    const bool bStatusRequest = IsTypeIn(eType, {CMT_QUERY_HARDWARE_STATUS, CMT_REQUEST_STATUS});
+    const bool bUpdatingTotals = IsStateIn(m_eControlStatus, {CSS_IDLE_READY_FOR_COMMAND_UPDATING_TOTALS,
+                                                               CSS_INPUT_TRANSACTION_DISABLE_UPDATING_TOTALS,
+                                                               CSS_INPUT_TRANSACTION_ENABLED_UPDATING_TOTALS});
+    if ((bStatusRequest &&
+         IsStateIn(m_eControlStatus, {CSS_IDLE_READY_FOR_COMMAND_UPDATING_TOTALS, CSS_INPUT_TRANSACTION_START_PENDING,
+                                      CSS_INPUT_TRANSACTION_DISABLE_UPDATING_TOTALS, CSS_INPUT_TRANSACTION_ENABLE_PENDING,
+                                      CSS_INPUT_TRANSACTION_ENABLED, CSS_INPUT_TRANSACTION_ENABLED_UPDATING_TOTALS})) ||
+        (eType == CMT_REQUEST_UPDATED_TOTALS && bUpdatingTotals))
+    {
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "Rejecting Packet, Operation in Progress : %s", szType);
+        RejectCommand(pPacket);
+        return false;
+    }
+    if (IsTypeIn(eType, {CMT_RESET_DEVICE_BY_CLIENT, CMT_PARK_RECYCLERS, CMT_QUERY_HARDWARE_STATUS, CMT_CHECK_INTERFACE_REQUEST,
+                         CMT_REQUEST_STATUS, CMT_REQUEST_UPDATED_TOTALS}) &&
+        CheckForMessageAlreadyInThePendingPacketBuffer(pPacket))
+    {
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "Rejecting Packet, Duplicate Request in Queue : %s", szType);
+        SendRefusal(NoteRecyclerProtocol::REFUSAL_REJECTED_DUPLICATE, pPacket,
+                    NoteRecyclerProtocol::AlreadyPendingDescription(eType));
+        return false;
+    }
+    const int nPending = GetPendingCount();
+    if (nPending >= m_nPendingBufferLimit)
+    {
+        // A lane that keeps sending while an operation runs gets refusals, not a growing buffer.
+        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending, szType);
+        RejectCommand(pPacket);
+        return false;
+    }
+    AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType, nPending);
+    AddPacketToPendingDataQueue(pPacket, false);
+    return false;
+}
+
+bool BnrControl::PassesStateFilter(ControlMessagePacket* pPacket)
+{
+    const ControlMessageType eType = pPacket->eMessageType;
+    if (m_eControlStatus == CSS_ERROR_NON_RECOVERABLE_ERROR)
+    {
+        SendHardwareStatusResponse(pPacket);
+        SetRequestBufferingStatus(1, 0, "Process All Messages Due to State CSS_ERROR_NON_RECOVERABLE_ERROR", SOURCE_NAME,
+                                  __LINE__);
+        return false;
+    }
+    // A note the recycler took is tendered on the lane whatever the state.
+    if (eType == CMT_NOTE_COLLECTED)
+        return true;
+
+    bool bProcessed = true;
+    bool bTossed = false;
+    switch (m_eControlStatus)
+    {
+    case CSS_PARKED:
+        bProcessed = IsTypeIn(eType, {CMT_REQUEST_SHUTDOWN, CMT_QUERY_HARDWARE_STATUS, CMT_QUERY_HARDWARE_STATUS_RESPONSE,
+                                      CMT_UNSOLICITED_STATUS_DATA, CMT_CHECK_INTERFACE_REQUEST, CMT_REQUEST_STATUS,
+                                      CMT_REQUEST_UPDATED_TOTALS, CMT_INF_REQUEST_UPDATED_TOTALS_COMPLETE,
+                                      CMT_INF_HARDWARE_STATUS, CMT_INF_REPORT_GENERAL_STATUS});
+        break;
+    case CSS_ERROR_STATE_RESET_REQUIRED:
+        bProcessed = IsTypeIn(eType, {CMT_REQUEST_SHUTDOWN, CMT_RESET_DEVICE_BY_CLIENT, CMT_PARK_RECYCLERS,
+                                      CMT_PARK_RECYCLERS_FAILED, CMT_PARK_RECYCLERS_COMPLETED, CMT_RESET_DEVICE_COMPLETE,
+                                      CMT_QUERY_HARDWARE_STATUS, CMT_QUERY_HARDWARE_STATUS_RESPONSE, CMT_UNSOLICITED_STATUS_DATA,
+                                      CMT_CHECK_INTERFACE_REQUEST, CMT_REQUEST_STATUS, CMT_INF_HARDWARE_STATUS,
+                                      CMT_INF_RESET_ON_LOCKED_OR_DOOR_CLOSED, CMT_INF_REPORT_GENERAL_STATUS});
+        bTossed = IsTypeIn(eType, {CMT_CLIENT_CONNECTED, CMT_COLLECT_STARTED});
+        break;
+    case CSS_PROCESSING_RESET_REQUEST:
+    case CSS_PENDING_APPLICATION_RESET:
+        bProcessed = IsTypeIn(eType, {CMT_REQUEST_SHUTDOWN, CMT_RESET_DEVICE_COMPLETE, CMT_QUERY_HARDWARE_STATUS,
+                                      CMT_QUERY_HARDWARE_STATUS_RESPONSE, CMT_UNSOLICITED_STATUS_DATA,
+                                      CMT_CHECK_INTERFACE_REQUEST, CMT_REQUEST_STATUS, CMT_INF_HARDWARE_STATUS,
+                                      CMT_INF_RESET_ON_LOCKED_OR_DOOR_CLOSED, CMT_INF_REPORT_GENERAL_STATUS});
+        break;
+    default:
+        break;
+    }
+    if (bProcessed)
+        return true;
+    if (bTossed)
+    {
+        SetRequestBufferingStatus(1, 0, "Toss Current Messages", SOURCE_NAME, __LINE__);
+        return false;
+    }
+    RejectCommand(pPacket);
+    SetRequestBufferingStatus(1, 0, "Command Rejected", SOURCE_NAME, __LINE__);
+    return false;
+}
+
+int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
+{
+    const ControlMessageType eType = pPacket->eMessageType;
+    if (eType == CMT_HARDWARE_INITIALIZATION_ERROR)
+        SetControlStatus(CSS_ERROR_NON_RECOVERABLE_ERROR, SOURCE_NAME, __LINE__);
+    if (!PassesStateFilter(pPacket))
+        return 0;
+
+    if (m_pBnrInterface != nullptr && m_pBnrInterface->m_bMaxBillsAccepted &&
+        IsTypeIn(eType, {CMT_START_CASH_TRANSACTION_CLIENT, CMT_END_CASH_TRANSACTION_CLIENT, CMT_ENABLE_ACCEPTOR_CLIENT,
+                         CMT_DISABLE_ACCEPTOR_CLIENT}))
+    {
+        m_sWaitingOnResponse = "Pushing Message, MaxBill processing is Active";
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d",
+               ReturnControlMessageTypeString(eType), GetPendingCount());
+        AddPacketToPendingDataQueue(pPacket, true);
+        SetRequestBufferingStatus(0, 1, "Message: Waiting on Max Bill Processsing", SOURCE_NAME, __LINE__);
+    }
+
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]Processing Message:%s, State:%s", ReturnControlMessageTypeString(eType),
+           ReturnControlClassStatusString(m_eControlStatus));
+    switch (eType)
+    {
+    case CMT_REQUEST_SHUTDOWN:
+        bShutdownApplicationRequested = true;
+        std::printf("BnrControl (%u): Shutdown Application, Set bShutdownApplicationRequested = true (T:%1lu)\n",
+                    static_cast<unsigned>(__LINE__), ServerTickCount() % 100000);
+        break;
+    case CMT_REQUEST_AUDIT_REPORT:
+    case CMT_RESET_DEVICE_BY_CLIENT:
+    case CMT_PARK_RECYCLERS:
+    case CMT_FLOAT_RECYCLERS_TO_CASHBOX:
+    case CMT_EMPTY_RECYCLERS_TO_CASHBOX:
+    case CMT_EMPTY_RECYCLERS_CLEAR_TOTALS:
+    case CMT_EMPTY_CASHBOX_CLEAR_TOTAL:
+    case CMT_CLIENT_COMMAND_COMPLETE:
+    case CMT_RESET_DEVICE_COMPLETE:
+    case CMT_INF_RESET_ON_LOCKED_OR_DOOR_CLOSED:
+        ProcessDeviceCommandsFromClient(pPacket);
+        break;
+    case CMT_ENABLE_AUTO_RESET_DEVICE_BY_CLIENT:
+    case CMT_DISABLE_AUTO_RESET_DEVICE_BY_CLIENT:
+    case CMT_ENABLE_SEND_DETAILED_STATUS:
+    case CMT_DISABLE_SEND_DETAILED_STATUS:
+        ProcessConfigCommandsFromClient(pPacket);
+        break;
+    case CMT_CLIENT_CONNECTED:
+    case CMT_CLIENT_DISCONNECTED:
+        ProcessConfigCommandsFromClient(pPacket);
+        ProcessStatusRequests(pPacket);
+        break;
+    case CMT_QUERY_HARDWARE_STATUS:
+    case CMT_UNSOLICITED_STATUS_DATA:
+    case CMT_CHECK_INTERFACE_REQUEST:
+    case CMT_REQUEST_STATUS:
+        ProcessStatusRequests(pPacket);
+        break;
+    case CMT_REQUEST_UPDATED_TOTALS:
+        ProcessRequestUpdatedTotalsCommand(pPacket);
+        break;
+    case CMT_DISPENSE:
+        ProcessDispenseCommand(pPacket);
+        break;
+    case CMT_HARDWARE_ERROR_RESET_REQUIRED:
+        if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
+        {
+            SetControlStatus(CSS_ERROR_STATE_RESET_REQUIRED, SOURCE_NAME, __LINE__);
+            SetRequestBufferingStatus(1, 0, "Message: CMT_HARDWARE_ERROR_RESET_REQUIRED", SOURCE_NAME, __LINE__);
+        }
+        else
+        {
+            LogAndRecordFailure(SOURCE_NAME, __LINE__,
+                                "BnrControl::ProcessInputMessage() - Received CMT_HARDWARE_ERROR_RESET_REQUIRED while in state : %u : %s",
+                                static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
+        }
+        break;
+    case CMT_HARDWARE_INTERFACE_READY:
+        if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
+        {
+            SetControlStatus(CSS_IDLE_READY_FOR_COMMAND, SOURCE_NAME, __LINE__);
+        }
+        else
+        {
+            LogAndRecordFailure(SOURCE_NAME, __LINE__,
+                                "BnrControl::ProcessInputMessage() - Received CMT_HARDWARE_INTERFACE_READY while in state : %u : %s",
+                                static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
+        }
+        break;
+    case CMT_PARK_RECYCLERS_FAILED:
+    case CMT_PARK_RECYCLERS_COMPLETED:
+        SetControlStatus(eType == CMT_PARK_RECYCLERS_COMPLETED ? CSS_PARKED : CSS_ERROR_STATE_RESET_REQUIRED, SOURCE_NAME,
+                         __LINE__);
+        SendGeneralStatus(pPacket);
+        SetRequestBufferingStatus(-1, -1, "Message: CMT_PARK_RECYCLERS_COMPLETED ( Do not Change Buffering )", SOURCE_NAME,
+                                  __LINE__);
+        break;
+    case CMT_INF_REPORT_GENERAL_STATUS:
+        if (m_bSuppressStatusResponses)
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, ">>>>>>> Suppressed Status Response : %s", pPacket->pMessageText->c_str());
+        else
+            SendGeneralStatus(pPacket);
+        SetRequestBufferingStatus(-1, -1, "Message: CMT_INF_REPORT_GENERAL_STATUS ( Do not Change Buffering )", SOURCE_NAME,
+                                  __LINE__);
+        break;
+    default:
+        if (IsTypeBetween(eType, CMT_START_CASH_TRANSACTION_LOCAL, CMT_DISABLE_ACCEPTOR_CLIENT))
+            ProcessCollectAndUpdateTotalsCommand(pPacket);
+        else if (eType == CMT_QUERY_HARDWARE_STATUS_RESPONSE || IsTypeBetween(eType, CMT_COLLECT_STARTED, CMT_INF_MAX_BILLS_ACCEPTED))
+            ProcessInterfaceResponses(pPacket);
+        break;
+    }
+    return 0;
+}
+
+void BnrControl::ShutDownInterfaceThread()
+{
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Shutdown the BNR Interface thread");
+    ControlMessagePacketPtr pShutdown(NewControlMessagePacket(CMT_REQUEST_SHUTDOWN, SHUTDOWN_INTERFACE_TEXT));
+    BnrInterface::AddInterfaceMessageAndSetEvent(pShutdown.get());
+    pShutdown.reset();
+    for (int nCycle = 0; nCycle < INTERFACE_EXIT_CYCLES; ++nCycle)
+    {
+        Sleep(DesignWait(EXIT_CYCLE_MS));
+        if (BnrInterface::m_bBnrInterfaceThreadExited)
+            break;
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "Waiting on Interface thread to exit. Cnt=%d", nCycle);
+    }
 }
 
 int BnrControl::StartProcessing()
@@ -365,14 +739,13 @@ int BnrControl::StartProcessing()
         }
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
                GetPendingCount());
-        // One record serves every fetch; it is freed when the queue is empty.
-        ControlMessagePacketPtr pMessage(NewControlMessagePacket(CMT_UNKNOWN, "Empty"));
-        while (GetNextMessageFromControlQueue('I', pMessage.get()))
-            ProcessControlInputMessage(pMessage.get());
+        ProcessAvailableMessages();
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
     AppLog(LogImportant, SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
     AppLog(LogImportant, SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
+    if (m_pBnrInterface != nullptr)
+        ShutDownInterfaceThread();
     return 0;
 }
 
@@ -380,10 +753,21 @@ void* BnrControlMain(void* /*pArgument*/)
 {
     GetSystemTimeValue();
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "Constructing Control Class");
-    // Lives until the process exits.
+    // Lives until the process exits, as do the endpoint and the interface object.
     BnrControl* pControl = new BnrControl();
+    pControl->InitializeWorkerClasses();
+    pControl->StartupWorkerClasses();
     pControl->StartProcessing();
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControlMain Exiting");
+    PrintProgressLine("BnrControl", __LINE__, "Waiting on Socket Class to Complete..");
+    SocketClass* pSocket = pControl->GetSocketClass();
+    for (int nCycle = 1; pSocket != nullptr && nCycle <= SOCKET_EXIT_CYCLES; ++nCycle)
+    {
+        if (pSocket->IsSocketClassReadyToBeClosed(false))
+            break;
+        PrintProgressLine("BnrControl", __LINE__, "Waiting on Socket Class Shutdown. %d of %d...", nCycle, SOCKET_EXIT_CYCLES);
+        Sleep(DesignWait(EXIT_CYCLE_MS));
+    }
     Sleep(DesignWait(EXIT_PAUSE_MS));
     gControlThreadExited = true;
     return nullptr;

@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <deque>
+#include <initializer_list>
 
 #include <pthread.h>
 
+#include "AppLogging.h"
 #include "ControlMessagePacket.h"
 #include "ZelkString.h"
+
+class BnrInterface;
+class SocketClass;
 
 enum ControlClassStatus
 {
@@ -40,6 +45,32 @@ enum ControlClassStatus
     CSS_EXITED
 };
 
+// Membership tests of the state and type tables.
+inline bool IsTypeBetween(ControlMessageType eType, ControlMessageType eFirst, ControlMessageType eLast)
+{
+    return eType >= eFirst && eType <= eLast;
+}
+
+inline bool IsTypeIn(ControlMessageType eType, std::initializer_list<ControlMessageType> types)
+{
+    for (ControlMessageType eListed : types)
+    {
+        if (eType == eListed)
+            return true;
+    }
+    return false;
+}
+
+inline bool IsStateIn(ControlClassStatus eState, std::initializer_list<ControlClassStatus> states)
+{
+    for (ControlClassStatus eListed : states)
+    {
+        if (eState == eListed)
+            return true;
+    }
+    return false;
+}
+
 // Signalled after every append to the control input queue; the control thread waits on it
 // with a deadline, without a predicate. Created by the BnrControl constructor.
 extern pthread_mutex_t m_BnrControlMessage_lock;
@@ -51,17 +82,49 @@ extern pthread_cond_t m_BnrControlMessage_cond;
 class BnrControl
 {
 public:
+    // Lane commands held in the pending buffer at most; one more is rejected.
+    static constexpr int PENDING_BUFFER_LIMIT = 256;
+
     // Sets pControlClassPtr; the state goes to CSS_CONSTRUCTED, then CSS_READY_TO_INITIALIZE.
-    BnrControl();
+    explicit BnrControl(int nPendingBufferLimit = PENDING_BUFFER_LIMIT);
     // Frees the messages still queued.
     virtual ~BnrControl();
 
+    // Creates the lane endpoint and the interface object (which starts the interface
+    // thread), both reporting to AddMessagePacketAndSetEvent. Returns 0.
+    int InitializeWorkerClasses();
+    // Starts the endpoint's threads, then pauses a second. Returns 0.
+    int StartupWorkerClasses();
+    // Takes worker objects made elsewhere in place of InitializeWorkerClasses (tests drive
+    // the control with an endpoint and an interface object of their own). Either may be null.
+    void UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface);
+    SocketClass* GetSocketClass() const { return m_pSocketClass; }
+
     // The control thread's message loop, until gCloseDownControlThread is seen at the end of
-    // a wait of at most 10 s. Returns 0.
+    // a wait of at most 10 s; then the interface thread is shut down. Returns 0.
     int StartProcessing();
-    // Recognises a lane command text and logs the message. Control thread; the packet stays
-    // the caller's. Returns 0.
+    // Takes every message of the input queue through the first stage. Control thread.
+    // Returns the number taken.
+    int ProcessAvailableMessages();
+    // First stage: recognises a lane command, filters it by state and buffering, then
+    // processes it and replays the pending buffer. Control thread; the packet stays the
+    // caller's (a replayed message is fetched into it). Returns 0.
     int ProcessControlInputMessage(ControlMessagePacket* pPacket);
+    // Second stage: the state filter and the dispatch to the processors. Returns 0.
+    int ProcessInputMessage(ControlMessagePacket* pPacket);
+
+    // ---- Processors. Control thread; each takes the packet being processed, keeps nothing
+    // of it, and returns 0.
+    int ProcessCollectAndUpdateTotalsCommand(ControlMessagePacket* pPacket);
+    int ProcessDispenseCommand(ControlMessagePacket* pPacket);
+    int ProcessRequestUpdatedTotalsCommand(ControlMessagePacket* pPacket);
+    int ProcessDeviceCommandsFromClient(ControlMessagePacket* pPacket);
+    int ProcessConfigCommandsFromClient(ControlMessagePacket* pPacket);
+    int ProcessInterfaceResponses(ControlMessagePacket* pPacket);
+    int ProcessStatusRequests(ControlMessagePacket* pPacket);
+    // The device-status reply for the packet: event type by its type, acceptor and dispenser
+    // by the state, its text, then the warnings and errors.
+    int SendHardwareStatusResponse(ControlMessagePacket* pPacket);
 
     // Appends a copy of the packet to the control input queue and wakes the control thread.
     // Any thread; the packet stays the caller's. Always 0.
@@ -102,6 +165,11 @@ public:
     // "BIC=('<label>'@<line>)" of the last call that turned buffer-incoming on; empty while off.
     static zelkString m_sLast_BufferIncommingCommands_EnabledBy;
 
+    // While set, the status messages of the automatic max-bills cycle stay from the lane.
+    bool m_bSuppressStatusResponses = false;
+    // The state an interface-requested reset returns to.
+    ControlClassStatus m_eResetReturnStatus = CSS_CONSTRUCTED;
+
 private:
     BnrControl(const BnrControl&) = delete;
     BnrControl& operator=(const BnrControl&) = delete;
@@ -110,7 +178,44 @@ private:
     void LockInputQueue() const;
     void UnlockInputQueue() const;
 
+    // Lane messages and the processors' common steps.
+    void SendToLane(const zelkString& strMessage);
+    void SendRefusal(const char* szWord, ControlMessagePacket* pPacket, const zelkString& strDescription);
+    // "CommandRejected!<type>" with the not-valid-in-state description.
+    void RejectCommand(ControlMessagePacket* pPacket);
+    void IgnoreWithNotice(ControlMessagePacket* pPacket, AppLogLevel eLogLevel);
+    // Logged and recorded; nothing to the lane.
+    void RefuseCommand(ControlMessagePacket* pPacket);
+    void LogInvalidMessage(ControlMessagePacket* pPacket);
+    void LogUnexpectedResponse(ControlMessagePacket* pPacket);
+    // A copy at the front of the pending buffer.
+    void BufferCommand(ControlMessagePacket* pPacket, const char* szWaitingOn);
+    void Hold(const char* szLabel, int nLine);
+    void Release(const char* szLabel, int nLine);
+    void Forward(ControlMessagePacket* pPacket);
+    void ForwardNew(ControlMessageType eType, const zelkString& strText);
+    void PassOn(ControlMessagePacket* pPacket);
+    void SendGeneralStatus(ControlMessagePacket* pPacket);
+    // The processors of the transaction commands, by kind.
+    void ProcessStartCommand(ControlMessagePacket* pPacket);
+    void ProcessEndCommand(ControlMessagePacket* pPacket);
+    void ProcessEnableCommand(ControlMessagePacket* pPacket);
+    void ProcessDisableCommand(ControlMessagePacket* pPacket);
+    void ProcessFloatOrEmptyCommand(ControlMessagePacket* pPacket);
+    void ProcessResetComplete(ControlMessagePacket* pPacket);
+    void ProcessResetOnLockOrDoor(ControlMessagePacket* pPacket);
+    void ProcessMaxBillsAccepted(ControlMessagePacket* pPacket);
+    // First stage, step 6: false when the message was held, rejected or buffered.
+    bool AdmitWhileBuffering(ControlMessagePacket* pPacket);
+    // Second stage, step 2: false when the state filter answered the message.
+    bool PassesStateFilter(ControlMessagePacket* pPacket);
+    void ShutDownInterfaceThread();
+
     static pthread_mutex_t m_ControlInputQueue_lock;
+
+    SocketClass* m_pSocketClass = nullptr;
+    BnrInterface* m_pBnrInterface = nullptr;
+    int m_nPendingBufferLimit;
 
     int m_iControlInputQueRecords = 0;
     std::deque<ControlMessagePacketPtr> m_qControlInputQue;
