@@ -23,12 +23,12 @@ pthread_cond_t m_BnrControlMessage_cond;
 namespace
 {
 
-const char SOURCE_NAME[] = "src/BnrControl";
+const char BNR_CONTROL_SOURCE_NAME[] = "src/BnrControl";
 // The role of the socket endpoint that serves the lane.
 const char SOCKET_ROLE[] = "Server";
 
 const unsigned long CONTROL_MESSAGE_WAIT_MS = 10000;
-const unsigned long EXIT_PAUSE_MS = 500;
+const unsigned long BNR_CONTROL_EXIT_PAUSE_MS = 500;
 
 const char* const CONTROL_STATUS_NAMES[] = {
     "CSS_CRITICAL_ERROR",
@@ -72,11 +72,11 @@ bool WaitForControlMessage()
     const timespec tsDeadline = MonotonicDeadlineAfter(DesignWait(CONTROL_MESSAGE_WAIT_MS));
     const int nResult = pthread_cond_timedwait(&m_BnrControlMessage_cond, &m_BnrControlMessage_lock, &tsDeadline);
     if (nResult == 0)
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
     else if (nResult == ETIMEDOUT)
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Wait on Control Message : WAIT_TIMEOUT");
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message : WAIT_TIMEOUT");
     else
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "pthread_cond_timedwait(m_BnrControlMessage_cond): %d UNKNOWN Response",
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "pthread_cond_timedwait(m_BnrControlMessage_cond): %d UNKNOWN Response",
                             nResult);
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
     return nResult == ETIMEDOUT;
@@ -86,14 +86,14 @@ bool WaitForControlMessage()
 
 BnrControl::BnrControl()
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::BnrControl() eControlStatus %u : %s",
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::BnrControl() eControlStatus %u : %s",
            static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
     m_sWaitingOnResponse = "Startup";
     pthread_mutex_init(&m_ControlInputQueue_lock, nullptr);
     // The control loop's wait is measured on the monotonic clock.
     CreateMonotonicCondition(&m_BnrControlMessage_lock, &m_BnrControlMessage_cond);
-    SetControlStatus(CSS_CONSTRUCTED, SOURCE_NAME, __LINE__);
-    SetControlStatus(CSS_READY_TO_INITIALIZE, SOURCE_NAME, __LINE__);
+    SetControlStatus(CSS_CONSTRUCTED, BNR_CONTROL_SOURCE_NAME, __LINE__);
+    SetControlStatus(CSS_READY_TO_INITIALIZE, BNR_CONTROL_SOURCE_NAME, __LINE__);
     // Published last: other threads post to the object as soon as they see it.
     pControlClassPtr = this;
 }
@@ -122,13 +122,13 @@ void BnrControl::SetControlStatus(ControlClassStatus eStatus, const char* szSour
 
 void BnrControl::LockInputQueue() const
 {
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_lock(&m_ControlInputQueue_lock);
 }
 
 void BnrControl::UnlockInputQueue() const
 {
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_unlock(&m_ControlInputQueue_lock);
 }
 
@@ -153,11 +153,11 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     BnrControl* pControl = pControlClassPtr.load();
     if (pControl == nullptr)
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "No Control Class to take Packet : %s",
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "No Control Class to take Packet : %s",
                             ReturnControlMessageTypeString(pPacket->eMessageType));
         return 0;
     }
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Adding Packet Input Queue : %s", pPacket->pMessageText->c_str());
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Adding Packet Input Queue : %s", pPacket->pMessageText->c_str());
     ControlMessagePacketPtr pCopy(CopyControlMessagePacket(*pPacket));
 
     pControl->LockInputQueue();
@@ -165,14 +165,14 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     ++pControl->m_iControlInputQueRecords;
     const int nQueued = static_cast<int>(pControl->m_qControlInputQue.size());
     pControl->UnlockInputQueue();
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Added Packet to Control Input Queue = Queued:%d, '%s'", nQueued,
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Added Packet to Control Input Queue = Queued:%d, '%s'", nQueued,
            pPacket->pMessageText->c_str());
 
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_lock(&m_BnrControlMessage_lock);
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
     pthread_cond_signal(&m_BnrControlMessage_cond);
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
     return 0;
 }
@@ -185,21 +185,21 @@ bool BnrControl::GetNextMessageFromControlQueue(char chSelector, ControlMessageP
     if (queue.empty())
     {
         UnlockInputQueue();
-        AppLog(LogFinest, SOURCE_NAME, __LINE__, "%s:   GetNextMessageFromControlQueue Called with no data in the Queue",
+        AppLog(LogFinest, BNR_CONTROL_SOURCE_NAME, __LINE__, "%s:   GetNextMessageFromControlQueue Called with no data in the Queue",
                SOCKET_ROLE);
         return false;
     }
     CopyControlMessagePacketInto(*queue.front(), *pOut);
     if (bInputQueue)
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Received Control Message %s in State %s, With Data:'%s'",
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Received Control Message %s in State %s, With Data:'%s'",
                ReturnControlMessageTypeString(pOut->eMessageType), ReturnControlClassStatusString(m_eControlStatus),
                pOut->pMessageText->c_str());
         --m_iControlInputQueRecords;
     }
     else
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "  Input Control Message,'%s'", pOut->pMessageText->c_str());
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "  Input Control Message,'%s'", pOut->pMessageText->c_str());
         --m_iControlPendingQueRecords;
     }
     queue.pop_front();
@@ -210,7 +210,7 @@ bool BnrControl::GetNextMessageFromControlQueue(char chSelector, ControlMessageP
 int BnrControl::AddPacketToPendingDataQueue(ControlMessagePacket* pPacket, bool bAtFront)
 {
     BnrControl* pControl = pControlClassPtr.load();
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Adding Packet to Pending Queue : %s", pPacket->pMessageText->c_str());
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Adding Packet to Pending Queue : %s", pPacket->pMessageText->c_str());
     ControlMessagePacketPtr pCopy(CopyControlMessagePacket(*pPacket));
 
     pControl->LockInputQueue();
@@ -220,7 +220,7 @@ int BnrControl::AddPacketToPendingDataQueue(ControlMessagePacket* pPacket, bool 
         pControl->m_qControlPendingQue.push_back(std::move(pCopy));
     ++pControl->m_iControlPendingQueRecords;
     DumpDataQueueForDebugging("EntryAdded");
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Adding Packet to Control Pending Command Queue = Queued:%d, '%s'",
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Adding Packet to Control Pending Command Queue = Queued:%d, '%s'",
            static_cast<int>(pControl->m_qControlPendingQue.size()), pPacket->pMessageText->c_str());
     pControl->UnlockInputQueue();
     return 0;
@@ -319,11 +319,11 @@ void BnrControl::DumpDataQueueForDebugging(zelkString strLabel)
     {
         if (nRecord == 0)
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "DumpDataQueueForDebugging() : Dump:%s:%s:D:'%s',B:'%s'",
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "DumpDataQueueForDebugging() : Dump:%s:%s:D:'%s',B:'%s'",
                    strLabel.c_str(), m_sWaitingOnResponse.c_str(), m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
         }
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Dump:%s:qControlPendingQue: %d, %s", strLabel.c_str(), nRecord,
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Dump:%s:qControlPendingQue: %d, %s", strLabel.c_str(), nRecord,
                pPending->pMessageText->c_str());
         ++nRecord;
     }
@@ -331,10 +331,10 @@ void BnrControl::DumpDataQueueForDebugging(zelkString strLabel)
 
 int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
 {
-    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():Start", SOURCE_NAME, __LINE__);
+    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():Start", BNR_CONTROL_SOURCE_NAME, __LINE__);
     if (pPacket->eMessageType == CMT_XML_UNKNOWN)
         ParseUnKnownXMLPacketType(pPacket);
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]~CPQR:%0d~Message Received from Input Que:%s, State:%s",
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]~CPQR:%0d~Message Received from Input Que:%s, State:%s",
            GetPendingCount(), ReturnControlMessageTypeString(pPacket->eMessageType),
            ReturnControlClassStatusString(m_eControlStatus));
     return 0;
@@ -342,7 +342,7 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
 
 int BnrControl::StartProcessing()
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Control Processing Started");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Control Processing Started");
     for (int nLoop = 0; !gCloseDownControlThread; ++nLoop)
     {
         const bool bTimedOut = WaitForControlMessage();
@@ -351,7 +351,7 @@ int BnrControl::StartProcessing()
             const int nInput = GetInputCount();
             const int nPending = GetPendingCount();
             const bool bIdle = (nInput == 0 && nPending == 0);
-            AppLog(bIdle ? LogFinest : LogImportant, SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
+            AppLog(bIdle ? LogFinest : LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
                    nInput, nPending, m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
             if (bIdle)
@@ -360,31 +360,31 @@ int BnrControl::StartProcessing()
         const int nInput = GetInputCount();
         if (nInput == 0)
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "No Data in the Control Input Queue = Queued:%d", 0);
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "No Data in the Control Input Queue = Queued:%d", 0);
             continue;
         }
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
                GetPendingCount());
         // One record serves every fetch; it is freed when the queue is empty.
         ControlMessagePacketPtr pMessage(NewControlMessagePacket(CMT_UNKNOWN, "Empty"));
         while (GetNextMessageFromControlQueue('I', pMessage.get()))
             ProcessControlInputMessage(pMessage.get());
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
     return 0;
 }
 
 void* BnrControlMain(void* /*pArgument*/)
 {
     GetSystemTimeValue();
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Constructing Control Class");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Constructing Control Class");
     // Lives until the process exits.
     BnrControl* pControl = new BnrControl();
     pControl->StartProcessing();
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControlMain Exiting");
-    Sleep(DesignWait(EXIT_PAUSE_MS));
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Exiting");
+    Sleep(DesignWait(BNR_CONTROL_EXIT_PAUSE_MS));
     gControlThreadExited = true;
     return nullptr;
 }

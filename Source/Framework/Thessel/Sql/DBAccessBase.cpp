@@ -34,7 +34,7 @@ SQLPOINTER IntegerAttribute(SQLULEN nValue)
 }
 
 // The call-level interface takes texts as unsigned characters and never writes them.
-SQLCHAR* Text(const char* szText)
+SQLCHAR* DBAccessBaseText(const char* szText)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(szText != nullptr ? szText : ""));
 }
@@ -135,7 +135,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
         }
 
         SQLRETURN rc =
-            SQLConnect(m_ConHandle, Text(szDSN), SQL_NTS, Text(szUID), SQL_NTS, Text(szPWD), SQL_NTS);
+            SQLConnect(m_ConHandle, DBAccessBaseText(szDSN), SQL_NTS, DBAccessBaseText(szUID), SQL_NTS, DBAccessBaseText(szPWD), SQL_NTS);
         if (rc == SQL_SUCCESS)
         {
             if (KnownDatabaseIntact())
@@ -179,7 +179,7 @@ int DBAccessBase::CountSqliteTables()
         return -1;
     SQLINTEGER nTables = -1;
     SQLLEN nIndicator = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirect(hStmt, Text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
+    if (!SQL_SUCCEEDED(SQLExecDirect(hStmt, DBAccessBaseText("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
                                      SQL_NTS)) ||
         !SQL_SUCCEEDED(SQLFetch(hStmt)) ||
         !SQL_SUCCEEDED(SQLGetData(hStmt, 1, SQL_C_SLONG, &nTables, sizeof(nTables), &nIndicator)))
@@ -284,7 +284,7 @@ bool DBAccessBase::PrepareStatement(const char* szSQLStatement)
         }
 
         m_SQLStmt = szSQLStatement;
-        SQLRETURN rc = SQLPrepare(m_StmtHandle, Text(m_SQLStmt.c_str()), SQL_NTS);
+        SQLRETURN rc = SQLPrepare(m_StmtHandle, DBAccessBaseText(m_SQLStmt.c_str()), SQL_NTS);
         if (rc == SQL_SUCCESS)
             return true;
         REPORT_ODBC_ERROR(SQL_HANDLE_STMT, m_StmtHandle, rc);

@@ -31,7 +31,7 @@ namespace
 {
 
 const char kAsterisks55[] = "*******************************************************";
-const char kCriticalError[] = "Critical Error";
+const char kCaptureSupportCriticalError[] = "Critical Error";
 
 // The source file name without its directory ("\" or "/" separated); a name that ends
 // in a separator is kept whole.
@@ -336,7 +336,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     catch (...)
     {
         MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 1",
-                   kCriticalError, 31);
+                   kCaptureSupportCriticalError, 31);
     }
     zelkString strOutput;
     try
@@ -346,7 +346,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     catch (...)
     {
         MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 2",
-                   kCriticalError, 31);
+                   kCaptureSupportCriticalError, 31);
     }
     try
     {
@@ -356,7 +356,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     catch (...)
     {
         MessageBox(nullptr, "Unhandled exception caught in CaptureThread::ProcessPacketIfMatchFound()! - Part 3",
-                   kCriticalError, 31);
+                   kCaptureSupportCriticalError, 31);
     }
     return true;
 }

@@ -24,7 +24,7 @@ using ZelkQuor::SyncMutex;
 namespace
 {
 
-const char* const kXMLType = "XMLData";
+const char* const kConfigOptionsInitXMLType = "XMLData";
 
 // The target query of a linked option: its first "%s" replaced by the value as text, the
 // rest taken as it stands. The query is never used as a format, and a value holding a
@@ -109,7 +109,7 @@ void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLo
         knownNames.setValue(sReference, true);
         const zelkString sLookupName = sReference.empty() ? sName : sReference;
 
-        if (pDef->GetType() != kXMLType)
+        if (pDef->GetType() != kConfigOptionsInitXMLType)
         {
             zelkString strValue;
             zelkString strSource;
@@ -156,7 +156,7 @@ void ConfigOptions::ApplyLinkedOverrides(ConfigurationDefinitionType* pDefs)
     for (int i = 0; i < nDefs; ++i)
     {
         OptionsConfigDefType* pDef = pDefs->GetConfigDef(i);
-        if (pDef == nullptr || pDef->GetType() == kXMLType)
+        if (pDef == nullptr || pDef->GetType() == kConfigOptionsInitXMLType)
             continue;
         LinkedOptionListType* pLinks = pDef->GetLinkedOptionList();
         if (pLinks == nullptr || pLinks->GetLinkedOptionLength() < 1)
