@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGTERM again 1.5 s later and SIGINT 1.5 s after that: the lane ends the object
-# manager's delay after the first signal, not after the last. The object manager is the
-# test library's, with a delay of 4 s instead of the lane's 10 s.
+# SIGTERM, SIGTERM again 1.5 s later and SIGINT 1.5 s after that: the lane begins to stop the
+# object manager's delay after the first signal, not after the last. The object manager is
+# the test library's, with a delay of 4 s instead of the lane's 10 s.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -16,8 +16,16 @@ kill -TERM "$pid"
 sleep 1.5
 kill -INT "$pid"
 last=$(now_ms)
+# The stop writes its first shut-down log line when the delay has run out.
+log="$tree/Capture/AppShutdown.log"
+for _ in $(seq 1 200); do
+  grep -qF "Shutdown Framework started" "$log" 2>/dev/null && break
+  sleep 0.1
+done
+began=$(now_ms)
+grep -qF "Shutdown Framework started" "$log" || { cat "$tree/out.txt"; echo "the lane did not begin to stop"; exit 1; }
 wait_ended 200
-echo "lanehost ended with $code, $(( $(now_ms) - first )) ms after the first signal"
+echo "lanehost began to stop $(( began - first )) ms after the first signal and ended with $code"
 [ "$code" -eq 0 ]
-# The first delay ends 1 s after the last signal; a restarted one would end 4 s after it.
-[ $(( $(now_ms) - last )) -lt 3500 ] || { echo "the delay was restarted"; exit 1; }
+# The first delay runs out 1 s after the last signal; a restarted one would run 4 s after it.
+[ $(( began - last )) -lt 2500 ] || { echo "the delay was restarted"; exit 1; }
