@@ -20,7 +20,7 @@ namespace
 {
 
 const char* const VERSIONS_FILE = "Version\\HardwareVersions.Ini";
-const char* const VERSIONS_SECTION = "HardwareVersions";
+const char* const SEC_MOD_INFO_VERSIONS_SECTION = "HardwareVersions";
 const char* const SECMODINFO_FILE = "Config\\Shared\\SecModInfo.xml";
 const char* const PROPERTIES_FILE = "user\\vesk\\laneConfig.properties";
 const char* const PROPERTIES_SECTION = "hardware";
@@ -51,7 +51,7 @@ zelkString VersionsFilePath()
 
 zelkString ReadVersionKey(const char* szKey, const char* szDefault)
 {
-    zelkString strValue = SupportFunc::GetConfigDataValue(VersionsFilePath(), VERSIONS_SECTION, szKey, szDefault);
+    zelkString strValue = SupportFunc::GetConfigDataValue(VersionsFilePath(), SEC_MOD_INFO_VERSIONS_SECTION, szKey, szDefault);
     strValue.Trim(false);
     return strValue;
 }

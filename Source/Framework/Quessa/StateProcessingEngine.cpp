@@ -21,7 +21,7 @@
 namespace
 {
 
-const char kSourceFile[] = "./StateProcessingEngine.cpp";
+const char kEngineSourceFile[] = "./StateProcessingEngine.cpp";
 
 // The doc text of an action item: each Doc text preceded by " : ".
 zelkString DocText(StateActionBasicType* pItem, LPCTSTR szSeparator)
@@ -91,7 +91,7 @@ void StateProcessingEngine::Trace(CaptureLevelType::ContainedValues eLevel, unsi
     zelkString strText;
     strText.FormatWithArgumentList(szFormat, args);
     va_end(args);
-    GetCaptureSupport()->CaptureExt(eLevel, 0, kSourceFile, nLine, "%s", strText.c_str());
+    GetCaptureSupport()->CaptureExt(eLevel, 0, kEngineSourceFile, nLine, "%s", strText.c_str());
 }
 
 #define ENGINE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)

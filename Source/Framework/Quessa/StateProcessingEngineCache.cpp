@@ -28,7 +28,7 @@ namespace
 const char kPreStateTrigger[] = "PreStateTrigger";
 const char kPostStateTrigger[] = "PostStateTrigger";
 
-LPCTSTR BoolText(bool bValue)
+LPCTSTR EngineCacheBoolText(bool bValue)
 {
     return bValue ? "true" : "false";
 }
@@ -303,7 +303,7 @@ void StateProcessingEngine::CacheStateActions()
         }
         if (bError)
             m_bCacheLoadFailed = true;
-        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", BoolText(bError));
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", EngineCacheBoolText(bError));
     }
     catch (...)
     {

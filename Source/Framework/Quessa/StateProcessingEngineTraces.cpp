@@ -9,7 +9,7 @@
 namespace
 {
 
-const char kSourceFile[] = "./StateProcessingEngine.cpp";
+const char kEngineTracesSourceFile[] = "./StateProcessingEngine.cpp";
 
 // Text from events and tables goes into the records as XML text, so that no packet id or
 // trigger can break the capture file.
@@ -65,6 +65,6 @@ void StateProcessingEngine::LogStateAction(CurrentActionItem* currentAction)
                      "\n<ActionItem>%s</ActionItem>\n</StateActionLogEntry>",
                      XmlText(m_pClient->GetStateTableConfig()).c_str(), XmlText(currentAction->StateName).c_str(),
                      XmlText(currentAction->TriggerName).c_str(), XmlText(currentAction->ActionItemIndex).c_str());
-    m_StateTransitionCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, 0, kSourceFile, __LINE__, "%s",
+    m_StateTransitionCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, 0, kEngineTracesSourceFile, __LINE__, "%s",
                                          strRecord.c_str());
 }

@@ -18,7 +18,7 @@ ValueLookupBase* Torvik::m_SystemConfigOptions = nullptr;
 namespace
 {
 
-const char CORE_FACTORY_NAME[] = "TorvikFactory";
+const char TORVIK_CORE_FACTORY_NAME[] = "TorvikFactory";
 
 // The core factory for one creation. In a process that never set up the factory pools,
 // LoadFactory hands out a new factory on every call and nobody else holds it; such a
@@ -26,7 +26,7 @@ const char CORE_FACTORY_NAME[] = "TorvikFactory";
 class CoreFactoryForCreation
 {
 public:
-    CoreFactoryForCreation() : m_pFactory(TorvikFactory::GetTorvikFactory(CORE_FACTORY_NAME)), m_bOwned(false)
+    CoreFactoryForCreation() : m_pFactory(TorvikFactory::GetTorvikFactory(TORVIK_CORE_FACTORY_NAME)), m_bOwned(false)
     {
         if (m_pFactory != nullptr)
             m_bOwned = FactoryBase::GetFactoryFromManagedPool(m_pFactory->m_FactoryName) != m_pFactory;

@@ -27,12 +27,12 @@ pthread_cond_t m_BnrControlMessage_cond;
 namespace
 {
 
-const char SOURCE_NAME[] = "src/BnrControl";
+const char BNR_CONTROL_SOURCE_NAME[] = "src/BnrControl";
 // The role of the socket endpoint that serves the lane.
 const char SOCKET_ROLE[] = "Server";
 
 const unsigned long CONTROL_MESSAGE_WAIT_MS = 10000;
-const unsigned long EXIT_PAUSE_MS = 500;
+const unsigned long BNR_CONTROL_EXIT_PAUSE_MS = 500;
 const unsigned long WORKER_START_PAUSE_MS = 1000;
 // The interface thread gets ten pauses of 500 ms to end, the socket threads 240.
 const int INTERFACE_EXIT_CYCLES = 10;
@@ -82,11 +82,11 @@ bool WaitForControlMessage()
     const timespec tsDeadline = MonotonicDeadlineAfter(DesignWait(CONTROL_MESSAGE_WAIT_MS));
     const int nResult = pthread_cond_timedwait(&m_BnrControlMessage_cond, &m_BnrControlMessage_lock, &tsDeadline);
     if (nResult == 0)
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
     else if (nResult == ETIMEDOUT)
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Wait on Control Message : WAIT_TIMEOUT");
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message : WAIT_TIMEOUT");
     else
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "pthread_cond_timedwait(m_BnrControlMessage_cond): %d UNKNOWN Response",
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "pthread_cond_timedwait(m_BnrControlMessage_cond): %d UNKNOWN Response",
                             nResult);
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
     return nResult == ETIMEDOUT;
@@ -96,14 +96,14 @@ bool WaitForControlMessage()
 
 BnrControl::BnrControl(int nPendingBufferLimit) : m_nPendingBufferLimit(nPendingBufferLimit)
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::BnrControl() eControlStatus %u : %s",
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::BnrControl() eControlStatus %u : %s",
            static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
     m_sWaitingOnResponse = "Startup";
     pthread_mutex_init(&m_ControlInputQueue_lock, nullptr);
     // The control loop's wait is measured on the monotonic clock.
     CreateMonotonicCondition(&m_BnrControlMessage_lock, &m_BnrControlMessage_cond);
-    SetControlStatus(CSS_CONSTRUCTED, SOURCE_NAME, __LINE__);
-    SetControlStatus(CSS_READY_TO_INITIALIZE, SOURCE_NAME, __LINE__);
+    SetControlStatus(CSS_CONSTRUCTED, BNR_CONTROL_SOURCE_NAME, __LINE__);
+    SetControlStatus(CSS_READY_TO_INITIALIZE, BNR_CONTROL_SOURCE_NAME, __LINE__);
     // Published last: other threads post to the object as soon as they see it.
     pControlClassPtr = this;
 }
@@ -132,13 +132,13 @@ void BnrControl::SetControlStatus(ControlClassStatus eStatus, const char* szSour
 
 void BnrControl::LockInputQueue() const
 {
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_lock(&m_ControlInputQueue_lock);
 }
 
 void BnrControl::UnlockInputQueue() const
 {
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_unlock(&m_ControlInputQueue_lock);
 }
 
@@ -163,11 +163,11 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     BnrControl* pControl = pControlClassPtr.load();
     if (pControl == nullptr)
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "No Control Class to take Packet : %s",
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "No Control Class to take Packet : %s",
                             ReturnControlMessageTypeString(pPacket->eMessageType));
         return 0;
     }
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Adding Packet Input Queue : %s", pPacket->pMessageText->c_str());
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Adding Packet Input Queue : %s", pPacket->pMessageText->c_str());
     ControlMessagePacketPtr pCopy(CopyControlMessagePacket(*pPacket));
 
     pControl->LockInputQueue();
@@ -175,14 +175,14 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     ++pControl->m_iControlInputQueRecords;
     const int nQueued = static_cast<int>(pControl->m_qControlInputQue.size());
     pControl->UnlockInputQueue();
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Added Packet to Control Input Queue = Queued:%d, '%s'", nQueued,
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Added Packet to Control Input Queue = Queued:%d, '%s'", nQueued,
            pPacket->pMessageText->c_str());
 
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_lock(&m_BnrControlMessage_lock);
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
     pthread_cond_signal(&m_BnrControlMessage_cond);
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
     return 0;
 }
@@ -195,21 +195,21 @@ bool BnrControl::GetNextMessageFromControlQueue(char chSelector, ControlMessageP
     if (queue.empty())
     {
         UnlockInputQueue();
-        AppLog(LogFinest, SOURCE_NAME, __LINE__, "%s:   GetNextMessageFromControlQueue Called with no data in the Queue",
+        AppLog(LogFinest, BNR_CONTROL_SOURCE_NAME, __LINE__, "%s:   GetNextMessageFromControlQueue Called with no data in the Queue",
                SOCKET_ROLE);
         return false;
     }
     CopyControlMessagePacketInto(*queue.front(), *pOut);
     if (bInputQueue)
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Received Control Message %s in State %s, With Data:'%s'",
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Received Control Message %s in State %s, With Data:'%s'",
                ReturnControlMessageTypeString(pOut->eMessageType), ReturnControlClassStatusString(m_eControlStatus),
                pOut->pMessageText->c_str());
         --m_iControlInputQueRecords;
     }
     else
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "  Input Control Message,'%s'", pOut->pMessageText->c_str());
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "  Input Control Message,'%s'", pOut->pMessageText->c_str());
         --m_iControlPendingQueRecords;
     }
     queue.pop_front();
@@ -220,7 +220,7 @@ bool BnrControl::GetNextMessageFromControlQueue(char chSelector, ControlMessageP
 int BnrControl::AddPacketToPendingDataQueue(ControlMessagePacket* pPacket, bool bAtFront)
 {
     BnrControl* pControl = pControlClassPtr.load();
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Adding Packet to Pending Queue : %s", pPacket->pMessageText->c_str());
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Adding Packet to Pending Queue : %s", pPacket->pMessageText->c_str());
     ControlMessagePacketPtr pCopy(CopyControlMessagePacket(*pPacket));
 
     pControl->LockInputQueue();
@@ -230,7 +230,7 @@ int BnrControl::AddPacketToPendingDataQueue(ControlMessagePacket* pPacket, bool 
         pControl->m_qControlPendingQue.push_back(std::move(pCopy));
     ++pControl->m_iControlPendingQueRecords;
     DumpDataQueueForDebugging("EntryAdded");
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Adding Packet to Control Pending Command Queue = Queued:%d, '%s'",
+    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Adding Packet to Control Pending Command Queue = Queued:%d, '%s'",
            static_cast<int>(pControl->m_qControlPendingQue.size()), pPacket->pMessageText->c_str());
     pControl->UnlockInputQueue();
     return 0;
@@ -329,11 +329,11 @@ void BnrControl::DumpDataQueueForDebugging(zelkString strLabel)
     {
         if (nRecord == 0)
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "DumpDataQueueForDebugging() : Dump:%s:%s:D:'%s',B:'%s'",
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "DumpDataQueueForDebugging() : Dump:%s:%s:D:'%s',B:'%s'",
                    strLabel.c_str(), m_sWaitingOnResponse.c_str(), m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
         }
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Dump:%s:qControlPendingQue: %d, %s", strLabel.c_str(), nRecord,
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Dump:%s:qControlPendingQue: %d, %s", strLabel.c_str(), nRecord,
                pPending->pMessageText->c_str());
         ++nRecord;
     }
@@ -341,9 +341,9 @@ void BnrControl::DumpDataQueueForDebugging(zelkString strLabel)
 
 int BnrControl::InitializeWorkerClasses()
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::Constructing XML Socket Server Class");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing XML Socket Server Class");
     m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent);
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
     m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent);
     return 0;
 }
@@ -377,18 +377,18 @@ int BnrControl::ProcessAvailableMessages()
 
 int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
 {
-    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():Start", SOURCE_NAME, __LINE__);
+    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():Start", BNR_CONTROL_SOURCE_NAME, __LINE__);
     if (pPacket->eMessageType == CMT_XML_UNKNOWN)
         ParseUnKnownXMLPacketType(pPacket);
     const ControlMessageType eType = pPacket->eMessageType;
     const char* szType = ReturnControlMessageTypeString(eType);
     const char* szState = ReturnControlClassStatusString(m_eControlStatus);
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]~CPQR:%0d~Message Received from Input Que:%s, State:%s",
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]~CPQR:%0d~Message Received from Input Que:%s, State:%s",
            GetPendingCount(), szType, szState);
 
     if (eType == CMT_DISPENSE && IsStateIn(m_eControlStatus, {CSS_ERROR_NON_RECOVERABLE_ERROR, CSS_PARKED}))
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Reject Dispense Command while in error, State:%s", szState);
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Reject Dispense Command while in error, State:%s", szState);
         SendToLane(NoteRecyclerProtocol::EventMessage(
             NoteRecyclerProtocol::EVENT_BILL_DISPENSE_FAILED,
             NoteRecyclerProtocol::DispenseFailedBody(0, "XFS_E_CDR_NOT_DISPENSABLE",
@@ -401,7 +401,7 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
         if (IsTypeIn(eType, {CMT_QUERY_HARDWARE_STATUS, CMT_CHECK_INTERFACE_REQUEST, CMT_REQUEST_STATUS,
                              CMT_REQUEST_UPDATED_TOTALS}))
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "----- Processing Message Request During : %s, State:%s", szType,
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "----- Processing Message Request During : %s, State:%s", szType,
                    szState);
             SendHardwareStatusResponse(pPacket);
             return 0;
@@ -411,20 +411,20 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
                              CMT_DISPENSE}) ||
             IsTypeBetween(eType, CMT_START_CASH_TRANSACTION_LOCAL, CMT_DISABLE_ACCEPTOR_CLIENT))
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "&&&&&& Throw Away Message waiting on Interface Ready &&&& :%s, State:%s",
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "&&&&&& Throw Away Message waiting on Interface Ready &&&& :%s, State:%s",
                    szType, szState);
             return 0;
         }
         if (IsTypeIn(eType, {CMT_COLLECT_STARTED, CMT_PARTIAL_COLLECT_COMPLETE, CMT_COLLECT_COMPLETE, CMT_COLLECT_FAILED,
                              CMT_INF_REPORT_GENERAL_STATUS}))
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "&&&&&& Toss Message waiting on Interface Ready &&&& :%s, State:%s",
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "&&&&&& Toss Message waiting on Interface Ready &&&& :%s, State:%s",
                    szType, szState);
             return 0;
         }
     }
 
-    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():L:1005", SOURCE_NAME, __LINE__);
+    SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():L:1005", BNR_CONTROL_SOURCE_NAME, __LINE__);
     if ((GetPendingCount() > 0 || m_bBufferIncommingCommands) && !AdmitWhileBuffering(pPacket))
         return 0;
 
@@ -436,7 +436,7 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
         ProcessInputMessage(pPacket);
         if (m_bBufferIncommingCommands)
         {
-            SetRequestBufferingStatus(-1, -1, "Break out of checking for Pending Records", SOURCE_NAME, __LINE__);
+            SetRequestBufferingStatus(-1, -1, "Break out of checking for Pending Records", BNR_CONTROL_SOURCE_NAME, __LINE__);
             break;
         }
         // A replayed command that went straight back into the buffer (a float or empty
@@ -444,26 +444,26 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
         // again would never end.
         if (nPendingAfterFetch >= 0 && GetPendingCount() > nPendingAfterFetch)
         {
-            AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]Buffered Record %s Returned to the Buffer, Replay Stopped",
+            AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]Buffered Record %s Returned to the Buffer, Replay Stopped",
                    ReturnControlMessageTypeString(pPacket->eMessageType));
             break;
         }
         if (m_bCheckForAndProcessPendingMessage)
         {
             const int nPending = GetPendingCount();
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : iControlPendingQueRecords = %d",
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : iControlPendingQueRecords = %d",
                    nPending);
             if (nPending == 0)
             {
-                SetRequestBufferingStatus(1, 0, "No More Queued Records", SOURCE_NAME, __LINE__);
+                SetRequestBufferingStatus(1, 0, "No More Queued Records", BNR_CONTROL_SOURCE_NAME, __LINE__);
                 break;
             }
-            AppLog(LogNormal, SOURCE_NAME, __LINE__,
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__,
                    "[PM]BnrControl::ProcessControlInputMessage() : Retreiving Buffered Record, Pended:%d", nPending);
             GetNextMessageFromControlQueue('P', pPacket);
             nPendingAfterFetch = GetPendingCount();
         }
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : CheckForAndProcessPendingMessage = %s",
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]BnrControl::ProcessControlInputMessage() : CheckForAndProcessPendingMessage = %s",
                BoolText(m_bCheckForAndProcessPendingMessage));
     } while (m_bCheckForAndProcessPendingMessage);
     return 0;
@@ -479,7 +479,7 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
         return true;
     if (eType == CMT_QUERY_HARDWARE_STATUS_RESPONSE)
     {
-        SetRequestBufferingStatus(-1, 1, "Received CMT_QUERY_HARDWARE_STATUS_RESPONSE", SOURCE_NAME, __LINE__);
+        SetRequestBufferingStatus(-1, 1, "Received CMT_QUERY_HARDWARE_STATUS_RESPONSE", BNR_CONTROL_SOURCE_NAME, __LINE__);
         return true;
     }
     const bool bClientCommand = IsTypeBetween(eType, CMT_ENABLE_AUTO_RESET_DEVICE_BY_CLIENT, CMT_PARK_RECYCLERS) ||
@@ -491,7 +491,7 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
         // A result or request the buffering waits for.
         zelkString strLabel;
         strLabel.Format("Recevied a message we were waiting for : %s", szType);
-        SetRequestBufferingStatus(-1, 1, strLabel, SOURCE_NAME, __LINE__);
+        SetRequestBufferingStatus(-1, 1, strLabel, BNR_CONTROL_SOURCE_NAME, __LINE__);
         return true;
     }
 
@@ -505,7 +505,7 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
                                       CSS_INPUT_TRANSACTION_ENABLED, CSS_INPUT_TRANSACTION_ENABLED_UPDATING_TOTALS})) ||
         (eType == CMT_REQUEST_UPDATED_TOTALS && bUpdatingTotals))
     {
-        AppLog(LogImportant, SOURCE_NAME, __LINE__, "Rejecting Packet, Operation in Progress : %s", szType);
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Operation in Progress : %s", szType);
         RejectCommand(pPacket);
         return false;
     }
@@ -513,7 +513,7 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
                          CMT_REQUEST_STATUS, CMT_REQUEST_UPDATED_TOTALS}) &&
         CheckForMessageAlreadyInThePendingPacketBuffer(pPacket))
     {
-        AppLog(LogImportant, SOURCE_NAME, __LINE__, "Rejecting Packet, Duplicate Request in Queue : %s", szType);
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Duplicate Request in Queue : %s", szType);
         SendRefusal(NoteRecyclerProtocol::REFUSAL_REJECTED_DUPLICATE, pPacket,
                     NoteRecyclerProtocol::AlreadyPendingDescription(eType));
         return false;
@@ -522,11 +522,11 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
     if (nPending >= m_nPendingBufferLimit)
     {
         // A lane that keeps sending while an operation runs gets refusals, not a growing buffer.
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending, szType);
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending, szType);
         RejectCommand(pPacket);
         return false;
     }
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType, nPending);
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType, nPending);
     AddPacketToPendingDataQueue(pPacket, false);
     return false;
 }
@@ -537,7 +537,7 @@ bool BnrControl::PassesStateFilter(ControlMessagePacket* pPacket)
     if (m_eControlStatus == CSS_ERROR_NON_RECOVERABLE_ERROR)
     {
         SendHardwareStatusResponse(pPacket);
-        SetRequestBufferingStatus(1, 0, "Process All Messages Due to State CSS_ERROR_NON_RECOVERABLE_ERROR", SOURCE_NAME,
+        SetRequestBufferingStatus(1, 0, "Process All Messages Due to State CSS_ERROR_NON_RECOVERABLE_ERROR", BNR_CONTROL_SOURCE_NAME,
                                   __LINE__);
         return false;
     }
@@ -577,11 +577,11 @@ bool BnrControl::PassesStateFilter(ControlMessagePacket* pPacket)
         return true;
     if (bTossed)
     {
-        SetRequestBufferingStatus(1, 0, "Toss Current Messages", SOURCE_NAME, __LINE__);
+        SetRequestBufferingStatus(1, 0, "Toss Current Messages", BNR_CONTROL_SOURCE_NAME, __LINE__);
         return false;
     }
     RejectCommand(pPacket);
-    SetRequestBufferingStatus(1, 0, "Command Rejected", SOURCE_NAME, __LINE__);
+    SetRequestBufferingStatus(1, 0, "Command Rejected", BNR_CONTROL_SOURCE_NAME, __LINE__);
     return false;
 }
 
@@ -589,7 +589,7 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
 {
     const ControlMessageType eType = pPacket->eMessageType;
     if (eType == CMT_HARDWARE_INITIALIZATION_ERROR)
-        SetControlStatus(CSS_ERROR_NON_RECOVERABLE_ERROR, SOURCE_NAME, __LINE__);
+        SetControlStatus(CSS_ERROR_NON_RECOVERABLE_ERROR, BNR_CONTROL_SOURCE_NAME, __LINE__);
     if (!PassesStateFilter(pPacket))
         return 0;
 
@@ -598,13 +598,13 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
                          CMT_DISABLE_ACCEPTOR_CLIENT}))
     {
         m_sWaitingOnResponse = "Pushing Message, MaxBill processing is Active";
-        AppLog(LogImportant, SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d",
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d",
                ReturnControlMessageTypeString(eType), GetPendingCount());
         AddPacketToPendingDataQueue(pPacket, true);
-        SetRequestBufferingStatus(0, 1, "Message: Waiting on Max Bill Processsing", SOURCE_NAME, __LINE__);
+        SetRequestBufferingStatus(0, 1, "Message: Waiting on Max Bill Processsing", BNR_CONTROL_SOURCE_NAME, __LINE__);
     }
 
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "[PM]Processing Message:%s, State:%s", ReturnControlMessageTypeString(eType),
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]Processing Message:%s, State:%s", ReturnControlMessageTypeString(eType),
            ReturnControlClassStatusString(m_eControlStatus));
     switch (eType)
     {
@@ -651,12 +651,12 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
     case CMT_HARDWARE_ERROR_RESET_REQUIRED:
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
         {
-            SetControlStatus(CSS_ERROR_STATE_RESET_REQUIRED, SOURCE_NAME, __LINE__);
-            SetRequestBufferingStatus(1, 0, "Message: CMT_HARDWARE_ERROR_RESET_REQUIRED", SOURCE_NAME, __LINE__);
+            SetControlStatus(CSS_ERROR_STATE_RESET_REQUIRED, BNR_CONTROL_SOURCE_NAME, __LINE__);
+            SetRequestBufferingStatus(1, 0, "Message: CMT_HARDWARE_ERROR_RESET_REQUIRED", BNR_CONTROL_SOURCE_NAME, __LINE__);
         }
         else
         {
-            LogAndRecordFailure(SOURCE_NAME, __LINE__,
+            LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__,
                                 "BnrControl::ProcessInputMessage() - Received CMT_HARDWARE_ERROR_RESET_REQUIRED while in state : %u : %s",
                                 static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
         }
@@ -664,29 +664,29 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
     case CMT_HARDWARE_INTERFACE_READY:
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
         {
-            SetControlStatus(CSS_IDLE_READY_FOR_COMMAND, SOURCE_NAME, __LINE__);
+            SetControlStatus(CSS_IDLE_READY_FOR_COMMAND, BNR_CONTROL_SOURCE_NAME, __LINE__);
         }
         else
         {
-            LogAndRecordFailure(SOURCE_NAME, __LINE__,
+            LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__,
                                 "BnrControl::ProcessInputMessage() - Received CMT_HARDWARE_INTERFACE_READY while in state : %u : %s",
                                 static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
         }
         break;
     case CMT_PARK_RECYCLERS_FAILED:
     case CMT_PARK_RECYCLERS_COMPLETED:
-        SetControlStatus(eType == CMT_PARK_RECYCLERS_COMPLETED ? CSS_PARKED : CSS_ERROR_STATE_RESET_REQUIRED, SOURCE_NAME,
+        SetControlStatus(eType == CMT_PARK_RECYCLERS_COMPLETED ? CSS_PARKED : CSS_ERROR_STATE_RESET_REQUIRED, BNR_CONTROL_SOURCE_NAME,
                          __LINE__);
         SendGeneralStatus(pPacket);
-        SetRequestBufferingStatus(-1, -1, "Message: CMT_PARK_RECYCLERS_COMPLETED ( Do not Change Buffering )", SOURCE_NAME,
+        SetRequestBufferingStatus(-1, -1, "Message: CMT_PARK_RECYCLERS_COMPLETED ( Do not Change Buffering )", BNR_CONTROL_SOURCE_NAME,
                                   __LINE__);
         break;
     case CMT_INF_REPORT_GENERAL_STATUS:
         if (m_bSuppressStatusResponses)
-            AppLog(LogImportant, SOURCE_NAME, __LINE__, ">>>>>>> Suppressed Status Response : %s", pPacket->pMessageText->c_str());
+            AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, ">>>>>>> Suppressed Status Response : %s", pPacket->pMessageText->c_str());
         else
             SendGeneralStatus(pPacket);
-        SetRequestBufferingStatus(-1, -1, "Message: CMT_INF_REPORT_GENERAL_STATUS ( Do not Change Buffering )", SOURCE_NAME,
+        SetRequestBufferingStatus(-1, -1, "Message: CMT_INF_REPORT_GENERAL_STATUS ( Do not Change Buffering )", BNR_CONTROL_SOURCE_NAME,
                                   __LINE__);
         break;
     default:
@@ -701,7 +701,7 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
 
 void BnrControl::ShutDownInterfaceThread()
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Shutdown the BNR Interface thread");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Shutdown the BNR Interface thread");
     ControlMessagePacketPtr pShutdown(NewControlMessagePacket(CMT_REQUEST_SHUTDOWN, SHUTDOWN_INTERFACE_TEXT));
     BnrInterface::AddInterfaceMessageAndSetEvent(pShutdown.get());
     pShutdown.reset();
@@ -710,13 +710,13 @@ void BnrControl::ShutDownInterfaceThread()
         Sleep(DesignWait(EXIT_CYCLE_MS));
         if (BnrInterface::m_bBnrInterfaceThreadExited)
             break;
-        AppLog(LogImportant, SOURCE_NAME, __LINE__, "Waiting on Interface thread to exit. Cnt=%d", nCycle);
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "Waiting on Interface thread to exit. Cnt=%d", nCycle);
     }
 }
 
 int BnrControl::StartProcessing()
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Control Processing Started");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Control Processing Started");
     for (int nLoop = 0; !gCloseDownControlThread; ++nLoop)
     {
         const bool bTimedOut = WaitForControlMessage();
@@ -725,7 +725,7 @@ int BnrControl::StartProcessing()
             const int nInput = GetInputCount();
             const int nPending = GetPendingCount();
             const bool bIdle = (nInput == 0 && nPending == 0);
-            AppLog(bIdle ? LogFinest : LogImportant, SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
+            AppLog(bIdle ? LogFinest : LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
                    nInput, nPending, m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
             if (bIdle)
@@ -734,16 +734,16 @@ int BnrControl::StartProcessing()
         const int nInput = GetInputCount();
         if (nInput == 0)
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "No Data in the Control Input Queue = Queued:%d", 0);
+            AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "No Data in the Control Input Queue = Queued:%d", 0);
             continue;
         }
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
                GetPendingCount());
         ProcessAvailableMessages();
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
     if (m_pBnrInterface != nullptr)
         ShutDownInterfaceThread();
     return 0;
@@ -752,13 +752,13 @@ int BnrControl::StartProcessing()
 void* BnrControlMain(void* /*pArgument*/)
 {
     GetSystemTimeValue();
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "Constructing Control Class");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Constructing Control Class");
     // Lives until the process exits, as do the endpoint and the interface object.
     BnrControl* pControl = new BnrControl();
     pControl->InitializeWorkerClasses();
     pControl->StartupWorkerClasses();
     pControl->StartProcessing();
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "BnrControlMain Exiting");
+    AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Exiting");
     PrintProgressLine("BnrControl", __LINE__, "Waiting on Socket Class to Complete..");
     SocketClass* pSocket = pControl->GetSocketClass();
     for (int nCycle = 1; pSocket != nullptr && nCycle <= SOCKET_EXIT_CYCLES; ++nCycle)
@@ -768,7 +768,7 @@ void* BnrControlMain(void* /*pArgument*/)
         PrintProgressLine("BnrControl", __LINE__, "Waiting on Socket Class Shutdown. %d of %d...", nCycle, SOCKET_EXIT_CYCLES);
         Sleep(DesignWait(EXIT_CYCLE_MS));
     }
-    Sleep(DesignWait(EXIT_PAUSE_MS));
+    Sleep(DesignWait(BNR_CONTROL_EXIT_PAUSE_MS));
     gControlThreadExited = true;
     return nullptr;
 }

@@ -11,7 +11,7 @@
 namespace
 {
 
-const char SOURCE_NAME[] = "src/ControlMessagePacket";
+const char CONTROL_MESSAGE_PACKET_SOURCE_NAME[] = "src/ControlMessagePacket";
 
 // Names of CMT_INITIALIZE (5000) to CMT_INF_REPORT_GENERAL_STATUS (5058), in order.
 const char* const MESSAGE_TYPE_NAMES[] = {
@@ -177,7 +177,7 @@ int ParseUnKnownXMLPacketType(ControlMessagePacket* pPacket)
             return 0;
         }
     }
-    LogAndRecordFailure(SOURCE_NAME, __LINE__, "Unable to Parse the Input Command Data: '%s'", strText.c_str());
+    LogAndRecordFailure(CONTROL_MESSAGE_PACKET_SOURCE_NAME, __LINE__, "Unable to Parse the Input Command Data: '%s'", strText.c_str());
     return 0;
 }
 

@@ -41,7 +41,7 @@ const unsigned long READ_FAILURE_PAUSE_MS = 1000;
 const unsigned long WRITE_EVENT_WAIT_MS = 5000;
 const unsigned long WORKER_WAIT_MS = 500;
 const int WORKER_WAIT_ATTEMPTS = 60;
-const unsigned long EXIT_PAUSE_MS = 500;
+const unsigned long LINUX_SOCKET_CLASS_EXIT_PAUSE_MS = 500;
 const int LISTEN_BACKLOG = 128;
 
 bool ShutdownRequested()
@@ -426,7 +426,7 @@ void SocketClass::EndConnectionThread()
         if (nSocket != -1)
             close(nSocket);
     }
-    Sleep(DesignWait(EXIT_PAUSE_MS));
+    Sleep(DesignWait(LINUX_SOCKET_CLASS_EXIT_PAUSE_MS));
     m_bSocketThreadMainExited = true;
 }
 

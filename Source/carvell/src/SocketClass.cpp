@@ -26,7 +26,7 @@ pthread_cond_t m_Server_WriteToSocketEvent_cond;
 namespace
 {
 
-const char SOURCE_NAME[] = "src/SocketClass";
+const char SOCKET_CLASS_SOURCE_NAME[] = "src/SocketClass";
 const char CLEARED_TEXT[] = "Cleared by SocketClass::SendPacketToSocket()";
 
 // The readable copy of an outgoing text in the logs: the fixed header left out and the
@@ -62,12 +62,12 @@ SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallbac
 
     if (strSocketType != "Server" && strSocketType != "Client")
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Invalid Socket Type '%s', Must be Server or Client",
+        LogAndRecordFailure(SOCKET_CLASS_SOURCE_NAME, __LINE__, "Invalid Socket Type '%s', Must be Server or Client",
                             strSocketType.c_str());
         std::exit(-1);
     }
     m_SocketType = strSocketType;
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:SocketClass::SocketClass(%s)", m_SocketType.c_str(),
+    AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:SocketClass::SocketClass(%s)", m_SocketType.c_str(),
            m_SocketType.c_str());
     if (IsServer())
     {
@@ -78,7 +78,7 @@ SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallbac
     }
     m_nOutgoingPacketCounter = 0;
     m_nPort = DEFAULT_PORT;
-    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s:*** Restart ***", m_SocketType.c_str());
+    AppLog(LogXmlTrace, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:*** Restart ***", m_SocketType.c_str());
     CreateAndCloseEventHandles(false);
 }
 
@@ -101,7 +101,7 @@ void SocketClass::LockMutex(pthread_mutex_t* pMutex, const char* szName) const
 {
     if (!IsServer())
         return;
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Locking Mutex: %s", szName);
+    AppLog(LogFine, SOCKET_CLASS_SOURCE_NAME, __LINE__, "Locking Mutex: %s", szName);
     pthread_mutex_lock(pMutex);
 }
 
@@ -109,7 +109,7 @@ void SocketClass::UnlockMutex(pthread_mutex_t* pMutex, const char* szName) const
 {
     if (!IsServer())
         return;
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "UnLocking Mutex: %s", szName);
+    AppLog(LogFine, SOCKET_CLASS_SOURCE_NAME, __LINE__, "UnLocking Mutex: %s", szName);
     pthread_mutex_unlock(pMutex);
 }
 
@@ -141,7 +141,7 @@ bool SocketClass::Ascii5Char_ExtractXmlStringFromBuffer(const char* pBuffer, uns
     strText.clear();
     if (nBytesInPacket <= static_cast<unsigned long>(FRAME_HEADER_SIZE))
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Error Extracting XML String from Buffer. nBytesInPacket = %d",
+        LogAndRecordFailure(SOCKET_CLASS_SOURCE_NAME, __LINE__, "Error Extracting XML String from Buffer. nBytesInPacket = %d",
                             static_cast<int>(nBytesInPacket));
         return false;
     }
@@ -155,11 +155,11 @@ bool SocketClass::Ascii5Char_ExtractXmlStringFromBuffer(const char* pBuffer, uns
 
 bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
 {
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "@@@@@@@@ %s: %d bytes read from socket", m_SocketType.c_str(),
+    AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "@@@@@@@@ %s: %d bytes read from socket", m_SocketType.c_str(),
            nBytesInBuffer);
     if (nBytesInBuffer <= 0)
     {
-        AppLog(LogImportant, SOURCE_NAME, __LINE__, "0 bytes read from socket.  GLE: %lu", GetLastError());
+        AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "0 bytes read from socket.  GLE: %lu", GetLastError());
         nBytesInBuffer = 0;
         m_nReceiveBytesKept = 0;
         return false;
@@ -177,20 +177,20 @@ bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
         if (nCount < FRAME_HEADER_SIZE && bHeaderDigits)
         {
             // The rest of the header comes with a later read.
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes).", nCount);
+            AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes).", nCount);
             break;
         }
         const int nTextLength = bHeaderDigits ? Ascii5Char_sizeFromReceiveBuffer(pFrame) : 0;
         const int nFrameLength = nTextLength + FRAME_HEADER_SIZE;
         if (nFrameLength < nCount)
         {
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:More than 1 Packet Found in the Socket Input Buffer: %d, %d",
+            AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:More than 1 Packet Found in the Socket Input Buffer: %d, %d",
                    m_SocketType.c_str(), nCount, nTextLength);
         }
         if (nTextLength > MAX_TEXT_SIZE)
         {
             // No buffer can ever hold this frame.
-            LogAndRecordFailure(SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes) Header Len=%d Bytes.",
+            LogAndRecordFailure(SOCKET_CLASS_SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes) Header Len=%d Bytes.",
                                 nCount, nTextLength);
             bResult = false;
             nCount = 0;
@@ -199,7 +199,7 @@ bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
         if (nTextLength > 0 && nCount < nFrameLength)
         {
             // Kept until the rest of the frame has arrived.
-            AppLog(LogNormal, SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes) Header Len=%d Bytes.",
+            AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "Invalid packet size received (%d bytes) Header Len=%d Bytes.",
                    nCount, nTextLength);
             break;
         }
@@ -208,13 +208,13 @@ bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
         const int nExtracted = nTextLength > 0 ? nFrameLength : FRAME_HEADER_SIZE;
         if (!Ascii5Char_ExtractXmlStringFromBuffer(pFrame, static_cast<unsigned long>(nExtracted), strText))
         {
-            LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s:Unable to Extract XML from Ascii5Char Packet",
+            LogAndRecordFailure(SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Unable to Extract XML from Ascii5Char Packet",
                                 m_SocketType.c_str());
             bResult = false;
             nCount = 0;
             break;
         }
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Data Read from Socket: %d:'%s'", m_SocketType.c_str(),
+        AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Data Read from Socket: %d:'%s'", m_SocketType.c_str(),
                static_cast<int>(strText.size()), strText.c_str());
         ProcessDataFromSocket(strText);
         nFrameStart += nFrameLength;
@@ -245,9 +245,9 @@ bool SocketClass::ProcessReceivedBytes(const char* pData, int nLength)
 
 void SocketClass::ProcessDataFromSocket(zelkString& strText)
 {
-    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "--------------------------------------------------------------");
-    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
+    AppLog(LogXmlTrace, SOCKET_CLASS_SOURCE_NAME, __LINE__, "--------------------------------------------------------------");
+    AppLog(LogXmlTrace, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
+    AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
     if (!IsServer())
         return;
     ControlMessagePacketPtr pPacket(NewControlMessagePacket(CMT_XML_UNKNOWN, strText));
@@ -259,7 +259,7 @@ bool SocketClass::SendPacketToSocket(zelkString& strText)
 {
     if (strText.size() > static_cast<size_t>(MAX_TEXT_SIZE))
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__,
+        LogAndRecordFailure(SOCKET_CLASS_SOURCE_NAME, __LINE__,
                             "%s:SendPacketToSocket :: Text of %lu Bytes Refused, a Packet holds at most %d Bytes",
                             m_SocketType.c_str(), static_cast<unsigned long>(strText.size()), MAX_TEXT_SIZE);
         return false;
@@ -270,8 +270,8 @@ bool SocketClass::SendPacketToSocket(zelkString& strText)
     strReadable.Format("%s: To Lane  = %s", m_SocketType.c_str(), strText.c_str());
     for (const auto& replacement : READABLE_COPY_REPLACEMENTS)
         strReadable.ReplaceStr(replacement[0], replacement[1]);
-    AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s", strReadable.c_str());
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s", strReadable.c_str());
+    AppLog(LogXmlTrace, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s", strReadable.c_str());
+    AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s", strReadable.c_str());
 
     std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
     pPacket->nPacketNumber = nPacketNumber;
@@ -285,7 +285,7 @@ bool SocketClass::SendPacketToSocket(zelkString& strText)
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     if (nQueued > 1)
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:SendPacketToSocket :: Number of Packets waiting to be Sent = %d",
+        AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:SendPacketToSocket :: Number of Packets waiting to be Sent = %d",
                m_SocketType.c_str(), nQueued);
     }
     SignalWriter();
@@ -295,7 +295,7 @@ bool SocketClass::SendPacketToSocket(zelkString& strText)
 void SocketClass::SignalWriter()
 {
     LockMutex(&m_Server_WriteToSocketEvent_lock, "m_Server_WriteToSocketEvent_lock");
-    AppLog(LogFine, SOURCE_NAME, __LINE__, "Signaling Condition: m_Server_WriteToSocketEvent_cond");
+    AppLog(LogFine, SOCKET_CLASS_SOURCE_NAME, __LINE__, "Signaling Condition: m_Server_WriteToSocketEvent_cond");
     if (IsServer())
         pthread_cond_broadcast(&m_Server_WriteToSocketEvent_cond);
     UnlockMutex(&m_Server_WriteToSocketEvent_lock, "m_Server_WriteToSocketEvent_lock");
@@ -323,7 +323,7 @@ bool SocketClass::GetNextOutgoingDataPacket(SocketPacket* pPacket)
         TakeOldestPacket(m_qWriteQueue, &m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     if (!pOldest)
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   GetNextOutgoingDataPacket Called with no data in the Queue",
+        AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   GetNextOutgoingDataPacket Called with no data in the Queue",
                m_SocketType.c_str());
         pPacket->nPacketNumber = -1;
         pPacket->pText.reset(new zelkString("No Data"));
@@ -331,14 +331,14 @@ bool SocketClass::GetNextOutgoingDataPacket(SocketPacket* pPacket)
     }
     pPacket->nPacketNumber = pOldest->nPacketNumber;
     pPacket->pText = std::move(pOldest->pText);
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   Data to Write to Socket: %d,'%s'", m_SocketType.c_str(),
+    AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   Data to Write to Socket: %d,'%s'", m_SocketType.c_str(),
            pPacket->nPacketNumber, pPacket->pText->c_str());
     return true;
 }
 
 void SocketClass::ReturnPacketToQueueHead(SocketPacket& packet)
 {
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:Packet %d Kept at the Head of the Outgoing Socket Queue",
+    AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Packet %d Kept at the Head of the Outgoing Socket Queue",
            m_SocketType.c_str(), packet.nPacketNumber);
     std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
     pPacket->nPacketNumber = packet.nPacketNumber;
@@ -357,7 +357,7 @@ bool SocketClass::GetDataFromInterfaceSocket(SocketPacket* pPacket)
         return false;
     pPacket->nPacketNumber = pOldest->nPacketNumber;
     pPacket->pText = std::move(pOldest->pText);
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:   Data to Read to Socket: %d,'%s'", m_SocketType.c_str(),
+    AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   Data to Read to Socket: %d,'%s'", m_SocketType.c_str(),
            pPacket->nPacketNumber, pPacket->pText->c_str());
     return true;
 }
@@ -367,11 +367,11 @@ namespace
 
 void DumpAndEmpty(std::deque<std::unique_ptr<SocketPacket>>& queue, const char* szTitle, const zelkString& strLabel)
 {
-    AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s :: %s, Size = %d", szTitle, strLabel.c_str(),
+    AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s :: %s, Size = %d", szTitle, strLabel.c_str(),
            static_cast<int>(queue.size()));
     while (!queue.empty())
     {
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "Output: %d,'%s'", queue.front()->nPacketNumber,
+        AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "Output: %d,'%s'", queue.front()->nPacketNumber,
                queue.front()->pText->c_str());
         queue.pop_front();
     }

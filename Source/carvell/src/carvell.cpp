@@ -29,7 +29,7 @@ const char SYSTEM_CONFIG_FILE_NAME[] = "../Config/SystemConfig.ini";
 namespace
 {
 
-const char SOURCE_NAME[] = "src/carvell";
+const char CARVELL_SOURCE_NAME[] = "src/carvell";
 const char EXIT_FLAG_FILE_NAME[] = "..\\Bin\\carvell.Exit";
 
 const int MAX_FAILURE_RECORDS = 10;
@@ -59,7 +59,7 @@ bool WritePropertyLocked(const zelkString& strKey, zelkString strValue, const ze
     }
     if (SupportFunc::SetConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, strValue))
         return true;
-    AppLog(LogError, SOURCE_NAME, __LINE__, "Error Updating Properties File %s : [%s] %s", PROPERTIES_FILE_NAME,
+    AppLog(LogError, CARVELL_SOURCE_NAME, __LINE__, "Error Updating Properties File %s : [%s] %s", PROPERTIES_FILE_NAME,
            strSection.c_str(), strKey.c_str());
     return false;
 }
@@ -302,7 +302,7 @@ void StartUp()
 {
     AppLogging logging;
     logging.Initialize();
-    logging.LogMessageExt("carvell", LogNormal, SOURCE_NAME, __LINE__);
+    logging.LogMessageExt("carvell", LogNormal, CARVELL_SOURCE_NAME, __LINE__);
 
     // A flag left from an earlier run must not stop this one.
     if (SupportFunc::FileExists(EXIT_FLAG_FILE_NAME))
@@ -325,7 +325,7 @@ void StartControlThread()
     const int nResult = pthread_create(&controlThread, nullptr, BnrControlMain, nullptr);
     if (nResult != 0)
     {
-        LogAndRecordFailure(SOURCE_NAME, __LINE__, "Error Creating Control Thread BnrControlMain : %d", nResult);
+        LogAndRecordFailure(CARVELL_SOURCE_NAME, __LINE__, "Error Creating Control Thread BnrControlMain : %d", nResult);
         // Without its control thread the server cannot work: a failure, not a clean end.
         EndProcess(1);
     }
@@ -342,7 +342,7 @@ void WatchForShutdownRequest()
         {
             const zelkString strLocalPath = SupportFunc::GetPlatformPath(EXIT_FLAG_FILE_NAME);
             PrintProgressLine("carvell", __LINE__, "Shutdown Application, Detected file : %s", strLocalPath.c_str());
-            AppLog(LogImportant, SOURCE_NAME, __LINE__, "Shutdown Application, Detected file : %s",
+            AppLog(LogImportant, CARVELL_SOURCE_NAME, __LINE__, "Shutdown Application, Detected file : %s",
                    strLocalPath.c_str());
             PrintProgressLine("carvell", __LINE__, "Shutdown Application, Set bShutdownApplicationRequested = true");
             bShutdownApplicationRequested = true;

@@ -62,7 +62,7 @@ const char* const kFeatureMap = R"(<StateActionDef FeatureID="Express">
 
 // The plain texts of a handler or a parameter, joined by ",".
 template <class T>
-std::string Docs(T& object)
+std::string ActionMapTypesDocs(T& object)
 {
     std::string strDocs;
     for (int i = 0; i < object.GetDocLength(); ++i)
@@ -80,11 +80,11 @@ std::string Describe(StateActionDefType& root)
         {
             StateActionHandlerType& handler = *pMap->GetActionHandler(i);
             out << "Handler " << Properties(handler) << " " << handler.GetClassName() << "." << handler.GetMethod()
-                << " Docs=" << Docs(handler) << "\n";
+                << " ActionMapTypesDocs=" << ActionMapTypesDocs(handler) << "\n";
             StateActionParametersListType* pParameters = handler.GetParameters();
             for (int p = 0; pParameters != nullptr && p < pParameters->GetParameterLength(); ++p)
                 out << " Parameter " << Properties(*pParameters->GetParameter(p))
-                    << " Docs=" << Docs(*pParameters->GetParameter(p)) << "\n";
+                    << " ActionMapTypesDocs=" << ActionMapTypesDocs(*pParameters->GetParameter(p)) << "\n";
         }
     }
     if (StateClassFactoryType* pFactory = root.GetClassFactory())
@@ -138,7 +138,7 @@ TEST_F(ActionMapTypesTest, TheDocumentLoadsByNameAndFeaturesAddHandlersAndAppend
     StateActionParameterType* pAmount = pParameters->GetParameter(0);
     EXPECT_EQ(pAmount, pParameters->GetParameter("Amount"));
     EXPECT_EQ("DataType=LONG|DefaultValue=0|Name=Amount", Properties(*pAmount));
-    EXPECT_EQ("in cents,never negative", Docs(*pAmount));
+    EXPECT_EQ("in cents,never negative", ActionMapTypesDocs(*pAmount));
     EXPECT_EQ("DataType=integer|DefaultValue=|Name=Drawer", Properties(*pParameters->GetParameter(1)));
     EXPECT_EQ(nullptr, pParameters->GetParameter(2));
     EXPECT_EQ(nullptr, pParameters->GetParameter("amount"));
@@ -246,7 +246,7 @@ TEST_F(ActionMapTypesTest, HandlersAndParametersKeepPlainTextsAndDescribeThemsel
     EXPECT_EQ("B", Str(pHandler->GetClassName()));
     ASSERT_EQ(2, pHandler->GetDocLength());
     EXPECT_EQ("", Str(pHandler->GetDoc(4)));
-    EXPECT_EQ("one,one,,,", Docs(*pHandler));
+    EXPECT_EQ("one,one,,,", ActionMapTypesDocs(*pHandler));
     EXPECT_EQ("", Str(pHandler->GetDoc(-1)));
     EXPECT_EQ(5, pHandler->GetDocLength());
 
@@ -258,7 +258,7 @@ TEST_F(ActionMapTypesTest, HandlersAndParametersKeepPlainTextsAndDescribeThemsel
                                  "</Parameters></StateActionHandler>");
     ASSERT_TRUE(pHandler->MergeFromDataPacket(nullptr, "Lane", pFeature.get(), false));
     pFeature.reset();
-    EXPECT_EQ("own,f1,f2", Docs(*pHandler));
+    EXPECT_EQ("own,f1,f2", ActionMapTypesDocs(*pHandler));
     EXPECT_TRUE(pHandler->GetPreProcessor());
     EXPECT_EQ("B", Str(pHandler->GetClassName()));
     EXPECT_EQ("Run", Str(pHandler->GetMethod()));

@@ -20,6 +20,7 @@
 #include "LanguageListType.h"
 #include "OptionsConfigDefType.h"
 #include "PacketLoader.h"
+#include "TestText.h"
 #include "TranslationConfigType.h"
 #include "TranslationKeyMapType.h"
 #include "TranslationTextType.h"
@@ -78,14 +79,6 @@ std::vector<std::string> DefinitionNames(ConfigurationDefinitionType& definition
     for (int i = 0; i < definitions.GetConfigDefLength(); ++i)
         vNames.push_back(std::string(definitions.GetConfigDef(i)->GetName()));
     return vNames;
-}
-
-size_t Count(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
 }
 
 } // namespace

@@ -26,7 +26,7 @@ namespace
 static_assert(!std::is_copy_constructible<TenderDataEntryType>::value, "entries are not copied");
 static_assert(!std::is_copy_assignable<TenderDataEntryType>::value, "entries are not copied");
 
-std::string Str(const zelkString& s)
+std::string LoggingInformationTypesStr(const zelkString& s)
 {
     return std::string(s);
 }
@@ -43,7 +43,7 @@ std::string Entries(TenderDataListType& list)
             out << "(null)\n";
             continue;
         }
-        out << pEntry->GetEntryIndex() << "@" << Str(pEntry->GetFeatureID()) << " " << Str(pEntry->GetContainerName())
+        out << pEntry->GetEntryIndex() << "@" << LoggingInformationTypesStr(pEntry->GetFeatureID()) << " " << LoggingInformationTypesStr(pEntry->GetContainerName())
             << " TenderType=" << pEntry->GetTenderType().Value() << "|" << Properties(*pEntry) << "\n";
     }
     return out.str();
@@ -54,18 +54,18 @@ std::string Describe(LoggingInformationPacketType& packet)
     std::ostringstream out;
     out << "PacketType=" << packet.GetPacketType().Value() << "|" << Properties(packet) << "\n";
     if (SystemEventType* pEvent = packet.GetSystemEvent())
-        out << Str(pEvent->GetContainerName()) << " LogId=" << pEvent->GetLogId().Value()
+        out << LoggingInformationTypesStr(pEvent->GetContainerName()) << " LogId=" << pEvent->GetLogId().Value()
             << " OverrideMode=" << pEvent->GetOverrideMode().Value() << "|" << Properties(*pEvent) << "\n";
     if (ItemInformationType* pItem = packet.GetItemInformation())
-        out << Str(pItem->GetContainerName()) << " LaneType=" << pItem->GetLaneType().Value()
+        out << LoggingInformationTypesStr(pItem->GetContainerName()) << " LaneType=" << pItem->GetLaneType().Value()
             << " ItemType=" << pItem->GetItemType().Value() << " BreadTail=" << pItem->GetBreadTail().Value()
             << " ValidationStatus=" << pItem->GetValidationStatus().Value()
             << " OverrideMode=" << pItem->GetOverrideMode().Value() << "|" << Properties(*pItem) << "\n";
     if (TransactionInformationType* pTransaction = packet.GetTransactionInformation())
     {
-        out << Str(pTransaction->GetContainerName()) << "|" << Properties(*pTransaction) << "\n";
+        out << LoggingInformationTypesStr(pTransaction->GetContainerName()) << "|" << Properties(*pTransaction) << "\n";
         if (TenderDataListType* pList = pTransaction->GetTenderData())
-            out << Str(pList->GetContainerName()) << "\n" << Entries(*pList);
+            out << LoggingInformationTypesStr(pList->GetContainerName()) << "\n" << Entries(*pList);
     }
     return out.str();
 }
@@ -213,7 +213,7 @@ TEST_F(LoggingInformationTypesTest, APacketWithAllThreeChildrenReadsDumpsAndRead
     // Write-back keeps the document's shape: the ignored elements stay, nothing is added.
     pPacket->SetLane(4);
     pList->GetTenderDataEntry(zelkString("1"))->SetCurrentEntry_ChangeAmount(1.75);
-    EXPECT_TRUE(pPacket->UpdateContainedData()) << Str(pPacket->GetLastError());
+    EXPECT_TRUE(pPacket->UpdateContainedData()) << LoggingInformationTypesStr(pPacket->GetLastError());
     const std::string strWritten = Text(pPacket->GetContainedDataPtr());
     EXPECT_NE(std::string::npos, strWritten.find("<Lane>4</Lane>")) << strWritten;
     EXPECT_NE(std::string::npos, strWritten.find("<CurrentEntry_ChangeAmount>1.750000</CurrentEntry_ChangeAmount>"))
@@ -225,9 +225,9 @@ TEST_F(LoggingInformationTypesTest, APacketWithAllThreeChildrenReadsDumpsAndRead
 TEST_F(LoggingInformationTypesTest, AFreshPacketDumpsItsThreeValuesAndNoChildRecords)
 {
     LoggingInformationPacketType packet(true);
-    EXPECT_EQ("LoggingInformationPacketType", Str(packet.GetBaseType()));
+    EXPECT_EQ("LoggingInformationPacketType", LoggingInformationTypesStr(packet.GetBaseType()));
     EXPECT_EQ("Lane=0|TimeStamp=", Properties(packet));
-    EXPECT_EQ("", Str(packet.GetAttributeList()));
+    EXPECT_EQ("", LoggingInformationTypesStr(packet.GetAttributeList()));
     EXPECT_EQ("<LoggingInformationPacket FeatureID=\"Base\"><PacketType/><Lane>0</Lane><TimeStamp/>"
               "</LoggingInformationPacket>",
               Dump(packet));
@@ -268,14 +268,14 @@ TEST_F(LoggingInformationTypesTest, AFreshPacketDumpsItsThreeValuesAndNoChildRec
 TEST_F(LoggingInformationTypesTest, AFreshEntryListsTenValuesAndItsIndexAttribute)
 {
     TenderDataEntryType entry(false);
-    EXPECT_EQ("TenderDataEntry", Str(entry.GetContainerName()));
-    EXPECT_EQ("TenderDataEntryType", Str(entry.GetBaseType()));
+    EXPECT_EQ("TenderDataEntry", LoggingInformationTypesStr(entry.GetContainerName()));
+    EXPECT_EQ("TenderDataEntryType", LoggingInformationTypesStr(entry.GetBaseType()));
     EXPECT_EQ("CurrentEntry_TenderAmount_Reported=0.000000|CurrentEntry_Cash_Collected=0.000000|"
               "CurrentEntry_Cash_Dispense_Attempted=0.000000|CurrentEntry_Cash_Dispense_Actual=0.000000|"
               "CurrentEntry_Cash_Dispense_Vouchered=0.000000|CurrentEntry_CashBackAmount=0.000000|"
               "CurrentEntry_ChangeAmount=0.000000|AssistantVoid=false|AssistantId=|EntryIndex=0",
               Properties(entry));
-    EXPECT_EQ("@EntryIndex='0' ", Str(entry.GetAttributeList()));
+    EXPECT_EQ("@EntryIndex='0' ", LoggingInformationTypesStr(entry.GetAttributeList()));
     EXPECT_EQ("EntryIndex=0", Attributes(entry));
     EXPECT_EQ("<TenderDataEntry FeatureID=\"Base\" EntryIndex=\"0\"><TenderType/>"
               "<CurrentEntry_TenderAmount_Reported>0.000000</CurrentEntry_TenderAmount_Reported>"
@@ -288,7 +288,7 @@ TEST_F(LoggingInformationTypesTest, AFreshEntryListsTenValuesAndItsIndexAttribut
               "<AssistantVoid>false</AssistantVoid><AssistantId/></TenderDataEntry>",
               Dump(entry));
     entry.SetEntryIndex(3);
-    EXPECT_EQ("@EntryIndex='3' ", Str(entry.GetAttributeList()));
+    EXPECT_EQ("@EntryIndex='3' ", LoggingInformationTypesStr(entry.GetAttributeList()));
 }
 
 TEST_F(LoggingInformationTypesTest, EntryIndexLivesInTheAttributeOnEveryPath)
@@ -310,7 +310,7 @@ TEST_F(LoggingInformationTypesTest, EntryIndexLivesInTheAttributeOnEveryPath)
         std::unique_ptr<TenderDataEntryType> pEntry = Read<TenderDataEntryType>(
             std::string("<TenderDataEntry") + row.szAttribute + "><EntryIndex>5</EntryIndex></TenderDataEntry>");
         EXPECT_EQ(row.nRead, pEntry->GetEntryIndex());
-        EXPECT_TRUE(pEntry->UpdateContainedData()) << Str(pEntry->GetLastError());
+        EXPECT_TRUE(pEntry->UpdateContainedData()) << LoggingInformationTypesStr(pEntry->GetLastError());
         const std::string strWritten = Text(pEntry->GetContainedDataPtr());
         EXPECT_EQ(row.szWritten, Held(*pEntry, "/TenderDataEntry/@EntryIndex")) << strWritten;
         EXPECT_EQ(1u, Count(strWritten, "<EntryIndex>")) << strWritten;
@@ -336,7 +336,7 @@ TEST_F(LoggingInformationTypesTest, EntryIndexLivesInTheAttributeOnEveryPath)
     Document pIndexed = FromText("<TenderDataEntry EntryIndex=\"08\"/>");
     ASSERT_TRUE(reread.MergeFromDataPacket(nullptr, "Lane", pIndexed.get(), false));
     EXPECT_EQ(8, reread.GetEntryIndex());
-    EXPECT_EQ("y", Str(reread.GetAssistantId()));
+    EXPECT_EQ("y", LoggingInformationTypesStr(reread.GetAssistantId()));
 }
 
 TEST_F(LoggingInformationTypesTest, TheListKeysByTheAttributesTextAndKeepsTheFirstOfAKey)
@@ -353,9 +353,9 @@ TEST_F(LoggingInformationTypesTest, TheListKeysByTheAttributesTextAndKeepsTheFir
     EXPECT_NE(pList->GetTenderDataEntry(zelkString("1")), pList->GetTenderDataEntry(zelkString("01")));
     EXPECT_EQ(1, pList->GetTenderDataEntry(zelkString("01"))->GetEntryIndex());
     EXPECT_EQ(pList->GetTenderDataEntry(2), pList->GetTenderDataEntry(zelkString("")));
-    EXPECT_EQ("", Str(pList->GetTenderDataEntry(zelkString("1"))->GetAssistantId()));
+    EXPECT_EQ("", LoggingInformationTypesStr(pList->GetTenderDataEntry(zelkString("1"))->GetAssistantId()));
     EXPECT_EQ(-2, pList->GetLastErrorNum());
-    EXPECT_EQ("Duplicate Index for TenderDataEntry, Index = ", Str(pList->GetLastError()));
+    EXPECT_EQ("Duplicate Index for TenderDataEntry, Index = ", LoggingInformationTypesStr(pList->GetLastError()));
     EXPECT_EQ(1u, Count(IssueLog(), "Msg=Duplicate Index for TenderDataEntry, Index = \n")) << IssueLog();
     EXPECT_EQ(1u, Count(IssueLog(), "Msg=Duplicate Index for TenderDataEntry, Index = 1\n")) << IssueLog();
 
@@ -463,11 +463,11 @@ TEST_F(LoggingInformationTypesTest, FeatureEntriesMergeByKeyAndByPlacement)
         {
             TenderDataEntryType* pEntry = pList->GetTenderDataEntry(i);
             strOrder += (i > 0 ? " " : "") + std::to_string(pEntry->GetEntryIndex()) + "@" +
-                        Str(pEntry->GetFeatureID()) + ":" + Str(pEntry->GetAssistantId()) + ":" +
+                        LoggingInformationTypesStr(pEntry->GetFeatureID()) + ":" + LoggingInformationTypesStr(pEntry->GetAssistantId()) + ":" +
                         (pEntry->GetAssistantVoid() ? "true" : "false");
         }
         EXPECT_EQ(row.szOrder, strOrder);
-        EXPECT_EQ(0u, Str(pList->GetLastError()).find(row.szError)) << Str(pList->GetLastError());
+        EXPECT_EQ(0u, LoggingInformationTypesStr(pList->GetLastError()).find(row.szError)) << LoggingInformationTypesStr(pList->GetLastError());
         // The key of each entry finds it, and a merged entry no longer holds the freed document.
         for (int i = 0; i < pList->GetTenderDataEntryLength(); ++i)
         {
@@ -484,7 +484,7 @@ TEST_F(LoggingInformationTypesTest, FeatureEntriesMergeByKeyAndByPlacement)
     TenderDataListType list(true);
     Document pEmpty(Factory().GetNewXMLDataWrapper());
     EXPECT_FALSE(list.MergeDataMembers(pEmpty.get(), "Lane"));
-    EXPECT_EQ("MergeSource Not Loaded", Str(list.GetLastError()));
+    EXPECT_EQ("MergeSource Not Loaded", LoggingInformationTypesStr(list.GetLastError()));
 }
 
 TEST_F(LoggingInformationTypesTest, ListWriteBackIsFalseAfterAnExceptionAndSkipsEntriesWithoutAnElement)
@@ -506,7 +506,7 @@ TEST_F(LoggingInformationTypesTest, ListWriteBackIsFalseAfterAnExceptionAndSkips
     pThrowing->SetEntryIndex(1);
     pList->AddNewTenderDataEntry(pThrowing, "x");
     EXPECT_FALSE(pList->UpdateContainedData());
-    EXPECT_EQ("Unknown Exception occured in UpdateContainedData", Str(pList->GetLastError()));
+    EXPECT_EQ("Unknown Exception occured in UpdateContainedData", LoggingInformationTypesStr(pList->GetLastError()));
 
     // An empty list dumps no entry and succeeds.
     TenderDataListType empty(true);
@@ -523,7 +523,7 @@ TEST_F(LoggingInformationTypesTest, EveryLogIdNameReadsBackAsItsValue)
     ASSERT_EQ(117u, vNames.size());
     for (int nValue = 1; nValue <= 117; ++nValue)
     {
-        const std::string strName = Str(LogIdTypeDefintion(nValue).StringOf());
+        const std::string strName = LoggingInformationTypesStr(LogIdTypeDefintion(nValue).StringOf());
         SCOPED_TRACE(strName);
         std::unique_ptr<SystemEventType> pEvent =
             Read<SystemEventType>("<SystemEvent><LogId>" + strName + "</LogId></SystemEvent>");
@@ -531,8 +531,8 @@ TEST_F(LoggingInformationTypesTest, EveryLogIdNameReadsBackAsItsValue)
         EXPECT_TRUE(pEvent->UpdateContainedData());
         EXPECT_EQ(strName, Held(*pEvent, "//LogId"));
     }
-    EXPECT_EQ("LOG_TYPE_UNKNOWN", Str(LogIdTypeDefintion(1).StringOf()));
-    EXPECT_EQ("LOG_TYPE_EVENT_CASH_VOUCHER_PRINTED", Str(LogIdTypeDefintion(117).StringOf()));
+    EXPECT_EQ("LOG_TYPE_UNKNOWN", LoggingInformationTypesStr(LogIdTypeDefintion(1).StringOf()));
+    EXPECT_EQ("LOG_TYPE_EVENT_CASH_VOUCHER_PRINTED", LoggingInformationTypesStr(LogIdTypeDefintion(117).StringOf()));
 
     // Names are exact: lower case is unknown and written empty; a message alone keeps
     // both enumerations.
@@ -593,7 +593,7 @@ TEST_F(LoggingInformationTypesTest, ARefusedDocumentLeavesThePacketEmpty)
         "<LoggingInformationPacket><Lane>1</LoggingInformationPacket>", false));
     ASSERT_NE(nullptr, pMessage);
     EXPECT_FALSE(pMessage->Loaded());
-    EXPECT_NE(std::string::npos, Str(pMessage->GetLastError()).find("(line 1:")) << Str(pMessage->GetLastError());
+    EXPECT_NE(std::string::npos, LoggingInformationTypesStr(pMessage->GetLastError()).find("(line 1:")) << LoggingInformationTypesStr(pMessage->GetLastError());
     LoggingInformationPacketType packet(false);
     EXPECT_FALSE(packet.LoadFromDataPacket(nullptr, pMessage.get(), true));
     EXPECT_FALSE(packet.Valid());

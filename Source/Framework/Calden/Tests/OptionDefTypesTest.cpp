@@ -25,7 +25,7 @@ namespace ConfigTypesTesting
 namespace
 {
 
-const char* const kDefinition = "../Config/OptionDef.xml";
+const char* const kOptionDefTypesDefinition = "../Config/OptionDef.xml";
 const char* const kLaneDefinition = "../Config/OptionDefLane.xml";
 const char* const kXMLDefault = "<Lanes><Lane Id=\"1\" Mode='express'>Fast and light</Lane></Lanes>";
 
@@ -35,7 +35,7 @@ protected:
     static std::unique_ptr<OptionsConfigDefType> LoadDefinition()
     {
         std::unique_ptr<OptionsConfigDefType> pDefinition(new OptionsConfigDefType(false));
-        EXPECT_TRUE(pDefinition->LoadFromFile(nullptr, kDefinition, false)) << Str(pDefinition->GetLastError());
+        EXPECT_TRUE(pDefinition->LoadFromFile(nullptr, kOptionDefTypesDefinition, false)) << Str(pDefinition->GetLastError());
         return pDefinition;
     }
 

@@ -15,7 +15,7 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerBase.cpp";
+const char kBaseSourceFile[] = "UtilityWorkerBase.cpp";
 
 typedef long (UtilityWorkerBase::*WorkerFunction)(ParameterList*, bool);
 typedef zelkString (UtilityWorkerBase::*PreProcessor)(ParameterList*, bool);
@@ -291,7 +291,7 @@ long UtilityWorkerBase::DeclaredWorker(LPCTSTR szFunction, const std::vector<Dec
     catch (...)
     {
         if (szException != nullptr)
-            Trace(eLevel, kSourceFile, __LINE__, "%s", szException);
+            Trace(eLevel, kBaseSourceFile, __LINE__, "%s", szException);
         return 0;
     }
 }

@@ -20,7 +20,7 @@ using namespace xercesc;
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerCashReport.cpp";
+const char kCashReportSourceFile[] = "UtilityWorkerCashReport.cpp";
 
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
@@ -107,7 +107,7 @@ XMLDataWrapper* UtilityWorkerBase::CashSnapshot(ParameterList* pIn, LPCTSTR szCo
         return nullptr;
     }
     if (CaptureSupport* pCapture = GetCaptureSupport())
-        pCapture->DebugCaptureXMLContent(pCopy, 0, kSourceFile, __LINE__, "%s:", szContainer);
+        pCapture->DebugCaptureXMLContent(pCopy, 0, kCashReportSourceFile, __LINE__, "%s:", szContainer);
     return pCopy;
 }
 

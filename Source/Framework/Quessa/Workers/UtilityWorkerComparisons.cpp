@@ -12,7 +12,7 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerComparisons.cpp";
+const char kComparisonsSourceFile[] = "UtilityWorkerComparisons.cpp";
 
 } // namespace
 
@@ -83,7 +83,7 @@ long UtilityWorkerBase::CompareValueList(ParameterList* pIn, bool bValidate)
         }
         long nResult = strLogic == "AND" ? 1 : 0;
         if (CaptureSupport* pCapture = GetCaptureSupport())
-            pCapture->DebugCaptureXMLContent(pList, 0, kSourceFile, __LINE__, "Compare Value List found %d comparisons.",
+            pCapture->DebugCaptureXMLContent(pList, 0, kComparisonsSourceFile, __LINE__, "Compare Value List found %d comparisons.",
                                              pList->GetNodeListlength());
         for (int i = 0; i < pList->GetNodeListlength(); ++i)
         {

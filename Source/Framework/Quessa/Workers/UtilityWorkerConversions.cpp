@@ -28,8 +28,6 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerConversions.cpp";
-
 typedef std::unique_ptr<CNLS> Formatter;
 
 const char* BoolText(bool bValue)

@@ -15,7 +15,6 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerCopies.cpp";
 const char kXMLData[] = "XMLDATA";
 const char kBoolean[] = "BOOLEAN";
 const char kCopyFailed[] = "Copy Storage Data failed: Container = %s, XPath = %s, Value = %s";

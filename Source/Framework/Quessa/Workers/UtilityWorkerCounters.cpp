@@ -13,8 +13,6 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerCounters.cpp";
-
 // The nearest UTF-8 character boundary at or after nAt (bForward) or at or before it: a
 // cut there never leaves half a character on either side.
 size_t CharacterBoundary(const zelkString& strText, size_t nAt, bool bForward)

@@ -23,7 +23,7 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerEvents.cpp";
+const char kEventsSourceFile[] = "UtilityWorkerEvents.cpp";
 
 // The packet's XML document when it has a loaded one, else null; owned by the packet.
 XMLDataWrapper* LoadedDocument(EventPacket* pPacket)
@@ -81,7 +81,7 @@ long UtilityWorkerBase::SetEventPacketNode(ParameterList* pIn, bool bValidate)
                 strQuery.c_str(), pDocument->GetLastError().c_str());
             return 0;
         }
-        GetCaptureSupport()->DebugCaptureXMLContent(pDocument, 0, kSourceFile, __LINE__,
+        GetCaptureSupport()->DebugCaptureXMLContent(pDocument, 0, kEventsSourceFile, __LINE__,
                                                     "SetEventPacketNode:  Update XML Data Success.  Resulting XML = ");
         return 1;
     };
@@ -113,7 +113,7 @@ long UtilityWorkerBase::SetEventPacketData(ParameterList* pIn, bool bValidate)
                 strQuery.c_str(), pDocument->GetLastError().c_str());
             return 0;
         }
-        GetCaptureSupport()->DebugCaptureXMLContent(pDocument, 0, kSourceFile, __LINE__,
+        GetCaptureSupport()->DebugCaptureXMLContent(pDocument, 0, kEventsSourceFile, __LINE__,
                                                     "SetEventPacketData:  Update XML Data Success.  Resulting XML = ");
         return 1;
     };
@@ -293,7 +293,7 @@ long UtilityWorkerBase::SendSystemsManagementLoggingPacket(ParameterList* pIn, b
                      strType.c_str());
         XMLDataWrapper* pXML = Xml(pIn, "DefaultData");
         if (pXML != nullptr)
-            GetCaptureSupport()->DebugCaptureXMLContent(pXML, 0, kSourceFile, __LINE__, "XML for logging request: ");
+            GetCaptureSupport()->DebugCaptureXMLContent(pXML, 0, kEventsSourceFile, __LINE__, "XML for logging request: ");
         else
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "XML for logging request: NULL!");
         const int nSeverity = pSeverity != nullptr
@@ -378,7 +378,7 @@ long UtilityWorkerBase::IssueDBRequest(ParameterList* pIn, bool bValidate)
         if (pPacket == nullptr)
             return 0;
         if (CaptureSupport::GetEnableDebugCapture() && bLoaded)
-            GetCaptureSupport()->DebugCaptureXMLContent(pXML, 0, kSourceFile, __LINE__, "XML for DB Request: ");
+            GetCaptureSupport()->DebugCaptureXMLContent(pXML, 0, kEventsSourceFile, __LINE__, "XML for DB Request: ");
         for (int i = 0; i < pIn->DataListSize(); ++i)
         {
             ParameterList::ParameterDataType* pItem = pIn->DataListItem(i);

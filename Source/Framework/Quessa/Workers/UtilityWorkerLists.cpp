@@ -17,7 +17,7 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerLists.cpp";
+const char kListsSourceFile[] = "UtilityWorkerLists.cpp";
 const char kUpdateText[] = "Container Value after Update: Container = %s, Key = %s, Data = ";
 const char kNoTargetText[] =
     "Error Setting Appending List to Data Storage location: Error = Target Container Not Found !!!";
@@ -35,7 +35,7 @@ void UtilityWorkerBase::CaptureXML(XMLDataWrapper* pXML, const zelkString& strNa
 {
     CaptureSupport* pCapture = GetCaptureSupport();
     if (pXML != nullptr && pCapture != nullptr)
-        pCapture->DebugCaptureXMLContent(pXML, 0, kSourceFile, __LINE__, kUpdateText, strName.c_str(), strKey.c_str());
+        pCapture->DebugCaptureXMLContent(pXML, 0, kListsSourceFile, __LINE__, kUpdateText, strName.c_str(), strKey.c_str());
 }
 
 void UtilityWorkerBase::TraceListEntry(LPCTSTR szLabel, const ListEntry& entry)
@@ -146,7 +146,7 @@ long UtilityWorkerBase::AppendListDataXMLContentStr(ParameterList* pIn, bool bVa
                     WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Node Not Verified after Setting in Key-%s XPath-%s !!! ",
                                  entry.strKey.c_str(), strQuery.c_str());
                 else if (GetCaptureSupport() != nullptr)
-                    GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
+                    GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kListsSourceFile, __LINE__, "%s",
                                                                 "Value after appending node to Storage Location :");
             });
     };
@@ -352,7 +352,7 @@ long UtilityWorkerBase::WriteListDataXMLToFile(ParameterList* pIn, bool bValidat
         }
         entry.pThread->ResetReadOnlyStorageContainer(entry.strName.c_str());
         if (CaptureSupport::GetEnableDebugCapture() && GetCaptureSupport() != nullptr)
-            GetCaptureSupport()->DebugCaptureXMLContent(pEntry.get(), 0, kSourceFile, __LINE__,
+            GetCaptureSupport()->DebugCaptureXMLContent(pEntry.get(), 0, kListsSourceFile, __LINE__,
                                                         "Container Value : Container = %s, Key = %s, Data = ",
                                                         entry.strName.c_str(), entry.strKey.c_str());
         return StoreInFile(pFile.get(), strPath, strFileQuery, pEntry->GetContainedXML(TRUE, false));
@@ -440,7 +440,7 @@ long UtilityWorkerBase::AppendDocumentsToListEntry(const ContainerNode& target, 
                      target.strName.c_str(), target.strQuery.c_str(),
                      ContainerError(target.pThread, target.strName).c_str());
     else if (GetCaptureSupport() != nullptr)
-        GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
+        GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kListsSourceFile, __LINE__, "%s",
                                                     "Value after appending node to Storage Location :");
     return 1;
 }

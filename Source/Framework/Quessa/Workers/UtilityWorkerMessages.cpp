@@ -24,7 +24,7 @@ namespace
 {
 
 const char kSourceFile[] = "UtilityWorkerMessages.cpp";
-const char kLocalThread[] = "LOCAL-THREAD";
+const char kMessagesLocalThread[] = "LOCAL-THREAD";
 
 } // namespace
 

@@ -23,7 +23,6 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerOptions.cpp";
 const char kPersonalizations[] = "PersonalizationsConfig";
 const char kDefaultPersonalizationsFile[] = "..\\Capture\\capture_PersonalizationsConfig.xml";
 

@@ -19,7 +19,7 @@ using namespace xercesc;
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerQueries.cpp";
+const char kQueriesSourceFile[] = "UtilityWorkerQueries.cpp";
 const int kMaxVarInputs = 99;
 
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
@@ -125,7 +125,7 @@ long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValid
             return 0;
         CaptureSupport* pCapture = GetCaptureSupport();
         if (pCapture != nullptr)
-            pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
+            pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kQueriesSourceFile, __LINE__, "%s",
                                              "RemoveDataElementsInList(): Initial Data:");
         bool bRemoved = false;
         while (pCopy->RemoveNode(Text(pIn, "XmlQuery").c_str(), TRUE))
@@ -133,7 +133,7 @@ long UtilityWorkerBase::RemoveDataElementsInList(ParameterList* pIn, bool bValid
         if (bRemoved)
         {
             if (pCapture != nullptr)
-                pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s",
+                pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kQueriesSourceFile, __LINE__, "%s",
                                                  "RemoveDataElementsInList(): Resulting Data:");
             if (!pList->SetXMLValue(Text(pIn, "Key"), pCopy.get(), zelkString()))
                 WORKER_TRACE(CAPTURE_LEVEL_WARNING,
@@ -284,7 +284,7 @@ zelkString UtilityWorkerBase::ListNodeExists(ParameterList* pIn, bool bValidate)
             strResult = "true";
         else if (GetCaptureSupport() != nullptr)
             GetCaptureSupport()->DebugCaptureXMLContent(
-                pCopy.get(), 0, kSourceFile, __LINE__, "Container List Value Not Found: Container=%s, Key=%s, XPath = %s, Return=%s; ",
+                pCopy.get(), 0, kQueriesSourceFile, __LINE__, "Container List Value Not Found: Container=%s, Key=%s, XPath = %s, Return=%s; ",
                 strName.c_str(), strKey.c_str(), strQuery.c_str(), strResult.c_str());
         return strResult;
     }

@@ -23,16 +23,14 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerStates.cpp";
-
 // Table data goes into the pre-processor's input document as XML text, so that markup in
 // it can neither break the document nor name another pre-processor.
-zelkString XmlText(const zelkString& strText)
+zelkString StatesXmlText(const zelkString& strText)
 {
     return XMLDataWrapper::AddXMLStringTags(XMLDataWrapper::EnsureValidXMLString(strText));
 }
 
-const char* BoolText(bool bValue)
+const char* StatesBoolText(bool bValue)
 {
     return bValue ? "true" : "false";
 }
@@ -249,7 +247,7 @@ zelkString UtilityWorkerBase::GetStateStacked(ParameterList*, bool bValidate)
         StateProcessingEngine* pEngine = Engine();
         if (bValidate || pEngine == nullptr)
             return "false";
-        return BoolText(pEngine->GetStateStackSize() > 1);
+        return StatesBoolText(pEngine->GetStateStackSize() > 1);
     }
     catch (...)
     {
@@ -265,7 +263,7 @@ zelkString UtilityWorkerBase::GetEventTriggeredAction(ParameterList*, bool bVali
         StateProcessingEngine* pEngine = Engine();
         if (bValidate || pEngine == nullptr)
             return "false";
-        return BoolText(pEngine->GetEventTriggered());
+        return StatesBoolText(pEngine->GetEventTriggered());
     }
     catch (...)
     {
@@ -517,7 +515,7 @@ zelkString UtilityWorkerBase::CallPreProcessor(ParameterList* pIn, bool bValidat
         zelkString strXML;
         strXML.Format("<VarInput><InputSource><PreProcessRef>%s</PreProcessRef><PreProcessData><ProcessData "
                       "Name=\"Input\"><Value>%s</Value></ProcessData></PreProcessData></InputSource></VarInput>",
-                      XmlText(strName).c_str(), XmlText(strInput).c_str());
+                      StatesXmlText(strName).c_str(), StatesXmlText(strInput).c_str());
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         // The inputs are loaded as a copy, so the document stays ours.
         std::unique_ptr<XMLDataWrapper> pXML(pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(strXML.c_str(), false)

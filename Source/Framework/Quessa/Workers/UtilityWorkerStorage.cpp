@@ -20,7 +20,7 @@ using namespace xercesc;
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerStorage.cpp";
+const char kStorageSourceFile[] = "UtilityWorkerStorage.cpp";
 
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
@@ -98,7 +98,7 @@ bool UtilityWorkerBase::VerifyContainerNode(const ContainerNode& node, LPCTSTR s
         return false;
     }
     if (CaptureSupport* pCapture = GetCaptureSupport())
-        pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__, "%s", szText);
+        pCapture->DebugCaptureXMLContent(pCopy.get(), 0, kStorageSourceFile, __LINE__, "%s", szText);
     return true;
 }
 
@@ -154,7 +154,7 @@ bool UtilityWorkerBase::LocalAppendDataToContainer(zelkString strContainer, zelk
         {
             OwnedXML pCopy(pThread->GetContainerXMLValue(strContainer.c_str(), strQuery.c_str(), false));
             if (pCopy != nullptr && GetCaptureSupport() != nullptr)
-                GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__,
+                GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kStorageSourceFile, __LINE__,
                                                             "Value after Container Update %s-%s: ",
                                                             strContainer.c_str(), strQuery.c_str());
         }
@@ -205,11 +205,11 @@ bool UtilityWorkerBase::AppendDataToListEntry(ThreadBase* pThread, const zelkStr
     if (pCopy != nullptr && GetCaptureSupport() != nullptr)
     {
         if (strQuery.empty())
-            GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__,
+            GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kStorageSourceFile, __LINE__,
                                                         "Value after Container Update %s-%s: ", strContainer.c_str(),
                                                         strKey.c_str());
         else
-            GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kSourceFile, __LINE__,
+            GetCaptureSupport()->DebugCaptureXMLContent(pCopy.get(), 0, kStorageSourceFile, __LINE__,
                                                         "Value after Container Update %s-%s-%s: ", strContainer.c_str(),
                                                         strKey.c_str(), strQuery.c_str());
     }

@@ -19,13 +19,6 @@
 #include "XMLDataWrapper.h"
 #include "nls.h"
 
-namespace
-{
-
-const char kSourceFile[] = "UtilityWorkerTotals.cpp";
-
-} // namespace
-
 // The name, the parameters after "ContainerName", the sub-query names, the record value
 // (of the upper-cased "Operation" and the sub-queries' numbers) and the texts of one
 // total. The formats take the query and then the sub-queries; a total of one sub-query

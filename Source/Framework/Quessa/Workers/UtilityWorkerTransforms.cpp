@@ -19,8 +19,6 @@
 namespace
 {
 
-const char kSourceFile[] = "UtilityWorkerTransforms.cpp";
-
 typedef std::unique_ptr<XMLDataWrapper> OwnedXML;
 
 // The transformers and packets of one chain run; all deleted at the end.

@@ -11,7 +11,7 @@
 namespace
 {
 
-const char* const kContainedData = "ContainedData";
+const char* const kDevicePacketContainedData = "ContainedData";
 const char* const kTooLong = "Length greater than Data Packet Size %d";
 
 // The byte count that a hexadecimal text stands for, as a 32-bit number for the messages.
@@ -73,7 +73,7 @@ bool DevicePacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        const zelkString strHex = pData->GetDataStr(kContainedData, TRUE);
+        const zelkString strHex = pData->GetDataStr(kDevicePacketContainedData, TRUE);
         const LONG nBytes = HexByteCount(strHex);
         if (nBytes > DATA_MSG_SIZE)
         {
@@ -98,7 +98,7 @@ XMLDataWrapper* DevicePacket::DumpEventPacket()
         return pData;
     try
     {
-        pData->SetDataBinary(kContainedData, GetData(), DATA_MSG_SIZE, TRUE);
+        pData->SetDataBinary(kDevicePacketContainedData, GetData(), DATA_MSG_SIZE, TRUE);
         return pData;
     }
     catch (...)

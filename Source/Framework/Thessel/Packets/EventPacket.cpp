@@ -21,7 +21,7 @@ namespace
 
 typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> PropertyLock;
 
-const uint32_t kNotTracked = UINT32_MAX;
+const uint32_t kEventPacketNotTracked = UINT32_MAX;
 
 const char* const kEmptyPacket = "<EventPacket></EventPacket>";
 const char* const kPacketQuery = "//EventPacket";
@@ -77,7 +77,7 @@ EventPacket::EventPacket(HANDLE heap) : EventPacket(heap, nullptr, nullptr)
 EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
     : m_heap(heap),
       m_pRefPtr(nullptr),
-      m_nInstanceId(kNotTracked),
+      m_nInstanceId(kEventPacketNotTracked),
       m_FrameworkClassType("EventPacket"),
       m_csPacketID(szPacketId),
       m_csPacketSource(szSourceName),
@@ -96,7 +96,7 @@ EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSour
 
 EventPacket::~EventPacket()
 {
-    if (m_nInstanceId != kNotTracked)
+    if (m_nInstanceId != kEventPacketNotTracked)
     {
         MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
         if (pTracker != nullptr)
@@ -107,7 +107,7 @@ EventPacket::~EventPacket()
 
 void EventPacket::UpdateTracker()
 {
-    if (m_nInstanceId == kNotTracked)
+    if (m_nInstanceId == kEventPacketNotTracked)
         return;
     MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
     if (pTracker != nullptr)

@@ -12,7 +12,7 @@ namespace
 // Below the outermost packet: a packet carried in the payload keeps its own ContainedData
 // to itself.
 const char* const kContainedDataQuery = "ContainedData";
-const char* const kNoDocument = "Contained Data Pointer Not Set";
+const char* const kXMLEventPacketNoDocument = "Contained Data Pointer Not Set";
 
 } // namespace
 
@@ -153,7 +153,7 @@ zelkString XMLEventPacket::GetContentsAsString()
 zelkString XMLEventPacket::GetXMLError()
 {
     if (m_pData == nullptr)
-        return zelkString(kNoDocument);
+        return zelkString(kXMLEventPacketNoDocument);
     return m_pData->GetLastError();
 }
 

@@ -40,7 +40,7 @@ SQLPOINTER IntegerAttribute(SQLULEN nValue)
 }
 
 // The call-level interface takes texts as unsigned characters and never writes them.
-SQLCHAR* Text(const char* szText)
+SQLCHAR* DBAccessBaseText(const char* szText)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(szText != nullptr ? szText : ""));
 }
@@ -231,7 +231,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
         {
             std::vector<SQLCHAR> resolved(4096, 0);
             SQLSMALLINT nResolved = 0;
-            rc = SQLDriverConnect(m_ConHandle, nullptr, Text(ConnectionText(szDSN, szUID, szPWD, "").c_str()), SQL_NTS,
+            rc = SQLDriverConnect(m_ConHandle, nullptr, DBAccessBaseText(ConnectionText(szDSN, szUID, szPWD, "").c_str()), SQL_NTS,
                                   resolved.data(), static_cast<SQLSMALLINT>(resolved.size() - 1), &nResolved,
                                   SQL_DRIVER_NOPROMPT);
             strResolved = reinterpret_cast<const char*>(resolved.data());
@@ -240,7 +240,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
                 rc = SQL_SUCCESS;
         }
         else
-            rc = SQLConnect(m_ConHandle, Text(szDSN), SQL_NTS, Text(szUID), SQL_NTS, Text(szPWD), SQL_NTS);
+            rc = SQLConnect(m_ConHandle, DBAccessBaseText(szDSN), SQL_NTS, DBAccessBaseText(szUID), SQL_NTS, DBAccessBaseText(szPWD), SQL_NTS);
         if (rc == SQL_SUCCESS && bPlainNames && !BoundLockWait(szDSN, szUID, szPWD, ResolvedTimeout(strResolved)))
         {
             if (m_ConHandle != nullptr)
@@ -285,7 +285,7 @@ bool DBAccessBase::BoundLockWait(const char* szDSN, const char* szUID, const cha
     const std::string strConnection = ConnectionText(szDSN, szUID, szPWD, std::string(";Timeout=") + kTokenDriverWait);
     SQLCHAR szOut[8] = {0};
     SQLSMALLINT nOut = 0;
-    const SQLRETURN rc = SQLDriverConnect(m_ConHandle, nullptr, Text(strConnection.c_str()), SQL_NTS, szOut,
+    const SQLRETURN rc = SQLDriverConnect(m_ConHandle, nullptr, DBAccessBaseText(strConnection.c_str()), SQL_NTS, szOut,
                                           sizeof(szOut), &nOut, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc))
     {
@@ -326,7 +326,7 @@ int DBAccessBase::CountSqliteTables()
         return -1;
     SQLINTEGER nTables = -1;
     SQLLEN nIndicator = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirect(hStmt, Text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
+    if (!SQL_SUCCEEDED(SQLExecDirect(hStmt, DBAccessBaseText("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
                                      SQL_NTS)) ||
         !SQL_SUCCEEDED(SQLFetch(hStmt)) ||
         !SQL_SUCCEEDED(SQLGetData(hStmt, 1, SQL_C_SLONG, &nTables, sizeof(nTables), &nIndicator)))
@@ -433,7 +433,7 @@ bool DBAccessBase::PrepareStatement(const char* szSQLStatement)
         }
 
         m_SQLStmt = szSQLStatement;
-        SQLRETURN rc = SQLPrepare(m_StmtHandle, Text(m_SQLStmt.c_str()), SQL_NTS);
+        SQLRETURN rc = SQLPrepare(m_StmtHandle, DBAccessBaseText(m_SQLStmt.c_str()), SQL_NTS);
         if (rc == SQL_SUCCESS)
             return true;
         REPORT_ODBC_ERROR(SQL_HANDLE_STMT, m_StmtHandle, rc);

@@ -14,6 +14,7 @@
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "LaneTreeTest.h"
+#include "PacketTestFixture.h"
 #include "ParameterList.h"
 #include "PoolCount.h"
 #include "XMLDataWrapper.h"
@@ -22,11 +23,6 @@
 
 namespace PayloadPacketTesting
 {
-
-typedef std::unique_ptr<XMLDataWrapper> Document;
-
-template <class T>
-using Packet = std::unique_ptr<T>;
 
 class PayloadPacketTest : public XMLEngineFixture<LaneTreeTest>
 {

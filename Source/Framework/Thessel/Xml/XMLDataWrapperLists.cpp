@@ -140,7 +140,7 @@ NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pS
     return nullptr;
 }
 
-bool IsIncompleteQuery(const zelkString& sQuery)
+bool XMLDataWrapperListsIsIncompleteQuery(const zelkString& sQuery)
 {
     return !sQuery.empty() && sQuery[sQuery.length() - 1] == '/';
 }
@@ -191,7 +191,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
     {
         InitializeNodeList();
         InitializeTreeWalker();
-        if (IsIncompleteQuery(sQuery))
+        if (XMLDataWrapperListsIsIncompleteQuery(sQuery))
         {
             m_sLastError.Format("Invalid Xpath Provided to query: %s", sQuery.c_str());
             return FALSE;
@@ -223,7 +223,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
     {
         // The old list goes first, so a failed load leaves the id without a list.
         m_NodeListMap.remove(sListId, true);
-        if (IsIncompleteQuery(sQuery))
+        if (XMLDataWrapperListsIsIncompleteQuery(sQuery))
         {
             m_sLastError.Format("Invalid Xpath Provided to query: %s", sQuery.c_str());
             return FALSE;

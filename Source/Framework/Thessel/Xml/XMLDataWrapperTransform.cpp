@@ -24,7 +24,7 @@ namespace
 
 typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
 
-const uint32_t kNotTracked = UINT32_MAX;
+const uint32_t kXMLDataWrapperTransformNotTracked = UINT32_MAX;
 
 const char* const kUnknownException = "Unknown Exception LoadWithTransform";
 
@@ -131,7 +131,7 @@ BOOL XMLDataWrapper::LoadWithTransform(bool bFileSource, const char* szSource, P
     {
         const zelkString strSource(szSource);
         MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
-        if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+        if (m_nInstanceId != kXMLDataWrapperTransformNotTracked && pTracker != nullptr)
             pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, strSource);
         if (m_TransformSupport == nullptr)
             return FALSE;
@@ -207,7 +207,7 @@ BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
     {
         const zelkString strSource(szSource);
         MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
-        if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+        if (m_nInstanceId != kXMLDataWrapperTransformNotTracked && pTracker != nullptr)
             pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, strSource);
 
         LoadedSchemaTemplates::SchemaTemplateParams key;

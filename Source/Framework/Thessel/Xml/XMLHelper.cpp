@@ -255,7 +255,7 @@ void zelkDocumentHandler::resetDocument()
     fSpaceCount = 0;
 }
 
-void zelkDocumentHandler::startElement(const XMLCh* const /*name*/, AttributeList& attrs)
+void zelkDocumentHandler::startElement(const XMLCh* const /*name*/, XERCES_CPP_NAMESPACE::AttributeList& attrs)
 {
     ++fElementCount;
     fAttrCount += static_cast<uint32_t>(attrs.getLength());

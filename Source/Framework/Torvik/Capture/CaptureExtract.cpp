@@ -28,7 +28,7 @@ std::atomic<bool> CaptureThread::bFirstTime(true);
 namespace
 {
 
-const char kSourceFile[] = "CaptureExtract.cpp";
+const char kCaptureExtractSourceFile[] = "CaptureExtract.cpp";
 const char kPersistedContainer[] = "CaptureFileList-CurrentTransaction";
 const char kPersistedList[] = "//CaptureFileList-CurrentTransaction/FileList";
 const char kExtractFolder[] = "..\\Extract";
@@ -68,7 +68,7 @@ ExtractKind KindOf(CaptureThread::ExtractType type)
     return {"Extract_Unknown", true, false, false, false};
 }
 
-const char* TrueFalse(bool b)
+const char* CaptureExtractTrueFalse(bool b)
 {
     return b ? "TRUE" : "FALSE";
 }
@@ -212,7 +212,7 @@ void CaptureThread::TakeExtract(bool bCurrentTransaction, bool bPriorTransaction
     }
     catch (...)
     {
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureExtractSourceFile, __LINE__,
                                       "Error occured processing Extractfile : %s", strJarFile.c_str());
     }
     ReportExtract(strReported, bCaptureSolicited, nExtractId, strJarFile);
@@ -232,10 +232,10 @@ zelkString CaptureThread::PackageExtract(const zelkString& strFolderName, const 
             SupportFunc::CopyFile(strFile, strWorkFolder + "\\" + SupportFunc::StripPathFromFilename(strFile.c_str()),
                                   false);
     }
-    RunScript(kExtractScript, ScriptEnvironment({{"INCLUDE_BACKUP_FILES", TrueFalse(bBackupFiles)},
+    RunScript(kExtractScript, ScriptEnvironment({{"INCLUDE_BACKUP_FILES", CaptureExtractTrueFalse(bBackupFiles)},
                                                  {"EXTRACT_FOLDER_NAME", strFolderName},
                                                  {"EXTRACT_JAR_FILE", strJarFile},
-                                                 {"EXTRACT_FORCE_ALL", TrueFalse(bForceAll)},
+                                                 {"EXTRACT_FORCE_ALL", CaptureExtractTrueFalse(bForceAll)},
                                                  {"EXTRACT_BACKUP_FOLDER", BackupFolderName(true)}}));
     for (int nWait = 0; nWait < m_nArchiveWaits && !ExtractFileExists(strJarFile); ++nWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_nArchiveWaitInterval));
@@ -278,14 +278,14 @@ void CaptureThread::ReportExtract(const zelkString& strReported, bool bCaptureSo
                          "\t<CaptureId>%d</CaptureId>\n</CaptureData>\n",
                          CaptureSupport::RecordText(strPath).c_str(), SupportFunc::GetStrValue(bCaptureSolicited).c_str(),
                          nExtractId);
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureExtractSourceFile, __LINE__,
                                       "Sending Extract Taken to PESK: %s", strReport.c_str());
         if (m_pSystemsManagementSupport != nullptr)
             m_pSystemsManagementSupport->SystemEventExt(SystemEventIdEnum::EXTRACT_TAKEN, strReport.c_str(), "", 6);
     }
     catch (...)
     {
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureExtractSourceFile, __LINE__,
                                       "Error occured during generation of Extract Taken event for PESK: %s",
                                       strJarFile.c_str());
     }

@@ -20,7 +20,7 @@
 namespace
 {
 
-const char kSourceFile[] = "CaptureFiles.cpp";
+const char kCaptureFilesSourceFile[] = "CaptureFiles.cpp";
 
 // The digits the largest number below nMax needs, at least 1.
 int WidthBelow(int nMax)
@@ -87,7 +87,7 @@ void CaptureThread::SetUpFile(CaptureFileConfigType* pFile)
     const zelkString strOutput = pFile->GetOutput();
     if (strName.empty() || strOutput.empty())
     {
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureFilesSourceFile, __LINE__,
                                       "Invalid File Specified: %s:%s", strName.c_str(), strOutput.c_str());
         return;
     }
@@ -101,7 +101,7 @@ void CaptureThread::SetUpFile(CaptureFileConfigType* pFile)
     // Partial numbers run modulo this value: below 1 it would divide by zero.
     if (pStats->nMaxFilesPerTrans < 1)
     {
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureFilesSourceFile, __LINE__,
                                       "MaxFilesPerTransaction %d of %s is below 1; 1 is used.",
                                       pStats->nMaxFilesPerTrans, strName.c_str());
         pStats->nMaxFilesPerTrans = 1;

@@ -17,7 +17,7 @@
 namespace
 {
 
-const char kSourceFile[] = "CaptureMarkPoints.cpp";
+const char kCaptureMarkPointsSourceFile[] = "CaptureMarkPoints.cpp";
 
 // The mark points that flush, take one extract and reopen the files.
 struct ExtractMarkPoint
@@ -51,7 +51,7 @@ void CaptureThread::SetTakeExtractID(int nExtractId)
         ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
         m_extract_id = nExtractId;
     }
-    m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
+    m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureMarkPointsSourceFile, __LINE__,
                                   "Take Extract ID set to %d", nExtractId);
 }
 

@@ -32,7 +32,7 @@ namespace
 {
 
 const char kAsterisks55[] = "*******************************************************";
-const char kCriticalError[] = "Critical Error";
+const char kCaptureSupportCriticalError[] = "Critical Error";
 
 // The source file name without its directory ("\" or "/" separated); a name that ends
 // in a separator is kept whole.
@@ -341,7 +341,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     catch (...)
     {
         MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 1",
-                   kCriticalError, 31);
+                   kCaptureSupportCriticalError, 31);
     }
     zelkString strOutput;
     try
@@ -351,7 +351,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     catch (...)
     {
         MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 2",
-                   kCriticalError, 31);
+                   kCaptureSupportCriticalError, 31);
     }
     try
     {
@@ -361,7 +361,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     catch (...)
     {
         MessageBox(nullptr, "Unhandled exception caught in CaptureThread::ProcessPacketIfMatchFound()! - Part 3",
-                   kCriticalError, 31);
+                   kCaptureSupportCriticalError, 31);
     }
     return true;
 }

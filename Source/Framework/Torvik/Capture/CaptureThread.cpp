@@ -38,7 +38,7 @@ ZelkQuor::SyncMutex CaptureThread::m_CaptureMutex;
 namespace
 {
 
-const char kSourceFile[] = "CaptureThread.cpp";
+const char kCaptureThreadSourceFile[] = "CaptureThread.cpp";
 const char kCriticalError[] = "Critical Error";
 
 } // namespace
@@ -115,7 +115,7 @@ void CaptureThread::Initialize()
         m_config.InitializeConfig(strInitialize.c_str(), nullptr);
         if (!m_config.Valid())
         {
-            m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, kSourceFile, __LINE__,
+            m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, kCaptureThreadSourceFile, __LINE__,
                                           "Error initializing configuration for '%s' with initialize string '%s': "
                                           "InitializeConfig() failed, last error = '%s'.",
                                           GetUniqueName().c_str(), strInitialize.c_str(),
@@ -155,7 +155,7 @@ void CaptureThread::ReadConfiguration()
     // Transaction numbers run modulo this value: below 1 it would divide by zero.
     if (TransactionNumberMax < 1)
     {
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureThreadSourceFile, __LINE__,
                                       "MaxTransactions %d is below 1; 1 is used.", TransactionNumberMax);
         TransactionNumberMax = 1;
     }
@@ -189,7 +189,7 @@ void CaptureThread::RemoveOldCaptureFiles()
     {
         const zelkString strMask = entry.second->FileMask;
         zelkString strPattern = ResolveFileName(strMask, IGNORE_PARAM, IGNORE_PARAM);
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureThreadSourceFile, __LINE__,
                                       "Removing Capture Files: %s", strPattern.c_str());
         SupportFunc::DeleteFilesWithWildcards(strPattern);
         if (FileMaskSupportsTransactionRollover(strMask))
@@ -197,7 +197,7 @@ void CaptureThread::RemoveOldCaptureFiles()
             zelkString strInitializing = strMask;
             strInitializing.ReplaceStr("%TRANSACTION%", "-Initializing");
             strPattern = ResolveFileName(strInitializing, IGNORE_PARAM, IGNORE_PARAM);
-            m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
+            m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureThreadSourceFile, __LINE__,
                                           "Removing Capture Files: %s", strPattern.c_str());
             SupportFunc::DeleteFilesWithWildcards(strPattern);
         }

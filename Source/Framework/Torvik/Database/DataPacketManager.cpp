@@ -31,7 +31,7 @@ bool InRange(int nValue, int nLow, int nHigh)
     return nValue >= nLow && nValue <= nHigh;
 }
 
-zelkString Text(LPCTSTR szText)
+zelkString DataPacketManagerText(LPCTSTR szText)
 {
     return zelkString(szText != nullptr ? szText : "");
 }
@@ -100,10 +100,10 @@ TarviaDBConfigType* DataPacketManager::FetchQueryDocument()
 bool DataPacketManager::LoadDBConfig(LPCTSTR szDBConfigName, LPCTSTR szConnection)
 {
     if (m_bCloseConnection)
-        m_ConnectionName = Text(szConnection);
+        m_ConnectionName = DataPacketManagerText(szConnection);
     m_bValid = false;
     // A load ended by too many parameters keeps the status text it found.
-    const LoadOutcome outcome = LoadQuery(Text(szDBConfigName));
+    const LoadOutcome outcome = LoadQuery(DataPacketManagerText(szDBConfigName));
     if (outcome == LoadOutcome::Loaded)
         m_bValid = true;
     else if (outcome == LoadOutcome::Failed)
@@ -795,7 +795,7 @@ ParameterList::ParameterDataType* DataPacketManager::addNewParam(LPCTSTR szValue
 ParameterList::ParameterDataType* DataPacketManager::FindParameter(LPCTSTR szName, int& nBindIndex)
 {
     nBindIndex = -1;
-    const zelkString strName = Text(szName);
+    const zelkString strName = DataPacketManagerText(szName);
     for (int i = nListLen - 1; i >= 0; --i)
     {
         if (m_parameterList[i] != nullptr && m_parameterList[i]->ElementName == strName)
@@ -856,14 +856,14 @@ bool DataPacketManager::SetStringParameter(LPCTSTR szName, LPCTSTR szValue)
     ParameterList::ParameterDataType* pEntry = FindParameter(szName, nBindIndex);
     if (pEntry == nullptr || nBindIndex <= 0)
     {
-        SetLastError(-1, "Parameter Not Found: %s", Text(szName).c_str());
+        SetLastError(-1, "Parameter Not Found: %s", DataPacketManagerText(szName).c_str());
         return false;
     }
     // Only a text entry has a text buffer, and the buffer keeps its terminator.
-    const zelkString strValue = Text(szValue);
+    const zelkString strValue = DataPacketManagerText(szValue);
     if (pEntry->dcType != ParameterList::dcFixedChar || pEntry->tcValue == nullptr)
     {
-        SetLastError(-1, "SetStringParameter:  Parameter Is Not Text: %s", pEntry->ElementName.c_str());
+        SetLastError(-1, "SetStringParameter:  Parameter Is Not DataPacketManagerText: %s", pEntry->ElementName.c_str());
         return false;
     }
     if (static_cast<int>(strValue.size()) > pEntry->FixedLen - 1)
@@ -888,7 +888,7 @@ bool DataPacketManager::SetIntegerParameter(LPCTSTR szName, long iValue)
     ParameterList::ParameterDataType* pEntry = FindParameter(szName, nBindIndex);
     if (pEntry == nullptr || nBindIndex <= 0)
     {
-        SetLastError(-1, "Parameter not found: %s", Text(szName).c_str());
+        SetLastError(-1, "Parameter not found: %s", DataPacketManagerText(szName).c_str());
         return false;
     }
     pEntry->lValue = static_cast<LONG>(iValue);

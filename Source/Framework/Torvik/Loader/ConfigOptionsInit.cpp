@@ -30,7 +30,7 @@ using ZelkQuor::SyncMutex;
 namespace
 {
 
-const char* const kXMLType = "XMLData";
+const char* const kConfigOptionsInitXMLType = "XMLData";
 const char* const kBooleanType = "boolean";
 
 // The target query of a linked option: its first "%s" replaced by the value as text, the
@@ -131,7 +131,7 @@ void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLo
         knownNames.setValue(sReference, true);
         const zelkString sLookupName = sReference.empty() ? sName : sReference;
 
-        if (pDef->GetType() != kXMLType)
+        if (pDef->GetType() != kConfigOptionsInitXMLType)
         {
             zelkString strValue;
             zelkString strSource;
@@ -188,7 +188,7 @@ void ConfigOptions::ApplyLinkedOverrides(ConfigurationDefinitionType* pDefs)
     for (int i = 0; i < nDefs; ++i)
     {
         OptionsConfigDefType* pDef = pDefs->GetConfigDef(i);
-        if (pDef == nullptr || pDef->GetType() == kXMLType)
+        if (pDef == nullptr || pDef->GetType() == kConfigOptionsInitXMLType)
             continue;
         LinkedOptionListType* pLinks = pDef->GetLinkedOptionList();
         if (pLinks == nullptr || pLinks->GetLinkedOptionLength() < 1)

@@ -28,7 +28,7 @@ using ZelkQuor::SyncMutex;
 namespace
 {
 
-const char* const kXMLType = "XMLData";
+const char* const kConfigOptionsValidationXMLType = "XMLData";
 const char* const kSystemEvent = "SystemEvent";
 // The severity of every configuration event.
 const int kConfigEventSeverity = 6;
@@ -203,7 +203,7 @@ bool CheckAndReport(ConfigOptions& store, OptionsConfigDefType* pDef)
 {
     CheckOutcome outcome;
     const zelkString sName = pDef->GetName();
-    if (pDef->GetType() == kXMLType)
+    if (pDef->GetType() == kConfigOptionsValidationXMLType)
     {
         CheckRequiredXML(store, pDef, outcome);
         if (!outcome.bPassed)

@@ -29,7 +29,7 @@ zelkString ConsoleTitle(const zelkString& strProcess)
     return strTitle;
 }
 
-std::unique_ptr<CaptureSupport> NewCaptureSupport()
+std::unique_ptr<CaptureSupport> ConsoleProcessesNewCaptureSupport()
 {
     TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
     std::unique_ptr<CaptureSupport> pCapture(pFactory != nullptr ? pFactory->CreateNewCaptureSupport(false) : nullptr);
@@ -109,7 +109,7 @@ void FrameworkLoader::LoadStartupProcesses(std::vector<zelkString> processes, lo
 
 void FrameworkLoader::StartNewConsoleProcess(zelkString strProcess, zelkString /*strTitle*/)
 {
-    std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport();
+    std::unique_ptr<CaptureSupport> pCapture = ConsoleProcessesNewCaptureSupport();
     const zelkString P = SupportFunc::GetPlatformPath(strProcess.c_str());
 
     // Everything the child writes is prepared here: after fork it may only call
@@ -176,7 +176,7 @@ void FrameworkLoader::StartNewConsoleProcess(zelkString strProcess, zelkString /
 
 int FrameworkLoader::CheckConsoleProcess(zelkString /*sProcessPath*/)
 {
-    std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport();
+    std::unique_ptr<CaptureSupport> pCapture = ConsoleProcessesNewCaptureSupport();
     return 0;
 }
 
@@ -185,7 +185,7 @@ int FrameworkLoader::RestartConsoleProcess(zelkString sProcessPath)
     std::unique_ptr<CaptureSupport> pCapture;
     try
     {
-        pCapture = NewCaptureSupport();
+        pCapture = ConsoleProcessesNewCaptureSupport();
         for (auto it = m_processes.begin(); it != m_processes.end(); ++it)
         {
             if (it->m_strAppPath != sProcessPath)

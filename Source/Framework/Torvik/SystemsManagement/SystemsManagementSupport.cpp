@@ -26,7 +26,7 @@ namespace
 
 const char kSourceFile[] = "SystemsManagementSupport.cpp";
 
-const char* Text(const char* sz)
+const char* SystemsManagementSupportText(const char* sz)
 {
     return sz != nullptr ? sz : "";
 }
@@ -89,7 +89,7 @@ ThreadBase* SystemsManagementSupport::GetSystemsManagementThread()
 void SystemsManagementSupport::SetSourceName(const char* szSource)
 {
     GuardLock lock(m_pThreadGuard);
-    m_SourceName = Text(szSource);
+    m_SourceName = SystemsManagementSupportText(szSource);
 }
 
 zelkString SystemsManagementSupport::GetSourceName()
@@ -131,7 +131,7 @@ void SystemsManagementSupport::SystemAvailabilityExt(AvailabilityStateEnum Avail
         pDocument->SetPacketType(SystemsManagementPacketTypeEnum::LANE_AVAILABILITY);
         pDocument->SetAvailability(new AvailabilityType(true));
         pDocument->GetAvailability()->SetAvailabilityState(AvailabilityState);
-        pDocument->GetAvailability()->SetAdditionalInformation(Text(AvailabilitySpecificData));
+        pDocument->GetAvailability()->SetAdditionalInformation(SystemsManagementSupportText(AvailabilitySpecificData));
         EventPacket* pPacket = CreateNewSystemsManagementPacket("", pDocument.get());
         if (pPacket == nullptr)
             return;
@@ -165,7 +165,7 @@ void SystemsManagementSupport::SystemEventExtWithFieldData(SystemEventIdEnum Eve
             if (pCapture)
                 pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, kSourceFile, __LINE__,
                                      "Invalid Event ID, Sent to Systems Event Logging Class ( %s, %s )",
-                                     Text(EventSpecificData), Text(AdditionalInformation));
+                                     SystemsManagementSupportText(EventSpecificData), SystemsManagementSupportText(AdditionalInformation));
             return;
         }
         std::unique_ptr<SystemsManagementPacketType> pDocument(new SystemsManagementPacketType(true));
@@ -175,14 +175,14 @@ void SystemsManagementSupport::SystemEventExtWithFieldData(SystemEventIdEnum Eve
         pEvent->SetEventId(EventId);
         pEvent->SetLaneType(LaneTypeEnum::LTYPE_UNKNOWN);
         pEvent->SetQuorTransactionID("");
-        pEvent->SetSaActivity(Text(sSaLocation));
-        pEvent->SetSaReferenceID(Text(sSaReferenceId));
-        pEvent->SetSystemHalted(Text(sSystemHalted));
-        pEvent->SetDBItemID(Text(sDBItemID));
-        pEvent->SetWeight(Text(sWeight));
-        pEvent->SetAgeEntered(Text(sAgeEntered));
-        pEvent->SetEventSpecificData(Text(EventSpecificData));
-        pEvent->SetAdditionalInformation(Text(AdditionalInformation));
+        pEvent->SetSaActivity(SystemsManagementSupportText(sSaLocation));
+        pEvent->SetSaReferenceID(SystemsManagementSupportText(sSaReferenceId));
+        pEvent->SetSystemHalted(SystemsManagementSupportText(sSystemHalted));
+        pEvent->SetDBItemID(SystemsManagementSupportText(sDBItemID));
+        pEvent->SetWeight(SystemsManagementSupportText(sWeight));
+        pEvent->SetAgeEntered(SystemsManagementSupportText(sAgeEntered));
+        pEvent->SetEventSpecificData(SystemsManagementSupportText(EventSpecificData));
+        pEvent->SetAdditionalInformation(SystemsManagementSupportText(AdditionalInformation));
         if (pCapture && CaptureSupport::GetEnableDebugCapture())
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
                                  "Systems Management packet:  \n   EventId = %s  \n   ExtraData = %s  \n"
@@ -224,7 +224,7 @@ void SystemsManagementSupport::SystemLoggingExt(const char* logType, XMLDataWrap
             delete pCopy;
             return;
         }
-        pPacket->AddCustomProperty("LogType", Text(logType));
+        pPacket->AddCustomProperty("LogType", SystemsManagementSupportText(logType));
         pPacket->AddCustomProperty("LogSeverity", SupportFunc::GetStrValue(static_cast<LONG>(nSeverity)).c_str());
         PostSystemsManagementMessage(pPacket);
     }
@@ -242,7 +242,7 @@ void SystemsManagementSupport::RegisterItemTypeData(const char* ItemType, const 
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return;
-        if (EventPacket* pPacket = pFactory->GetNewSimpleEventPacket(Text(ItemType), "", Text(ItemTypeData)))
+        if (EventPacket* pPacket = pFactory->GetNewSimpleEventPacket(SystemsManagementSupportText(ItemType), "", SystemsManagementSupportText(ItemTypeData)))
             PostSystemsManagementMessage(pPacket);
     }
     catch (...)
@@ -256,7 +256,7 @@ void SystemsManagementSupport::SystemsMgmtCallback(const char* callbackType, lon
     {
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         EventPacket* pPacket =
-            pFactory != nullptr ? pFactory->GetNewSimpleEventPacket("SMS_CALLBACK_EVENT", "", Text(callbackType)) : nullptr;
+            pFactory != nullptr ? pFactory->GetNewSimpleEventPacket("SMS_CALLBACK_EVENT", "", SystemsManagementSupportText(callbackType)) : nullptr;
         if (pPacket == nullptr)
             return;
         pPacket->AddCustomProperty("SMS_CALLBACK_QUALIFIER", SupportFunc::GetStrValue(static_cast<LONG>(Qualifier)).c_str());
@@ -280,11 +280,11 @@ XMLDataWrapper* SystemsManagementSupport::CreateNewLogEntryPacket(const char* sz
         pWrapper = pFactory->GetNewXMLDataWrapper(false, "SchemaTransform");
         if (pWrapper == nullptr)
             return nullptr;
-        if (!pWrapper->LoadWithTransform("", 2, Text(szLogEntryLabel), Text(szLogEntryType)))
+        if (!pWrapper->LoadWithTransform("", 2, SystemsManagementSupportText(szLogEntryLabel), SystemsManagementSupportText(szLogEntryType)))
         {
             if (std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport())
                 pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
-                                     "Event SystemsManagement entry failed to load: %s", Text(szLogEntryLabel));
+                                     "Event SystemsManagement entry failed to load: %s", SystemsManagementSupportText(szLogEntryLabel));
             delete pWrapper;
             return nullptr;
         }

@@ -30,7 +30,7 @@
 namespace
 {
 
-const char kSourceFile[] = "SystemsManagementThread.cpp";
+const char kSystemsManagementThreadSourceFile[] = "SystemsManagementThread.cpp";
 const char kStatusFile[] = "..\\Config\\SystemConfig.Ini";
 const char kStatusSection[] = "SystemStatus";
 const char kCommChild[] = "JMXCommInterfaceThread";
@@ -38,7 +38,7 @@ const char kCallbackEvent[] = "SMS_CALLBACK_EVENT";
 const int kDefaultSeverity = 6;
 
 #define SM_CAPTURE(level, ...)                                                                                         \
-    m_pCaptureSupport->CaptureExt(CaptureLevelType::level, 0, kSourceFile, __LINE__, __VA_ARGS__)
+    m_pCaptureSupport->CaptureExt(CaptureLevelType::level, 0, kSystemsManagementThreadSourceFile, __LINE__, __VA_ARGS__)
 
 // A text inside a CDATA section: "]]>" would end the section early, so it is split across
 // two sections.

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char kSourceFile[] = "./ObjectManagerThread";
+const char kObjectManagerThreadSourceFile[] = "./ObjectManagerThread";
 const char kPulseSourceFile[] = "PulseTimer";
 } // namespace
 
@@ -69,7 +69,7 @@ void ObjectManagerThread::HandleTimerExpiry(DWORD nTimerId)
 {
     if (nTimerId == SHUTDOWN_DELAY_TIMER_ID)
     {
-        CaptureWarning(kSourceFile, __LINE__,
+        CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                        "(((((((((((((((((((((((( SHUTTING DOWN APPLICATION )))))))))))))))))))))))))");
         // Without the loader's event there is nobody to release; never dereference null.
         if (ZelkQuor::SyncEvent* pShutdownEvent = GetShutdownEvent())
@@ -99,7 +99,7 @@ void ObjectManagerThread::SetPulseTimer()
 
 void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
 {
-    CaptureWarning(kSourceFile, __LINE__,
+    CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                    "(((((((((((((((((((((((( PREPARING FOR SHUTDOWN APPLICATION )))))))))))))))))))))))))");
     // The first request's delay stands: a supervisor repeating its signal must not keep
     // the lane up.
@@ -117,17 +117,17 @@ void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
     }
     else
     {
-        CaptureWarning(kSourceFile, __LINE__, "Shutdown already under way: its delay is not restarted.");
+        CaptureWarning(kObjectManagerThreadSourceFile, __LINE__, "Shutdown already under way: its delay is not restarted.");
     }
 
     if (EventPacket* pPrepare = MakePreparePacket(pRequest))
         PostMessageToAllThreadsInTree(pPrepare, true, "");
 
-    CaptureWarning(kSourceFile, __LINE__,
+    CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                    "(((((((((((((((((((((((( FINISHED PREPARING FOR SHUTDOWN APPLICATION )))))))))))))))))))))))))");
     if (bFirst && !bDelaySet)
     {
-        CaptureWarning(kSourceFile, __LINE__,
+        CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                        "Cannot set the shutdown delay timer (no timer thread): shutting down without the delay.");
         HandleTimerExpiry(SHUTDOWN_DELAY_TIMER_ID);
     }

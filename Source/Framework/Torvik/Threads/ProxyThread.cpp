@@ -11,7 +11,7 @@
 namespace
 {
 
-zelkString Text(LPCTSTR szText)
+zelkString ProxyThreadText(LPCTSTR szText)
 {
     return zelkString(szText != nullptr ? szText : "");
 }
@@ -39,9 +39,9 @@ void ProxyThread::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, L
 {
     ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
     SetParent(pParent);
-    SetInitializeString(Text(szInitializeString));
-    SetUniqueName(Text(szUniqueName).c_str());
-    SetSubSystemName(Text(szUniqueName).c_str());
+    SetInitializeString(ProxyThreadText(szInitializeString));
+    SetUniqueName(ProxyThreadText(szUniqueName).c_str());
+    SetSubSystemName(ProxyThreadText(szUniqueName).c_str());
 }
 
 void ProxyThread::WaitForAllThreadsCreated()

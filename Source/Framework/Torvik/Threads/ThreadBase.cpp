@@ -32,7 +32,7 @@ const char PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
 const char LOAD_CONFIG_CLASS[] = "LoadConfigType";
 
 // Null texts of callers read as empty.
-zelkString Text(LPCTSTR szText)
+zelkString ThreadBaseText(LPCTSTR szText)
 {
     return zelkString(szText != nullptr ? szText : "");
 }
@@ -188,7 +188,7 @@ void ThreadBase::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LP
 {
     try
     {
-        const zelkString strUniqueName = Text(szUniqueName);
+        const zelkString strUniqueName = ThreadBaseText(szUniqueName);
         if (IsThreadCreated())
         {
             std::printf("[%s] Thread is already running!!! \n", strUniqueName.c_str());
@@ -198,11 +198,11 @@ void ThreadBase::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LP
         // Fully built by now: from here on, posts by pointer may reach it.
         ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
         SetParent(pParent);
-        SetInitializeString(Text(szInitializeString));
+        SetInitializeString(ThreadBaseText(szInitializeString));
         SetUniqueName(strUniqueName.c_str());
-        SetSubSystemName(Text(szSubSystemName).c_str());
+        SetSubSystemName(ThreadBaseText(szSubSystemName).c_str());
         m_Eventque.SetQueueName(strUniqueName.c_str());
-        m_LoadConfigName = Text(szLoadConfigName);
+        m_LoadConfigName = ThreadBaseText(szLoadConfigName);
 
         PostCaptureNormalMessage("Creating child threads and child data containers");
         InitializeObjects();
@@ -312,7 +312,7 @@ void ThreadBase::StartChildThread(ChildThreadType* pEntry)
 
 void ThreadBase::RegisterChildThread(LPCTSTR szQueueName, ThreadBase* pObj)
 {
-    const zelkString strName = Text(szQueueName);
+    const zelkString strName = ThreadBaseText(szQueueName);
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_ObjectListMonitor.m_guardedMap);
     ThreadBase* pExisting = nullptr;
     if (!m_ObjectListMonitor.getValue(strName, pExisting, false))
@@ -572,7 +572,7 @@ bool ThreadBase::ChildThreadExists(LPCTSTR szThreadID)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
     ThreadBase* pChild = nullptr;
-    return m_ObjectListMonitor.getValue(Text(szThreadID), pChild);
+    return m_ObjectListMonitor.getValue(ThreadBaseText(szThreadID), pChild);
 }
 
 zelkString ThreadBase::FindChildThreadByClassType(LPCTSTR szClassName)
@@ -580,7 +580,7 @@ zelkString ThreadBase::FindChildThreadByClassType(LPCTSTR szClassName)
     zelkString strResult;
     try
     {
-        const zelkString strClassName = Text(szClassName);
+        const zelkString strClassName = ThreadBaseText(szClassName);
         const std::vector<ThreadBase*> vKind = GetListOfChildThreads(strClassName);
         if (!vKind.empty())
             return vKind.front()->GetUniqueName();
@@ -609,7 +609,7 @@ ThreadBase* ThreadBase::FindDecendentThreadByUniqueName(LPCTSTR szUniqueName)
 {
     try
     {
-        const zelkString strUniqueName = Text(szUniqueName);
+        const zelkString strUniqueName = ThreadBaseText(szUniqueName);
         if (GetUniqueName() == strUniqueName)
             return this;
         // The guard is released before the walk goes down the tree.

@@ -18,9 +18,9 @@
 namespace
 {
 
-const char PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
+const char THREAD_BASE_ROUTING_PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
 
-zelkString Text(LPCTSTR szText)
+zelkString ThreadBaseRoutingText(LPCTSTR szText)
 {
     return zelkString(szText != nullptr ? szText : "");
 }
@@ -43,7 +43,7 @@ void ThreadBase::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage,
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
     try
     {
-        const zelkString strName = Text(szUniqueName);
+        const zelkString strName = ThreadBaseRoutingText(szUniqueName);
         if (strName.empty())
         {
             for (ThreadBase* pChild : GetListOfChildThreads(""))
@@ -80,7 +80,7 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
     const char* szStep = "Start";
     try
     {
-        const zelkString strTarget = Text(szTargetThread);
+        const zelkString strTarget = ThreadBaseRoutingText(szTargetThread);
         if (!strTarget.empty())
         {
             szStep = "Check Proxy";
@@ -140,7 +140,7 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
 {
     try
     {
-        const zelkString strSource = Text(szSourceName);
+        const zelkString strSource = ThreadBaseRoutingText(szSourceName);
         {
             ThreadBase* pRoot = GetRootThread();
             ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
@@ -191,11 +191,11 @@ void ThreadBase::PostMessageToAllThreadsInTree(EventPacket* pEvt, bool bPriority
         if (pOwn != nullptr)
             PostMessage(pOwn, false);
 
-        const zelkString strNote = Text(szEventMessage);
+        const zelkString strNote = ThreadBaseRoutingText(szEventMessage);
         const bool bPrepareShutdown = pEvt->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
         for (ThreadBase* pChild : GetListOfChildThreads(""))
         {
-            if (pChild == nullptr || pChild->IsKindOf(PROXY_THREAD_CLASS))
+            if (pChild == nullptr || pChild->IsKindOf(THREAD_BASE_ROUTING_PROXY_THREAD_CLASS))
                 continue;
             if (bPrepareShutdown)
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Posting prepare shutdown message to thread: %s",

@@ -28,7 +28,7 @@ using ZelkQuor::SyncMutex;
 namespace
 {
 
-const char LOAD_CONFIG_CLASS[] = "LoadConfigType";
+const char THREAD_BASE_STORAGE_LOAD_CONFIG_CLASS[] = "LoadConfigType";
 const char DEFAULT_DUMP_FORMAT[] = "..\\Capture\\capture_%s.xml";
 const char MERGED_DUMP_FORMAT[] = "..\\Capture\\%s-Merged%s.xml";
 
@@ -715,7 +715,7 @@ void ThreadBase::LoadDataStorageContainers()
 {
     AutoLock<SyncMutex> lock(&m_threadGuard);
     StructuralConfigLoader* pDocument = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
-        m_LoadConfigName, LOAD_CONFIG_CLASS, new ClassCreator<StructuralConfigLoader, LoadConfigType>());
+        m_LoadConfigName, THREAD_BASE_STORAGE_LOAD_CONFIG_CLASS, new ClassCreator<StructuralConfigLoader, LoadConfigType>());
     if (pDocument == nullptr)
         return;
     LoadConfigType* pConfig = dynamic_cast<LoadConfigType*>(pDocument);

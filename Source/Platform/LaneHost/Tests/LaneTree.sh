@@ -16,6 +16,27 @@ grep -q "<Value>$port</Value>" "$tree/Config/Personalizations/LaneOptions.xml"
 "$src/scripts/lane-db.sh" "$tree" "$src" > /dev/null
 export ODBCSYSINI=$tree ODBCINI=$tree/odbc.ini
 
+# The tree's object manager comes from the test thread library through the creator $1,
+# whose shut-down delay is short; the lane's own keeps its 10 s.
+use_test_object_manager() {
+  python3 - "$tree/Config/Lane/LoadConfig.xml" "$1" <<'PY'
+import re, sys
+p, creator = sys.argv[1], sys.argv[2]
+s = open(p).read()
+s, n = re.subn(r'(<ChildThread UniqueName="ObjectManager">\s*<LibraryPath>)torvik\.dll(</LibraryPath>\s*'
+               r'<ComponentClassFactory>)CreateNewObjectManagerThread(</ComponentClassFactory>)',
+               r'\1TorvikTestThreads.dll\2' + creator + r'\3', s)
+if n != 1:
+    sys.exit("no object manager in " + p)
+open(p, 'w').write(s)
+PY
+}
+
+# Milliseconds since the epoch.
+now_ms() {
+  date +%s%3N
+}
+
 # Standard output and error of lanehost go to out.txt; the framework's own output to
 # Capture/Console.log.
 start_lanehost() {

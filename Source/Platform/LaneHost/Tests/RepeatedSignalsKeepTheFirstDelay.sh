@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGTERM again 3 s later and SIGINT 3 s after that: the lane ends the object
-# manager's 10-s delay after the first signal, not after the last.
+# SIGTERM, SIGTERM again 1.5 s later and SIGINT 1.5 s after that: the lane begins to stop the
+# object manager's delay after the first signal, not after the last. The object manager is
+# the test library's, with a delay of 4 s instead of the lane's 10 s.
 set -euo pipefail
 lanehost=$1
 src=$2
 . "$(dirname "$0")/LaneTree.sh"
+use_test_object_manager CreateNewFourSecondObjectManagerThread
 start_lanehost
 wait_running
-first=$SECONDS
+first=$(now_ms)
 kill -TERM "$pid"
-sleep 3
+sleep 1.5
 kill -TERM "$pid"
-sleep 3
+sleep 1.5
 kill -INT "$pid"
-last=$SECONDS
-# lanehost says when the delay is over and the threads stop (stopping them takes its own
-# few seconds, which do not count).
+last=$(now_ms)
+# The stop writes its first shut-down log line when the delay has run out.
+log="$tree/Capture/AppShutdown.log"
 for _ in $(seq 1 200); do
-  grep -q "lanehost: stopping the threads" "$tree/out.txt" && break
+  grep -qF "Shutdown Framework started" "$log" 2>/dev/null && break
   sleep 0.1
 done
-delay_end=$SECONDS
+began=$(now_ms)
+grep -qF "Shutdown Framework started" "$log" || { cat "$tree/out.txt"; echo "the lane did not begin to stop"; exit 1; }
 wait_ended 200
-echo "lanehost ended with $code; the delay ended $(( delay_end - first )) s after the first signal"
+echo "lanehost began to stop $(( began - first )) ms after the first signal and ended with $code"
 [ "$code" -eq 0 ]
-# The first delay ends 4 s after the last signal; a restarted one would end 10 s after it.
-[ $(( delay_end - last )) -lt 8 ] || { show_output; echo "the delay was restarted"; exit 1; }
+# The first delay runs out 1 s after the last signal; a restarted one would run 4 s after it.
+[ $(( began - last )) -lt 2500 ] || { echo "the delay was restarted"; exit 1; }

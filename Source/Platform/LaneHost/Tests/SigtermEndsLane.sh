@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # lanehost on a copy of the sample lane tree: it starts, and SIGTERM ends the framework in
-# order (exit 0) within the object manager's 10-second delay plus a few seconds.
+# order (exit 0) within the object manager's delay plus a few seconds. The object manager
+# is the test library's, with a delay of 0.1 s instead of the lane's 10 s.
 # Arguments: the lanehost program and the source folder.
 set -euo pipefail
 lanehost=$1
 src=$2
 . "$(dirname "$0")/LaneTree.sh"
+use_test_object_manager CreateNewQuickObjectManagerThread
 start_lanehost
 wait_running
 kill -TERM "$pid"
-wait_ended 250
+wait_ended 150
 echo "lanehost ended with $code after $elapsed s"
 [ "$code" -eq 0 ]
 log=$(cat "$tree/Capture/AppShutdown.log")

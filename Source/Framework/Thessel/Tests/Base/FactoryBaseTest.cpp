@@ -76,7 +76,7 @@ std::string CapturedOutput(Fn fn)
 
 // True while the plug-in is mapped; does not load it. A library loaded while there is no
 // pool stays loaded for the rest of the process.
-bool PluginIsMapped()
+bool FactoryBasePluginIsMapped()
 {
     void* pHandle = dlopen("libTestFactoryPlugin.so", RTLD_LAZY | RTLD_NOLOAD);
     if (pHandle == nullptr)
@@ -143,7 +143,7 @@ TEST_F(FactoryBaseTest, WithoutPoolsEveryLoadMakesANewFallbackForTheCaller)
 
 TEST_F(FactoryBaseTest, LibraryFactoryReplacesAndDeletesThePooledFallback)
 {
-    const bool bPluginHeldElsewhere = PluginIsMapped();
+    const bool bPluginHeldElsewhere = FactoryBasePluginIsMapped();
     LibraryLoaderPool::Initialize();
 
     // Before a configuration is installed: the statically linked fallback, pooled.
@@ -173,7 +173,7 @@ TEST_F(FactoryBaseTest, LibraryFactoryReplacesAndDeletesThePooledFallback)
     LibraryLoaderPool::Free();
     if (!bPluginHeldElsewhere)
     {
-        EXPECT_FALSE(PluginIsMapped());
+        EXPECT_FALSE(FactoryBasePluginIsMapped());
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(FactoryBaseTest, WithoutPoolsTheLibraryStaysLoadedForTheObjectsItMade)
 {
     FactoryBase* pFactory = CallGenericClassFactory<FactoryBase>("CreateNewTestPluginFactory", "TestFactoryPlugin.dll");
     ASSERT_NE(nullptr, pFactory);
-    EXPECT_TRUE(PluginIsMapped());
+    EXPECT_TRUE(FactoryBasePluginIsMapped());
     TestPluginFactory* pTyped = dynamic_cast<TestPluginFactory*>(pFactory);
     ASSERT_NE(nullptr, pTyped);
     EXPECT_EQ("library", pTyped->Origin());

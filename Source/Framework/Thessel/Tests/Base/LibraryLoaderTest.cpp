@@ -21,7 +21,7 @@ const char kPluginFile[] = "libTestFactoryPlugin.so";
 
 // What fn writes on standard output.
 template <class Fn>
-std::string CapturedOutput(Fn fn)
+std::string LibraryLoaderCapturedOutput(Fn fn)
 {
     testing::internal::CaptureStdout();
     fn();
@@ -69,7 +69,7 @@ TEST(LibraryLoader, OpensConfiguredNamesByMappedFileNameOnly)
         SCOPED_TRACE(c.szConfigured);
         LibraryLoader loader;
         bool bLoaded = false;
-        const std::string strOutput = CapturedOutput([&] { bLoaded = loader.loadLibrary(c.szConfigured); });
+        const std::string strOutput = LibraryLoaderCapturedOutput([&] { bLoaded = loader.loadLibrary(c.szConfigured); });
 
         EXPECT_EQ(c.bLoads, bLoaded);
         EXPECT_EQ(c.bLoads, loader.IsLoaded());
@@ -99,7 +99,7 @@ TEST(LibraryLoader, LooksExportedSymbolsUpByExactName)
 
     void* pMissing = reinterpret_cast<void*>(1);
     const std::string strOutput =
-        CapturedOutput([&] { pMissing = loader.getExportSymbol("createNewTestPluginFactory"); });
+        LibraryLoaderCapturedOutput([&] { pMissing = loader.getExportSymbol("createNewTestPluginFactory"); });
     EXPECT_EQ(nullptr, pMissing);
     EXPECT_NE(std::string::npos,
               strOutput.find("Error in LibraryLoader::getExportSymbol() with 'createNewTestPluginFactory': "))
@@ -110,7 +110,7 @@ TEST(LibraryLoader, EmptyLoaderFindsNothingSilentlyAndUnloadsTrivially)
 {
     LibraryLoader loader;
     void* pSymbol = reinterpret_cast<void*>(1);
-    const std::string strOutput = CapturedOutput([&] { pSymbol = loader.getExportSymbol("CreateNewTestPluginFactory"); });
+    const std::string strOutput = LibraryLoaderCapturedOutput([&] { pSymbol = loader.getExportSymbol("CreateNewTestPluginFactory"); });
     EXPECT_EQ(nullptr, pSymbol);
     EXPECT_EQ("", strOutput);
     EXPECT_TRUE(loader.unloadLibrary());

@@ -17,24 +17,24 @@
 namespace
 {
 
-typedef std::unique_ptr<DataStorageContainer> Container;
+typedef std::unique_ptr<DataStorageContainer> StorageContainer;
 
 class DataStorageContainerTest : public XMLWrapperTestFixture
 {
 protected:
-    static Container FromText(const char* szName, const char* szXML)
+    static StorageContainer FromText(const char* szName, const char* szXML)
     {
-        Container p(Factory().GetNewDataStorageContainer(szName, szXML, false));
+        StorageContainer p(Factory().GetNewDataStorageContainer(szName, szXML, false));
         EXPECT_TRUE(p && p->Valid()) << szXML;
         return p;
     }
 
     // A container loaded from a new file holding szXML, saving to that file.
-    Container FromNewFile(const char* szXML, std::filesystem::path& file)
+    StorageContainer FromNewFile(const char* szXML, std::filesystem::path& file)
     {
         file = TempFolder() / "Cart.xml";
         WriteFile(file, szXML);
-        Container p(Factory().GetNewDataStorageContainer(false, "Cart"));
+        StorageContainer p(Factory().GetNewDataStorageContainer(false, "Cart"));
         EXPECT_TRUE(p->Load(file.c_str())) << p->GetLastError();
         return p;
     }
@@ -88,13 +88,13 @@ TEST_F(DataStorageContainerTest, AutoCreateMakesAnEmptyRootNamedAfterTheContaine
     };
     for (const Case& c : {Case{"Cart", "<Cart/>"}, Case{"", "<Root/>"}})
     {
-        Container p(Factory().GetNewDataStorageContainer(true, c.szName));
+        StorageContainer p(Factory().GetNewDataStorageContainer(true, c.szName));
         ASSERT_TRUE(p->Valid()) << c.szName;
         EXPECT_EQ(c.szXML, Xml(*p));
         EXPECT_EQ(c.szName, std::string(p->GetContainerName()));
         EXPECT_FALSE(p->GetAutoPersist());
     }
-    Container pNotLoaded(Factory().GetNewDataStorageContainer(false, "Cart"));
+    StorageContainer pNotLoaded(Factory().GetNewDataStorageContainer(false, "Cart"));
     EXPECT_FALSE(pNotLoaded->Valid());
     EXPECT_EQ("Cart", std::string(pNotLoaded->GetContainerName()));
 }
@@ -122,7 +122,7 @@ TEST_F(DataStorageContainerTest, EveryCreatorKeepsTheNameAndLoadsItsInput)
     };
     for (const Case& c : cases)
     {
-        Container p(c.pContainer);
+        StorageContainer p(c.pContainer);
         EXPECT_NE(nullptr, p) << c.szForm;
         if (!p)
             continue;
@@ -136,7 +136,7 @@ TEST_F(DataStorageContainerTest, EveryCreatorKeepsTheNameAndLoadsItsInput)
 
 TEST_F(DataStorageContainerTest, SetStrDataContentCreatesTheMissingPath)
 {
-    Container p(Factory().GetNewDataStorageContainer(true, "Cart"));
+    StorageContainer p(Factory().GetNewDataStorageContainer(true, "Cart"));
     EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "5")) << p->GetLastError();
     EXPECT_EQ("<Cart><Total>5</Total></Cart>", Xml(*p));
 
@@ -149,7 +149,7 @@ TEST_F(DataStorageContainerTest, SetStrDataContentCreatesTheMissingPath)
 
 TEST_F(DataStorageContainerTest, WriteToAPathThatCannotBeCreatedFails)
 {
-    Container p = FromText("Cart", "<Cart/>");
+    StorageContainer p = FromText("Cart", "<Cart/>");
     EXPECT_FALSE(p->SetStrDataContent("Missing/Total", "5"));
     EXPECT_EQ("Invalid XPath Query - Root Node is Not Correct", std::string(p->GetLastError()));
     EXPECT_EQ("<Cart/>", Xml(*p));
@@ -157,7 +157,7 @@ TEST_F(DataStorageContainerTest, WriteToAPathThatCannotBeCreatedFails)
 
 TEST_F(DataStorageContainerTest, ReadsCreateNothing)
 {
-    Container p = FromText("Cart", "<Cart><Item>1</Item></Cart>");
+    StorageContainer p = FromText("Cart", "<Cart><Item>1</Item></Cart>");
     EXPECT_EQ("", std::string(p->GetStrDataContent("//Cart/Missing")));
     EXPECT_EQ("1", std::string(p->GetStrDataContent("//Cart/Item")));
     Wrapper pCopy(p->GetXMLDataContent("//Cart/Item", false));
@@ -169,7 +169,7 @@ TEST_F(DataStorageContainerTest, ReadsCreateNothing)
 
 TEST_F(DataStorageContainerTest, AppendAndInsertPutElementsUnderTheTarget)
 {
-    Container p = FromText("Cart", "<Cart><Items><A/><C/></Items></Cart>");
+    StorageContainer p = FromText("Cart", "<Cart><Items><A/><C/></Items></Cart>");
     Wrapper pB = XMLWrapperTestFixture::FromText("<B/>");
     EXPECT_TRUE(p->InsertXMLNode("//Cart/Items", "//Cart/Items/C", pB.get())) << p->GetLastError();
     EXPECT_TRUE(p->AppendStrDataContent("//Cart/Items", "D", "4"));
@@ -186,15 +186,15 @@ TEST_F(DataStorageContainerTest, AppendAndInsertPutElementsUnderTheTarget)
 TEST_F(DataStorageContainerTest, SetXMLDataContentAppendsOrTakesOverTheTarget)
 {
     Wrapper pData = XMLWrapperTestFixture::FromText("<Data a=\"9\"><X/></Data>");
-    Container pSet = FromText("Cart", "<Cart><T a=\"1\" b=\"2\"><Old/></T></Cart>");
-    Container pAppend = FromText("Cart", "<Cart><T a=\"1\" b=\"2\"><Old/></T></Cart>");
+    StorageContainer pSet = FromText("Cart", "<Cart><T a=\"1\" b=\"2\"><Old/></T></Cart>");
+    StorageContainer pAppend = FromText("Cart", "<Cart><T a=\"1\" b=\"2\"><Old/></T></Cart>");
     EXPECT_TRUE(pSet->SetXMLDataContent("//Cart/T", pData.get(), false));
     EXPECT_TRUE(pAppend->AppendXMLDataContent("//Cart/T", pData.get()));
     EXPECT_EQ(Xml(*pAppend), Xml(*pSet));
     EXPECT_EQ("<Old/><Data a=\"9\"><X/></Data>", Inner(*pSet, "//Cart/T"));
     EXPECT_EQ("1", std::string(pSet->GetStrDataContent("//Cart/T/@a")));
 
-    Container pAssume = FromText("Cart", "<Cart><T a=\"1\" b=\"2\"><Old/></T></Cart>");
+    StorageContainer pAssume = FromText("Cart", "<Cart><T a=\"1\" b=\"2\"><Old/></T></Cart>");
     EXPECT_TRUE(pAssume->SetXMLDataContent("//Cart/T", pData.get(), true));
     EXPECT_EQ("<X/>", Inner(*pAssume, "//Cart/T"));
     EXPECT_EQ("9", std::string(pAssume->GetStrDataContent("//Cart/T/@a")));
@@ -203,7 +203,7 @@ TEST_F(DataStorageContainerTest, SetXMLDataContentAppendsOrTakesOverTheTarget)
 
 TEST_F(DataStorageContainerTest, ReadOnlyContainerRefusesToCreateAndSavesNothing)
 {
-    Container p(Factory().GetNewDataStorageContainer("Cart", "<Cart/>", true));
+    StorageContainer p(Factory().GetNewDataStorageContainer("Cart", "<Cart/>", true));
     ASSERT_TRUE(p->Valid());
     const std::filesystem::path file = TempFolder() / "Cart.xml";
     p->SetSourceFile(file.c_str());
@@ -240,7 +240,7 @@ TEST_F(DataStorageContainerTest, EveryChangeRewritesTheSourceFile)
     for (const Change& change : changes)
     {
         std::filesystem::path file;
-        Container p = FromNewFile("<Cart><Items><Old/></Items></Cart>", file);
+        StorageContainer p = FromNewFile("<Cart><Items><Old/></Items></Cart>", file);
         p->SetAutoPersist(true);
         EXPECT_TRUE(change.change(*p)) << change.szName << ": " << p->GetLastError();
         EXPECT_EQ(Saved(*p), ReadFile(file)) << change.szName;
@@ -251,7 +251,7 @@ TEST_F(DataStorageContainerTest, EveryChangeRewritesTheSourceFile)
 TEST_F(DataStorageContainerTest, NothingIsWrittenWithoutAutoPersistOrWithoutAChange)
 {
     std::filesystem::path file;
-    Container p = FromNewFile("<Cart><Items/></Cart>", file);
+    StorageContainer p = FromNewFile("<Cart><Items/></Cart>", file);
     EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "5"));
     EXPECT_EQ("<Cart><Items/></Cart>", ReadFile(file));
 
@@ -268,7 +268,7 @@ TEST_F(DataStorageContainerTest, FailedSaveIsReportedAndKeepsTheOldFile)
 {
     std::filesystem::path file;
     const std::string strOld = "<Cart><Total>1</Total><Padding>" + std::string(200, 'p') + "</Padding></Cart>";
-    Container p = FromNewFile(strOld.c_str(), file);
+    StorageContainer p = FromNewFile(strOld.c_str(), file);
     p->SetAutoPersist(true);
     {
         FileSizeLimit limit(64);
@@ -290,7 +290,7 @@ TEST_F(DataStorageContainerTest, FailedSaveIsReportedAndKeepsTheOldFile)
 TEST_F(DataStorageContainerTest, RefreshKeepsTheSaveTarget)
 {
     std::filesystem::path file;
-    Container p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
+    StorageContainer p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
     p->SetAutoPersist(true);
     ASSERT_TRUE(p->RefreshDocument()) << p->GetLastError();
     EXPECT_EQ(file.string(), std::string(p->GetSourceFile()));
@@ -304,7 +304,7 @@ TEST_F(DataStorageContainerTest, RefreshKeepsTheSaveTarget)
 TEST_F(DataStorageContainerTest, ConcurrentChangesEachSaveWholeDocuments)
 {
     std::filesystem::path file;
-    Container p = FromNewFile("<Cart/>", file);
+    StorageContainer p = FromNewFile("<Cart/>", file);
     p->SetAutoPersist(true);
     std::vector<std::thread> threads;
     for (int nThread = 0; nThread < 4; ++nThread)
@@ -330,7 +330,7 @@ TEST_F(DataStorageContainerTest, ConcurrentChangesEachSaveWholeDocuments)
 TEST_F(DataStorageContainerTest, CloneCarriesNameSourceAndQueryButNotAutoPersist)
 {
     std::filesystem::path file;
-    Container p = FromNewFile("<Cart><Item>1</Item></Cart>", file);
+    StorageContainer p = FromNewFile("<Cart><Item>1</Item></Cart>", file);
     p->SetDataAccessQuery("//Cart");
     p->SetAutoPersist(true);
     for (const char* szRoot : {static_cast<const char*>(nullptr), ""})
@@ -348,7 +348,7 @@ TEST_F(DataStorageContainerTest, CloneCarriesNameSourceAndQueryButNotAutoPersist
 
 TEST_F(DataStorageContainerTest, CloneUnderANewRootCopiesEveryChild)
 {
-    Container p = FromText("Cart", "<Cart><Item>1</Item>tail</Cart>");
+    StorageContainer p = FromText("Cart", "<Cart><Item>1</Item>tail</Cart>");
     p->SetSourceFile("cart.xml");
     Wrapper pCopy(p->Clone("Snapshot"));
     DataStorageContainer* pContainer = dynamic_cast<DataStorageContainer*>(pCopy.get());

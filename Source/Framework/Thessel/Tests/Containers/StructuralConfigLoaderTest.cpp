@@ -25,7 +25,7 @@ const char* const CONFIG_NAME = "TestConfig";
 // A location whose document cannot be read.
 const char* const UNREADABLE = "<TestRoot><Entry";
 
-const char* const BASE_DOCUMENT = "<TestRoot Name=\"Lane\">"
+const char* const STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT = "<TestRoot Name=\"Lane\">"
                                   "<Entry Key=\"A\"><Name><![CDATA[RefLookup=Greeting]]></Name></Entry>"
                                   "<Entry Key=\"B\"/>"
                                   "</TestRoot>";
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(StructuralConfigLoaderTest, LoadsTheFirstDocumentReadOnlyAndMergesTheRestInOrder)
 {
-    FakeConfigLoader& loader = Install({{BASE_DOCUMENT}, {FEATURE_1, FEATURE_2}});
+    FakeConfigLoader& loader = Install({{STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT}, {FEATURE_1, FEATURE_2}});
     TestRootType root(false);
 
     root.InitializeConfig(CONFIG_NAME, nullptr);
@@ -119,7 +119,7 @@ TEST_F(StructuralConfigLoaderTest, LoadsTheFirstDocumentReadOnlyAndMergesTheRest
 
 TEST_F(StructuralConfigLoaderTest, NullLookupMeansTheLoadersOwn)
 {
-    Install({{BASE_DOCUMENT, FEATURE_1}});
+    Install({{STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT, FEATURE_1}});
     TestRootType byLoader(false);
     byLoader.InitializeConfig(CONFIG_NAME, nullptr);
     EXPECT_EQ("hello", byLoader.GetEntry(zelkString("A"))->GetName());
@@ -135,7 +135,7 @@ TEST_F(StructuralConfigLoaderTest, NullLookupMeansTheLoadersOwn)
 
 TEST_F(StructuralConfigLoaderTest, UnreadableDocumentStopsTheRest)
 {
-    FakeConfigLoader& loader = Install({{BASE_DOCUMENT, UNREADABLE, FEATURE_1}});
+    FakeConfigLoader& loader = Install({{STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT, UNREADABLE, FEATURE_1}});
     TestRootType root(false);
 
     root.InitializeConfig(CONFIG_NAME, nullptr);
@@ -150,7 +150,7 @@ TEST_F(StructuralConfigLoaderTest, UnreadableDocumentStopsTheRest)
 
 TEST_F(StructuralConfigLoaderTest, UnreadableFirstDocumentLeavesTheContainerInvalid)
 {
-    FakeConfigLoader& loader = Install({{UNREADABLE, BASE_DOCUMENT}});
+    FakeConfigLoader& loader = Install({{UNREADABLE, STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT}});
     TestRootType root(false);
 
     root.InitializeConfig(CONFIG_NAME, nullptr);
@@ -163,7 +163,7 @@ TEST_F(StructuralConfigLoaderTest, UnreadableFirstDocumentLeavesTheContainerInva
 
 TEST_F(StructuralConfigLoaderTest, ValidContainerMergesEveryDocumentTheFirstIncluded)
 {
-    Install({{FEATURE_1, BASE_DOCUMENT}});
+    Install({{FEATURE_1, STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT}});
     TestRootType root(true);
 
     root.InitializeConfig(CONFIG_NAME, nullptr);
@@ -182,7 +182,7 @@ TEST_F(StructuralConfigLoaderTest, NothingToLoadLeavesTheContainerAsItWas)
     EXPECT_EQ("Config Loader Interface Class not loaded!!!", root.GetLastError());
     EXPECT_EQ(-1, root.GetLastErrorNum());
 
-    Install({{BASE_DOCUMENT}});
+    Install({{STRUCTURAL_CONFIG_LOADER_BASE_DOCUMENT}});
     TestRootType unknown(false);
     unknown.InitializeConfig("NoSuchConfig", nullptr);
     EXPECT_FALSE(unknown.Valid());

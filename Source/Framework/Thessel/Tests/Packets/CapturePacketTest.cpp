@@ -17,7 +17,7 @@ namespace
 
 const char* const kReferenceHex = "00F153657B00000000000000"; // 1,700,000,000 s and 123 ms
 
-timeb Stamp(time_t nSeconds, unsigned short nMillis, short nZone = 0, short nDst = 0)
+timeb CaptureStamp(time_t nSeconds, unsigned short nMillis, short nZone = 0, short nDst = 0)
 {
     timeb tStamp;
     std::memset(&tStamp, 0, sizeof(tStamp));
@@ -79,7 +79,7 @@ protected:
         pPacket->SetAdditionalParams(0x40);
         pPacket->SetLineNum(120);
         pPacket->SetCaptureLevel(4);
-        pPacket->SetTimeStamp(Stamp(1700000000, 123, -60, 1));
+        pPacket->SetTimeStamp(CaptureStamp(1700000000, 123, -60, 1));
         pPacket->SetOutputMessage("Ready <a & b>");
         pPacket->SetShutdownRequested(true);
         pPacket->AddCustomProperty("Lane", "7");
@@ -195,7 +195,7 @@ TEST_F(CapturePacketTest, TimeStampTextsAreDecodedWithinTheRecordOrRefused)
     for (const Case& c : cases)
     {
         Packet<CapturePacket> pPacket(Factory().GetNewCapturePacket());
-        pPacket->SetTimeStamp(Stamp(2000000000, 999));
+        pPacket->SetTimeStamp(CaptureStamp(2000000000, 999));
         Document pForm = Form(std::string("<ContainedData>") + c.szElement + "</ContainedData>");
         ASSERT_TRUE(pPacket->LoadEventPacket(pForm.get())) << c.szElement;
         EXPECT_EQ(c.szExpectedHex, HexOf(*pPacket)) << c.szElement;
@@ -231,7 +231,7 @@ TEST_F(CapturePacketTest, FormatsItsLineTimeAndProperties)
     EXPECT_EQ("2023-11-14 22:13:20.123", pPacket->GetFormattedTime());
     EXPECT_EQ("2023-11-14 22:13:20.123:Devices-Scanner::ScannerDevice(120): Ready",
               pPacket->GetFormattedCaptureMessage());
-    pPacket->SetTimeStamp(Stamp(1700000000, 7));
+    pPacket->SetTimeStamp(CaptureStamp(1700000000, 7));
     EXPECT_EQ("2023-11-14 22:13:20.007", pPacket->GetFormattedTime());
 
     ParameterList list;

@@ -31,14 +31,14 @@ using DocMTestSupport::StandInParent;
 namespace
 {
 
-const char kSeparator[] = "-----------------------------------------";
+const char kDocumentManagerSeparator[] = "-----------------------------------------";
 
 const char* const kChain[] = {
     "..\\Config\\StoreExtensions\\TransformerConfig.dat", "..\\Config\\CompanyExtensions\\TransformerConfig.dat",
     "..\\Config\\WexoExtensions\\TransformerConfig.dat", "..\\Config\\ZELKExtensions\\TransformerConfig.dat",
     "..\\Config\\TransformerConfig.dat"};
 
-std::vector<std::string> Lines(const std::string& strText)
+std::vector<std::string> DocumentManagerLines(const std::string& strText)
 {
     std::vector<std::string> vLines;
     std::istringstream in(strText);
@@ -49,7 +49,7 @@ std::vector<std::string> Lines(const std::string& strText)
 }
 
 // "   Time: yyyy-mm-dd hh:mm:ss.mmm"
-bool IsTimeLine(const std::string& strLine)
+bool DocumentManagerIsTimeLine(const std::string& strLine)
 {
     const std::string strHead = "   Time: ";
     const std::string strShape = "dddd-dd-dd dd:dd:dd.ddd";
@@ -415,14 +415,14 @@ TEST_F(DocumentManagerTest, CollectionFreesAndLogsWhatADeadWorkerLeftBehind)
     EXPECT_TRUE(vLive.empty());
 
     // One record, for the leaky worker only; no status report (no sealed ids).
-    const std::vector<std::string> vLines = Lines(CaptureLog("MemoryManagerError.log"));
+    const std::vector<std::string> vLines = DocumentManagerLines(CaptureLog("MemoryManagerError.log"));
     ASSERT_EQ(6u, vLines.size());
-    EXPECT_EQ(kSeparator, vLines[0]);
+    EXPECT_EQ(kDocumentManagerSeparator, vLines[0]);
     EXPECT_EQ(" Memory Manager Garbage Collection Required: ", vLines[1]);
     EXPECT_EQ("   Desc: Basket:" + std::to_string(nLeakyId), vLines[2]);
-    EXPECT_TRUE(IsTimeLine(vLines[3])) << vLines[3];
+    EXPECT_TRUE(DocumentManagerIsTimeLine(vLines[3])) << vLines[3];
     EXPECT_EQ("   Allocations: " + std::to_string(nLeftBlocks), vLines[4]);
-    EXPECT_EQ(kSeparator, vLines[5]);
+    EXPECT_EQ(kDocumentManagerSeparator, vLines[5]);
     EXPECT_FALSE(std::filesystem::exists(m_pTree->Path("Capture/MemoryManagerStatus.log")));
     EXPECT_FALSE(std::filesystem::exists(m_pTree->Path("Capture/DocumentManagerError.log")));
 }

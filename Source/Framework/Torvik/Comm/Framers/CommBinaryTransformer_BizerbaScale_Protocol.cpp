@@ -12,7 +12,7 @@
 namespace
 {
 
-const char kCaptureName[] = "SerialDevice";
+const char kBizerbaScaleCaptureName[] = "SerialDevice";
 const char kBinaryToEvent[] = "CommBinaryTransformer_BizerbaScale_Protocol::TransformFromBinaryToEvent() ";
 const char kEventToBinary[] = "CommBinaryTransformer_BizerbaScale_Protocol::TransformFromEventToBinary() ";
 
@@ -85,7 +85,7 @@ int CommBinaryTransformer_BizerbaScale_Protocol::TransformFromBinaryToEvent(BYTE
 {
     if (pData == nullptr || nBytes <= 0)
         return BINARY_TRANSFORMER_PROCESS_RESEND_ERROR;
-    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kCaptureName);
+    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kBizerbaScaleCaptureName);
     if (m_iDebugTransformers)
         DebugTrace(pCapture.get(), "%s%s", kBinaryToEvent,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nBytes).c_str());
@@ -141,7 +141,7 @@ int CommBinaryTransformer_BizerbaScale_Protocol::TransformFromBinaryToEvent(BYTE
 int CommBinaryTransformer_BizerbaScale_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                              EventPacket* pPacket)
 {
-    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kCaptureName);
+    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kBizerbaScaleCaptureName);
     SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket);
     if (pSerial == nullptr)
     {

@@ -9,14 +9,14 @@
 namespace
 {
 
-const char kClass[] = "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol";
+const char kJavaIntHeaderClass[] = "CommBinaryTransformer_JavaIntHeader_UTF8_Protocol";
 const int kHeader = 4;
 
 } // namespace
 
 CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::CommBinaryTransformer_JavaIntHeader_UTF8_Protocol()
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kJavaIntHeaderClass);
 }
 
 CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::~CommBinaryTransformer_JavaIntHeader_UTF8_Protocol()
@@ -53,7 +53,7 @@ int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::TransformFromBinaryToEven
                                                                                    EventPacket*& pPacket)
 {
     if (nBytes <= 0 || pData == nullptr)
-        return LengthHeaderFraming::RefuseNoBytes(*this, kClass);
+        return LengthHeaderFraming::RefuseNoBytes(*this, kJavaIntHeaderClass);
     if (m_iDebugTransformers)
         DebugTrace(nullptr, "Processing Incoming Message: -- %s",
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nBytes).c_str());
@@ -61,18 +61,18 @@ int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::TransformFromBinaryToEven
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
     const int nLength = JavaIntSocket_sizeFromReceiveBuffer(reinterpret_cast<char*>(pData));
     if (nLength <= 0)
-        return LengthHeaderFraming::RefuseBadLength(*this, kClass);
+        return LengthHeaderFraming::RefuseBadLength(*this, kJavaIntHeaderClass);
     // Compared with what is there, never added to: no header wraps into a small count.
     if (nLength > nBytes - kHeader)
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
-    return LengthHeaderFraming::DeliverText(*this, kClass, pData + kHeader, nLength, kHeader + nLength, pPacket);
+    return LengthHeaderFraming::DeliverText(*this, kJavaIntHeaderClass, pData + kHeader, nLength, kHeader + nLength, pPacket);
 }
 
 int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                                    EventPacket* pPacket)
 {
     zelkString strBody;
-    if (!LengthHeaderFraming::TakeOutgoingText(*this, kClass, pPacket, strBody))
+    if (!LengthHeaderFraming::TakeOutgoingText(*this, kJavaIntHeaderClass, pPacket, strBody))
         return BINARY_TRANSFORMER_ERROR;
     const BYTE placeholder[kHeader] = {0, 0, 0, 0};
     const int nResult = LengthHeaderFraming::WriteFrame(pData, nSize, placeholder, kHeader, strBody);

@@ -11,7 +11,7 @@
 namespace
 {
 
-const char kClass[] = "CommBinaryTransformer_NHexHeader_UTF8_Protocol";
+const char kNHexHeaderClass[] = "CommBinaryTransformer_NHexHeader_UTF8_Protocol";
 
 } // namespace
 
@@ -19,7 +19,7 @@ CommBinaryTransformer_NHexHeader_UTF8_Protocol::CommBinaryTransformer_NHexHeader
                                                                                                bool bByteOrderSwitched)
     : m_nHexHeader(nHexHeader), m_bByteOrderSwitched(bByteOrderSwitched)
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kNHexHeaderClass);
 }
 
 CommBinaryTransformer_NHexHeader_UTF8_Protocol::~CommBinaryTransformer_NHexHeader_UTF8_Protocol()
@@ -56,9 +56,9 @@ int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromBinaryToEvent(B
                                                                                 EventPacket*& pPacket)
 {
     if (nBytes <= 0 || pData == nullptr)
-        return LengthHeaderFraming::RefuseNoBytes(*this, kClass);
+        return LengthHeaderFraming::RefuseNoBytes(*this, kNHexHeaderClass);
     if (m_iDebugTransformers)
-        DebugTrace(nullptr, "%s::TransformFromBinaryToEvent() %s", kClass,
+        DebugTrace(nullptr, "%s::TransformFromBinaryToEvent() %s", kNHexHeaderClass,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nBytes).c_str());
     const int nHeader = HeaderSize();
     if (nBytes < nHeader)
@@ -70,18 +70,18 @@ int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromBinaryToEvent(B
                              (static_cast<uint32_t>(header[2]) << 16) | (static_cast<uint32_t>(header[3]) << 24);
     const int32_t nLength = static_cast<int32_t>(uLength);
     if (nLength < 0)
-        return LengthHeaderFraming::RefuseBadLength(*this, kClass);
+        return LengthHeaderFraming::RefuseBadLength(*this, kNHexHeaderClass);
     // Compared with what is there, never added to: no header wraps into a small count.
     if (nLength > nBytes - nHeader)
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
-    return LengthHeaderFraming::DeliverText(*this, kClass, pData + nHeader, nLength, nHeader + nLength, pPacket);
+    return LengthHeaderFraming::DeliverText(*this, kNHexHeaderClass, pData + nHeader, nLength, nHeader + nLength, pPacket);
 }
 
 int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                                 EventPacket* pPacket)
 {
     zelkString strBody;
-    if (!LengthHeaderFraming::TakeOutgoingText(*this, kClass, pPacket, strBody))
+    if (!LengthHeaderFraming::TakeOutgoingText(*this, kNHexHeaderClass, pPacket, strBody))
         return BINARY_TRANSFORMER_ERROR;
     const int nHeader = HeaderSize();
     const uint64_t uLength = strBody.size();
@@ -99,7 +99,7 @@ int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromEventToBinary(B
     SwitchPairs(header);
     const int nResult = LengthHeaderFraming::WriteFrame(pData, nSize, header, nHeader, strBody);
     if (m_iDebugTransformers && nResult > 0)
-        DebugTrace(nullptr, "%s::TransformFromEventToBinary() %s", kClass,
+        DebugTrace(nullptr, "%s::TransformFromEventToBinary() %s", kNHexHeaderClass,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nResult).c_str());
     return nResult;
 }

@@ -13,8 +13,8 @@
 namespace
 {
 
-const char kCaptureName[] = "SerialDevice";
-const char kClass[] = "CommBinaryTransformer_SerialDevice_Protocol";
+const char kSerialDeviceCaptureName[] = "SerialDevice";
+const char kSerialDeviceClass[] = "CommBinaryTransformer_SerialDevice_Protocol";
 
 // Reads one hex-digit pair into chTarget; a value that gives no byte leaves it as it was.
 void ReadHexByte(const zelkString& strValue, char& chTarget)
@@ -31,7 +31,7 @@ CommBinaryTransformer_SerialDevice_Protocol::CommBinaryTransformer_SerialDevice_
     : m_bSendStx(false), m_bSendEtx(false), m_IncludeEtxInChecksum(false), m_Checksum(CSNONE), m_LengthPos(-1),
       m_stxChar(0x02), m_etxChar(0x03), m_pParent(nullptr)
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kSerialDeviceClass);
 }
 
 CommBinaryTransformer_SerialDevice_Protocol::~CommBinaryTransformer_SerialDevice_Protocol()
@@ -47,7 +47,7 @@ bool CommBinaryTransformer_SerialDevice_Protocol::Initialize(zelkString strIniti
 {
     m_iDebugTransformers = bDebug;
     m_InitializationString = strInitialize;
-    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kCaptureName);
+    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kSerialDeviceCaptureName);
     pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_NORMAL, 0, __FILE__, __LINE__,
                          "Serial Transformer initialize: %s", strInitialize.c_str());
     // Split at ";" in place: any length, no shared tokeniser state. Empty tokens are
@@ -149,7 +149,7 @@ int CommBinaryTransformer_SerialDevice_Protocol::VerifyCheckSum(BYTE* pData, int
 int CommBinaryTransformer_SerialDevice_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                             EventPacket* pPacket)
 {
-    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kCaptureName);
+    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kSerialDeviceCaptureName);
     SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket);
     if (pSerial == nullptr)
     {
@@ -162,7 +162,7 @@ int CommBinaryTransformer_SerialDevice_Protocol::TransformFromEventToBinary(BYTE
     if (m_iDebugTransformers)
     {
         Trace("m_iDebugTransformers:SerialDevice_Protocol::TransformFromEventToBinary() %d bytes", nData);
-        DebugTrace(pCapture.get(), "%s::TransformFromEventToBinary() Source: %s", kClass,
+        DebugTrace(pCapture.get(), "%s::TransformFromEventToBinary() Source: %s", kSerialDeviceClass,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pSource), nData).c_str());
     }
     const int nStx = m_bSendStx ? 1 : 0;
@@ -194,7 +194,7 @@ int CommBinaryTransformer_SerialDevice_Protocol::TransformFromEventToBinary(BYTE
         pData[nFrame - 1] = ComputeCheckSum(pData, nStart, std::max(nStart, nEnd));
     }
     if (m_iDebugTransformers)
-        DebugTrace(pCapture.get(), "%s::TransformFromEventToBinary() final: %s", kClass,
+        DebugTrace(pCapture.get(), "%s::TransformFromEventToBinary() final: %s", kSerialDeviceClass,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nFrame).c_str());
     return nFrame;
 }
@@ -204,12 +204,12 @@ int CommBinaryTransformer_SerialDevice_Protocol::TransformFromBinaryToEvent(BYTE
 {
     if (pData == nullptr || nBytes <= 0)
         return m_bSendStx ? BINARY_TRANSFORMER_PROCESS_RESEND_ERROR : BINARY_TRANSFORMER_PARTIAL_PACKET;
-    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kCaptureName);
+    std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kSerialDeviceCaptureName);
     if (m_iDebugTransformers)
     {
         Trace("m_iDebugTransformers:SerialDevice_Protocol::TransformFromBinaryToEvent() %d bytes", nBytes);
         if (!(nBytes == 5 && std::memcmp(pData, "S143", 4) == 0))
-            DebugTrace(pCapture.get(), "%s::TransformFromBinaryToEvent() Source: %s", kClass,
+            DebugTrace(pCapture.get(), "%s::TransformFromBinaryToEvent() Source: %s", kSerialDeviceClass,
                        SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nBytes).c_str());
     }
     const int nStx = m_bSendStx ? 1 : 0;
@@ -275,7 +275,7 @@ int CommBinaryTransformer_SerialDevice_Protocol::TransformFromBinaryToEvent(BYTE
         return BINARY_TRANSFORMER_ERROR;
     pSerial->SetData(pData + nDataStart, nDataLength);
     if (m_iDebugTransformers && !(nDataLength == 3 && std::memcmp(pData + nDataStart, "143", 3) == 0))
-        DebugTrace(pCapture.get(), "%s::TransformFromBinaryToEvent() Final: %s", kClass,
+        DebugTrace(pCapture.get(), "%s::TransformFromBinaryToEvent() Final: %s", kSerialDeviceClass,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData + nDataStart),
                                                            nDataLength)
                        .c_str());

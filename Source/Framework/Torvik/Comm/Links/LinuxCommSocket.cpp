@@ -33,7 +33,7 @@ void CloseFd(int& fd)
     CommDescriptorMonitor::CloseFd(fd);
 }
 
-zelkString TimeStamp()
+zelkString LinuxCommSocketTimeStamp()
 {
     return SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp());
 }
@@ -341,7 +341,7 @@ bool LinuxCommSocket::ClientConnectToServer(zelkString& strConnectionFailure)
     }
     SetKeepAlive(fd);
     Log("[%s] Client Socket to %s attempting connection at %s.", GetCommID().c_str(), DottedAddress(m_hostnm).c_str(),
-        TimeStamp().c_str());
+        LinuxCommSocketTimeStamp().c_str());
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(m_port);
@@ -354,7 +354,7 @@ bool LinuxCommSocket::ClientConnectToServer(zelkString& strConnectionFailure)
         strConnectionFailure = LookupLinuxErrorStr("connect()", nConnectError);
         return false;
     }
-    Log("[%s] Client Socket  connected at %s.", GetCommID().c_str(), TimeStamp().c_str());
+    Log("[%s] Client Socket  connected at %s.", GetCommID().c_str(), LinuxCommSocketTimeStamp().c_str());
     BeginConnection(fd);
     return true;
 }

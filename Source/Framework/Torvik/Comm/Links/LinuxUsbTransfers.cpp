@@ -73,7 +73,7 @@ using LinuxUsbShared::GroupLock;
 namespace
 {
 
-const int kRecordOverhead = 4;
+const int kLinuxUsbTransfersRecordOverhead = 4;
 const uint8_t kPacketData = 6;
 const uint8_t kIncompletePiece = CommBinaryTransformer_SecurityModule_Protocol::USB_IncompletePiece;
 const uint8_t kCompletingPiece = CommBinaryTransformer_SecurityModule_Protocol::USB_CompletingPiece;
@@ -235,7 +235,7 @@ int LinuxUsbThread::AddUSBCheckSumInDataPacket(USB_DataMsgStru& USB_MsgData)
 {
     USB_MsgData.USB_DeviceData[USB_MsgData.USB_DataLength] =
         CommBinaryTransformer_SecurityModule_Protocol::RecordSum(USB_MsgData);
-    return USB_MsgData.USB_DataLength + kRecordOverhead;
+    return USB_MsgData.USB_DataLength + kLinuxUsbTransfersRecordOverhead;
 }
 
 void LinuxUsbThread::QueueRecords(GroupId eGroup, BYTE DeviceAddress, BYTE DeviceCommand, BYTE* DataCommand,
@@ -333,7 +333,7 @@ int LinuxUsbThread::CheckForNeedingToSubmitNextWriteRequest(GroupId eGroup, bool
 
     data.bWriteActive = true;
     USB_DataMsg* pRecord = data.qPendingWritePackets.front();
-    const int nLength = pRecord->USB_DataLength + kRecordOverhead;
+    const int nLength = pRecord->USB_DataLength + kLinuxUsbTransfersRecordOverhead;
     std::memcpy(group.WriteData, pRecord, static_cast<size_t>(nLength));
     const uint8_t uCommand = pRecord->USB_DeviceCommand;
     // Pieces carry packet data as much as a whole data record does.
@@ -447,7 +447,7 @@ void LinuxUsbThread::ProcessDevicesRead(const unsigned char* pBuffer, int nActua
     DevicesReadIncompleteData[0] = uAddress;
     DevicesReadIncompleteData[1] = kPacketData;
     DevicesReadIncompleteData[2] = DevicesReadIncompleteDataLength;
-    PostDataReceived(DevicesReadIncompleteData, DevicesReadIncompleteDataLength + kRecordOverhead);
+    PostDataReceived(DevicesReadIncompleteData, DevicesReadIncompleteDataLength + kLinuxUsbTransfersRecordOverhead);
     std::memset(DevicesReadIncompleteData, 0, sizeof(DevicesReadIncompleteData));
     DevicesReadIncompleteDataLength = 0;
 }

@@ -9,13 +9,13 @@
 namespace
 {
 
-const char kClass[] = "CommEventTransformer_DIF_Header";
+const char kDIFHeaderClass[] = "CommEventTransformer_DIF_Header";
 
 } // namespace
 
 CommEventTransformer_DIF_Header::CommEventTransformer_DIF_Header()
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kDIFHeaderClass);
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
     m_rand = std::rand() % 1000000;
     if (m_rand < 100000)
@@ -59,7 +59,7 @@ bool CommEventTransformer_DIF_Header::TransformIncomingEvents(std::vector<EventP
     for (EventPacket* pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kDIFHeaderClass, strText);
         if (pSimple == nullptr || !StripHeader(*this, strText))
             return false;
         pSimple->SetData(strText.c_str());
@@ -72,7 +72,7 @@ bool CommEventTransformer_DIF_Header::TransformOutgoingEvents(std::vector<EventP
     for (EventPacket* pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kDIFHeaderClass, strText);
         if (pSimple == nullptr)
             return false;
         zelkString strHeader;

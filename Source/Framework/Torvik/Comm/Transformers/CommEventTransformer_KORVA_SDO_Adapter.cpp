@@ -16,7 +16,7 @@ const char* const CommEventTransformer_KORVA_SDO_Adapter::KORVA_SCHEMA_LOCATION 
 namespace
 {
 
-const char kClass[] = "CommEventTransformer_KORVA_SDO_Adapter";
+const char kKORVASDOAdapterClass[] = "CommEventTransformer_KORVA_SDO_Adapter";
 const char kPrefix[] = "quorns:";
 const char kPlaceholder[] = "ADDITIONAL_SCHEMA_PLACEHOLDER";
 const char kExtendedAttribute[] = " Extended-NameSpace=";
@@ -78,7 +78,7 @@ long PrefixElement(std::string& strText, size_t nAttribute, size_t nAfterAttribu
 
 CommEventTransformer_KORVA_SDO_Adapter::CommEventTransformer_KORVA_SDO_Adapter() : m_TerminalNumber(0)
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kKORVASDOAdapterClass);
 }
 
 CommEventTransformer_KORVA_SDO_Adapter::~CommEventTransformer_KORVA_SDO_Adapter()
@@ -110,7 +110,7 @@ bool CommEventTransformer_KORVA_SDO_Adapter::TransformIncomingEvents(std::vector
     for (EventPacket* pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kKORVASDOAdapterClass, strText);
         if (pSimple == nullptr)
             return false;
         const zelkString strReceived = strText;
@@ -136,7 +136,7 @@ bool CommEventTransformer_KORVA_SDO_Adapter::TransformOutgoingEvents(std::vector
     for (EventPacket* pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kKORVASDOAdapterClass, strText);
         if (pSimple == nullptr)
             return false;
         pSimple->SetData(BuildOutgoingText(strText).c_str());

@@ -9,13 +9,13 @@
 namespace
 {
 
-const char kClass[] = "CommEventTransformer_XMLEventPacket";
+const char kXMLEventPacketClass[] = "CommEventTransformer_XMLEventPacket";
 
 } // namespace
 
 CommEventTransformer_XMLEventPacket::CommEventTransformer_XMLEventPacket()
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kXMLEventPacketClass);
 }
 
 CommEventTransformer_XMLEventPacket::~CommEventTransformer_XMLEventPacket()
@@ -33,7 +33,7 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
     for (EventPacket*& pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kXMLEventPacketClass, strText);
         if (pSimple == nullptr)
             return false;
         const zelkString strPacketId = pSimple->GetPacketID();
@@ -68,7 +68,7 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
 
 bool CommEventTransformer_XMLEventPacket::TransformOutgoingEvents(std::vector<EventPacket*>& events)
 {
-    return XMLPacketsToText(*this, kClass, events);
+    return XMLPacketsToText(*this, kXMLEventPacketClass, events);
 }
 
 bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerBase& link, LPCTSTR szClass,

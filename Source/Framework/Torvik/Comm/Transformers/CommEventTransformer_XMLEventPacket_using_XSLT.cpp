@@ -11,13 +11,13 @@
 namespace
 {
 
-const char kClass[] = "CommEventTransformer_XMLEventPacket_using_XSLT";
+const char kXMLEventPacketUsingXSLTClass[] = "CommEventTransformer_XMLEventPacket_using_XSLT";
 
 } // namespace
 
 CommEventTransformer_XMLEventPacket_using_XSLT::CommEventTransformer_XMLEventPacket_using_XSLT()
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kXMLEventPacketUsingXSLTClass);
 }
 
 CommEventTransformer_XMLEventPacket_using_XSLT::~CommEventTransformer_XMLEventPacket_using_XSLT()
@@ -36,7 +36,7 @@ bool CommEventTransformer_XMLEventPacket_using_XSLT::TransformIncomingEvents(std
     for (EventPacket*& pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kXMLEventPacketUsingXSLTClass, strText);
         if (pSimple == nullptr)
             return false;
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
@@ -81,5 +81,5 @@ bool CommEventTransformer_XMLEventPacket_using_XSLT::TransformIncomingEvents(std
 
 bool CommEventTransformer_XMLEventPacket_using_XSLT::TransformOutgoingEvents(std::vector<EventPacket*>& events)
 {
-    return CommEventTransformer_XMLEventPacket::XMLPacketsToText(*this, kClass, events);
+    return CommEventTransformer_XMLEventPacket::XMLPacketsToText(*this, kXMLEventPacketUsingXSLTClass, events);
 }

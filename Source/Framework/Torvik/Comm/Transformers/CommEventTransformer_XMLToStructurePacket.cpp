@@ -17,13 +17,13 @@
 namespace
 {
 
-const char kClass[] = "CommEventTransformer_XMLToStructurePacket";
+const char kXMLToStructurePacketClass[] = "CommEventTransformer_XMLToStructurePacket";
 
 } // namespace
 
 CommEventTransformer_XMLToStructurePacket::CommEventTransformer_XMLToStructurePacket() : m_DataConverter(nullptr)
 {
-    GenerateClassName(kClass);
+    GenerateClassName(kXMLToStructurePacketClass);
 }
 
 CommEventTransformer_XMLToStructurePacket::~CommEventTransformer_XMLToStructurePacket()
@@ -55,7 +55,7 @@ bool CommEventTransformer_XMLToStructurePacket::TransformOutgoingEvents(std::vec
         }
         catch (...)
         {
-            SetLastError(-1, "%s: Unhandled Exception in TransformOutgoingEvents.", kClass);
+            SetLastError(-1, "%s: Unhandled Exception in TransformOutgoingEvents.", kXMLToStructurePacketClass);
             return false;
         }
     }
@@ -67,14 +67,14 @@ bool CommEventTransformer_XMLToStructurePacket::ToStructure(EventPacket*& pEntry
     XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(pEntry);
     if (pXML == nullptr)
     {
-        SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"XMLEventPacket\".", kClass);
+        SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"XMLEventPacket\".", kXMLToStructurePacketClass);
         return false;
     }
     if (!pXML->Valid())
     {
         pEntry = nullptr;
         delete pXML;
-        SetLastError(-1, "%s: Invalid event packet - XML event packet is not loaded.", kClass);
+        SetLastError(-1, "%s: Invalid event packet - XML event packet is not loaded.", kXMLToStructurePacketClass);
         return false;
     }
     const zelkString sPacketId = pXML->GetPacketID();
@@ -167,7 +167,7 @@ bool CommEventTransformer_XMLToStructurePacket::TransformIncomingEvents(std::vec
         }
         catch (...)
         {
-            SetLastError(-1, "%s: Unhandled Exception in TransformIncomingEvents.", kClass);
+            SetLastError(-1, "%s: Unhandled Exception in TransformIncomingEvents.", kXMLToStructurePacketClass);
             return false;
         }
     }
@@ -179,13 +179,13 @@ bool CommEventTransformer_XMLToStructurePacket::ToXML(EventPacket*& pEntry)
     BinaryDataEventPacket* pBinary = dynamic_cast<BinaryDataEventPacket*>(pEntry);
     if (pBinary == nullptr)
     {
-        SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"BinaryDataEventPacket\".", kClass);
+        SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"BinaryDataEventPacket\".", kXMLToStructurePacketClass);
         return false;
     }
     const zelkString sIdentifier = pBinary->GetDataIdentifier();
     if (sIdentifier.empty())
     {
-        SetLastError(-1, "%s: Invalid event packet - DataIdentifier must contain non-empty string value.", kClass);
+        SetLastError(-1, "%s: Invalid event packet - DataIdentifier must contain non-empty string value.", kXMLToStructurePacketClass);
         return false;
     }
     const zelkString sPacketId = pBinary->GetPacketID();

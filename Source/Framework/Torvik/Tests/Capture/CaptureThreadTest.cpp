@@ -39,7 +39,7 @@ using namespace ThreadTreeTesting;
 namespace
 {
 
-const char kTorvikLibrary[] = "..\\Bin\\torvik.dll";
+const char kCaptureThreadTorvikLibrary[] = "..\\Bin\\torvik.dll";
 
 // Two rules into "Trace", more for the record and matching tests and the external capture
 // thread, and the capture thread's own lines into "Own".
@@ -130,7 +130,7 @@ protected:
     // Makes the capture thread by name; it is the capture thread from now on, not started.
     void CreateCapture()
     {
-        m_pCapture = CallGenericClassFactory<ThreadBase>("CreateNewCaptureThread", kTorvikLibrary);
+        m_pCapture = CallGenericClassFactory<ThreadBase>("CreateNewCaptureThread", kCaptureThreadTorvikLibrary);
         ASSERT_NE(nullptr, m_pCapture);
         ASSERT_EQ(m_pCapture, CaptureSupport::GetCaptureThread());
         // An error line takes an extract; without a script its archive is not awaited long.

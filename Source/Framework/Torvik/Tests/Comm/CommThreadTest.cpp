@@ -16,7 +16,7 @@ namespace
 const char kConnected[] = "QUOR_COMM_CONNECTED";
 const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
 const char kReceived[] = "QUOR_COMM_DATA_RECEIVED";
-const char kError[] = "QUOR_COMM_ERROR";
+const char kCommThreadError[] = "QUOR_COMM_ERROR";
 
 TEST_F(CommThreadTest, ClientTellsDisconnectedFirstThenConnectedAndEveryFrameWithItsNameAndPort)
 {
@@ -95,8 +95,8 @@ TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnection
     PeerConnection first = StartLinkAndAccept(peer);
     // A peer that speaks another protocol, with a real frame behind its garbage.
     ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\nHost: lane\r\n\r\n" + Frame("lost")));
-    ASSERT_TRUE(WaitForCount(kError, "Link", 1));
-    EXPECT_EQ("INVALID_PACKECT_RECEIVED", SeenOf(kError, "Link")[0].strText);
+    ASSERT_TRUE(WaitForCount(kCommThreadError, "Link", 1));
+    EXPECT_EQ("INVALID_PACKECT_RECEIVED", SeenOf(kCommThreadError, "Link")[0].strText);
     EXPECT_TRUE(first.ClosedByPeer());
     PeerConnection second = peer.Accept();
     ASSERT_TRUE(second.Valid());
@@ -104,7 +104,7 @@ TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnection
     ASSERT_TRUE(second.Send(Frame("in step")));
     ASSERT_TRUE(WaitForCount(kReceived, "Link", 1));
     EXPECT_EQ("in step", SeenOf(kReceived, "Link")[0].strText);
-    EXPECT_EQ(1u, SeenOf(kError, "Link").size());
+    EXPECT_EQ(1u, SeenOf(kCommThreadError, "Link").size());
 }
 
 TEST_F(CommThreadTest, SendDataPostedWhileDisconnectedIsWrittenInOrderAfterConnectingAndTimerPacketsAreDropped)

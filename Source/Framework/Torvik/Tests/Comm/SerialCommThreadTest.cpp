@@ -22,7 +22,7 @@ using SerialTesting::SimulatedDevice;
 using ThreadTreeTesting::HasLine;
 
 const char kDeviceConnected[] = "QUOR_EVENT_DEVICE_CONNECTED";
-const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
+const char kSerialCommThreadDisconnected[] = "QUOR_COMM_DISCONNECTED";
 const char kError[] = "QUOR_COMM_ERROR";
 const char kSerialData[] = "SERIAL_DATA_PACKET_ID";
 const std::chrono::milliseconds kLong(30000);
@@ -153,8 +153,8 @@ TEST_F(SerialCommThreadTest, AnUnansweredRequestIsResentUpToTheLimitThenReported
     for (const Seen& seen : SeenOf(kError, "Link"))
         EXPECT_EQ("ERROR_NO_DEVICE_RESPONSE", seen.strText);
     // Reported, then closed, then opened again.
-    EXPECT_LT(PositionOf(kError, 1), PositionOf(kDisconnected, 2));
-    EXPECT_LT(PositionOf(kDisconnected, 2), PositionOf(kDeviceConnected, 2));
+    EXPECT_LT(PositionOf(kError, 1), PositionOf(kSerialCommThreadDisconnected, 2));
+    EXPECT_LT(PositionOf(kSerialCommThreadDisconnected, 2), PositionOf(kDeviceConnected, 2));
 }
 
 TEST_F(SerialCommThreadTest, AHungUpLineIsReportedClosedAndADeviceBehindTheSameNameOpenedAgain)
@@ -167,12 +167,12 @@ TEST_F(SerialCommThreadTest, AHungUpLineIsReportedClosedAndADeviceBehindTheSameN
     std::filesystem::create_symlink(pFirst->SlavePath(), link);
     StartComm({"Link"}, SerialEntry("Link", SerialParameters(link.string(), "<BaudRate>115200</BaudRate>")));
     ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
-    const size_t nDisconnects = SeenOf(kDisconnected, "Link").size();
+    const size_t nDisconnects = SeenOf(kSerialCommThreadDisconnected, "Link").size();
 
     std::filesystem::remove(link);
     pFirst->HangUp();
     const auto hungUp = SerialTesting::Clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return SeenOf(kDisconnected, "Link").size() > nDisconnects; },
+    ASSERT_TRUE(WaitUntil([&] { return SeenOf(kSerialCommThreadDisconnected, "Link").size() > nDisconnects; },
                           std::chrono::milliseconds(1000)));
     const auto reported = SerialTesting::Clock::now();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(reported - hungUp).count(), 1000);

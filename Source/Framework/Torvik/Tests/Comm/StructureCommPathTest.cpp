@@ -13,8 +13,8 @@ namespace CommTesting
 namespace
 {
 
-const char kConnected[] = "QUOR_COMM_CONNECTED";
-const char kReceived[] = "QUOR_COMM_DATA_RECEIVED";
+const char kStructureCommPathConnected[] = "QUOR_COMM_CONNECTED";
+const char kStructureCommPathReceived[] = "QUOR_COMM_DATA_RECEIVED";
 const char kItemStatus[] = "<ItemStatus><Active>true</Active><Count>300</Count><Label>ABC</Label></ItemStatus>";
 
 std::string Int32(int32_t nValue)
@@ -65,8 +65,8 @@ TEST_F(StructureCommPathTest, XmlPostedByOneParentReachesTheOtherAsTheSameXml)
     StartComm({"Server", "Client"},
               StructureEntry("Server", ServerParameters(nPort)) + StructureEntry("Client", ClientParameters(nPort)),
               Definitions());
-    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
-    ASSERT_TRUE(WaitForCount(kConnected, "Client", 1));
+    ASSERT_TRUE(WaitForCount(kStructureCommPathConnected, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kStructureCommPathConnected, "Client", 1));
 
     PostXml("Client", kItemStatus);
     const std::string strOrder = "<Order><Kind>Sale</Kind><Code>1</Code><Flag>-1</Flag><Lane>4</Lane>"
@@ -75,11 +75,11 @@ TEST_F(StructureCommPathTest, XmlPostedByOneParentReachesTheOtherAsTheSameXml)
                                  "<Line><Price>250</Price><Weighed>true</Weighed></Line>"
                                  "<Line><Price>99</Price><Weighed>false</Weighed></Line></Order>";
     PostXml("Server", strOrder.c_str());
-    ASSERT_TRUE(WaitForCount(kReceived, "Server", 1));
-    ASSERT_TRUE(WaitForCount(kReceived, "Client", 1));
-    EXPECT_EQ(kItemStatus, SeenOf(kReceived, "Server")[0].strText);
-    EXPECT_EQ(std::to_string(nPort), SeenOf(kReceived, "Server")[0].strConnectionId);
-    EXPECT_EQ(strOrder, SeenOf(kReceived, "Client")[0].strText);
+    ASSERT_TRUE(WaitForCount(kStructureCommPathReceived, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kStructureCommPathReceived, "Client", 1));
+    EXPECT_EQ(kItemStatus, SeenOf(kStructureCommPathReceived, "Server")[0].strText);
+    EXPECT_EQ(std::to_string(nPort), SeenOf(kStructureCommPathReceived, "Server")[0].strConnectionId);
+    EXPECT_EQ(strOrder, SeenOf(kStructureCommPathReceived, "Client")[0].strText);
 }
 
 TEST_F(StructureCommPathTest, TheFrameHeaderCarriesTheMapsLeadInAndVersion)
@@ -88,7 +88,7 @@ TEST_F(StructureCommPathTest, TheFrameHeaderCarriesTheMapsLeadInAndVersion)
     StartComm({"Link"}, StructureEntry("Link", ClientParameters(peer.Port())), Definitions());
     PeerConnection connection = peer.Accept();
     ASSERT_TRUE(connection.Valid());
-    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+    ASSERT_TRUE(WaitForCount(kStructureCommPathConnected, "Link", 1));
 
     PostXml("Link", kItemStatus);
     const std::string strBody("Y\0\0\0\x2C\x01\0\0ABC\0\0\0\0\0", 16);
@@ -98,9 +98,9 @@ TEST_F(StructureCommPathTest, TheFrameHeaderCarriesTheMapsLeadInAndVersion)
     // The peer's frame of the same type comes back to the parent as the record's document.
     ASSERT_TRUE(connection.Send(std::string("XYZ\0\0\0\0\0", 8) + Int32(40) + Int32(3) + Int32(1) + Int32(16) +
                                 std::string("N\0\0\0\x05\0\0\0OK\0\0\0\0\0\0", 16)));
-    ASSERT_TRUE(WaitForCount(kReceived, "Link", 1));
+    ASSERT_TRUE(WaitForCount(kStructureCommPathReceived, "Link", 1));
     EXPECT_EQ("<ItemStatus><Active>false</Active><Count>5</Count><Label>OK</Label></ItemStatus>",
-              SeenOf(kReceived, "Link")[0].strText);
+              SeenOf(kStructureCommPathReceived, "Link")[0].strText);
 }
 
 } // namespace CommTesting

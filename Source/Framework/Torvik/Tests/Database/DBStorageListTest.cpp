@@ -23,7 +23,7 @@
 namespace
 {
 
-const char kLoadConfig[] = "<LoadConfig><ThreadChildList UniqueName='Top'>"
+const char kDBStorageListLoadConfig[] = "<LoadConfig><ThreadChildList UniqueName='Top'>"
                            "<DataStorageContainer><StorageName>Left</StorageName><ListContainer>true</ListContainer>"
                            "<DBListContainer>true</DBListContainer><InitializeListContainer>T</InitializeListContainer>"
                            "</DataStorageContainer>"
@@ -66,7 +66,7 @@ protected:
                       {"ConfigurationDefinition",
                        DefinitionDocument(Definition("DBDisconnectSQLStateList", "string", "") +
                                           Definition("DBDamagedSQLStateList", "string", ""))},
-                      {"LoadConfig", kLoadConfig}});
+                      {"LoadConfig", kDBStorageListLoadConfig}});
         std::unique_ptr<ProbeStore> pStore = TrackedStore();
         ASSERT_NE(nullptr, pStore);
         Torvik::SetSystemConfigOptions(pStore.release());

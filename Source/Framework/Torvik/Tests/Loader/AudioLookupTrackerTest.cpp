@@ -38,7 +38,7 @@ protected:
     }
 };
 
-std::string Str(const zelkString& s)
+std::string AudioLookupTrackerStr(const zelkString& s)
 {
     return std::string(s);
 }
@@ -60,7 +60,7 @@ TEST_F(AudioLookupTrackerTest, TheHandlersShareOneRootWithTheFeatureLaidOver)
 
     AudioLookupConfigType* pRoot = Fetch();
     ASSERT_NE(nullptr, pRoot);
-    ASSERT_TRUE(pRoot->Valid()) << Str(pRoot->GetLastError());
+    ASSERT_TRUE(pRoot->Valid()) << AudioLookupTrackerStr(pRoot->GetLastError());
     EXPECT_EQ(pRoot, Fetch());
 
     CurrencyAudioMapType* pCommon = pRoot->GetCurrencyAudioMap(zelkString("Common"));
@@ -68,14 +68,14 @@ TEST_F(AudioLookupTrackerTest, TheHandlersShareOneRootWithTheFeatureLaidOver)
     CurrencyAudioKeysType* pUsd = pCommon->GetCurrencyAudioKeys(zelkString("USD"));
     ASSERT_NE(nullptr, pUsd);
     ASSERT_EQ(1, pUsd->GetVoiceCurrencyLength());
-    EXPECT_EQ("Dollars", Str(pUsd->GetVoiceCurrency(0)->GetKey()));
+    EXPECT_EQ("Dollars", AudioLookupTrackerStr(pUsd->GetVoiceCurrency(0)->GetKey()));
     ASSERT_NE(nullptr, pRoot->GetAudioKeyMap(zelkString("fr_FR")));
-    EXPECT_EQ("Total.wav", Str(pRoot->GetAudioKeyMap(zelkString("fr_FR"))->GetAudioLookup(zelkString("TotalDue"))
+    EXPECT_EQ("Total.wav", AudioLookupTrackerStr(pRoot->GetAudioKeyMap(zelkString("fr_FR"))->GetAudioLookup(zelkString("TotalDue"))
                                    ->GetFileName()));
     EXPECT_EQ(nullptr, pRoot->GetCurrencyAudioMap(zelkString("fr_FR")));
 
     EXPECT_EQ(nullptr, pRoot->Clone());
-    EXPECT_EQ("Clone not supported for read only objects", Str(pRoot->GetLastError()));
+    EXPECT_EQ("Clone not supported for read only objects", AudioLookupTrackerStr(pRoot->GetLastError()));
 }
 
 TEST_F(AudioLookupTrackerTest, ARefusedDocumentLeavesNoUsableRootAndIsNotLoadedAgain)
@@ -85,7 +85,7 @@ TEST_F(AudioLookupTrackerTest, ARefusedDocumentLeavesNoUsableRootAndIsNotLoadedA
     AudioLookupConfigType* pRoot = Fetch();
     ASSERT_NE(nullptr, pRoot);
     EXPECT_FALSE(pRoot->Valid());
-    const std::string strError = Str(pRoot->GetLastError());
+    const std::string strError = AudioLookupTrackerStr(pRoot->GetLastError());
     EXPECT_EQ(0u, strError.find("Error Loading Config XML: ")) << strError;
     EXPECT_NE(std::string::npos, strError.find("Document type declarations are not allowed")) << strError;
     EXPECT_NE(std::string::npos, strError.find("(line ")) << strError;

@@ -103,10 +103,10 @@ private:
 
 // Configuration loader over XML texts: each configuration name has one load source whose
 // locations are the texts, in order. It counts the documents asked for.
-class TextConfigLoader : public ConfigLoaderBase
+class CountingTextConfigLoader : public ConfigLoaderBase
 {
 public:
-    explicit TextConfigLoader(std::map<std::string, std::vector<std::string>> configs)
+    explicit CountingTextConfigLoader(std::map<std::string, std::vector<std::string>> configs)
         : m_configs(std::move(configs))
     {
     }
@@ -137,7 +137,7 @@ private:
     std::map<std::string, std::vector<std::string>> m_configs;
 };
 
-std::atomic<int> TextConfigLoader::m_nPacketsAsked(0);
+std::atomic<int> CountingTextConfigLoader::m_nPacketsAsked(0);
 
 // An option store that knows nothing; only its identity matters here.
 class EmptyLookup : public ValueLookupBase
@@ -166,8 +166,8 @@ protected:
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
         ASSERT_TRUE(XMLDataWrapper::bInitialized);
-        TextConfigLoader::m_nPacketsAsked = 0;
-        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader({
+        CountingTextConfigLoader::m_nPacketsAsked = 0;
+        StructuralConfigLoader::SetConfigLoader(new CountingTextConfigLoader({
             {"LaneConfig", {"<Probe Name='Lane'/>"}},
             {"laneconfig", {"<Probe Name='lower'/>"}},
             {"BrokenConfig", {"<Probe Name='Broken'>"}},
@@ -216,7 +216,7 @@ TEST_F(ConfigTrackerTest, SameNameAndClassShareOneDocumentAndEveryCreatorIsDelet
     EXPECT_EQ(pConfig, Get("LaneConfig", "ProbeConfigType", new CountingCreator(second)));
     EXPECT_EQ(0, second.nCreated);
     EXPECT_EQ(1, second.nDeleted);
-    EXPECT_EQ(1, TextConfigLoader::m_nPacketsAsked);
+    EXPECT_EQ(1, CountingTextConfigLoader::m_nPacketsAsked);
     EXPECT_EQ(1, g_nLiveProbes);
 }
 
@@ -260,7 +260,7 @@ TEST_F(ConfigTrackerTest, WithoutADocumentToReturnNothingIsCached)
     EXPECT_EQ(nullptr, Get("LaneConfig", "ProbeConfigType", new CountingCreator(empty, true)));
     EXPECT_EQ(1, empty.nCreated);
     EXPECT_EQ(1, empty.nDeleted);
-    EXPECT_EQ(0, TextConfigLoader::m_nPacketsAsked);
+    EXPECT_EQ(0, CountingTextConfigLoader::m_nPacketsAsked);
 
     CreatorLog log;
     ProbeConfigType* pConfig = Get("LaneConfig", "ProbeConfigType", new CountingCreator(log));
@@ -286,7 +286,7 @@ TEST_F(ConfigTrackerTest, ADocumentThatFailsToLoadIsReturnedNotValidAndNeverLoad
     EXPECT_EQ(1, again.nDeleted);
     EXPECT_FALSE(pConfig->Valid());
     EXPECT_EQ(strError, std::string(pConfig->GetLastError()));
-    EXPECT_EQ(1, TextConfigLoader::m_nPacketsAsked);
+    EXPECT_EQ(1, CountingTextConfigLoader::m_nPacketsAsked);
 }
 
 TEST_F(ConfigTrackerTest, TheLoadIsGivenTheProcessWideOptionStore)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureSupport.h"
+#include "CapturedOutput.h"
 #include "ClassCreator.h"
 #include "ConfigTracker.h"
 #include "ConfigTypes.h"
@@ -42,14 +43,6 @@ public:
 bool Contains(const std::string& strText, const std::string& strPart)
 {
     return strText.find(strPart) != std::string::npos;
-}
-
-int CountOf(const std::string& strText, const std::string& strPart)
-{
-    int nCount = 0;
-    for (size_t n = strText.find(strPart); n != std::string::npos; n = strText.find(strPart, n + 1))
-        ++nCount;
-    return nCount;
 }
 
 using FrameworkLoaderTest = LoaderTreeFixture;

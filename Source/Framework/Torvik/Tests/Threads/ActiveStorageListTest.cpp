@@ -28,7 +28,7 @@ std::unique_ptr<XMLDataWrapper> Parse(const char* szXML)
     return std::unique_ptr<XMLDataWrapper>(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(szXML, false));
 }
 
-std::string XMLOf(XMLDataWrapper* pDoc)
+std::string ActiveStorageListXMLOf(XMLDataWrapper* pDoc)
 {
     std::unique_ptr<XMLDataWrapper> pOwned(pDoc);
     return pOwned != nullptr ? std::string(pOwned->GetContainedXML(TRUE, false)) : "none";
@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(m_pList->SetXMLValue(szKey, pDoc.get(), ""));
     }
 
-    std::string Entry(const char* szKey) { return XMLOf(m_pList->GetXMLValue(szKey, "", false)); }
+    std::string Entry(const char* szKey) { return ActiveStorageListXMLOf(m_pList->GetXMLValue(szKey, "", false)); }
 
     std::unique_ptr<ActiveStorageList> m_pList;
 };
@@ -132,7 +132,7 @@ TEST_F(ActiveStorageListTest, GetXMLContentXMLCopiesTheSelectedNodeOrTheWholeEnt
     EXPECT_EQ(nullptr, m_pList->GetXMLContentXML("apple", "/Fruit/Seeds", false));
     EXPECT_EQ(nullptr, m_pList->GetXMLContentXML("pear", "/Fruit", false));
     // Without a key, the first entry where the path selects a node.
-    EXPECT_EQ("<Seeds>many</Seeds>", XMLOf(m_pList->GetXMLContentXML("", "/Fruit/Seeds", false)));
+    EXPECT_EQ("<Seeds>many</Seeds>", ActiveStorageListXMLOf(m_pList->GetXMLContentXML("", "/Fruit/Seeds", false)));
     EXPECT_EQ("many", std::string(m_pList->GetXMLContentStr("", "/Fruit/Seeds")));
 }
 
@@ -365,7 +365,7 @@ TEST_F(ActiveStorageListTreeTest, PersistedListRoundTripsAndReloadGivesTheSecond
     ASSERT_TRUE(pCopy->Initialize("..\\Capture\\Shelf.xml"));
     EXPECT_EQ("Stock", std::string(pCopy->GetStorageName()));
     for (const char* szKey : {"apple", "kiwi", "plum"})
-        EXPECT_EQ(XMLOf(pShelf->GetXMLValue(szKey, "", false)), XMLOf(pCopy->GetXMLValue(szKey, "", false))) << szKey;
+        EXPECT_EQ(ActiveStorageListXMLOf(pShelf->GetXMLValue(szKey, "", false)), ActiveStorageListXMLOf(pCopy->GetXMLValue(szKey, "", false))) << szKey;
     EXPECT_EQ("fresh & ripe", std::string(pCopy->GetStringValue("Note")));
 
     ASSERT_TRUE(pShelf->Reload());
@@ -412,7 +412,7 @@ TEST_F(ActiveStorageListTreeTest, EightThreadsUseOneList)
 
     EXPECT_EQ(kThreads, pShelf->GetStorageListLen(false, "/Item[Count='25']", true, false));
     EXPECT_EQ(3 + kThreads, pShelf->GetStorageListLen(false, "", false, false));
-    const std::string strSeen = XMLOf(pShelf->GetXMLContentXML("apple", "/Fruit/Seen", false));
+    const std::string strSeen = ActiveStorageListXMLOf(pShelf->GetXMLContentXML("apple", "/Fruit/Seen", false));
     EXPECT_EQ(kThreads * kRounds, CountOf(strSeen, "<By>"));
     EXPECT_EQ("25", std::string(pShelf->GetStringValue("item7")));
 }

@@ -28,7 +28,7 @@ namespace
 
 const char kPrepare[] = "QUOR_PREPARE_FOR_SHUTDOWN";
 const char kPulse[] = "SYSTEM_THREAD_PULSE_EVENT";
-const char kTorvikLibrary[] = "..\\Bin\\torvik.dll";
+const char kRootThreadsTorvikLibrary[] = "..\\Bin\\torvik.dll";
 
 // The threads of LoadConfigObjectManager.xml that a broadcast reaches, and those behind
 // the proxy-kind thread that it must not.
@@ -104,7 +104,7 @@ protected:
     ObjectManagerThread* StartManager()
     {
         ServeLoadConfig({"LoadConfigObjectManager.xml"});
-        m_pRoot = CallGenericClassFactory<ThreadBase>("CreateNewObjectManagerThread", kTorvikLibrary);
+        m_pRoot = CallGenericClassFactory<ThreadBase>("CreateNewObjectManagerThread", kRootThreadsTorvikLibrary);
         ObjectManagerThread* pManager = dynamic_cast<ObjectManagerThread*>(m_pRoot);
         if (pManager == nullptr)
             return nullptr;
@@ -336,7 +336,7 @@ protected:
     {
         ObjectManagerTest::SetUp();
         ServeLoadConfig({"LoadConfigObjectManager.xml"});
-        m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
+        m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kRootThreadsTorvikLibrary);
         ASSERT_NE(nullptr, m_pTimerThread);
         m_pTimerThread->StartThread(nullptr, "", "TimerThread", "Tests", "LoadConfig");
         ASSERT_TRUE(WaitForStartUp(m_pTimerThread));

@@ -31,7 +31,7 @@ using ThreadTestSupport::WaitUntil;
 namespace
 {
 
-const char kTorvikLibrary[] = "..\\Bin\\torvik.dll";
+const char kTimerTorvikLibrary[] = "..\\Bin\\torvik.dll";
 
 // A timer thread whose one-shot only records what it was asked; never started, so the
 // test drives its queue by hand.
@@ -445,7 +445,7 @@ protected:
     {
         ThreadTreeTest::SetUp();
         ServeLoadConfig({"LoadConfig.xml"});
-        m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
+        m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTimerTorvikLibrary);
         ASSERT_NE(nullptr, m_pTimerThread);
         m_pTimerThread->StartThread(nullptr, "", "TimerThread", "Tests", "LoadConfig");
         ASSERT_TRUE(WaitForStartUp(m_pTimerThread));
@@ -608,7 +608,7 @@ TEST_F(LinuxTimerTest, ATimerThreadStartedAfterAnotherShutDownServesItsTimers)
     m_pTimerThread->StartShutdown(3000, true);
     ASSERT_TRUE(m_pTimerThread->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count())));
     delete m_pTimerThread;
-    m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTorvikLibrary);
+    m_pTimerThread = CallGenericClassFactory<ThreadBase>("CreateNewTimerThread", kTimerTorvikLibrary);
     ASSERT_NE(nullptr, m_pTimerThread);
     m_pTimerThread->StartThread(nullptr, "", "TimerThread", "Tests", "LoadConfig");
     ASSERT_TRUE(WaitForStartUp(m_pTimerThread));

@@ -1,5 +1,5 @@
-// Root threads for the framework loader's start and stop: a plain system root, and an
-// object manager whose shut-down delay is short enough for a test.
+// Root threads for the framework loader's start and stop: a plain system root, and object
+// managers whose shut-down delays are short enough for a test.
 #include "EventPacket.h"
 #include "ObjectManagerThread.h"
 #include "SystemRootThread.h"
@@ -31,4 +31,10 @@ TEST_THREAD_EXPORT ThreadBase* CreateNewTestRootThread()
 TEST_THREAD_EXPORT ThreadBase* CreateNewQuickObjectManagerThread()
 {
     return new ObjectManagerThread(100, 60000);
+}
+
+// For signals repeated within the delay: long enough to send them, short for a test.
+TEST_THREAD_EXPORT ThreadBase* CreateNewFourSecondObjectManagerThread()
+{
+    return new ObjectManagerThread(4000);
 }

@@ -16,9 +16,9 @@ namespace CommTesting
 namespace
 {
 
-const char kConnected[] = "QUOR_COMM_CONNECTED";
-const char kDisconnected[] = "QUOR_COMM_DISCONNECTED";
-const char kReceived[] = "QUOR_COMM_DATA_RECEIVED";
+const char kLinuxCommSocketConnected[] = "QUOR_COMM_CONNECTED";
+const char kLinuxCommSocketDisconnected[] = "QUOR_COMM_DISCONNECTED";
+const char kLinuxCommSocketReceived[] = "QUOR_COMM_DATA_RECEIVED";
 
 // A connection to the server comm thread, tried until it listens.
 PeerConnection ConnectWhenListening(int nPort)
@@ -48,7 +48,7 @@ TEST_F(CommThreadTest, TheServerListensOnTheAddressItsHostNameResolvesTo)
         StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort, row.szHostName)));
         PeerConnection first = ConnectWhenListening(nPort);
         ASSERT_TRUE(first.Valid());
-        ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+        ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Server", 1));
         EXPECT_EQ(row.bOtherLoopbackAddressAccepted, ConnectTo(nPort, "127.0.0.2").Valid());
         StopTree();
         ConfigTracker::ReleaseConfigTracker();
@@ -62,19 +62,19 @@ TEST_F(CommThreadTest, AServerServesOneClientAtATimeWithThePortAsConnectionId)
     const int nPort = FreePort();
     StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort)));
     PeerConnection first = ConnectWhenListening(nPort);
-    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Server", 1));
     PeerConnection second = ConnectTo(nPort);
     ASSERT_TRUE(second.Valid());
     ASSERT_TRUE(second.Send(Frame("second")));
     ASSERT_TRUE(first.Send(Frame("first")));
-    ASSERT_TRUE(WaitForCount(kReceived, "Server", 1));
-    EXPECT_EQ("first", SeenOf(kReceived, "Server")[0].strText);
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketReceived, "Server", 1));
+    EXPECT_EQ("first", SeenOf(kLinuxCommSocketReceived, "Server")[0].strText);
 
     first.Close();
-    ASSERT_TRUE(WaitForCount(kDisconnected, "Server", 2));
-    ASSERT_TRUE(WaitForCount(kConnected, "Server", 2));
-    ASSERT_TRUE(WaitForCount(kReceived, "Server", 2));
-    EXPECT_EQ("second", SeenOf(kReceived, "Server")[1].strText);
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketDisconnected, "Server", 2));
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Server", 2));
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketReceived, "Server", 2));
+    EXPECT_EQ("second", SeenOf(kLinuxCommSocketReceived, "Server")[1].strText);
     for (const Seen& seen : SeenPackets())
         EXPECT_EQ(std::to_string(nPort), seen.strConnectionId) << seen.strId;
 
@@ -151,7 +151,7 @@ TEST_F(CommThreadTest, APeerThatStopsReadingDoesNotHoldTheCommThread)
     for (size_t i = 0; i < nFrames; ++i)
         PostTo("Link", SendText(strBody));
     PostTo("Link", ThreadTreeTest::NewPacket(EventPacket::COMM_DISABLE_PORT_PACKET_ID));
-    const bool bDisconnected = WaitForCount(kDisconnected, "Link", 2);
+    const bool bDisconnected = WaitForCount(kLinuxCommSocketDisconnected, "Link", 2);
     StopTree();
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(bDisconnected);
@@ -173,7 +173,7 @@ TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
 
     testing::internal::CaptureStdout();
     StartComm({"Link"}, CommEntry("Link", ClientParameters(nPort)));
-    ASSERT_TRUE(WaitForCount(kDisconnected, "Link", 1));
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketDisconnected, "Link", 1));
     // The thread still serves its queue between attempts: the shutdown packet ends it.
     Comm("Link")->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
     const bool bEnded = Comm("Link")->WaitForAllThreadsDestroyed(10000);
@@ -184,7 +184,7 @@ TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
     EXPECT_EQ(1, CountOf(strOut, "ClientConnectToServer() failed to obtain a connection.  Error = connect(): 110 - "
                                  "Connection timed out"))
         << strOut;
-    EXPECT_TRUE(SeenOf(kConnected, "Link").empty());
+    EXPECT_TRUE(SeenOf(kLinuxCommSocketConnected, "Link").empty());
 }
 
 } // namespace

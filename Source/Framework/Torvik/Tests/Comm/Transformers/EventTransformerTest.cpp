@@ -19,7 +19,7 @@
 namespace
 {
 
-const char kXml[] = "CommEventTransformer_XMLEventPacket";
+const char kEventTransformerXml[] = "CommEventTransformer_XMLEventPacket";
 const char kXslt[] = "CommEventTransformer_XMLEventPacket_using_XSLT";
 const char kCapture[] = "CommEventTransformer_CaptureTransformerData";
 const char kDif[] = "CommEventTransformer_DIF_Header";
@@ -92,7 +92,7 @@ protected:
 TEST_F(EventTransformerTest, ATextBecomesAnXMLEventPacketAndTheSameTextAgain)
 {
     const std::string strDocument = "<EventPacket Kind=\"x\"><Item Code=\"7\">Soap &amp; water</Item><Empty/></EventPacket>";
-    std::unique_ptr<CommEventTransformerBase> pLink = Link(kXml);
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kEventTransformerXml);
     Events events;
     events.AddText(strDocument)->AddCustomProperty("ConnectionId", "7787");
     ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector()));
@@ -115,7 +115,7 @@ TEST_F(EventTransformerTest, ATextBecomesAnXMLEventPacketAndTheSameTextAgain)
 TEST_F(EventTransformerTest, AnEmptyVectorPassesEveryLinkUntouched)
 {
     InstallOptions("7");
-    for (const char* szName : {kXml, kXslt, kCapture, kDif, kKorva})
+    for (const char* szName : {kEventTransformerXml, kXslt, kCapture, kDif, kKorva})
     {
         std::unique_ptr<CommEventTransformerBase> pLink = Link(szName);
         std::vector<EventPacket*> events;
@@ -127,7 +127,7 @@ TEST_F(EventTransformerTest, AnEmptyVectorPassesEveryLinkUntouched)
 
 TEST_F(EventTransformerTest, TheXMLLinksRefuseWhatTheyCannotConvert)
 {
-    for (const char* szName : {kXml, kXslt})
+    for (const char* szName : {kEventTransformerXml, kXslt})
     {
         const std::string strClass = szName;
         std::unique_ptr<CommEventTransformerBase> pLink = Link(szName);
@@ -158,7 +158,7 @@ TEST_F(EventTransformerTest, TheXMLLinksRefuseWhatTheyCannotConvert)
 
 TEST_F(EventTransformerTest, ABadDocumentLeavesTheConvertedEntriesAndANullSlot)
 {
-    std::unique_ptr<CommEventTransformerBase> pLink = Link(kXml);
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kEventTransformerXml);
     Events events;
     events.AddText("<a>1</a>");
     events.AddText("<a>%s%n<b></a>");

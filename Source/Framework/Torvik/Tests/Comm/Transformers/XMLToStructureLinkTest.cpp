@@ -18,7 +18,7 @@ namespace
 {
 
 const char kLinkName[] = "CommEventTransformer_XMLToStructurePacket";
-const char kItemStatus[] = "<ItemStatus><Active>true</Active><Count>300</Count><Label>ABC</Label></ItemStatus>";
+const char kXMLToStructureLinkItemStatus[] = "<ItemStatus><Active>true</Active><Count>300</Count><Label>ABC</Label></ItemStatus>";
 const char kItemStatusBytes[] = "59 00 00 00 2C 01 00 00 41 42 43 00 00 00 00 00";
 
 // The vector a comm thread hands the chain; deletes whatever is left in it.
@@ -67,7 +67,7 @@ TEST_F(XMLToStructureLinkTest, AnXmlPacketBecomesItsRecordWithTheMapsPropertiesA
 {
     auto pLink = Link(kLinkName, "StructureConvert");
     Packets out;
-    out.v = {XmlPacket(kItemStatus), XmlPacket("<Order><Tag>T1</Tag></Order>")};
+    out.v = {XmlPacket(kXMLToStructureLinkItemStatus), XmlPacket("<Order><Tag>T1</Tag></Order>")};
     ASSERT_TRUE(pLink->TransformOutgoingEvents(out.v)) << std::string(pLink->GetLastError());
     auto* pBinary = dynamic_cast<BinaryDataEventPacket*>(out.v[0]);
     ASSERT_NE(nullptr, pBinary);
@@ -95,7 +95,7 @@ TEST_F(XMLToStructureLinkTest, AnXmlPacketBecomesItsRecordWithTheMapsPropertiesA
     ASSERT_NE(nullptr, pXml);
     EXPECT_EQ("Link", std::string(pXml->GetSourceName()));
     EXPECT_EQ(0, pXml->GetCustomPropertiesCount());
-    EXPECT_EQ(kItemStatus, Text(pXml->GetContainedDataPtr()));
+    EXPECT_EQ(kXMLToStructureLinkItemStatus, Text(pXml->GetContainedDataPtr()));
 
     std::vector<EventPacket*> empty;
     EXPECT_TRUE(pLink->TransformOutgoingEvents(empty));
@@ -130,7 +130,7 @@ TEST_F(XMLToStructureLinkTest, RefusedPacketsLeaveTheirSlotNullOnceDeleted)
         {"Broken", true, [] { return XmlPacket("<Loose/>"); }, false,
          "Error Finding Configuration to match Packet - XML - Binary Converter generated Empty buffer !!"},
         // Without the definition no packet goes out, not even one without data.
-        {"NotConfigured", true, [] { return XmlPacket(kItemStatus); }, false,
+        {"NotConfigured", true, [] { return XmlPacket(kXMLToStructureLinkItemStatus); }, false,
          "Error Finding Configuration to match Packet - ItemStatus!!"},
         {"StructureConvert", true, [] { return BinaryPacket("ItemStatusPacket", "x"); }, true,
          "CommEventTransformer_XMLToStructurePacket: Invalid event packet pointer - must be of type "
@@ -144,7 +144,7 @@ TEST_F(XMLToStructureLinkTest, RefusedPacketsLeaveTheirSlotNullOnceDeleted)
         {"StructureConvert", false, [] { return BinaryPacket("ItemStatusPacket", "x"); }, false,
          "Error Constructing new ConvertBinaryToXML): Record shorter than its definition. "
          "Structure=ItemStatusPacket, Field=Count, Needed=8, Length=1"},
-        {"StructureConvert", false, [] { return XmlPacket(kItemStatus); }, true,
+        {"StructureConvert", false, [] { return XmlPacket(kXMLToStructureLinkItemStatus); }, true,
          "CommEventTransformer_XMLToStructurePacket: Invalid event packet pointer - must be of type "
          "\"BinaryDataEventPacket\"."},
     };
