@@ -58,7 +58,7 @@ const char kDeviceActions[] =
     "</ClassFactory></StateActionDef>";
 
 // Both test factories: the state engine benchmarks' worker and the test device.
-const char kFactoryConfig[] =
+const char kDeviceBenchFactoryConfig[] =
     "<FactoryConfig><Factory name=\"RecordingFactory\"><LibraryPath>QuessaTestWorkers.dll</LibraryPath>"
     "<ComponentClassFactory>CreateNewRecordingFactory</ComponentClassFactory></Factory>"
     "<Factory name=\"TestDeviceFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     extras["BenchDeviceTable"] = kDeviceTable;
     extras["BenchDeviceActions"] = kDeviceActions;
     extras["BenchDeviceFilters"] = "<StateTriggerFilterDef><TriggerFilters/></StateTriggerFilterDef>";
-    extras["FactoryConfig"] = kFactoryConfig;
+    extras["FactoryConfig"] = kDeviceBenchFactoryConfig;
     extras["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
     CaptureSupport::SetEnableNormalCapture(false);
     benchmark::RunSpecifiedBenchmarks();

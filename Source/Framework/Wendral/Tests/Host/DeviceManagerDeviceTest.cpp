@@ -19,7 +19,7 @@ using HostLinkTesting::Control;
 using HostLinkTesting::ScriptedHost;
 typedef std::vector<std::string> ManagerLines;
 
-const char* const kSendData = DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID;
+const char* const kManagerSendData = DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID;
 
 std::string DeviceEntry(const char* szId, const char* szClass, const char* szName, const char* szCommand)
 {
@@ -83,12 +83,12 @@ TEST_F(DeviceManagerTest, DiscoveryLearnsEachDeviceOnceStartsItDisabledAndRoutes
 
     // Without a name: every known device of the class, each in its own thread; with one:
     // the device of that name only.
-    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scale", "", "NOTE")));
-    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scanner", "Scanner2", "NOTE")));
-    const ManagerLines vNotes{DeviceEntry(kSendData, "Scale", "Scale1", "NOTE"),
-                              DeviceEntry(kSendData, "Scale", "Scale9", "NOTE"),
-                              DeviceEntry(kSendData, "Scanner", "Scanner2", "NOTE")};
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LogStarting(std::string("Control(") + kSendData) == vNotes; }));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scale", "", "NOTE")));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scanner", "Scanner2", "NOTE")));
+    const ManagerLines vNotes{DeviceEntry(kManagerSendData, "Scale", "Scale1", "NOTE"),
+                              DeviceEntry(kManagerSendData, "Scale", "Scale9", "NOTE"),
+                              DeviceEntry(kManagerSendData, "Scanner", "Scanner2", "NOTE")};
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LogStarting(std::string("Control(") + kManagerSendData) == vNotes; }));
 
     // The manager answers for itself while linked.
     ManagerLines vSkipped;
@@ -116,14 +116,14 @@ TEST_F(DeviceManagerTest, WithoutAutomaticDiscoveryDevicesAreLearntFromTheirOwnN
     EXPECT_EQ("DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev Scale/Scale1",
               HostWaitsFor(host, "DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev"));
     // The host's command reaches it, and its event comes back to the host.
-    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scale", "", "EMIT Scale Scale1")));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scale", "", "EMIT Scale Scale1")));
     EXPECT_EQ("DeviceControlPacket DEVICE_DATA_RECEIVED_PACKET_ID from Dev Scale/Scale1",
               HostWaitsFor(host, "DeviceControlPacket DEVICE_DATA_RECEIVED_PACKET_ID"));
     // A device nobody announced gets nothing; nothing was disabled.
-    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scanner", "Scanner1", "NOTE")));
-    ASSERT_TRUE(HostSends(host, Control(kSendData, "Scale", "Scale1", "NOTE")));
-    ASSERT_TRUE(DeviceLog::WaitFor(DeviceEntry(kSendData, "Scale", "Scale1", "NOTE"), ThreadTestSupport::kSoon));
-    EXPECT_EQ(ManagerLines(), LogStarting(DeviceEntry(kSendData, "Scanner", "Scanner1", "NOTE")));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scanner", "Scanner1", "NOTE")));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scale", "Scale1", "NOTE")));
+    ASSERT_TRUE(DeviceLog::WaitFor(DeviceEntry(kManagerSendData, "Scale", "Scale1", "NOTE"), ThreadTestSupport::kSoon));
+    EXPECT_EQ(ManagerLines(), LogStarting(DeviceEntry(kManagerSendData, "Scanner", "Scanner1", "NOTE")));
     EXPECT_EQ(ManagerLines(), LogStarting(std::string("Control(") + DeviceControlPacket::DEVICE_DISABLE_PACKET_ID));
 }
 

@@ -118,7 +118,7 @@ TEST_F(CommThreadTest, ClientAndAcceptedConnectionsSendSmallFramesWithoutDelay)
     PeerListener peer;
     PeerConnection toClient = StartLinkAndAccept(peer);
     ASSERT_TRUE(toClient.Valid());
-    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Link", 1));
     EXPECT_EQ(1, NoDelayOfFarEnd(toClient)) << "client connection";
     StopTree();
     ConfigTracker::ReleaseConfigTracker();
@@ -126,7 +126,7 @@ TEST_F(CommThreadTest, ClientAndAcceptedConnectionsSendSmallFramesWithoutDelay)
     const int nPort = FreePort();
     StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort)));
     PeerConnection toServer = ConnectWhenListening(nPort);
-    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Server", 1));
     EXPECT_EQ(1, NoDelayOfFarEnd(toServer)) << "accepted connection";
 }
 
