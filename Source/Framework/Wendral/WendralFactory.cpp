@@ -16,6 +16,7 @@
 #include "EventPacket.h"
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
+#include "SecModCashIOImpl.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -83,6 +84,7 @@ WendralFactory::WendralFactory()
     // LegacyProximitySensorDevice, VantrelProximitySensorDevice. Each enters with its class.
     m_CashIOImplHandlers.AddMethodPointer("GetNewXMLCommCashIO", &WendralFactory::GetNewXMLCommCashIO, this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewNullCashIOImpl", &WendralFactory::GetNewNullCashIOImpl, this);
+    m_CashIOImplHandlers.AddMethodPointer("GetNewSecModCashIOImpl", &WendralFactory::GetNewSecModCashIOImpl, this);
     SetLastError(0, "%s", "");
 }
 
@@ -242,6 +244,11 @@ CashIOImplBase* WendralFactory::GetNewXMLCommCashIO(CashDevice* pOwner)
 CashIOImplBase* WendralFactory::GetNewNullCashIOImpl(CashDevice* pOwner)
 {
     return new NullCashIOImpl(pOwner);
+}
+
+CashIOImplBase* WendralFactory::GetNewSecModCashIOImpl(CashDevice* pOwner)
+{
+    return new SecModCashIOImpl(pOwner);
 }
 
 // ---- Exported creators ----

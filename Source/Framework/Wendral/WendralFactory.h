@@ -84,6 +84,7 @@ public:
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewNullCashIOImpl(CashDevice* pOwner);
+    virtual CashIOImplBase* GetNewSecModCashIOImpl(CashDevice* pOwner);
 
 protected:
     DynamicMethodManager3<FrameworkDeviceBase*, DeviceThreadBase*, const char*, const char*, WendralFactory> m_devices;

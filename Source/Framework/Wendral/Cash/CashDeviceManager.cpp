@@ -128,6 +128,10 @@ void CashDeviceManager::InitializeDevice(zelkString)
     SetDeviceInitialized(false);
     InitializeSupportObjects(GetDefaultCashIOModule().c_str());
     SetDeviceID('S');
+    AddSimpleDeviceCommand("RequestSynch", '4');
+    AddSimpleDeviceCommand("ResetCashModule", '1');
+    AddSimpleDeviceCommand("RequestVersionNumber", '2');
+    AddSimpleDeviceCommand("RequestChecksum", '3');
     std::memset(&m_sysData, 0, sizeof(m_sysData));
     m_DevicesResponse = 0;
     m_nResponseRetry = 0;
@@ -609,10 +613,6 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     return bResult;
 }
 
-zelkString CashDeviceManager::ProcessDeviceData(unsigned char*, long)
-{
-    return zelkString();
-}
 
 bool CashDeviceManager::IsControlPacketValidForDeviceList(DeviceControlPacket* p, bool& bBroadcastByClass)
 {
@@ -814,30 +814,6 @@ long CashDeviceManager::EnableDatabaseThreadSupport(ParameterList*, bool bValida
 
 // ---- Later parts of the cash machine ----
 
-bool CashDeviceManager::ProcessControlData(DeviceControlPacket* pData)
-{
-    return FrameworkDeviceBase::ProcessControlData(pData);
-}
-
-bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
-{
-    return CashDevice::ProcessSerialData(pData);
-}
-
-bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
-{
-    return CashDevice::ProcessGenericPacket(pData);
-}
-
-zelkString CashDeviceManager::FilterDeviceData(DevicePacket*)
-{
-    return zelkString();
-}
-
-zelkString CashDeviceManager::FilterSerialData(SerialDataPacket*)
-{
-    return zelkString();
-}
 
 // The workers of the later parts: present by name for table validation, refused when run.
 #define CASH_MANAGER_LATER_WORKER(name)                                                                                \
@@ -944,16 +920,6 @@ bool CashDeviceManager::CheckForDispenserLow(zelkString)
     return false;
 }
 
-void CashDeviceManager::SendAcknowledgePacket()
-{
-    MANAGER_LATER();
-}
-
-bool CashDeviceManager::ProcessSeqNum(unsigned char, bool)
-{
-    MANAGER_LATER();
-    return false;
-}
 
 long CashDeviceManager::ServiceCashDeviceRequest(CashDevice*, const zelkString&, const zelkString&)
 {
