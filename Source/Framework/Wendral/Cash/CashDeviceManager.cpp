@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CashIOImplBase.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "ParameterList.h"
@@ -153,6 +154,9 @@ void CashDeviceManager::InitializeDevice(zelkString)
         {
         }
     }
+    // The cash port is closed, set up and opened (a transport without a port does nothing).
+    if (m_CashIOImpl != nullptr)
+        m_CashIOImpl->OpenPort();
     m_bCCUAwake = true;
     m_bReceivedStopCollect = false;
     m_bUIFReadyForMsg = false;
