@@ -17,6 +17,7 @@
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "SecModCashIOImpl.h"
+#include "SerialCashIOImpl.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -85,6 +86,7 @@ WendralFactory::WendralFactory()
     m_CashIOImplHandlers.AddMethodPointer("GetNewXMLCommCashIO", &WendralFactory::GetNewXMLCommCashIO, this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewNullCashIOImpl", &WendralFactory::GetNewNullCashIOImpl, this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewSecModCashIOImpl", &WendralFactory::GetNewSecModCashIOImpl, this);
+    m_CashIOImplHandlers.AddMethodPointer("GetNewSerialCashIOImpl", &WendralFactory::GetNewSerialCashIOImpl, this);
     SetLastError(0, "%s", "");
 }
 
@@ -249,6 +251,11 @@ CashIOImplBase* WendralFactory::GetNewNullCashIOImpl(CashDevice* pOwner)
 CashIOImplBase* WendralFactory::GetNewSecModCashIOImpl(CashDevice* pOwner)
 {
     return new SecModCashIOImpl(pOwner);
+}
+
+CashIOImplBase* WendralFactory::GetNewSerialCashIOImpl(CashDevice* pOwner)
+{
+    return new SerialCashIOImpl(pOwner);
 }
 
 // ---- Exported creators ----

@@ -85,6 +85,7 @@ public:
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewNullCashIOImpl(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewSecModCashIOImpl(CashDevice* pOwner);
+    virtual CashIOImplBase* GetNewSerialCashIOImpl(CashDevice* pOwner);
 
 protected:
     DynamicMethodManager3<FrameworkDeviceBase*, DeviceThreadBase*, const char*, const char*, WendralFactory> m_devices;

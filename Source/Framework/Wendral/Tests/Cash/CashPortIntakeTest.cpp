@@ -15,7 +15,9 @@
 #include "CapturedOutput.h"
 #include "CashMachineFixture.h"
 #include "DevicePacket.h"
+#include "ParameterList.h"
 #include "SecModCashIOImpl.h"
+#include "SerialCashIOImpl.h"
 #include "SerialDataPacket.h"
 #include "ThesselFactory.h"
 
@@ -47,8 +49,13 @@ public:
         m_store[std::string(szName) + "|" + xPath] = szData;
         return true;
     }
-    void SendMessageToChild(const char*, EventPacket* pPacket) override
+    void SendMessageToChild(const char* szChild, EventPacket* pPacket) override
     {
+        if (SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket))
+        {
+            m_vSerial.emplace_back(szChild, std::unique_ptr<SerialDataPacket>(pSerial));
+            return;
+        }
         std::unique_ptr<EventPacket> pOwned(pPacket);
         DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pPacket);
         ASSERT_NE(nullptr, pDevice);
@@ -61,6 +68,7 @@ public:
     std::map<std::string, std::string> m_store;
     bool m_bFailWrites = false;
     std::vector<SentBoardMessage> m_vSent;
+    std::vector<std::pair<std::string, std::unique_ptr<SerialDataPacket>>> m_vSerial;
 };
 
 const char* const kKeptPath = "PersistedCashData|//PersistedCashData/CAD-CommSequenceNum";
@@ -410,6 +418,81 @@ TEST_F(CashPortIntakeTest, TheCashPortTransportFramesEachCommandForPortFive)
     EXPECT_EQ(2, sent[2].nCommand);
     for (const SentBoardMessage& one : sent)
         EXPECT_EQ(5, one.nAddress);
+}
+
+TEST_F(CashPortIntakeTest, TheSerialTransportPostsEachCommandWithItsSettingsToThePortsCommThread)
+{
+    CashDeviceManager& manager = MakeManager();
+    TestCashDevice* pDevice = AddDevice("GetNewTestNoteAcceptor", "NoteIn");
+    pDevice->InitializeSupportObjects("GetNewSerialCashIOImpl");
+    SerialCashIOImpl* pTransport = dynamic_cast<SerialCashIOImpl*>(pDevice->GetCashIOImpl());
+    ASSERT_NE(nullptr, pTransport);
+    EXPECT_TRUE(pTransport->GetDuplicatesAllowed());
+    EXPECT_EQ(5, pTransport->GetMaxRetryCount());
+    auto& sent = m_pPort->m_vSerial;
+    auto bytesOf = [](SerialDataPacket& packet) {
+        return std::vector<unsigned char>(packet.GetData(), packet.GetData() + packet.GetDataSize());
+    };
+
+    // Port offline: refused, nothing built.
+    pDevice->SetHardwarePortOffline(true);
+    unsigned char message[] = {0x02, 0x01, 0xFE};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, pDevice->SendDeviceCommand(0x37, message, 3));
+    EXPECT_EQ(0, pDevice->SendSimpleDeviceCommand("Poll"));
+    std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"BuildSerialDataPacket returning NULL 0201FE; Port offline"}))
+        << strOut;
+
+    // Online without a target: accepted and dropped.
+    pDevice->SetHardwarePortOffline(false);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, pDevice->SendDeviceCommand(0x37, message, 3));
+    strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"Request ignored...thread id not set yet."})) << strOut;
+    EXPECT_TRUE(sent.empty());
+
+    pTransport->SetTargetThreadID("NoteLink");
+    pDevice->SetSerialIOTimeout(750);
+    pDevice->SetSerialMaxRetryCount(2);
+    pDevice->SetDuplicatePacketsAllowed(false);
+    EXPECT_EQ(1, pDevice->SendDeviceCommand(0x37, message, 3));
+    EXPECT_EQ(1, pDevice->SendDeviceCommand(0, message, 3));
+    ParameterList extra;
+    extra.Add("Action", "Stack");
+    extra.Add(3L, "Count");
+    EXPECT_EQ(1, pDevice->SendDeviceCommandWithExtraInfo(0x11, nullptr, 0, &extra));
+    EXPECT_EQ(1, pDevice->PollDeviceCommand(0x12, message, 1, true, false, 500, 1000));
+    pDevice->AddSimpleDeviceCommand("Poll", 0x21);
+    pDevice->AddSimpleDeviceCommand("Poll", 0x22);
+    pDevice->AddSimpleDeviceCommand("Never", 0);
+    EXPECT_EQ(1, pDevice->SendSimpleDeviceCommand("Poll"));
+    EXPECT_EQ(0, pDevice->SendSimpleDeviceCommand("Never"));
+    EXPECT_EQ(0, pDevice->SendSimpleDeviceCommand("poll"));
+
+    ASSERT_EQ(5u, sent.size());
+    for (auto& entry : sent)
+    {
+        EXPECT_EQ("NoteLink", entry.first);
+        EXPECT_EQ(EventPacket::COMM_SEND_DATA_PACKET_ID, std::string(entry.second->GetPacketID()));
+        EXPECT_EQ(std::string(pDevice->GetUniqueName()), std::string(entry.second->GetSourceName()));
+        EXPECT_EQ(750, entry.second->getResponseTimeout());
+        EXPECT_EQ(2, entry.second->getMaxRetryCount());
+        EXPECT_FALSE(entry.second->getDuplicateAllowed());
+    }
+    EXPECT_EQ((std::vector<unsigned char>{0x37, 0x02, 0x01, 0xFE}), bytesOf(*sent[0].second));
+    EXPECT_EQ((std::vector<unsigned char>{0x02, 0x01, 0xFE}), bytesOf(*sent[1].second));
+    EXPECT_EQ((std::vector<unsigned char>{0x11}), bytesOf(*sent[2].second));
+    EXPECT_EQ("Action", std::string(sent[2].second->GetCustomPropertyValue("Stack")));
+    EXPECT_EQ("3", std::string(sent[2].second->GetCustomPropertyValue("Count")));
+    EXPECT_FALSE(sent[1].second->getPollingRequest());
+    EXPECT_TRUE(sent[3].second->getPollingRequest());
+    EXPECT_TRUE(sent[3].second->getSendchangesOnly());
+    EXPECT_FALSE(sent[3].second->getResendOnError());
+    EXPECT_EQ(500, sent[3].second->getPollingInterval());
+    EXPECT_EQ(1000, sent[3].second->getPollTimeout());
+    EXPECT_EQ((std::vector<unsigned char>{0x21}), bytesOf(*sent[4].second));
+    (void)manager;
 }
 
 } // namespace
