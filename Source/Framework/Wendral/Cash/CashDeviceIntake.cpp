@@ -8,6 +8,7 @@
 #include "CaptureSupport.h"
 #include "CashDeviceManager.h"
 #include "CashIOImplBase.h"
+#include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "SerialDataPacket.h"
@@ -40,14 +41,41 @@ unsigned char IntakeNextSeqNum(unsigned char cKept)
     return cKept == 255 ? 128 : static_cast<unsigned char>(cKept + 1);
 }
 
+// One grouped save of the persisted cash data around a reply's handling; ends on every
+// path, so the container's lock is never left held.
+class ReplySaveGroup
+{
+public:
+    explicit ReplySaveGroup(DataStorageContainer* pStore) : m_pStore(pStore)
+    {
+        if (m_pStore != nullptr)
+            m_pStore->BeginGroup();
+    }
+    ~ReplySaveGroup() { End(); }
+    // True when the group saved (or there was none).
+    bool End()
+    {
+        if (m_pStore == nullptr)
+            return m_bResult;
+        m_bResult = m_pStore->EndGroup();
+        m_pStore = nullptr;
+        return m_bResult;
+    }
+
+private:
+    DataStorageContainer* m_pStore;
+    bool m_bResult = true;
+};
+
 } // namespace
 
 // ---- Sequence numbers ----
 
 zelkString CashDeviceManager::ReadKeptSeqNum()
 {
-    DeviceThreadBase* pThread = GetControllingSource();
-    ThreadBase* pBase = dynamic_cast<ThreadBase*>(pThread);
+    if (m_pReplyStore != nullptr)
+        return m_pReplyStore->GetStrDataContent(GetPersistDataPath(kSeqNumPath).c_str());
+    ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
     if (pBase == nullptr)
         return zelkString();
     return pBase->GetContainerStringValue(m_PersistData.c_str(), GetPersistDataPath(kSeqNumPath).c_str());
@@ -58,9 +86,11 @@ bool CashDeviceManager::WriteKeptSeqNum(unsigned char cSeqNum)
     ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
     zelkString sText;
     sText.Format("%02X", cSeqNum);
+    const zelkString sPath = GetPersistDataPath(kSeqNumPath);
     const bool bWritten =
-        pBase != nullptr &&
-        pBase->SetContainerStringValue(m_PersistData.c_str(), GetPersistDataPath(kSeqNumPath).c_str(), sText.c_str());
+        m_pReplyStore != nullptr
+            ? m_pReplyStore->SetStrDataContent(sPath.c_str(), sText.c_str())
+            : pBase != nullptr && pBase->SetContainerStringValue(m_PersistData.c_str(), sPath.c_str(), sText.c_str());
     if (!bWritten)
     {
         INTAKE_LOG(1,
@@ -171,10 +201,45 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
             INTAKE_LOG(1, "CashMach: Reply without a sequence number refused");
             return sTrigger;
         }
-        const bool bReset = nLen >= kCashReplyHeader && pReply[1] == 's' && pReply[2] == '1';
-        ProcessSeqNum(pReply[0], bReset);
+        // The number and what the reply changes are saved together, and only then is the
+        // reply acknowledged: a lane stopped in between gets the reply again.
+        {
+            // Inside the group the container is used directly: the group holds its lock, and
+            // the thread's storage guard must never be taken after it.
+            m_pReplyStore = PersistedCashContainer();
+            ReplySaveGroup group(m_pReplyStore);
+            sTrigger = CheckAndRoute(pData, pReply, nLen);
+            m_pReplyStore = nullptr;
+            if (!group.End())
+            {
+                INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved", pReply[0]);
+                m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
+                sTrigger.clear();
+            }
+        }
         if (m_SequenceCheck != CashSyncResultEnum::CMC_SEQ_NUMBER_NO_CHECK)
             SendAcknowledgePacket();
+        INTAKE_LOG(4, "<--FilterDeviceData(): Return = %s", sTrigger.c_str());
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in FilterDeviceData");
+    }
+    return sTrigger;
+}
+
+DataStorageContainer* CashDeviceManager::PersistedCashContainer()
+{
+    ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
+    return pBase != nullptr ? pBase->GetContainer(m_PersistData.c_str(), false) : nullptr;
+}
+
+zelkString CashDeviceManager::CheckAndRoute(DevicePacket* pData, unsigned char* pReply, long nLen)
+{
+    zelkString sTrigger;
+    {
+        const bool bReset = nLen >= kCashReplyHeader && pReply[1] == 's' && pReply[2] == '1';
+        ProcessSeqNum(pReply[0], bReset);
         if (nLen < kCashReplyHeader)
         {
             INTAKE_LOG(1, "CashMach: Reply of %ld bytes is shorter than its header", nLen);
@@ -219,11 +284,6 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
             if (pDevice != nullptr)
                 sTrigger = RouteToMember(pDevice, pData, pReply, nLen);
         }
-        INTAKE_LOG(4, "<--FilterDeviceData(): Return = %s", sTrigger.c_str());
-    }
-    catch (...)
-    {
-        INTAKE_LOG(1, "Unhandle exception in FilterDeviceData");
     }
     return sTrigger;
 }

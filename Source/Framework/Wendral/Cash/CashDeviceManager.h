@@ -24,6 +24,7 @@
 #include "ZelkString.h"
 
 class DeviceControlPacket;
+class DataStorageContainer;
 class DevicePacket;
 class XMLDataWrapper;
 
@@ -91,7 +92,8 @@ public:
     bool ProcessGenericPacket(EventPacket* pData) override;
     bool ProcessDirectXMLPacket(XMLEventPacket* pData) override;
     // A duplicate reply, or one whose number could not be saved, is acknowledged and not
-    // routed: a member must never act on the same reply twice.
+    // routed: a member must never act on the same reply twice. The kept number and what
+    // the reply changed are saved in one grouped save; the acknowledgement follows it.
     zelkString FilterDeviceData(DevicePacket* pData) override;
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate) override;   // later
@@ -224,6 +226,10 @@ private:
     void NotAvailable(const char* szOperation, unsigned int nLine);
     std::vector<CashDevice*> MemberCopy();
     zelkString ReadKeptSeqNum();
+    // The thread's "PersistedCashData" container; null without one.
+    DataStorageContainer* PersistedCashContainer();
+    // The sequence check and the routing of one cash-port reply; the trigger.
+    zelkString CheckAndRoute(DevicePacket* pData, unsigned char* pReply, long nLen);
     bool WriteKeptSeqNum(unsigned char cSeqNum);
     // Clears the member's general status, lets it parse, names it on the packet.
     zelkString RouteToMember(CashDevice* pDevice, EventPacket* pPacket, unsigned char* pData, long nLen);
@@ -258,4 +264,6 @@ protected:
     SystemSpecificData m_sysData;
     std::map<int, std::vector<CashDevice*>> m_TimerRegistration;
     std::vector<CashDevice*> m_clearCacheErrorList;
+    // The persisted cash data while a reply's grouped save is open; null otherwise.
+    DataStorageContainer* m_pReplyStore = nullptr;
 };

@@ -12,7 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "CapturedOutput.h"
+#include "DataStorageContainer.h"
 #include "CashMachineFixture.h"
 #include "DevicePacket.h"
 #include "ParameterList.h"
@@ -37,13 +45,23 @@ struct SentBoardMessage
 class CashPortThread : public CashTesting::WorkerListThread
 {
 public:
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStore != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStore;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
     zelkString GetContainerStringValue(LPCTSTR szName, LPCTSTR xPath) override
     {
+        if (m_pStore != nullptr)
+            return m_pStore->GetStrDataContent(xPath);
         auto it = m_store.find(std::string(szName) + "|" + xPath);
         return it == m_store.end() ? zelkString() : zelkString(it->second.c_str());
     }
     bool SetContainerStringValue(LPCTSTR szName, LPCTSTR xPath, LPCTSTR szData) override
     {
+        if (m_pStore != nullptr)
+            return m_pStore->SetStrDataContent(xPath, szData);
         if (m_bFailWrites)
             return false;
         m_store[std::string(szName) + "|" + xPath] = szData;
@@ -67,6 +85,8 @@ public:
 
     std::map<std::string, std::string> m_store;
     bool m_bFailWrites = false;
+    // A real persisted cash data container, when the test sets one; not owned.
+    DataStorageContainer* m_pStore = nullptr;
     std::vector<SentBoardMessage> m_vSent;
     std::vector<std::pair<std::string, std::unique_ptr<SerialDataPacket>>> m_vSerial;
 };
@@ -493,6 +513,76 @@ TEST_F(CashPortIntakeTest, TheSerialTransportPostsEachCommandWithItsSettingsToTh
     EXPECT_EQ(1000, sent[3].second->getPollTimeout());
     EXPECT_EQ((std::vector<unsigned char>{0x21}), bytesOf(*sent[4].second));
     (void)manager;
+}
+
+// While it lives, no file of this process grows beyond nBytes (the write fails instead).
+class IntakeFileLimit
+{
+public:
+    explicit IntakeFileLimit(rlim_t nBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~IntakeFileLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler = SIG_DFL;
+};
+
+std::string IntakeReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The kept number and the reply's handling are saved in one group before the reply is
+// acknowledged; when that save fails the reply is not taken: the number kept before is
+// acknowledged, nothing is routed on, and the board's next sending of it is new.
+TEST_F(CashPortIntakeTest, AReplyWhoseSaveFailsIsAcknowledgedWithTheNumberKeptBeforeAndNotTaken)
+{
+    const std::filesystem::path file = m_root / "Config" / "PersistedCashData.xml";
+    const std::string strOld = "<PersistedCashData><CAD-CommSequenceNum>80</CAD-CommSequenceNum><Padding>" +
+                               std::string(300, 'p') + "</Padding></PersistedCashData>";
+    WriteFile(file, strOld);
+    std::unique_ptr<DataStorageContainer> pStore(
+        ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+    ASSERT_TRUE(pStore->Load(file.c_str()));
+    pStore->SetAutoPersist(true);
+    m_pPort->m_pStore = pStore.get();
+    CashDeviceManager& manager = PortManager();
+    AddDevice("GetNewTestCoinAcceptor", "CoinIn");
+    Gather();
+
+    std::unique_ptr<DevicePacket> pReply = Reply(0x81, 'c', '1', "EVT_X");
+    zelkString sTrigger;
+    {
+        IntakeFileLimit limit(64);
+        sTrigger = manager.FilterDeviceData(pReply.get());
+    }
+    EXPECT_TRUE(std::string(sTrigger).empty());
+    EXPECT_EQ(CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL, manager.GetSequenceCheck().Value());
+    EXPECT_EQ(std::vector<int>{0x80}, Acks());
+    EXPECT_EQ(strOld, IntakeReadFile(file));
+    EXPECT_EQ("80", std::string(pStore->GetStrDataContent("//PersistedCashData/CAD-CommSequenceNum")));
+
+    // Sent again, it is taken: kept, saved and acknowledged with its own number.
+    m_pPort->m_vSent.clear();
+    std::unique_ptr<DevicePacket> pAgain = Reply(0x81, 'c', '1', "EVT_X");
+    EXPECT_EQ("EVT_X", std::string(manager.FilterDeviceData(pAgain.get())));
+    EXPECT_EQ(CashSyncResultEnum::CMC_SEQ_NUMBER_OK, manager.GetSequenceCheck().Value());
+    EXPECT_EQ(std::vector<int>{0x81}, Acks());
+    EXPECT_NE(std::string::npos, IntakeReadFile(file).find("<CAD-CommSequenceNum>81</CAD-CommSequenceNum>"));
 }
 
 } // namespace
