@@ -201,4 +201,24 @@ TEST_F(CashBoardPathTest, RepliesFromTheBoardAreKeptAcknowledgedAndRoutedOnceEac
     EXPECT_NE(std::string::npos, PersistedFile().find(std::string("<CAD-CommSequenceNum>") + szKept)) << PersistedFile();
 }
 
+// A reply the board lost is taken when the board sends it again (its repeat switch on),
+// once, however often it comes.
+TEST_F(CashBoardPathTest, ALostReplySentAgainByTheBoardIsTakenOnce)
+{
+    StartBoardLane();
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::DropNext);
+    UsbBoardSim::SetCashRepeat(true, 100ms);
+    const uint8_t uLost = UsbBoardSim::CashReply('c', '1', {'E', 'V', 'T', '_', 'L'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(1, 10s));
+    EXPECT_EQ(uLost, UsbBoardSim::CashAcks()[0]);
+    char szLost[3];
+    snprintf(szLost, sizeof(szLost), "%02X", uLost);
+    EXPECT_TRUE(DeviceLog::WaitFor(std::string("CashReply(CoinIn,") + szLost + "63314556545F4C)", 5s));
+    UsbBoardSim::SetCashRepeat(false);
+    size_t nTaken = 0;
+    for (const std::string& strEntry : DeviceLog::Entries())
+        nTaken += strEntry.compare(0, 10, "CashReply(") == 0 ? 1 : 0;
+    EXPECT_EQ(1u, nTaken);
+}
+
 } // namespace
