@@ -22,6 +22,8 @@
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "ScanDataValidator.h"
+#include "SecModCashIOImpl.h"
+#include "SerialCashIOImpl.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -94,6 +96,8 @@ WendralFactory::WendralFactory()
     // LegacyProximitySensorDevice, VantrelProximitySensorDevice. Each enters with its class.
     m_CashIOImplHandlers.AddMethodPointer("GetNewXMLCommCashIO", &WendralFactory::GetNewXMLCommCashIO, this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewNullCashIOImpl", &WendralFactory::GetNewNullCashIOImpl, this);
+    m_CashIOImplHandlers.AddMethodPointer("GetNewSecModCashIOImpl", &WendralFactory::GetNewSecModCashIOImpl, this);
+    m_CashIOImplHandlers.AddMethodPointer("GetNewSerialCashIOImpl", &WendralFactory::GetNewSerialCashIOImpl, this);
     SetLastError(0, "%s", "");
 }
 
@@ -293,6 +297,16 @@ AudioInterface* WendralFactory::GetNewDirectSoundAudioInterface()
 AudioFunctionHandlerBase* WendralFactory::GetNewCommonFunctionHandlerBase(const char* szInitialize)
 {
     return new CommonFunctionHandlerBase(szInitialize);
+}
+
+CashIOImplBase* WendralFactory::GetNewSecModCashIOImpl(CashDevice* pOwner)
+{
+    return new SecModCashIOImpl(pOwner);
+}
+
+CashIOImplBase* WendralFactory::GetNewSerialCashIOImpl(CashDevice* pOwner)
+{
+    return new SerialCashIOImpl(pOwner);
 }
 
 // ---- Exported creators ----

@@ -92,6 +92,8 @@ public:
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewNullCashIOImpl(CashDevice* pOwner);
+    virtual CashIOImplBase* GetNewSecModCashIOImpl(CashDevice* pOwner);
+    virtual CashIOImplBase* GetNewSerialCashIOImpl(CashDevice* pOwner);
 
     virtual FrameworkDeviceBase* GetNewAudioDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                    const char* szUniqueName);

@@ -36,6 +36,11 @@ const uint8_t kSystemLoopback = 160;
 const uint8_t kIncompletePiece = 7;
 const uint8_t kCompletingPiece = 8;
 const size_t kRecordData = 60;
+const uint8_t kSimInitPort = 1;
+const uint8_t kSimOpenPort = 2;
+const uint8_t kSimClosePort = 3;
+const uint8_t kSimPacketData = 6;
+const uint8_t kSimCashPort = 5;
 
 typedef std::pair<uint16_t, uint8_t> EndpointKey; // product id, endpoint
 
@@ -56,8 +61,27 @@ struct Submitted
     bool bCancelled;
 };
 
+struct CashReplyOut
+{
+    std::vector<uint8_t> reply;
+    std::chrono::steady_clock::time_point sent;
+};
+
+struct CashModuleState
+{
+    UsbBoardSim::CashMode eMode = UsbBoardSim::CashMode::Answer;
+    bool bRepeat = false;
+    std::chrono::milliseconds repeatAfter{200};
+    uint8_t uNext = 128;
+    std::deque<CashReplyOut> unacked;
+    std::vector<uint8_t> acks;
+    std::vector<std::vector<uint8_t>> commands;
+};
+
 struct SimState
 {
+    std::map<uint8_t, UsbBoardSim::PortState> ports;
+    CashModuleState cash;
     std::mutex lock;
     std::condition_variable changed;
     std::set<std::pair<uint16_t, uint16_t>> attached;
@@ -126,6 +150,128 @@ bool TakeOutcome(SimState& state, Submitted& entry, int& nStatus, std::vector<ui
     return true;
 }
 
+// Under the lock: one reply of the cash module onto the devices endpoint, as the mode says.
+void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew)
+{
+    CashModuleState& cash = state.cash;
+    if (bNew)
+        cash.unacked.push_back({reply, std::chrono::steady_clock::now()});
+    if (bNew && cash.eMode == UsbBoardSim::CashMode::DropNext)
+    {
+        cash.eMode = UsbBoardSim::CashMode::Answer;
+        return;
+    }
+    if (!state.ports[kSimCashPort].bOpen)
+        return;
+    auto& reads = state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads;
+    reads.push_back(UsbBoardSim::MakeRecord(kSimCashPort, kSimPacketData, reply));
+    if (bNew && cash.eMode == UsbBoardSim::CashMode::DoubleNext)
+    {
+        cash.eMode = UsbBoardSim::CashMode::Answer;
+        reads.push_back(UsbBoardSim::MakeRecord(kSimCashPort, kSimPacketData, reply));
+    }
+    state.changed.notify_all();
+}
+
+uint8_t NewCashReply(SimState& state, char cLetter, char cCode, const std::vector<uint8_t>& data)
+{
+    CashModuleState& cash = state.cash;
+    const uint8_t uNumber = cash.uNext;
+    cash.uNext = uNumber == 255 ? 128 : static_cast<uint8_t>(uNumber + 1);
+    std::vector<uint8_t> reply(3 + data.size());
+    reply[0] = uNumber;
+    reply[1] = static_cast<uint8_t>(cLetter);
+    reply[2] = static_cast<uint8_t>(cCode);
+    std::copy(data.begin(), data.end(), reply.begin() + 3);
+    SendCashReply(state, reply, true);
+    return uNumber;
+}
+
+// Under the lock: a command of the cash module (peripheral, command, data).
+void CashCommand(SimState& state, const std::vector<uint8_t>& command)
+{
+    CashModuleState& cash = state.cash;
+    if (command.size() >= 3 && command[0] == 'S' && command[1] == '0')
+    {
+        cash.acks.push_back(command[2]);
+        for (auto it = cash.unacked.begin(); it != cash.unacked.end(); ++it)
+        {
+            if (it->reply[0] == command[2])
+            {
+                cash.unacked.erase(cash.unacked.begin(), it + 1);
+                break;
+            }
+        }
+        return;
+    }
+    cash.commands.push_back(command);
+    if (command.size() < 2 || command[0] != 'S' || cash.eMode == UsbBoardSim::CashMode::Silent)
+        return;
+    switch (command[1])
+    {
+    case '1':
+        cash.uNext = 128;
+        cash.unacked.clear();
+        NewCashReply(state, 's', '1', {});
+        break;
+    case '2':
+        NewCashReply(state, 's', '2', {'0', '1', '0', '0', '2', '0', '2', '6', '1', '2', '1', '7'});
+        break;
+    case '3':
+        NewCashReply(state, 's', '3', {'0', 'A', 'B', 'C', 'D'});
+        break;
+    case '4':
+        NewCashReply(state, 's', '4', {});
+        break;
+    default:
+        break;
+    }
+}
+
+// Under the lock: a record written to the devices endpoint.
+void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
+{
+    const uint8_t uPort = bytes[0];
+    UsbBoardSim::PortState& port = state.ports[uPort];
+    switch (bytes[1])
+    {
+    case kSimClosePort:
+        port.bOpen = false;
+        ++port.nCloses;
+        break;
+    case kSimInitPort:
+        port.init.assign(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]);
+        ++port.nInits;
+        break;
+    case kSimOpenPort:
+        port.bOpen = true;
+        ++port.nOpens;
+        break;
+    case kSimPacketData:
+        if (uPort == kSimCashPort && port.bOpen)
+            CashCommand(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
+        break;
+    default:
+        break;
+    }
+}
+
+// Under the lock: replies waiting for their acknowledgement longer than allowed go again.
+void RepeatCashReplies(SimState& state)
+{
+    CashModuleState& cash = state.cash;
+    if (!cash.bRepeat)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    for (CashReplyOut& out : cash.unacked)
+    {
+        if (now - out.sent < cash.repeatAfter)
+            continue;
+        out.sent = now;
+        SendCashReply(state, out.reply, false);
+    }
+}
+
 void KeepWrite(SimState& state, libusb_transfer* pTransfer)
 {
     std::vector<uint8_t> bytes(pTransfer->buffer, pTransfer->buffer + (pTransfer->length > 0 ? pTransfer->length : 0));
@@ -135,6 +281,8 @@ void KeepWrite(SimState& state, libusb_transfer* pTransfer)
     if (bValid && uProduct == UsbDeviceIds::kBoardProductId &&
         pTransfer->endpoint == UsbDeviceIds::kBoardSystemPortOut && bytes[1] == kSystemLoopback)
         state.endpoints[EndpointKey(uProduct, UsbDeviceIds::kBoardSystemPortIn)].reads.push_back(bytes);
+    if (bValid && uProduct == UsbDeviceIds::kBoardProductId && pTransfer->endpoint == UsbDeviceIds::kBoardDevicesOut)
+        BoardCommand(state, bytes);
     state.changed.notify_all();
 }
 
@@ -159,6 +307,8 @@ void Reset()
     }
     state.eventFailures.clear();
     state.nOpenAttempts = 0;
+    state.ports.clear();
+    state.cash = CashModuleState();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -254,6 +404,63 @@ void FailEventHandling(int nCode)
     std::lock_guard<std::mutex> guard(state.lock);
     state.eventFailures.push_back(nCode);
     state.changed.notify_all();
+}
+
+PortState Port(uint8_t uPort)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.ports[uPort];
+}
+
+void SetCashMode(CashMode eMode)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.cash.eMode = eMode;
+}
+
+void SetCashRepeat(bool bOn, std::chrono::milliseconds after)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.cash.bRepeat = bOn;
+    state.cash.repeatAfter = after;
+}
+
+uint8_t CashReply(char cLetter, char cCode, const std::vector<uint8_t>& data)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return NewCashReply(state, cLetter, cCode, data);
+}
+
+std::vector<uint8_t> CashAcks()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.acks;
+}
+
+bool WaitForCashAcks(size_t nCount, std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] { return state.cash.acks.size() >= nCount; });
+}
+
+std::vector<std::vector<uint8_t>> CashCommands()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.commands;
+}
+
+uint8_t CashNextNumber()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.uNext;
 }
 
 int OpenAttempts()
@@ -419,6 +626,7 @@ int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval
             state.eventFailures.pop_front();
             return nCode;
         }
+        RepeatCashReplies(state);
         libusb_transfer* pReady = nullptr;
         int nStatus = LIBUSB_TRANSFER_COMPLETED;
         std::vector<uint8_t> data;

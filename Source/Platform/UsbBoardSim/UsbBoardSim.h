@@ -10,6 +10,14 @@
 // make the next submission on an endpoint fail, end the next transfer on it with an error
 // status, or make event handling fail.
 //
+// The board keeps its ports' set-up (close, init, open, per port) and has a cash module on
+// port 5: it answers the module's own commands ('S' '1' reset, numbered 128; '2' version;
+// '3' checksum; '4' sync) with 's' replies numbered 128 to 255 and around again, records
+// every acknowledgement ('S' '0' number) and sends whatever reply a test gives it. It can
+// be told to stay silent, to drop its next reply or to send it twice, and, off by default,
+// to send a reply that is not acknowledged again after a time. Replies go out only while
+// port 5 is open.
+//
 // Threads: every call here may come from any thread; one process-wide lock guards the
 // devices, and completion callbacks run inside libusb_handle_events_timeout without it.
 #pragma once
@@ -64,5 +72,39 @@ void FailEventHandling(int nCode);
 int OpenAttempts();
 // Contexts made by libusb_init and not yet given back with libusb_exit.
 int LiveContexts();
+
+// ---- Board ports ----
+struct PortState
+{
+    bool bOpen = false;
+    std::vector<uint8_t> init; // the last INIT's data
+    int nCloses = 0;
+    int nInits = 0;
+    int nOpens = 0;
+};
+PortState Port(uint8_t uPort);
+
+// ---- The cash module on port 5 ----
+enum class CashMode
+{
+    Answer,    // replies as it should
+    Silent,    // answers no command
+    DropNext,  // numbers its next reply and loses it
+    DoubleNext // sends its next reply twice
+};
+void SetCashMode(CashMode eMode);
+// With bOn, a reply not acknowledged within after is sent again (with its number).
+void SetCashRepeat(bool bOn, std::chrono::milliseconds after = std::chrono::milliseconds(200));
+// The module sends a reply: the next number, the letter, the code and the data. Returns
+// the number it carries.
+uint8_t CashReply(char cLetter, char cCode, const std::vector<uint8_t>& data);
+// The numbers acknowledged, oldest first.
+std::vector<uint8_t> CashAcks();
+// Waits until at least nCount acknowledgements came; true when they did in time.
+bool WaitForCashAcks(size_t nCount, std::chrono::milliseconds limit);
+// The commands (peripheral, command, data) the module got, acknowledgements excluded.
+std::vector<std::vector<uint8_t>> CashCommands();
+// The number the next reply carries.
+uint8_t CashNextNumber();
 
 } // namespace UsbBoardSim

@@ -93,6 +93,13 @@ bool DataStorageContainer::Valid()
 
 bool DataStorageContainer::PersistChange(bool bChanged)
 {
+    if (m_nGroupDepth > 0)
+    {
+        // Saved at the group's end.
+        if (bChanged)
+            m_bGroupChanged = true;
+        return bChanged;
+    }
     if (!bChanged || !GetAutoPersist())
         return bChanged;
     // The change stays in memory either way; a failed save is the caller's to hear about.
@@ -295,4 +302,40 @@ DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szConta
 DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szContainerName, LPBYTE pData, int nLen)
 {
     return NewOnClassHeap<DataStorageContainer>(szContainerName, pData, nLen);
+}
+
+// ---- Grouped save ----
+
+void DataStorageContainer::BeginGroup()
+{
+    // Held until EndGroup: the group is one step for other threads.
+    m_syncLock.lock();
+    if (m_nGroupDepth++ > 0)
+        return;
+    m_sGroupSnapshot = Loaded() ? GetContainedXML(TRUE, false) : zelkString();
+    m_bGroupChanged = false;
+}
+
+bool DataStorageContainer::EndGroup()
+{
+    if (m_nGroupDepth <= 0)
+        return false;
+    bool bResult = true;
+    if (--m_nGroupDepth == 0)
+    {
+        if (m_bGroupChanged && m_bAutoPersist)
+            bResult = SaveContents(GetSourceFile().c_str());
+        if (!bResult && !m_sGroupSnapshot.empty())
+        {
+            const zelkString sSource = GetSourceFile();
+            const zelkString sError = GetLastError();
+            LoadFromXML(m_sGroupSnapshot.c_str());
+            m_SrcFile = sSource;
+            SetLastError(sError);
+        }
+        m_sGroupSnapshot.clear();
+        m_bGroupChanged = false;
+    }
+    m_syncLock.unlock();
+    return bResult;
 }

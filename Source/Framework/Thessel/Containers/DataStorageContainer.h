@@ -7,7 +7,7 @@
 //
 // Other libraries get containers from ThesselFactory (GetNewDataStorageContainer) and delete
 // them when done; they come from the per-class heaps of XMLDataWrapper. Nothing is saved on
-// destruction.
+// destruction. A group (BeginGroup, EndGroup) saves all its changes at once, or none.
 //
 // Locking: containers are shared between threads. Every operation holds the wrapper's
 // recursive lock for its whole run, so a change and its save are one step for other threads.
@@ -92,6 +92,16 @@ public:
     bool GetAutoPersist();
     void SetAutoPersist(bool bNew);
 
+    // ---- Grouped save (the thread that began the group) ----
+    // Changes made between BeginGroup and EndGroup are saved once, at the end. The group
+    // holds the container's lock from its begin to its end, so other threads see all of it
+    // or none. Groups nest: only the outermost end saves.
+    void BeginGroup();
+    // Saves what changed (with auto-persist on). A failed save restores the document as it
+    // was at BeginGroup and gives false; the file keeps what it held. True otherwise (a
+    // change refused inside the group has already said so to its caller).
+    bool EndGroup();
+
 private:
     DataStorageContainer(const DataStorageContainer&) = delete;
     DataStorageContainer& operator=(const DataStorageContainer&) = delete;
@@ -105,4 +115,8 @@ private:
 
     zelkString m_sContainerName;
     bool m_bAutoPersist = false;
+    // Grouped save: depth, the document at the outermost begin, and what happened since.
+    int m_nGroupDepth = 0;
+    zelkString m_sGroupSnapshot;
+    bool m_bGroupChanged = false;
 };

@@ -1,4 +1,5 @@
 #include "CashDevice.h"
+#include "SerialCashIOImpl.h"
 
 #include <cstdarg>
 
@@ -681,9 +682,23 @@ void CashDevice::UpdateNoteDeviceSoftwareThresholds(XMLDataWrapper*) {}
 void CashDevice::UpdateCoinDeviceSoftwareThresholds(XMLDataWrapper*) {}
 
 // No serial transport exists yet; these act only on one.
-void CashDevice::SetSerialIOTimeout(long) {}
-void CashDevice::SetSerialMaxRetryCount(long) {}
-void CashDevice::SetDuplicatePacketsAllowed(bool) {}
+void CashDevice::SetSerialIOTimeout(long timeout)
+{
+    if (SerialCashIOImpl* pSerial = dynamic_cast<SerialCashIOImpl*>(m_CashIOImpl))
+        pSerial->SetResponseTimeout(timeout);
+}
+
+void CashDevice::SetSerialMaxRetryCount(long maxretry)
+{
+    if (SerialCashIOImpl* pSerial = dynamic_cast<SerialCashIOImpl*>(m_CashIOImpl))
+        pSerial->SetMaxRetryCount(maxretry);
+}
+
+void CashDevice::SetDuplicatePacketsAllowed(bool bAllowed)
+{
+    if (SerialCashIOImpl* pSerial = dynamic_cast<SerialCashIOImpl*>(m_CashIOImpl))
+        pSerial->SetDuplicatesAllowed(bAllowed);
+}
 
 void CashDevice::SetSendUpdatedTotalsOnChange(bool bSendUpdate)
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CashIOImplBase.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "ParameterList.h"
@@ -128,6 +129,10 @@ void CashDeviceManager::InitializeDevice(zelkString)
     SetDeviceInitialized(false);
     InitializeSupportObjects(GetDefaultCashIOModule().c_str());
     SetDeviceID('S');
+    AddSimpleDeviceCommand("RequestSynch", '4');
+    AddSimpleDeviceCommand("ResetCashModule", '1');
+    AddSimpleDeviceCommand("RequestVersionNumber", '2');
+    AddSimpleDeviceCommand("RequestChecksum", '3');
     std::memset(&m_sysData, 0, sizeof(m_sysData));
     m_DevicesResponse = 0;
     m_nResponseRetry = 0;
@@ -149,6 +154,9 @@ void CashDeviceManager::InitializeDevice(zelkString)
         {
         }
     }
+    // The cash port is closed, set up and opened (a transport without a port does nothing).
+    if (m_CashIOImpl != nullptr)
+        m_CashIOImpl->OpenPort();
     m_bCCUAwake = true;
     m_bReceivedStopCollect = false;
     m_bUIFReadyForMsg = false;
@@ -609,10 +617,6 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     return bResult;
 }
 
-zelkString CashDeviceManager::ProcessDeviceData(unsigned char*, long)
-{
-    return zelkString();
-}
 
 bool CashDeviceManager::IsControlPacketValidForDeviceList(DeviceControlPacket* p, bool& bBroadcastByClass)
 {
@@ -814,30 +818,6 @@ long CashDeviceManager::EnableDatabaseThreadSupport(ParameterList*, bool bValida
 
 // ---- Later parts of the cash machine ----
 
-bool CashDeviceManager::ProcessControlData(DeviceControlPacket* pData)
-{
-    return FrameworkDeviceBase::ProcessControlData(pData);
-}
-
-bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
-{
-    return CashDevice::ProcessSerialData(pData);
-}
-
-bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
-{
-    return CashDevice::ProcessGenericPacket(pData);
-}
-
-zelkString CashDeviceManager::FilterDeviceData(DevicePacket*)
-{
-    return zelkString();
-}
-
-zelkString CashDeviceManager::FilterSerialData(SerialDataPacket*)
-{
-    return zelkString();
-}
 
 // The workers of the later parts: present by name for table validation, refused when run.
 #define CASH_MANAGER_LATER_WORKER(name)                                                                                \
@@ -944,16 +924,6 @@ bool CashDeviceManager::CheckForDispenserLow(zelkString)
     return false;
 }
 
-void CashDeviceManager::SendAcknowledgePacket()
-{
-    MANAGER_LATER();
-}
-
-bool CashDeviceManager::ProcessSeqNum(unsigned char, bool)
-{
-    MANAGER_LATER();
-    return false;
-}
 
 long CashDeviceManager::ServiceCashDeviceRequest(CashDevice*, const zelkString&, const zelkString&)
 {

@@ -24,6 +24,7 @@
 #include "ZelkString.h"
 
 class DeviceControlPacket;
+class DataStorageContainer;
 class DevicePacket;
 class XMLDataWrapper;
 
@@ -84,11 +85,17 @@ public:
     void RequestStatus() override;
     long Initialize() override;
     void ResetDeviceResponse() override;
-    bool ProcessControlData(DeviceControlPacket* pData) override;                 // later
-    bool ProcessSerialData(SerialDataPacket* pData) override;                     // later
-    bool ProcessGenericPacket(EventPacket* pData) override;                       // later
-    zelkString FilterDeviceData(DevicePacket* pData) override;                    // later
-    zelkString FilterSerialData(SerialDataPacket* pData) override;                // later
+    // Intake (CashDeviceIntake.cpp): a packet goes to the member of its device name, port
+    // or connection; a cash-port reply is checked, acknowledged and routed by its letter.
+    bool ProcessControlData(DeviceControlPacket* pData) override;
+    bool ProcessSerialData(SerialDataPacket* pData) override;
+    bool ProcessGenericPacket(EventPacket* pData) override;
+    bool ProcessDirectXMLPacket(XMLEventPacket* pData) override;
+    // A duplicate reply, or one whose number could not be saved, is acknowledged and not
+    // routed: a member must never act on the same reply twice. The kept number and what
+    // the reply changed are saved in one grouped save; the acknowledgement follows it.
+    zelkString FilterDeviceData(DevicePacket* pData) override;
+    zelkString FilterSerialData(SerialDataPacket* pData) override;
     long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate) override;   // later
 
     // ---- Failure flags ----
@@ -198,8 +205,11 @@ public:
     virtual bool CheckForDispenserLow(zelkString sMediaType);                          // later
     virtual long SetDeviceErrorDetail(ParameterList* pIn, bool bValidate);             // later
     virtual long SubmitCashHardwareCommand(ParameterList* pIn, bool bValidate);        // later
-    virtual void SendAcknowledgePacket();                                              // later
-    virtual bool ProcessSeqNum(unsigned char cSeqNum, bool bCheck);                    // later
+    // 'S' '0' and the kept number; nothing without one.
+    virtual void SendAcknowledgePacket();
+    // Checks the reply's number against the kept one and keeps the new one; the result is
+    // GetSequenceCheck(). False when the number could not be saved.
+    virtual bool ProcessSeqNum(unsigned char cSeqNum, bool bReset);
     virtual long ServiceCashDeviceRequest(CashDevice* device, const zelkString& request,
                                           const zelkString& extraData);                 // later
     // "Torvik.StateWorkerBase.FrameworkDeviceBase.CashDevice" and "." + ClassType.
@@ -215,6 +225,14 @@ private:
     // A later operation called before it exists: logged, refused.
     void NotAvailable(const char* szOperation, unsigned int nLine);
     std::vector<CashDevice*> MemberCopy();
+    zelkString ReadKeptSeqNum();
+    // The thread's "PersistedCashData" container; null without one.
+    DataStorageContainer* PersistedCashContainer();
+    // The sequence check and the routing of one cash-port reply; the trigger.
+    zelkString CheckAndRoute(DevicePacket* pData, unsigned char* pReply, long nLen);
+    bool WriteKeptSeqNum(unsigned char cSeqNum);
+    // Clears the member's general status, lets it parse, names it on the packet.
+    zelkString RouteToMember(CashDevice* pDevice, EventPacket* pPacket, unsigned char* pData, long nLen);
     bool MatchesClass(CashDevice* pDevice, const char* csDeviceClass, bool bAllowAll);
 
 protected:
@@ -246,4 +264,6 @@ protected:
     SystemSpecificData m_sysData;
     std::map<int, std::vector<CashDevice*>> m_TimerRegistration;
     std::vector<CashDevice*> m_clearCacheErrorList;
+    // The persisted cash data while a reply's grouped save is open; null otherwise.
+    DataStorageContainer* m_pReplyStore = nullptr;
 };

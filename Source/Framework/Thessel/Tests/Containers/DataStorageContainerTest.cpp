@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -322,6 +324,90 @@ TEST_F(DataStorageContainerTest, ConcurrentChangesEachSaveWholeDocuments)
         const std::string strPath = "//Cart/T" + std::to_string(nThread);
         EXPECT_EQ("24", std::string(p->GetStrDataContent(strPath.c_str())));
     }
+    EXPECT_EQ(Saved(*p), ReadFile(file));
+}
+
+// ---- Grouped save ----
+
+TEST_F(DataStorageContainerTest, AGroupSavesItsChangesOnceAtItsOutermostEnd)
+{
+    std::filesystem::path file;
+    Container p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
+    p->SetAutoPersist(true);
+    p->BeginGroup();
+    EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "2"));
+    p->BeginGroup();
+    EXPECT_TRUE(p->AppendStrDataContent("//Cart", "Item", "Tea"));
+    EXPECT_TRUE(p->EndGroup());
+    EXPECT_EQ("<Cart><Total>1</Total></Cart>", ReadFile(file)) << "an inner end saves nothing";
+    EXPECT_TRUE(p->EndGroup());
+    EXPECT_EQ(Saved(*p), ReadFile(file));
+    EXPECT_NE(std::string::npos, ReadFile(file).find("<Total>2</Total>"));
+    EXPECT_NE(std::string::npos, ReadFile(file).find("<Item>Tea</Item>"));
+
+    // Without auto-persist a group writes nothing and succeeds; an end without a begin fails.
+    p->SetAutoPersist(false);
+    p->BeginGroup();
+    EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "3"));
+    EXPECT_TRUE(p->EndGroup());
+    EXPECT_EQ(std::string::npos, ReadFile(file).find("<Total>3</Total>"));
+    EXPECT_FALSE(p->EndGroup());
+}
+
+TEST_F(DataStorageContainerTest, AGroupWhoseSaveFailsRestoresTheDocumentAndTheFile)
+{
+    std::filesystem::path file;
+    const std::string strOld = "<Cart><Total>1</Total><Padding>" + std::string(200, 'p') + "</Padding></Cart>";
+    Container p = FromNewFile(strOld.c_str(), file);
+    p->SetAutoPersist(true);
+    const std::string strBefore = Xml(*p);
+    {
+        FileSizeLimit limit(64);
+        p->BeginGroup();
+        EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "5"));
+        EXPECT_TRUE(p->AppendStrDataContent("//Cart", "Item", "Tea"));
+        EXPECT_FALSE(p->EndGroup());
+    }
+    EXPECT_EQ(0u, std::string(p->GetLastError()).find("Cannot Save Contents to File")) << p->GetLastError();
+    EXPECT_EQ(strOld, ReadFile(file));
+    EXPECT_EQ(strBefore, Xml(*p)) << "neither change stays";
+    EXPECT_EQ(file.string(), std::string(p->GetSourceFile()));
+
+    // The container goes on as before.
+    EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "6")) << p->GetLastError();
+    EXPECT_EQ(Saved(*p), ReadFile(file));
+}
+
+// Another thread's reads wait for the group: it sees the document before the group or
+// after it, never half of it.
+TEST_F(DataStorageContainerTest, OtherThreadsSeeAGroupWholeOrNotAtAll)
+{
+    std::filesystem::path file;
+    Container p = FromNewFile("<Cart><A>0</A><B>0</B></Cart>", file);
+    p->SetAutoPersist(true);
+    std::atomic<bool> bStop(false);
+    std::atomic<int> nTorn(0);
+    std::thread reader([&] {
+        while (!bStop)
+        {
+            XMLDataWrapper* pCopy = p->Clone();
+            const std::string strA = pCopy->GetContainedXML("//Cart/A", FALSE, false).c_str();
+            const std::string strB = pCopy->GetContainedXML("//Cart/B", FALSE, false).c_str();
+            if (strA != strB)
+                ++nTorn;
+            delete pCopy;
+        }
+    });
+    for (int i = 1; i <= 30; ++i)
+    {
+        p->BeginGroup();
+        EXPECT_TRUE(p->SetStrDataContent("//Cart/A", std::to_string(i).c_str()));
+        EXPECT_TRUE(p->SetStrDataContent("//Cart/B", std::to_string(i).c_str()));
+        EXPECT_TRUE(p->EndGroup());
+    }
+    bStop = true;
+    reader.join();
+    EXPECT_EQ(0, nTorn.load());
     EXPECT_EQ(Saved(*p), ReadFile(file));
 }
 

@@ -1,5 +1,7 @@
 #include "TestCashDevice.h"
 
+#include <cstdio>
+
 #include "CashDeviceManager.h"
 #include "CashIOImplBase.h"
 #include "DeviceControlPacket.h"
@@ -99,9 +101,21 @@ long TestCashDevice::Initialize()
     return 1;
 }
 
-zelkString TestCashDevice::ProcessDeviceData(unsigned char*, long)
+zelkString TestCashDevice::ProcessDeviceData(unsigned char* pData, long nLength)
 {
-    return zelkString();
+    // The reply's data (from byte 3) is the trigger it yields.
+    std::string strHex;
+    std::string strTrigger;
+    for (long n = 0; pData != nullptr && n < nLength; ++n)
+    {
+        char szByte[3];
+        snprintf(szByte, sizeof(szByte), "%02X", pData[n]);
+        strHex += szByte;
+        if (n >= 3)
+            strTrigger += static_cast<char>(pData[n]);
+    }
+    DeviceLog::Append("CashReply(" + std::string(GetLogicalName()) + "," + strHex + ")");
+    return strTrigger.c_str();
 }
 
 bool TestCashDevice::ProcessControlData(DeviceControlPacket* pData)

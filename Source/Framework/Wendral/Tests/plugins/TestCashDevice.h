@@ -14,7 +14,8 @@
 // "CashInit(<logical>)", "CashTimer(<logical>,<timer name>)",
 // "CashRecord(<logical>,<Tag>)" from its worker "Record", "CashXml(<logical>,<result>)"
 // when a "SENDXML" control command handed its data to the transport,
-// "CashGeneric(<logical>,<id>)" for every generic packet, "CashCall(<logical>,<operation>)"
+// "CashGeneric(<logical>,<id>)" for every generic packet, "CashReply(<logical>,<hex>)" for
+// every reply it parses (the reply's bytes from 3 on are the trigger it yields), "CashCall(<logical>,<operation>)"
 // for the side operations (EnableAcceptor, ResetDispenser, ...). Its worker "Force"
 // (State, Event) forces that cash machine state and event and logs
 // "CashState(<logical>,<state now>)".

@@ -1,0 +1,543 @@
+// The cash machine's intake: cash-port replies (sequence check, acknowledgement, routing
+// by reply letter), the module's own 's' replies, and serial, XML, control and generic
+// packets routed to the member of their port, connection or name.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "CaptureSupport.h"
+#include "CashDeviceManager.h"
+#include "CashIOImplBase.h"
+#include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
+#include "DevicePacket.h"
+#include "SerialDataPacket.h"
+#include "StateDeviceThread.h"
+#include "SupportFunc.h"
+#include "Torvik.h"
+#include "XMLEventPacket.h"
+
+#define INTAKE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+const char* const kSeqNumPath = "/CAD-CommSequenceNum";
+
+// The three fixed bytes of a cash-port reply: number, letter, code.
+const long kCashReplyHeader = 3;
+
+zelkString IntakeHex(const unsigned char* pData, long nLen)
+{
+    zelkString sHex;
+    if (pData != nullptr && nLen > 0)
+        SupportFunc().DecodeBinaryData(sHex, pData, nLen, false);
+    return sHex;
+}
+
+// The successor on the board's count: 128 follows 255.
+unsigned char IntakeNextSeqNum(unsigned char cKept)
+{
+    return cKept == 255 ? 128 : static_cast<unsigned char>(cKept + 1);
+}
+
+// One grouped save of the persisted cash data around a reply's handling; ends on every
+// path, so the container's lock is never left held.
+class ReplySaveGroup
+{
+public:
+    explicit ReplySaveGroup(DataStorageContainer* pStore) : m_pStore(pStore)
+    {
+        if (m_pStore != nullptr)
+            m_pStore->BeginGroup();
+    }
+    ~ReplySaveGroup() { End(); }
+    // True when the group saved (or there was none).
+    bool End()
+    {
+        if (m_pStore == nullptr)
+            return m_bResult;
+        m_bResult = m_pStore->EndGroup();
+        m_pStore = nullptr;
+        return m_bResult;
+    }
+
+private:
+    DataStorageContainer* m_pStore;
+    bool m_bResult = true;
+};
+
+} // namespace
+
+// ---- Sequence numbers ----
+
+zelkString CashDeviceManager::ReadKeptSeqNum()
+{
+    if (m_pReplyStore != nullptr)
+        return m_pReplyStore->GetStrDataContent(GetPersistDataPath(kSeqNumPath).c_str());
+    ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
+    if (pBase == nullptr)
+        return zelkString();
+    return pBase->GetContainerStringValue(m_PersistData.c_str(), GetPersistDataPath(kSeqNumPath).c_str());
+}
+
+bool CashDeviceManager::WriteKeptSeqNum(unsigned char cSeqNum)
+{
+    ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
+    zelkString sText;
+    sText.Format("%02X", cSeqNum);
+    const zelkString sPath = GetPersistDataPath(kSeqNumPath);
+    const bool bWritten =
+        m_pReplyStore != nullptr
+            ? m_pReplyStore->SetStrDataContent(sPath.c_str(), sText.c_str())
+            : pBase != nullptr && pBase->SetContainerStringValue(m_PersistData.c_str(), sPath.c_str(), sText.c_str());
+    if (!bWritten)
+    {
+        INTAKE_LOG(1,
+                   "Error Writing Sequence Number back to Storage Container: Sequence Validation = %s, Sequence "
+                   "Number = %s",
+                   m_SequenceCheck.StringOf().c_str(), sText.c_str());
+        m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
+    }
+    return bWritten;
+}
+
+bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
+{
+    try
+    {
+        m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_OK;
+        zelkString sKept = ReadKeptSeqNum();
+        if (sKept.empty())
+            sKept = "00";
+        unsigned char cKept = 0;
+        SupportFunc().EncodeBinaryData(sKept, &cKept, 1, false);
+        INTAKE_LOG(3, "Message SeqNum  New CAD - %x   Saved CMC - %x", cSeqNum, cKept);
+        if (cKept != 0 && !bReset)
+        {
+            if (cSeqNum == cKept)
+            {
+                LogDeviceEvent(m_csCashDeviceClass, CONDITION_WARNING, "DUPLICATE SEQNUM - %x", cSeqNum);
+                m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE;
+                return true;
+            }
+            if (cSeqNum != IntakeNextSeqNum(cKept))
+                LogDeviceEvent(m_csCashDeviceClass, CONDITION_MINOR_ERROR, "SEQNUM MISMATCH  CM- %x CAD - %x", cKept,
+                               cSeqNum);
+            return WriteKeptSeqNum(cSeqNum);
+        }
+        if (bReset)
+            INTAKE_LOG(2, "Seq Num Reset - %x", cSeqNum);
+        else
+            LogDeviceEvent(m_csCashDeviceClass, CONDITION_OK, "Seq Num was ZERO - Use CAD SeqNum - %x", cSeqNum);
+        if (!WriteKeptSeqNum(cSeqNum))
+            return false;
+        m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_INIT;
+        return true;
+    }
+    catch (...)
+    {
+        m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
+        return false;
+    }
+}
+
+void CashDeviceManager::SendAcknowledgePacket()
+{
+    try
+    {
+        const zelkString sKept = ReadKeptSeqNum();
+        if (sKept.empty())
+        {
+            INTAKE_LOG(2, "Cannot Send Acknowledge Packet for Empty Sequence Number");
+            return;
+        }
+        unsigned char bytes[10] = {0};
+        const long nBytes = SupportFunc().EncodeBinaryData(sKept, bytes, sizeof(bytes), false);
+        SendDeviceCommand('0', bytes, static_cast<int>(nBytes) + 2);
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in SendAcknowledgePacket");
+    }
+}
+
+// ---- Cash-port replies ----
+
+zelkString CashDeviceManager::RouteToMember(CashDevice* pDevice, EventPacket* pPacket, unsigned char* pData, long nLen)
+{
+    if (BasicStatusType* pStatus = pDevice->GetAcceptorDeviceStatusPtr())
+        pStatus->ClearGeneralStatus();
+    if (BasicStatusType* pStatus = pDevice->GetDispenserDeviceStatusPtr())
+        pStatus->ClearGeneralStatus();
+    const zelkString sTrigger = pDevice->ProcessDeviceData(pData, nLen);
+    if (!sTrigger.empty())
+    {
+        pPacket->SetCustomProperty("LogicalName", pDevice->GetLogicalName().c_str());
+        pPacket->SetCustomProperty("TargetDeviceClass", Torvik::GetShortClassName(pDevice->GetClassName().c_str()).c_str());
+        pPacket->SetCustomProperty("DeviceMedia", pDevice->CashDeviceClass().c_str());
+    }
+    if (sTrigger == "EVT_DEVICE_STATUS")
+        pDevice->SetRespondedToStatusRequest(true);
+    return sTrigger;
+}
+
+zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
+{
+    zelkString sTrigger;
+    try
+    {
+        if (pData == nullptr)
+            return sTrigger;
+        DevicePacket::DataMsgStr* pMsg = pData->GetContainedData();
+        unsigned char* pReply = pMsg->DeviceData;
+        // Only the counted bytes are the reply; nothing past them is read.
+        const long nLen = pMsg->DataLength;
+        if (CaptureSupport::GetEnableDebugCapture())
+            INTAKE_LOG(4, "-->FilterDeviceData(); %x, %x, %s", nLen > 0 ? pReply[0] : 0, nLen > 1 ? pReply[1] : 0,
+                       IntakeHex(pReply, nLen).c_str());
+        if (nLen < 1)
+        {
+            INTAKE_LOG(1, "CashMach: Reply without a sequence number refused");
+            return sTrigger;
+        }
+        // The number and what the reply changes are saved together, and only then is the
+        // reply acknowledged: a lane stopped in between gets the reply again.
+        {
+            // Inside the group the container is used directly: the group holds its lock, and
+            // the thread's storage guard must never be taken after it.
+            m_pReplyStore = PersistedCashContainer();
+            ReplySaveGroup group(m_pReplyStore);
+            sTrigger = CheckAndRoute(pData, pReply, nLen);
+            m_pReplyStore = nullptr;
+            if (!group.End())
+            {
+                INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved", pReply[0]);
+                m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
+                sTrigger.clear();
+            }
+        }
+        if (m_SequenceCheck != CashSyncResultEnum::CMC_SEQ_NUMBER_NO_CHECK)
+            SendAcknowledgePacket();
+        INTAKE_LOG(4, "<--FilterDeviceData(): Return = %s", sTrigger.c_str());
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in FilterDeviceData");
+    }
+    return sTrigger;
+}
+
+DataStorageContainer* CashDeviceManager::PersistedCashContainer()
+{
+    ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
+    return pBase != nullptr ? pBase->GetContainer(m_PersistData.c_str(), false) : nullptr;
+}
+
+zelkString CashDeviceManager::CheckAndRoute(DevicePacket* pData, unsigned char* pReply, long nLen)
+{
+    zelkString sTrigger;
+    {
+        const bool bReset = nLen >= kCashReplyHeader && pReply[1] == 's' && pReply[2] == '1';
+        ProcessSeqNum(pReply[0], bReset);
+        if (nLen < kCashReplyHeader)
+        {
+            INTAKE_LOG(1, "CashMach: Reply of %ld bytes is shorter than its header", nLen);
+            return sTrigger;
+        }
+        // A duplicate was handled when it first came; a failed save keeps the reply unseen.
+        if (m_SequenceCheck == CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE)
+        {
+            INTAKE_LOG(2, "CashMach: Duplicate reply %x not routed", pReply[0]);
+            return sTrigger;
+        }
+        if (m_SequenceCheck == CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL)
+        {
+            INTAKE_LOG(1, "CashMach: Reply %x not routed, its number was not saved", pReply[0]);
+            return sTrigger;
+        }
+        const char cLetter = static_cast<char>(pReply[1]);
+        if (cLetter == 's')
+            sTrigger = ProcessDeviceData(pReply, nLen);
+        else
+        {
+            CashDevice* pDevice = nullptr;
+            switch (cLetter)
+            {
+            case 'a':
+                pDevice = GetDevicePtr("Coin", DISPENSER_AND_NO_ACCEPTOR);
+                break;
+            case 'b':
+                pDevice = GetDevicePtr("Note", ACCEPTOR_AND_NO_DISPENSER);
+                break;
+            case 'c':
+                pDevice = GetDevicePtr("Coin", ACCEPTOR_AND_NO_DISPENSER);
+                break;
+            case 'd':
+                pDevice = GetDevicePtr("Note", DISPENSER_AND_NO_ACCEPTOR);
+                break;
+            default:
+                INTAKE_LOG(2, "CashMach: Invalid Message Address  -  %c(%x) ", cLetter,
+                           static_cast<unsigned char>(cLetter));
+                return sTrigger;
+            }
+            if (pDevice != nullptr)
+                sTrigger = RouteToMember(pDevice, pData, pReply, nLen);
+        }
+    }
+    return sTrigger;
+}
+
+zelkString CashDeviceManager::ProcessDeviceData(unsigned char* pData, long nLength)
+{
+    zelkString sTrigger;
+    if (pData == nullptr || nLength < kCashReplyHeader)
+        return sTrigger;
+    // Data byte n is reply byte 3 + n; a byte past the reply's length reads as 0.
+    auto dataByte = [&](long n) -> char { return 3 + n < nLength ? static_cast<char>(pData[3 + n]) : 0; };
+    switch (pData[2])
+    {
+    case '1':
+        INTAKE_LOG(2, "Cash Machine Reset Response Recv'd");
+        sTrigger = "CAD_SYSTEM_RESET_RECV";
+        break;
+    case '2':
+    {
+        INTAKE_LOG(2, "Cash Machine:: CAD_SYSTEM_VERSION_RESPONSE Received... ");
+        for (long n = 0; n < 4; ++n)
+            m_sysData.CAD_SystemVersionNumber[n] = dataByte(n);
+        m_sysData.CAD_SystemVersionNumber[4] = 0;
+        for (long n = 0; n < 8; ++n)
+            m_sysData.CAD_SystemVersionDate[n] = dataByte(4 + n);
+        m_sysData.CAD_SystemVersionDate[8] = 0;
+        g_VersionReceived = true;
+        INTAKE_LOG(2, "Cash Machine Version  %s  Date  %s",
+                   SupportFunc::FormatStringForDataCapture(m_sysData.CAD_SystemVersionNumber,
+                                                           static_cast<int>(strlen(m_sysData.CAD_SystemVersionNumber)))
+                       .c_str(),
+                   SupportFunc::FormatStringForDataCapture(m_sysData.CAD_SystemVersionDate,
+                                                           static_cast<int>(strlen(m_sysData.CAD_SystemVersionDate)))
+                       .c_str());
+        sTrigger = "CAD_SYSTEM_VERSION_RECV";
+        break;
+    }
+    case '3':
+    {
+        INTAKE_LOG(2, "Cash Machine:: CAD_SYSTEM_ROM_CHECKSUM_RESPONSE Received... ");
+        for (long n = 0; n < 5; ++n)
+            m_sysData.CAD_SystemChecksum[n] = dataByte(n);
+        m_sysData.CAD_SystemChecksum[5] = 0;
+        m_sysData.CAD_ChecksumValid = dataByte(0) == '0';
+        if (!m_sysData.CAD_ChecksumValid)
+        {
+            m_DevicesResponse |= CAD_SYSTEM_CHECKSUM_FAILED;
+            LogDeviceEvent(m_csCashDeviceClass, CONDITION_MINOR_ERROR, "   CAD CHECKSUM INVALID -  ");
+        }
+        INTAKE_LOG(2, "Cash Machine ROM Checksum valid - %c, Checksum - %c%c%c%c", dataByte(0), dataByte(1),
+                   dataByte(2), dataByte(3), dataByte(4));
+        sTrigger = m_sysData.CAD_ChecksumValid ? "CAD_SYSTEM_CHECKSUM_RECV" : "CAD_SYSTEM_CHECKSUM_FAILED";
+        break;
+    }
+    case '4':
+        INTAKE_LOG(2, "Cash Machine SYNC complete Recv'd");
+        sTrigger = "CAD_SYSTEM_SYNC_COMPLETE_RECV";
+        break;
+    default:
+        INTAKE_LOG(1, "CashMach: Invalid Response Message Type  -  %d ", pData[2]);
+        break;
+    }
+    return sTrigger;
+}
+
+// ---- Serial, XML, control and generic packets ----
+
+zelkString CashDeviceManager::FilterSerialData(SerialDataPacket* pData)
+{
+    zelkString sTrigger;
+    try
+    {
+        if (pData == nullptr)
+            return sTrigger;
+        unsigned char* pBytes = reinterpret_cast<unsigned char*>(pData->GetData());
+        const long nLen = pData->GetDataSize();
+        if (CaptureSupport::GetEnableDebugCapture())
+            INTAKE_LOG(4, "-->FilterSerialData(); %x, %x, %s", nLen > 0 ? pBytes[0] : 0, nLen > 1 ? pBytes[1] : 0,
+                       IntakeHex(pBytes, nLen).c_str());
+        const zelkString sPort = pData->GetPortNum();
+        for (CashDevice* pDevice : MemberCopy())
+        {
+            try
+            {
+                if (pDevice == nullptr || pDevice->GetPortID() != sPort)
+                    continue;
+                pDevice->SetCustomProperties(pData);
+                sTrigger = RouteToMember(pDevice, pData, pBytes, nLen);
+                break;
+            }
+            catch (...)
+            {
+            }
+        }
+        INTAKE_LOG(4, "<--FilterSerialData(): Return = %s", sTrigger.c_str());
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in FilterSerialData");
+    }
+    return sTrigger;
+}
+
+bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
+{
+    bool bResult = false;
+    try
+    {
+        if (pData == nullptr)
+            return false;
+        const zelkString sPort = pData->GetPortNum();
+        if (!sPort.empty())
+        {
+            for (CashDevice* pDevice : MemberCopy())
+            {
+                try
+                {
+                    if (pDevice != nullptr && pDevice->GetPortID() == sPort)
+                        bResult = pDevice->ProcessSerialData(pData);
+                }
+                catch (...)
+                {
+                }
+            }
+        }
+        if (sPort.empty() || !bResult)
+            bResult = CashDevice::ProcessSerialData(pData);
+        INTAKE_LOG(4, "<--ProcessSerialData(): Return = %s", bResult ? "true" : "false");
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in ProcessSerialData");
+    }
+    return bResult;
+}
+
+bool CashDeviceManager::ProcessDirectXMLPacket(XMLEventPacket* pData)
+{
+    bool bResult = false;
+    try
+    {
+        if (pData == nullptr)
+            return false;
+        const zelkString sConnection = pData->GetCustomPropertyValue("ConnectionId");
+        if (sConnection.empty())
+            return false;
+        for (CashDevice* pDevice : MemberCopy())
+        {
+            try
+            {
+                if (pDevice != nullptr && pDevice->GetPortID() == sConnection)
+                    bResult = pDevice->ProcessDirectXMLPacket(pData);
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in ProcessDirectXMLPacket");
+    }
+    return bResult;
+}
+
+bool CashDeviceManager::ProcessControlData(DeviceControlPacket* pData)
+{
+    try
+    {
+        if (pData == nullptr)
+            return false;
+        if (pData->GetDeviceName() == GetLogicalName())
+        {
+            if (pData->GetPacketID() == DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID)
+            {
+                std::unique_ptr<EventPacket> pClone(pData->ClonePacket());
+                DeviceControlPacket* pCopy = dynamic_cast<DeviceControlPacket*>(pClone.get());
+                StateDeviceThread* pThread = GetControlingPtr();
+                std::vector<StateWorkerBase*> vWorkers;
+                if (pThread != nullptr && pCopy != nullptr)
+                    pThread->GetWorkerlist(vWorkers);
+                for (StateWorkerBase* pWorker : vWorkers)
+                {
+                    FrameworkDeviceBase* pDevice = dynamic_cast<FrameworkDeviceBase*>(pWorker);
+                    if (pDevice == nullptr || pDevice == this)
+                        continue;
+                    pCopy->SetDeviceName(pDevice->GetLogicalName().c_str());
+                    pCopy->SetDeviceClass(pDevice->GetLogicalName().c_str());
+                    INTAKE_LOG(4, "Calling ProcessControlData: Device=%s", pDevice->GetLogicalName().c_str());
+                    if (!pDevice->ProcessControlData(pCopy))
+                        INTAKE_LOG(4, "Control Data Not handled by aggregate device: %s",
+                                   pDevice->GetLogicalName().c_str());
+                }
+            }
+            return FrameworkDeviceBase::ProcessControlData(pData);
+        }
+        const zelkString sName = pData->GetDeviceName();
+        for (CashDevice* pDevice : MemberCopy())
+        {
+            try
+            {
+                if (pDevice != nullptr && pDevice->GetLogicalName() == sName)
+                    pDevice->ProcessControlData(pData);
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    catch (...)
+    {
+        INTAKE_LOG(2, "UnhandledException in ProcessControlData");
+    }
+    return false;
+}
+
+bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
+{
+    try
+    {
+        if (pData == nullptr)
+            return false;
+        const zelkString sConnection = pData->GetCustomPropertyValue("ConnectionId");
+        const zelkString sPort = pData->GetCustomPropertyValue("PortNum");
+        INTAKE_LOG(4, "-->ProcessGenericPacket(); packet = %s, source = %s, connection = %s, port = %s ",
+                   pData->GetPacketID().c_str(), pData->GetSourceName().c_str(), sConnection.c_str(), sPort.c_str());
+        bool bResult = false;
+        if (!sConnection.empty() || !sPort.empty())
+        {
+            for (CashDevice* pDevice : MemberCopy())
+            {
+                try
+                {
+                    if (pDevice == nullptr)
+                        continue;
+                    const zelkString sId = pDevice->GetPortID();
+                    if (!sId.empty() && (sId == sConnection || sId == sPort))
+                    {
+                        bResult = pDevice->ProcessGenericPacket(pData);
+                        break;
+                    }
+                }
+                catch (...)
+                {
+                }
+            }
+        }
+        if (!bResult)
+            bResult = CashDevice::ProcessGenericPacket(pData);
+        return bResult;
+    }
+    catch (...)
+    {
+        INTAKE_LOG(1, "Unhandle exception in ProcessGenericPacket");
+    }
+    return false;
+}
