@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#include "CaldenEnums.h"
-#include "CaptureSupport.h"
-#include "FactoryBase.h"
-#include "TorvikFactory.h"
+#include "AudioBackEndLog.h"
 
 LinuxSoundBufferServer::LinuxSoundBufferServer()
     : buffer_size(0),
@@ -170,24 +167,14 @@ bool LinuxSoundBufferServer::CommitParameterChanges()
             printf("Error Checking init parameters: %s\n", snd_strerror(nErr));
             return true;
         }
-        if (TorvikFactory* pFactory = FactoryBase::LoadFactory<TorvikFactory>("TorvikFactory"))
-        {
-            if (CaptureSupport* pCapture = pFactory->CreateNewCaptureSupport(false))
-            {
-                pCapture->SetClassName("");
-                pCapture->SetSubSystemName("DirectSound");
-                pCapture->SetUniqueName("DirectSound");
-                pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
-                                     "================================================\n"
-                                     "Sound Configuration Summary:  rate = %d\n"
-                                     "                              buffer size = %d\n"
-                                     "                              period size = %d\n"
-                                     "================================================\n",
-                                     static_cast<int>(m_curRate), static_cast<int>(buffer_size),
-                                     static_cast<int>(period_size));
-                delete pCapture;
-            }
-        }
+        AudioBackEndLog("DirectSound")
+            .Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
+                  "================================================\n"
+                  "Sound Configuration Summary:  rate = %d\n"
+                  "                              buffer size = %d\n"
+                  "                              period size = %d\n"
+                  "================================================\n",
+                  static_cast<int>(m_curRate), static_cast<int>(buffer_size), static_cast<int>(period_size));
         return true;
     }
     catch (...)

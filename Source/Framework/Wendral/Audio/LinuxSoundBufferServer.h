@@ -15,7 +15,7 @@ class LinuxSoundBufferServer
 public:
     LinuxSoundBufferServer();
     // Closes the device when it is open.
-    ~LinuxSoundBufferServer();
+    virtual ~LinuxSoundBufferServer();
 
     // Opens "default" non-blocking and asynchronous and allocates the parameter object.
     // A failure after the open leaves the handle open until teardown.

@@ -6,12 +6,9 @@
 #include <sys/select.h>
 #include <unistd.h>
 
-#include "CaldenEnums.h"
-#include "CaptureSupport.h"
-#include "FactoryBase.h"
+#include "AudioBackEndLog.h"
 #include "PosIXThreadSupport.h"
 #include "SupportFunc.h"
-#include "TorvikFactory.h"
 
 IMPLEMENT_CLASS_HEAPS(LinuxSoundFile, LinuxSoundFile::CLASS_HEAP_LIMIT)
 
@@ -36,29 +33,6 @@ uint32_t WaveU32(const unsigned char* p)
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
-
-// The loader's log: a capture support of its own for the length of one load.
-class SoundFileLoadLog
-{
-public:
-    SoundFileLoadLog()
-    {
-        if (TorvikFactory* pFactory = FactoryBase::LoadFactory<TorvikFactory>("TorvikFactory"))
-            m_pCapture = pFactory->CreateNewCaptureSupport(false);
-        if (m_pCapture != nullptr)
-        {
-            m_pCapture->SetClassName("");
-            m_pCapture->SetSubSystemName("DirectSound");
-            m_pCapture->SetUniqueName("DirectSound");
-        }
-    }
-    ~SoundFileLoadLog() { delete m_pCapture; }
-    CaptureSupport* operator->() { return m_pCapture; }
-    explicit operator bool() const { return m_pCapture != nullptr; }
-
-private:
-    CaptureSupport* m_pCapture = nullptr;
-};
 
 void PrintAlsaError(const char* szFormat, int nErr)
 {
@@ -106,7 +80,7 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
 {
     SoundFileLock lock(&m_fileLock);
     m_pServer = pServer;
-    SoundFileLoadLog log;
+    AudioBackEndLog log("DirectSound");
     FILE* fp = nullptr;
     try
     {
@@ -130,8 +104,7 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
         while (!bCut && bRiff && bFmt && memcmp(chunk, "data", 4) != 0)
         {
             int32_t nSkip = static_cast<int32_t>(WaveU32(chunk + 4));
-            if (log)
-                log->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, __FILE__, __LINE__,
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__,
                                 "Load Sound File requires Skipping Alternate Header:  File = %s, HeaderID = %.4s, "
                                 "Size = %d",
                                 strFileName.c_str(), reinterpret_cast<const char*>(chunk), nSkip);
@@ -144,8 +117,7 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
             FILE* fpCut = fp;
             fp = nullptr;
             fclose(fpCut);
-            if (log)
-                log->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
                                 "Invalid Sound File Header encounterd while processing alternate chunks: %s",
                                 strFileName.c_str());
             m_LastError.Format("Error With file header: %s", strFileName.c_str());
@@ -202,9 +174,8 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
         }
         FILE* fpDone = fp;
         fp = nullptr;
-        if (fclose(fpDone) != 0 && log)
-            log->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "Error Closing File: %s",
-                            strFileName.c_str());
+        if (fclose(fpDone) != 0)
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Error Closing File: %s", strFileName.c_str());
     }
     catch (...)
     {
