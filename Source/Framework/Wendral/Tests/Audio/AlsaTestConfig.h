@@ -18,6 +18,7 @@ class AlsaTestConfig
 {
 public:
     // "default" = plug -> file (raw samples into RawPath()) -> null.
+    // Every open of the device starts the file afresh.
     static std::string FileOutputDefinition(const std::string& strRawPath)
     {
         return "pcm.!default {\n type plug\n slave.pcm {\n  type file\n  slave.pcm \"null\"\n  file \"" +
