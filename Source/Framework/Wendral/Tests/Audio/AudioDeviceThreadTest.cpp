@@ -101,10 +101,10 @@ TEST_F(AudioDeviceThreadTest, WithTheQueuedPlayerAPhraseBecomesSamplesAndASuppor
     unsigned char seed = 10;
     for (const char* szFile : {"en_US/YourTotalIs.wav", "en_US/N-0012.wav", "en_US/N-0034.wav"})
     {
-        WavTesting::WavSpec spec;
-        spec.data = WavTesting::Ramp(700, seed += 40);
-        WavTesting::WriteBytes((m_root / "Sounds" / szFile).string(), WavTesting::WavBytes(spec));
-        expected.insert(expected.end(), spec.data.begin(), spec.data.end());
+        WavTesting::WavShape shape;
+        shape.data = WavTesting::Ramp(700, seed += 40);
+        WavTesting::WriteBytes((m_root / "Sounds" / szFile).string(), WavTesting::WavBytes(shape));
+        expected.insert(expected.end(), shape.data.begin(), shape.data.end());
     }
     AudioTestFactory::s_bQueuedPlayer = true;
     struct ResetPlayerChoice

@@ -31,10 +31,10 @@ protected:
         std::filesystem::remove_all(m_dir, ec);
     }
 
-    std::string WriteWav(const std::string& strName, const WavSpec& spec)
+    std::string WriteWav(const std::string& strName, const WavShape& shape)
     {
         std::string strPath = m_dir + "/" + strName;
-        WriteBytes(strPath, WavBytes(spec));
+        WriteBytes(strPath, WavBytes(shape));
         return strPath;
     }
 
@@ -58,13 +58,13 @@ protected:
 TEST_F(DirectSoundAudioInterfaceTest, PlayedFilesReachTheOutputInOrderAndARestartPlaysAgain)
 {
     AlsaTesting::AlsaTestConfig config;
-    WavSpec u8;
+    WavShape u8;
     u8.data = Ramp(2500, 3);
-    WavSpec s16;
+    WavShape s16;
     s16.rate = 44100;
     s16.bits = 16;
     s16.data = Ramp(600, 90);
-    WavSpec u8b;
+    WavShape u8b;
     u8b.data = Ramp(120, 222);
 
     DirectSoundAudioInterface player;
@@ -99,9 +99,9 @@ TEST_F(DirectSoundAudioInterfaceTest, AStartupThatCannotOpenTheDeviceKeepsItsErr
     DirectSoundAudioInterface player;
     EXPECT_FALSE(player.Startup());
     EXPECT_EQ(0u, player.GetStartupErrorMsg().find("Sound Device Initialize Error: cannot open audio device: "));
-    WavSpec spec;
-    spec.data = {1, 2, 3};
-    player.PlayFile(WriteWav("a.wav", spec).c_str(), APP_NORMAL_PLAY_PRIORITY,
+    WavShape shape;
+    shape.data = {1, 2, 3};
+    player.PlayFile(WriteWav("a.wav", shape).c_str(), APP_NORMAL_PLAY_PRIORITY,
                     AAO_ABORT_NONE, "", true, "", true);
     EXPECT_EQ(0, player.GetQueueCount()); // refused, not kept in memory with nothing to play it
     player.Shutdown();

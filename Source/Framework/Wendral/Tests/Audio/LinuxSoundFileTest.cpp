@@ -69,21 +69,21 @@ std::vector<unsigned char> ChunkBytes(const char* szId, std::vector<unsigned cha
 
 TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
 {
-    WavSpec mono;
+    WavShape mono;
     mono.data = Ramp(100, 1);
-    WavSpec stereo = mono;
+    WavShape stereo = mono;
     stereo.channels = 2;
-    WavSpec empty = mono;
+    WavShape empty = mono;
     empty.data.clear();
-    WavSpec listChunk = mono;
+    WavShape listChunk = mono;
     listChunk.chunkBeforeData = ChunkBytes("LIST", {'a', 'b', 'c', 'd', 'e'});
-    WavSpec badRiff = mono;
+    WavShape badRiff = mono;
     badRiff.riffId = "RIFX";
     std::vector<unsigned char> cutInChunk = WavBytes(mono);
     cutInChunk.resize(36 + 5); // ends five bytes into the chunk header after fmt
     std::vector<unsigned char> cutInFmt = WavBytes(mono);
     cutInFmt.resize(20);
-    WavSpec overclaim = mono;
+    WavShape overclaim = mono;
     overclaim.claimedDataSize = 1000000;
 
     struct Row
@@ -142,11 +142,11 @@ TEST_F(LinuxSoundFileTest, BitsAndBlockAlignChooseTheDeviceFormat)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.bits << "/" << row.align);
-        WavSpec spec;
-        spec.bits = row.bits;
-        spec.blockAlign = row.align;
-        spec.data = Ramp(12, 0);
-        LinuxSoundFile* pFile = Load(nullptr, Write("f.wav", WavBytes(spec)));
+        WavShape shape;
+        shape.bits = row.bits;
+        shape.blockAlign = row.align;
+        shape.data = Ramp(12, 0);
+        LinuxSoundFile* pFile = Load(nullptr, Write("f.wav", WavBytes(shape)));
         ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
         EXPECT_EQ(row.format, pFile->GetFormat());
         delete pFile;
@@ -162,20 +162,20 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     ASSERT_TRUE(server.CommitParameterChanges());
     ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
 
-    WavSpec first;
+    WavShape first;
     first.data = Ramp(5000, 7); // more than one write chunk
-    WavSpec second;
+    WavShape second;
     second.rate = 44100;
     second.bits = 16;
     second.data = Ramp(301, 100); // the odd last byte is not a whole frame
-    WavSpec third;
+    WavShape third;
     third.data = Ramp(77, 200);
-    WavSpec removed;
+    WavShape removed;
     removed.data = Ramp(50, 9);
 
     std::vector<unsigned char> expected;
     const int countBefore = LinuxSoundFile::GetSoundFileCount();
-    std::vector<std::pair<WavSpec*, bool>> plays = {{&first, false}, {&second, false}, {&removed, true}, {&third, false}};
+    std::vector<std::pair<WavShape*, bool>> plays = {{&first, false}, {&second, false}, {&removed, true}, {&third, false}};
     int n = 0;
     for (auto& play : plays)
     {
@@ -210,10 +210,10 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
 
 TEST_F(LinuxSoundFileTest, OnlyALoadedFileStartsAndOnlyIntoAnEmptySlot)
 {
-    WavSpec spec;
-    spec.data = Ramp(10, 0);
-    LinuxSoundFile* pA = Load(nullptr, Write("a.wav", WavBytes(spec)));
-    LinuxSoundFile* pB = Load(nullptr, Write("b.wav", WavBytes(spec)));
+    WavShape shape;
+    shape.data = Ramp(10, 0);
+    LinuxSoundFile* pA = Load(nullptr, Write("a.wav", WavBytes(shape)));
+    LinuxSoundFile* pB = Load(nullptr, Write("b.wav", WavBytes(shape)));
     LinuxSoundFile* pBad = Load(nullptr, m_dir + "/missing.wav");
     EXPECT_FALSE(pBad->StartPlaying());
     LinuxSoundFile::SetNextSoundFile(pA); // no writer: the slot stays taken

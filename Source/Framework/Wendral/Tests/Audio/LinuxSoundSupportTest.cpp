@@ -86,13 +86,13 @@ protected:
         std::filesystem::remove_all(m_dir, ec);
     }
 
-    AudioPlayList::AudioPlayListEntry* Entry(const std::string& strName, const WavSpec& spec,
+    AudioPlayList::AudioPlayListEntry* Entry(const std::string& strName, const WavShape& shape,
                                              AudioPlayPriority ePriority = APP_NORMAL_PLAY_PRIORITY,
                                              const char* szGroup = "", bool bAllowAbort = true,
                                              bool bAllowQueueing = true)
     {
         std::string strPath = m_dir + "/" + strName;
-        WriteBytes(strPath, WavBytes(spec));
+        WriteBytes(strPath, WavBytes(shape));
         auto* pEntry = new AudioPlayList::AudioPlayListEntry;
         pEntry->strFileName = strPath.c_str();
         pEntry->ePlayPriority = ePriority;
@@ -105,12 +105,12 @@ protected:
     std::string m_dir;
 };
 
-WavSpec MonoU8(size_t n, unsigned char seed, uint32_t rate = 8000)
+WavShape MonoU8(size_t n, unsigned char seed, uint32_t rate = 8000)
 {
-    WavSpec spec;
-    spec.rate = rate;
-    spec.data = Ramp(n, seed);
-    return spec;
+    WavShape shape;
+    shape.rate = rate;
+    shape.data = Ramp(n, seed);
+    return shape;
 }
 } // namespace
 
@@ -124,18 +124,18 @@ TEST_F(LinuxSoundSupportTest, StagedFilesPlayInOrderAndAMarkedQueuedFileIsDiscar
         ASSERT_TRUE(support.IsInitialized()) << support.GetLastError();
         EXPECT_TRUE(support.IsPlayerIdle());
 
-        WavSpec a = MonoU8(3000, 1);
-        WavSpec b;
+        WavShape a = MonoU8(3000, 1);
+        WavShape b;
         b.rate = 44100;
         b.bits = 16;
         b.data = Ramp(400, 50);
-        WavSpec c = MonoU8(90, 200);
+        WavShape c = MonoU8(90, 200);
         // The marked file goes first: it must be dropped without a completion.
         support.EnqueueHeld({LinuxSoundFile::GetNewSoundFile(nullptr, Entry("m.wav", MonoU8(20, 9)))}, true);
-        for (auto [name, spec] : {std::pair{"a.wav", &a}, std::pair{"b.wav", &b}, std::pair{"c.wav", &c}})
+        for (auto [name, shape] : {std::pair{"a.wav", &a}, std::pair{"b.wav", &b}, std::pair{"c.wav", &c}})
         {
-            ASSERT_TRUE(support.StageAudioFile(Entry(name, *spec))) << support.GetLastError();
-            expected.insert(expected.end(), spec->data.begin(), spec->data.end());
+            ASSERT_TRUE(support.StageAudioFile(Entry(name, *shape))) << support.GetLastError();
+            expected.insert(expected.end(), shape->data.begin(), shape->data.end());
         }
         ASSERT_TRUE(WaitForSupport([&] { return player.m_nGood == 3 && support.IsPlayerIdle(); }));
         EXPECT_EQ(0, player.m_nBad.load());

@@ -9,7 +9,7 @@
 
 namespace WavTesting
 {
-struct WavSpec
+struct WavShape
 {
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -33,23 +33,23 @@ inline void PutU32(std::vector<unsigned char>& out, uint32_t v)
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-inline std::vector<unsigned char> WavBytes(const WavSpec& spec)
+inline std::vector<unsigned char> WavBytes(const WavShape& shape)
 {
-    std::vector<unsigned char> out(spec.riffId, spec.riffId + 4);
-    PutU32(out, 36 + static_cast<uint32_t>(spec.data.size()));
+    std::vector<unsigned char> out(shape.riffId, shape.riffId + 4);
+    PutU32(out, 36 + static_cast<uint32_t>(shape.data.size()));
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     PutU32(out, 16);
     PutU16(out, 1);
-    PutU16(out, spec.channels);
-    PutU32(out, spec.rate);
-    uint16_t align = spec.blockAlign ? spec.blockAlign : static_cast<uint16_t>(spec.channels * spec.bits / 8);
-    PutU32(out, spec.rate * align);
+    PutU16(out, shape.channels);
+    PutU32(out, shape.rate);
+    uint16_t align = shape.blockAlign ? shape.blockAlign : static_cast<uint16_t>(shape.channels * shape.bits / 8);
+    PutU32(out, shape.rate * align);
     PutU16(out, align);
-    PutU16(out, spec.bits);
-    out.insert(out.end(), spec.chunkBeforeData.begin(), spec.chunkBeforeData.end());
+    PutU16(out, shape.bits);
+    out.insert(out.end(), shape.chunkBeforeData.begin(), shape.chunkBeforeData.end());
     out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutU32(out, static_cast<uint32_t>(spec.claimedDataSize >= 0 ? spec.claimedDataSize : static_cast<int32_t>(spec.data.size())));
-    out.insert(out.end(), spec.data.begin(), spec.data.end());
+    PutU32(out, static_cast<uint32_t>(shape.claimedDataSize >= 0 ? shape.claimedDataSize : static_cast<int32_t>(shape.data.size())));
+    out.insert(out.end(), shape.data.begin(), shape.data.end());
     return out;
 }
 
