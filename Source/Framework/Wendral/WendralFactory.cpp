@@ -4,6 +4,7 @@
 
 #include "AudioDevice.h"
 #include "BaseAudioEventProcessor.h"
+#include "DirectSoundAudioInterface.h"
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
@@ -291,7 +292,7 @@ AudioEventProcessor* WendralFactory::GetNewAudioEventProcessor()
 
 AudioInterface* WendralFactory::GetNewDirectSoundAudioInterface()
 {
-    return nullptr;
+    return new DirectSoundAudioInterface();
 }
 
 AudioFunctionHandlerBase* WendralFactory::GetNewCommonFunctionHandlerBase(const char* szInitialize)

@@ -4,9 +4,12 @@
 // sound files as empty files of the lane tree.
 #include <gtest/gtest.h>
 
+#include "AlsaTestConfig.h"
 #include "AudioDevice.h"
 #include "AudioFixture.h"
 #include "DeviceThread.h"
+#include "LinuxSoundFile.h"
+#include "WavTestFiles.h"
 
 namespace AudioTesting
 {
@@ -87,6 +90,53 @@ TEST_F(AudioDeviceThreadTest, ShuttingTheTreeDownShutsThePlayerDown)
     ASSERT_TRUE(DeviceLog::WaitFor("Startup", ThreadTestSupport::kSoon));
     StopTree();
     EXPECT_EQ((Lines{"Shutdown"}), LogEntries("Shutdown"));
+}
+
+// The library's queued player behind the device: a phrase becomes samples in the output,
+// and after a sound-support error the device restarts the player, which plays again.
+TEST_F(AudioDeviceThreadTest, WithTheQueuedPlayerAPhraseBecomesSamplesAndASupportErrorRestartsIt)
+{
+    AlsaTesting::AlsaTestConfig config;
+    std::vector<unsigned char> expected;
+    unsigned char seed = 10;
+    for (const char* szFile : {"en_US/YourTotalIs.wav", "en_US/N-0012.wav", "en_US/N-0034.wav"})
+    {
+        WavTesting::WavShape shape;
+        shape.data = WavTesting::Ramp(700, seed += 40);
+        WavTesting::WriteBytes((m_root / "Sounds" / szFile).string(), WavTesting::WavBytes(shape));
+        expected.insert(expected.end(), shape.data.begin(), shape.data.end());
+    }
+    AudioTestFactory::s_bQueuedPlayer = true;
+    struct ResetPlayerChoice
+    {
+        ~ResetPlayerChoice() { AudioTestFactory::s_bQueuedPlayer = false; }
+    } resetChoice;
+
+    DeviceThread* pThread = StartAudioTree();
+    ASSERT_NE(nullptr, pThread);
+    AudioDevice* pDevice = dynamic_cast<AudioDevice*>(pThread->GetDeviceImpl());
+    ASSERT_NE(nullptr, pDevice);
+    AudioInterface* pPlayer = pDevice->GetAudioInterface();
+    CountingQueuedPlayer::s_nCompleted = 0;
+    auto completed = [&](int nCount) {
+        return ThreadTestSupport::WaitUntil(
+            [&] { return CountingQueuedPlayer::s_nCompleted == nCount && pPlayer->IsPlayerIdle(); },
+            std::chrono::seconds(20));
+    };
+    const std::string strPhrase = "<AudioEvent><Phrase><Key>TotalDue</Key><LanguageCode>en_US</LanguageCode></Phrase>"
+                                  "<ParmList><Parm>12.34</Parm></ParmList></AudioEvent>";
+    PostEvent(pThread, strPhrase);
+    ASSERT_TRUE(completed(3));
+
+    // The device restarts the player; the restarted player plays again.
+    pPlayer->ProcessSoundSupportError(__FILE__, __LINE__, "test: the sound thread stopped");
+    PostEvent(pThread, strPhrase);
+    ASSERT_TRUE(completed(6));
+    StopTree();
+    // The restart opened the output afresh: it holds the second phrase's samples, in order.
+    std::vector<unsigned char> raw = config.RawBytes();
+    ASSERT_EQ(expected.size(), raw.size());
+    EXPECT_TRUE(expected == raw);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "AudioDevice.h"
 #include "AudioFixture.h"
 #include "CommonFunctionHandlerBase.h"
+#include "DirectSoundAudioInterface.h"
 
 namespace AudioTesting
 {
@@ -111,7 +112,7 @@ namespace AudioTesting
 namespace
 {
 
-TEST_F(AudioInterfaceTest, TheLibrarysFactoryMakesTheAudioPartsAndNoPlayerYet)
+TEST_F(AudioInterfaceTest, TheLibrarysFactoryMakesTheAudioPartsAndTheQueuedPlayer)
 {
     Serve(LaneLookup());
     WendralFactory factory;
@@ -122,7 +123,8 @@ TEST_F(AudioInterfaceTest, TheLibrarysFactoryMakesTheAudioPartsAndNoPlayerYet)
     std::unique_ptr<AudioFunctionHandlerBase> pHandler(
         factory.GetNewAudioFunctionHandler("GetNewCommonFunctionHandlerBase", "init"));
     EXPECT_NE(nullptr, dynamic_cast<CommonFunctionHandlerBase*>(pHandler.get()));
-    EXPECT_EQ(nullptr, factory.GetNewDirectSoundAudioInterface());
+    std::unique_ptr<AudioInterface> pPlayer(factory.GetNewDirectSoundAudioInterface());
+    EXPECT_NE(nullptr, dynamic_cast<DirectSoundAudioInterface*>(pPlayer.get()));
 }
 
 } // namespace

@@ -99,8 +99,13 @@ AudioTestFactory::AudioTestFactory()
                                              &AudioTestFactory::GetNewTaggedFunctionHandler, this);
 }
 
+std::atomic<bool> AudioTestFactory::s_bQueuedPlayer(false);
+std::atomic<int> CountingQueuedPlayer::s_nCompleted(0);
+
 AudioInterface* AudioTestFactory::GetNewDirectSoundAudioInterface()
 {
+    if (s_bQueuedPlayer)
+        return new CountingQueuedPlayer();
     return new RecordingAudioPlayer();
 }
 

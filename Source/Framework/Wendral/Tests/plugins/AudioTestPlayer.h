@@ -17,6 +17,7 @@
 
 #include "AudioFunctionHandlerBase.h"
 #include "AudioInterface.h"
+#include "DirectSoundAudioInterface.h"
 #include "WendralFactory.h"
 
 class RecordingAudioPlayer : public AudioInterface
@@ -58,11 +59,25 @@ public:
     std::vector<zelkString> Tag(std::vector<zelkString> vParms, AudioFunctionType* pFunction, const char* szLanguage);
 };
 
+// The library's queued player, counting the files it finished.
+class CountingQueuedPlayer : public DirectSoundAudioInterface
+{
+public:
+    void OnSegmentPlaybackComplete(bool bSuccess) override
+    {
+        DirectSoundAudioInterface::OnSegmentPlaybackComplete(bSuccess);
+        ++s_nCompleted;
+    }
+    static std::atomic<int> s_nCompleted;
+};
+
 class AudioTestFactory : public WendralFactory
 {
 public:
     AudioTestFactory();
+    // The recording player, or the library's queued player (counting) while s_bQueuedPlayer is set.
     AudioInterface* GetNewDirectSoundAudioInterface() override;
+    static std::atomic<bool> s_bQueuedPlayer;
     virtual AudioFunctionHandlerBase* GetNewTaggedFunctionHandler(const char* szInit);
 };
 

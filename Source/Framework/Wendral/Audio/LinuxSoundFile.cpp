@@ -1,0 +1,556 @@
+#include "LinuxSoundFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include "AudioBackEndLog.h"
+#include "PosIXThreadSupport.h"
+#include "SupportFunc.h"
+
+IMPLEMENT_CLASS_HEAPS(LinuxSoundFile, LinuxSoundFile::CLASS_HEAP_LIMIT)
+
+std::atomic<int> LinuxSoundFile::s_SoundFileCnt(0);
+std::atomic<int> LinuxSoundFile::s_iBufferUnderrunCount(0);
+LinuxSoundFile* LinuxSoundFile::m_pNextSoundFile = nullptr;
+ZelkQuor::SyncMutex LinuxSoundFile::m_FileMutex;
+PosIXThreadSupport* LinuxSoundFile::m_WriteThread = nullptr;
+int LinuxSoundFile::m_write_snd_pipe[2] = {-1, -1};
+
+namespace
+{
+typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> SoundFileLock;
+
+uint16_t WaveU16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t WaveU32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void PrintAlsaError(const char* szFormat, int nErr)
+{
+    printf(szFormat, snd_strerror(nErr));
+}
+} // namespace
+
+LinuxSoundFile* LinuxSoundFile::GetNewSoundFile(LinuxSoundBufferServer* pServer,
+                                                AudioPlayList::AudioPlayListEntry* pEntry)
+{
+    LinuxSoundFile* pFile = NewOnClassHeap<LinuxSoundFile>(pServer, pEntry);
+    if (pFile == nullptr)
+        delete pEntry;
+    return pFile;
+}
+
+LinuxSoundFile::LinuxSoundFile(HANDLE hHeap, LinuxSoundBufferServer* pServer,
+                               AudioPlayList::AudioPlayListEntry* pEntry)
+    : m_heap(hHeap),
+      m_Valid(false),
+      m_playing(false),
+      m_wavFmt(),
+      m_pServer(pServer),
+      m_plEntry(pEntry),
+      m_Removed(false),
+      m_pPlayBuffer(nullptr),
+      m_BufferSize(0)
+{
+    ++s_SoundFileCnt;
+    zelkString strName = pEntry != nullptr ? zelkString(pEntry->strFileName) : zelkString();
+    if (!strName.empty() && SupportFunc::FileExists(strName))
+        LoadSoundFile(pServer, strName);
+    else
+        m_LastError.Format("Error loading file: %s.  Not Found.", strName.c_str());
+}
+
+LinuxSoundFile::~LinuxSoundFile()
+{
+    delete[] m_pPlayBuffer;
+    delete m_plEntry;
+    --s_SoundFileCnt;
+}
+
+void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString strFileName)
+{
+    SoundFileLock lock(&m_fileLock);
+    m_pServer = pServer;
+    AudioBackEndLog log("DirectSound");
+    FILE* fp = nullptr;
+    try
+    {
+        fp = fopen(strFileName.c_str(), "rb");
+        if (fp == nullptr)
+        {
+            m_LastError.Format("Error loading file: %s.  Not Found.", strFileName.c_str());
+            return;
+        }
+        unsigned char header[36] = {};
+        unsigned char chunk[8] = {};
+        bool bHeaderWhole = fread(header, 1, sizeof(header), fp) == sizeof(header);
+        bool bRiff = memcmp(header, "RIFF", 4) == 0;
+        bool bFmt = memcmp(header + 12, "fmt ", 4) == 0;
+        int32_t nFmtSize = static_cast<int32_t>(WaveU32(header + 16));
+        if (bHeaderWhole && bRiff && bFmt && nFmtSize > 16)
+            fseek(fp, nFmtSize - 16, SEEK_CUR);
+        bool bChunkWhole = bHeaderWhole && fread(chunk, 1, sizeof(chunk), fp) == sizeof(chunk);
+        // A file cut inside its headers: nothing past the end is read.
+        bool bCut = (bRiff && bFmt) ? !bChunkWhole : !bHeaderWhole;
+        while (!bCut && bRiff && bFmt && memcmp(chunk, "data", 4) != 0)
+        {
+            int32_t nSkip = static_cast<int32_t>(WaveU32(chunk + 4));
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__,
+                                "Load Sound File requires Skipping Alternate Header:  File = %s, HeaderID = %.4s, "
+                                "Size = %d",
+                                strFileName.c_str(), reinterpret_cast<const char*>(chunk), nSkip);
+            if (nSkip > 0)
+                fseek(fp, nSkip, SEEK_CUR);
+            bCut = fread(chunk, 1, sizeof(chunk), fp) != sizeof(chunk);
+        }
+        if (bCut)
+        {
+            FILE* fpCut = fp;
+            fp = nullptr;
+            fclose(fpCut);
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
+                                "Invalid Sound File Header encounterd while processing alternate chunks: %s",
+                                strFileName.c_str());
+            m_LastError.Format("Error With file header: %s", strFileName.c_str());
+            return;
+        }
+        if (!bRiff || !bFmt || memcmp(chunk, "data", 4) != 0)
+        {
+            m_LastError.Format("WAV File Format is invalid: headerid = %.4s, fmtid = %.4s dataid=%.4s",
+                               reinterpret_cast<const char*>(header), reinterpret_cast<const char*>(header + 12),
+                               reinterpret_cast<const char*>(chunk));
+        }
+        else
+        {
+            uint16_t wFormatTag = WaveU16(header + 20);
+            m_wavFmt.wFormatTag = 1;
+            m_wavFmt.nChannels = WaveU16(header + 22);
+            m_wavFmt.nSamplesPerSec = WaveU32(header + 24);
+            m_wavFmt.nAvgBytesPerSec = WaveU32(header + 28);
+            m_wavFmt.nBlockAlign = WaveU16(header + 32);
+            m_wavFmt.wBitsPerSample = WaveU16(header + 34);
+            m_FileInfo.Format("Wavefile Details: \n Format = %d\n Channels = %d\n Sample Rate = %d\n Byte Rate = %d\n "
+                              "Block Align = %d\n Bits Per Sample = %d\n",
+                              wFormatTag, m_wavFmt.nChannels, static_cast<int>(m_wavFmt.nSamplesPerSec),
+                              static_cast<int>(m_wavFmt.nAvgBytesPerSec), m_wavFmt.nBlockAlign,
+                              m_wavFmt.wBitsPerSample);
+            int32_t nDataSize = static_cast<int32_t>(WaveU32(chunk + 4));
+            if (nDataSize <= 0 || m_wavFmt.nChannels != 1)
+            {
+                m_LastError.Format("Error Initializing Buffer for file (%s) size = %d, channels = %d \n",
+                                   strFileName.c_str(), nDataSize, m_wavFmt.nChannels);
+            }
+            else
+            {
+                // A data chunk may claim more than the file holds: only the bytes present are
+                // kept, so nothing unread is ever played and a false size costs no memory.
+                long lHere = ftell(fp);
+                fseek(fp, 0, SEEK_END);
+                long lEnd = ftell(fp);
+                fseek(fp, lHere, SEEK_SET);
+                uint32_t nPresent = lEnd > lHere ? static_cast<uint32_t>(lEnd - lHere) : 0;
+                uint32_t nWanted = static_cast<uint32_t>(nDataSize) < nPresent ? static_cast<uint32_t>(nDataSize) : nPresent;
+                unsigned char* pBuffer = nWanted > 0 ? new (std::nothrow) unsigned char[nWanted] : nullptr;
+                if (pBuffer == nullptr)
+                {
+                    m_LastError.Format("Error allocating memory for output buffer for file (%s)\n", strFileName.c_str());
+                }
+                else
+                {
+                    m_BufferSize = static_cast<uint32_t>(fread(pBuffer, 1, nWanted, fp));
+                    m_pPlayBuffer = pBuffer;
+                    m_Valid = true;
+                }
+            }
+        }
+        FILE* fpDone = fp;
+        fp = nullptr;
+        if (fclose(fpDone) != 0)
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Error Closing File: %s", strFileName.c_str());
+    }
+    catch (...)
+    {
+        if (fp != nullptr)
+            fclose(fp);
+        m_LastError = "Unknown Exception loading Sound File";
+    }
+}
+
+bool LinuxSoundFile::IsInitialized()
+{
+    return m_Valid && m_pPlayBuffer != nullptr;
+}
+
+bool LinuxSoundFile::IsPlaying()
+{
+    SoundFileLock lock(&m_fileLock);
+    return m_playing;
+}
+
+void LinuxSoundFile::PlayingStarted()
+{
+    SoundFileLock lock(&m_fileLock);
+    m_playing = true;
+}
+
+void LinuxSoundFile::PlayingStopped()
+{
+    SoundFileLock lock(&m_fileLock);
+    m_playing = false;
+}
+
+bool LinuxSoundFile::StopPlaying()
+{
+    PlayingStopped();
+    return true;
+}
+
+zelkString LinuxSoundFile::GetLastError()
+{
+    SoundFileLock lock(&m_fileLock);
+    return m_LastError;
+}
+
+zelkString LinuxSoundFile::GetFileInfo()
+{
+    SoundFileLock lock(&m_fileLock);
+    return m_FileInfo;
+}
+
+AudioPlayList::AudioPlayListEntry* LinuxSoundFile::GetPlayListEntry()
+{
+    return m_plEntry;
+}
+
+bool LinuxSoundFile::MarkedForRemoval()
+{
+    SoundFileLock lock(&m_fileLock);
+    return m_Removed;
+}
+
+void LinuxSoundFile::RemoveFile()
+{
+    SoundFileLock lock(&m_fileLock);
+    m_Removed = true;
+}
+
+unsigned char* LinuxSoundFile::GetPlayBuffer()
+{
+    return m_pPlayBuffer;
+}
+
+uint32_t LinuxSoundFile::GetPlayBufferSize()
+{
+    return m_BufferSize;
+}
+
+LinuxSoundBufferServer* LinuxSoundFile::GetServer()
+{
+    return m_pServer;
+}
+
+snd_pcm_format_t LinuxSoundFile::GetFormat()
+{
+    switch (m_wavFmt.wBitsPerSample)
+    {
+    case 8:
+        return SND_PCM_FORMAT_U8;
+    case 16:
+        return SND_PCM_FORMAT_S16_LE;
+    case 24:
+        if (m_wavFmt.nBlockAlign == 3)
+            return SND_PCM_FORMAT_S24_3LE;
+        if (m_wavFmt.nBlockAlign == 4)
+            return SND_PCM_FORMAT_S24_LE;
+        printf("Invalid wave file format provided: %d - %d\n", 24, m_wavFmt.nBlockAlign);
+        return SND_PCM_FORMAT_U8;
+    case 32:
+        return SND_PCM_FORMAT_S32_LE;
+    default:
+        printf("Invalid wave file format provided: %d\n", m_wavFmt.wBitsPerSample);
+        return SND_PCM_FORMAT_U8;
+    }
+}
+
+int LinuxSoundFile::FrameBytes(snd_pcm_format_t eFormat)
+{
+    switch (eFormat)
+    {
+    case SND_PCM_FORMAT_U8:
+        return 1;
+    case SND_PCM_FORMAT_S16_LE:
+        return 2;
+    case SND_PCM_FORMAT_S24_3LE:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+bool LinuxSoundFile::StartPlaying()
+{
+    if (!IsInitialized())
+    {
+        printf("Uninitialized file asked to start playing...This is a problem!!!");
+        return false;
+    }
+    {
+        SoundFileLock lock(&m_FileMutex);
+        if (m_pNextSoundFile != nullptr)
+        {
+            printf("file asked to start playing while another one is already active...This is a problem!!!");
+            return false;
+        }
+        PlayingStarted();
+        m_pNextSoundFile = this;
+    }
+    WriteToPipe(WRITER_PLAY);
+    return true;
+}
+
+bool LinuxSoundFile::CheckPlayingStatus(bool& bUnderrun)
+{
+    bUnderrun = false;
+    snd_pcm_status_t* pStatus = nullptr;
+    snd_pcm_status_alloca(&pStatus);
+    int nErr = m_pServer != nullptr && m_pServer->getPlayback() != nullptr
+                   ? snd_pcm_status(m_pServer->getPlayback(), pStatus)
+                   : -EBADFD;
+    if (nErr < 0)
+    {
+        SoundFileLock lock(&m_fileLock);
+        m_LastError.Format("status error: %s", snd_strerror(nErr));
+        printf("%s \n", m_LastError.c_str());
+        return false;
+    }
+    snd_pcm_state_t eState = snd_pcm_status_get_state(pStatus);
+    if (eState == SND_PCM_STATE_XRUN)
+    {
+        const char* szEquals = "=====================================================================\n";
+        const char* szDashes = "---------------------------------------------------------------------\n";
+        printf("%s%s", szEquals, szDashes);
+        printf("Audio Underrun has been Detected, Forcing Hardware Restart  Count=%d\n",
+               s_iBufferUnderrunCount.load() + 1);
+        printf("%s%s", szDashes, szEquals);
+        bUnderrun = true;
+        return false;
+    }
+    return eState == SND_PCM_STATE_DRAINING;
+}
+
+// ---- The writer ----
+
+LinuxSoundFile* LinuxSoundFile::GetNextSoundFileToPlay()
+{
+    SoundFileLock lock(&m_FileMutex);
+    return m_pNextSoundFile;
+}
+
+void LinuxSoundFile::SetNextSoundFile(LinuxSoundFile* pFile)
+{
+    SoundFileLock lock(&m_FileMutex);
+    m_pNextSoundFile = pFile;
+}
+
+int LinuxSoundFile::GetBufferUnderrunCount()
+{
+    return s_iBufferUnderrunCount.load();
+}
+
+int LinuxSoundFile::GetSoundFileCount()
+{
+    return s_SoundFileCnt.load();
+}
+
+void LinuxSoundFile::WriteToPipe(unsigned char cMessage)
+{
+    if (m_write_snd_pipe[1] < 0)
+        return;
+    ssize_t n;
+    do
+        n = write(m_write_snd_pipe[1], &cMessage, 1);
+    while (n < 0 && errno == EINTR);
+}
+
+void LinuxSoundFile::StopDeviceOutput(snd_pcm_t* pcm)
+{
+    snd_pcm_pause(pcm, 1);
+    snd_pcm_drop(pcm);
+    int nErr = snd_pcm_prepare(pcm);
+    if (nErr < 0)
+        PrintAlsaError("cannot prepare audio interface for next use: %s\n", nErr);
+}
+
+void LinuxSoundFile::WriteOneFile(LinuxSoundBufferServer* pServer, LinuxSoundFile* pFile)
+{
+    snd_pcm_format_t eFormat = pFile->GetFormat();
+    if (eFormat != pServer->GetCurrentFormat() || pFile->GetWaveFormat().nSamplesPerSec != pServer->GetCurrentRate())
+    {
+        // The previous file's tail still sits in the device buffer: let it play out in its own
+        // format first, or the new parameters would throw it away.
+        if (snd_pcm_t* pcmBefore = pServer->getPlayback())
+        {
+            snd_pcm_nonblock(pcmBefore, 0);
+            snd_pcm_drain(pcmBefore);
+            snd_pcm_nonblock(pcmBefore, 1);
+        }
+        pServer->SetLocalPlaybackParameters(eFormat, pFile->GetWaveFormat().nSamplesPerSec,
+                                            pServer->GetCurrentChannels());
+        pServer->CommitParameterChanges();
+    }
+    snd_pcm_t* pcm = pServer->getPlayback();
+    const snd_pcm_uframes_t chunk = pServer->period_size * 2 > 0 ? pServer->period_size * 2 : 1;
+    const int nFrameBytes = FrameBytes(pServer->GetCurrentFormat());
+    unsigned char* pData = pFile->GetPlayBuffer();
+    snd_pcm_uframes_t remaining = pFile->GetPlayBufferSize() / nFrameBytes;
+    int nRetries = 0;
+    bool bStopNow = false;
+    while (remaining > 0 && pcm != nullptr)
+    {
+        if (!pFile->IsPlaying())
+            break;
+        if (pFile->MarkedForRemoval())
+        {
+            bStopNow = true;
+            break;
+        }
+        snd_pcm_uframes_t frames = remaining < chunk ? remaining : chunk;
+        void* apChannels[1] = {pData};
+        snd_pcm_sframes_t written = snd_pcm_writen(pcm, apChannels, frames);
+        if (written == -EAGAIN || (written >= 0 && static_cast<snd_pcm_uframes_t>(written) < frames))
+        {
+            snd_pcm_wait(pcm, 1000);
+            if (written == -EAGAIN)
+                written = 0;
+        }
+        if (written == -EPIPE)
+        {
+            if (++nRetries > 4)
+            {
+                PrintAlsaError("writev error: %s \n", static_cast<int>(written));
+                bStopNow = true;
+                break;
+            }
+            int nErr = snd_pcm_prepare(pcm);
+            if (nErr < 0)
+                PrintAlsaError("cannot prepare audio interface for next use: %s\n", nErr);
+            continue;
+        }
+        if (written < 0)
+        {
+            PrintAlsaError("writev error: %s \n", static_cast<int>(written));
+            bStopNow = true;
+            break;
+        }
+        pData += written * nFrameBytes;
+        remaining -= written;
+    }
+    if (!bStopNow && pcm != nullptr)
+    {
+        bool bUnderrun = false;
+        while (pFile->CheckPlayingStatus(bUnderrun))
+        {
+            if (pFile->MarkedForRemoval())
+            {
+                bStopNow = true;
+                break;
+            }
+            snd_pcm_format_t eNow = pServer->GetCurrentFormat();
+            usleep(eNow == SND_PCM_FORMAT_U8 ? 50000 : eNow == SND_PCM_FORMAT_S16_LE ? 100000 : 200000);
+        }
+        if (!bStopNow && bUnderrun)
+        {
+            int nCount = ++s_iBufferUnderrunCount;
+            printf("*** Process Audio Buffer Overrun *** : Count = %d\n", nCount);
+            StopDeviceOutput(pcm);
+        }
+    }
+    if (bStopNow && pcm != nullptr)
+        StopDeviceOutput(pcm);
+    SetNextSoundFile(nullptr);
+    pFile->PlayingStopped();
+}
+
+void* LinuxSoundFile::write_snd_data(void* pParam)
+{
+    auto* pServer = static_cast<LinuxSoundBufferServer*>(pParam);
+    if (pServer == nullptr)
+    {
+        printf("Linux Buffer Server pointer is NULL!!! exiting sound write thread ");
+        return nullptr;
+    }
+    const int fdRead = m_write_snd_pipe[0];
+    for (;;)
+    {
+        fd_set readSet;
+        FD_ZERO(&readSet);
+        FD_SET(fdRead, &readSet);
+        int nResult = select(fdRead + 1, &readSet, nullptr, nullptr, nullptr);
+        if (nResult < 0 && errno == EINTR)
+            continue;
+        if (nResult < 0)
+        {
+            printf("Timer Processing thread: Fatal Error occured selecting pipe: %d", nResult);
+            break;
+        }
+        unsigned char cMessage = 0;
+        if (read(fdRead, &cMessage, 1) != 1)
+            continue;
+        if (cMessage == WRITER_END)
+            break;
+        if (cMessage != WRITER_PLAY)
+            continue;
+        if (LinuxSoundFile* pFile = GetNextSoundFileToPlay())
+            WriteOneFile(pServer, pFile);
+    }
+    {
+        SoundFileLock lock(&m_FileMutex);
+        if (m_pNextSoundFile != nullptr)
+            m_pNextSoundFile->PlayingStopped();
+        m_pNextSoundFile = nullptr;
+    }
+    printf("Exiting  write_snd_data() - (%1ld)\n", static_cast<long>(SupportFunc::getTickCount()));
+    return nullptr;
+}
+
+bool LinuxSoundFile::InitializeSoundWritingThread(LinuxSoundBufferServer* pServer)
+{
+    if (pipe(m_write_snd_pipe) != 0)
+    {
+        m_write_snd_pipe[0] = m_write_snd_pipe[1] = -1;
+        printf("Error Creating sound write pipes !!!");
+        return false;
+    }
+    m_WriteThread = new PosIXThreadSupport();
+    m_WriteThread->CreateThread(&LinuxSoundFile::write_snd_data, pServer, 1024);
+    return true;
+}
+
+void LinuxSoundFile::ShutdownSoundWritingThread()
+{
+    WriteToPipe(WRITER_END);
+    if (m_WriteThread != nullptr)
+    {
+        // The writer ends on the byte by itself; the wait keeps a cancel for a writer stuck
+        // in the device.
+        if (!m_WriteThread->WaitThread(5000) && m_WriteThread->IsStillRunning())
+            m_WriteThread->DestroyThread();
+        delete m_WriteThread;
+        m_WriteThread = nullptr;
+    }
+    for (int& fd : m_write_snd_pipe)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+}

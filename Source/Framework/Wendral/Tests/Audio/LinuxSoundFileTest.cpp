@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AlsaTestConfig.h"
+#include "LinuxSoundFile.h"
+#include "WavTestFiles.h"
+
+using namespace WavTesting;
+
+namespace
+{
+class LinuxSoundFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char szTemplate[] = "/tmp/soundfileXXXXXX";
+        m_dir = mkdtemp(szTemplate);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    std::string Write(const std::string& strName, const std::vector<unsigned char>& bytes)
+    {
+        std::string strPath = m_dir + "/" + strName;
+        WriteBytes(strPath, bytes);
+        return strPath;
+    }
+
+    static LinuxSoundFile* Load(LinuxSoundBufferServer* pServer, const std::string& strPath)
+    {
+        auto* pEntry = new AudioPlayList::AudioPlayListEntry;
+        pEntry->strFileName = strPath.c_str();
+        return LinuxSoundFile::GetNewSoundFile(pServer, pEntry);
+    }
+
+    // Waits, with a deadline, for the writer to let go of pFile.
+    static bool WaitUntilStopped(LinuxSoundFile* pFile)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pFile->IsPlaying() || LinuxSoundFile::GetNextSoundFileToPlay() == pFile)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    std::string m_dir;
+};
+
+std::vector<unsigned char> ChunkBytes(const char* szId, std::vector<unsigned char> body)
+{
+    std::vector<unsigned char> out(szId, szId + 4);
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+} // namespace
+
+TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
+{
+    WavShape mono;
+    mono.data = Ramp(100, 1);
+    WavShape stereo = mono;
+    stereo.channels = 2;
+    WavShape empty = mono;
+    empty.data.clear();
+    WavShape listChunk = mono;
+    listChunk.chunkBeforeData = ChunkBytes("LIST", {'a', 'b', 'c', 'd', 'e'});
+    WavShape badRiff = mono;
+    badRiff.riffId = "RIFX";
+    std::vector<unsigned char> cutInChunk = WavBytes(mono);
+    cutInChunk.resize(36 + 5); // ends five bytes into the chunk header after fmt
+    std::vector<unsigned char> cutInFmt = WavBytes(mono);
+    cutInFmt.resize(20);
+    WavShape overclaim = mono;
+    overclaim.claimedDataSize = 1000000;
+
+    struct Row
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool loaded;
+        std::string error; // "%s" stands for the path
+        uint32_t size;
+    } rows[] = {
+        {"mono.wav", WavBytes(mono), true, "", 100},
+        {"chunk.wav", WavBytes(listChunk), true, "", 100},
+        {"overclaim.wav", WavBytes(overclaim), true, "", 100},
+        {"stereo.wav", WavBytes(stereo), false, "Error Initializing Buffer for file (%s) size = 100, channels = 2 \n", 0},
+        {"empty.wav", WavBytes(empty), false, "Error Initializing Buffer for file (%s) size = 0, channels = 1 \n", 0},
+        {"cut.wav", cutInChunk, false, "Error With file header: %s", 0},
+        {"cutfmt.wav", cutInFmt, false, "Error With file header: %s", 0},
+        {"riffx.wav", WavBytes(badRiff), false, "WAV File Format is invalid: headerid = RIFX, fmtid = fmt  dataid=data",
+         0},
+    };
+    for (Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::string strPath = Write(row.name, row.bytes);
+        LinuxSoundFile* pFile = Load(nullptr, strPath);
+        ASSERT_NE(nullptr, pFile);
+        EXPECT_EQ(row.loaded, pFile->IsInitialized());
+        std::string strError = row.error;
+        size_t pos = strError.find("%s");
+        if (pos != std::string::npos)
+            strError.replace(pos, 2, strPath);
+        EXPECT_EQ(strError, pFile->GetLastError());
+        EXPECT_EQ(row.size, pFile->GetPlayBufferSize());
+        if (row.loaded)
+        {
+            EXPECT_EQ(0, memcmp(mono.data.data(), pFile->GetPlayBuffer(), 100));
+        }
+        delete pFile;
+    }
+
+    LinuxSoundFile* pMissing = Load(nullptr, m_dir + "/none.wav");
+    EXPECT_FALSE(pMissing->IsInitialized());
+    EXPECT_EQ("Error loading file: " + m_dir + "/none.wav.  Not Found.", pMissing->GetLastError());
+    delete pMissing;
+}
+
+TEST_F(LinuxSoundFileTest, BitsAndBlockAlignChooseTheDeviceFormat)
+{
+    struct Row
+    {
+        uint16_t bits, align;
+        snd_pcm_format_t format;
+    } rows[] = {{8, 1, SND_PCM_FORMAT_U8},      {16, 2, SND_PCM_FORMAT_S16_LE}, {24, 3, SND_PCM_FORMAT_S24_3LE},
+                {24, 4, SND_PCM_FORMAT_S24_LE}, {24, 6, SND_PCM_FORMAT_U8},     {32, 4, SND_PCM_FORMAT_S32_LE},
+                {12, 2, SND_PCM_FORMAT_U8}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.bits << "/" << row.align);
+        WavShape shape;
+        shape.bits = row.bits;
+        shape.blockAlign = row.align;
+        shape.data = Ramp(12, 0);
+        LinuxSoundFile* pFile = Load(nullptr, Write("f.wav", WavBytes(shape)));
+        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        EXPECT_EQ(row.format, pFile->GetFormat());
+        delete pFile;
+    }
+}
+
+TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
+{
+    AlsaTesting::AlsaTestConfig config;
+    LinuxSoundBufferServer server;
+    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
+    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1));
+    ASSERT_TRUE(server.CommitParameterChanges());
+    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+
+    WavShape first;
+    first.data = Ramp(5000, 7); // more than one write chunk
+    WavShape second;
+    second.rate = 44100;
+    second.bits = 16;
+    second.data = Ramp(301, 100); // the odd last byte is not a whole frame
+    WavShape third;
+    third.data = Ramp(77, 200);
+    WavShape removed;
+    removed.data = Ramp(50, 9);
+
+    std::vector<unsigned char> expected;
+    const int countBefore = LinuxSoundFile::GetSoundFileCount();
+    std::vector<std::pair<WavShape*, bool>> plays = {{&first, false}, {&second, false}, {&removed, true}, {&third, false}};
+    int n = 0;
+    for (auto& play : plays)
+    {
+        LinuxSoundFile* pFile = Load(&server, Write("p" + std::to_string(n++) + ".wav", WavBytes(*play.first)));
+        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        if (play.second)
+            pFile->RemoveFile(); // marked before the writer takes it: not one chunk goes out
+        else
+            expected.insert(expected.end(), play.first->data.begin(),
+                            play.first->data.end() - (play.first->data.size() % (play.first->bits / 8)));
+        ASSERT_TRUE(pFile->StartPlaying());
+        ASSERT_TRUE(WaitUntilStopped(pFile));
+        if (play.first == &second)
+        {
+            EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat());
+            EXPECT_EQ(44100u, server.GetCurrentRate());
+        }
+        delete pFile;
+    }
+    EXPECT_EQ(SND_PCM_FORMAT_U8, server.GetCurrentFormat());
+    EXPECT_EQ(8000u, server.GetCurrentRate());
+    EXPECT_EQ(countBefore, LinuxSoundFile::GetSoundFileCount());
+
+    LinuxSoundFile::ShutdownSoundWritingThread();
+    EXPECT_EQ(nullptr, LinuxSoundFile::GetNextSoundFileToPlay());
+    server.TearDownSoundDevice();
+    std::vector<unsigned char> raw = config.RawBytes();
+    ASSERT_EQ(expected.size(), raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+}
+
+TEST_F(LinuxSoundFileTest, OnlyALoadedFileStartsAndOnlyIntoAnEmptySlot)
+{
+    WavShape shape;
+    shape.data = Ramp(10, 0);
+    LinuxSoundFile* pA = Load(nullptr, Write("a.wav", WavBytes(shape)));
+    LinuxSoundFile* pB = Load(nullptr, Write("b.wav", WavBytes(shape)));
+    LinuxSoundFile* pBad = Load(nullptr, m_dir + "/missing.wav");
+    EXPECT_FALSE(pBad->StartPlaying());
+    LinuxSoundFile::SetNextSoundFile(pA); // no writer: the slot stays taken
+    EXPECT_FALSE(pB->StartPlaying());
+    EXPECT_FALSE(pB->IsPlaying());
+    LinuxSoundFile::SetNextSoundFile(nullptr);
+    delete pA;
+    delete pB;
+    delete pBad;
+}
