@@ -332,7 +332,7 @@ TEST_F(DataStorageContainerTest, ConcurrentChangesEachSaveWholeDocuments)
 TEST_F(DataStorageContainerTest, AGroupSavesItsChangesOnceAtItsOutermostEnd)
 {
     std::filesystem::path file;
-    Container p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
+    StorageContainer p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
     p->SetAutoPersist(true);
     p->BeginGroup();
     EXPECT_TRUE(p->SetStrDataContent("//Cart/Total", "2"));
@@ -358,7 +358,7 @@ TEST_F(DataStorageContainerTest, AGroupWhoseSaveFailsRestoresTheDocumentAndTheFi
 {
     std::filesystem::path file;
     const std::string strOld = "<Cart><Total>1</Total><Padding>" + std::string(200, 'p') + "</Padding></Cart>";
-    Container p = FromNewFile(strOld.c_str(), file);
+    StorageContainer p = FromNewFile(strOld.c_str(), file);
     p->SetAutoPersist(true);
     const std::string strBefore = Xml(*p);
     {
@@ -383,7 +383,7 @@ TEST_F(DataStorageContainerTest, AGroupWhoseSaveFailsRestoresTheDocumentAndTheFi
 TEST_F(DataStorageContainerTest, OtherThreadsSeeAGroupWholeOrNotAtAll)
 {
     std::filesystem::path file;
-    Container p = FromNewFile("<Cart><A>0</A><B>0</B></Cart>", file);
+    StorageContainer p = FromNewFile("<Cart><A>0</A><B>0</B></Cart>", file);
     p->SetAutoPersist(true);
     std::atomic<bool> bStop(false);
     std::atomic<int> nTorn(0);
