@@ -170,6 +170,13 @@ private:
 
 typedef zelkStringDef<char> zelkString;
 
+// A caller's text, or "" where it passed none: interfaces of the framework take null for an
+// empty text.
+inline const char* TextOrEmpty(const char* szText)
+{
+    return szText != nullptr ? szText : "";
+}
+
 // Copies a string into a NUL-terminated buffer that lives as long as the converter.
 class zelkStringToMultiByte
 {

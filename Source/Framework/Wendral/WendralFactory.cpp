@@ -38,11 +38,6 @@
 namespace
 {
 
-const char* NameText(const char* szName)
-{
-    return szName != nullptr ? szName : "";
-}
-
 // The packet classes an XML form may name, in the order they are tested, with the core
 // factory's creator of each.
 struct PacketClassRow
@@ -106,7 +101,7 @@ WendralFactory::~WendralFactory() {}
 
 WendralFactory* WendralFactory::GetWendralFactory(const char* szName)
 {
-    return FactoryBase::LoadFactory<WendralFactory>(NameText(szName));
+    return FactoryBase::LoadFactory<WendralFactory>(TextOrEmpty(szName));
 }
 
 void WendralFactory::SetLastError(int nErr, LPCTSTR format, ...)
@@ -193,27 +188,27 @@ FrameworkDeviceBase* WendralFactory::GetNewDevice(const char* szName, DeviceThre
                                                   const char* szSubSystem, const char* szUniqueName)
 {
     FrameworkDeviceBase* pDevice = nullptr;
-    if (m_devices.CallMethod(pDevice, NameText(szName), pSource, szSubSystem, szUniqueName))
+    if (m_devices.CallMethod(pDevice, TextOrEmpty(szName), pSource, szSubSystem, szUniqueName))
         return pDevice;
-    SetLastError(-1, "Error creating device: '%s' not found", NameText(szName));
+    SetLastError(-1, "Error creating device: '%s' not found", TextOrEmpty(szName));
     return nullptr;
 }
 
 AudioFunctionHandlerBase* WendralFactory::GetNewAudioFunctionHandler(const char* szName, const char* szInitialize)
 {
     AudioFunctionHandlerBase* pHandler = nullptr;
-    if (m_AudioFunctionHandlers.CallMethod(pHandler, NameText(szName), szInitialize))
+    if (m_AudioFunctionHandlers.CallMethod(pHandler, TextOrEmpty(szName), szInitialize))
         return pHandler;
-    SetLastError(-1, "Error creating AudioFunctionHandler: '%s' not found", NameText(szName));
+    SetLastError(-1, "Error creating AudioFunctionHandler: '%s' not found", TextOrEmpty(szName));
     return nullptr;
 }
 
 CashIOImplBase* WendralFactory::GetNewCashIOImplHandler(const char* szName, CashDevice* pOwner)
 {
     CashIOImplBase* pTransport = nullptr;
-    if (m_CashIOImplHandlers.CallMethod(pTransport, NameText(szName), pOwner))
+    if (m_CashIOImplHandlers.CallMethod(pTransport, TextOrEmpty(szName), pOwner))
         return pTransport;
-    SetLastError(-1, "Error creating CashIOImplHandler: '%s' not found", NameText(szName));
+    SetLastError(-1, "Error creating CashIOImplHandler: '%s' not found", TextOrEmpty(szName));
     return nullptr;
 }
 
@@ -221,9 +216,9 @@ ItemSecuritySurrogateDevice* WendralFactory::GetNewItemHandlerSurrogate(const ch
                                                                         FrameworkDeviceBase* pOwner)
 {
     ItemSecuritySurrogateDevice* pSubDevice = nullptr;
-    if (m_IHSurrogates.CallMethod(pSubDevice, NameText(szClassName), pOwner))
+    if (m_IHSurrogates.CallMethod(pSubDevice, TextOrEmpty(szClassName), pOwner))
         return pSubDevice;
-    SetLastError(-1, "Error creating ItemHandlerSurrogate: '%s' not found", NameText(szClassName));
+    SetLastError(-1, "Error creating ItemHandlerSurrogate: '%s' not found", TextOrEmpty(szClassName));
     return nullptr;
 }
 

@@ -142,11 +142,6 @@ XMLDataWrapper* NewTemplateWrapper(ThesselFactory* pFactory, const char* szTempl
     return pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(false, szTemplateName) : nullptr;
 }
 
-const char* Text(const char* szText)
-{
-    return szText != nullptr ? szText : "";
-}
-
 } // namespace
 
 TypedDataContainer::TypedDataContainer(bool bBuildFromScratch)
@@ -200,7 +195,7 @@ bool TypedDataContainer::LoadFromTemplate(ValueLookupBase* pLookup, const char* 
                    true, "Unknown Exception LoadFromTemplate", [&](ThesselFactory* pFactory) {
                        XMLDataWrapper* pData = NewTemplateWrapper(pFactory, szTemplateName);
                        if (pData != nullptr)
-                           pData->LoadWithTransform("", 2, Text(szDataPrefix), Text(szComplexType));
+                           pData->LoadWithTransform("", 2, TextOrEmpty(szDataPrefix), TextOrEmpty(szComplexType));
                        return pData;
                    });
 }
@@ -212,7 +207,7 @@ bool TypedDataContainer::LoadFromTemplate(ValueLookupBase* pLookup, const char* 
                    true, "Unknown Exception LoadFromTemplate", [&](ThesselFactory* pFactory) {
                        XMLDataWrapper* pData = NewTemplateWrapper(pFactory, szTemplateName);
                        if (pData != nullptr)
-                           pData->LoadWithTransform(Text(szSourceFile), 0);
+                           pData->LoadWithTransform(TextOrEmpty(szSourceFile), 0);
                        return pData;
                    });
 }

@@ -31,11 +31,6 @@ bool InRange(int nValue, int nLow, int nHigh)
     return nValue >= nLow && nValue <= nHigh;
 }
 
-zelkString DataPacketManagerText(LPCTSTR szText)
-{
-    return zelkString(szText != nullptr ? szText : "");
-}
-
 zelkString UpperCase(zelkString strText)
 {
     std::transform(strText.begin(), strText.end(), strText.begin(),
@@ -100,10 +95,10 @@ TarviaDBConfigType* DataPacketManager::FetchQueryDocument()
 bool DataPacketManager::LoadDBConfig(LPCTSTR szDBConfigName, LPCTSTR szConnection)
 {
     if (m_bCloseConnection)
-        m_ConnectionName = DataPacketManagerText(szConnection);
+        m_ConnectionName = TextOrEmpty(szConnection);
     m_bValid = false;
     // A load ended by too many parameters keeps the status text it found.
-    const LoadOutcome outcome = LoadQuery(DataPacketManagerText(szDBConfigName));
+    const LoadOutcome outcome = LoadQuery(zelkString(TextOrEmpty(szDBConfigName)));
     if (outcome == LoadOutcome::Loaded)
         m_bValid = true;
     else if (outcome == LoadOutcome::Failed)
@@ -795,7 +790,7 @@ ParameterList::ParameterDataType* DataPacketManager::addNewParam(LPCTSTR szValue
 ParameterList::ParameterDataType* DataPacketManager::FindParameter(LPCTSTR szName, int& nBindIndex)
 {
     nBindIndex = -1;
-    const zelkString strName = DataPacketManagerText(szName);
+    const zelkString strName = TextOrEmpty(szName);
     for (int i = nListLen - 1; i >= 0; --i)
     {
         if (m_parameterList[i] != nullptr && m_parameterList[i]->ElementName == strName)
@@ -856,11 +851,11 @@ bool DataPacketManager::SetStringParameter(LPCTSTR szName, LPCTSTR szValue)
     ParameterList::ParameterDataType* pEntry = FindParameter(szName, nBindIndex);
     if (pEntry == nullptr || nBindIndex <= 0)
     {
-        SetLastError(-1, "Parameter Not Found: %s", DataPacketManagerText(szName).c_str());
+        SetLastError(-1, "Parameter Not Found: %s", TextOrEmpty(szName));
         return false;
     }
     // Only a text entry has a text buffer, and the buffer keeps its terminator.
-    const zelkString strValue = DataPacketManagerText(szValue);
+    const zelkString strValue = TextOrEmpty(szValue);
     if (pEntry->dcType != ParameterList::dcFixedChar || pEntry->tcValue == nullptr)
     {
         SetLastError(-1, "SetStringParameter:  Parameter Is Not DataPacketManagerText: %s", pEntry->ElementName.c_str());
@@ -888,7 +883,7 @@ bool DataPacketManager::SetIntegerParameter(LPCTSTR szName, long iValue)
     ParameterList::ParameterDataType* pEntry = FindParameter(szName, nBindIndex);
     if (pEntry == nullptr || nBindIndex <= 0)
     {
-        SetLastError(-1, "Parameter not found: %s", DataPacketManagerText(szName).c_str());
+        SetLastError(-1, "Parameter not found: %s", TextOrEmpty(szName));
         return false;
     }
     pEntry->lValue = static_cast<LONG>(iValue);

@@ -26,11 +26,6 @@ namespace
 
 const char kSourceFile[] = "SystemsManagementSupport.cpp";
 
-const char* SystemsManagementSupportText(const char* sz)
-{
-    return sz != nullptr ? sz : "";
-}
-
 // The support's own lines carry its names, not those of the owning object.
 std::unique_ptr<CaptureSupport> NewCaptureSupport()
 {
@@ -89,7 +84,7 @@ ThreadBase* SystemsManagementSupport::GetSystemsManagementThread()
 void SystemsManagementSupport::SetSourceName(const char* szSource)
 {
     GuardLock lock(m_pThreadGuard);
-    m_SourceName = SystemsManagementSupportText(szSource);
+    m_SourceName = TextOrEmpty(szSource);
 }
 
 zelkString SystemsManagementSupport::GetSourceName()
@@ -131,7 +126,7 @@ void SystemsManagementSupport::SystemAvailabilityExt(AvailabilityStateEnum Avail
         pDocument->SetPacketType(SystemsManagementPacketTypeEnum::LANE_AVAILABILITY);
         pDocument->SetAvailability(new AvailabilityType(true));
         pDocument->GetAvailability()->SetAvailabilityState(AvailabilityState);
-        pDocument->GetAvailability()->SetAdditionalInformation(SystemsManagementSupportText(AvailabilitySpecificData));
+        pDocument->GetAvailability()->SetAdditionalInformation(TextOrEmpty(AvailabilitySpecificData));
         EventPacket* pPacket = CreateNewSystemsManagementPacket("", pDocument.get());
         if (pPacket == nullptr)
             return;
@@ -165,7 +160,7 @@ void SystemsManagementSupport::SystemEventExtWithFieldData(SystemEventIdEnum Eve
             if (pCapture)
                 pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, kSourceFile, __LINE__,
                                      "Invalid Event ID, Sent to Systems Event Logging Class ( %s, %s )",
-                                     SystemsManagementSupportText(EventSpecificData), SystemsManagementSupportText(AdditionalInformation));
+                                     TextOrEmpty(EventSpecificData), TextOrEmpty(AdditionalInformation));
             return;
         }
         std::unique_ptr<SystemsManagementPacketType> pDocument(new SystemsManagementPacketType(true));
@@ -175,14 +170,14 @@ void SystemsManagementSupport::SystemEventExtWithFieldData(SystemEventIdEnum Eve
         pEvent->SetEventId(EventId);
         pEvent->SetLaneType(LaneTypeEnum::LTYPE_UNKNOWN);
         pEvent->SetQuorTransactionID("");
-        pEvent->SetSaActivity(SystemsManagementSupportText(sSaLocation));
-        pEvent->SetSaReferenceID(SystemsManagementSupportText(sSaReferenceId));
-        pEvent->SetSystemHalted(SystemsManagementSupportText(sSystemHalted));
-        pEvent->SetDBItemID(SystemsManagementSupportText(sDBItemID));
-        pEvent->SetWeight(SystemsManagementSupportText(sWeight));
-        pEvent->SetAgeEntered(SystemsManagementSupportText(sAgeEntered));
-        pEvent->SetEventSpecificData(SystemsManagementSupportText(EventSpecificData));
-        pEvent->SetAdditionalInformation(SystemsManagementSupportText(AdditionalInformation));
+        pEvent->SetSaActivity(TextOrEmpty(sSaLocation));
+        pEvent->SetSaReferenceID(TextOrEmpty(sSaReferenceId));
+        pEvent->SetSystemHalted(TextOrEmpty(sSystemHalted));
+        pEvent->SetDBItemID(TextOrEmpty(sDBItemID));
+        pEvent->SetWeight(TextOrEmpty(sWeight));
+        pEvent->SetAgeEntered(TextOrEmpty(sAgeEntered));
+        pEvent->SetEventSpecificData(TextOrEmpty(EventSpecificData));
+        pEvent->SetAdditionalInformation(TextOrEmpty(AdditionalInformation));
         if (pCapture && CaptureSupport::GetEnableDebugCapture())
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kSourceFile, __LINE__,
                                  "Systems Management packet:  \n   EventId = %s  \n   ExtraData = %s  \n"
@@ -224,7 +219,7 @@ void SystemsManagementSupport::SystemLoggingExt(const char* logType, XMLDataWrap
             delete pCopy;
             return;
         }
-        pPacket->AddCustomProperty("LogType", SystemsManagementSupportText(logType));
+        pPacket->AddCustomProperty("LogType", TextOrEmpty(logType));
         pPacket->AddCustomProperty("LogSeverity", SupportFunc::GetStrValue(static_cast<LONG>(nSeverity)).c_str());
         PostSystemsManagementMessage(pPacket);
     }
@@ -242,7 +237,7 @@ void SystemsManagementSupport::RegisterItemTypeData(const char* ItemType, const 
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return;
-        if (EventPacket* pPacket = pFactory->GetNewSimpleEventPacket(SystemsManagementSupportText(ItemType), "", SystemsManagementSupportText(ItemTypeData)))
+        if (EventPacket* pPacket = pFactory->GetNewSimpleEventPacket(TextOrEmpty(ItemType), "", TextOrEmpty(ItemTypeData)))
             PostSystemsManagementMessage(pPacket);
     }
     catch (...)
@@ -256,7 +251,7 @@ void SystemsManagementSupport::SystemsMgmtCallback(const char* callbackType, lon
     {
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         EventPacket* pPacket =
-            pFactory != nullptr ? pFactory->GetNewSimpleEventPacket("SMS_CALLBACK_EVENT", "", SystemsManagementSupportText(callbackType)) : nullptr;
+            pFactory != nullptr ? pFactory->GetNewSimpleEventPacket("SMS_CALLBACK_EVENT", "", TextOrEmpty(callbackType)) : nullptr;
         if (pPacket == nullptr)
             return;
         pPacket->AddCustomProperty("SMS_CALLBACK_QUALIFIER", SupportFunc::GetStrValue(static_cast<LONG>(Qualifier)).c_str());
@@ -280,11 +275,11 @@ XMLDataWrapper* SystemsManagementSupport::CreateNewLogEntryPacket(const char* sz
         pWrapper = pFactory->GetNewXMLDataWrapper(false, "SchemaTransform");
         if (pWrapper == nullptr)
             return nullptr;
-        if (!pWrapper->LoadWithTransform("", 2, SystemsManagementSupportText(szLogEntryLabel), SystemsManagementSupportText(szLogEntryType)))
+        if (!pWrapper->LoadWithTransform("", 2, TextOrEmpty(szLogEntryLabel), TextOrEmpty(szLogEntryType)))
         {
             if (std::unique_ptr<CaptureSupport> pCapture = NewCaptureSupport())
                 pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kSourceFile, __LINE__,
-                                     "Event SystemsManagement entry failed to load: %s", SystemsManagementSupportText(szLogEntryLabel));
+                                     "Event SystemsManagement entry failed to load: %s", TextOrEmpty(szLogEntryLabel));
             delete pWrapper;
             return nullptr;
         }

@@ -11,11 +11,6 @@
 namespace
 {
 
-zelkString ProxyThreadText(LPCTSTR szText)
-{
-    return zelkString(szText != nullptr ? szText : "");
-}
-
 } // namespace
 
 ProxyThread::ProxyThread() : m_bProxyRegistered(false)
@@ -39,9 +34,9 @@ void ProxyThread::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, L
 {
     ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
     SetParent(pParent);
-    SetInitializeString(ProxyThreadText(szInitializeString));
-    SetUniqueName(ProxyThreadText(szUniqueName).c_str());
-    SetSubSystemName(ProxyThreadText(szUniqueName).c_str());
+    SetInitializeString(zelkString(TextOrEmpty(szInitializeString)));
+    SetUniqueName(TextOrEmpty(szUniqueName));
+    SetSubSystemName(TextOrEmpty(szUniqueName));
 }
 
 void ProxyThread::WaitForAllThreadsCreated()

@@ -31,12 +31,6 @@ const char CORE_FACTORY_NAME[] = "TorvikFactory";
 const char PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
 const char LOAD_CONFIG_CLASS[] = "LoadConfigType";
 
-// Null texts of callers read as empty.
-zelkString ThreadBaseText(LPCTSTR szText)
-{
-    return zelkString(szText != nullptr ? szText : "");
-}
-
 // A support made by the core factory. In a process without factory pools the factory
 // handed out belongs to nobody and is deleted after the one creation; a factory of the
 // wrong class, or one that makes nothing, gives way to the plain class, so that no thread
@@ -188,7 +182,7 @@ void ThreadBase::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LP
 {
     try
     {
-        const zelkString strUniqueName = ThreadBaseText(szUniqueName);
+        const zelkString strUniqueName = TextOrEmpty(szUniqueName);
         if (IsThreadCreated())
         {
             std::printf("[%s] Thread is already running!!! \n", strUniqueName.c_str());
@@ -198,11 +192,11 @@ void ThreadBase::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LP
         // Fully built by now: from here on, posts by pointer may reach it.
         ThreadValidator::GetThreadValidator()->AddValidThreadPtr(this);
         SetParent(pParent);
-        SetInitializeString(ThreadBaseText(szInitializeString));
+        SetInitializeString(zelkString(TextOrEmpty(szInitializeString)));
         SetUniqueName(strUniqueName.c_str());
-        SetSubSystemName(ThreadBaseText(szSubSystemName).c_str());
+        SetSubSystemName(TextOrEmpty(szSubSystemName));
         m_Eventque.SetQueueName(strUniqueName.c_str());
-        m_LoadConfigName = ThreadBaseText(szLoadConfigName);
+        m_LoadConfigName = TextOrEmpty(szLoadConfigName);
 
         PostCaptureNormalMessage("Creating child threads and child data containers");
         InitializeObjects();
@@ -312,7 +306,7 @@ void ThreadBase::StartChildThread(ChildThreadType* pEntry)
 
 void ThreadBase::RegisterChildThread(LPCTSTR szQueueName, ThreadBase* pObj)
 {
-    const zelkString strName = ThreadBaseText(szQueueName);
+    const zelkString strName = TextOrEmpty(szQueueName);
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_ObjectListMonitor.m_guardedMap);
     ThreadBase* pExisting = nullptr;
     if (!m_ObjectListMonitor.getValue(strName, pExisting, false))
@@ -572,7 +566,7 @@ bool ThreadBase::ChildThreadExists(LPCTSTR szThreadID)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
     ThreadBase* pChild = nullptr;
-    return m_ObjectListMonitor.getValue(ThreadBaseText(szThreadID), pChild);
+    return m_ObjectListMonitor.getValue(zelkString(TextOrEmpty(szThreadID)), pChild);
 }
 
 zelkString ThreadBase::FindChildThreadByClassType(LPCTSTR szClassName)
@@ -580,7 +574,7 @@ zelkString ThreadBase::FindChildThreadByClassType(LPCTSTR szClassName)
     zelkString strResult;
     try
     {
-        const zelkString strClassName = ThreadBaseText(szClassName);
+        const zelkString strClassName = TextOrEmpty(szClassName);
         const std::vector<ThreadBase*> vKind = GetListOfChildThreads(strClassName);
         if (!vKind.empty())
             return vKind.front()->GetUniqueName();
@@ -609,7 +603,7 @@ ThreadBase* ThreadBase::FindDecendentThreadByUniqueName(LPCTSTR szUniqueName)
 {
     try
     {
-        const zelkString strUniqueName = ThreadBaseText(szUniqueName);
+        const zelkString strUniqueName = TextOrEmpty(szUniqueName);
         if (GetUniqueName() == strUniqueName)
             return this;
         // The guard is released before the walk goes down the tree.

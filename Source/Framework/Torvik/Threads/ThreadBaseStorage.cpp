@@ -32,11 +32,6 @@ const char THREAD_BASE_STORAGE_LOAD_CONFIG_CLASS[] = "LoadConfigType";
 const char DEFAULT_DUMP_FORMAT[] = "..\\Capture\\capture_%s.xml";
 const char MERGED_DUMP_FORMAT[] = "..\\Capture\\%s-Merged%s.xml";
 
-zelkString Text(LPCTSTR szText)
-{
-    return zelkString(szText != nullptr ? szText : "");
-}
-
 // "<path>.unreadable-YYYYmmdd-HHMMSS-mmm": a name beside the file that no load path names.
 zelkString UnreadableName(const zelkString& strPath)
 {
@@ -81,7 +76,7 @@ DataStorageContainer* NewSnapshot(const zelkString& strName, DataStorageContaine
 zelkString ThreadBase::GetContainerStringValue(LPCTSTR szName, LPCTSTR xPath)
 {
     AutoLock<SyncMutex> lock(&m_threadGuard);
-    const zelkString strName = Text(szName);
+    const zelkString strName = TextOrEmpty(szName);
     DataStorageContainer* pContainer = Lookup(m_ReadOnlyStorageList, strName);
     if (pContainer == nullptr)
         pContainer = Lookup(m_DataStorageList, strName);
@@ -91,7 +86,7 @@ zelkString ThreadBase::GetContainerStringValue(LPCTSTR szName, LPCTSTR xPath)
 XMLDataWrapper* ThreadBase::GetContainerXMLValue(LPCTSTR szName, LPCTSTR xPath, bool bReadOnly)
 {
     AutoLock<SyncMutex> lock(&m_threadGuard);
-    const zelkString strName = Text(szName);
+    const zelkString strName = TextOrEmpty(szName);
     DataStorageContainer* pContainer = Lookup(m_ReadOnlyStorageList, strName);
     if (pContainer == nullptr)
         pContainer = Lookup(m_DataStorageList, strName);
@@ -103,11 +98,11 @@ bool ThreadBase::CheckContainerNodeExists(LPCTSTR szName, LPCTSTR xPath)
     AutoLock<SyncMutex> lock(&m_threadGuard);
     try
     {
-        const zelkString strName = Text(szName);
+        const zelkString strName = TextOrEmpty(szName);
         DataStorageContainer* pContainer = Lookup(m_ReadOnlyStorageList, strName);
         if (pContainer == nullptr)
             pContainer = Lookup(m_DataStorageList, strName);
-        return pContainer != nullptr && pContainer->NodeExists(Text(xPath).c_str(), TRUE);
+        return pContainer != nullptr && pContainer->NodeExists(TextOrEmpty(xPath), TRUE);
     }
     catch (const abi::__forced_unwind&)
     {
@@ -122,7 +117,7 @@ bool ThreadBase::CheckContainerNodeExists(LPCTSTR szName, LPCTSTR xPath)
 
 zelkString ThreadBase::GetContainerLastError(LPCTSTR szName)
 {
-    DataStorageContainer* pContainer = Lookup(m_DataStorageList, Text(szName));
+    DataStorageContainer* pContainer = Lookup(m_DataStorageList, zelkString(TextOrEmpty(szName)));
     return pContainer != nullptr ? pContainer->GetLastError() : zelkString("Container Not Found In List.");
 }
 
@@ -157,7 +152,7 @@ void ThreadBase::GetContainerNameList(std::vector<zelkString>& vNameList)
 DataStorageContainer* ThreadBase::GetContainer(LPCTSTR szName, bool bCreate)
 {
     AutoLock<SyncMutex> lock(&m_threadGuard);
-    DataStorageContainer* pContainer = Lookup(m_DataStorageList, Text(szName));
+    DataStorageContainer* pContainer = Lookup(m_DataStorageList, zelkString(TextOrEmpty(szName)));
     if (pContainer == nullptr && bCreate)
         pContainer = AddNewContainer(szName, "", false, "");
     return pContainer;
@@ -215,10 +210,10 @@ bool ThreadBase::ClearContainerValue(LPCTSTR szName, LPCTSTR xPath)
 {
     try
     {
-        DataStorageContainer* pContainer = Lookup(m_DataStorageList, Text(szName));
+        DataStorageContainer* pContainer = Lookup(m_DataStorageList, zelkString(TextOrEmpty(szName)));
         if (pContainer == nullptr)
             return false;
-        const bool bResult = pContainer->RemoveNode(Text(xPath).c_str(), TRUE);
+        const bool bResult = pContainer->RemoveNode(TextOrEmpty(xPath), TRUE);
         if (bResult)
             ResetReadOnlyStorageContainer(szName);
         return bResult;
@@ -229,7 +224,7 @@ bool ThreadBase::ClearContainerValue(LPCTSTR szName, LPCTSTR xPath)
     }
     catch (...)
     {
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Clearing Container: %s", Text(szName).c_str());
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Clearing Container: %s", TextOrEmpty(szName));
         return false;
     }
 }
@@ -238,7 +233,7 @@ bool ThreadBase::ClearContainerValue(LPCTSTR szName, LPCTSTR xPath)
 
 StorageListBase* ThreadBase::AddListContainer(LPCTSTR StorageName, LPCTSTR szInitStr, bool bDBListContainer)
 {
-    const zelkString strName = Text(StorageName);
+    const zelkString strName = TextOrEmpty(StorageName);
     if (strName.empty())
         return nullptr;
     StorageListBase* pNew = nullptr;
@@ -247,7 +242,7 @@ StorageListBase* ThreadBase::AddListContainer(LPCTSTR StorageName, LPCTSTR szIni
         StorageListBase* pList = Lookup(m_ActiveStorageList, strName);
         if (pList != nullptr)
         {
-            if (!Text(szInitStr).empty())
+            if (!zelkString(TextOrEmpty(szInitStr)).empty())
                 pList->Initialize(szInitStr);
             return pList;
         }
@@ -261,7 +256,7 @@ StorageListBase* ThreadBase::AddListContainer(LPCTSTR StorageName, LPCTSTR szIni
             return nullptr;
         pNew->SetSubSystemName(GetSubSystemName().c_str());
         pNew->SetUniqueName(strName.c_str());
-        if (!pNew->Initialize(Text(szInitStr)))
+        if (!pNew->Initialize(zelkString(TextOrEmpty(szInitStr))))
         {
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Initializing AddListContainer; Container Name = %s!!!",
                            strName.c_str());
@@ -302,7 +297,7 @@ StorageListBase* ThreadBase::GetListContainer(LPCTSTR StorageName, bool bAutoCre
         return AddListContainer(StorageName, "", false);
     try
     {
-        return Lookup(m_ActiveStorageList, Text(StorageName));
+        return Lookup(m_ActiveStorageList, zelkString(TextOrEmpty(StorageName)));
     }
     catch (const abi::__forced_unwind&)
     {
@@ -318,7 +313,7 @@ bool ThreadBase::CheckContainerValidListType(LPCTSTR szName)
 {
     try
     {
-        return Lookup(m_ActiveStorageList, Text(szName)) != nullptr;
+        return Lookup(m_ActiveStorageList, zelkString(TextOrEmpty(szName))) != nullptr;
     }
     catch (const abi::__forced_unwind&)
     {
@@ -334,7 +329,7 @@ bool ThreadBase::RemoveListContainer(LPCTSTR StorageName)
 {
     try
     {
-        const zelkString strName = Text(StorageName);
+        const zelkString strName = TextOrEmpty(StorageName);
         StorageListBase* pList = nullptr;
         {
             AutoLock<SyncMutex> mapLock(&m_ActiveStorageList.m_guardedMap);
@@ -361,7 +356,7 @@ bool ThreadBase::RemoveContainer(LPCTSTR szName)
 {
     try
     {
-        const zelkString strName = Text(szName);
+        const zelkString strName = TextOrEmpty(szName);
         DataStorageContainer* pContainer = nullptr;
         {
             AutoLock<SyncMutex> mapLock(&m_DataStorageList.m_guardedMap);
@@ -385,8 +380,8 @@ bool ThreadBase::RemoveContainer(LPCTSTR szName)
 DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath, bool bAutoPersist,
                                                   LPCTSTR szAltBackup)
 {
-    const zelkString strName = Text(szName);
-    const zelkString strPath = Text(szPath);
+    const zelkString strName = TextOrEmpty(szName);
+    const zelkString strPath = TextOrEmpty(szPath);
     if (strName.empty())
         return nullptr;
 
@@ -413,7 +408,7 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
     {
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from file [%s]: %s",
                        strName.c_str(), strPath.c_str(), pContainer->GetLastError().c_str());
-        const zelkString strBackup = Text(szAltBackup);
+        const zelkString strBackup = TextOrEmpty(szAltBackup);
         if (!strBackup.empty() && SupportFunc::FileExists(strBackup))
         {
             delete pContainer;
@@ -511,7 +506,7 @@ void ThreadBase::AddReadOnlyContainer(LPCTSTR szName)
     AutoLock<SyncMutex> lock(&m_threadGuard);
     try
     {
-        const zelkString strName = Text(szName);
+        const zelkString strName = TextOrEmpty(szName);
         DataStorageContainer* pContainer = Lookup(m_DataStorageList, strName);
         if (pContainer == nullptr)
         {
@@ -545,7 +540,7 @@ bool ThreadBase::RemoveReadOnlyContainer(LPCTSTR szName)
     AutoLock<SyncMutex> lock(&m_threadGuard);
     try
     {
-        const zelkString strName = Text(szName);
+        const zelkString strName = TextOrEmpty(szName);
         DataStorageContainer* pOld = Lookup(m_ReadOnlyStorageList, strName);
         if (pOld == nullptr)
             return false;
@@ -568,7 +563,7 @@ void ThreadBase::ResetReadOnlyStorageContainer(LPCTSTR szName)
     AutoLock<SyncMutex> lock(&m_threadGuard);
     try
     {
-        const zelkString strName = Text(szName);
+        const zelkString strName = TextOrEmpty(szName);
         DataStorageContainer* pOld = Lookup(m_ReadOnlyStorageList, strName);
         if (pOld == nullptr)
             return;
@@ -657,7 +652,7 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
     AutoLock<SyncMutex> lock(&m_threadGuard);
     try
     {
-        const zelkString strFormat = Text(szFormat).empty() ? zelkString(DEFAULT_DUMP_FORMAT) : Text(szFormat);
+        const zelkString strFormat = zelkString(TextOrEmpty(szFormat)).empty() ? zelkString(DEFAULT_DUMP_FORMAT) : zelkString(TextOrEmpty(szFormat));
         if (!SupportFunc::IsNameFormat(strFormat))
         {
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DumpContainers: path format '%s' must hold one %%s",
