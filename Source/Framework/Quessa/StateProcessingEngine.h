@@ -209,7 +209,7 @@ private:
     static bool CacheQueriesReady(DataPacketManager* pQuery);
     // A query for the moment on the insert query's connection; null without a valid one.
     std::unique_ptr<DataPacketManager> NewCacheQuery(LPCTSTR szQuery);
-    void ClearStoredTableDefinition();
+    bool ClearStoredTableDefinition();
     void SaveTableDefinition();
     void CacheLoadedTable();
     bool LoadCachedStateTable();

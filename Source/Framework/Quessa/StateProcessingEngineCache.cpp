@@ -74,14 +74,18 @@ std::unique_ptr<DataPacketManager> StateProcessingEngine::NewCacheQuery(LPCTSTR 
 
 // ---- The table definition ----
 
-void StateProcessingEngine::ClearStoredTableDefinition()
+bool StateProcessingEngine::ClearStoredTableDefinition()
 {
     std::unique_ptr<DataPacketManager> pRemove = NewCacheQuery("RemoveTableDefinition");
-    if (pRemove == nullptr)
-        return;
+    if (!CacheQueriesReady(pRemove.get()))
+        return false;
     pRemove->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
     bool bRetry = false;
-    pRemove->ExecuteQuery(bRetry);
+    if (pRemove->ExecuteQuery(bRetry))
+        return true;
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Failed to remove the stored table: %s / %s %s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str(), pRemove->GetLastError().c_str());
+    return false;
 }
 
 void StateProcessingEngine::SaveTableDefinition()
@@ -118,9 +122,12 @@ void StateProcessingEngine::CacheLoadedTable()
     const bool bTransaction =
         CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
     m_bCacheLoadFailed = false;
-    // Removing the definition removes every row of the table with it.
-    ClearStoredTableDefinition();
-    CacheStateActions();
+    // Removing the definition removes every row of the table with it. Rows stored over
+    // rows that were not removed would mix two loads, so a failed removal fails the upload.
+    if (!ClearStoredTableDefinition())
+        m_bCacheLoadFailed = true;
+    else
+        CacheStateActions();
     if (bTransaction)
     {
         if (!m_bCacheLoadFailed)
