@@ -348,6 +348,27 @@ TEST_F(StateActionCacheTest, ARemovalThatFailsStoresNoRowsOverTheEarlierLoads)
     EXPECT_NE(std::string::npos, ItemXML(pItems->GetActionItem(0)).find("uno"));
 }
 
+TEST_F(StateActionCacheTest, AStateNameTheQueryRefusesStoresNoRowsUnderAnotherState)
+{
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
+    // A name past the query's column width is refused; its rows must not go in under the
+    // name set before it.
+    std::string strChanged = kTable;
+    const std::string strLongState =
+        "<State Name='" + std::string(300, 'L') +
+        "'><StateTriggers><StateAction Trigger='ITEM'><ActionItem Index='1'><ActionRef>Rec</ActionRef>"
+        "</ActionItem></StateAction></StateTriggers></State>";
+    strChanged.insert(strChanged.find("</StateTable>"), strLongState);
+    m_configs["CacheTable"] = strChanged;
+    ServeConfigs(m_configs);
+
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_TRUE(Torvik::GetDataLoadFailure());
+    EXPECT_EQ(vEarlier, StoredRows());
+    EXPECT_FALSE(List(pEngine.get(), "Sale", "ITEM")->GetActionListCached());
+}
+
 TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsRows)
 {
     // An earlier configuration stored an item for the trigger that is now empty.
