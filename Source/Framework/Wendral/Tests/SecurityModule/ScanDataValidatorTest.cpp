@@ -10,7 +10,7 @@
 namespace
 {
 
-std::string Str(const zelkString& s)
+std::string ValidatorText(const zelkString& s)
 {
     return std::string(s);
 }
@@ -91,7 +91,7 @@ TEST(ScanDataValidatorTest, ValidatorsMatchTheWholeCheckDigitTextByName)
     EXPECT_FALSE(validator.CallValidator("validateupctypeachecksum", texts.A(), texts.B()));
     EXPECT_EQ(-1, validator.GetLastErrorNum());
     EXPECT_EQ("Barcode Validator specified but not found: Name = validateupctypeachecksum, p1 = 036000291452, p2 = 2",
-              Str(validator.GetLastError()));
+              ValidatorText(validator.GetLastError()));
 }
 
 TEST(ScanDataValidatorTest, UpcEExpandsToUpcAByItsLastDigit)
@@ -126,11 +126,19 @@ TEST(ScanDataValidatorTest, RangesHoldStartToEndOverTheLeftPaddedDigits)
         bool bInRange;
     };
     const std::vector<Case> cases = {
-        {"1534", "1500", "1599", true}, {"1600", "1500", "1599", false}, {"1500", "1500", "1599", true},
-        {"1599", "1500", "1599", true}, {"35", "0030", "0039", true},    {"40", "0030", "0039", false},
+        {"1534", "1500", "1599", true},
+        {"1600", "1500", "1599", false},
+        {"1500", "1500", "1599", true},
+        {"1599", "1500", "1599", true},
+        {"35", "0030", "0039", true},
+        {"40", "0030", "0039", false},
         // Start and end differ before the deciding position.
-        {"160", "150", "250", true},    {"200", "150", "250", true},     {"149", "150", "250", false},
-        {"251", "150", "250", false},   {"1000", "150", "250", false},   {"", "", "", true},
+        {"160", "150", "250", true},
+        {"200", "150", "250", true},
+        {"149", "150", "250", false},
+        {"251", "150", "250", false},
+        {"1000", "150", "250", false},
+        {"", "", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bInRange, validator.CheckItemInBarcodeRange(c.szData, c.szStart, c.szEnd))
@@ -154,11 +162,11 @@ TEST(ScanDataValidatorTest, LabelsWithOrWithoutTheirCheckDigitBySymbology)
         {ScanDataTypeEnum::SCAN_SDT_UPCA, "036", false, "036"},
         {ScanDataTypeEnum::SCAN_SDT_EAN13, "400638133393", true, "4006381333931"},
         {ScanDataTypeEnum::SCAN_SDT_EAN13, "4006381333931", true, "4006381333931"}, // more than 12
-        {ScanDataTypeEnum::SCAN_SDT_EAN13, "40063A", true, "40063A"},                // compute fails
+        {ScanDataTypeEnum::SCAN_SDT_EAN13, "40063A", true, "40063A"},               // compute fails
         {ScanDataTypeEnum::SCAN_SDT_UPCE, "0654321", true, "0654321"},
         {ScanDataTypeEnum::SCAN_SDT_UPCE, "06543217", false, "06543217"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.szLabel, Str(validator.GetDataLabelWithOrWithoutChecksum(c.szData, c.eType, c.bInclude)))
+        EXPECT_EQ(c.szLabel, ValidatorText(validator.GetDataLabelWithOrWithoutChecksum(c.szData, c.eType, c.bInclude)))
             << c.szData;
 }

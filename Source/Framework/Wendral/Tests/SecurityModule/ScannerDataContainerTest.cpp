@@ -51,8 +51,8 @@ void ExpectParsed(const PacketCase& c)
     EXPECT_EQ(c.nProtocolStep, container.GetNextProtocolCommand());
 }
 
-const int U = -5; // weight never set
-const Enum_ScannerScale_ScaleStatusCodes UNKNOWN = ESS_SSC_ScaleUnKnown;
+const int kNoWeight = -5; // weight never set
+const Enum_ScannerScale_ScaleStatusCodes kUnknownStatus = ESS_SSC_ScaleUnKnown;
 
 class ScannerDataContainerTest : public ::testing::Test
 {
@@ -73,29 +73,29 @@ protected:
 TEST_F(ScannerDataContainerTest, CombinedScannerScalePacketsReadByTypeCommandAndStatus)
 {
     const std::vector<PacketCase> cases = {
-        {"label", SS_MAGELLAN, 1, "08012345678905", SSR_Scanner_Data, "012345678905", U, UNKNOWN, "", 0},
-        {"Kesta reads alike", SS_KESTA_7870, 1, "08A1", SSR_Scanner_Data, "A1", U, UNKNOWN, "", 0},
-        {"acknowledgement", SS_MAGELLAN, 1, "00012345678905", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
-        {"status", SS_MAGELLAN, 1, "03", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
-        {"unknown command", SS_MAGELLAN, 1, "0A12", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"label", SS_MAGELLAN, 1, "08012345678905", SSR_Scanner_Data, "012345678905", kNoWeight, kUnknownStatus, "", 0},
+        {"Kesta reads alike", SS_KESTA_7870, 1, "08A1", SSR_Scanner_Data, "A1", kNoWeight, kUnknownStatus, "", 0},
+        {"acknowledgement", SS_MAGELLAN, 1, "00012345678905", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "", 0},
+        {"status", SS_MAGELLAN, 1, "03", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "", 0},
+        {"unknown command", SS_MAGELLAN, 1, "0A12", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Error Received Scanner Code: 41 From Scanner", 0},
         {"stable weight", SS_MAGELLAN, 1, "1440123", SSR_Scale_Data, "", 123, ESS_SSC_ScaleStable, "", 0},
         {"stable zero weight", SS_MAGELLAN, 1, "1440000", SSR_Scale_Data, "", 0, ESS_SSC_ScaleStableZero, "", 0},
-        {"weight text too short", SS_MAGELLAN, 1, "144012", SSR_Scale_Data, "", U, UNKNOWN,
+        {"weight text too short", SS_MAGELLAN, 1, "144012", SSR_Scale_Data, "", kNoWeight, kUnknownStatus,
          "Unknown Scale data received: 012", 0},
         {"not ready", SS_MAGELLAN, 1, "140", SSR_Scale_Data, "", -4, ESS_SSC_ScaleNotReady, "", 0},
         {"unstable", SS_MAGELLAN, 1, "141", SSR_Scale_Data, "", -1, ESS_SSC_ScaleUnstable, "", 0},
         {"over capacity", SS_MAGELLAN, 1, "142", SSR_Scale_Data, "", -3, ESS_SSC_ScaleOverCapacity, "", 0},
         {"stable zero", SS_MAGELLAN, 1, "143", SSR_Scale_Data, "", 0, ESS_SSC_ScaleStableZero, "", 0},
         {"under zero", SS_MAGELLAN, 1, "145", SSR_Scale_Data, "", -2, ESS_SSC_ScaleUnderZero, "", 0},
-        {"unknown status", SS_MAGELLAN, 1, "149", SSR_Scale_Data, "", U, UNKNOWN,
+        {"unknown status", SS_MAGELLAN, 1, "149", SSR_Scale_Data, "", kNoWeight, kUnknownStatus,
          "Error Received Scale State: 57 From Scale", 0},
-        {"scale command not a monitor report", SS_MAGELLAN, 1, "15", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"scale command not a monitor report", SS_MAGELLAN, 1, "15", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Error Received Invalid Scale Device 49, From Scanner Scale", 0},
-        {"unknown packet type", SS_MAGELLAN, 1, "28123", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
-        {"too short for type and command", SS_MAGELLAN, 1, "1", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"unknown packet type", SS_MAGELLAN, 1, "28123", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "", 0},
+        {"too short for type and command", SS_MAGELLAN, 1, "1", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Scanner Data Too Short For Model 1: Length = 1, needed 2", 0},
-        {"scale report without status", SS_MAGELLAN, 1, "14", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"scale report without status", SS_MAGELLAN, 1, "14", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Scanner Data Too Short For Model 1: Length = 2, needed 3", 0},
     };
     for (const PacketCase& c : cases)
@@ -105,17 +105,21 @@ TEST_F(ScannerDataContainerTest, CombinedScannerScalePacketsReadByTypeCommandAnd
 TEST_F(ScannerDataContainerTest, HandScannersTakeTheWholePacketAsTheLabelAndOneTestsTheStartCharacter)
 {
     const std::vector<PacketCase> cases = {
-        {"LS4071 upper-case start", HS_SYMBOL_LS4071, 1, "A012345", SSR_Scanner_Data, "A012345", U, UNKNOWN, "", 0},
-        {"LS4071 digit start", HS_SYMBOL_LS4071, 1, "012345", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"LS4071 upper-case start", HS_SYMBOL_LS4071, 1, "A012345", SSR_Scanner_Data, "A012345", kNoWeight,
+         kUnknownStatus, "", 0},
+        {"LS4071 digit start", HS_SYMBOL_LS4071, 1, "012345", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Bad Scanner Data From Scanner: '012345'", 0},
-        {"LS9100 digit start", HS_SYMBOL_LS9100, 1, "012345", SSR_Scanner_Data, "012345", U, UNKNOWN, "", 0},
-        {"GD4400", HS_DATALOGIC_GD4400, 2, "x1", SSR_Scanner_Data, "x1", U, UNKNOWN, "", 0},
-        {"scanner only", SS_MAGELLAN_SCANNER_ONLY, 1, "0123", SSR_Scanner_Data, "0123", U, UNKNOWN, "", 0},
-        {"empty packet", SS_MAGELLAN_SCANNER_ONLY, 1, "", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"LS9100 digit start", HS_SYMBOL_LS9100, 1, "012345", SSR_Scanner_Data, "012345", kNoWeight, kUnknownStatus, "",
+         0},
+        {"GD4400", HS_DATALOGIC_GD4400, 2, "x1", SSR_Scanner_Data, "x1", kNoWeight, kUnknownStatus, "", 0},
+        {"scanner only", SS_MAGELLAN_SCANNER_ONLY, 1, "0123", SSR_Scanner_Data, "0123", kNoWeight, kUnknownStatus, "",
+         0},
+        {"empty packet", SS_MAGELLAN_SCANNER_ONLY, 1, "", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Scanner Data Too Short For Model 4: Length = 0, needed 1", 0},
-        {"no hand scanner", HS_NONE, 1, "A012345", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
-        {"model 3", static_cast<ScannerScaleType>(3), 1, "08123", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
-        {"undefined", SS_UNDEFINED, 1, "08123", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
+        {"no hand scanner", HS_NONE, 1, "A012345", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "", 0},
+        {"model 3", static_cast<ScannerScaleType>(3), 1, "08123", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "",
+         0},
+        {"undefined", SS_UNDEFINED, 1, "08123", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "", 0},
     };
     for (const PacketCase& c : cases)
         ExpectParsed(c);
@@ -124,24 +128,23 @@ TEST_F(ScannerDataContainerTest, HandScannersTakeTheWholePacketAsTheLabelAndOneT
 TEST_F(ScannerDataContainerTest, DualCableScaleReadsStatusBitsInOrderAndWeightsOfFiveToNineBytes)
 {
     const std::vector<PacketCase> cases = {
-        {"scanner cable", SS_MAGELLAN_DUAL_CABLE, 1, "012345678905", SSR_Scanner_Data, "012345678905", U, UNKNOWN,
-         "", 0},
+        {"scanner cable", SS_MAGELLAN_DUAL_CABLE, 1, "012345678905", SSR_Scanner_Data, "012345678905", kNoWeight,
+         kUnknownStatus, "", 0},
         {"over capacity before stable zero", SS_MAGELLAN_DUAL_CABLE, 2, "?\x12", SSR_Scale_Data, "", -3,
          ESS_SSC_ScaleOverCapacity, "", 0},
         {"unstable bit first", SS_MAGELLAN_DUAL_CABLE, 2, "?\x1f", SSR_Scale_Data, "", -1, ESS_SSC_ScaleUnstable, "",
          0},
         {"under zero", SS_MAGELLAN_DUAL_CABLE, 2, "?\x04", SSR_Scale_Data, "", -2, ESS_SSC_ScaleUnderZero, "", 0},
         {"motion", SS_MAGELLAN_DUAL_CABLE, 2, "?\x08", SSR_IgnorePacket, "", -1, ESS_SSC_ScaleUnstable, "", 0},
-        {"no bit", SS_MAGELLAN_DUAL_CABLE, 2, std::string("?\0", 2), SSR_Scale_Data, "", -4, ESS_SSC_ScaleNotReady,
-         "", 0},
-        {"status without its byte", SS_MAGELLAN_DUAL_CABLE, 2, "?", SSR_IgnorePacket, "", U, UNKNOWN,
+        {"no bit", SS_MAGELLAN_DUAL_CABLE, 2, std::string("?\0", 2), SSR_Scale_Data, "", -4, ESS_SSC_ScaleNotReady, "",
+         0},
+        {"status without its byte", SS_MAGELLAN_DUAL_CABLE, 2, "?", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Scanner Data Too Short For Model 2: Length = 1, needed 2", 0},
         {"weight", SS_MAGELLAN_DUAL_CABLE, 2, "01.250", SSR_Scale_Data, "", 1250, ESS_SSC_ScaleStable, "", 0},
         {"zero weight", SS_MAGELLAN_DUAL_CABLE, 2, "00.000", SSR_Scale_Data, "", 0, ESS_SSC_ScaleStableZero, "", 0},
         {"four bytes", SS_MAGELLAN_DUAL_CABLE, 2, "1.25", SSR_IgnorePacket, "", -1, ESS_SSC_ScaleUnstable, "", 0},
-        {"ten bytes", SS_MAGELLAN_DUAL_CABLE, 2, "0000001.25", SSR_IgnorePacket, "", -1, ESS_SSC_ScaleUnstable, "",
-         0},
-        {"other address", SS_MAGELLAN_DUAL_CABLE, 3, "01.250", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
+        {"ten bytes", SS_MAGELLAN_DUAL_CABLE, 2, "0000001.25", SSR_IgnorePacket, "", -1, ESS_SSC_ScaleUnstable, "", 0},
+        {"other address", SS_MAGELLAN_DUAL_CABLE, 3, "01.250", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "", 0},
     };
     for (const PacketCase& c : cases)
         ExpectParsed(c);
@@ -151,7 +154,8 @@ TEST_F(ScannerDataContainerTest, BizerbaRecordsSetTheProtocolStepAndWeightRecord
 {
     // Three bytes of head, the record number from byte 3, the "79" under-zero mark at 19
     // and 20, the weight's digit codes from 21.
-    const std::string strHead = "\x02" "A ";
+    const std::string strHead = "\x02"
+                                "A ";
     const std::string strWeight = strHead + "02;" + std::string(13, ' ') + "00" + "3031323334" + "\x03";
     std::string strUnderZero = strWeight;
     strUnderZero.replace(19, 2, "79");
@@ -159,20 +163,22 @@ TEST_F(ScannerDataContainerTest, BizerbaRecordsSetTheProtocolStepAndWeightRecord
     ASSERT_EQ(21u, strShort.size());
 
     const std::vector<PacketCase> cases = {
-        {"scanner cable", SS_BIZERBA_DUAL_CABLE, 1, "4006381333931", SSR_Scanner_Data, "4006381333931", U, UNKNOWN,
-         "", 0},
+        {"scanner cable", SS_BIZERBA_DUAL_CABLE, 1, "4006381333931", SSR_Scanner_Data, "4006381333931", kNoWeight,
+         kUnknownStatus, "", 0},
         {"weight record", SS_BIZERBA_DUAL_CABLE, 2, strWeight, SSR_Scale_Data, "", 1234, ESS_SSC_ScaleStable, "", 2},
         {"under zero", SS_BIZERBA_DUAL_CABLE, 2, strUnderZero, SSR_Scale_Data, "", -2, ESS_SSC_ScaleUnderZero, "", 2},
-        {"weight record of 21 bytes", SS_BIZERBA_DUAL_CABLE, 2, strShort, SSR_IgnorePacket, "", U, UNKNOWN,
-         "Scanner Data Too Short For Model 5: Length = 21, needed 22", 0},
-        {"record 6", SS_BIZERBA_DUAL_CABLE, 2, strHead + "06;", SSR_ProcessProtocolOnly, "", U, UNKNOWN, "", 1},
-        {"record 24", SS_BIZERBA_DUAL_CABLE, 2, strHead + "24;", SSR_ProcessProtocolOnly, "", U, UNKNOWN, "", 1},
-        {"record 13", SS_BIZERBA_DUAL_CABLE, 2, strHead + "13;", SSR_IgnorePacket, "", U, UNKNOWN, "", 0},
-        {"record 21", SS_BIZERBA_DUAL_CABLE, 2, strHead + "21;", SSR_Scale_Data, "", -4, ESS_SSC_ScaleNotReady, "",
+        {"weight record of 21 bytes", SS_BIZERBA_DUAL_CABLE, 2, strShort, SSR_IgnorePacket, "", kNoWeight,
+         kUnknownStatus, "Scanner Data Too Short For Model 5: Length = 21, needed 22", 0},
+        {"record 6", SS_BIZERBA_DUAL_CABLE, 2, strHead + "06;", SSR_ProcessProtocolOnly, "", kNoWeight, kUnknownStatus,
+         "", 1},
+        {"record 24", SS_BIZERBA_DUAL_CABLE, 2, strHead + "24;", SSR_ProcessProtocolOnly, "", kNoWeight, kUnknownStatus,
+         "", 1},
+        {"record 13", SS_BIZERBA_DUAL_CABLE, 2, strHead + "13;", SSR_IgnorePacket, "", kNoWeight, kUnknownStatus, "",
          0},
+        {"record 21", SS_BIZERBA_DUAL_CABLE, 2, strHead + "21;", SSR_Scale_Data, "", -4, ESS_SSC_ScaleNotReady, "", 0},
         {"record 25", SS_BIZERBA_DUAL_CABLE, 2, strHead + "25;", SSR_IgnorePacket, "", -1, ESS_SSC_ScaleUnstable, "",
          0},
-        {"head only", SS_BIZERBA_DUAL_CABLE, 2, strHead, SSR_IgnorePacket, "", U, UNKNOWN,
+        {"head only", SS_BIZERBA_DUAL_CABLE, 2, strHead, SSR_IgnorePacket, "", kNoWeight, kUnknownStatus,
          "Scanner Data Too Short For Model 5: Length = 3, needed 4", 0},
     };
     for (const PacketCase& c : cases)
@@ -185,17 +191,24 @@ TEST_F(ScannerDataContainerTest, BizerbaRecordsSetTheProtocolStepAndWeightRecord
 
 TEST_F(ScannerDataContainerTest, TruncationCutsGs1LabelsToTheirGtinOnlyWhenTheOptionIsTrue)
 {
-    const std::string strLong = "]C101" "00012345678905" "10ABC";
-    const std::string strCut = "]C101" "00012345678905";
-    const std::string strTraining = "B301" "00012345678905" "10A";
-    const std::string strExact = "B301" "00012345678905";
+    const std::string strLong = "]C101"
+                                "00012345678905"
+                                "10ABC";
+    const std::string strCut = "]C101"
+                               "00012345678905";
+    const std::string strTraining = "B301"
+                                    "00012345678905"
+                                    "10A";
+    const std::string strExact = "B301"
+                                 "00012345678905";
     const std::string strTruncated = "Truncating Scanner Data ( Training Applcation id ): '";
     const std::vector<PacketCase> on = {
-        {"GS1-128", SS_MAGELLAN, 1, "08" + strLong, SSR_Scanner_Data, strCut, U, UNKNOWN,
+        {"GS1-128", SS_MAGELLAN, 1, "08" + strLong, SSR_Scanner_Data, strCut, kNoWeight, kUnknownStatus,
          strTruncated + strLong + "'", 0},
-        {"training", SS_MAGELLAN, 1, "08" + strTraining, SSR_Scanner_Data, strExact, U, UNKNOWN,
+        {"training", SS_MAGELLAN, 1, "08" + strTraining, SSR_Scanner_Data, strExact, kNoWeight, kUnknownStatus,
          strTruncated + strTraining + "'", 0},
-        {"18 characters untouched", SS_MAGELLAN, 1, "08" + strExact, SSR_Scanner_Data, strExact, U, UNKNOWN, "", 0},
+        {"18 characters untouched", SS_MAGELLAN, 1, "08" + strExact, SSR_Scanner_Data, strExact, kNoWeight,
+         kUnknownStatus, "", 0},
     };
     SetTruncateOption("true");
     for (const PacketCase& c : on)
@@ -204,18 +217,29 @@ TEST_F(ScannerDataContainerTest, TruncationCutsGs1LabelsToTheirGtinOnlyWhenTheOp
     for (const char* szValue : {"True", "1", static_cast<const char*>(nullptr)})
     {
         SetTruncateOption(szValue);
-        ExpectParsed({"option not true", SS_MAGELLAN, 1, "08" + strLong, SSR_Scanner_Data, strLong, U, UNKNOWN, "", 0});
+        ExpectParsed({"option not true", SS_MAGELLAN, 1, "08" + strLong, SSR_Scanner_Data, strLong, kNoWeight,
+                      kUnknownStatus, "", 0});
     }
     Torvik::ReleaseSystemConfigOptions();
-    ExpectParsed({"no option store", SS_MAGELLAN, 1, "08" + strLong, SSR_Scanner_Data, strLong, U, UNKNOWN, "", 0});
+    ExpectParsed({"no option store", SS_MAGELLAN, 1, "08" + strLong, SSR_Scanner_Data, strLong, kNoWeight,
+                  kUnknownStatus, "", 0});
 }
 
 TEST_F(ScannerDataContainerTest, NumberReadersSkipMarksAndStopWhereTheNumberEnds)
 {
     NumberReaders readers;
-    const std::vector<std::pair<std::string, long>> prices = {
-        {"$1,234.56", 123456}, {"-12", -12}, {"abc12x34", 12}, {"x0y5", 5}, {"\x80" "1.5", 15},
-        {"\xa3" "2\xa4", 2},   {"", 0},      {"99999999999999", 999999999}};
+    const std::vector<std::pair<std::string, long>> prices = {{"$1,234.56", 123456},
+                                                              {"-12", -12},
+                                                              {"abc12x34", 12},
+                                                              {"x0y5", 5},
+                                                              {"\x80"
+                                                               "1.5",
+                                                               15},
+                                                              {"\xa3"
+                                                               "2\xa4",
+                                                               2},
+                                                              {"", 0},
+                                                              {"99999999999999", 999999999}};
     for (const auto& price : prices)
         EXPECT_EQ(price.second, readers.Price(price.first)) << price.first;
 
