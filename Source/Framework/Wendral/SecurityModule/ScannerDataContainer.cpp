@@ -48,6 +48,13 @@ ScannerDataContainer::ScannerDataContainer(char DeviceAddress, char* cData, int 
       m_WeightStatus(ESS_SSC_ScaleUnKnown),
       m_NextProtocolCommand(0)
 {
+    // The base keeps no copy of a packet longer than its area: say so rather than "too short".
+    if (cData != nullptr && nLen >= DATA_SIZE)
+    {
+        SetLastError(-1, "Scanner Data Too Long For Model %d: Length = %d, at most %d", static_cast<int>(m_ScannerType),
+                     nLen, DATA_SIZE - 1);
+        return;
+    }
     switch (m_ScannerType)
     {
     case SS_KESTA_7870:
