@@ -10,6 +10,7 @@
 #include "BarcodeDataIdentifierType.h"
 #include "BarcodeRangeListType.h"
 #include "BarcodeRangeType.h"
+#include "CaptureSupport.h"
 #include "ClassCreator.h"
 #include "ConfigTracker.h"
 #include "DataConfigType.h"
@@ -22,7 +23,8 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
-#define GENERATION_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define GENERATION_LOG(level, ...) \
+    GetCaptureSupport()->CaptureExt(CaptureLevelType::level, 0, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

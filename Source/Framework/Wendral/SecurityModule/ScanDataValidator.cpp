@@ -8,7 +8,8 @@
 #include "ScopedCaptureLog.h"
 #include "SupportFunc.h"
 
-#define VALIDATOR_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define VALIDATOR_LOG(level, ...) \
+    GetCaptureSupport()->CaptureExt(CaptureLevelType::level, 0, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -49,17 +50,6 @@ ScanDataValidator::ScanDataValidator() : Torvik(false), m_nLastError(0)
 
 ScanDataValidator::~ScanDataValidator() {}
 
-void ScanDataValidator::Log(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
-{
-    va_list args;
-    va_start(args, szFormat);
-    zelkString strText;
-    strText.FormatWithArgumentList(szFormat, args);
-    va_end(args);
-    if (CaptureSupport* pCapture = GetCaptureSupport())
-        pCapture->CaptureExt(eLevel, 0, __FILE__, nLine, "%s", strText.c_str());
-}
-
 // ---- Check digits ----
 
 bool ScanDataValidator::ValidateNumericData(char* szData)
@@ -72,17 +62,21 @@ bool ScanDataValidator::ValidateNumericData(char* szData)
     return true;
 }
 
+bool ScanDataValidator::NumericOrLogged(const char* szName, char* szData)
+{
+    if (ValidateNumericData(szData))
+        return true;
+    VALIDATOR_LOG(CAPTURE_LEVEL_WARNING, "%s:: Incorrect Data supplied - %s", szName, TextOrEmpty(szData));
+    return false;
+}
+
 bool ScanDataValidator::ComputeGS1Checksum(const char* szName, int nDigits, char* szData, char* checksum)
 {
     if (checksum == nullptr)
         return false;
     checksum[0] = '0';
-    if (!ValidateNumericData(szData))
-    {
-        VALIDATOR_LOG(CAPTURE_LEVEL_WARNING, "%s:: Incorrect Data supplied - %s", szName,
-                      TextOrEmpty(szData));
+    if (!NumericOrLogged(szName, szData))
         return false;
-    }
     int nSum = 0;
     for (int i = 0; i < nDigits; ++i)
     {
@@ -112,58 +106,44 @@ bool ScanDataValidator::ComputeShortEANChecksum(char* EanPtr, char* checksum)
     return ComputeGS1Checksum("ComputeShortEANChecksum", 7, EanPtr, checksum);
 }
 
-bool ScanDataValidator::ValidateGS1Checksum(const char* szName, int nDigits, char* szData, char* szChecksum)
+bool ScanDataValidator::ValidateGS1Checksum(const char* szName, ComputeOperation pCompute, char* szData,
+                                            char* szChecksum)
 {
-    if (!ValidateNumericData(szData))
-    {
-        VALIDATOR_LOG(CAPTURE_LEVEL_WARNING, "%s:: Incorrect Data supplied - %s", szName,
-                      TextOrEmpty(szData));
+    if (!NumericOrLogged(szName, szData))
         return false;
-    }
+    // The computed digit must be the whole check-digit text.
     char szComputed[2] = {};
-    bool bComputed = false;
-    switch (nDigits)
-    {
-    case 11:
-        bComputed = ComputeUPCTypeAChecksum(szData, szComputed);
-        break;
-    case 12:
-        bComputed = ComputeLongEANChecksum(szData, szComputed);
-        break;
-    default:
-        bComputed = ComputeShortEANChecksum(szData, szComputed);
-        break;
-    }
-    return bComputed && szChecksum != nullptr && std::strcmp(szComputed, szChecksum) == 0;
+    return (this->*pCompute)(szData, szComputed) && szChecksum != nullptr && std::strcmp(szComputed, szChecksum) == 0;
 }
 
 bool ScanDataValidator::ValidateUPCTypeAChecksum(char* szData, char* szChecksum)
 {
-    return ValidateGS1Checksum("ValidateUPCTypeAChecksum", 11, szData, szChecksum);
+    return ValidateGS1Checksum("ValidateUPCTypeAChecksum", &ScanDataValidator::ComputeUPCTypeAChecksum, szData,
+                               szChecksum);
 }
 
 bool ScanDataValidator::ValidateLongEANChecksum(char* szData, char* szChecksum)
 {
-    return ValidateGS1Checksum("ValidateLongEANChecksum", 12, szData, szChecksum);
+    return ValidateGS1Checksum("ValidateLongEANChecksum", &ScanDataValidator::ComputeLongEANChecksum, szData,
+                               szChecksum);
 }
 
 bool ScanDataValidator::ValidateShortEANChecksum(char* szData, char* szChecksum)
 {
-    return ValidateGS1Checksum("ValidateShortEANChecksum", 7, szData, szChecksum);
+    return ValidateGS1Checksum("ValidateShortEANChecksum", &ScanDataValidator::ComputeShortEANChecksum, szData,
+                               szChecksum);
 }
 
 bool ScanDataValidator::ValidateUPCTypeEChecksum(char* szData, char* szChecksum)
 {
-    if (!ValidateNumericData(szData))
-    {
-        VALIDATOR_LOG(CAPTURE_LEVEL_WARNING, "ValidateUPCTypeEChecksum:: Incorrect Data supplied - %s",
-                      TextOrEmpty(szData));
-        return false;
-    }
+    return ValidateGS1Checksum("ValidateUPCTypeEChecksum", &ScanDataValidator::ComputeExpandedUPCEChecksum, szData,
+                               szChecksum);
+}
+
+bool ScanDataValidator::ComputeExpandedUPCEChecksum(char* szData, char* checksum)
+{
     char szExpanded[14] = {};
-    char szComputed[2] = {};
-    return ExpandTypeEtoTypeAUpc(szData, szExpanded) && ComputeUPCTypeAChecksum(szExpanded, szComputed) &&
-           szChecksum != nullptr && std::strcmp(szComputed, szChecksum) == 0;
+    return ExpandTypeEtoTypeAUpc(szData, szExpanded) && ComputeUPCTypeAChecksum(szExpanded, checksum);
 }
 
 bool ScanDataValidator::ValidateRSS14Checksum(char*, char*)

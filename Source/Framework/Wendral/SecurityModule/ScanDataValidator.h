@@ -66,11 +66,15 @@ public:
 private:
     static const char* const DATA_VALIDATOR_CONFIG;
 
+    typedef bool (ScanDataValidator::*ComputeOperation)(char*, char*);
+
+    // False, with the "Incorrect Data supplied" warning of szName, when szData is not all digits.
+    bool NumericOrLogged(const char* szName, char* szData);
     // One GS1 check digit over the first nDigits of szData.
     bool ComputeGS1Checksum(const char* szName, int nDigits, char* szData, char* checksum);
-    bool ValidateGS1Checksum(const char* szName, int nDigits, char* szData, char* szChecksum);
-    void Log(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
-        __attribute__((format(printf, 4, 5)));
+    bool ValidateGS1Checksum(const char* szName, ComputeOperation pCompute, char* szData, char* szChecksum);
+    // The UPC-A check digit of a UPC-E label's expansion, which is the label's own.
+    bool ComputeExpandedUPCEChecksum(char* szData, char* checksum);
 
     // Barcode data generation, one data test of a tried entry: true when it produced the
     // documents (bDocuments then tells the search is over, whatever the result).
