@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
+#include "CaptureSupport.h"
 #include "FuzzInput.h"
 #include "ScanDataValidator.h"
 #include "StructuralConfigLoader.h"
@@ -34,6 +35,8 @@ ScanDataValidator& FuzzValidator()
         FuzzTemplatePath() = RepositoryConfig::RegisterBaseTemplate(LANE_CONFIG_DIR);
         std::atexit([] { std::remove(FuzzTemplatePath().c_str()); });
         FuzzInput::Engine();
+        // Its lines are formatted but not printed.
+        CaptureSupport::SetEnableNormalCapture(false);
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
             {"BarcodeDataIdentifier", RepositoryConfig::ReadFile(LANE_CONFIG_DIR, "Lane/BarcodeDataIdentifier.xml")}}));
         return new ScanDataValidator();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "../Source/Framework/Thessel/Tests/TableValueLookup.h"
+#include "CaptureSupport.h"
+#include "FactoryBase.h"
 #include "ScannerDataContainer.h"
 #include "Torvik.h"
 
@@ -30,6 +32,14 @@ const ScannerScaleType kFuzzModels[] = {HS_NONE,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+    // The factory pool keeps the factory of the ignored-packet line, as in a lane; that line
+    // is formatted but not printed.
+    static const bool s_bStarted = [] {
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        CaptureSupport::SetEnableNormalCapture(false);
+        return true;
+    }();
+    (void)s_bStarted;
     if (nSize < 2)
         return 0;
     const ScannerScaleType eModel = kFuzzModels[pData[0] % (sizeof(kFuzzModels) / sizeof(kFuzzModels[0]))];
