@@ -147,6 +147,8 @@ public:
     void ProcessCashDispensed(bool bFailed);
     void ProcessCashTaken(bool bFailed);
     void ProcessDeviceResetComplete(bool bFailed);
+    // The "Status" message with the BillCollectionFailed notice.
+    static zelkString CollectionFailedMessage();
 
     // ---- Hardware status query. Interface thread or the library's callback thread.
     // Refreshes the four status copies (each query tried nAttempts times while busy) and
@@ -356,8 +358,6 @@ private:
     void ReportToControl(ControlMessageType eType, const zelkString& strText, uint32_t ulNoteJournalNumber = 0);
     // The report with its own type, then the same text as CMT_INF_REPORT_GENERAL_STATUS.
     void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);
-    // The "Status" message with the BillCollectionFailed notice.
-    static zelkString CollectionFailedMessage();
     // Records a started operation's identification id as the awaited one.
     void AwaitOperation(int32_t nIdentificationId, int nLine);
     // The callbacks' steps on the object.

@@ -202,6 +202,10 @@ int BnrInterface::ImplementHardwareInterfaceRecoveryProcedures(zelkString strRea
 {
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::ImplementHardwareInterfaceRecoveryProcedures( %s, %d )",
            strReason.c_str(), bResetRequested ? 1 : 0);
+    // With no recovery to run yet, a start-up that found no fault leaves the recycler
+    // ready for the cash operations, whose completions report only in that status.
+    if (strReason == "Initialize" && m_eInterfaceStatus == BNR_INITIALIZING && !m_bNonRecoverableHardwareError)
+        m_eInterfaceStatus = BNR_READY_FOR_COMMAND;
     return 0;
 }
 
