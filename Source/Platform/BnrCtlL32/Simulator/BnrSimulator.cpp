@@ -273,10 +273,15 @@ int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& r
     case BnrSim::CALL_DISPENSE:
         return Dispense(reader);
     case BnrSim::CALL_PRESENT:
-        return StartOperation(XFS_O_CDR_PRESENT, [this] {
-            if (m_ulNotesInOutlet > 0)
-                QueueStatus(XFS_S_CDR_CASH_AVAILABLE, 0, 0, false, 0);
-        });
+    {
+        // Notes in the outlet: the present completes once the customer takes them.
+        if (m_ulNotesInOutlet == 0 || !m_scriptedCompletions[XFS_O_CDR_PRESENT].empty())
+            return StartOperation(XFS_O_CDR_PRESENT);
+        const int32_t nId = m_nNextId++;
+        QueueStatus(XFS_S_CDR_CASH_AVAILABLE, 0, 0, false, 0);
+        m_presentsWaiting.push_back(nId);
+        return nId;
+    }
     case BnrSim::CALL_EMPTY:
         return Empty(reader);
     case BnrSim::CALL_PARK:
@@ -815,6 +820,9 @@ void BnrSimulator::TakeCash()
     std::lock_guard<std::mutex> lock(m_lock);
     m_ulNotesInOutlet = 0;
     QueueStatus(XFS_S_CDR_CASH_TAKEN, 0, 0, false, 0);
+    for (int32_t nId : m_presentsWaiting)
+        QueueCompletion(nId, XFS_O_CDR_PRESENT, 0, 0, {});
+    m_presentsWaiting.clear();
 }
 
 void BnrSimulator::SendStatus(int32_t nStatus, int32_t nResult, int32_t nExtendedResult, bool bWithDetails,

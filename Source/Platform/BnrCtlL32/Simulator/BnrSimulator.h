@@ -80,7 +80,8 @@ public:
     // The recycler stops taking notes by itself (its note maximum): the running cash-in
     // completes with result 0. False when the acceptor is not enabled.
     bool StopAcceptor();
-    // The customer takes the presented notes: a cash-taken status event.
+    // The customer takes the presented notes: a cash-taken status event, then the
+    // completion of a present that waited for it.
     void TakeCash();
     // An unsolicited status event; a device status is sent as the event's details.
     void SendStatus(int32_t nStatus, int32_t nResult = 0, int32_t nExtendedResult = 0, bool bWithDetails = false,
@@ -194,6 +195,7 @@ private:
     std::map<int, uint32_t> m_cashInItems; // logical unit -> notes of the open cash-in
     uint32_t m_ulCashInAmount = 0;
     uint32_t m_ulNotesInOutlet = 0;
+    std::vector<int32_t> m_presentsWaiting; // presents that complete when the notes are taken
     std::vector<LedgerEntry> m_ledger;
     std::vector<JournalEntry> m_journal;
     std::map<uint32_t, std::vector<unsigned char>> m_lastRequests;
