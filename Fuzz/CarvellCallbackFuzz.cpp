@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BnrInterface.h"
 #include "BnrSimulator.h"
 #include "CarvellFuzzFolder.h"
@@ -103,6 +105,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_pCallbackInterface = new BnrInterface(DropCallbackReport);
     if (!g_pCallbackSimulator->WaitForCalls("bnr_Open", 1))
         std::abort();
+    // At the fuzzer's exit the interface thread and the library's thread end before the
+    // statics they log through go away.
+    std::atexit([] {
+        ControlMessagePacketPtr pShutdown(
+            NewControlMessagePacket(CMT_REQUEST_SHUTDOWN, "<BNRCommand><Command>ShutdownInterface</Command></BNRCommand>"));
+        BnrInterface::AddInterfaceMessageAndSetEvent(pShutdown.get());
+        for (int n = 0; n < 500 && !BnrInterface::m_bBnrInterfaceThreadExited; ++n)
+            ::usleep(10000);
+    });
     return 0;
 }
 
