@@ -196,7 +196,9 @@ TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
         // Ignored or not, the event wakes the interface thread.
         EXPECT_NE(std::string::npos, strLog.find("Signaling Condition: m_BnrInterfaceMessage_cond")) << strLog;
         if (testCase.bRecorded)
+        {
             EXPECT_TRUE(cash.Rig().HasFailureRecord(strLog.substr(strLog.find(testCase.szLogged), std::strlen(testCase.szLogged))));
+        }
         EXPECT_TRUE(InterfaceRig::Reports().empty());
         EXPECT_EQ(0u, bnr.m_TotalCollected);
         EXPECT_EQ(0, bnr.m_CollectedNoteCount);

@@ -134,7 +134,9 @@ public:
             reported.push_back(note.first);
         EXPECT_EQ(taken, reported);
         if (!m_collected.empty())
+        {
             EXPECT_EQ(ulTotalOfLastCashIn, m_collected.back().second);
+        }
         // Every record reported: marked after its frame went out whole.
         const std::vector<std::string> records = SplitLines(Journal());
         EXPECT_EQ(m_collected.size(), records.size());
@@ -249,7 +251,9 @@ TEST(CarvellCash, DispensesPayAndPresentAndRefusedOrFailedOnesSayWhatWasPaid)
     for (size_t n = 4; n < request.size(); ++n)
     {
         if ((n < 8 || n >= 12) && (n < 176 || n >= 180))
+        {
             ASSERT_EQ(0, request[n]) << "byte " << n;
+        }
     }
     // The present completes once the customer takes the notes.
     lane.Await("<HardwareGeneralStatus>XFS_S_CDR_CASH_AVAILABLE</HardwareGeneralStatus>");
