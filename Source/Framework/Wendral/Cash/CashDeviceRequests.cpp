@@ -108,10 +108,12 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
     }
     catch (...)
     {
+        // A request the device failed to serve is not served: the caller must not take
+        // it as done (a dispense above all).
         REQUESTS_LOG(2, "Unknown Excpetion servicing request: Request= %s, Data=%s", sRequest.c_str(),
                      sExtraData.c_str());
     }
-    return 1;
+    return 0;
 }
 
 long CashDeviceManager::SendCashDeviceRequest(ParameterList* pIn, bool bValidate)

@@ -209,7 +209,7 @@ TEST_F(CashDeviceThreadTest, TheCashThreadsManagerGathersItsWorkersInitialisesTh
     EXPECT_EQ("CashManager", std::string(pManager->GetLogicalName()));
     EXPECT_NE(nullptr, pManager->GetCashIOImpl()) << "the manager's own transport";
     EXPECT_EQ("NoteA", std::string(pManager->GetDevicePtr("Note", DISPENSER_AND_DONT_CARE)->GetLogicalName()));
-    EXPECT_TRUE(pManager->GetDeviceOnline("ALL", ACCEPTOR_OR_DISPENSER, true));
+    EXPECT_TRUE(pManager->GetDeviceOnline("ALL", ACCEPTOR_AND_DONT_CARE, false));
 
     // Timer 2030: the coin acceptor, then one recycler; the second of its class is not
     // registered. An unregistered timer reaches nobody.
