@@ -853,6 +853,9 @@ TEST_F(CashMachineCycleTest, WithoutMembersNothingIsDisabledInitialisedOrOnline)
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, strOut.find("GetDeviceOnline() No Devices Found!!!"));
     EXPECT_EQ("0", std::string(m_pRecording->GetCashDevicesCount(nullptr, false)));
+    // Nobody to serve a request.
+    EXPECT_EQ(-1, Call("SendCashDeviceRequest", Request("Coin", "", "DISPENSER_AND_NO_ACCEPTOR", "Dispense", "150").get()));
+    EXPECT_EQ(-1, Call("SendCashDeviceRequest", Request("", "", "ACCEPTOR_AND_DONT_CARE", "DisableAcceptor", "").get()));
 }
 
 TEST_F(CashMachineCycleTest, QueriesJudgeEachSelectedMemberOnItsSide)

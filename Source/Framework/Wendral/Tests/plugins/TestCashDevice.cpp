@@ -29,6 +29,7 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
     m_DeviceRespondedConst = static_cast<CashMachineDeviceStartupEvent>(KindBits(nOk, nError));
     m_WorkerFunctions.AddMethodPointer("Record", &TestCashDevice::Record, this);
     m_WorkerFunctions.AddMethodPointer("Force", &TestCashDevice::Force, this);
+    m_WorkerFunctions.AddMethodPointer("Warn", &TestCashDevice::Warn, this);
 }
 
 long TestCashDevice::Called(const char* szOperation)
@@ -237,6 +238,13 @@ void TestCashDevice::LogDeviceEvent(zelkString, DeviceCondition cond, const char
     va_end(args);
     DeviceLog::Append("CashDeviceEvent(" + std::string(GetLogicalName()) + "," + std::to_string(static_cast<int>(cond)) +
                       "," + std::string(sText) + ")");
+}
+
+long TestCashDevice::Warn(ParameterList*, bool bValidate)
+{
+    if (!bValidate)
+        SendCashDeviceWarning();
+    return 1;
 }
 
 long TestCashDevice::Record(ParameterList* pIn, bool bValidate)

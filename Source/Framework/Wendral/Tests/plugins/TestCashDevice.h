@@ -88,6 +88,8 @@ public:
     unsigned int KindBits(unsigned int& nOk, unsigned int& nError);
 
     long Record(ParameterList* pIn, bool bValidate);
+    // SendCashDeviceWarning.
+    long Warn(ParameterList* pIn, bool bValidate);
     long Force(ParameterList* pIn, bool bValidate);
     CashDeviceManager* Parent() { return m_Parent; }
 
