@@ -756,6 +756,17 @@ TEST_F(CashMachineCycleTest, StatusTextsVersionsAndTheirPackets)
     auto* pHardware = dynamic_cast<DeviceControlPacket*>(m_pCycle->m_vSelf[2].get());
     EXPECT_EQ("CashDeviceManager", std::string(pHardware->GetDeviceClass()));
     EXPECT_EQ("Open", std::string(pHardware->GetCustomPropertyValue("HardwareState")));
+
+    // The status report shows a long unique name cut to 37 characters.
+    m_pCoinIn->SetUniqueName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefgh");
+    m_pCoinIn->AddDeviceWarningDetail(false, "Low");
+    testing::internal::CaptureStdout();
+    m_pCoinIn->ReportStatus();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, strOut.find("CM-1: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789a, AcceptorDeviceOnline -  1"))
+        << strOut;
+    EXPECT_NE(std::string::npos, strOut.find("CM-1: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789a, Warning Count -  1"));
+    EXPECT_EQ(std::string::npos, strOut.find("0123456789ab"));
 }
 
 // ---- The manager's errors ----
