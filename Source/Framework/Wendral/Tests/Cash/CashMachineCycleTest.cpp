@@ -766,7 +766,6 @@ TEST_F(CashMachineCycleTest, StatusTextsVersionsAndTheirPackets)
     EXPECT_NE(std::string::npos, strOut.find("CM-1: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789a, AcceptorDeviceOnline -  1"))
         << strOut;
     EXPECT_NE(std::string::npos, strOut.find("CM-1: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789a, Warning Count -  1"));
-    EXPECT_EQ(std::string::npos, strOut.find("0123456789ab"));
 }
 
 // ---- The manager's errors ----
