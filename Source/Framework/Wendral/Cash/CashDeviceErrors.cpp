@@ -15,11 +15,6 @@ namespace
 
 const char* const kLastErrorPath = "/InitializationStatus/SystemError";
 
-const char* ErrorsText(const char* szText)
-{
-    return szText != nullptr ? szText : "";
-}
-
 } // namespace
 
 // ---- The last machine error ----
@@ -171,7 +166,7 @@ bool CashDeviceManager::InternalSetDeviceErrorDetail(const char* szLogicalName, 
                                                      const char* szParm1, const char* szParm2, const char* szParm3)
 {
     bool bResult = false;
-    const zelkString sName = ErrorsText(szLogicalName);
+    const zelkString sName = TextOrEmpty(szLogicalName);
     try
     {
         for (CashDevice* pMember : MemberCopy())
@@ -183,7 +178,7 @@ bool CashDeviceManager::InternalSetDeviceErrorDetail(const char* szLogicalName, 
                     continue;
                 bResult = true;
                 const char* szFirst = szParm1;
-                if (zelkString(ErrorsText(szErrorMessage)) == "DISABLED" && *ErrorsText(szParm1) == '\0')
+                if (zelkString(TextOrEmpty(szErrorMessage)) == "DISABLED" && *TextOrEmpty(szParm1) == '\0')
                     szFirst = sMember.c_str();
                 pMember->AddDeviceErrorDetail(szErrorMessage, szFirst, szParm2, szParm3, true);
             }

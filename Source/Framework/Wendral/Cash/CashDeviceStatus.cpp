@@ -21,11 +21,6 @@
 namespace
 {
 
-const char* StatusText(const char* szText)
-{
-    return szText != nullptr ? szText : "";
-}
-
 bool StatusGiven(const char* szText)
 {
     return szText != nullptr && *szText != '\0';
@@ -55,9 +50,9 @@ StatusDetailType* CashDevice::CreateNewStatusDetail(zelkString& sParameters, con
                                                     const char* szParm1, const char* szParm2, const char* szParm3)
 {
     StatusDetailType* pDetail = new StatusDetailType(true);
-    pDetail->AddNewStatusMessage(StatusText(sErrorMessage));
-    pDetail->SetStatus(StatusText(sErrorKey));
-    pDetail->SetSeverity(StatusText(sSeverity));
+    pDetail->AddNewStatusMessage(TextOrEmpty(sErrorMessage));
+    pDetail->SetStatus(TextOrEmpty(sErrorKey));
+    pDetail->SetSeverity(TextOrEmpty(sSeverity));
     if (pDetail->GetParmList() == nullptr)
         pDetail->SetParmList(new ParmListType(true));
     ParmListType* pParms = pDetail->GetParmList();
@@ -109,8 +104,8 @@ void CashDevice::FullAddDeviceErrorDetail(const char* sSeverity, const char* sEr
                                           bool bSendMsg, bool bCritical)
 {
     STATUS_LOG(4, "FullAddDeviceErrorDetail(Send:%s): Sev:'%s',Err:'%s', Msg:'%s', P:'%s','%s','%s'",
-               bSendMsg ? "true" : "false", StatusText(sSeverity), StatusText(sErrorKey), StatusText(sErrorMessage),
-               StatusText(szParm1), StatusText(szParm2), StatusText(szParm3));
+               bSendMsg ? "true" : "false", TextOrEmpty(sSeverity), TextOrEmpty(sErrorKey), TextOrEmpty(sErrorMessage),
+               TextOrEmpty(szParm1), TextOrEmpty(szParm2), TextOrEmpty(szParm3));
     zelkString sParameters;
     try
     {
@@ -121,7 +116,7 @@ void CashDevice::FullAddDeviceErrorDetail(const char* sSeverity, const char* sEr
         if (!bError && sSev != "Warning")
         {
             STATUS_LOG(2, "(%s) Detail Ignored (Unknown type): %s -- %s ", GetLogicalName().c_str(),
-                       StatusText(sErrorMessage), sParameters.c_str());
+                       TextOrEmpty(sErrorMessage), sParameters.c_str());
             delete pDetail;
             return;
         }
@@ -131,30 +126,30 @@ void CashDevice::FullAddDeviceErrorDetail(const char* sSeverity, const char* sEr
             STATUS_LOG(4,
                        bError ? "(%s) Error Detail Ignored (duplicate entry): %s -- %s "
                               : "(%s) Warning Detail Ignored (duplicate entry): %s -- %s ",
-                       GetLogicalName().c_str(), StatusText(sErrorMessage), sParameters.c_str());
+                       GetLogicalName().c_str(), TextOrEmpty(sErrorMessage), sParameters.c_str());
             delete pDetail;
             return;
         }
         STATUS_LOG(4, bError ? "(%s) Error Detail Added: %s -- %s " : "(%s) Warning Detail Added: %s -- %s ",
-                   GetLogicalName().c_str(), StatusText(sErrorMessage), sParameters.c_str());
+                   GetLogicalName().c_str(), TextOrEmpty(sErrorMessage), sParameters.c_str());
         list.AddNewStatusDetail(pDetail);
         zelkString sLogType;
-        sLogType.Format("cm.status.%s", StatusText(sErrorKey));
+        sLogType.Format("cm.status.%s", TextOrEmpty(sErrorKey));
         if (bSendMsg && m_Parent != nullptr &&
-            m_Parent->AddErrorEntryToList(sLogType, GetLogicalName(), StatusText(szParm1), StatusText(szParm2),
-                                          StatusText(szParm3)))
+            m_Parent->AddErrorEntryToList(sLogType, GetLogicalName(), TextOrEmpty(szParm1), TextOrEmpty(szParm2),
+                                          TextOrEmpty(szParm3)))
         {
             if (bError)
             {
                 STATUS_LOG(4, "FullAddDeviceErrorDetail( Severe ) AddError() returned true");
                 LogCashDeviceEvent(bCritical ? DEVICE_EVENT_SEVERE : DEVICE_EVENT_ERROR, "%s -- %s ",
-                                   StatusText(sErrorMessage), sParameters.c_str());
+                                   TextOrEmpty(sErrorMessage), sParameters.c_str());
             }
             else
             {
                 STATUS_LOG(4, "FullAddDeviceErrorDetail( Warning ) AddError() returned true");
                 LogCashDeviceEvent(DEVICE_EVENT_WARNING, "(%s) Warning Detail Logged: %s -- %s ",
-                                   GetLogicalName().c_str(), StatusText(sErrorMessage), sParameters.c_str());
+                                   GetLogicalName().c_str(), TextOrEmpty(sErrorMessage), sParameters.c_str());
             }
             AddCashAccountingLogWithString(sLogType, szParm1, szParm2, szParm3, nullptr, nullptr);
         }
@@ -162,7 +157,7 @@ void CashDevice::FullAddDeviceErrorDetail(const char* sSeverity, const char* sEr
     catch (...)
     {
         STATUS_LOG(2, "Unknown Exception in AddDeviceErrorDetail (%s); Check variable input parameters!!!",
-                   StatusText(sErrorMessage));
+                   TextOrEmpty(sErrorMessage));
     }
 }
 
@@ -266,9 +261,9 @@ void CashDevice::LogStatusMessage(const char* sFile, long nLine, bool bAcceptor,
     }
     catch (...)
     {
-        sText = zelkString("(LogStatusMessageExt FORMATTING NOT VALID): ") + StatusText(szMsg);
+        sText = zelkString("(LogStatusMessageExt FORMATTING NOT VALID): ") + TextOrEmpty(szMsg);
         if (pCapture != nullptr)
-            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, StatusText(sFile),
+            pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, TextOrEmpty(sFile),
                                  static_cast<unsigned int>(nLine), "%s", sText.c_str());
         return;
     }
@@ -277,7 +272,7 @@ void CashDevice::LogStatusMessage(const char* sFile, long nLine, bool bAcceptor,
     if (bDispenser)
         SetGeneralDispenserStatus(sText);
     if (pCapture != nullptr)
-        pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_NORMAL, 0, StatusText(sFile),
+        pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_NORMAL, 0, TextOrEmpty(sFile),
                              static_cast<unsigned int>(nLine), "%s", sText.c_str());
 }
 
@@ -338,7 +333,7 @@ void CashDevice::SendCashDeviceError(const char* szErrorStr)
     const zelkString sName = GetLogicalName();
     PostCashStatusPacket(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
                          "CashDeviceContainsErrors",
-                         {{"DeviceClassType", CashDeviceClass()}, {"ERROR_EVENT", StatusText(szErrorStr)}});
+                         {{"DeviceClassType", CashDeviceClass()}, {"ERROR_EVENT", TextOrEmpty(szErrorStr)}});
 }
 
 void CashDevice::SendCashDeviceWarning()
@@ -388,7 +383,7 @@ void CashDevice::LogCashDeviceEvent(int Severity, const char* FormatString, ...)
     {
         sText = "Invalid Format String Sent to CashDevice::LogCashDeviceEvent";
         printf("\n*** ERROR *** Invalid Format string(%s) Sent to CashDevice::LogCashDeviceEvent\n\n",
-               StatusText(FormatString));
+               TextOrEmpty(FormatString));
     }
     DeviceCondition condition = CONDITION_OK;
     switch (Severity)
@@ -424,12 +419,12 @@ void CashDevice::ReportStatus()
 
 void CashDevice::AddVersionInfo(const char* sVersionId, const char* sVersionData)
 {
-    const zelkString sId = StatusText(sVersionId);
+    const zelkString sId = TextOrEmpty(sVersionId);
     zelkString sOld;
     // Look-up and replacement under one hold of the map's lock.
-    const bool bReplaced = m_VersionMsgList.setValue(sId, StatusText(sVersionData), &sOld);
+    const bool bReplaced = m_VersionMsgList.setValue(sId, TextOrEmpty(sVersionData), &sOld);
     if (bReplaced)
-        STATUS_LOG(4, "%s Version replaced %s with %s", sId.c_str(), sOld.c_str(), StatusText(sVersionData));
+        STATUS_LOG(4, "%s Version replaced %s with %s", sId.c_str(), sOld.c_str(), TextOrEmpty(sVersionData));
 }
 
 void CashDevice::RequestVersionInfo()
@@ -477,11 +472,11 @@ void CashDevice::AddCashAccountingLogWithString(zelkString sLogType, const char*
         if (m_Parent != nullptr && !m_Parent->GetDatabaseThreadEnabled())
         {
             STATUS_LOG(2, "AddCashAccountingLogWithString Skipped (Database thread is not present): %s, %s, %s, %s, %s",
-                       sLogType.c_str(), StatusText(Param1), StatusText(Param2), StatusText(Param3),
-                       StatusText(Param4));
+                       sLogType.c_str(), TextOrEmpty(Param1), TextOrEmpty(Param2), TextOrEmpty(Param3),
+                       TextOrEmpty(Param4));
             return;
         }
-        zelkString sSummary = StatusText(Param1);
+        zelkString sSummary = TextOrEmpty(Param1);
         for (const char* szParm : {Param2, Param3, Param4, Param5})
             if (szParm != nullptr)
                 sSummary += zelkString(", ") + szParm;
