@@ -95,24 +95,45 @@ protected:
         const std::string strDevices = "<DeviceConfig>" +
                                        BoardEntry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
                                        BoardEntry("CoinInEntry", "TestCashDeviceFactory", "GetNewTestCoinAcceptor") +
+                                       BoardEntry("SerialEntry", "TestCashDeviceFactory",
+                                                  "GetNewTestSerialNoteAcceptor") +
                                        BoardEntry("UtilWorker", "WendralFactory", "GetNewDeviceUtilityWorker") +
                                        "</DeviceConfig>";
         // Port notices of the security-module thread go to the machine through the table.
         const std::string strActions = "<StateActionDef><ActionMap><ActionHandler ActionID=\"Process\"><ClassName>"
                                        "Util</ClassName><Method>ProcessEventPacket</Method><Parameters><Parameter "
                                        "Name=\"EventPacket\"><DataType>EVENTPACKET</DataType><DefaultValue>"
-                                       "</DefaultValue></Parameter></Parameters></ActionHandler></ActionMap>"
+                                       "</DefaultValue></Parameter></Parameters></ActionHandler>"
+                                       "<ActionHandler ActionID=\"Command\"><ClassName>CashManager</ClassName>"
+                                       "<Method>SendCashDeviceCommand</Method><Parameters>"
+                                       "<Parameter Name=\"DeviceClass\"><DataType>STRING</DataType><DefaultValue>"
+                                       "</DefaultValue></Parameter><Parameter Name=\"Command\"><DataType>STRING"
+                                       "</DataType><DefaultValue></DefaultValue></Parameter></Parameters>"
+                                       "</ActionHandler>"
+                                       "<ActionHandler ActionID=\"Expire\"><ClassName>CashManager</ClassName>"
+                                       "<Method>ProcessTimerEvent</Method><Parameters><Parameter Name=\"TimerId\">"
+                                       "<DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+                                       "</Parameters></ActionHandler></ActionMap>"
                                        "<ClassFactory><Class><ClassName>Util</ClassName><ClassFactoryName>UtilWorker"
                                        "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
                                        "<Class><ClassName>CashManager</ClassName><ClassFactoryName>ROOT_DEVICE"
                                        "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
                                        "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry"
                                        "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
+                                       "<Class><ClassName>SerialNotes</ClassName><ClassFactoryName>SerialEntry"
+                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
                                        "</ClassFactory></StateActionDef>";
         const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
                                      "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
                                      "<State Name=\"CMC_IDLE\"><StateTriggers>" +
                                      PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED") +
+                                     "<StateAction Trigger=\"RESET\"><ActionItem Index=\"1\"><ActionRef>Command"
+                                     "</ActionRef><ActionData><Data Name=\"DeviceClass\"><Value>CashManager</Value>"
+                                     "</Data><Data Name=\"Command\"><Value>ResetCashModule</Value></Data>"
+                                     "</ActionData></ActionItem></StateAction>"
+                                     "<StateAction Trigger=\"EXPIRE\"><ActionItem Index=\"1\"><ActionRef>Expire"
+                                     "</ActionRef><ActionData><Data Name=\"TimerId\"><Value>CMC_SYSTEM_RESET_TIMER"
+                                     "</Value></Data></ActionData></ActionItem></StateAction>" +
                                      "</StateTriggers></State></StateTable>"
                                      "</StateProcessingRoot>";
         std::map<std::string, std::string> texts{
@@ -219,6 +240,34 @@ TEST_F(CashBoardPathTest, ALostReplySentAgainByTheBoardIsTakenOnce)
     for (const std::string& strEntry : DeviceLog::Entries())
         nTaken += strEntry.compare(0, 10, "CashReply(") == 0 ? 1 : 0;
     EXPECT_EQ(1u, nTaken);
+}
+
+// The module asked for its reset does not answer: when the reset timer expires, the coin
+// acceptor behind the cash port goes offline with it; the note acceptor on its own serial
+// link stays online.
+TEST_F(CashBoardPathTest, ASilentCashModuleTakesTheBoardsCoinAcceptorOfflineButNotASerialAcceptor)
+{
+    StartBoardLane();
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    ASSERT_NE(nullptr, pManager);
+    CashDevice* pCoins = pManager->GetDevicePtrByName("CoinIn");
+    CashDevice* pSerial = pManager->GetDevicePtrByName("SerialNotes");
+    ASSERT_NE(nullptr, pCoins);
+    ASSERT_NE(nullptr, pSerial);
+    ASSERT_TRUE(pCoins->GetAcceptorDeviceOnline());
+    ASSERT_TRUE(pSerial->GetAcceptorDeviceOnline());
+
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
+    const size_t nCommands = UsbBoardSim::CashCommands().size();
+    m_pCash->PostMessage(NewPacket("RESET"), false);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return UsbBoardSim::CashCommands().size() > nCommands; }, 10s))
+        << "the reset request reaches the board";
+    m_pCash->PostMessage(NewPacket("EXPIRE"), false);
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pCoins->GetAcceptorDeviceOnline(); }, 10s));
+    EXPECT_TRUE(pSerial->GetAcceptorDeviceOnline());
+    EXPECT_TRUE(UsbBoardSim::CashAcks().empty()) << "the module stayed silent";
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return (pManager->GetDevicesResponse() & CAD_SYSTEM_FAILED_TO_RESPOND) != 0; }, 5s));
 }
 
 } // namespace
