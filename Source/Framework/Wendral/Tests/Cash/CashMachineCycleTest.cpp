@@ -184,11 +184,6 @@ protected:
     TestCashDevice* m_pRecycler = nullptr;
 };
 
-size_t CountOf(const std::vector<std::string>& vEntries, const std::string& strEntry)
-{
-    return static_cast<size_t>(std::count(vEntries.begin(), vEntries.end(), strEntry));
-}
-
 // ---- The response bits ----
 
 TEST_F(CashMachineCycleTest, AnOkBitIsReportedToItsDeviceOnceAndAClearLeavesTheOtherBits)
@@ -526,7 +521,9 @@ TEST_F(CashMachineCycleTest, RequestsReachTheMembersThatMediaNameAndSideSelect)
         const std::string strOut = testing::internal::GetCapturedStdout();
         EXPECT_EQ(row.vCalls, DeviceLog::Entries());
         if (std::string(row.szRequest) == "NoSuchRequest")
+        {
             EXPECT_NE(std::string::npos, strOut.find("ServiceCashDeviceRequest(): Took Default Case : NoSuchRequest : -1"));
+        }
     }
 
     // A device that throws has not served the request.
@@ -577,7 +574,9 @@ TEST_F(CashMachineCycleTest, CommandsGoToOneNamedDeviceAndHardwareCommandsToTheD
         EXPECT_EQ(row.lResult, Call("SendCashDeviceCommand", &in)) << row.szClass;
         const std::string strOut = testing::internal::GetCapturedStdout();
         if (row.szLine != nullptr)
+        {
             EXPECT_NE(std::string::npos, strOut.find(row.szLine)) << strOut;
+        }
     }
 
     // The note dispenser answers 0: the coin dispenser is tried and its answer counts.
@@ -693,7 +692,9 @@ TEST_F(CashMachineCycleTest, TheDuplicateTestComparesStatusSeverityMessageCountA
             EXPECT_EQ(step.nWarnings, m_pCoinIn->GetDeviceWarningList()->GetStatusDetailLength());
         }
         if (row.szSummaryLine != nullptr)
+        {
             EXPECT_NE(std::string::npos, strOut.find(row.szSummaryLine)) << strOut;
+        }
     }
     // The empty first parameter is left out of the entry.
     ParmListType* pParms = m_pCoinIn->GetDeviceErrorList()->GetStatusDetail(0)->GetParmList();
@@ -911,7 +912,9 @@ TEST_F(CashMachineCycleTest, QueriesJudgeEachSelectedMemberOnItsSide)
         EXPECT_EQ(row.szAnswer, std::string(manager.GetCashDevicesAtIndex(&in, false)));
         strOut = testing::internal::GetCapturedStdout();
         if (row.szLine != nullptr)
+        {
             EXPECT_NE(std::string::npos, strOut.find(row.szLine)) << strOut;
+        }
     }
 
     // The manager's own initialised flag.
