@@ -5,6 +5,7 @@
 
 #include <libusb.h>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <utility>
 
+#include "LinuxUsbThread.h"
 #include "UsbDeviceIds.h"
 
 struct libusb_context
@@ -546,6 +548,24 @@ void ReadFromServedBoard(int nSocket)
     state.changed.notify_all();
 }
 
+// A lane started by a test may ask for the USB link's short waits, as tests in one
+// process set them: the link's waits are found by their symbol in the loaded libtorvik.
+void ShortenLinkWaits()
+{
+    const char* szShort = std::getenv(UsbBoardSim::kShortLinkWaitsVariable);
+    if (szShort == nullptr || std::strcmp(szShort, "1") != 0)
+        return;
+    auto* pWaits = static_cast<LinuxUsbThread::Waits*>(dlsym(RTLD_DEFAULT, "_ZN14LinuxUsbThread7s_WaitsE"));
+    if (pWaits == nullptr)
+        return;
+    pWaits->searchRetry = 100;
+    pWaits->eventWait = 50;
+    pWaits->idlePoll = 50;
+    pWaits->workerWake = 50;
+    pWaits->cleanupPause = 50;
+    pWaits->controllerWrite = 20;
+}
+
 // Connects once, when the environment names the board's socket: waits up to 10 s for it,
 // takes the board's attached devices, then reads the board's records on a thread of its
 // own. True without the variable; false when the board could not be reached.
@@ -557,6 +577,7 @@ bool ReachServedBoard()
         if (szPath == nullptr || *szPath == '\0')
             return;
         connection.bReached = false;
+        ShortenLinkWaits();
         const sockaddr_un address = SocketAddress(szPath);
         int nSocket = -1;
         for (int nTry = 0; nTry < 200 && nSocket < 0; ++nTry)

@@ -122,6 +122,9 @@ uint8_t CashNextNumber();
 // ---- A board served to lanes in other processes ----
 // The environment variable that names the board's socket in a lane's process.
 constexpr const char* kBoardSocketVariable = "USB_BOARD_SIM_SOCKET";
+// Set to "1" beside it: the lane's USB link takes the short waits of the tests (device
+// search, event and idle waits, the pause after a non-data record) instead of the lane's.
+constexpr const char* kShortLinkWaitsVariable = "USB_BOARD_SIM_SHORT_WAITS";
 // Serves this process's board on a Unix socket at that path (made anew). False when the
 // socket cannot be made or the board is served already.
 bool ServeBoard(const std::string& strSocketPath);

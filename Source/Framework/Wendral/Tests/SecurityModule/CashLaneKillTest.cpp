@@ -61,6 +61,15 @@ void KillTestInsert(const fs::path& file, const std::string& strBefore, const st
     KillTestWrite(file, strAll);
 }
 
+void KillTestReplace(const fs::path& file, const std::string& strOld, const std::string& strNew)
+{
+    std::string strAll = KillTestRead(file);
+    const size_t nAt = strAll.find(strOld);
+    ASSERT_NE(std::string::npos, nAt) << file;
+    strAll.replace(nAt, strOld.size(), strNew);
+    KillTestWrite(file, strAll);
+}
+
 std::string Trigger(int nReply)
 {
     char szName[8];
@@ -110,6 +119,10 @@ protected:
                        "<ComponentClassFactory>CreateNewTestCashDeviceFactory</ComponentClassFactory></Factory>");
         KillTestInsert(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", "</BehavioralConfigValues>",
                        "<Config Name=\"SecurityModuleAvailable\"><Value>Yes</Value></Config>");
+        // The tables load from their files, not from the database's cache.
+        KillTestReplace(m_tree / "Config" / "Personalizations" / "LaneOptions.xml",
+                        "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>",
+                        "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
         KillTestWrite(PersistedPath(), "<PersistedCashData/>");
 
         UsbBoardSim::Reset();
@@ -151,6 +164,7 @@ protected:
                 _exit(126);
             setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
             setenv(UsbBoardSim::kBoardSocketVariable, m_socket.c_str(), 1);
+            setenv(UsbBoardSim::kShortLinkWaitsVariable, "1", 1);
             execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -215,7 +229,7 @@ protected:
         return true;
     }
 
-    static constexpr int kReplies = 14;
+    static constexpr int kReplies = 30;
     fs::path m_tree;
     fs::path m_socket;
     pid_t m_pid = -1;
@@ -227,7 +241,7 @@ struct SentReply
     uint8_t uNumber;
     bool bKilled;  // the lane was killed after it was sent
     bool bAcked;   // its acknowledgement reached the board before the kill
-    int nRun;      // the lane run it was sent to
+    int nConnection; // the board's connection to the lane run it was sent to
 };
 
 TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayBeLost)
@@ -242,14 +256,14 @@ TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayB
     const std::vector<std::chrono::microseconds> killAfter{0us, 300us, 1ms, 3ms, 6ms, 12ms, 40ms};
     std::vector<SentReply> vSent;
 
-    StartLane();
+    ASSERT_NO_FATAL_FAILURE(StartLane());
     for (int n = 0; n < kReplies; ++n)
     {
         const size_t nAcksBefore = UsbBoardSim::CashAcks().size();
         const std::string strTrigger = Trigger(n);
         const uint8_t uNumber =
             UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
-        SentReply sent{uNumber, n % 3 == 1, false, m_nRuns};
+        SentReply sent{uNumber, n % 3 == 1, false, UsbBoardSim::LaneConnections()};
         if (!sent.bKilled)
         {
             ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not acknowledged";
@@ -275,7 +289,11 @@ TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayB
     // The window in which a reply may be lost (repeats off): the board handed it to the
     // lane, and the lane was killed before the grouped save of its number and handling.
     // The board never heard its acknowledgement, which comes only after that save.
+    const std::vector<UsbBoardSim::CashDelivery> vDeliveries = UsbBoardSim::CashDeliveries();
     int nLost = 0;
+    int nKilledAfterAck = 0;
+    for (const SentReply& sent : vSent)
+        nKilledAfterAck += sent.bKilled && sent.bAcked ? 1 : 0;
     for (size_t n = 0; n < vSent.size(); ++n)
     {
         const int nBooked = Booked(static_cast<int>(n));
@@ -288,9 +306,16 @@ TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayB
         EXPECT_FALSE(bRepeat) << "reply " << n << " lost although the board sends it again";
         EXPECT_TRUE(vSent[n].bKilled && !vSent[n].bAcked)
             << "reply " << n << " lost outside the window between hand-over and save";
+        bool bHandedOver = false;
+        for (const UsbBoardSim::CashDelivery& delivery : vDeliveries)
+            bHandedOver |= delivery.reply.size() == 6 && delivery.reply[0] == vSent[n].uNumber &&
+                           delivery.reply[4] == Trigger(static_cast<int>(n))[1] &&
+                           delivery.reply[5] == Trigger(static_cast<int>(n))[2] && delivery.nConnection == vSent[n].nConnection;
+        EXPECT_TRUE(bHandedOver) << "reply " << n << " lost before the board handed it to the lane";
     }
     std::cout << (bRepeat ? "repeats on" : "repeats off") << ": " << vSent.size() << " replies, " << m_nRuns
-              << " lane runs, " << nLost << " lost in the window" << std::endl;
+              << " lane runs, " << nKilledAfterAck
+              << " kills after the acknowledgement, " << nLost << " lost in the window" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashLaneKillTest, ::testing::Values(true, false),
