@@ -23,10 +23,12 @@ inline std::string Child(const std::string& strName, const std::string& strLibra
            strInit + "</InitializeString><SubSystemName>" + strSubSystem + "</SubSystemName></ChildThread>";
 }
 
-inline std::string Entry(const std::string& strName, const std::string& strFactory, const std::string& strMethod)
+// A cash member's initialize string is its port id.
+inline std::string Entry(const std::string& strName, const std::string& strFactory, const std::string& strMethod,
+                         const std::string& strInit = "")
 {
     return "<DeviceEntry name=\"" + strName + "\"><FactoryName>" + strFactory + "</FactoryName><FactoryMethod>" +
-           strMethod + "</FactoryMethod><InitializeString>" + (strName == "CashMachine" ? "CashTable" : "") +
+           strMethod + "</FactoryMethod><InitializeString>" + (strName == "CashMachine" ? "CashTable" : strInit) +
            "</InitializeString></DeviceEntry>";
 }
 
@@ -53,13 +55,10 @@ inline std::string CashThreads(const std::string& strLibraryPrefix)
            Child("Cash", strLibraryPrefix + "wendral.dll", "CreateNewStateDeviceThread", "CashMachine");
 }
 
-// The lists below the two cash threads.
-inline std::string CashLists(const std::string& strLibraryPrefix)
+// The list below the cash thread: its children and its containers.
+inline std::string CashList(const std::string& strChildren)
 {
-    return "<ThreadChildList UniqueName=\"SecMod\">" +
-           Child("UsbLink", strLibraryPrefix + "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
-           "</ThreadChildList><ThreadChildList UniqueName=\"Cash\">" +
-           Child("SecModProxy", strLibraryPrefix + "torvik.dll", "CreateNewProxyThread", "SecMod") +
+    return "<ThreadChildList UniqueName=\"Cash\">" + strChildren +
            "<DataStorageContainer><StorageName>CashDevicesData</StorageName></DataStorageContainer>"
            "<DataStorageContainer><StorageName>PersistedCashData</StorageName>"
            "<LoadPath>..\\Config\\PersistedCashData.xml</LoadPath>"
@@ -68,11 +67,30 @@ inline std::string CashLists(const std::string& strLibraryPrefix)
            "</DataStorageContainer></ThreadChildList>";
 }
 
+// The lists below the two cash threads.
+inline std::string CashLists(const std::string& strLibraryPrefix)
+{
+    return "<ThreadChildList UniqueName=\"SecMod\">" +
+           Child("UsbLink", strLibraryPrefix + "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
+           "</ThreadChildList>" +
+           CashList(Child("SecModProxy", strLibraryPrefix + "torvik.dll", "CreateNewProxyThread", "SecMod"));
+}
+
 // "DeviceConfig", "CashActions", "CashTable", "CashFilters" and "CashDevices" by name.
-inline std::map<std::string, std::string> CashTexts(const std::vector<std::string>& vBookings)
+// strMembers: the cash members' device entries and classes (default: the coin acceptor
+// "CoinIn" without a port).
+struct Members
+{
+    std::string strEntries = Entry("CoinInEntry", "TestCashDeviceFactory", "GetNewTestCoinAcceptor");
+    std::string strClasses = "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry"
+                             "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>";
+};
+
+inline std::map<std::string, std::string> CashTexts(const std::vector<std::string>& vBookings,
+                                                    const Members& members = Members())
 {
     const std::string strDevices = "<DeviceConfig>" + Entry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
-                                   Entry("CoinInEntry", "TestCashDeviceFactory", "GetNewTestCoinAcceptor") +
+                                   members.strEntries +
                                    Entry("UtilWorker", "WendralFactory", "GetNewDeviceUtilityWorker") +
                                    "</DeviceConfig>";
     const std::string strActions =
@@ -93,9 +111,7 @@ inline std::map<std::string, std::string> CashTexts(const std::vector<std::strin
         "<FactoryLoaderName>QuessaFactory</FactoryLoaderName></Class>"
         "<Class><ClassName>CashManager</ClassName><ClassFactoryName>ROOT_DEVICE"
         "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-        "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry"
-        "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-        "</ClassFactory></StateActionDef>";
+        + members.strClasses + "</ClassFactory></StateActionDef>";
     std::string strTriggers = PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED");
     for (const std::string& strBooking : vBookings)
         strTriggers += Booking(strBooking);

@@ -190,7 +190,9 @@ protected:
         EXPECT_TRUE(std::regex_match(strFile, whole)) << szWhen << ": " << strFile;
         std::smatch found;
         if (std::regex_search(strFile, found, std::regex("<CAD-CommSequenceNum>([^<]*)</CAD-CommSequenceNum>")))
+        {
             EXPECT_TRUE(std::regex_match(found[1].str(), std::regex("[0-9A-F]{2}"))) << szWhen << ": " << strFile;
+        }
     }
 
     // How often each reply was booked, from the file.
@@ -281,7 +283,9 @@ TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayB
         // stream goes on once it is acknowledged, as an acknowledgement covers every
         // earlier number.
         if (bRepeat && !sent.bAcked)
+        {
             ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not sent again";
+        }
     }
     KillLane();
     ExpectWhole("at the end");
@@ -299,7 +303,9 @@ TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayB
         const int nBooked = Booked(static_cast<int>(n));
         EXPECT_LE(nBooked, 1) << "reply " << n << " took effect twice";
         if (vSent[n].bAcked)
+        {
             EXPECT_EQ(1, nBooked) << "reply " << n << " acknowledged but not saved";
+        }
         if (nBooked == 1)
             continue;
         ++nLost;
