@@ -62,6 +62,7 @@ struct Endpoint
     std::deque<int> endStatuses;
     int nInFlight = 0;
     int nMaxInFlight = 0;
+    int nReadsDone = 0; // IN transfers completed with data, their callbacks returned
 };
 
 // A submitted transfer with what it ends with once it is ready.
@@ -714,6 +715,22 @@ bool WaitForWritten(uint16_t uProductId, uint8_t uEndpoint, size_t nCount, std::
     });
 }
 
+bool WaitForReadsDone(uint16_t uProductId, uint8_t uEndpoint, int nCount, std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] {
+        return state.endpoints[EndpointKey(uProductId, uEndpoint)].nReadsDone >= nCount;
+    });
+}
+
+int ReadsDone(uint16_t uProductId, uint8_t uEndpoint)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.endpoints[EndpointKey(uProductId, uEndpoint)].nReadsDone;
+}
+
 int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint)
 {
     SimState& state = State();
@@ -1073,9 +1090,16 @@ int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval
         {
             pReady->actual_length = nStatus == LIBUSB_TRANSFER_COMPLETED ? pReady->length : 0;
         }
+        const EndpointKey key = KeyOf(pReady);
+        const bool bReadDone = IsIn(pReady->endpoint) && nStatus == LIBUSB_TRANSFER_COMPLETED && !data.empty();
         guard.unlock();
         pReady->callback(pReady);
         guard.lock();
+        if (bReadDone)
+        {
+            ++state.endpoints[key].nReadsDone;
+            state.changed.notify_all();
+        }
         bCompletedAny = true;
     }
 }

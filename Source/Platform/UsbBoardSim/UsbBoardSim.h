@@ -69,6 +69,10 @@ std::vector<uint8_t> MakeRecord(uint8_t uAddress, uint8_t uCommand, const std::v
 std::vector<WrittenRecord> Written(uint16_t uProductId, uint8_t uEndpoint);
 // Waits until at least nCount records were written there; true when they were in time.
 bool WaitForWritten(uint16_t uProductId, uint8_t uEndpoint, size_t nCount, std::chrono::milliseconds limit);
+// Reads of that IN endpoint that completed with a record, counted once the lane's
+// completion callback returned; and a wait until at least nCount did.
+int ReadsDone(uint16_t uProductId, uint8_t uEndpoint);
+bool WaitForReadsDone(uint16_t uProductId, uint8_t uEndpoint, int nCount, std::chrono::milliseconds limit);
 // The most transfers that were ever in flight together on that endpoint.
 int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint);
 
