@@ -199,4 +199,65 @@ TEST_F(CashBoardPathTest, AReplysNumberAndTheBookingsOfItsActionsAreSavedBeforeI
         << PersistedFile();
 }
 
+// The board's replies on the real path, one after another, each with what it must do: the
+// module's own replies name their triggers (booked by the table), a letter no member has
+// is acknowledged and not routed, a lost reply makes the next a mismatch that is kept, and
+// the count wraps from FF to 80.
+TEST_F(CashBoardPathTest, TheBoardsRepliesAreCheckedKeptAcknowledgedAndNamedAsTheSequenceTableSays)
+{
+    StartBoardLane({"CAD_SYSTEM_SYNC_COMPLETE_RECV", "CAD_SYSTEM_CHECKSUM_RECV", "CAD_SYSTEM_CHECKSUM_FAILED",
+                    "CAD_SYSTEM_VERSION_RECV", "ROUTED"});
+    struct Row
+    {
+        const char* szWhat;
+        char cLetter;
+        char cCode;
+        std::string strData;
+        bool bDropFirst;     // the board loses this reply and sends the next one
+        const char* szBooked; // the booking the reply makes, or null for none
+    };
+    const std::vector<Row> rows{
+        {"sync, nothing kept", 's', '4', "", false, "<CAD_SYSTEM_SYNC_COMPLETE_RECV>1<"},
+        {"checksum valid", 's', '3', "0ABCD", false, "<CAD_SYSTEM_CHECKSUM_RECV>1<"},
+        {"checksum invalid", 's', '3', "1ABCD", false, "<CAD_SYSTEM_CHECKSUM_FAILED>1<"},
+        {"version", 's', '2', "010020261217", false, "<CAD_SYSTEM_VERSION_RECV>1<"},
+        {"letter without a member", 'x', '1', "ROUTED", false, nullptr},
+        {"after a lost reply", 'c', '1', "ROUTED", true, "<ROUTED>1<"},
+    };
+    size_t nAcks = 0;
+    for (const Row& row : rows)
+    {
+        if (row.bDropFirst)
+        {
+            UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::DropNext);
+            UsbBoardSim::CashReply('c', '1', {'L', 'O', 'S', 'T'});
+        }
+        const uint8_t uNumber = UsbBoardSim::CashReply(row.cLetter, row.cCode,
+                                                       std::vector<uint8_t>(row.strData.begin(), row.strData.end()));
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s)) << row.szWhat;
+        EXPECT_EQ(uNumber, UsbBoardSim::CashAcks().back()) << row.szWhat;
+        char szKept[40];
+        snprintf(szKept, sizeof(szKept), "<CAD-CommSequenceNum>%02X<", uNumber);
+        const std::string strFile = PersistedFile();
+        EXPECT_NE(std::string::npos, strFile.find(szKept)) << row.szWhat << ": " << strFile;
+        if (row.szBooked != nullptr)
+        {
+            EXPECT_NE(std::string::npos, strFile.find(row.szBooked)) << row.szWhat << ": " << strFile;
+        }
+    }
+    EXPECT_EQ(std::string::npos, PersistedFile().find("<ROUTED>2<")) << "the reply of letter x was routed";
+
+    // Up to FF and around: 80 follows FF as the successor, kept and acknowledged.
+    while (UsbBoardSim::CashNextNumber() != 128)
+    {
+        UsbBoardSim::CashReply('c', '1', {'W', 'R', 'A', 'P'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    }
+    EXPECT_EQ(0xFF, UsbBoardSim::CashAcks().back());
+    UsbBoardSim::CashReply('c', '1', {'W', 'R', 'A', 'P'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    EXPECT_EQ(0x80, UsbBoardSim::CashAcks().back());
+    EXPECT_NE(std::string::npos, PersistedFile().find("<CAD-CommSequenceNum>80<")) << PersistedFile();
+}
+
 } // namespace
