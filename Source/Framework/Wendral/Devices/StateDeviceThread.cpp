@@ -387,15 +387,37 @@ void StateDeviceThread::SendMessageToSource(const char* szProxyName, EventPacket
 
 void StateDeviceThread::SendMessageToChild(const char* szChildName, EventPacket* pDev)
 {
-    const zelkString strChild = szChildName != nullptr ? szChildName : "";
-    if (!HoldPost(pDev, [this, strChild, pDev] { SendMessageToChild(strChild.c_str(), pDev); }))
-        PostChildMessage(strChild.c_str(), pDev, false);
+    PostChildMessage(szChildName != nullptr ? szChildName : "", pDev, false);
 }
 
 void StateDeviceThread::SendMessageToSelf(EventPacket* pDev, bool bPriority)
 {
     if (!HoldPost(pDev, [this, pDev, bPriority] { SendMessageToSelf(pDev, bPriority); }))
         PostMessage(pDev, bPriority);
+}
+
+void StateDeviceThread::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage, bool bPriority)
+{
+    const zelkString strChild = szUniqueName != nullptr ? szUniqueName : "";
+    if (!HoldPost(evtMessage,
+                  [this, strChild, evtMessage, bPriority] { PostChildMessage(strChild.c_str(), evtMessage, bPriority); }))
+        StateProcessingClient::PostChildMessage(szUniqueName, evtMessage, bPriority);
+}
+
+void StateDeviceThread::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
+{
+    const zelkString strSource = szSourceName != nullptr ? szSourceName : "";
+    if (!HoldPost(pEvt, [this, strSource, pEvt] { PostProxyMessage(strSource.c_str(), pEvt); }))
+        StateProcessingClient::PostProxyMessage(szSourceName, pEvt);
+}
+
+bool StateDeviceThread::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPacket* pEvt, bool bPriority)
+{
+    const zelkString strTarget = szTargetThread != nullptr ? szTargetThread : "";
+    if (HoldPost(pEvt,
+                 [this, strTarget, pEvt, bPriority] { LocateTargeAndPostThreadMessage(strTarget.c_str(), pEvt, bPriority); }))
+        return true;
+    return StateProcessingClient::LocateTargeAndPostThreadMessage(szTargetThread, pEvt, bPriority);
 }
 
 // ---- Grouped handling ----

@@ -54,6 +54,12 @@ public:
     void SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority) override;
     void SendMessageToChild(const char* szChildName, EventPacket* pDev) override;
     void SendMessageToSelf(EventPacket* pDev, bool bPriority) override;
+    // The thread's own posts to other threads (its workers' as well) are held during a
+    // grouped handling like the device's; a held post counts as resolved, and one that
+    // does not resolve when it goes is deleted then.
+    void PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage, bool bPriority) override;
+    void PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt) override;
+    bool LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPacket* pEvt, bool bPriority) override;
     zelkString GetThreadUniqueName() override;
     // Hands one packet to the device by packet class; true when the device handled it (a
     // control packet for none of its devices counts as handled). pEvent stays the caller's.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,11 +54,14 @@ protected:
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
+    // Each booking tells the root "BOOKED-<trigger>"; the root keeps, for each, the
+    // persisted file as it was when the message came.
     void StartBoardLane(const std::vector<std::string>& vBookings = {})
     {
         SetOption("SecurityModuleAvailable", "Yes");
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        std::map<std::string, std::string> texts = CashBoardTree::CashTexts(vBookings);
+        std::map<std::string, std::string> texts =
+            CashBoardTree::CashTexts(vBookings, CashBoardTree::Members(), "Top");
         texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
                               CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
                               CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
@@ -78,6 +82,16 @@ protected:
         ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
         FactoryBase::SetFactoryConfigBase(pMap);
         ASSERT_NE(nullptr, StartTreeAndWait());
+        RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
+        ASSERT_NE(nullptr, pTop);
+        pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+            const std::string strId = packet.GetPacketID().c_str();
+            if (strId.compare(0, 7, "BOOKED-") != 0)
+                return;
+            const std::string strFile = PersistedFile();
+            std::lock_guard<std::mutex> lock(m_toldLock);
+            m_vTold.push_back(strFile);
+        });
         m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
         ASSERT_NE(nullptr, m_pCash);
         const bool bOpen = ThreadTestSupport::WaitUntil([] { return UsbBoardSim::Port(5).bOpen; }, 10s);
@@ -92,7 +106,15 @@ protected:
         return text.str();
     }
 
+    std::vector<std::string> Told()
+    {
+        std::lock_guard<std::mutex> lock(m_toldLock);
+        return m_vTold;
+    }
+
     StateDeviceThread* m_pCash = nullptr;
+    std::mutex m_toldLock;
+    std::vector<std::string> m_vTold; // the persisted file at each "BOOKED-" message
 };
 
 TEST_F(CashBoardPathTest, TheMachineOpensTheCashPortThroughTheSecurityModuleAndTheLink)
@@ -178,6 +200,9 @@ TEST_F(CashBoardPathTest, AReplysNumberAndTheBookingsOfItsActionsAreSavedBeforeI
     const std::string strSaved = PersistedFile();
     EXPECT_NE(std::string::npos, strSaved.find(std::string("<CAD-CommSequenceNum>") + szNumber)) << strSaved;
     EXPECT_NE(std::string::npos, strSaved.find("<BOOK>1</BOOK>")) << strSaved;
+    // What the table's actions posted went out after the save too.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told().size() == 1; }, 5s));
+    EXPECT_NE(std::string::npos, Told()[0].find("<BOOK>1</BOOK>")) << Told()[0];
 
     uint8_t uFailed = 0;
     {
@@ -188,6 +213,7 @@ TEST_F(CashBoardPathTest, AReplysNumberAndTheBookingsOfItsActionsAreSavedBeforeI
     EXPECT_EQ((std::vector<uint8_t>{uFirst, uBooked, uBooked}), UsbBoardSim::CashAcks());
     EXPECT_EQ(strSaved, PersistedFile());
     EXPECT_EQ("1", std::string(m_pCash->GetContainerStringValue("PersistedCashData", "/PersistedCashData/BOOK")));
+    EXPECT_EQ(1u, Told().size()) << "a handling whose save failed posted its message";
 
     // The board sends the reply again, as it was not acknowledged: now it is taken.
     UsbBoardSim::SetCashRepeat(true, 50ms);
@@ -197,6 +223,8 @@ TEST_F(CashBoardPathTest, AReplysNumberAndTheBookingsOfItsActionsAreSavedBeforeI
     EXPECT_TRUE(ThreadTestSupport::WaitUntil(
         [&] { return PersistedFile().find("<BOOK>2</BOOK>") != std::string::npos; }, 5s))
         << PersistedFile();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told().size() == 2; }, 5s));
+    EXPECT_NE(std::string::npos, Told()[1].find("<BOOK>2</BOOK>")) << Told()[1];
 }
 
 // The board's replies on the real path, one after another, each with what it must do: the

@@ -5,7 +5,8 @@
 // in the factory map) and a proxy to the security-module thread, and the persisted
 // cash data ("PersistedCashData", saved at once). Port notices go to the machine through
 // the table; each booking trigger (the coin acceptor yields a reply's bytes from 3 on as
-// its trigger) counts itself in "/PersistedCashData/<trigger>".
+// its trigger) counts itself in "/PersistedCashData/<trigger>" and may tell a thread
+// "BOOKED-<trigger>" after that.
 #pragma once
 
 #include <map>
@@ -39,12 +40,18 @@ inline std::string PassOn(const std::string& strTrigger)
            "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem></StateAction>";
 }
 
-inline std::string Booking(const std::string& strTrigger)
+// strTell: a thread told "BOOKED-<trigger>" after the count; empty for none.
+inline std::string Booking(const std::string& strTrigger, const std::string& strTell)
 {
     return "<StateAction Trigger=\"" + strTrigger +
            "\"><ActionItem Index=\"1\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
            "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/" +
-           strTrigger + "</Value></Data></ActionData></ActionItem></StateAction>";
+           strTrigger + "</Value></Data></ActionData></ActionItem>" +
+           (strTell.empty() ? std::string()
+                            : "<ActionItem Index=\"2\"><ActionRef>Tell</ActionRef><ActionData><Data Name=\"ThreadId\">"
+                              "<Value>" + strTell + "</Value></Data><Data Name=\"MsgPacketID\"><Value>BOOKED-" +
+                                  strTrigger + "</Value></Data></ActionData></ActionItem>") +
+           "</StateAction>";
 }
 
 // The threads under the tree's top list: strLibraryPrefix goes before each library name.
@@ -87,7 +94,8 @@ struct Members
 };
 
 inline std::map<std::string, std::string> CashTexts(const std::vector<std::string>& vBookings,
-                                                    const Members& members = Members())
+                                                    const Members& members = Members(),
+                                                    const std::string& strTell = "")
 {
     const std::string strDevices = "<DeviceConfig>" + Entry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
                                    members.strEntries +
@@ -104,7 +112,13 @@ inline std::map<std::string, std::string> CashTexts(const std::vector<std::strin
         "<Parameter Name=\"Value\"><DataType>LONG</DataType><DefaultValue>1</DefaultValue></Parameter>"
         "<Parameter Name=\"Factor\"><DataType>LONG</DataType><DefaultValue>1</DefaultValue></Parameter>"
         "<Parameter Name=\"RootNode\"><DataType>BOOLEAN</DataType><DefaultValue>false</DefaultValue></Parameter>"
-        "</Parameters></ActionHandler></ActionMap>"
+        "</Parameters></ActionHandler>"
+        "<ActionHandler ActionID=\"Tell\"><ClassName>Utility</ClassName><Method>SendThreadMessage</Method>"
+        "<Parameters><Parameter Name=\"ThreadId\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"MsgPacketID\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"SimpleData\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"ForceMessageToFrontOfQueue\"><DataType>BOOLEAN</DataType><DefaultValue>"
+        "false</DefaultValue></Parameter></Parameters></ActionHandler></ActionMap>"
         "<ClassFactory><Class><ClassName>Util</ClassName><ClassFactoryName>UtilWorker"
         "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
         "<Class><ClassName>Utility</ClassName><ClassFactoryName>CreateUtilityWorkerBase</ClassFactoryName>"
@@ -114,7 +128,7 @@ inline std::map<std::string, std::string> CashTexts(const std::vector<std::strin
         + members.strClasses + "</ClassFactory></StateActionDef>";
     std::string strTriggers = PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED");
     for (const std::string& strBooking : vBookings)
-        strTriggers += Booking(strBooking);
+        strTriggers += Booking(strBooking, strTell);
     const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
                                  "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
                                  "<State Name=\"CMC_IDLE\"><StateTriggers>" +
