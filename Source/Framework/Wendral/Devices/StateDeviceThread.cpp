@@ -1,11 +1,13 @@
 #include "StateDeviceThread.h"
 
+#include <cxxabi.h>
+
 #include <cstdarg>
 #include <memory>
 
 #include "BasicClassFactoryType.h"
-#include "DataStorageContainer.h"
 #include "CaptureSupport.h"
+#include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "EventPacket.h"
@@ -461,6 +463,12 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     {
         StateProcessingClient::ProcessStateAction(pEvent);
         bSaved = pStore->EndGroup();
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        pStore->EndGroup();
+        ReleaseHeld(false);
+        throw;
     }
     catch (...)
     {
