@@ -95,6 +95,10 @@ public:
     // routed: a member must never act on the same reply twice. The kept number and what
     // the reply changed are saved in one grouped save; the acknowledgement follows it.
     zelkString FilterDeviceData(DevicePacket* pData) override;
+    // A cash-port reply's whole handling is one save of the persisted cash data; a failed
+    // save acknowledges the number kept before.
+    DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
+    void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate) override;   // later
 

@@ -15,6 +15,7 @@
 
 #include "CashDeviceManager.h"
 #include "Cash/CashMachineFixture.h"
+#include "CashBoardTree.h"
 #include "LinuxUsbThread.h"
 #include "SecurityModuleThread.h"
 #include "StateDeviceThread.h"
@@ -28,27 +29,6 @@ namespace
 {
 
 using namespace std::chrono_literals;
-
-std::string BoardChild(const char* szName, const char* szLibrary, const char* szCreator, const char* szInit)
-{
-    return std::string("<ChildThread UniqueName=\"") + szName + "\"><LibraryPath>..\\Bin\\" + szLibrary +
-           "</LibraryPath><ComponentClassFactory>" + szCreator + "</ComponentClassFactory><InitializeString>" +
-           szInit + "</InitializeString><SubSystemName>Cash</SubSystemName></ChildThread>";
-}
-
-std::string BoardEntry(const char* szName, const char* szFactory, const char* szMethod)
-{
-    return std::string("<DeviceEntry name=\"") + szName + "\"><FactoryName>" + szFactory +
-           "</FactoryName><FactoryMethod>" + szMethod + "</FactoryMethod><InitializeString>" +
-           (std::string(szName) == "CashMachine" ? "CashTable" : "") + "</InitializeString></DeviceEntry>";
-}
-
-std::string PassOn(const char* szTrigger)
-{
-    return std::string("<StateAction Trigger=\"") + szTrigger +
-           "\"><ActionItem Index=\"1\"><ActionRef>Process</ActionRef><ActionData><Data Name=\"EventPacket\" "
-           "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem></StateAction>";
-}
 
 class CashBoardPathTest : public ThreadTreeTesting::ThreadTreeTest
 {
@@ -73,58 +53,19 @@ protected:
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
-    void StartBoardLane()
+    void StartBoardLane(const std::vector<std::string>& vBookings = {})
     {
         SetOption("SecurityModuleAvailable", "Yes");
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        const std::string strLoad =
-            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
-            BoardChild("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-            BoardChild("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
-            BoardChild("Cash", "wendral.dll", "CreateNewStateDeviceThread", "CashMachine") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
-            BoardChild("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"Cash\">" +
-            BoardChild("SecModProxy", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            "<DataStorageContainer><StorageName>CashDevicesData</StorageName></DataStorageContainer>"
-            "<DataStorageContainer><StorageName>PersistedCashData</StorageName>"
-            "<LoadPath>..\\Config\\PersistedCashData.xml</LoadPath>"
-            "<PersistenceModel>Automatic</PersistenceModel></DataStorageContainer>"
-            "<DataStorageContainer><StorageName>CashMachineTemplates</StorageName><ReadOnly>true</ReadOnly>"
-            "</DataStorageContainer></ThreadChildList></LoadConfig>";
-        const std::string strDevices = "<DeviceConfig>" +
-                                       BoardEntry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
-                                       BoardEntry("CoinInEntry", "TestCashDeviceFactory", "GetNewTestCoinAcceptor") +
-                                       BoardEntry("UtilWorker", "WendralFactory", "GetNewDeviceUtilityWorker") +
-                                       "</DeviceConfig>";
-        // Port notices of the security-module thread go to the machine through the table.
-        const std::string strActions = "<StateActionDef><ActionMap><ActionHandler ActionID=\"Process\"><ClassName>"
-                                       "Util</ClassName><Method>ProcessEventPacket</Method><Parameters><Parameter "
-                                       "Name=\"EventPacket\"><DataType>EVENTPACKET</DataType><DefaultValue>"
-                                       "</DefaultValue></Parameter></Parameters></ActionHandler></ActionMap>"
-                                       "<ClassFactory><Class><ClassName>Util</ClassName><ClassFactoryName>UtilWorker"
-                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-                                       "<Class><ClassName>CashManager</ClassName><ClassFactoryName>ROOT_DEVICE"
-                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-                                       "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry"
-                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-                                       "</ClassFactory></StateActionDef>";
-        const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
-                                     "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
-                                     "<State Name=\"CMC_IDLE\"><StateTriggers>" +
-                                     PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED") +
-                                     "</StateTriggers></State></StateTable>"
-                                     "</StateProcessingRoot>";
-        std::map<std::string, std::string> texts{
-            {"LoadConfig", strLoad},
-            {"FactoryConfig", CashTesting::CashFactoryConfigText()},
-            {"DeviceConfig", strDevices},
-            {"CashActions", strActions},
-            {"CashTable", strTable},
-            {"CashFilters", "<StateTriggerFilterDef><TriggerFilters/></StateTriggerFilterDef>"},
-            {"CashDevices", "<CashDevices><CassetteDefinition><CassetteMap id=\"USCoins\" Type=\"Coin\" "
-                            "Currency=\"USD\" MaxDispense=\"50\"/></CassetteDefinition></CashDevices>"},
-        };
+        std::map<std::string, std::string> texts = CashBoardTree::CashTexts(vBookings);
+        texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                              CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
+                              CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
+        std::string strFactories = CashTesting::CashFactoryConfigText();
+        strFactories.insert(strFactories.rfind("</FactoryConfig>"),
+                            "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
+                            "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory>");
+        texts["FactoryConfig"] = strFactories;
         std::map<std::string, std::vector<std::string>> configs;
         for (const auto& text : texts)
         {
@@ -219,6 +160,104 @@ TEST_F(CashBoardPathTest, ALostReplySentAgainByTheBoardIsTakenOnce)
     for (const std::string& strEntry : DeviceLog::Entries())
         nTaken += strEntry.compare(0, 10, "CashReply(") == 0 ? 1 : 0;
     EXPECT_EQ(1u, nTaken);
+}
+
+// A reply's whole handling is one save: the table's booking for the reply is in the file
+// with the reply's number by the time the board hears the acknowledgement. A reply whose
+// save fails leaves file and data as they were and is acknowledged with the number kept
+// before; sent again, it is taken once.
+TEST_F(CashBoardPathTest, AReplysNumberAndTheBookingsOfItsActionsAreSavedBeforeItIsAcknowledged)
+{
+    StartBoardLane({"BOOK"});
+    const uint8_t uFirst = UsbBoardSim::CashReply('s', '4', {});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(1, 10s));
+    const uint8_t uBooked = UsbBoardSim::CashReply('c', '1', {'B', 'O', 'O', 'K'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(2, 10s));
+    char szNumber[3];
+    snprintf(szNumber, sizeof(szNumber), "%02X", uBooked);
+    const std::string strSaved = PersistedFile();
+    EXPECT_NE(std::string::npos, strSaved.find(std::string("<CAD-CommSequenceNum>") + szNumber)) << strSaved;
+    EXPECT_NE(std::string::npos, strSaved.find("<BOOK>1</BOOK>")) << strSaved;
+
+    uint8_t uFailed = 0;
+    {
+        CashTesting::FileSizeLimit limit(16);
+        uFailed = UsbBoardSim::CashReply('c', '1', {'B', 'O', 'O', 'K'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(3, 10s));
+    }
+    EXPECT_EQ((std::vector<uint8_t>{uFirst, uBooked, uBooked}), UsbBoardSim::CashAcks());
+    EXPECT_EQ(strSaved, PersistedFile());
+    EXPECT_EQ("1", std::string(m_pCash->GetContainerStringValue("PersistedCashData", "/PersistedCashData/BOOK")));
+
+    // The board sends the reply again, as it was not acknowledged: now it is taken.
+    UsbBoardSim::SetCashRepeat(true, 50ms);
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(4, 10s));
+    UsbBoardSim::SetCashRepeat(false);
+    EXPECT_EQ(uFailed, UsbBoardSim::CashAcks()[3]);
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return PersistedFile().find("<BOOK>2</BOOK>") != std::string::npos; }, 5s))
+        << PersistedFile();
+}
+
+// The board's replies on the real path, one after another, each with what it must do: the
+// module's own replies name their triggers (booked by the table), a letter no member has
+// is acknowledged and not routed, a lost reply makes the next a mismatch that is kept, and
+// the count wraps from FF to 80.
+TEST_F(CashBoardPathTest, TheBoardsRepliesAreCheckedKeptAcknowledgedAndNamedAsTheSequenceTableSays)
+{
+    StartBoardLane({"CAD_SYSTEM_SYNC_COMPLETE_RECV", "CAD_SYSTEM_CHECKSUM_RECV", "CAD_SYSTEM_CHECKSUM_FAILED",
+                    "CAD_SYSTEM_VERSION_RECV", "ROUTED"});
+    struct Row
+    {
+        const char* szWhat;
+        char cLetter;
+        char cCode;
+        std::string strData;
+        bool bDropFirst;     // the board loses this reply and sends the next one
+        const char* szBooked; // the booking the reply makes, or null for none
+    };
+    const std::vector<Row> rows{
+        {"sync, nothing kept", 's', '4', "", false, "<CAD_SYSTEM_SYNC_COMPLETE_RECV>1<"},
+        {"checksum valid", 's', '3', "0ABCD", false, "<CAD_SYSTEM_CHECKSUM_RECV>1<"},
+        {"checksum invalid", 's', '3', "1ABCD", false, "<CAD_SYSTEM_CHECKSUM_FAILED>1<"},
+        {"version", 's', '2', "010020261217", false, "<CAD_SYSTEM_VERSION_RECV>1<"},
+        {"letter without a member", 'x', '1', "ROUTED", false, nullptr},
+        {"after a lost reply", 'c', '1', "ROUTED", true, "<ROUTED>1<"},
+    };
+    size_t nAcks = 0;
+    for (const Row& row : rows)
+    {
+        if (row.bDropFirst)
+        {
+            UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::DropNext);
+            UsbBoardSim::CashReply('c', '1', {'L', 'O', 'S', 'T'});
+        }
+        const uint8_t uNumber = UsbBoardSim::CashReply(row.cLetter, row.cCode,
+                                                       std::vector<uint8_t>(row.strData.begin(), row.strData.end()));
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s)) << row.szWhat;
+        EXPECT_EQ(uNumber, UsbBoardSim::CashAcks().back()) << row.szWhat;
+        char szKept[40];
+        snprintf(szKept, sizeof(szKept), "<CAD-CommSequenceNum>%02X<", uNumber);
+        const std::string strFile = PersistedFile();
+        EXPECT_NE(std::string::npos, strFile.find(szKept)) << row.szWhat << ": " << strFile;
+        if (row.szBooked != nullptr)
+        {
+            EXPECT_NE(std::string::npos, strFile.find(row.szBooked)) << row.szWhat << ": " << strFile;
+        }
+    }
+    EXPECT_EQ(std::string::npos, PersistedFile().find("<ROUTED>2<")) << "the reply of letter x was routed";
+
+    // Up to FF and around: 80 follows FF as the successor, kept and acknowledged.
+    while (UsbBoardSim::CashNextNumber() != 128)
+    {
+        UsbBoardSim::CashReply('c', '1', {'W', 'R', 'A', 'P'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    }
+    EXPECT_EQ(0xFF, UsbBoardSim::CashAcks().back());
+    UsbBoardSim::CashReply('c', '1', {'W', 'R', 'A', 'P'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    EXPECT_EQ(0x80, UsbBoardSim::CashAcks().back());
+    EXPECT_NE(std::string::npos, PersistedFile().find("<CAD-CommSequenceNum>80<")) << PersistedFile();
 }
 
 } // namespace
