@@ -84,13 +84,9 @@ bool DecodeBAStatus(const USB_DataMsgStru& reply, BAStatus* pStatus)
         return false;
     const uint8_t* pData = reply.USB_DeviceData;
     int nDigits = 0;
+    // Each digit is the low 4 bits of its byte; byte 5 also carries the busy bit.
     for (int n = 3; n <= 6; ++n)
-    {
-        const int nDigit = pData[n] & 0x7F;
-        if (nDigit > 15)
-            return false;
-        nDigits = nDigits * 16 + nDigit;
-    }
+        nDigits = nDigits * 16 + (pData[n] & 0x0F);
     pStatus->nDigits = nDigits;
     pStatus->bBusy = (pData[5] & 0x40) != 0;
     pStatus->bLoader = (pData[7] & 0x7E) == 0x50;

@@ -18,7 +18,7 @@ struct BAStatus
     int nBaseVersion = 0;
 };
 
-// False when the reply is too short or one of its four digits is above 15.
+// False when the reply is too short to hold the base version.
 bool DecodeBAStatus(const USB_DataMsgStru& reply, BAStatus* pStatus);
 // A three-character reply ("bD", "bE", "bA", "bG"): bytes 3 to 5.
 bool DecodeBAText(const USB_DataMsgStru& reply, char szText[4]);
