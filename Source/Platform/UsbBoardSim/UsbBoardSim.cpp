@@ -1002,10 +1002,10 @@ extern "C" {
 
 int LIBUSB_CALL libusb_init(libusb_context** ctx)
 {
-    if (ctx == nullptr)
-        return LIBUSB_ERROR_INVALID_PARAM;
     if (!ReachServedBoard())
         return LIBUSB_ERROR_NO_DEVICE;
+    if (ctx == nullptr)
+        return LIBUSB_SUCCESS; // the default context: the synchronous calls need no state of it
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     *ctx = new libusb_context{0};
