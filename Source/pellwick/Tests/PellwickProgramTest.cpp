@@ -465,3 +465,37 @@ TEST_F(PellwickProgram, TheEndOfInputLeavesTheMenus)
     Type("\x04"); // end of input at the terminal
     EXPECT_EQ(Finish(), 0);
 }
+
+TEST_F(PellwickProgram, BoardSettings)
+{
+    // A switch setting reports the board's answer, not the request.
+    UsbBoardSim::SetBoardAnswer("ZF", "zF0");
+    Start({"-SetFlatpackEnable"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Flatpack is Disabled")) << m_strOut;
+    EXPECT_EQ(Count(UsbBoardSim::BoardRequests(), "ZF1"), 1);
+
+    // The light menu: other keys ask again, lower case enables.
+    UsbBoardSim::SetBoardAnswer("ZB?", "zB0");
+    ::close(m_nMaster);
+    m_strOut.clear();
+    m_nSeen = 0;
+    Start({});
+    Answer("Enter Function :", "1");
+    Answer("Enter Function :", "3");
+    ASSERT_TRUE(WaitFor("EAS as lane light is Disabled"));
+    Answer("X = Exit :", "q");
+    Answer("X = Exit :", "e");
+    ASSERT_TRUE(WaitFor("Update Complete."));
+    Answer("Press enter key to continue", "");
+    // Without an answer to the query nothing is sent.
+    UsbBoardSim::QueueBoardAnswer("ZB?", {});
+    Answer("Enter Function :", "3");
+    ASSERT_TRUE(WaitFor("Security Module Time-Out"));
+    Answer("Enter Function :", "X");
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+    const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
+    EXPECT_EQ(Count(requests, "ZB1"), 1);
+    EXPECT_EQ(Count(requests, "ZB0"), 0);
+}
