@@ -457,13 +457,18 @@ TEST_F(PellwickProgram, AnUnopenableLogLeavesEveryFunctionWorking)
     EXPECT_EQ(ReadFile(m_folder / "f.ini"), "BillAcceptor_Manufacture=MEI\n");
 }
 
-TEST_F(PellwickProgram, TheEndOfInputLeavesTheMenus)
+TEST_F(PellwickProgram, OverlongLinesAndTheEndOfInput)
 {
     Start({});
+    // A line over the menu's bound is refused whole, not taken by its first character.
+    Answer("Enter Function :", std::string(40, '4'));
+    ASSERT_TRUE(WaitFor("Security Module Utility Menu"));
     Answer("Enter Function :", "4");
+    ASSERT_TRUE(WaitFor("Coin Dispenser Functions Menu"));
     ASSERT_TRUE(WaitFor("Enter Function :"));
     Type("\x04"); // end of input at the terminal
     EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(m_strOut.find("Coin Dispenser Functions Menu"), m_strOut.rfind("Coin Dispenser Functions Menu"));
 }
 
 TEST_F(PellwickProgram, BoardSettings)
