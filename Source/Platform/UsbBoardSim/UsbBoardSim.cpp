@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "LinuxUsbThread.h"
+#include "UsbBoardSimHooks.h"
 #include "UsbDeviceIds.h"
 
 struct libusb_context
@@ -51,6 +52,7 @@ const uint8_t kSimOpenPort = 2;
 const uint8_t kSimClosePort = 3;
 const uint8_t kSimPacketData = 6;
 const uint8_t kSimCashPort = 5;
+const uint8_t kSimBoardPort = 6;
 
 typedef std::pair<uint16_t, uint8_t> EndpointKey; // product id, endpoint
 
@@ -217,6 +219,16 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         return;
     }
     cash.commands.push_back(command);
+    if (!command.empty() && command[0] != 'S' && cash.eMode != UsbBoardSim::CashMode::Silent)
+    {
+        for (const std::vector<uint8_t>& reply : UsbBoardSimHooks::PeripheralCommand(command))
+        {
+            if (reply.size() >= 2)
+                NewCashReply(state, static_cast<char>(reply[0]), static_cast<char>(reply[1]),
+                             std::vector<uint8_t>(reply.begin() + 2, reply.end()));
+        }
+        return;
+    }
     if (command.size() < 2 || command[0] != 'S' || cash.eMode == UsbBoardSim::CashMode::Silent)
         return;
     switch (command[1])
@@ -238,6 +250,14 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
     default:
         break;
     }
+}
+
+// Under the lock: a request of the board's own port 6, answered as scripted.
+void BoardPortRequest(SimState& state, const std::vector<uint8_t>& request)
+{
+    auto& reads = state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads;
+    for (const std::vector<uint8_t>& reply : UsbBoardSimHooks::BoardRequest(request))
+        reads.push_back(UsbBoardSim::MakeRecord(kSimBoardPort, kSimPacketData, reply));
 }
 
 // Under the lock: a record written to the devices endpoint.
@@ -262,6 +282,8 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
     case kSimPacketData:
         if (uPort == kSimCashPort && port.bOpen)
             CashCommand(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
+        if (uPort == kSimBoardPort && port.bOpen)
+            BoardPortRequest(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
         break;
     default:
         break;
@@ -323,6 +345,10 @@ const uint8_t kFrameWrite = 'W';
 const uint8_t kFrameAttach = 'A';
 const uint8_t kFrameAttachedAll = 'Z';
 const uint8_t kFrameRead = 'R';
+// A program's synchronous read asks the board for everything it has ('Q'); the board
+// answers 'Y' after the records, so that a read finds what its write brought.
+const uint8_t kFrameSyncAsk = 'Q';
+const uint8_t kFrameSyncDone = 'Y';
 
 struct SocketFrame
 {
@@ -453,6 +479,13 @@ void ServeLane(int nSocket)
     SocketFrame frame;
     while (ReadFrame(nSocket, frame))
     {
+        if (frame.uType == kFrameSyncAsk)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            PumpToLane(state, served);
+            SendFrame(nSocket, {kFrameSyncDone, 0, 0, {}});
+            continue;
+        }
         if (frame.uType != kFrameWrite)
             continue;
         std::lock_guard<std::mutex> guard(state.lock);
@@ -521,6 +554,7 @@ struct BoardConnection
     std::once_flag once;
     bool bReached = true;
     int nSocket = -1; // set once, before any transfer
+    int nSyncs = 0;   // 'Y' frames taken, under the state's lock
 };
 
 BoardConnection& Connection()
@@ -535,6 +569,13 @@ void ReadFromServedBoard(int nSocket)
     SocketFrame frame;
     while (ReadFrame(nSocket, frame))
     {
+        if (frame.uType == kFrameSyncDone)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            ++Connection().nSyncs;
+            state.changed.notify_all();
+            continue;
+        }
         if (frame.uType != kFrameRead)
             continue;
         std::lock_guard<std::mutex> guard(state.lock);
@@ -627,6 +668,50 @@ bool ForwardToServedBoard(SimState&, uint16_t uProduct, uint8_t uEndpoint, const
 
 } // namespace
 
+namespace UsbBoardSimHooks
+{
+
+void Write(uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (ForwardToServedBoard(state, uProduct, uEndpoint, bytes))
+    {
+        state.endpoints[EndpointKey(uProduct, uEndpoint)].written.push_back(
+            {bytes, RecordValid(bytes), std::chrono::steady_clock::now()});
+        state.changed.notify_all();
+        return;
+    }
+    DeviceWrite(state, uProduct, uEndpoint, bytes);
+}
+
+bool TakeRead(uint16_t uProduct, uint8_t uEndpoint, std::vector<uint8_t>& bytes)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    auto& reads = state.endpoints[EndpointKey(uProduct, uEndpoint)].reads;
+    BoardConnection& connection = Connection();
+    if (reads.empty() && connection.nSocket >= 0)
+    {
+        const int nSyncs = connection.nSyncs;
+        if (SendFrame(connection.nSocket, {kFrameSyncAsk, 0, 0, {}}))
+            state.changed.wait_for(guard, std::chrono::seconds(5), [&] { return connection.nSyncs > nSyncs; });
+    }
+    auto& waiting = state.endpoints[EndpointKey(uProduct, uEndpoint)].reads;
+    if (waiting.empty())
+        return false;
+    bytes = std::move(waiting.front());
+    waiting.pop_front();
+    return true;
+}
+
+uint16_t ProductOf(const libusb_device_handle* pHandle)
+{
+    return pHandle->uProductId;
+}
+
+} // namespace UsbBoardSimHooks
+
 namespace UsbBoardSim
 {
 
@@ -648,6 +733,7 @@ void Reset()
     state.nOpenAttempts = 0;
     state.ports.clear();
     state.cash = CashModuleState();
+    UsbBoardSimHooks::ResetPeripherals();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -916,10 +1002,10 @@ extern "C" {
 
 int LIBUSB_CALL libusb_init(libusb_context** ctx)
 {
-    if (ctx == nullptr)
-        return LIBUSB_ERROR_INVALID_PARAM;
     if (!ReachServedBoard())
         return LIBUSB_ERROR_NO_DEVICE;
+    if (ctx == nullptr)
+        return LIBUSB_SUCCESS; // the default context: the synchronous calls need no state of it
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     *ctx = new libusb_context{0};

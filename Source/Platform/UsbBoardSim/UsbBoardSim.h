@@ -148,4 +148,26 @@ struct CashDelivery
 // Served board only: the cash replies handed to lanes, oldest first.
 std::vector<CashDelivery> CashDeliveries();
 
+// ---- A service program on the board (synchronous transfers) ----
+// A program's libusb_bulk_transfer writes go to the board at once; a read takes what the
+// board has for it and times out at once when it has nothing. The board answers its own
+// requests on port 6 and the peripherals behind port 5 answer their commands from what is
+// scripted here; a request or command is matched by the longest scripted text it begins
+// with. Port-6 replies are the reply's data (from data byte 0); peripheral replies are the
+// letter, the command character and the data, numbered and sent by the cash module like
+// its own replies, and acknowledged with "S0" and their number (CashAcks). Nothing is
+// answered that is not scripted. Reset forgets the scripts.
+// Set to "1" in a program's environment: its nanosleep calls sleep a hundredth of the time.
+constexpr const char* kShortSleepsVariable = "USB_BOARD_SIM_SHORT_SLEEPS";
+// The board answers every request beginning with strRequest with strReply.
+void SetBoardAnswer(const std::string& strRequest, const std::string& strReply);
+// The next request beginning with strRequest gets these replies instead (none: silence).
+void QueueBoardAnswer(const std::string& strRequest, const std::vector<std::string>& replies);
+// The peripheral answers every command beginning with strCommand with these replies.
+void SetPeripheralAnswer(const std::string& strCommand, const std::vector<std::vector<uint8_t>>& replies);
+// The next command beginning with strCommand gets these replies instead (none: silence).
+void QueuePeripheralAnswer(const std::string& strCommand, const std::vector<std::vector<uint8_t>>& replies);
+// The port-6 requests (data) the board got while port 6 was open, oldest first.
+std::vector<std::string> BoardRequests();
+
 } // namespace UsbBoardSim
