@@ -213,6 +213,35 @@ TEST_F(CashBoardPathTest, ALostReplySentAgainByTheBoardIsTakenOnce)
     EXPECT_EQ(1u, nTaken);
 }
 
+// The module's reset reply starts its count again at 80 whatever was kept: it is taken as
+// a reset, not a mismatch, kept, acknowledged with its number and routed, and the count goes
+// on from it.
+TEST_F(CashBoardPathTest, TheModulesResetReplyStartsTheCountAgain)
+{
+    StartBoardLane({"CAD_SYSTEM_RESET_RECV", "AFTER"}, true);
+    size_t nAcks = 0;
+    for (int n = 0; n < 3; ++n)
+    {
+        UsbBoardSim::CashReply('c', '1', {'W', 'A', 'R', 'M'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    }
+    ASSERT_NE(std::string::npos, PersistedFile().find("<CAD-CommSequenceNum>82<")) << PersistedFile();
+
+    m_pCash->PostMessage(NewPacket("RESET"), false);
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s)) << "the reset reply is acknowledged";
+    EXPECT_EQ(0x80, UsbBoardSim::CashAcks().back());
+    std::string strFile = PersistedFile();
+    EXPECT_NE(std::string::npos, strFile.find("<CAD-CommSequenceNum>80<")) << strFile;
+    EXPECT_NE(std::string::npos, strFile.find("<CAD_SYSTEM_RESET_RECV>1<")) << strFile;
+
+    UsbBoardSim::CashReply('c', '1', {'A', 'F', 'T', 'E', 'R'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    EXPECT_EQ(0x81, UsbBoardSim::CashAcks().back());
+    strFile = PersistedFile();
+    EXPECT_NE(std::string::npos, strFile.find("<CAD-CommSequenceNum>81<")) << strFile;
+    EXPECT_NE(std::string::npos, strFile.find("<AFTER>1<")) << strFile;
+}
+
 // The module asked for its reset does not answer: when the reset timer expires, the coin
 // acceptor behind the cash port goes offline with it; the note acceptor on its own serial
 // link stays online.
