@@ -172,26 +172,40 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     third.data = Ramp(77, 200);
     WavShape removed;
     removed.data = Ramp(50, 9);
+    WavShape wide; // 24 bits in blocks of 6: played as U8, every byte a frame
+    wide.bits = 24;
+    wide.blockAlign = 6;
+    wide.data = Ramp(31, 60);
 
     std::vector<unsigned char> expected;
     const int countBefore = LinuxSoundFile::GetSoundFileCount();
-    std::vector<std::pair<WavShape*, bool>> plays = {{&first, false}, {&second, false}, {&removed, true}, {&third, false}};
+    std::vector<std::pair<WavShape*, bool>> plays = {
+        {&first, false}, {&second, false}, {&removed, true}, {&third, false}, {&wide, false}};
     int n = 0;
     for (auto& play : plays)
     {
         LinuxSoundFile* pFile = Load(&server, Write("p" + std::to_string(n++) + ".wav", WavBytes(*play.first)));
         ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        const size_t frameBytes = static_cast<size_t>(LinuxSoundFile::FrameBytes(pFile->GetFormat()));
         if (play.second)
             pFile->RemoveFile(); // marked before the writer takes it: not one chunk goes out
         else
             expected.insert(expected.end(), play.first->data.begin(),
-                            play.first->data.end() - (play.first->data.size() % (play.first->bits / 8)));
+                            play.first->data.end() - (play.first->data.size() % frameBytes));
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(pFile->StartPlaying());
-        ASSERT_TRUE(WaitUntilStopped(pFile));
+        bool bStopped = WaitUntilStopped(pFile);
+        std::string strPrinted = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bStopped);
         if (play.first == &second)
         {
             EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat());
             EXPECT_EQ(44100u, server.GetCurrentRate());
+        }
+        if (play.first == &wide)
+        {
+            EXPECT_NE(std::string::npos, strPrinted.find("Invalid wave file format provided: 24 - 6\n")) << strPrinted;
+            EXPECT_EQ(SND_PCM_FORMAT_U8, server.GetCurrentFormat());
         }
         delete pFile;
     }
