@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +223,58 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     ASSERT_EQ(expected.size(), raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
         ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+}
+
+// The output reports underruns while the test owes them (an ALSA plugin of the tests): a write
+// that meets one is prepared and tried again four times; the fifth ends the file, and the
+// next file plays.
+TEST_F(LinuxSoundFileTest, AFileSurvivesFourUnderrunsAndTheFifthEndsIt)
+{
+    const std::string strRecord = m_dir + "/record.raw";
+    AlsaTesting::AlsaTestConfig config(std::string("pcm_type.underruntest {\n lib \"") + LANE_UNDERRUN_TEST_PCM +
+                                       "\"\n}\npcm.!default {\n type underruntest\n file \"" + strRecord +
+                                       "\"\n}\n");
+    LinuxSoundBufferServer server;
+    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
+    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1)) << server.GetLastError();
+    ASSERT_TRUE(server.CommitParameterChanges()) << server.GetLastError();
+    void* pPlugin = dlopen(LANE_UNDERRUN_TEST_PCM, RTLD_NOW | RTLD_NOLOAD); // the one alsa-lib loaded
+    ASSERT_NE(nullptr, pPlugin);
+    auto owe = reinterpret_cast<void (*)(int)>(dlsym(pPlugin, "UnderrunTestPcmOwe"));
+    ASSERT_NE(nullptr, owe);
+    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+
+    struct Row
+    {
+        int underruns;
+        bool played;
+    } rows[] = {{4, true}, {5, false}, {0, true}};
+    std::vector<unsigned char> expected;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].underruns);
+        WavShape shape;
+        shape.rate = 44100;
+        shape.data = Ramp(6000, static_cast<unsigned char>(40 * i + 1)); // more than one write chunk
+        LinuxSoundFile* pFile = Load(&server, Write("u" + std::to_string(i) + ".wav", WavBytes(shape)));
+        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        owe(rows[i].underruns);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(pFile->StartPlaying());
+        bool bStopped = WaitUntilStopped(pFile);
+        std::string strPrinted = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bStopped);
+        EXPECT_EQ(rows[i].played, strPrinted.find("writev error: Broken pipe \n") == std::string::npos) << strPrinted;
+        if (rows[i].played)
+            expected.insert(expected.end(), shape.data.begin(), shape.data.end());
+        delete pFile;
+    }
+    LinuxSoundFile::ShutdownSoundWritingThread();
+    server.TearDownSoundDevice();
+    dlclose(pPlugin);
+    std::ifstream in(strRecord, std::ios::binary);
+    std::vector<unsigned char> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(expected == recorded) << "recorded " << recorded.size() << " of " << expected.size() << " bytes";
 }
 
 TEST_F(LinuxSoundFileTest, OnlyALoadedFileStartsAndOnlyIntoAnEmptySlot)
