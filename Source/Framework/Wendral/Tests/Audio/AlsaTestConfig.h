@@ -19,8 +19,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FactoryBase.h"
+
 namespace AlsaTesting
 {
+// The factory pool a running lane has, for as long as the object lives: the back end's
+// temporary capture supports then share one pooled factory instead of each making its own.
+struct FactoryPoolScope
+{
+    FactoryPoolScope() { ZelkQuor::LibraryLoaderPool::Initialize(); }
+    ~FactoryPoolScope() { ZelkQuor::LibraryLoaderPool::Free(); }
+};
+
 class AlsaTestConfig
 {
 public:

@@ -31,6 +31,7 @@ public:
 class DirectSoundAudioInterfaceTest : public ::testing::Test
 {
 protected:
+    AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
         char szTemplate[] = "/tmp/directsoundXXXXXX";

@@ -20,6 +20,7 @@ namespace
 class LinuxSoundFileTest : public ::testing::Test
 {
 protected:
+    AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
         char szTemplate[] = "/tmp/soundfileXXXXXX";

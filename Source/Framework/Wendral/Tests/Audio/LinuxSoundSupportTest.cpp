@@ -75,6 +75,7 @@ bool WaitForSupport(Pred pred)
 class LinuxSoundSupportTest : public ::testing::Test
 {
 protected:
+    AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
         char szTemplate[] = "/tmp/soundsupportXXXXXX";
@@ -227,6 +228,9 @@ TEST_F(LinuxSoundSupportTest, StopsMarkQueuedFilesByPriorityAndExactGroupAndDupl
             EXPECT_FALSE(support.FindSoundFile(pNormal.get())); // a marked file blocks nothing
         }
         while (LinuxSoundFile* pFile = support.GetNextSoundFile(true))
+        {
+            support.SetCurrentFilePlaying(nullptr); // as the player thread does before deleting
             delete pFile;
+        }
     }
 }
