@@ -1,30 +1,59 @@
 // The audio back end against plain ALSA and plain file input, on ALSA's null output (a private
-// configuration names plug -> file -> null as "default"; the raw file goes to /dev/null):
+// configuration names plug -> file -> null as "default"):
+// - BM_PlayAudioThroughDeviceThread: a "PlayAudio" packet posted to the audio device thread of a
+//   running tree (its device made by "GetNewAudioDevice" of the library's factory, with the
+//   queued player) until the file plugin's output has grown by the file's 64 KB of samples,
+//   against BM_WritenUntilOutputGrows: the same samples written with snd_pcm_writen on the same
+//   device until the output has grown as much. The output is a FIFO that a thread counts. Each
+//   request starts with the player idle (waited for outside the timed region): the player thread
+//   looks for the end of a file every 50 ms, so requests back to back would time that poll.
 // - BM_WriterPlaysFile: a loaded 64 KB U8 file handed to the writer thread until it is released,
-//   against BM_PlainWriten: the same samples written with snd_pcm_writen on the same device.
+//   against BM_PlainWriten: the same samples written with snd_pcm_writen on the same device
+//   (raw output to /dev/null).
 // - BM_WavStaging: loading a 1 MB WAV file into a sound file, against BM_RawRead: reading the
 //   same file with fread.
+// Run a pair together, e.g. --benchmark_filter='ThroughDeviceThread|UntilOutputGrows'.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "AudioDevice.h"
+#include "CaptureSupport.h"
+#include "ConfigLoaderBase.h"
+#include "ConfigTracker.h"
+#include "DeviceControlPacket.h"
+#include "DeviceThread.h"
+#include "FactoryBase.h"
 #include "LinuxSoundFile.h"
+#include "StructuralConfigLoader.h"
+#include "SystemFactoryConfig.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+extern "C" ThreadBase* CreateNewTestThread();
 
 namespace
 {
 std::string s_strBenchDir;
 
-void WriteWavFile(const std::string& strPath, size_t nBytes)
+void WriteWavFile(const std::string& strPath, size_t nBytes, uint32_t nRate = 8000)
 {
     std::vector<unsigned char> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                      16,  0,   0,   0,   1, 0, 1, 0, 0x40, 0x1f, 0, 0, 0x40, 0x1f, 0, 0,
-                                      1,   0,   8,   0,   'd', 'a', 't', 'a'};
+                                      16,  0,   0,   0,   1, 0, 1, 0};
+    for (int nField = 0; nField < 2; ++nField) // rate, and bytes per second of 8-bit mono
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<unsigned char>(nRate >> (8 * i)));
+    out.insert(out.end(), {1, 0, 8, 0, 'd', 'a', 't', 'a'});
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<unsigned char>(nBytes >> (8 * i)));
     for (size_t i = 0; i < nBytes; ++i)
@@ -33,17 +62,77 @@ void WriteWavFile(const std::string& strPath, size_t nBytes)
                                                   static_cast<std::streamsize>(out.size()));
 }
 
+// "default" = plug -> file (raw samples into strRawPath) -> null, from the next open on.
+void UseBenchOutput(const std::string& strRawPath)
+{
+    std::string strConf = s_strBenchDir + "/asound.conf";
+    std::ofstream(strConf) << "</usr/share/alsa/alsa.conf>\npcm.!default {\n type plug\n slave.pcm {\n  type file\n"
+                              "  slave.pcm \"null\"\n  file \"" << strRawPath << "\"\n  format \"raw\"\n }\n}\n";
+    setenv("ALSA_CONFIG_PATH", strConf.c_str(), 1);
+    snd_config_update_free_global();
+}
+
 void SetUpBenchAlsa()
 {
     char szTemplate[] = "/tmp/audioplaybenchXXXXXX";
     s_strBenchDir = mkdtemp(szTemplate);
-    std::string strConf = s_strBenchDir + "/asound.conf";
-    std::ofstream(strConf) << "</usr/share/alsa/alsa.conf>\npcm.!default {\n type plug\n slave.pcm {\n  type file\n"
-                              "  slave.pcm \"null\"\n  file \"/dev/null\"\n  format \"raw\"\n }\n}\n";
-    setenv("ALSA_CONFIG_PATH", strConf.c_str(), 1);
+    UseBenchOutput("/dev/null");
     WriteWavFile(s_strBenchDir + "/small.wav", 64 * 1024);
     WriteWavFile(s_strBenchDir + "/large.wav", 1024 * 1024);
+    WriteWavFile(s_strBenchDir + "/played.wav", 64 * 1024, 44100);
 }
+
+// The raw output as a FIFO whose bytes a thread of its own counts; "default" writes into it
+// while the object lives.
+class CountedBenchOutput
+{
+public:
+    CountedBenchOutput() : m_strPath(s_strBenchDir + "/out.fifo")
+    {
+        mkfifo(m_strPath.c_str(), 0600);
+        m_fd = open(m_strPath.c_str(), O_RDONLY | O_NONBLOCK);
+        m_reader = std::thread([this] {
+            unsigned char buffer[65536];
+            while (!m_bEnd)
+            {
+                pollfd pfd = {m_fd, POLLIN, 0};
+                if (poll(&pfd, 1, 20) <= 0)
+                    continue;
+                ssize_t n = read(m_fd, buffer, sizeof(buffer));
+                if (n > 0)
+                    m_nBytes += static_cast<size_t>(n);
+                else if (n == 0) // no writer yet or any more
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        UseBenchOutput(m_strPath);
+    }
+    ~CountedBenchOutput()
+    {
+        UseBenchOutput("/dev/null");
+        m_bEnd = true;
+        m_reader.join();
+        close(m_fd);
+        unlink(m_strPath.c_str());
+    }
+
+    size_t Bytes() const { return m_nBytes.load(); }
+
+    // Waits until the output holds nTarget bytes; the plugin keeps back at most one buffer
+    // (4096 frames of U8) until more comes, so the target allows for it.
+    void WaitFor(size_t nTarget) const
+    {
+        while (m_nBytes.load() + 4096 < nTarget)
+            std::this_thread::yield();
+    }
+
+private:
+    std::string m_strPath;
+    int m_fd = -1;
+    std::atomic<size_t> m_nBytes{0};
+    std::atomic<bool> m_bEnd{false};
+    std::thread m_reader;
+};
 
 LinuxSoundFile* LoadBenchFile(LinuxSoundBufferServer* pServer, const char* szName)
 {
@@ -57,6 +146,144 @@ bool OpenBenchDevice(LinuxSoundBufferServer& server)
     return server.InitializeSoundDevice() && server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 8000, 1) &&
            server.CommitParameterChanges();
 }
+
+const char kAudioTree[] =
+    "<LoadConfig><ThreadChildList UniqueName=\"AudioTop\">"
+    "<ChildThread UniqueName=\"Audio\"><LibraryPath>wendral.dll</LibraryPath>"
+    "<ComponentClassFactory>CreateNewDeviceThread</ComponentClassFactory>"
+    "<InitializeString>AudioDevice</InitializeString><SubSystemName>Bench</SubSystemName></ChildThread>"
+    "</ThreadChildList></LoadConfig>";
+
+const char kAudioDeviceConfig[] = "<DeviceConfig><DeviceEntry name=\"AudioDevice\"><FactoryName>WendralFactory"
+                                  "</FactoryName><FactoryMethod>GetNewAudioDevice</FactoryMethod></DeviceEntry>"
+                                  "</DeviceConfig>";
+
+const char kAudioFactoryConfig[] =
+    "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
+    "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
+    "<Factory name=\"TorvikFactory\"><LibraryPath>torvik.dll</LibraryPath>"
+    "<ComponentClassFactory>CreateNewTorvikFactory</ComponentClassFactory></Factory></FactoryConfig>";
+
+// Serves the tree, the device entry, the factory map and a capture configuration without rules;
+// the audio lookup configuration is missing (a "PlayAudio" names its file itself).
+class AudioBenchConfigLoader : public ConfigLoaderBase
+{
+public:
+    int GetConfigLoadSourceLength(const zelkString& sConfigName) override { return Text(sConfigName) != nullptr; }
+    int GetConfigSourceLocationLength(const zelkString& sConfigName, int) override
+    {
+        return Text(sConfigName) != nullptr;
+    }
+    bool GetNextConfigPacket(const zelkString& sConfigName, int, int, XMLDataWrapper* pOutput, zelkString*) override
+    {
+        const char* szText = Text(sConfigName);
+        return pOutput != nullptr && szText != nullptr && pOutput->LoadFromXML(szText) != 0;
+    }
+    ValueLookupBase* GetLookupRef() override { return nullptr; }
+
+private:
+    static const char* Text(const zelkString& sConfigName)
+    {
+        if (sConfigName == "LoadConfig")
+            return kAudioTree;
+        if (sConfigName == "DeviceConfig")
+            return kAudioDeviceConfig;
+        if (sConfigName == "FactoryConfig")
+            return kAudioFactoryConfig;
+        if (sConfigName == "CaptureConfig")
+            return "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+        return nullptr;
+    }
+};
+
+DeviceControlPacket* NewPlayAudio(const std::string& strFile)
+{
+    DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "Audio", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Bench", false);
+    pPacket->SetDeviceName("Audio");
+    pPacket->SetCommand("PlayAudio");
+    for (const char* szName : {"Priority", "Group", "AllowAbort", "OnCancel", "AllowQueueing"})
+        pPacket->AddCustomProperty(szName, std::string(szName) == "Priority" ? "low" : "");
+    pPacket->AddCustomProperty("FileName", strFile.c_str());
+    return pPacket;
+}
+
+void BM_PlayAudioThroughDeviceThread(benchmark::State& state)
+{
+    CountedBenchOutput output;
+    ThreadBase* pRoot = CreateNewTestThread();
+    pRoot->StartThread(nullptr, "", "AudioTop", "Bench", "LoadConfig");
+    pRoot->WaitForAllThreadsCreated();
+    DeviceThread* pThread = dynamic_cast<DeviceThread*>(pRoot->FindDecendentThreadByUniqueName("Audio"));
+    AudioDevice* pDevice = pThread != nullptr ? dynamic_cast<AudioDevice*>(pThread->GetDeviceImpl()) : nullptr;
+    AudioInterface* pPlayer = pDevice != nullptr ? pDevice->GetAudioInterface() : nullptr;
+    const std::string strFile = s_strBenchDir + "/played.wav";
+    if (pPlayer == nullptr)
+        state.SkipWithError("no audio device");
+    else
+    {
+        const size_t nFileBytes = 64 * 1024;
+        size_t nTarget = output.Bytes();
+        for (auto _ : state)
+        {
+            nTarget += nFileBytes;
+            pThread->PostMessage(NewPlayAudio(strFile), false);
+            output.WaitFor(nTarget);
+            state.PauseTiming();
+            while (!pPlayer->IsPlayerIdle())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * nFileBytes));
+    }
+    pRoot->StartShutdown(3000, true);
+    delete pRoot;
+}
+BENCHMARK(BM_PlayAudioThroughDeviceThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WritenUntilOutputGrows(benchmark::State& state)
+{
+    CountedBenchOutput output;
+    LinuxSoundBufferServer server;
+    if (!server.InitializeSoundDevice() || !server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1) ||
+        !server.CommitParameterChanges())
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    LinuxSoundFile* pFile = LoadBenchFile(&server, "played.wav");
+    snd_pcm_t* pcm = server.getPlayback();
+    const snd_pcm_uframes_t chunk = server.period_size * 2;
+    size_t nTarget = output.Bytes();
+    for (auto _ : state)
+    {
+        nTarget += pFile->GetPlayBufferSize();
+        unsigned char* pData = pFile->GetPlayBuffer();
+        snd_pcm_uframes_t remaining = pFile->GetPlayBufferSize();
+        while (remaining > 0)
+        {
+            void* apChannels[1] = {pData};
+            snd_pcm_sframes_t n = snd_pcm_writen(pcm, apChannels, remaining < chunk ? remaining : chunk);
+            if (n == -EAGAIN)
+            {
+                snd_pcm_wait(pcm, 1000);
+                continue;
+            }
+            if (n < 0)
+            {
+                snd_pcm_prepare(pcm);
+                continue;
+            }
+            pData += n;
+            remaining -= static_cast<snd_pcm_uframes_t>(n);
+        }
+        output.WaitFor(nTarget);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pFile->GetPlayBufferSize());
+    delete pFile;
+    server.TearDownSoundDevice();
+}
+BENCHMARK(BM_WritenUntilOutputGrows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_WriterPlaysFile(benchmark::State& state)
 {
@@ -142,11 +369,29 @@ void BM_RawRead(benchmark::State& state)
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMicrosecond);
 } // namespace
 
+// The framework as the loader sets it up for the device thread: factory pools, the XML engine,
+// the configuration loader and the factory map; normal capture lines are off.
 int main(int argc, char** argv)
 {
     SetUpBenchAlsa();
     benchmark::Initialize(&argc, argv);
+    ZelkQuor::LibraryLoaderPool::Initialize();
+    XMLDataWrapper::InitializeXMLEngine();
+    StructuralConfigLoader::SetConfigLoader(new AudioBenchConfigLoader());
+    SystemFactoryConfig* pMap = new SystemFactoryConfig();
+    pMap->Initialize("FactoryConfig");
+    FactoryBase::SetFactoryConfigBase(pMap);
+    CaptureSupport::SetEnableNormalCapture(false);
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    FactoryBase::ReleaseFactoryConfigBase();
+    ConfigTracker::ReleaseConfigTracker();
+    StructuralConfigLoader::ReleaseStaticPointers();
+    XMLDataWrapper::UnloadSchemaTemplates();
+    XMLDataWrapper::UnloadDocumentManager();
+    XMLDataWrapper::TerminateXMLEngine();
+    ZelkQuor::LibraryLoaderPool::Free();
     return 0;
 }

@@ -9,7 +9,15 @@
 
 #include <unistd.h>
 
+#include "FactoryBase.h"
 #include "LinuxSoundFile.h"
+
+// The factory pool a lane has: the loader's temporary capture supports share one factory.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ZelkQuor::LibraryLoaderPool::Initialize();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {

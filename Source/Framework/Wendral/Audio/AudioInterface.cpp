@@ -45,7 +45,9 @@ ConditionPrefix PrefixOf(DeviceCondition cond)
 
 std::atomic<bool> AudioInterface::m_bAlreadyTookAutoExtractSinceLastRestart(false);
 
-AudioInterface::AudioInterface() : Torvik(false), m_bSendAudioResolutionEvent(true)
+// Thread-safe supports: system events are logged from the device thread and from a player's
+// own thread (the end of each file).
+AudioInterface::AudioInterface() : Torvik(true), m_bSendAudioResolutionEvent(true)
 {
     GenerateClassName("AudioInterface");
 }

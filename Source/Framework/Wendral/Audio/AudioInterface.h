@@ -100,7 +100,8 @@ public:
 protected:
     // Owns its entries; at most 5.
     ZelkQuor::SyncQueue<zelkString> m_AudioFilePlayHistory;
-    bool m_bSendAudioResolutionEvent;
+    // Written from the device thread and a player's own thread.
+    std::atomic<bool> m_bSendAudioResolutionEvent;
     // One per process, shared by all players; set once and never cleared.
     static std::atomic<bool> m_bAlreadyTookAutoExtractSinceLastRestart;
 };

@@ -4,16 +4,33 @@
 #pragma once
 
 #include <alsa/asoundlib.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "FactoryBase.h"
+
 namespace AlsaTesting
 {
+// The factory pool a running lane has, for as long as the object lives: the back end's
+// temporary capture supports then share one pooled factory instead of each making its own.
+struct FactoryPoolScope
+{
+    FactoryPoolScope() { ZelkQuor::LibraryLoaderPool::Initialize(); }
+    ~FactoryPoolScope() { ZelkQuor::LibraryLoaderPool::Free(); }
+};
+
 class AlsaTestConfig
 {
 public:
@@ -70,5 +87,105 @@ private:
     std::string m_conf;
     std::string m_old;
     bool m_hadOld = false;
+};
+
+// The raw output made a FIFO that a thread of its own reads while the gate is open. With the
+// gate shut the pipe (one page) fills and the file plugin's write blocks, so the writer thread
+// stops inside snd_pcm_writen, holding its file, until the gate opens again. Make it before
+// the device opens; keep the gate open while the device closes (the plugin writes its rest).
+class GatedRawOutput
+{
+public:
+    explicit GatedRawOutput(const std::string& strPath)
+    {
+        mkfifo(strPath.c_str(), 0600);
+        m_fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK);
+        fcntl(m_fd, F_SETPIPE_SZ, 4096);
+        m_reader = std::thread([this] { Read(); });
+    }
+
+    ~GatedRawOutput()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bEnd = true;
+        }
+        m_changed.notify_all();
+        m_reader.join();
+        close(m_fd);
+    }
+
+    void Open() { SetOpen(true); }
+    void Shut() { SetOpen(false); }
+
+    std::vector<unsigned char> Bytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bytes;
+    }
+
+    // Waits, with a deadline, until at least nCount bytes have been read.
+    bool WaitForBytes(size_t nCount)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_bytes.size() >= nCount; });
+    }
+
+    // Waits, with a deadline, until the device that wrote has closed the pipe.
+    bool WaitForClose()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_bClosed; });
+    }
+
+private:
+    void SetOpen(bool bOpen)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bOpen = bOpen;
+        }
+        m_changed.notify_all();
+    }
+
+    void Read()
+    {
+        unsigned char buffer[4096];
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_bOpen || m_bEnd; });
+                if (m_bEnd)
+                    break;
+            }
+            pollfd pfd = {m_fd, POLLIN, 0};
+            poll(&pfd, 1, 10);
+            ssize_t n = read(m_fd, buffer, sizeof(buffer));
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (n > 0)
+            {
+                m_bytes.insert(m_bytes.end(), buffer, buffer + n);
+                m_changed.notify_all();
+                continue;
+            }
+            // End of file: no writer (yet, or any more once bytes came); otherwise nothing waits.
+            if (n == 0 && !m_bytes.empty() && !m_bClosed)
+            {
+                m_bClosed = true;
+                m_changed.notify_all();
+            }
+            m_changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return m_bEnd; });
+        }
+    }
+
+    int m_fd = -1;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<unsigned char> m_bytes;
+    bool m_bOpen = false;
+    bool m_bEnd = false;
+    bool m_bClosed = false;
+    std::thread m_reader;
 };
 } // namespace AlsaTesting

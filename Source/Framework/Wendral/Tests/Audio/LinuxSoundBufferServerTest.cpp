@@ -18,6 +18,7 @@ std::string AlsaErrorText(const char* szText, int nError)
 
 TEST(LinuxSoundBufferServerTest, ADefaultThatCannotOpenGivesTheAlsaText)
 {
+    AlsaTesting::FactoryPoolScope pool;
     AlsaTestConfig config("pcm.!default {\n type hw\n card 99\n}\n");
     LinuxSoundBufferServer server;
     EXPECT_FALSE(server.InitializeSoundDevice());
@@ -28,6 +29,7 @@ TEST(LinuxSoundBufferServerTest, ADefaultThatCannotOpenGivesTheAlsaText)
 
 TEST(LinuxSoundBufferServerTest, WithoutAnOpenDeviceCommitAndConfigureFailAndTeardownDoesNothing)
 {
+    AlsaTesting::FactoryPoolScope pool;
     LinuxSoundBufferServer server;
     EXPECT_FALSE(server.CommitParameterChanges());
     EXPECT_EQ(AlsaErrorText("Sound Device not initialzied", 0), server.GetLastError());
@@ -39,6 +41,7 @@ TEST(LinuxSoundBufferServerTest, WithoutAnOpenDeviceCommitAndConfigureFailAndTea
 
 TEST(LinuxSoundBufferServerTest, EachFormatRequestsItsPeriodAndTwiceThatAsBuffer)
 {
+    AlsaTesting::FactoryPoolScope pool;
     AlsaTestConfig config;
     struct Row
     {
@@ -66,6 +69,7 @@ TEST(LinuxSoundBufferServerTest, EachFormatRequestsItsPeriodAndTwiceThatAsBuffer
 
 TEST(LinuxSoundBufferServerTest, ACommittedDeviceReportsItsSizesAndWritesSamplesInOrder)
 {
+    AlsaTesting::FactoryPoolScope pool;
     AlsaTestConfig config;
     {
         LinuxSoundBufferServer server;

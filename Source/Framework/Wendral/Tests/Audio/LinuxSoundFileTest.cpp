@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@ namespace
 class LinuxSoundFileTest : public ::testing::Test
 {
 protected:
+    AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
         char szTemplate[] = "/tmp/soundfileXXXXXX";
@@ -172,26 +176,40 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     third.data = Ramp(77, 200);
     WavShape removed;
     removed.data = Ramp(50, 9);
+    WavShape wide; // 24 bits in blocks of 6: played as U8, every byte a frame
+    wide.bits = 24;
+    wide.blockAlign = 6;
+    wide.data = Ramp(31, 60);
 
     std::vector<unsigned char> expected;
     const int countBefore = LinuxSoundFile::GetSoundFileCount();
-    std::vector<std::pair<WavShape*, bool>> plays = {{&first, false}, {&second, false}, {&removed, true}, {&third, false}};
+    std::vector<std::pair<WavShape*, bool>> plays = {
+        {&first, false}, {&second, false}, {&removed, true}, {&third, false}, {&wide, false}};
     int n = 0;
     for (auto& play : plays)
     {
         LinuxSoundFile* pFile = Load(&server, Write("p" + std::to_string(n++) + ".wav", WavBytes(*play.first)));
         ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        const size_t frameBytes = static_cast<size_t>(LinuxSoundFile::FrameBytes(pFile->GetFormat()));
         if (play.second)
             pFile->RemoveFile(); // marked before the writer takes it: not one chunk goes out
         else
             expected.insert(expected.end(), play.first->data.begin(),
-                            play.first->data.end() - (play.first->data.size() % (play.first->bits / 8)));
+                            play.first->data.end() - (play.first->data.size() % frameBytes));
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(pFile->StartPlaying());
-        ASSERT_TRUE(WaitUntilStopped(pFile));
+        bool bStopped = WaitUntilStopped(pFile);
+        std::string strPrinted = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bStopped);
         if (play.first == &second)
         {
             EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat());
             EXPECT_EQ(44100u, server.GetCurrentRate());
+        }
+        if (play.first == &wide)
+        {
+            EXPECT_NE(std::string::npos, strPrinted.find("Invalid wave file format provided: 24 - 6\n")) << strPrinted;
+            EXPECT_EQ(SND_PCM_FORMAT_U8, server.GetCurrentFormat());
         }
         delete pFile;
     }
@@ -206,6 +224,58 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     ASSERT_EQ(expected.size(), raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
         ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+}
+
+// The output reports underruns while the test owes them (an ALSA plugin of the tests): a write
+// that meets one is prepared and tried again four times; the fifth ends the file, and the
+// next file plays.
+TEST_F(LinuxSoundFileTest, AFileSurvivesFourUnderrunsAndTheFifthEndsIt)
+{
+    const std::string strRecord = m_dir + "/record.raw";
+    AlsaTesting::AlsaTestConfig config(std::string("pcm_type.underruntest {\n lib \"") + LANE_UNDERRUN_TEST_PCM +
+                                       "\"\n}\npcm.!default {\n type underruntest\n file \"" + strRecord +
+                                       "\"\n}\n");
+    LinuxSoundBufferServer server;
+    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
+    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1)) << server.GetLastError();
+    ASSERT_TRUE(server.CommitParameterChanges()) << server.GetLastError();
+    void* pPlugin = dlopen(LANE_UNDERRUN_TEST_PCM, RTLD_NOW | RTLD_NOLOAD); // the one alsa-lib loaded
+    ASSERT_NE(nullptr, pPlugin);
+    auto owe = reinterpret_cast<void (*)(int)>(dlsym(pPlugin, "UnderrunTestPcmOwe"));
+    ASSERT_NE(nullptr, owe);
+    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+
+    struct Row
+    {
+        int underruns;
+        bool played;
+    } rows[] = {{4, true}, {5, false}, {0, true}};
+    std::vector<unsigned char> expected;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].underruns);
+        WavShape shape;
+        shape.rate = 44100;
+        shape.data = Ramp(6000, static_cast<unsigned char>(40 * i + 1)); // more than one write chunk
+        LinuxSoundFile* pFile = Load(&server, Write("u" + std::to_string(i) + ".wav", WavBytes(shape)));
+        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        owe(rows[i].underruns);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(pFile->StartPlaying());
+        bool bStopped = WaitUntilStopped(pFile);
+        std::string strPrinted = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bStopped);
+        EXPECT_EQ(rows[i].played, strPrinted.find("writev error: Broken pipe \n") == std::string::npos) << strPrinted;
+        if (rows[i].played)
+            expected.insert(expected.end(), shape.data.begin(), shape.data.end());
+        delete pFile;
+    }
+    LinuxSoundFile::ShutdownSoundWritingThread();
+    server.TearDownSoundDevice();
+    dlclose(pPlugin);
+    std::ifstream in(strRecord, std::ios::binary);
+    std::vector<unsigned char> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(expected == recorded) << "recorded " << recorded.size() << " of " << expected.size() << " bytes";
 }
 
 TEST_F(LinuxSoundFileTest, OnlyALoadedFileStartsAndOnlyIntoAnEmptySlot)

@@ -38,24 +38,24 @@ public:
     std::atomic<int> m_nBad{0};
 };
 
-// Lets a test put files on the queue while the player thread is kept from taking them.
-class HeldQueueSoundSupport : public LinuxSoundSupport
+// Puts files straight on a support's queue, as staging would after loading them. Never made:
+// a class derived from the support would be built while its player thread already runs.
+class SoundSupportQueue : public LinuxSoundSupport
 {
 public:
-    using LinuxSoundSupport::LinuxSoundSupport;
-    void EnqueueHeld(const std::vector<LinuxSoundFile*>& files, bool bMark)
+    static void Enqueue(LinuxSoundSupport& support, const std::vector<LinuxSoundFile*>& files, bool bMark)
     {
         {
-            ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_FileQueueMutex);
+            ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&(support.*(&SoundSupportQueue::m_FileQueueMutex)));
             for (LinuxSoundFile* pFile : files)
             {
-                m_FileQueue.enqueue(pFile);
+                (support.*(&SoundSupportQueue::m_FileQueue)).enqueue(pFile);
                 if (bMark)
                     pFile->RemoveFile();
             }
         }
-        if (m_FileProcessingEvent != nullptr)
-            ThreadBase::SetEvent(m_FileProcessingEvent);
+        if (HANDLE hEvent = support.GetFileProcessingEvent())
+            ThreadBase::SetEvent(hEvent);
     }
 };
 
@@ -75,6 +75,7 @@ bool WaitForSupport(Pred pred)
 class LinuxSoundSupportTest : public ::testing::Test
 {
 protected:
+    AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
         char szTemplate[] = "/tmp/soundsupportXXXXXX";
@@ -120,7 +121,7 @@ TEST_F(LinuxSoundSupportTest, StagedFilesPlayInOrderAndAMarkedQueuedFileIsDiscar
     CompletionCountingPlayer player;
     std::vector<unsigned char> expected;
     {
-        HeldQueueSoundSupport support(&player);
+        LinuxSoundSupport support(&player);
         ASSERT_TRUE(support.IsInitialized()) << support.GetLastError();
         EXPECT_TRUE(support.IsPlayerIdle());
 
@@ -131,7 +132,8 @@ TEST_F(LinuxSoundSupportTest, StagedFilesPlayInOrderAndAMarkedQueuedFileIsDiscar
         b.data = Ramp(400, 50);
         WavShape c = MonoU8(90, 200);
         // The marked file goes first: it must be dropped without a completion.
-        support.EnqueueHeld({LinuxSoundFile::GetNewSoundFile(nullptr, Entry("m.wav", MonoU8(20, 9)))}, true);
+        SoundSupportQueue::Enqueue(support, {LinuxSoundFile::GetNewSoundFile(nullptr, Entry("m.wav", MonoU8(20, 9)))},
+                                   true);
         for (auto [name, shape] : {std::pair{"a.wav", &a}, std::pair{"b.wav", &b}, std::pair{"c.wav", &c}})
         {
             ASSERT_TRUE(support.StageAudioFile(Entry(name, *shape))) << support.GetLastError();
@@ -168,7 +170,7 @@ TEST_F(LinuxSoundSupportTest, StopsMarkQueuedFilesByPriorityAndExactGroupAndDupl
 {
     AlsaTesting::AlsaTestConfig config("pcm.!default {\n type hw\n card 99\n}\n");
     CompletionCountingPlayer player;
-    HeldQueueSoundSupport support(&player); // no player thread: the queue stays as it is put
+    LinuxSoundSupport support(&player); // no player thread: the queue stays as it is put
     struct Row
     {
         const char* name;
@@ -203,7 +205,7 @@ TEST_F(LinuxSoundSupportTest, StopsMarkQueuedFilesByPriorityAndExactGroupAndDupl
         for (const Row& row : rows)
             files.push_back(LinuxSoundFile::GetNewSoundFile(
                 nullptr, Entry(row.name, MonoU8(4, 0), row.priority, row.group, row.allowAbort, row.allowQueueing)));
-        support.EnqueueHeld(files, false);
+        SoundSupportQueue::Enqueue(support, files, false);
 
         // A request equal to a waiting entry that does not allow queueing is a duplicate;
         // equal to one that does, or differing in group letter case, it is not.
@@ -227,6 +229,9 @@ TEST_F(LinuxSoundSupportTest, StopsMarkQueuedFilesByPriorityAndExactGroupAndDupl
             EXPECT_FALSE(support.FindSoundFile(pNormal.get())); // a marked file blocks nothing
         }
         while (LinuxSoundFile* pFile = support.GetNextSoundFile(true))
+        {
+            support.SetCurrentFilePlaying(nullptr); // as the player thread does before deleting
             delete pFile;
+        }
     }
 }
