@@ -87,9 +87,15 @@ private:
 
 TEST(SupportFuncTime, CurrentTimeStampFollowsTheRealTimeClock)
 {
-    const time_t tBefore = time(nullptr);
+    // The same clock as bounds: time() reads the coarse clock, which lags a tick behind and
+    // can still show the old second when the stamp already has the new one.
+    timespec tsBefore{};
+    timespec tsAfter{};
+    clock_gettime(CLOCK_REALTIME, &tsBefore);
     const timeb tbNow = SupportFunc::GetCurrentTimeStamp();
-    const time_t tAfter = time(nullptr);
+    clock_gettime(CLOCK_REALTIME, &tsAfter);
+    const time_t tBefore = tsBefore.tv_sec;
+    const time_t tAfter = tsAfter.tv_sec;
     EXPECT_GE(tbNow.time, tBefore);
     EXPECT_LE(tbNow.time, tAfter);
     EXPECT_LT(tbNow.millitm, 1000);
