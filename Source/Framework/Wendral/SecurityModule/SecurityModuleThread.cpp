@@ -12,6 +12,7 @@
 #include "ThesselFactory.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
+#include "Win32EventHandles.h"
 #include "Torvik.h"
 
 #define SECMOD_THREAD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
@@ -31,7 +32,7 @@ SecurityModuleThread::SecurityModuleThread()
     : m_bSystemMode(false), m_bIsConnected(false), m_bSecurityModuleCommandTrace_Enable(false),
       m_bSecurityModuleCommandTrace_SuppressRepeatedPollData(false), m_bEnableCashHardwareTracing(false),
       m_bLimitSecurityModulePorts(false), m_nLimitedPortNumber(kHighestPort), m_nAlternatePortNumber(kHighestPort),
-      m_nPendingLimit(kDefaultPendingLimit)
+      m_nPendingLimit(kDefaultPendingLimit), m_bAwaitingProxies(false)
 {
     GenerateClassName("SecurityModuleThread");
     for (PortConfigurationStruct& port : PortConfig)
@@ -153,6 +154,16 @@ void SecurityModuleThread::ThreadQueueImpl()
 {
     for (;;)
     {
+        // While proxies remain at shut-down the thread looks again every poll, even when
+        // the timer thread, told to end at the same time, no longer answers timer 101.
+        if (m_bAwaitingProxies &&
+            WaitForSingleObject(m_Eventque.GetWaitLockPtr(), kShutdownPollMs) != Win32EventHandles::WAIT_SIGNALLED)
+        {
+            if (!HandleQueuedPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(
+                    EventPacket::SHUTDOWN_PACKET_ID, GetUniqueName().c_str())))
+                break;
+            continue;
+        }
         EventPacket* pEvent = m_Eventque.dequeue(true);
         if (pEvent == nullptr)
             continue;
@@ -178,6 +189,7 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
         if (pRoot != nullptr && pRoot->GetProxyThreadCount(GetUniqueName()) > 0)
         {
             SECMOD_THREAD_LOG(3, "Waiting on proxy threads to shutdown (shutdown requested)");
+            m_bAwaitingProxies = true;
             TimerSupport* pTimers = GetTimerSupport();
             if (pTimers != nullptr)
                 pTimers->SetTimerImpl(kShutdownTimerId, kShutdownPollMs, 0, 1);

@@ -117,4 +117,6 @@ protected:
     int m_nLimitedPortNumber;
     int m_nAlternatePortNumber;
     size_t m_nPendingLimit;
+    // A shut-down waits for the proxies that target this thread.
+    bool m_bAwaitingProxies;
 };
