@@ -344,7 +344,7 @@ void SecurityModuleThread::HoldPacket(DevicePacket* pPacket)
         const DevicePacket* pDevice = dynamic_cast<const DevicePacket*>(pOldest);
         const DevicePacket::DataMsgStr* pMsg = pDevice != nullptr ? const_cast<DevicePacket*>(pDevice)->GetContainedData() : nullptr;
         SECMOD_THREAD_LOG(1, "Held packet dropped, %u held while the board is away: port %u, command %u",
-                          static_cast<unsigned>(m_nPendingLimit), pMsg != nullptr ? pMsg->DeviceAddress : 0u,
+                          static_cast<unsigned>(m_nPendingLimit.load()), pMsg != nullptr ? pMsg->DeviceAddress : 0u,
                           pMsg != nullptr ? pMsg->DeviceCommand : 0u);
         delete pOldest;
     }

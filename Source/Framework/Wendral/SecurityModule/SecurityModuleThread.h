@@ -10,6 +10,7 @@
 // lock-guarded queue, bounded (the oldest go first when it is full).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "DevicePacket.h"
@@ -116,7 +117,7 @@ protected:
     ZelkQuor::SyncQueue<EventPacket> m_pendingPackets; // owned, oldest first
     int m_nLimitedPortNumber;
     int m_nAlternatePortNumber;
-    size_t m_nPendingLimit;
+    std::atomic<size_t> m_nPendingLimit;
     // A shut-down waits for the proxies that target this thread.
     bool m_bAwaitingProxies;
 };

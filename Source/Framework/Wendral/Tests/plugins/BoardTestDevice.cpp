@@ -113,6 +113,14 @@ bool BoardTestDevice::ProcessControlData(DeviceControlPacket* pData)
         OpenSecurityModulePort(nPort, 1, 2, 3, 4);
     else if (strVerb == "CLOSE")
         CloseSecurityModulePort(nPort);
+    else if (strVerb == "PING")
+    {
+        BoardLogEntry entry;
+        entry.strThread = m_ControllingSource->GetThreadUniqueName().c_str();
+        entry.strId = "PING";
+        entry.when = std::chrono::steady_clock::now();
+        BoardLog::Append(entry);
+    }
     else
         return FrameworkDeviceBase::ProcessControlData(pData);
     return true;

@@ -5,7 +5,8 @@
 // through its thread's children (its proxy to the security-module thread):
 // - "SEND port command hexdata": one board packet (hexdata may be empty);
 // - "OPEN port": OpenSecurityModulePort(port, 1, 2, 3, 4) (close, init, open);
-// - "CLOSE port": CloseSecurityModulePort(port).
+// - "CLOSE port": CloseSecurityModulePort(port);
+// - "PING": an entry "PING" in BoardLog (the thread serves packets).
 #pragma once
 
 #include <chrono>
