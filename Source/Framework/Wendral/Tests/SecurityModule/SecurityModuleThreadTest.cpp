@@ -326,10 +326,15 @@ TEST_F(SecurityModuleTreeTest, AnUnpluggedBoardIsTakenBackWithItsPortsReplayedAn
     UsbBoardSim::Detach(Ids::kBoardProductId);
     ASSERT_TRUE(WaitForNotice("DevA", kDisconnected, 1));
     ASSERT_TRUE(WaitForNotice("DevB", kDisconnected, 1));
-    Command("DevA", "SEND 1 6 41");
-    Command("DevB", "SEND 5 6 42");
-    Command("DevA", "SEND 1 6 43");
-    ASSERT_TRUE(WaitUntil([&] { return m_pSecMod->PendingPacketCount() == 3; }));
+    // Held in the order they came, one device thread after the other.
+    size_t nHeld = 0;
+    for (const std::pair<const char*, const char*>& send :
+         {std::make_pair("DevA", "SEND 1 6 41"), std::make_pair("DevB", "SEND 5 6 42"), std::make_pair("DevA", "SEND 1 6 43")})
+    {
+        Command(send.first, send.second);
+        ++nHeld;
+        ASSERT_TRUE(WaitUntil([&] { return m_pSecMod->PendingPacketCount() == nHeld; }));
+    }
     const size_t nBefore = Written().size();
     EXPECT_EQ(19u, nBefore);
 
@@ -483,6 +488,7 @@ TEST_F(SecurityModuleTreeTest, ThePortLimitServesTheLimitedPortAndRenumbersTheAl
     EXPECT_TRUE(Logged("Security Controller interface limited to port = 5, with alternate of 6"));
     Command("DevA", "SEND 1 6 31");
     Command("DevA", "SEND 2 6 32");
+    ASSERT_TRUE(WaitForWritten(6 + 1 + 1));
     Command("DevB", "SEND 5 6 35");
     ASSERT_TRUE(WaitForWritten(6 + 1 + 2));
     EXPECT_EQ((std::vector<Bytes>{Board(5, 3), Board(1, 6, {0x31}), Board(5, 6, {0x35})}), WrittenFrom(6));
@@ -499,6 +505,10 @@ TEST_F(SecurityModuleTreeTest, AShutdownWaitsForBothProxies)
 {
     StartLane(true);
     ASSERT_FALSE(HasFatalFailure());
+    // A proxy counts from its first packet.
+    Command("DevA", "SEND 4 6 41");
+    Command("DevB", "SEND 5 6 42");
+    ASSERT_TRUE(WaitForWritten(14));
     m_pSecMod->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
     ASSERT_TRUE(WaitUntil([] { return LineIndex("Timer triggered (shutdown timer)") >= 0; }));
     EXPECT_FALSE(m_pSecMod->WaitForAllThreadsDestroyed(0));
@@ -509,14 +519,14 @@ TEST_F(SecurityModuleTreeTest, AShutdownWaitsForBothProxies)
     const int nFirstGone = static_cast<int>(CaptureRecord::Get().Lines().size());
     ASSERT_TRUE(WaitUntil([&] { return LineIndex("Waiting on proxy threads to shutdown", nFirstGone) >= 0; }));
     EXPECT_FALSE(m_pSecMod->WaitForAllThreadsDestroyed(0));
-    EXPECT_EQ(12u, Written().size());
+    EXPECT_EQ(14u, Written().size());
     pDevB->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
     ASSERT_TRUE(pDevB->WaitForAllThreadsDestroyed(10000));
     EXPECT_TRUE(m_pSecMod->WaitForAllThreadsDestroyed(10000));
     EXPECT_TRUE(Logged("Shutting down..."));
-    ASSERT_TRUE(WaitForWritten(18));
+    ASSERT_TRUE(WaitForWritten(20));
     const std::vector<Bytes> vAll = Written();
-    EXPECT_EQ(LinkCloses(), std::vector<Bytes>(vAll.begin() + 12, vAll.begin() + 18));
+    EXPECT_EQ(LinkCloses(), std::vector<Bytes>(vAll.begin() + 14, vAll.begin() + 20));
 }
 
 } // namespace

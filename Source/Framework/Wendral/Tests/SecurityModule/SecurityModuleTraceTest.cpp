@@ -49,6 +49,7 @@ public:
         m_bSecurityModuleCommandTrace_Enable = true;
         m_bSecurityModuleCommandTrace_SuppressRepeatedPollData = bSuppressRepeats;
     }
+    using SecurityModuleThread::ParsePortLimit;
 };
 
 class SecurityModuleTraceTest : public FramerTestFixture
@@ -125,6 +126,35 @@ TEST_F(SecurityModuleTraceTest, TheChecksRefuseEachBadPacketWithItsTextAndPassTh
         {
             EXPECT_EQ(std::string(row.szError), std::string(strError));
         }
+    }
+}
+
+TEST_F(SecurityModuleTraceTest, ThePortLimitIsReadFromTheInitializeStringWithinTheBoardsPorts)
+{
+    struct Row
+    {
+        const char* szInitialize;
+        int nLimited;
+        int nAlternate;
+        bool bRefusedLine;
+    };
+    const Row rows[] = {
+        {"5:6", 5, 6, false}, {"5", 5, 5, false},  {"scale", 6, 6, false}, {"", 6, 6, false},
+        {"0:3", 6, 3, false}, {"4:", 4, 6, false}, {":4", 6, 6, false},    {"9:2", 6, 2, true},
+        {"3:77", 3, 6, true}, {"12", 6, 6, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szInitialize);
+        TraceProbe probe;
+        CaptureRecord::Get().Clear();
+        probe.ParsePortLimit(row.szInitialize);
+        EXPECT_EQ(row.nLimited, probe.GetLimitedPortNumber());
+        EXPECT_EQ(row.nAlternate, probe.GetAlternatePortNumber());
+        EXPECT_EQ(row.bRefusedLine, !LinesAt(CaptureLevelType::CAPTURE_LEVEL_ERROR).empty());
+        const std::string strLine = "Security Controller interface limited to port = " + std::to_string(row.nLimited) +
+                                    ", with alternate of " + std::to_string(row.nAlternate);
+        EXPECT_EQ((std::vector<std::string>{strLine}), LinesAt(CaptureLevelType::CAPTURE_LEVEL_NORMAL));
     }
 }
 
