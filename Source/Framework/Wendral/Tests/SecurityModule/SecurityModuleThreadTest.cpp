@@ -383,24 +383,63 @@ TEST_F(SecurityModuleTreeTest, CloseDropsTheSavedSetUpButKeepsTheOwner)
 }
 
 // Board data goes to the port's owner, or to the thread's parent when the port is
-// unclaimed; the board's firmware log reaches neither.
-TEST_F(SecurityModuleTreeTest, BoardDataReachesItsOwnerOrTheParentButAFirmwareLogNeither)
+// unclaimed; the board's firmware log reaches neither, nor does a cash-hardware trace
+// record (with its tracing on), while a 'z' 'F' record of another kind still does.
+TEST_F(SecurityModuleTreeTest, BoardDataReachesItsOwnerOrTheParentButNotTheBoardsOwnLogs)
 {
+    Option("EnableCashHardwareTracing", "true");
     StartLane(true);
     ASSERT_FALSE(HasFatalFailure());
     Command("DevA", "SEND 6 6 4C31");
     ASSERT_TRUE(WaitForWritten(13));
+    const Bytes cashRecord = {'z', 'F', '1', 'O', 1, 2, 3, 5, 6, 3, 0x85, 's', '4'};
     FromBoard(6, 6, BoardText("zE log"));
     FromBoard(0, 6, BoardText("zE log"));
+    FromBoard(6, 6, cashRecord);
+    FromBoard(6, 6, BoardText("zF2x"));
     FromBoard(6, 6, BoardText("LA"));
     FromBoard(5, 6, {0x81, 's', '4'});
-    ASSERT_TRUE(WaitForNotice("DevA", kData, 1));
+    ASSERT_TRUE(WaitForNotice("DevA", kData, 2));
     ASSERT_TRUE(WaitUntil([&] { return Top().size() >= 1; }));
-    EXPECT_EQ((std::vector<Bytes>{Board(6, 6, BoardText("LA"))}), DataOf("DevA"));
+    EXPECT_EQ((std::vector<Bytes>{Board(6, 6, BoardText("zF2x")), Board(6, 6, BoardText("LA"))}), DataOf("DevA"));
     EXPECT_EQ((std::vector<Bytes>{Board(5, 6, {0x81, 's', '4'})}), Top());
     EXPECT_TRUE(DataOf("DevB").empty());
     EXPECT_TRUE(Logged("Security Module Log:Address = 0x06, Command = 0x06, Length = 6"));
     EXPECT_TRUE(Logged("Security Module Log:Address = 0x00, Command = 0x06, Length = 6"));
+    EXPECT_TRUE(Logged("SMCHT: TO PC ::System Module::CAD_SYSTEM_SYNC_COMPLETE::Seq=0x85(133)::TS=66051:"));
+    EXPECT_TRUE(Logged("CMHT:Unparsed Packet = Address = 0x06, Command = 0x06, Length = 4"));
+}
+
+// The disable and re-enable packets are passed on to the children as the thread's own.
+TEST_F(SecurityModuleTreeTest, DisableAndReenableArePassedOnToTheLink)
+{
+    StartLane(true);
+    ASSERT_FALSE(HasFatalFailure());
+    m_pSecMod->PostMessage(NewPacket(EventPacket::COMM_DISABLE_PORT_PACKET_ID), false);
+    m_pSecMod->PostMessage(NewPacket(EventPacket::COMM_REENABLE_PORT_PACKET_ID), false);
+    EXPECT_TRUE(WaitUntil([] {
+        return Logged("Ignoring packet from queue: 'QUOR_COMM_DISABLE_PORT' (source: 'SecMod')") &&
+               Logged("Ignoring packet from queue: 'QUOR_COMM_REENABLE_PORT' (source: 'SecMod')");
+    }));
+}
+
+// In "SYSTEM" mode ports are still owned, but nothing is replayed or closed on connection.
+TEST_F(SecurityModuleTreeTest, InSystemModeNoPortIsReplayedOrClosed)
+{
+    StartLane(true, "SYSTEM", 6);
+    ASSERT_FALSE(HasFatalFailure());
+    Command("DevA", "OPEN 1");
+    ASSERT_TRUE(WaitForWritten(9));
+    UsbBoardSim::Detach(Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForNotice("DevA", kDisconnected, 1));
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForNotice("DevA", kConnected, 2));
+    ASSERT_TRUE(WaitForWritten(15));
+    Command("DevA", "SEND 1 6 31");
+    ASSERT_TRUE(WaitForWritten(16));
+    std::vector<Bytes> vExpected = LinkCloses();
+    vExpected.push_back(Board(1, 6, {0x31}));
+    EXPECT_EQ(vExpected, WrittenFrom(9));
 }
 
 // Port 6 is claimed by one device thread's first packet and then taken over by another's
