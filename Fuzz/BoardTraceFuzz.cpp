@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             s_pThread->OutputSecurityModuleTraceData(bFromBoard, &msg, strText, bSuppress);
             s_pThread->DetectAndProcessSecModFirmwareTraceData(bFilter, &msg, strText, bSuppress);
             s_pThread->FormatPacketDataForCapture(&msg);
-            InterpretCashMachineMessage(strText, bFromBoard, msg.DataLength, msg.DeviceData, bSuppress);
+            // The decoder reads the length it is given: as the thread does, at most the record.
+            const unsigned char uHeld = static_cast<unsigned char>(
+                msg.DataLength < DevicePacket::MAX_DEVICE_DATA_LEN ? msg.DataLength : DevicePacket::MAX_DEVICE_DATA_LEN);
+            InterpretCashMachineMessage(strText, bFromBoard, uHeld, msg.DeviceData, bSuppress);
         }
     }
     return 0;

@@ -341,8 +341,8 @@ void SecurityModuleThread::HoldPacket(DevicePacket* pPacket)
         EventPacket* pOldest = m_pendingPackets.dequeue(false);
         if (pOldest == nullptr)
             break;
-        const DevicePacket* pDevice = dynamic_cast<const DevicePacket*>(pOldest);
-        const DevicePacket::DataMsgStr* pMsg = pDevice != nullptr ? const_cast<DevicePacket*>(pDevice)->GetContainedData() : nullptr;
+        DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pOldest);
+        const DevicePacket::DataMsgStr* pMsg = pDevice != nullptr ? pDevice->GetContainedData() : nullptr;
         SECMOD_THREAD_LOG(1, "Held packet dropped, %u held while the board is away: port %u, command %u",
                           static_cast<unsigned>(m_nPendingLimit.load()), pMsg != nullptr ? pMsg->DeviceAddress : 0u,
                           pMsg != nullptr ? pMsg->DeviceCommand : 0u);

@@ -568,4 +568,19 @@ TEST_F(SecurityModuleTreeTest, AShutdownWaitsForBothProxies)
     EXPECT_EQ(LinkCloses(), std::vector<Bytes>(vAll.begin() + 14, vAll.begin() + 20));
 }
 
+// The lane shut down while the link still searches for the board: the whole tree ends in
+// time, the device thread's held packet dropped with the thread.
+TEST_F(SecurityModuleTreeTest, AShutdownWhileTheLinkSearchesEndsTheTreeInTime)
+{
+    StartLane(false);
+    ASSERT_FALSE(HasFatalFailure());
+    Command("DevA", "SEND 4 6 41");
+    ASSERT_TRUE(WaitUntil([&] { return m_pSecMod->PendingPacketCount() == 1; }));
+    const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
+    StopTree();
+    // The proxy poll and the link's search and clean-up pauses, with room for a loaded machine.
+    EXPECT_LT(ThreadTestSupport::MillisecondsSince(start), 5000.0);
+    EXPECT_TRUE(Written().empty());
+}
+
 } // namespace
