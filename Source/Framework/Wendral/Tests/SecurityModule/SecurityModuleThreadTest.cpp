@@ -161,7 +161,9 @@ protected:
         m_pSecMod = dynamic_cast<SecurityModuleThread*>(m_pRoot->FindDecendentThreadByUniqueName("SecMod"));
         ASSERT_NE(nullptr, m_pSecMod);
         if (bAttached)
+        {
             ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, nStartWrites, 10s));
+        }
         // The devices answer only once their threads serve packets.
         for (const char* szDevice : {"DevA", "DevB"})
         {
