@@ -2,9 +2,12 @@
 // child on the simulated board, and two device threads "DevA" and "DevB" with the board
 // test device, each reaching "SecMod" through its proxy ("ProxyA", "ProxyB"). The root
 // "Top" (the thread's parent) records what it gets; capture lines are recorded too.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -274,6 +277,16 @@ protected:
 };
 
 const Bytes kInit = {1, 2, 3, 4};
+
+// The program links the simulated board ahead of libusb: libtorvik's calls land there.
+TEST(SecurityModuleBoardLinkage, TheLibusbCallsLandInTheSimulatedBoard)
+{
+    Dl_info info = {};
+    void* pInit = dlsym(RTLD_DEFAULT, "libusb_init");
+    ASSERT_NE(nullptr, pInit);
+    ASSERT_NE(0, dladdr(pInit, &info));
+    EXPECT_NE(nullptr, std::strstr(info.dli_fname, "UsbBoardSim")) << info.dli_fname;
+}
 
 // Port 1 opened while the link is down: owned on the CLOSE, told disconnected at once, its
 // three packets held. On connection the board sees the saved INIT and OPEN, CLOSE for
