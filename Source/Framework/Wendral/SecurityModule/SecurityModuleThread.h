@@ -57,14 +57,6 @@ public:
     // Take the packet. False when it was refused (and deleted).
     virtual bool SendVraxMessage(DevicePacket* pPacket);
     virtual bool ProcessIncomingVraxMessage(DevicePacket* pPacket);
-    virtual void InitializeSecurityModulePorts();
-    virtual void InitializePortConfiguration(PortConfigurationStruct* pPorts);
-    virtual void CloseSecurityModulePorts();
-    virtual void ClearPortConfig();
-    virtual void NotifyDevicesDisconnected();
-    virtual void NotifyDevicesConnected();
-    virtual void NotifyCurrentStatus(unsigned char uPort);
-
     // The board packet checks; false with the reason in strError.
     virtual bool CheckPacketData(const DevicePacket::DataMsgStr* pMsg, zelkString& strError);
     // The "SMT:IN "/"SMT:OUT" trace; false when the packet cannot be decoded (the reason
@@ -78,6 +70,13 @@ public:
                                                          zelkString& strTrace, bool& bSuppress);
     // "Address = 0x.., Command = 0x.., Length = n, Data = 0x( ..), '..'"; "" for null.
     virtual zelkString FormatPacketDataForCapture(const DevicePacket::DataMsgStr* pMsg);
+    virtual void InitializeSecurityModulePorts();
+    virtual void InitializePortConfiguration(PortConfigurationStruct* pPorts);
+    virtual void CloseSecurityModulePorts();
+    virtual void ClearPortConfig();
+    virtual void NotifyDevicesDisconnected();
+    virtual void NotifyDevicesConnected();
+    virtual void NotifyCurrentStatus(unsigned char uPort);
 
     // The bound of the held-packet queue (at least 1); set before the link connects.
     void SetPendingPacketLimit(size_t nLimit) { m_nPendingLimit = nLimit > 0 ? nLimit : 1; }

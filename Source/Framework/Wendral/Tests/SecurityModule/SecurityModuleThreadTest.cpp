@@ -296,9 +296,13 @@ TEST_F(SecurityModuleTreeTest, APortOpenedWhileTheLinkIsDownIsReplayedBeforeItsH
     Option("SecurityModuleCommandTrace_Enable", "true");
     StartLane(false);
     ASSERT_FALSE(HasFatalFailure());
-    Command("DevA", "OPEN 1");
+    // The packets of OpenSecurityModulePort one at a time: the CLOSE alone makes the owner.
+    Command("DevA", "CLOSE 1");
     ASSERT_TRUE(WaitForNotice("DevA", kDisconnected, 1));
+    Command("DevA", "SEND 1 1 01020304");
+    Command("DevA", "SEND 1 2");
     ASSERT_TRUE(WaitUntil([&] { return m_pSecMod->PendingPacketCount() == 3; }));
+    EXPECT_EQ(1u, BoardLog::Of("DevA", kDisconnected).size());
     EXPECT_TRUE(BoardLog::Of("DevA", kConnected).empty());
 
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
