@@ -13,9 +13,11 @@
 // lock is held while a worker function runs, so workers may call back into the engine.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "CaldenEnums.h"
@@ -209,8 +211,11 @@ private:
     static bool CacheQueriesReady(DataPacketManager* pQuery);
     // A query for the moment on the insert query's connection; null without a valid one.
     std::unique_ptr<DataPacketManager> NewCacheQuery(LPCTSTR szQuery);
-    void ClearStoredTableDefinition();
-    void SaveTableDefinition();
+    bool ClearStoredTableDefinition();
+    bool SaveTableDefinition();
+    // Sets every value; false, with a warning, at the first one the query refuses.
+    bool SetCacheParameters(DataPacketManager* pQuery, std::initializer_list<std::pair<LPCTSTR, LPCTSTR>> texts,
+                            std::initializer_list<std::pair<LPCTSTR, long>> numbers = {});
     void CacheLoadedTable();
     bool LoadCachedStateTable();
     bool RebuildTableFromCache();

@@ -59,6 +59,33 @@ void StateProcessingEngine::DeleteCacheQueries()
     m_InsertStateActionList = nullptr;
 }
 
+bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
+                                               std::initializer_list<std::pair<LPCTSTR, LPCTSTR>> texts,
+                                               std::initializer_list<std::pair<LPCTSTR, long>> numbers)
+{
+    // A refused value leaves the one set before it bound: the query would then read or
+    // change another state's rows.
+    for (const auto& text : texts)
+    {
+        if (!pQuery->SetStringParameter(text.first, text.second))
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] Cache query parameter %s refused: %s", m_sStateTableName.c_str(),
+                        text.first, pQuery->GetLastError().c_str());
+            return false;
+        }
+    }
+    for (const auto& number : numbers)
+    {
+        if (!pQuery->SetIntegerParameter(number.first, number.second))
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] Cache query parameter %s refused: %s", m_sStateTableName.c_str(),
+                        number.first, pQuery->GetLastError().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool StateProcessingEngine::CacheQueriesReady(DataPacketManager* pQuery)
 {
     return pQuery != nullptr && pQuery->Valid();
@@ -74,34 +101,44 @@ std::unique_ptr<DataPacketManager> StateProcessingEngine::NewCacheQuery(LPCTSTR 
 
 // ---- The table definition ----
 
-void StateProcessingEngine::ClearStoredTableDefinition()
+bool StateProcessingEngine::ClearStoredTableDefinition()
 {
     std::unique_ptr<DataPacketManager> pRemove = NewCacheQuery("RemoveTableDefinition");
-    if (pRemove == nullptr)
-        return;
-    pRemove->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    if (!CacheQueriesReady(pRemove.get()))
+        return false;
+    if (!SetCacheParameters(pRemove.get(), {{"AppName", m_sDBCacheIdentifier.c_str()}}))
+        return false;
     bool bRetry = false;
-    pRemove->ExecuteQuery(bRetry);
+    if (pRemove->ExecuteQuery(bRetry))
+        return true;
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Failed to remove the stored table: %s / %s %s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str(), pRemove->GetLastError().c_str());
+    return false;
 }
 
-void StateProcessingEngine::SaveTableDefinition()
+bool StateProcessingEngine::SaveTableDefinition()
 {
     // The insert replaces the stored definition. Removing it here would remove the rows
     // just cached with it: the fresh start removed the old table before caching.
     std::unique_ptr<DataPacketManager> pInsert = NewCacheQuery("InsertTableDefinition");
     bool bRetry = false;
     if (!CacheQueriesReady(pInsert.get()))
-        return;
+        return false;
     StateTableType* pTable = Table();
-    pInsert->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
-    pInsert->SetStringParameter("ActionMap", pTable->GetActionMap().c_str());
-    pInsert->SetStringParameter("InitialState", pTable->GetInitialState().c_str());
-    pInsert->SetStringParameter("TriggerFilter", pTable->GetTriggerFilterName().c_str());
+    const zelkString strActionMap = pTable->GetActionMap();
+    const zelkString strInitialState = pTable->GetInitialState();
+    const zelkString strTriggerFilter = pTable->GetTriggerFilterName();
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading State Table properties: %s/%s", m_sStateTableName.c_str(),
                 m_sDBCacheIdentifier.c_str());
-    if (!pInsert->ExecuteQuery(bRetry))
-        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Failed to save state info: %s / %s", m_sStateTableName.c_str(),
-                    m_sDBCacheIdentifier.c_str());
+    if (SetCacheParameters(pInsert.get(), {{"AppName", m_sDBCacheIdentifier.c_str()},
+                                           {"ActionMap", strActionMap.c_str()},
+                                           {"InitialState", strInitialState.c_str()},
+                                           {"TriggerFilter", strTriggerFilter.c_str()}}) &&
+        pInsert->ExecuteQuery(bRetry))
+        return true;
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "Failed to save state info: %s / %s", m_sStateTableName.c_str(),
+                m_sDBCacheIdentifier.c_str());
+    return false;
 }
 
 void StateProcessingEngine::CacheLoadedTable()
@@ -118,13 +155,16 @@ void StateProcessingEngine::CacheLoadedTable()
     const bool bTransaction =
         CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
     m_bCacheLoadFailed = false;
-    // Removing the definition removes every row of the table with it.
-    ClearStoredTableDefinition();
-    CacheStateActions();
+    // Removing the definition removes every row of the table with it. Rows stored over
+    // rows that were not removed would mix two loads, so a failed removal fails the upload.
+    if (!ClearStoredTableDefinition())
+        m_bCacheLoadFailed = true;
+    else
+        CacheStateActions();
     if (bTransaction)
     {
-        if (!m_bCacheLoadFailed)
-            SaveTableDefinition();
+        if (!m_bCacheLoadFailed && !SaveTableDefinition())
+            m_bCacheLoadFailed = true;
         if (!m_InsertStateActionList->EndTransaction(!m_bCacheLoadFailed) || m_bCacheLoadFailed)
         {
             CACHE_TRACE(CAPTURE_LEVEL_WARNING, "table actions not Cached, earlier rows kept: [%s] %s",
@@ -184,8 +224,9 @@ bool StateProcessingEngine::RebuildTableFromCache()
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading State Table definitions: %s/%s", m_sStateTableName.c_str(),
                 m_sDBCacheIdentifier.c_str());
-    pStates->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
-    pTriggers->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    if (!SetCacheParameters(pStates.get(), {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
+        !SetCacheParameters(pTriggers.get(), {{"AppName", m_sDBCacheIdentifier.c_str()}}))
+        return false;
     int nStates = 0;
     int nTriggers = 0;
     bool bRetry = false;
@@ -216,7 +257,8 @@ void StateProcessingEngine::LoadCachedTableNames(DataPacketManager* pDefinition)
 {
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading State Table properties: %s/%s", m_sStateTableName.c_str(),
                 m_sDBCacheIdentifier.c_str());
-    pDefinition->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
+    if (!SetCacheParameters(pDefinition, {{"AppName", m_sDBCacheIdentifier.c_str()}}))
+        return;
     bool bRetry = false;
     if (!pDefinition->ExecuteQuery(bRetry) || pDefinition->GetQueryValues()->size() == 0)
         return;
@@ -233,7 +275,9 @@ void StateProcessingEngine::LoadCachedTableNames(DataPacketManager* pDefinition)
 int StateProcessingEngine::AddCachedTriggers(StateDefinitionType* pState, DataPacketManager* pTriggers)
 {
     int nTriggers = 0;
-    pTriggers->SetStringParameter("StateName", pState->GetName().c_str());
+    const zelkString strStateName = pState->GetName();
+    if (!SetCacheParameters(pTriggers, {{"StateName", strStateName.c_str()}}))
+        return 0;
     bool bRetry = false;
     if (!pTriggers->ExecuteQuery(bRetry))
         return 0;
@@ -292,9 +336,8 @@ void StateProcessingEngine::CacheStateActions()
         }
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading Actions for State table [%s/%s]", m_sStateTableName.c_str(),
                     m_sDBCacheIdentifier.c_str());
-        m_ClearStateActionList->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
-        m_InsertStateActionList->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
-        bool bError = false;
+        bool bError = !SetCacheParameters(m_ClearStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
+                      !SetCacheParameters(m_InsertStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}});
         for (int i = 0; i < Table()->GetStateLength() && !bError; ++i)
         {
             StateDefinitionType* pState = Table()->GetState(i);
@@ -315,7 +358,8 @@ void StateProcessingEngine::CacheStateActions()
 bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
 {
     const zelkString strState = pState->GetName();
-    m_InsertStateActionList->SetIntegerParameter("CacheState", pState->GetCacheActions() ? 1 : 0);
+    if (!SetCacheParameters(m_InsertStateActionList, {}, {{"CacheState", pState->GetCacheActions() ? 1 : 0}}))
+        return false;
     if (StateTriggersListType* pTriggers = pState->GetStateTriggers())
     {
         for (int i = 0; i < pTriggers->GetStateActionLength(); ++i)
@@ -334,7 +378,8 @@ bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
             }
         }
     }
-    m_InsertStateActionList->SetStringParameter("StateName", strState.c_str());
+    if (!SetCacheParameters(m_InsertStateActionList, {{"StateName", strState.c_str()}}))
+        return false;
     return CacheStateItem(strState, pState->GetPreStateTrigger(), kPreStateTrigger) &&
            CacheStateItem(strState, pState->GetPostStateTrigger(), kPostStateTrigger);
 }
@@ -343,10 +388,11 @@ bool StateProcessingEngine::CacheStateItem(const zelkString& strState, ActionIte
 {
     if (pItem == nullptr || pItem->GetActionRef().empty())
         return true;
-    RemoveStateActionDBEntry(strState, szEntryName);
+    if (!RemoveStateActionDBEntry(strState, szEntryName))
+        return false;
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading %s for state %s", szEntryName, strState.c_str());
-    m_InsertStateActionList->SetStringParameter("TriggerName", szEntryName);
-    m_InsertStateActionList->SetIntegerParameter("Transient", 0);
+    if (!SetCacheParameters(m_InsertStateActionList, {{"TriggerName", szEntryName}}, {{"Transient", 0}}))
+        return false;
     return UploadActionItem(pItem, 1);
 }
 
@@ -360,15 +406,16 @@ bool StateProcessingEngine::InternalCacheStateAction(zelkString sStateName, Stat
                     strTrigger.c_str());
         // The list is marked cached: rows an earlier configuration stored for this trigger
         // would otherwise be fetched and run.
-        RemoveStateActionDBEntry(sStateName, strTrigger);
-        return true;
+        return RemoveStateActionDBEntry(sStateName, strTrigger);
     }
-    RemoveStateActionDBEntry(sStateName, strTrigger);
+    if (!RemoveStateActionDBEntry(sStateName, strTrigger))
+        return false;
     CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
                 strTrigger.c_str());
-    m_InsertStateActionList->SetStringParameter("TriggerName", strTrigger.c_str());
-    m_InsertStateActionList->SetStringParameter("StateName", sStateName.c_str());
-    m_InsertStateActionList->SetIntegerParameter("Transient", pList->GetTransient() ? 1 : 0);
+    if (!SetCacheParameters(m_InsertStateActionList,
+                            {{"TriggerName", strTrigger.c_str()}, {"StateName", sStateName.c_str()}},
+                            {{"Transient", pList->GetTransient() ? 1 : 0}}))
+        return false;
     for (int i = 0; i < pList->GetActionItemLength(); ++i)
     {
         CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Action Item: %s - %s - %d", sStateName.c_str(),
@@ -394,7 +441,8 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
                     m_InsertStateActionList->GetLastError().c_str());
         return false;
     }
-    m_InsertStateActionList->SetIntegerParameter("Index", nIndex);
+    if (!SetCacheParameters(m_InsertStateActionList, {}, {{"Index", nIndex}}))
+        return false;
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
     {
         bool bDisconnect = false;
@@ -418,15 +466,17 @@ bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelk
 {
     if (m_ClearStateActionList == nullptr)
         return false;
-    m_ClearStateActionList->SetStringParameter("StateName", sStateName.c_str());
-    m_ClearStateActionList->SetStringParameter("TriggerName", sTriggerName.c_str());
+    if (!SetCacheParameters(m_ClearStateActionList,
+                            {{"StateName", sStateName.c_str()}, {"TriggerName", sTriggerName.c_str()}}))
+        return false;
     CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Clearing Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
                 sTriggerName.c_str());
     bool bDisconnect = false;
-    if (m_ClearStateActionList->ExecuteQuery(bDisconnect) || !bDisconnect)
+    if (m_ClearStateActionList->ExecuteQuery(bDisconnect))
         return true;
-    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] State Action Caching failed due to DB disconnect: %s!!!",
-                m_sStateTableName.c_str(), m_ClearStateActionList->GetLastError().c_str());
+    // Rows left in place would be run beside the new ones.
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] State Action Caching failed%s: %s!!!", m_sStateTableName.c_str(),
+                bDisconnect ? " due to DB disconnect" : "", m_ClearStateActionList->GetLastError().c_str());
     return false;
 }
 
@@ -570,10 +620,11 @@ int StateProcessingEngine::FetchCachedActionItems(StateDefinitionType* pState, S
     else
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading Action Item for: State = %s, custom = %s", strState.c_str(),
                     sEntryName.c_str());
-    m_ExtractStateActionList->SetStringParameter("AppName", m_sDBCacheIdentifier.c_str());
-    m_ExtractStateActionList->SetStringParameter("StateName", strState.c_str());
-    m_ExtractStateActionList->SetStringParameter(
-        "TriggerName", (!sEntryName.empty() ? sEntryName : pList->GetTrigger()).c_str());
+    const zelkString strTrigger = !sEntryName.empty() ? sEntryName : pList->GetTrigger();
+    if (!SetCacheParameters(m_ExtractStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()},
+                                                       {"StateName", strState.c_str()},
+                                                       {"TriggerName", strTrigger.c_str()}}))
+        return -1;
     bool bRetry = false;
     if (!m_ExtractStateActionList->ExecuteQuery(bRetry))
         return -1;

@@ -5,7 +5,14 @@
 
 #include <libusb.h>
 
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +22,12 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <thread>
 #include <utility>
 
+#include "LinuxUsbThread.h"
+#include "UsbBoardSimHooks.h"
 #include "UsbDeviceIds.h"
 
 struct libusb_context
@@ -43,6 +54,7 @@ const uint8_t kSimOpenPort = 2;
 const uint8_t kSimClosePort = 3;
 const uint8_t kSimPacketData = 6;
 const uint8_t kSimCashPort = 5;
+const uint8_t kSimBoardPort = 6;
 
 typedef std::pair<uint16_t, uint8_t> EndpointKey; // product id, endpoint
 
@@ -54,6 +66,7 @@ struct Endpoint
     std::deque<int> endStatuses;
     int nInFlight = 0;
     int nMaxInFlight = 0;
+    int nReadsDone = 0; // IN transfers completed with data, their callbacks returned
 };
 
 // A submitted transfer with what it ends with once it is ready.
@@ -78,6 +91,7 @@ struct CashModuleState
     std::deque<CashReplyOut> unacked;
     std::vector<uint8_t> acks;
     std::vector<std::vector<uint8_t>> commands;
+    std::vector<UsbBoardSim::CashDelivery> delivered; // served board: replies handed to a lane
 };
 
 struct SimState
@@ -220,6 +234,16 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         return;
     }
     cash.commands.push_back(command);
+    if (!command.empty() && command[0] != 'S' && cash.eMode != UsbBoardSim::CashMode::Silent)
+    {
+        for (const std::vector<uint8_t>& reply : UsbBoardSimHooks::PeripheralCommand(command))
+        {
+            if (reply.size() >= 2)
+                NewCashReply(state, static_cast<char>(reply[0]), static_cast<char>(reply[1]),
+                             std::vector<uint8_t>(reply.begin() + 2, reply.end()));
+        }
+        return;
+    }
     if (command.size() < 2 || command[0] != 'S' || cash.eMode == UsbBoardSim::CashMode::Silent)
         return;
     switch (command[1])
@@ -241,6 +265,14 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
     default:
         break;
     }
+}
+
+// Under the lock: a request of the board's own port 6, answered as scripted.
+void BoardPortRequest(SimState& state, const std::vector<uint8_t>& request)
+{
+    auto& reads = state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads;
+    for (const std::vector<uint8_t>& reply : UsbBoardSimHooks::BoardRequest(request))
+        reads.push_back(UsbBoardSim::MakeRecord(kSimBoardPort, kSimPacketData, reply));
 }
 
 // Under the lock: a record written to the devices endpoint.
@@ -265,6 +297,8 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
     case kSimPacketData:
         if (uPort == kSimCashPort && port.bOpen)
             CashCommand(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
+        if (uPort == kSimBoardPort && port.bOpen)
+            BoardPortRequest(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
         break;
     default:
         break;
@@ -287,21 +321,411 @@ void RepeatCashReplies(SimState& state)
     }
 }
 
-void KeepWrite(SimState& state, libusb_transfer* pTransfer)
+// Under the lock: a record written to a device, kept and answered as the device does.
+void DeviceWrite(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes(pTransfer->buffer, pTransfer->buffer + (pTransfer->length > 0 ? pTransfer->length : 0));
     const bool bValid = RecordValid(bytes);
-    state.endpoints[KeyOf(pTransfer)].written.push_back({bytes, bValid, std::chrono::steady_clock::now()});
-    const uint16_t uProduct = pTransfer->dev_handle->uProductId;
-    if (bValid && uProduct == UsbDeviceIds::kBoardProductId &&
-        pTransfer->endpoint == UsbDeviceIds::kBoardSystemPortOut && bytes[1] == kSystemLoopback)
+    state.endpoints[EndpointKey(uProduct, uEndpoint)].written.push_back({bytes, bValid, std::chrono::steady_clock::now()});
+    if (bValid && uProduct == UsbDeviceIds::kBoardProductId && uEndpoint == UsbDeviceIds::kBoardSystemPortOut &&
+        bytes[1] == kSystemLoopback)
         state.endpoints[EndpointKey(uProduct, UsbDeviceIds::kBoardSystemPortIn)].reads.push_back(bytes);
-    if (bValid && uProduct == UsbDeviceIds::kBoardProductId && pTransfer->endpoint == UsbDeviceIds::kBoardDevicesOut)
+    if (bValid && uProduct == UsbDeviceIds::kBoardProductId && uEndpoint == UsbDeviceIds::kBoardDevicesOut)
         BoardCommand(state, bytes);
     state.changed.notify_all();
 }
 
+// Defined with the socket below: true when the write went to the board of another process.
+bool ForwardToServedBoard(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes);
+
+void KeepWrite(SimState& state, libusb_transfer* pTransfer)
+{
+    std::vector<uint8_t> bytes(pTransfer->buffer, pTransfer->buffer + (pTransfer->length > 0 ? pTransfer->length : 0));
+    const uint16_t uProduct = pTransfer->dev_handle->uProductId;
+    if (ForwardToServedBoard(state, uProduct, pTransfer->endpoint, bytes))
+    {
+        state.endpoints[KeyOf(pTransfer)].written.push_back({bytes, RecordValid(bytes), std::chrono::steady_clock::now()});
+        state.changed.notify_all();
+        return;
+    }
+    DeviceWrite(state, uProduct, pTransfer->endpoint, bytes);
+}
+
+
+// ---- The board served over a Unix socket ----
+// One frame: type, product id (2 bytes, low first), endpoint, length (2 bytes), bytes.
+// The lane's side writes 'W' (a record written to a device); the board's side sends 'A'
+// (a device is attached: vendor id as the bytes), 'Z' (the attached list is complete) and
+// 'R' (a record for an IN endpoint).
+const uint8_t kFrameWrite = 'W';
+const uint8_t kFrameAttach = 'A';
+const uint8_t kFrameAttachedAll = 'Z';
+const uint8_t kFrameRead = 'R';
+// A program's synchronous read asks the board for everything it has ('Q'); the board
+// answers 'Y' after the records, so that a read finds what its write brought.
+const uint8_t kFrameSyncAsk = 'Q';
+const uint8_t kFrameSyncDone = 'Y';
+
+struct SocketFrame
+{
+    uint8_t uType = 0;
+    uint16_t uProduct = 0;
+    uint8_t uEndpoint = 0;
+    std::vector<uint8_t> bytes;
+};
+
+bool SendFrame(int nSocket, const SocketFrame& frame)
+{
+    std::vector<uint8_t> out{frame.uType,
+                             static_cast<uint8_t>(frame.uProduct & 0xFF),
+                             static_cast<uint8_t>(frame.uProduct >> 8),
+                             frame.uEndpoint,
+                             static_cast<uint8_t>(frame.bytes.size() & 0xFF),
+                             static_cast<uint8_t>(frame.bytes.size() >> 8)};
+    out.insert(out.end(), frame.bytes.begin(), frame.bytes.end());
+    size_t nSent = 0;
+    while (nSent < out.size())
+    {
+        const ssize_t n = ::send(nSocket, out.data() + nSent, out.size() - nSent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nSent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadFull(int nSocket, uint8_t* pData, size_t nCount)
+{
+    size_t nRead = 0;
+    while (nRead < nCount)
+    {
+        const ssize_t n = ::recv(nSocket, pData + nRead, nCount - nRead, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nRead += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadFrame(int nSocket, SocketFrame& frame)
+{
+    uint8_t header[6];
+    if (!ReadFull(nSocket, header, sizeof(header)))
+        return false;
+    frame.uType = header[0];
+    frame.uProduct = static_cast<uint16_t>(header[1] | (header[2] << 8));
+    frame.uEndpoint = header[3];
+    frame.bytes.assign(static_cast<size_t>(header[4] | (header[5] << 8)), 0);
+    return frame.bytes.empty() || ReadFull(nSocket, frame.bytes.data(), frame.bytes.size());
+}
+
+sockaddr_un SocketAddress(const std::string& strPath)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, strPath.c_str(), sizeof(address.sun_path) - 1);
+    return address;
+}
+
+// The process that owns the board: one lane connected at a time; a new connection is a
+// restarted lane and replaces the old one.
+struct ServedBoard
+{
+    int nListen = -1;
+    std::string strPath;
+    std::atomic<bool> bStop{false};
+    std::thread acceptor;
+    std::thread pump;
+    std::vector<std::thread> readers;
+    int nLane = -1;       // under the board's lock
+    int nConnections = 0; // under the board's lock
+};
+
+ServedBoard& Served()
+{
+    static ServedBoard* pServed = new ServedBoard();
+    return *pServed;
+}
+
+// Under the lock: the lane is gone. The board's ports close with it, and what it had
+// not yet taken is lost, as on a real cable.
+void LaneGone(SimState& state, ServedBoard& served)
+{
+    if (served.nLane >= 0)
+        ::close(served.nLane);
+    served.nLane = -1;
+    for (auto& port : state.ports)
+        port.second.bOpen = false;
+    for (auto& entry : state.endpoints)
+        entry.second.reads.clear();
+    state.changed.notify_all();
+}
+
+// Under the lock: everything waiting for a read goes to the lane; cash replies are noted
+// with the connection they went to.
+void PumpToLane(SimState& state, ServedBoard& served)
+{
+    if (served.nLane < 0)
+        return;
+    for (auto& entry : state.endpoints)
+    {
+        while (!entry.second.reads.empty())
+        {
+            std::vector<uint8_t> record = std::move(entry.second.reads.front());
+            entry.second.reads.pop_front();
+            const bool bCash = entry.first == EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn) &&
+                               record.size() >= 4 && record[0] == kSimCashPort && record[1] == kSimPacketData;
+            if (!SendFrame(served.nLane, {kFrameRead, entry.first.first, entry.first.second, record}))
+                return;
+            if (bCash)
+                state.cash.delivered.push_back(
+                    {std::vector<uint8_t>(record.begin() + 3, record.end() - 1), served.nConnections});
+        }
+    }
+}
+
+void ServeLane(int nSocket)
+{
+    SimState& state = State();
+    ServedBoard& served = Served();
+    SocketFrame frame;
+    while (ReadFrame(nSocket, frame))
+    {
+        if (frame.uType == kFrameSyncAsk)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            PumpToLane(state, served);
+            SendFrame(nSocket, {kFrameSyncDone, 0, 0, {}});
+            continue;
+        }
+        if (frame.uType != kFrameWrite)
+            continue;
+        std::lock_guard<std::mutex> guard(state.lock);
+        DeviceWrite(state, frame.uProduct, frame.uEndpoint, frame.bytes);
+        PumpToLane(state, served);
+    }
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (served.nLane == nSocket)
+        LaneGone(state, served);
+    else
+        ::close(nSocket);
+}
+
+void AcceptLanes()
+{
+    SimState& state = State();
+    ServedBoard& served = Served();
+    while (!served.bStop)
+    {
+        const int nSocket = ::accept(served.nListen, nullptr, nullptr);
+        if (nSocket < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        const timeval limit{1, 0};
+        ::setsockopt(nSocket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (served.nLane >= 0)
+        {
+            ::shutdown(served.nLane, SHUT_RDWR);
+            for (auto& port : state.ports)
+                port.second.bOpen = false;
+        }
+        served.nLane = nSocket;
+        ++served.nConnections;
+        for (auto& entry : state.endpoints)
+            entry.second.reads.clear();
+        for (const auto& ids : state.attached)
+            SendFrame(nSocket, {kFrameAttach, ids.second, 0,
+                                {static_cast<uint8_t>(ids.first & 0xFF), static_cast<uint8_t>(ids.first >> 8)}});
+        SendFrame(nSocket, {kFrameAttachedAll, 0, 0, {}});
+        served.readers.emplace_back(ServeLane, nSocket);
+        state.changed.notify_all();
+    }
+}
+
+// Sends what the board has for the lane and repeats unacknowledged cash replies.
+void PumpLanes()
+{
+    SimState& state = State();
+    ServedBoard& served = Served();
+    std::unique_lock<std::mutex> guard(state.lock);
+    while (!served.bStop)
+    {
+        state.changed.wait_for(guard, std::chrono::milliseconds(20));
+        RepeatCashReplies(state);
+        PumpToLane(state, served);
+    }
+}
+
+// The lane's side: the socket to the board's process, when its environment names one.
+struct BoardConnection
+{
+    std::once_flag once;
+    bool bReached = true;
+    int nSocket = -1; // set once, before any transfer
+    int nSyncs = 0;   // 'Y' frames taken, under the state's lock
+};
+
+BoardConnection& Connection()
+{
+    static BoardConnection* pConnection = new BoardConnection();
+    return *pConnection;
+}
+
+void ReadFromServedBoard(int nSocket)
+{
+    SimState& state = State();
+    SocketFrame frame;
+    while (ReadFrame(nSocket, frame))
+    {
+        if (frame.uType == kFrameSyncDone)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            ++Connection().nSyncs;
+            state.changed.notify_all();
+            continue;
+        }
+        if (frame.uType != kFrameRead)
+            continue;
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.endpoints[EndpointKey(frame.uProduct, frame.uEndpoint)].reads.push_back(frame.bytes);
+        state.changed.notify_all();
+    }
+    // The board's process is gone: its devices with it.
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.attached.clear();
+    for (Submitted& entry : state.submitted)
+        entry.bCancelled = true;
+    state.changed.notify_all();
+}
+
+// A lane started by a test may ask for the USB link's short waits, as tests in one
+// process set them: the link's waits are found by their symbol in the loaded libtorvik.
+void ShortenLinkWaits()
+{
+    const char* szShort = std::getenv(UsbBoardSim::kShortLinkWaitsVariable);
+    if (szShort == nullptr || std::strcmp(szShort, "1") != 0)
+        return;
+    auto* pWaits = static_cast<LinuxUsbThread::Waits*>(dlsym(RTLD_DEFAULT, "_ZN14LinuxUsbThread7s_WaitsE"));
+    if (pWaits == nullptr)
+        return;
+    pWaits->searchRetry = 100;
+    pWaits->eventWait = 50;
+    pWaits->idlePoll = 50;
+    pWaits->workerWake = 50;
+    pWaits->cleanupPause = 50;
+    pWaits->controllerWrite = 20;
+}
+
+// Connects once, when the environment names the board's socket: waits up to 10 s for it,
+// takes the board's attached devices, then reads the board's records on a thread of its
+// own. True without the variable; false when the board could not be reached.
+bool ReachServedBoard()
+{
+    BoardConnection& connection = Connection();
+    std::call_once(connection.once, [&connection] {
+        const char* szPath = std::getenv(UsbBoardSim::kBoardSocketVariable);
+        if (szPath == nullptr || *szPath == '\0')
+            return;
+        connection.bReached = false;
+        ShortenLinkWaits();
+        const sockaddr_un address = SocketAddress(szPath);
+        int nSocket = -1;
+        for (int nTry = 0; nTry < 200 && nSocket < 0; ++nTry)
+        {
+            nSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(nSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+            {
+                ::close(nSocket);
+                nSocket = -1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        if (nSocket < 0)
+            return;
+        SimState& state = State();
+        SocketFrame frame;
+        while (ReadFrame(nSocket, frame) && frame.uType != kFrameAttachedAll)
+        {
+            if (frame.uType == kFrameAttach && frame.bytes.size() == 2)
+            {
+                std::lock_guard<std::mutex> guard(state.lock);
+                state.attached.insert(
+                    std::make_pair(static_cast<uint16_t>(frame.bytes[0] | (frame.bytes[1] << 8)), frame.uProduct));
+            }
+        }
+        if (frame.uType != kFrameAttachedAll)
+        {
+            ::close(nSocket);
+            return;
+        }
+        connection.nSocket = nSocket;
+        connection.bReached = true;
+        std::thread(ReadFromServedBoard, nSocket).detach();
+    });
+    return connection.bReached;
+}
+
+bool ForwardToServedBoard(SimState&, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
+{
+    const int nSocket = Connection().nSocket;
+    if (nSocket < 0)
+        return false;
+    SendFrame(nSocket, {kFrameWrite, uProduct, uEndpoint, bytes});
+    return true;
+}
+
 } // namespace
+
+namespace UsbBoardSimHooks
+{
+
+void Write(uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (ForwardToServedBoard(state, uProduct, uEndpoint, bytes))
+    {
+        state.endpoints[EndpointKey(uProduct, uEndpoint)].written.push_back(
+            {bytes, RecordValid(bytes), std::chrono::steady_clock::now()});
+        state.changed.notify_all();
+        return;
+    }
+    DeviceWrite(state, uProduct, uEndpoint, bytes);
+}
+
+bool TakeRead(uint16_t uProduct, uint8_t uEndpoint, std::vector<uint8_t>& bytes)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    auto& reads = state.endpoints[EndpointKey(uProduct, uEndpoint)].reads;
+    BoardConnection& connection = Connection();
+    if (reads.empty() && connection.nSocket >= 0)
+    {
+        const int nSyncs = connection.nSyncs;
+        if (SendFrame(connection.nSocket, {kFrameSyncAsk, 0, 0, {}}))
+            state.changed.wait_for(guard, std::chrono::seconds(5), [&] { return connection.nSyncs > nSyncs; });
+    }
+    auto& waiting = state.endpoints[EndpointKey(uProduct, uEndpoint)].reads;
+    if (waiting.empty())
+        return false;
+    bytes = std::move(waiting.front());
+    waiting.pop_front();
+    return true;
+}
+
+uint16_t ProductOf(const libusb_device_handle* pHandle)
+{
+    return pHandle->uProductId;
+}
+
+} // namespace UsbBoardSimHooks
 
 namespace UsbBoardSim
 {
@@ -324,6 +748,7 @@ void Reset()
     state.nOpenAttempts = 0;
     state.ports.clear();
     state.cash = CashModuleState();
+    UsbBoardSimHooks::ResetPeripherals();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -415,6 +840,22 @@ bool WaitForWritten(uint16_t uProductId, uint8_t uEndpoint, size_t nCount, std::
     });
 }
 
+bool WaitForReadsDone(uint16_t uProductId, uint8_t uEndpoint, int nCount, std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] {
+        return state.endpoints[EndpointKey(uProductId, uEndpoint)].nReadsDone >= nCount;
+    });
+}
+
+int ReadsDone(uint16_t uProductId, uint8_t uEndpoint)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.endpoints[EndpointKey(uProductId, uEndpoint)].nReadsDone;
+}
+
 int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint)
 {
     SimState& state = State();
@@ -502,6 +943,82 @@ uint8_t CashNextNumber()
     return state.cash.uNext;
 }
 
+bool ServeBoard(const std::string& strSocketPath)
+{
+    ServedBoard& served = Served();
+    if (served.nListen >= 0)
+        return false;
+    ::unlink(strSocketPath.c_str());
+    const int nListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = SocketAddress(strSocketPath);
+    if (nListen < 0 || strSocketPath.size() >= sizeof(address.sun_path) ||
+        ::bind(nListen, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(nListen, 4) != 0)
+    {
+        if (nListen >= 0)
+            ::close(nListen);
+        return false;
+    }
+    served.nListen = nListen;
+    served.strPath = strSocketPath;
+    served.bStop = false;
+    served.acceptor = std::thread(AcceptLanes);
+    served.pump = std::thread(PumpLanes);
+    return true;
+}
+
+void StopServing()
+{
+    SimState& state = State();
+    ServedBoard& served = Served();
+    if (served.nListen < 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        served.bStop = true;
+        ::shutdown(served.nListen, SHUT_RDWR);
+        if (served.nLane >= 0)
+            ::shutdown(served.nLane, SHUT_RDWR);
+        state.changed.notify_all();
+    }
+    served.acceptor.join();
+    served.pump.join();
+    for (std::thread& reader : served.readers)
+        reader.join();
+    served.readers.clear();
+    ::close(served.nListen);
+    ::unlink(served.strPath.c_str());
+    served.nListen = -1;
+}
+
+int LaneConnections()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return Served().nConnections;
+}
+
+bool WaitForLaneConnections(int nCount, std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] { return Served().nConnections >= nCount; });
+}
+
+bool WaitForCashPortOpen(std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] { return state.ports[kSimCashPort].bOpen; });
+}
+
+std::vector<CashDelivery> CashDeliveries()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.delivered;
+}
+
+
 int OpenAttempts()
 {
     SimState& state = State();
@@ -524,8 +1041,10 @@ extern "C" {
 
 int LIBUSB_CALL libusb_init(libusb_context** ctx)
 {
+    if (!ReachServedBoard())
+        return LIBUSB_ERROR_NO_DEVICE;
     if (ctx == nullptr)
-        return LIBUSB_ERROR_INVALID_PARAM;
+        return LIBUSB_SUCCESS; // the default context: the synchronous calls need no state of it
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     *ctx = new libusb_context{0};
@@ -700,9 +1219,16 @@ int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval
         {
             pReady->actual_length = nStatus == LIBUSB_TRANSFER_COMPLETED ? pReady->length : 0;
         }
+        const EndpointKey key = KeyOf(pReady);
+        const bool bReadDone = IsIn(pReady->endpoint) && nStatus == LIBUSB_TRANSFER_COMPLETED && !data.empty();
         guard.unlock();
         pReady->callback(pReady);
         guard.lock();
+        if (bReadDone)
+        {
+            ++state.endpoints[key].nReadsDone;
+            state.changed.notify_all();
+        }
         bCompletedAny = true;
     }
 }

@@ -18,6 +18,17 @@
 // to send a reply that is not acknowledged again after a time. Replies go out only while
 // port 5 is open.
 //
+// The board can live outside the lane's process, so that it outlives a killed lane: the
+// process that owns the board (a test, or a small program of this library) calls
+// ServeBoard with a socket path; a lane process started with this library preloaded
+// (LD_PRELOAD) and kBoardSocketVariable naming that path in its environment reaches the
+// board through the socket. Its libusb calls then find the board's attached devices,
+// write to them there and read what they answer; the ledger (records written, ports,
+// cash replies and acknowledgements) is kept by the board's process, where the calls
+// below read it. One lane is connected at a time: a new connection is a restarted lane
+// and replaces the old one. When a lane goes, the board's ports close and what the lane
+// had not yet read is lost.
+//
 // Threads: every call here may come from any thread; one process-wide lock guards the
 // devices, and completion callbacks run inside libusb_handle_events_timeout without it.
 #pragma once
@@ -25,6 +36,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace UsbBoardSim
@@ -62,6 +74,10 @@ std::vector<uint8_t> MakeRecord(uint8_t uAddress, uint8_t uCommand, const std::v
 std::vector<WrittenRecord> Written(uint16_t uProductId, uint8_t uEndpoint);
 // Waits until at least nCount records were written there; true when they were in time.
 bool WaitForWritten(uint16_t uProductId, uint8_t uEndpoint, size_t nCount, std::chrono::milliseconds limit);
+// Reads of that IN endpoint that completed with a record, counted once the lane's
+// completion callback returned; and a wait until at least nCount did.
+int ReadsDone(uint16_t uProductId, uint8_t uEndpoint);
+bool WaitForReadsDone(uint16_t uProductId, uint8_t uEndpoint, int nCount, std::chrono::milliseconds limit);
 // The most transfers that were ever in flight together on that endpoint.
 int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint);
 
@@ -111,5 +127,52 @@ bool WaitForCashAcks(size_t nCount, std::chrono::milliseconds limit);
 std::vector<std::vector<uint8_t>> CashCommands();
 // The number the next reply carries.
 uint8_t CashNextNumber();
+
+// ---- A board served to lanes in other processes ----
+// The environment variable that names the board's socket in a lane's process.
+constexpr const char* kBoardSocketVariable = "USB_BOARD_SIM_SOCKET";
+// Set to "1" beside it: the lane's USB link takes the short waits of the tests (device
+// search, event and idle waits, the pause after a non-data record) instead of the lane's.
+constexpr const char* kShortLinkWaitsVariable = "USB_BOARD_SIM_SHORT_WAITS";
+// Serves this process's board on a Unix socket at that path (made anew). False when the
+// socket cannot be made or the board is served already.
+bool ServeBoard(const std::string& strSocketPath);
+// Ends serving: the lane's connection is closed and the socket removed.
+void StopServing();
+// How many lane connections the board took so far.
+int LaneConnections();
+bool WaitForLaneConnections(int nCount, std::chrono::milliseconds limit);
+// Waits until port 5 is open; true when it is in time.
+bool WaitForCashPortOpen(std::chrono::milliseconds limit);
+// A cash reply handed to a lane, with the number of the connection it went to.
+struct CashDelivery
+{
+    std::vector<uint8_t> reply; // number, letter, code, data
+    int nConnection;
+};
+// Served board only: the cash replies handed to lanes, oldest first.
+std::vector<CashDelivery> CashDeliveries();
+
+// ---- A service program on the board (synchronous transfers) ----
+// A program's libusb_bulk_transfer writes go to the board at once; a read takes what the
+// board has for it and times out at once when it has nothing. The board answers its own
+// requests on port 6 and the peripherals behind port 5 answer their commands from what is
+// scripted here; a request or command is matched by the longest scripted text it begins
+// with. Port-6 replies are the reply's data (from data byte 0); peripheral replies are the
+// letter, the command character and the data, numbered and sent by the cash module like
+// its own replies, and acknowledged with "S0" and their number (CashAcks). Nothing is
+// answered that is not scripted. Reset forgets the scripts.
+// Set to "1" in a program's environment: its nanosleep calls sleep a hundredth of the time.
+constexpr const char* kShortSleepsVariable = "USB_BOARD_SIM_SHORT_SLEEPS";
+// The board answers every request beginning with strRequest with strReply.
+void SetBoardAnswer(const std::string& strRequest, const std::string& strReply);
+// The next request beginning with strRequest gets these replies instead (none: silence).
+void QueueBoardAnswer(const std::string& strRequest, const std::vector<std::string>& replies);
+// The peripheral answers every command beginning with strCommand with these replies.
+void SetPeripheralAnswer(const std::string& strCommand, const std::vector<std::vector<uint8_t>>& replies);
+// The next command beginning with strCommand gets these replies instead (none: silence).
+void QueuePeripheralAnswer(const std::string& strCommand, const std::vector<std::vector<uint8_t>>& replies);
+// The port-6 requests (data) the board got while port 6 was open, oldest first.
+std::vector<std::string> BoardRequests();
 
 } // namespace UsbBoardSim

@@ -311,6 +311,7 @@ TEST(BnrInterfaceStatusReport, TheQueryAnswersByRequestType)
         BnrInterface& bnr = rig.StartQuiet();
         SetHealthyStatus(rig.Simulator());
         testCase.setUp(rig.Simulator(), bnr);
+        const BNRInfStatus eStatusBefore = bnr.m_eInterfaceStatus;
         EXPECT_EQ(testCase.nResult, bnr.QueryAndReportHardwareStatus(testCase.szRequest));
         const auto reports = InterfaceRig::Reports();
         std::vector<ControlMessageType> sent;
@@ -321,7 +322,7 @@ TEST(BnrInterfaceStatusReport, TheQueryAnswersByRequestType)
         if (strRequest == "Initialize")
         {
             EXPECT_TRUE(bnr.m_bHardwareConfigurationUpdated); // the configuration update ran
-            EXPECT_EQ(BNR_INITIALIZING, bnr.m_eInterfaceStatus);
+            EXPECT_EQ(eStatusBefore, bnr.m_eInterfaceStatus); // the query leaves a healthy status
         }
         else if (strRequest == "Startup")
             EXPECT_EQ("<Status>CashCollectionActive</Status>", reports[0].second);

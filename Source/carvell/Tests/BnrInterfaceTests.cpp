@@ -192,7 +192,7 @@ TEST(BnrInterface, AFirstOpenThatSucceedsNeitherClosesNorSetsTheDate)
                                  "BnrInterface: - bnr_Close() m_BnrResult = 0, 0x0000"}));
     EXPECT_EQ(std::string::npos, strLog.find("Error Recovery Loop Count"));
     EXPECT_FALSE(bnr.m_bHardwareError);
-    EXPECT_EQ(BNR_INITIALIZING, bnr.m_eInterfaceStatus);
+    EXPECT_EQ(BNR_READY_FOR_COMMAND, bnr.m_eInterfaceStatus);
     EXPECT_EQ(0, bnr.m_BnrResult);
     EXPECT_EQ("Closing", rig.Property("Status", "Status"));
 }

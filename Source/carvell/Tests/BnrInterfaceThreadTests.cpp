@@ -179,15 +179,16 @@ TEST(BnrInterfaceThread, CommandsAreDispatchedByTheirType)
         std::vector<ControlMessageType> sent;
     } cases[] = {
         {"a dispense command text of 500", CMT_XML_UNKNOWN, "<BNRCommand><Command>Dispense</Command><Amount>500</Amount></BNRCommand>",
-         "BnrInterface::BNRDispenseCash( 500 )", {}},
+         "BNRDispenseCash( 500 )", {}},
         {"a dispense of 50", CMT_DISPENSE, "<Amount>50</Amount>", "Invalid Dispense Amout : 50", {}},
-        {"a dispense without an amount", CMT_DISPENSE, "<Dispense/>", "BnrInterface::BNRDispenseCash( 0 )", {}},
+        {"a dispense without an amount", CMT_DISPENSE, "<Dispense/>", "BNRDispenseCash( 0 )", {}},
         {"an audit report", CMT_REQUEST_AUDIT_REPORT, "", "****** Creating BNR_AuditReport.XML Log *****", {}},
         {"a check", CMT_CHECK_INTERFACE_REQUEST, "", "INF:Processing Message Type : 5035, CMT_CHECK_INTERFACE_REQUEST", {}},
         {"a status request", CMT_REQUEST_STATUS, "", "INF:Processing Message Type : 5036, CMT_REQUEST_STATUS", {}},
         {"a report sent back", CMT_INF_HARDWARE_BUSY, "", "INF:Processing Message Type : 5054, CMT_INF_HARDWARE_BUSY", {}},
-        {"a start of a cash-in", CMT_START_CASH_TRANSACTION_CLIENT, "", "BnrInterface::BNRStartCashInputTransaction( 0, 0 )", {}},
-        {"a resume", CMT_RESUME_CASH_TRANSACTION, "", "BnrInterface::BNRStartCashInputTransaction( 0, 1 )", {}},
+        {"a start of a cash-in", CMT_START_CASH_TRANSACTION_CLIENT, "", "BnrInterface::BNRStartCashInputTransaction( bBulkMode=false ) Starting", {}},
+        {"a resume, which finds the cash-in open", CMT_RESUME_CASH_TRANSACTION, "", "***** CMT_RESUME_CASH_TRANSACTION *****",
+         {CMT_COLLECT_ALREADY_STARTED, CMT_INF_REPORT_GENERAL_STATUS}},
         {"a float request", CMT_FLOAT_RECYCLERS_TO_CASHBOX, "", "BNRProcessClientRequests( CMT_FLOAT_RECYCLERS_TO_CASHBOX )", {}},
         {"a status query", CMT_QUERY_HARDWARE_STATUS, "", nullptr, {CMT_UNSOLICITED_STATUS_DATA, CMT_QUERY_HARDWARE_STATUS_RESPONSE}},
         {"updated totals", CMT_REQUEST_UPDATED_TOTALS, "", nullptr,
@@ -195,6 +196,9 @@ TEST(BnrInterfaceThread, CommandsAreDispatchedByTheirType)
     };
     InterfaceRig rig(THREAD_CONFIGURED);
     BnrInterface& bnr = rig.StartQuiet();
+    // The operations' completions would arrive at any time: only what the commands send
+    // themselves is looked at.
+    rig.Simulator().WithholdCompletions(true);
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.szCase);

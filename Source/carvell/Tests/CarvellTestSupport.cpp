@@ -74,6 +74,13 @@ std::string LaneCommandText(const std::string& strCommand)
     return "<BNRCommand><Command>" + strCommand + "</Command><MsgSource>Lane</MsgSource></BNRCommand>";
 }
 
+uint16_t ListeningPort(const std::string& strLog)
+{
+    const std::string strBound = "bound to 127.0.0.1 Port ";
+    const size_t nAt = strLog.find(strBound);
+    return nAt == std::string::npos ? 0 : static_cast<uint16_t>(std::stoul(strLog.substr(nAt + strBound.size())));
+}
+
 int ConnectTo(const char* szAddress, uint16_t nPort)
 {
     const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

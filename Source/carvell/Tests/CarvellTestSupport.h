@@ -43,6 +43,8 @@ int ConnectTo(const char* szAddress, uint16_t nPort);
 std::string ReadBytes(int nSocket, size_t nBytes, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 // The text in a frame: five digits of length, then the text.
 std::string Frame(const std::string& strText);
+// The port the server's endpoint was bound to, from its log; 0 when not yet bound.
+uint16_t ListeningPort(const std::string& strLog);
 // The text of the next whole frame, or "" when none comes within the time-out.
 std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 

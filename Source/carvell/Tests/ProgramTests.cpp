@@ -267,19 +267,6 @@ TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
 }
 #endif
 
-namespace
-{
-
-// The port the server's endpoint was bound to, from its log; 0 when not yet bound.
-uint16_t ListeningPort(const std::string& strLog)
-{
-    const std::string strBound = "bound to 127.0.0.1 Port ";
-    const size_t nAt = strLog.find(strBound);
-    return nAt == std::string::npos ? 0 : static_cast<uint16_t>(std::stoul(strLog.substr(nAt + strBound.size())));
-}
-
-} // namespace
-
 TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProgramInOrder)
 {
     InstallationTree tree;

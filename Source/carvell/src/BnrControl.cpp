@@ -70,10 +70,6 @@ const char* const CONTROL_STATUS_NAMES[] = {
 static_assert(sizeof(CONTROL_STATUS_NAMES) / sizeof(CONTROL_STATUS_NAMES[0]) == CSS_EXITED - CSS_CRITICAL_ERROR + 1,
               "one name for every control state");
 
-const char* BoolText(bool bValue)
-{
-    return bValue ? "true" : "false";
-}
 
 // One wait for a signal of the control-message condition; true when it timed out.
 bool WaitForControlMessage()

@@ -179,7 +179,8 @@ private:
     void UnlockInputQueue() const;
 
     // Lane messages and the processors' common steps.
-    void SendToLane(const zelkString& strMessage);
+    // A note journal number rides beside the text to the write thread.
+    void SendToLane(const zelkString& strMessage, uint32_t ulNoteJournalNumber = 0);
     void SendRefusal(const char* szWord, ControlMessagePacket* pPacket, const zelkString& strDescription);
     // "CommandRejected!<type>" with the not-valid-in-state description.
     void RejectCommand(ControlMessagePacket* pPacket);

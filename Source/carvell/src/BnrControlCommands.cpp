@@ -26,7 +26,7 @@ bool IsIdle(ControlClassStatus eState)
 
 // ---- Common steps
 
-void BnrControl::SendToLane(const zelkString& strMessage)
+void BnrControl::SendToLane(const zelkString& strMessage, uint32_t ulNoteJournalNumber)
 {
     if (m_pSocketClass == nullptr)
     {
@@ -34,7 +34,7 @@ void BnrControl::SendToLane(const zelkString& strMessage)
         return;
     }
     zelkString strText = strMessage;
-    m_pSocketClass->SendPacketToSocket(strText);
+    m_pSocketClass->SendPacketToSocket(strText, ulNoteJournalNumber);
 }
 
 void BnrControl::SendRefusal(const char* szWord, ControlMessagePacket* pPacket, const zelkString& strDescription)

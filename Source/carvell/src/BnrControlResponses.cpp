@@ -86,7 +86,7 @@ DeviceStatuses StatusesOfState(ControlClassStatus eState)
 
 void BnrControl::PassOn(ControlMessagePacket* pPacket)
 {
-    SendToLane(*pPacket->pMessageText);
+    SendToLane(*pPacket->pMessageText, pPacket->ulNoteJournalNumber);
 }
 
 void BnrControl::SendGeneralStatus(ControlMessagePacket* pPacket)
@@ -329,7 +329,9 @@ int BnrControl::SendHardwareStatusResponse(ControlMessagePacket* pPacket)
         strText.find("HardwareErrors") == zelkString::npos && strText.find("HardwareWarnings") == zelkString::npos)
         m_pBnrInterface->FormatWarningAndErrorData(strWarningsAndErrors, true);
     SendToLane(NoteRecyclerProtocol::EventMessage(
-        szEventType, NoteRecyclerProtocol::DeviceStatusBody(statuses.szAcceptor, statuses.szDispenser, strText, strWarningsAndErrors)));
+                   szEventType, NoteRecyclerProtocol::DeviceStatusBody(statuses.szAcceptor, statuses.szDispenser, strText,
+                                                                       strWarningsAndErrors)),
+               pPacket->ulNoteJournalNumber);
     return 0;
 }
 

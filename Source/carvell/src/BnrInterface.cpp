@@ -453,86 +453,6 @@ void BnrInterface::SetCompletionTimeout(unsigned long ulTimeoutInMs, zelkString 
     }
 }
 
-void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t operationId, int32_t result,
-                                            int32_t extendedResult, void* /*pData*/)
-{
-    LibraryCallbackScope callbackScope;
-    AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:operationCompleteOccured( iid=%ld, oid=%ld, br=%ld(%s), ebr=%ld )",
-           static_cast<long>(identificationId), static_cast<long>(operationId), static_cast<long>(result),
-           ConvertBnrDefineToString(result), static_cast<long>(extendedResult));
-    BnrInterface* pInterface = pInterfaceClassPtr.load();
-    if (pInterface == nullptr)
-        return;
-    pInterface->m_OpComplete_BnrResult = result;
-    pInterface->RememberCompletion(identificationId);
-    // Only the awaited operation, or any while none is awaited, ends the wait.
-    const int32_t nAwaitedId = pInterface->m_BnrResult_ForceCompletionTimeoutValue;
-    if (identificationId != nAwaitedId)
-    {
-        AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__,
-               "~~~~~~~~ IdentificationId Id Did not Match Timeout Id ( id=%ld  Comapare=%ld ) ~~~~~~~~",
-               static_cast<long>(identificationId), static_cast<long>(nAwaitedId));
-    }
-    if (nAwaitedId == 0)
-        pInterface->m_bCurrentOpertaionCompleted = true;
-    else if (identificationId == nAwaitedId)
-    {
-        pInterface->m_BnrResult_ForceCompletionTimeoutValue = 0;
-        pInterface->m_bCurrentOpertaionCompleted = true;
-    }
-    else
-        AppLog(LogImportant, BNR_INTERFACE_SOURCE, __LINE__, "~~~~~~~~ Suppress Operation Complete on Incorrect IdentificationId Id ~~~~~~~~");
-
-    if (pInterface->m_bCurrentOpertaionCompleted)
-    {
-        SignalInterfaceThread();
-        AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:operationCompleteOccured . Done...");
-    }
-    else
-        AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:operationCompleteOccured . Done... ( NO EVENT TRIGGER )");
-}
-
-void BnrInterface::statusOccured(int32_t status, int32_t result, int32_t extendedResult, void* pDetails)
-{
-    LibraryCallbackScope callbackScope;
-    AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:statusOccured: %s ( br=%d, ebr=%d )",
-           ReturnBnrCashModuleStatusString(static_cast<uint32_t>(status)), result, extendedResult);
-    BnrInterface* pInterface = pInterfaceClassPtr.load();
-    if (pInterface != nullptr && status == XFS_S_CDR_DEVICE_STATUS_CHANGED && pDetails != nullptr)
-        pInterface->ApplyDeviceStatus(*static_cast<const int32_t*>(pDetails));
-    SignalInterfaceThread();
-}
-
-void BnrInterface::ApplyDeviceStatus(int32_t nDeviceStatus)
-{
-    // Not on line, status changed, off line; the hardware error changes none of them.
-    switch (nDeviceStatus)
-    {
-    case XFS_S_CDR_DS_USER_ERROR:
-        m_bDeviceNotOnLine = true;
-        m_bDeviceStatusChanged = true;
-        m_bDeviceOffLine = false;
-        break;
-    case XFS_S_CDR_DS_OFF_LINE:
-        m_bDeviceNotOnLine = true;
-        m_bDeviceStatusChanged = true;
-        m_bDeviceOffLine = true;
-        break;
-    case XFS_S_CDR_DS_ON_LINE:
-        m_bDeviceNotOnLine = false;
-        m_bDeviceStatusChanged = true;
-        m_bDeviceOffLine = false;
-        break;
-    case XFS_S_CDR_DS_HARDWARE_ERROR:
-        break;
-    default:
-        return;
-    }
-    zelkString strText;
-    strText.Format("<HardwareGeneralStatus>%s</HardwareGeneralStatus>", ReturnBnrCashModuleStatusString(static_cast<uint32_t>(nDeviceStatus)));
-    ReportToControl(CMT_INF_REPORT_GENERAL_STATUS, strText);
-}
-
 void BnrInterface::RememberCompletion(int32_t nIdentificationId)
 {
     std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
@@ -553,14 +473,6 @@ bool BnrInterface::TakeRememberedCompletion(int32_t nIdentificationId)
         }
     }
     return false;
-}
-
-void BnrInterface::intermediateOccured(int32_t identificationId, int32_t /*operationId*/, int32_t reason, void* /*pData*/)
-{
-    LibraryCallbackScope callbackScope;
-    AppLog(LogNormal, BNR_INTERFACE_SOURCE, __LINE__, "Callback:intermediateOccured : id = %d, reason = %d",
-           identificationId, reason);
-    SignalInterfaceThread();
 }
 
 namespace

@@ -136,6 +136,20 @@ public:
     int BNRProcessParkRequest(ControlMessageType eType);
     int BNRProcessClientRequests(ControlMessageType eType);
 
+    // ---- Completion processing of the cash operations. The library's callback thread,
+    // inside operationCompleteOccured.
+    void ProcessCashInputStarted(bool bFailed);
+    void ProcessCashInputCompleted(bool bCanceled, int nResult);
+    void ProcessCashInputEnded(bool bFailed);
+    // Puts the notes of the ended cash-in's order into the per-denomination totals. Takes
+    // m_BnrInterfaceDataStructs_lock.
+    void ProcessCashCompleteData(bool bCashIn);
+    void ProcessCashDispensed(bool bFailed);
+    void ProcessCashTaken(bool bFailed);
+    void ProcessDeviceResetComplete(bool bFailed);
+    // The "Status" message with the BillCollectionFailed notice.
+    static zelkString CollectionFailedMessage();
+
     // ---- Hardware status query. Interface thread or the library's callback thread.
     // Refreshes the four status copies (each query tried nAttempts times while busy) and
     // completes the configuration from them when it is missing. 0, the failed query's
@@ -339,8 +353,20 @@ private:
     void FormatTotalsLocked(bool bReportStale, zelkString& strOut);
     // The configuration update with its banner naming the occasion; a failure is logged.
     void UpdateConfigurationOn(const char* szOccasion);
-    // Hands a new packet of that type and text to the result callback, when one is set.
-    void ReportToControl(ControlMessageType eType, const zelkString& strText);
+    // Hands a new packet of that type and text (and note journal number) to the result
+    // callback, when one is set.
+    void ReportToControl(ControlMessageType eType, const zelkString& strText, uint32_t ulNoteJournalNumber = 0);
+    // The report with its own type, then the same text as CMT_INF_REPORT_GENERAL_STATUS.
+    void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);
+    // Records a started operation's identification id as the awaited one.
+    void AwaitOperation(int32_t nIdentificationId, int nLine);
+    // The callbacks' steps on the object.
+    void ProcessOperationComplete(int32_t nOperationId, int32_t nResult, const unsigned char* pData);
+    void ProcessStatusEvent(int32_t nStatus, const int32_t* pDeviceStatus);
+    void ProcessNoteEvent(int32_t nCashInId, int32_t nReason, const unsigned char* pOrder);
+    // Zeroes the order and copies the first 180 bytes of the data into it when there is
+    // data; under m_BnrInterfaceDataStructs_lock.
+    void StoreCashOrder(T_XfsCashOrder& order, const unsigned char* pData);
     // The status report's steps, under m_BnrInterfaceDataStructs_lock.
     void ReportSystemFields(zelkString& strReport, zelkString& strErrorKey, int& nSeverity);
     void ReportModules(zelkString& strReport, zelkString& strErrorKey, int& nSeverity);

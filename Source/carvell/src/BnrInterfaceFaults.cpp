@@ -3,6 +3,7 @@
 #include "BnrInterface.h"
 
 #include "AppLogging.h"
+#include "NoteRecyclerProtocol.h"
 #include "carvell.h"
 
 namespace
@@ -132,15 +133,7 @@ bool BnrInterface::SendDefaultResponseForErrorReturn(long lResult)
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
     if (bErrorsReported)
     {
-        zelkString strText;
-        strText.Format("<HardwareGeneralStatus>%s</HardwareGeneralStatus>", "CMT_INF_HARDWARE_BUSY");
-        ControlMessagePacketPtr pPacket(NewControlMessagePacket(CMT_INF_HARDWARE_BUSY, strText));
-        if (m_pControlCallback != nullptr)
-        {
-            m_pControlCallback(pPacket.get());
-            pPacket->eMessageType = CMT_INF_REPORT_GENERAL_STATUS;
-            m_pControlCallback(pPacket.get());
-        }
+        ReportToControlTwice(CMT_INF_HARDWARE_BUSY, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_HARDWARE_BUSY"));
     }
     return true;
 }

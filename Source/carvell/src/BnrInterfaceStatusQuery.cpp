@@ -398,11 +398,18 @@ int BnrInterface::QueryAndReportHardwareStatus(zelkString strRequestType)
     return nResult;
 }
 
-void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& strText)
+void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& strText, uint32_t ulNoteJournalNumber)
 {
     ControlMessagePacketPtr pPacket(NewControlMessagePacket(eType, strText));
+    pPacket->ulNoteJournalNumber = ulNoteJournalNumber;
     if (m_pControlCallback != nullptr)
         m_pControlCallback(pPacket.get());
+}
+
+void BnrInterface::ReportToControlTwice(ControlMessageType eType, const zelkString& strText)
+{
+    ReportToControl(eType, strText);
+    ReportToControl(CMT_INF_REPORT_GENERAL_STATUS, strText);
 }
 
 void BnrInterface::UpdateConfigurationOn(const char* szOccasion)

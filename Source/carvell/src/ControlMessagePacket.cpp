@@ -132,13 +132,16 @@ ControlMessagePacket* NewControlMessagePacket(ControlMessageType eType, const ze
 
 ControlMessagePacket* CopyControlMessagePacket(const ControlMessagePacket& source)
 {
-    return NewControlMessagePacket(source.eMessageType, *source.pMessageText);
+    ControlMessagePacket* pCopy = NewControlMessagePacket(source.eMessageType, *source.pMessageText);
+    pCopy->ulNoteJournalNumber = source.ulNoteJournalNumber;
+    return pCopy;
 }
 
 void CopyControlMessagePacketInto(const ControlMessagePacket& source, ControlMessagePacket& target)
 {
     target.eMessageType = source.eMessageType;
     *target.pMessageText = *source.pMessageText;
+    target.ulNoteJournalNumber = source.ulNoteJournalNumber;
 }
 
 void FreeControlMessagePacket(ControlMessagePacket* pPacket)

@@ -80,6 +80,10 @@ struct ControlMessagePacket
     ControlMessageType eMessageType;
     // Never null once the packet is built; owned by the packet.
     zelkString* pMessageText;
+    // The note journal's record of a collected note this packet reports; 0 for none. It
+    // rides beside the text to the write thread, which marks the record once the frame
+    // went out whole; it never goes into the text.
+    uint32_t ulNoteJournalNumber = 0;
 };
 
 // A new packet with a new text; the caller owns both and frees them with

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "AppLogging.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
 #include "carvell.h"
@@ -709,6 +710,7 @@ void SocketClass::SendQueuedPackets()
                                [this, nConnection] { return m_nConnectionNumber.load() != nConnection; });
             return;
         }
+        NoteJournal::MarkNoteReported(packet.ulNoteJournalNumber);
     }
 }
 

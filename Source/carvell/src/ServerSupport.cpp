@@ -155,3 +155,8 @@ timespec MonotonicDeadlineAfter(unsigned long ulMilliseconds)
     }
     return tsDeadline;
 }
+
+const char* BoolText(bool bValue)
+{
+    return bValue ? "true" : "false";
+}

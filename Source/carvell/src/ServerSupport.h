@@ -13,6 +13,9 @@
 // modulo 100000 as a progress stamp on its console lines. Any thread may call.
 unsigned long ServerTickCount();
 
+// "true" or "false", as the log lines print a flag.
+const char* BoolText(bool bValue);
+
 // A wait fixed by the design, in milliseconds, divided by the time scale that the
 // environment variable CARVELL_TEST_TIME_SCALE gives (a whole number from 1 to 1000; 1,
 // the design's own waits, when it is unset or anything else). Tests set it; the value is

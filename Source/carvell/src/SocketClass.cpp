@@ -255,7 +255,7 @@ void SocketClass::ProcessDataFromSocket(zelkString& strText)
         m_pResultCallback(pPacket.get());
 }
 
-bool SocketClass::SendPacketToSocket(zelkString& strText)
+bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournalNumber)
 {
     if (strText.size() > static_cast<size_t>(MAX_TEXT_SIZE))
     {
@@ -275,6 +275,7 @@ bool SocketClass::SendPacketToSocket(zelkString& strText)
 
     std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
     pPacket->nPacketNumber = nPacketNumber;
+    pPacket->ulNoteJournalNumber = ulNoteJournalNumber;
     pPacket->pText.reset(new zelkString(std::move(strText)));
     strText = CLEARED_TEXT;
 
@@ -326,10 +327,12 @@ bool SocketClass::GetNextOutgoingDataPacket(SocketPacket* pPacket)
         AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   GetNextOutgoingDataPacket Called with no data in the Queue",
                m_SocketType.c_str());
         pPacket->nPacketNumber = -1;
+        pPacket->ulNoteJournalNumber = 0;
         pPacket->pText.reset(new zelkString("No Data"));
         return false;
     }
     pPacket->nPacketNumber = pOldest->nPacketNumber;
+    pPacket->ulNoteJournalNumber = pOldest->ulNoteJournalNumber;
     pPacket->pText = std::move(pOldest->pText);
     AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   Data to Write to Socket: %d,'%s'", m_SocketType.c_str(),
            pPacket->nPacketNumber, pPacket->pText->c_str());
@@ -342,6 +345,7 @@ void SocketClass::ReturnPacketToQueueHead(SocketPacket& packet)
            m_SocketType.c_str(), packet.nPacketNumber);
     std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
     pPacket->nPacketNumber = packet.nPacketNumber;
+    pPacket->ulNoteJournalNumber = packet.ulNoteJournalNumber;
     pPacket->pText = std::move(packet.pText);
     LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     m_qWriteQueue.push_front(std::move(pPacket));
@@ -356,6 +360,7 @@ bool SocketClass::GetDataFromInterfaceSocket(SocketPacket* pPacket)
     if (!pOldest)
         return false;
     pPacket->nPacketNumber = pOldest->nPacketNumber;
+    pPacket->ulNoteJournalNumber = pOldest->ulNoteJournalNumber;
     pPacket->pText = std::move(pOldest->pText);
     AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   Data to Read to Socket: %d,'%s'", m_SocketType.c_str(),
            pPacket->nPacketNumber, pPacket->pText->c_str());

@@ -37,6 +37,9 @@ unsigned long GetLastError();
 struct SocketPacket
 {
     int nPacketNumber = -1;
+    // The note journal's record the text reports (0 for none): marked once the frame went
+    // out whole.
+    uint32_t ulNoteJournalNumber = 0;
     // Owned by the record.
     std::unique_ptr<zelkString> pText;
 };
@@ -79,8 +82,8 @@ public:
     // Queues the text for sending and replaces the caller's text with "Cleared by
     // SocketClass::SendPacketToSocket()". A text longer than MAX_TEXT_SIZE is refused: it
     // is logged and recorded as a failure, the caller's text stays, and the result is
-    // false. Any thread.
-    bool SendPacketToSocket(zelkString& strText);
+    // false. A note journal number rides beside the text, never in the frame. Any thread.
+    bool SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournalNumber = 0);
 
     // Hands a received text to the result callback as a CMT_XML_UNKNOWN packet. Read and
     // connection threads.

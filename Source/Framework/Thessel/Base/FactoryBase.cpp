@@ -38,6 +38,24 @@ ZelkQuor::SyncMutex& UnpooledLoadersLock()
     return *s_pLock;
 }
 
+// Factories made while there is no pool, kept for the process so that every later load of
+// the same name finds the one made first instead of making another.
+std::vector<FactoryBase*>& UnpooledFactories()
+{
+    static std::vector<FactoryBase*>* s_pFactories = new std::vector<FactoryBase*>();
+    return *s_pFactories;
+}
+
+FactoryBase* FindFactoryNamed(const std::vector<FactoryBase*>& vFactories, const zelkString& strName)
+{
+    for (FactoryBase* pFactory : vFactories)
+    {
+        if (pFactory->m_FactoryName == strName)
+            return pFactory;
+    }
+    return nullptr;
+}
+
 LibraryLoader* FindPooledLoader(const zelkString& strLibraryPath)
 {
     FactoryBaseDetail::PoolLock lock;
@@ -123,14 +141,10 @@ FactoryBase* FactoryBase::LoadFactoryBase(zelkString strName)
 FactoryBase* FactoryBase::GetFactoryFromManagedPool(zelkString strName)
 {
     FactoryBaseDetail::PoolLock lock;
-    if (LibraryLoaderPool::m_pFactories == nullptr)
-        return nullptr;
-    for (FactoryBase* pFactory : *LibraryLoaderPool::m_pFactories)
-    {
-        if (pFactory->m_FactoryName == strName)
-            return pFactory;
-    }
-    return nullptr;
+    if (LibraryLoaderPool::m_pFactories != nullptr)
+        return FindFactoryNamed(*LibraryLoaderPool::m_pFactories, strName);
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> unpooledLock(&UnpooledLoadersLock());
+    return FindFactoryNamed(UnpooledFactories(), strName);
 }
 
 void FactoryBase::AddFactoryToManagedPool(FactoryBase* p)
@@ -222,7 +236,12 @@ void LibraryLoaderPool::Initialize()
 void LibraryLoaderPool::AddFactoryToPool(FactoryBase* p)
 {
     if (m_pFactories == nullptr)
+    {
+        // Kept as it is, fallback included: a caller may still hold an earlier one.
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> unpooledLock(&UnpooledLoadersLock());
+        UnpooledFactories().push_back(p);
         return;
+    }
 
     FactoryBaseDetail::PoolLock lock;
     if (p->m_FactoryName.compare(0, STATIC_PREFIX_LEN, STATIC_PREFIX) != 0)

@@ -456,7 +456,8 @@ bool DBAccessBase::Execute()
         {
             SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
             rc = SQLExecute(m_StmtHandle);
-            if (rc == SQL_SUCCESS)
+            // SQL_NO_DATA: an update or delete that matched no row ran as asked.
+            if (rc == SQL_SUCCESS || rc == SQL_NO_DATA)
             {
                 pErrorList.Clear();
                 return true;

@@ -870,7 +870,8 @@ bool DataPacketManager::SetStringParameter(LPCTSTR szName, LPCTSTR szValue)
     std::memset(pEntry->tcValue, 0, static_cast<size_t>(pEntry->FixedLen));
     std::memcpy(pEntry->tcValue, strValue.data(), strValue.size());
     zelkString strError;
-    if (RebindInput(pEntry, nBindIndex, static_cast<SQLINTEGER>(strValue.size()), strError))
+    // An empty text is bound as its terminator: a bind of length 0 is refused.
+    if (RebindInput(pEntry, nBindIndex, static_cast<SQLINTEGER>(std::max<size_t>(strValue.size(), 1)), strError))
         return true;
     SetLastError(-1, "SetStringParameter:  Error Setting Parameter Input: %d, %s", pEntry->ListIndex + 1,
                  strError.c_str());

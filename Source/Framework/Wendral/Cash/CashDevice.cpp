@@ -622,6 +622,17 @@ long CashDevice::Dispense(int)
     return -1;
 }
 
+bool CashDevice::SendRequestDispenseStatus()
+{
+    CASH_LOG(2, "Need to override Base Class.  Method only here for compatibility reasons.");
+    return false;
+}
+
+void CashDevice::GetDenominationList(XMLDataWrapper*)
+{
+    CASH_LOG(1, "CashDevice::GetDenominationList is not available");
+}
+
 long CashDevice::UpdateStatus(ParameterList*, bool)
 {
     return 0;

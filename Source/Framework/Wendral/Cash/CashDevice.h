@@ -31,6 +31,7 @@
 #include "ZelkString.h"
 
 class CashDeviceManager;
+class StatusDetailType;
 class CashIOImplBase;
 class StateDeviceThread;
 
@@ -191,6 +192,11 @@ public:
     virtual zelkString GetLowWarningLabel();
     virtual bool OverrideHardwareWarning(bool bEnable);
     virtual long Dispense(int Value);
+    // The base only logs that a device must replace it; false.
+    virtual bool SendRequestDispenseStatus();
+    // The device's denomination document; the denomination lists come with the token
+    // maps, so the base logs and leaves pData as it is.
+    virtual void GetDenominationList(XMLDataWrapper* pData);
     // By-name workers; the defaults answer as the base device (see the source).
     virtual long UpdateStatus(ParameterList* pIn, bool bValidate);
     virtual long DeviceBusy(ParameterList* pIn, bool bValidate);
@@ -218,6 +224,74 @@ public:
     virtual void ClearSimpleDeviceCommands();
     virtual void SetDeviceID(char devId);
     virtual void DetermineStateAction(DeviceStateEnum DeviceState);
+
+    // ---- Status, errors and versions (CashDeviceStatus.cpp) ----
+    // An error ("Severe") or warning ("Warning") entry with up to three parameters (null
+    // or empty ones are left out); any other severity is logged and dropped, an equal
+    // entry already listed only logged. With bSendMsg the manager is asked to list it and,
+    // when it had no equal entry, a device event and an accounting entry follow.
+    virtual void FullAddDeviceErrorDetail(const char* sSeverity, const char* sErrorKey, const char* sErrorMessage,
+                                          const char* szParm1, const char* szParm2, const char* szParm3,
+                                          bool bSendMsg, bool bCritical);
+    // "Severe", the message as key and text.
+    virtual void AddDeviceErrorDetail(const char* sErrorMessage, const char* szParm1 = nullptr,
+                                      const char* szParm2 = nullptr, const char* szParm3 = nullptr,
+                                      bool bSendMsg = true);
+    virtual void AddDeviceErrorDetail(bool bCritical, const char* sErrorMessage, const char* szParm1,
+                                      const char* szParm2, const char* szParm3, bool bSendMsg);
+    // "Warning", the message as key and text.
+    virtual void AddDeviceWarningDetail(bool bSendMsg, const char* sErrorMessage, const char* szParm1 = nullptr,
+                                        const char* szParm2 = nullptr, const char* szParm3 = nullptr);
+    // One new entry, the caller's; the given parameters are appended to sParameters, each
+    // after the first position behind ", ".
+    static StatusDetailType* CreateNewStatusDetail(zelkString& sParameters, const char* sSeverity,
+                                                   const char* sErrorKey, const char* sErrorMessage,
+                                                   const char* szParm1, const char* szParm2, const char* szParm3);
+    // Status, severity and message count equal, and each parameter of the listed entry
+    // equal to pDetail's at its place (message texts are not compared; a listed entry
+    // without parameters matches).
+    virtual bool CheckForDuplicateEntry(DeviceStatusListType& StatusList, StatusDetailType* pDetail);
+    // Removes every error entry of that status; the others are kept as copies.
+    virtual void RemoveDeviceErrorStatus(zelkString sErrorKey);
+    // The text of the error-code file for the codes (-1: not given), most specific key
+    // first; "Unknown Error Code ( .. )" when none is named.
+    virtual zelkString LookupCashMachineErrorCode(int ErrorCode1, int ErrorCode2, int ErrorCode3);
+    // The section of the error-code file for this kind of device.
+    virtual zelkString GetHardwareLookupCode();
+    virtual bool ProcessErrorStatus(unsigned char cStatus);
+    // Formats the text, appends it to the chosen sides' general status and logs it with
+    // the caller's file and line.
+    virtual void LogStatusMessage(const char* sFile, long nLine, bool bAcceptor, bool bDispenser, const char* szMsg,
+                                  ...) __attribute__((format(printf, 6, 7)));
+    virtual void SetGeneralAcceptorStatus(zelkString sStatus);
+    virtual void SetGeneralDispenserStatus(zelkString sStatus);
+    // That side's non-empty texts joined with ",".
+    virtual zelkString GetGeneralAcceptorStatus();
+    virtual zelkString GetGeneralDispenserStatus();
+    virtual void ClearStatusMessages();
+    // Packets to the device's own thread (its state tables decide what follows).
+    virtual void SendCashDeviceError(const char* szErrorStr);
+    // Nothing while the cash machine is in "CMC_ERROR".
+    virtual void SendCashDeviceWarning();
+    virtual void SendCashDeviceHardwareMessage(const zelkString& sCashHardwareMessage,
+                                               const zelkString& sCashHardwareState);
+    virtual void SendDeviceOkEvent(unsigned int nStatus);
+    // A device event of the condition that the severity maps to.
+    virtual void LogCashDeviceEvent(int Severity, const char* FormatString, ...)
+        __attribute__((format(printf, 3, 4)));
+    virtual void ReportStatus();
+    virtual void AddVersionInfo(const char* sVersionId, const char* sVersionData);
+    // Here the collection ends at once with what is stored.
+    virtual void RequestVersionInfo();
+    virtual void VersionInfoCollectionComplete();
+    // "name:text" pairs in name order, joined with ",".
+    virtual zelkString GetFormattedVersionString();
+    // Cash accounting entries; the record's path into the working data comes with the
+    // cash detail reports, so for now an entry is only logged.
+    virtual void AddCashAccountingLog(CashAccountinglogEntryEnum LogType, const char* Param1, const char* Param2,
+                                      const char* Param3, const char* Param4, const char* Param5);
+    virtual void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2,
+                                                const char* Param3, const char* Param4, const char* Param5);
 
     // The transport held; still the device's (may be null).
     CashIOImplBase* GetCashIOImpl() { return m_CashIOImpl; }

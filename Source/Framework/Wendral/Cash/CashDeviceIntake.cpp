@@ -228,6 +228,28 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
     return sTrigger;
 }
 
+DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
+{
+    DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
+    if (pDevice == nullptr || pDevice->GetPacketID() != EventPacket::DEVICE_DATA_PACKET_ID)
+        return nullptr;
+    return PersistedCashContainer();
+}
+
+void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
+{
+    if (bSaved)
+        return;
+    // The reply's acknowledgement went with what the handling posted; the board hears the
+    // number kept before, so the reply counts as not received.
+    DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
+    const long nLen = pDevice != nullptr ? pDevice->GetContainedData()->DataLength : 0;
+    INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved",
+               nLen > 0 ? pDevice->GetContainedData()->DeviceData[0] : 0);
+    m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
+    SendAcknowledgePacket();
+}
+
 DataStorageContainer* CashDeviceManager::PersistedCashContainer()
 {
     ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());

@@ -75,7 +75,14 @@ void CashDeviceManager::InitializeLocalData()
                                        this);
     m_WorkerFunctions.AddMethodPointer("EnableDatabaseThreadSupport", &CashDeviceManager::EnableDatabaseThreadSupport,
                                        this);
+    m_WorkerFunctions.AddMethodPointer("DefaultStatusResponse", &CashDeviceManager::DefaultStatusResponse, this);
     m_WorkerFunctions.AddMethodPointer("ShutdownDevices", &CashDeviceManager::ShutdownDevices, this);
+    m_WorkerFunctions.AddMethodPointer("ProcessErrorState", &CashDeviceManager::ProcessErrorState, this);
+    m_WorkerFunctions.AddMethodPointer("DefaultInitDevices", &CashDeviceManager::DefaultInitDevices, this);
+    m_WorkerFunctions.AddMethodPointer("InitCashMachine", &CashDeviceManager::InitCashMachine, this);
+    m_WorkerFunctions.AddMethodPointer("SendStatusResponse", &CashDeviceManager::SendStatusResponse, this);
+    m_WorkerFunctions.AddMethodPointer("ForceNonResponsiveDevicesToErrorState",
+                                       &CashDeviceManager::ForceNonResponsiveDevicesToErrorState, this);
     m_WorkerFunctions.AddMethodPointer("CheckSoftwareThresholds", &CashDeviceManager::CheckSoftwareThresholds, this);
     m_WorkerFunctions.AddMethodPointer("SendCashDeviceCommand", &CashDeviceManager::SendCashDeviceCommand, this);
     m_WorkerFunctions.AddMethodPointer("SendCashDeviceRequest", &CashDeviceManager::SendCashDeviceRequest, this);
@@ -96,6 +103,7 @@ void CashDeviceManager::InitializeLocalData()
     m_WorkerFunctions.AddMethodPointer("SetDeviceErrorDetail", &CashDeviceManager::SetDeviceErrorDetail, this);
     m_WorkerFunctions.AddMethodPointer("SubmitCashHardwareCommand", &CashDeviceManager::SubmitCashHardwareCommand,
                                        this);
+    m_WorkerFunctions.AddMethodPointer("ClearErrorList", &CashDeviceManager::ClearErrorList, this);
     m_PreProcessors.AddMethodPointer("GetDeviceStatusProperty", &CashDeviceManager::GetDeviceStatusProperty, this);
     m_PreProcessors.AddMethodPointer("GetCashDeviceInitialized", &CashDeviceManager::GetCashDeviceInitialized, this);
     m_PreProcessors.AddMethodPointer("GetCashDevicesCount", &CashDeviceManager::GetCashDevicesCount, this);
@@ -126,6 +134,7 @@ bool CashDeviceManager::MatchesClass(CashDevice* pDevice, const char* csDeviceCl
 void CashDeviceManager::InitializeDevice(zelkString)
 {
     CreateDeviceObjects();
+    ValidateStateTable();
     SetDeviceInitialized(false);
     InitializeSupportObjects(GetDefaultCashIOModule().c_str());
     SetDeviceID('S');
@@ -455,44 +464,6 @@ int CashDeviceManager::GetDeviceState(const char* csDeviceClass, bool bGetAccept
     return nResult;
 }
 
-bool CashDeviceManager::GetDeviceOnline(const char* csDeviceClass, CashDeviceType ClassType, bool)
-{
-    // Every matching member online on the selected side; false when none matches.
-    bool bFound = false;
-    for (CashDevice* pMember : MemberCopy())
-    {
-        try
-        {
-            if (!MatchesClass(pMember, csDeviceClass, true) || !IsDeviceSelected(pMember, "", ClassType))
-                continue;
-            bFound = true;
-            const bool bAcceptorOnline = !pMember->CanAcceptCash() || pMember->GetAcceptorDeviceOnline();
-            const bool bDispenserOnline = !pMember->CanDispenseCash() || pMember->GetDispenserDeviceOnline();
-            bool bOnline = true;
-            switch (ClassType)
-            {
-            case ACCEPTOR_AND_NO_DISPENSER:
-            case ACCEPTOR_AND_DONT_CARE:
-                bOnline = bAcceptorOnline;
-                break;
-            case DISPENSER_AND_NO_ACCEPTOR:
-            case DISPENSER_AND_DONT_CARE:
-                bOnline = bDispenserOnline;
-                break;
-            default:
-                bOnline = bAcceptorOnline && bDispenserOnline;
-                break;
-            }
-            if (!bOnline)
-                return false;
-        }
-        catch (...)
-        {
-        }
-    }
-    return bFound;
-}
-
 void CashDeviceManager::ResetDevices(bool bResetAcceptors, bool bResetDispensers, bool)
 {
     try
@@ -765,11 +736,6 @@ unsigned int CashDeviceManager::GetDevicesResponse()
     return m_DevicesResponse;
 }
 
-void CashDeviceManager::SetLastErrorID(CashMachineErrorEvents eError)
-{
-    m_LastError = eError;
-}
-
 CashSyncResultEnum CashDeviceManager::GetSequenceCheck()
 {
     return m_SequenceCheck;
@@ -838,23 +804,13 @@ long CashDeviceManager::EnableDatabaseThreadSupport(ParameterList*, bool bValida
 
 CASH_MANAGER_LATER_WORKER(UpdateCashPositionDetail)
 CASH_MANAGER_LATER_WORKER(MaintenanceApplied)
-CASH_MANAGER_LATER_WORKER(ShutdownDevices)
-CASH_MANAGER_LATER_WORKER(SendCashDeviceCommand)
-CASH_MANAGER_LATER_WORKER(SendCashDeviceRequest)
-CASH_MANAGER_LATER_WORKER(SetCashDeviceInitialized)
 CASH_MANAGER_LATER_WORKER(UpdateDispenseTotal)
 CASH_MANAGER_LATER_WORKER(UpdateRecyclerInformation)
-CASH_MANAGER_LATER_WORKER(EnumerateCashDevices)
 CASH_MANAGER_LATER_WORKER(CheckSoftwareThresholds)
 CASH_MANAGER_LATER_WORKER(VerifyDispenserWarningSettings)
 CASH_MANAGER_LATER_WORKER(RequestDeviceManagedTotals)
 CASH_MANAGER_LATER_WORKER(SetDeviceErrorDetail)
-CASH_MANAGER_LATER_WORKER(SubmitCashHardwareCommand)
-CASH_MANAGER_LATER_TEXT_WORKER(GetCashDeviceInitialized)
-CASH_MANAGER_LATER_TEXT_WORKER(GetCashDevicesCount)
-CASH_MANAGER_LATER_TEXT_WORKER(GetCashDevicesAtIndex)
 CASH_MANAGER_LATER_TEXT_WORKER(GetDeviceStatusProperty)
-CASH_MANAGER_LATER_TEXT_WORKER(GetAllCashDevicesOnline)
 
 void CashDeviceManager::FailDispense(CashMachineStates, CashMachineErrorEvents)
 {
@@ -889,18 +845,6 @@ bool CashDeviceManager::UpdateTotals(long, long)
     return false;
 }
 
-bool CashDeviceManager::GetDevicesInitialized(const char*, CashDeviceType)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-bool CashDeviceManager::GetDevicesDisabled(const char*, CashDeviceType)
-{
-    MANAGER_LATER();
-    return false;
-}
-
 bool CashDeviceManager::SetCashDetailXML(zelkString, zelkString, zelkString, zelkString, zelkString, zelkString, int)
 {
     MANAGER_LATER();
@@ -924,9 +868,3 @@ bool CashDeviceManager::CheckForDispenserLow(zelkString)
     return false;
 }
 
-
-long CashDeviceManager::ServiceCashDeviceRequest(CashDevice*, const zelkString&, const zelkString&)
-{
-    MANAGER_LATER();
-    return 0;
-}

@@ -15,6 +15,7 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,14 +50,14 @@ struct SystemSpecificDataStruct
 };
 typedef SystemSpecificDataStruct SystemSpecificData;
 
-// One error entry of the cash machine.
+// One error entry of the cash machine; the list holds no two with all five texts equal.
 struct ErrorEntryStruct
 {
-    zelkString sDeviceClass;
-    zelkString sDeviceName;
-    zelkString sErrorKey;
-    zelkString sErrorText;
-    zelkString sSeverity;
+    zelkString ErrorKey;
+    zelkString DeviceName;
+    zelkString sParam1;
+    zelkString sParam2;
+    zelkString sParam3;
 };
 
 class CashDeviceManager : public CashDevice
@@ -95,7 +96,23 @@ public:
     // routed: a member must never act on the same reply twice. The kept number and what
     // the reply changed are saved in one grouped save; the acknowledgement follows it.
     zelkString FilterDeviceData(DevicePacket* pData) override;
+    // A cash-port reply's whole handling is one save of the persisted cash data; a failed
+    // save acknowledges the number kept before.
+    DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
+    void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
     zelkString FilterSerialData(SerialDataPacket* pData) override;
+    // The member whose port id equals the packet's "ConnectionId" parses the XML event.
+    zelkString FilterXMLData(XMLEventPacket* pData) override;
+    // The manager's own cash timers (start-up and status rounds).
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
+    // Reply workers: the call goes to every member whose short class name is the event's
+    // "TargetDeviceClass"; the last result counts.
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    long ConfigResponse(ParameterList* pIn, bool bValidate) override;
+    long DispenseResponse(ParameterList* pIn, bool bValidate) override;
+    long UnsolicitedStatus(ParameterList* pIn, bool bValidate) override;
+    long DeviceBusy(ParameterList* pIn, bool bValidate) override;
+    long CommandReject(ParameterList* pIn, bool bValidate) override;
     long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate) override;   // later
 
     // ---- Failure flags ----
@@ -114,10 +131,20 @@ public:
 
     // ---- Device-response bits ----
     virtual void ClearDevicesResponse();
+    // Clears those bits; the new set.
+    virtual unsigned int ClearDevicesResponse(unsigned int nNewVal);
+    // ORs (or with bAnd ANDs) the bits in; a single OK bit not yet set is first reported
+    // to the device of that kind. The new set.
+    virtual unsigned int UpdateDevicesResponse(unsigned int nNewVal, bool bAnd);
+    virtual void DumpDevicesResponseData(zelkString DumpDescription, zelkString FileName, unsigned int LineNumber);
     virtual unsigned int GetDevicesResponse();
+    // Opens the manager's cash transport.
+    virtual long InitCashMachine(ParameterList* pIn, bool bValidate);
 
     virtual long MaintenanceApplied(ParameterList* pIn, bool bValidate);  // later
-    // The last machine error; the error aggregation stores it.
+    // The last machine error, kept by name in the working data.
+    virtual zelkString GetLastErrorName();
+    virtual CashMachineErrorEvents GetLastErrorID();
     virtual void SetLastErrorID(CashMachineErrorEvents eError);
     virtual CashSyncResultEnum GetSequenceCheck();
 
@@ -127,6 +154,13 @@ public:
     virtual void ResetDevices(bool bResetAcceptors, bool bResetDispensers, bool bSendStatus);
     virtual void EnableDevices(bool bEnableAcceptors, bool bEnableDispensers);
     virtual void DisableDevices(bool bDisableAcceptors, bool bDisableDispensers);
+    // RequestStatus of every member.
+    virtual void RequestStatuses();
+    // The responded flag of the members of that class ("ALL": every class) and side.
+    virtual void SetRespondedToStatusRequest(const char* csDeviceClass, CashDeviceType ClassType, bool bReady);
+    using CashDevice::SetRespondedToStatusRequest;
+    // Hook for the specific device request time-out; nothing here.
+    virtual void ProcessSpecificDeviceTimeout();
 
     virtual long GetCollectionTotal();
     virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent);  // later
@@ -146,6 +180,9 @@ public:
     virtual int GetFuncSpecifier(zelkString sFuncSpec);
     // Whether the cash device thread has a security-module child thread.
     virtual bool IsSecurityModuleConfigured();
+    // False when an entry with the same five texts is listed.
+    virtual bool AddErrorEntryToList(zelkString sErrorKey, zelkString sDevice, zelkString Param1, zelkString Param2,
+                                     zelkString Param3);
     // The system option "EnableCashTracking"; false without options.
     virtual bool GetCashTrackingEnabled();
     virtual bool GetDefaultDeviceStatusContainsErrors(zelkString sDevice, XMLDataWrapper* pDefaults);  // later
@@ -153,11 +190,14 @@ public:
 
     // Gathers every worker of the thread that is a CashDevice into the member map.
     virtual void CreateDeviceObjects();
+    // Logs what the lane lacks (token maps, device kinds); changes nothing.
+    virtual void ValidateStateTable();
     virtual zelkString GetDefaultCurrency();
     virtual void SetDefaultCurrency(const char* szCurrency);
     // The member whose logical name equals the text; null (logged) for none.
     virtual CashDevice* GetObjectPtr(const char* csClassName);
-    virtual bool GetDevicesInitialized(const char* csDeviceClass, CashDeviceType ClassType);  // later
+    // Every matching member initialised on the selected side; false when none matches.
+    virtual bool GetDevicesInitialized(const char* csDeviceClass, CashDeviceType ClassType);
 
     // ---- By class ("ALL" for every class) and side ----
     virtual void SetDeviceOnline(const char* csDeviceClass, CashDeviceType ClassType, bool bReady);
@@ -167,10 +207,18 @@ public:
     // state value; 0 for none.
     virtual int GetDeviceState(const char* csDeviceClass, bool bGetAcceptorState, bool bGetDispenserState);
     virtual void ClearDeviceList();
-    virtual bool GetDevicesDisabled(const char* csDeviceClass, CashDeviceType ClassType);  // later
+    // Some member has an error (warning) entry.
+    virtual bool GetDevicesInError();
+    virtual bool GetDevicesInWarning();
+    // "name=[STATUS~parm~...::...]" per member with entries, joined with ";".
+    virtual zelkString BuildErrorStringDesc();
+    virtual zelkString BuildWarningStringDesc();
+    // Every member carries a "DISABLED" error entry (false without members).
+    virtual bool GetDevicesDisabled();
     virtual bool GetDatabaseThreadEnabled();
-    // Whether the matching members are online on that side.
-    virtual bool GetDeviceOnline(const char* csDeviceClass, CashDeviceType ClassType, bool bAll);
+    // Whether the matching members are online on that side, without errors (and, with
+    // bIncludeDevResponded, answered); false when none matches.
+    virtual bool GetDeviceOnline(const char* csDeviceClass, CashDeviceType ClassType, bool bIncludeDevResponded);
     using FrameworkDeviceBase::GetDeviceOnline;
 
     // ---- Workers ----
@@ -178,40 +226,60 @@ public:
     // of the timer packet in "EventPacket"); 0, logged, when none is.
     virtual long ProcessTimerEvent(ParameterList* pIn, bool bValidate);
     using CashDevice::ProcessTimerEvent;
-    virtual long ShutdownDevices(ParameterList* pIn, bool bValidate);                  // later
-    virtual long SendCashDeviceCommand(ParameterList* pIn, bool bValidate);            // later
-    virtual long SendCashDeviceRequest(ParameterList* pIn, bool bValidate);            // later
-    virtual long SetCashDeviceInitialized(ParameterList* pIn, bool bValidate);         // later
+    // Start-up and status rounds: 0 waiting, 1 valid, 2 failed kinds taken offline.
+    virtual long DefaultInitDevices(ParameterList* pIn, bool bValidate);
+    // 0 waiting, 1 all answered without error, -1 with errors (their sides offline).
+    virtual long DefaultStatusResponse(ParameterList* pIn, bool bValidate);
+    virtual long SendStatusResponse(ParameterList* pIn, bool bValidate);
+    // 0 initialising, 4 a member still in error, 1 done.
+    virtual long ProcessErrorState(ParameterList* pIn, bool bValidate);
+    // Kinds that did not answer: "OFFLINE" and their sides offline.
+    virtual long ForceNonResponsiveDevicesToErrorState(ParameterList* pIn, bool bValidate);
+    virtual long ClearErrorList(ParameterList* pIn, bool bValidate);
+    // Disables every side and books the lane's closing.
+    virtual long ShutdownDevices(ParameterList* pIn, bool bValidate);
+    // A simple command by name to the manager or one member.
+    virtual long SendCashDeviceCommand(ParameterList* pIn, bool bValidate);
+    // A request to the members that media, name and side select.
+    virtual long SendCashDeviceRequest(ParameterList* pIn, bool bValidate);
+    virtual long SetCashDeviceInitialized(ParameterList* pIn, bool bValidate);
     virtual long UpdateDispenseTotal(ParameterList* pIn, bool bValidate);              // later
     virtual long UpdateRecyclerInformation(ParameterList* pIn, bool bValidate);        // later
     using CashDevice::UpdateRecyclerInformation;
-    virtual long EnumerateCashDevices(ParameterList* pIn, bool bValidate);             // later
-    virtual zelkString GetCashDeviceInitialized(ParameterList* pIn, bool bValidate);   // later
+    virtual long EnumerateCashDevices(ParameterList* pIn, bool bValidate);
+    virtual zelkString GetCashDeviceInitialized(ParameterList* pIn, bool bValidate);
     virtual long CheckSoftwareThresholds(ParameterList* pIn, bool bValidate);          // later
     // Sets database thread support (when not validating); 1 always.
     virtual long EnableDatabaseThreadSupport(ParameterList* pIn, bool bValidate);
     virtual long VerifyDispenserWarningSettings(ParameterList* pIn, bool bValidate);   // later
-    virtual zelkString GetCashDevicesCount(ParameterList* pIn, bool bValidate);        // later
+    virtual zelkString GetCashDevicesCount(ParameterList* pIn, bool bValidate);
     virtual long RequestDeviceManagedTotals(ParameterList* pIn, bool bValidate);       // later
     using CashDevice::RequestDeviceManagedTotals;
-    virtual zelkString GetCashDevicesAtIndex(ParameterList* pIn, bool bValidate);      // later
+    virtual zelkString GetCashDevicesAtIndex(ParameterList* pIn, bool bValidate);
     virtual bool SetCashDetailXML(zelkString sPlacement, zelkString sPath, zelkString sType, zelkString sDenom,
                                   zelkString sCnt, zelkString sAltCnt, int opp);       // later
     virtual bool SetRecyclerDetailXML(zelkString sPath, zelkString sType, zelkString sDenom,
                                       zelkString sCnt);                                 // later
     virtual zelkString GetDeviceStatusProperty(ParameterList* pIn, bool bValidate);    // later
-    virtual zelkString GetAllCashDevicesOnline(ParameterList* pIn, bool bValidate);    // later
+    virtual zelkString GetAllCashDevicesOnline(ParameterList* pIn, bool bValidate);
     virtual void SetDenominationLow(zelkString sMediaType, long lDenomination);        // later
     virtual bool CheckForDispenserLow(zelkString sMediaType);                          // later
     virtual long SetDeviceErrorDetail(ParameterList* pIn, bool bValidate);             // later
-    virtual long SubmitCashHardwareCommand(ParameterList* pIn, bool bValidate);        // later
+    // Tells the device of that class and side that it reported OK.
+    virtual void SendDeviceOkStatus(const char* csDeviceClass, CashDeviceType ClassType, unsigned int newStatus);
+    // A hardware command to the first note dispenser, else the first coin dispenser.
+    virtual long SubmitCashHardwareCommand(ParameterList* pIn, bool bValidate);
+    // The error detail to the member of that name (every member for ""); true when one got it.
+    virtual bool InternalSetDeviceErrorDetail(const char* szLogicalName, const char* szErrorMessage,
+                                              const char* szParm1, const char* szParm2, const char* szParm3);
     // 'S' '0' and the kept number; nothing without one.
     virtual void SendAcknowledgePacket();
     // Checks the reply's number against the kept one and keeps the new one; the result is
     // GetSequenceCheck(). False when the number could not be saved.
     virtual bool ProcessSeqNum(unsigned char cSeqNum, bool bReset);
+    // One request on one device.
     virtual long ServiceCashDeviceRequest(CashDevice* device, const zelkString& request,
-                                          const zelkString& extraData);                 // later
+                                          const zelkString& extraData);
     // "Torvik.StateWorkerBase.FrameworkDeviceBase.CashDevice" and "." + ClassType.
     virtual zelkString BuildSearchClassType(const char* ClassType);
     // At most one device of each exact class per timer id, in registration order.
@@ -219,6 +287,16 @@ public:
 
     // The maker name of the manager's own transport.
     zelkString GetDefaultCashIOModule();
+    // The RESPONDED bit of every member other than pDev.
+    void SetOtherDevicesResponded(CashDevice* pDev);
+
+    // Settings of the start-up cycle. The clock gives milliseconds as
+    // SupportFunc::getTickCount does (its default); the re-arm length of timer 1006 while
+    // the bill dispenser is busy (1000 ms) and the length the devices give timer 1015
+    // (5000 ms).
+    void SetTickClock(std::function<long()> clock);
+    void SetTimerLengths(unsigned long ulDeviceStartupRearm, unsigned long ulDeviceRequestTimeout);
+    unsigned long GetDeviceRequestTimeoutLength() const { return m_ulDeviceRequestTimeout; }
 
 private:
     void InitializeLocalData();
@@ -234,6 +312,15 @@ private:
     // Clears the member's general status, lets it parse, names it on the packet.
     zelkString RouteToMember(CashDevice* pDevice, EventPacket* pPacket, unsigned char* pData, long nLen);
     bool MatchesClass(CashDevice* pDevice, const char* csDeviceClass, bool bAllowAll);
+    // The cash module did not answer: every member on the board's cash port goes offline.
+    void CashModuleSilent(bool bFailAndMark);
+    // The reply workers, DeviceBusy and CommandReject: inputs checked ("EventPacket", and
+    // "DeviceState" with bWithState), then the same worker of every member whose short
+    // class is the event's "TargetDeviceClass"; the last result.
+    long ForwardDeviceWorker(ParameterList* pIn, bool bValidate, const char* szWorker, const char* szBadPacket,
+                             bool bWithState, long (CashDevice::*pfnWorker)(ParameterList*, bool));
+    // The members' error or warning entries as one text.
+    zelkString BuildStatusStringDesc(bool bErrors);
 
 protected:
     bool m_bCCUAwake;
@@ -266,4 +353,7 @@ protected:
     std::vector<CashDevice*> m_clearCacheErrorList;
     // The persisted cash data while a reply's grouped save is open; null otherwise.
     DataStorageContainer* m_pReplyStore = nullptr;
+    std::function<long()> m_TickClock;
+    unsigned long m_ulDeviceStartupRearm = 1000;
+    unsigned long m_ulDeviceRequestTimeout = 5000;
 };

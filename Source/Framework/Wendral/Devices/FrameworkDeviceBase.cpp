@@ -286,6 +286,13 @@ zelkString FrameworkDeviceBase::FilterXMLData(XMLEventPacket*)
     return zelkString();
 }
 
+DataStorageContainer* FrameworkDeviceBase::HandlingSaveGroup(EventPacket*)
+{
+    return nullptr;
+}
+
+void FrameworkDeviceBase::HandlingSaveEnded(EventPacket*, bool) {}
+
 bool FrameworkDeviceBase::SecurityModuleThroughputTesting()
 {
     return m_EnableSecurityModuleThroughputTesting;

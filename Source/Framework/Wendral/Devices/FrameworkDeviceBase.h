@@ -24,6 +24,7 @@
 #include "StateWorkerBase.h"
 #include "ZelkString.h"
 
+class DataStorageContainer;
 class DeviceControlPacket;
 class DevicePacket;
 class EventPacket;
@@ -96,6 +97,14 @@ public:
     virtual zelkString FilterDeviceData(DevicePacket* pData);
     virtual zelkString FilterSerialData(SerialDataPacket* pData);
     virtual zelkString FilterXMLData(XMLEventPacket* pData);
+    // A packet whose whole handling on a state device thread (filter, device, the table's
+    // actions) is saved as one: the container saved in one group around it, before
+    // anything the handling posted goes out; null (the default) for none. pEvent stays
+    // the caller's.
+    virtual DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent);
+    // After that group: bSaved false when its save failed; the container then holds what
+    // it held before and what the handling posted was dropped.
+    virtual void HandlingSaveEnded(EventPacket* pEvent, bool bSaved);
     // 19-21.
     virtual bool SecurityModuleThroughputTesting();
     virtual void EnableSecurityModuleThroughputTesting();

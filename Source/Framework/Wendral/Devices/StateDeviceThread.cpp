@@ -1,10 +1,13 @@
 #include "StateDeviceThread.h"
 
+#include <cxxabi.h>
+
 #include <cstdarg>
 #include <memory>
 
 #include "BasicClassFactoryType.h"
 #include "CaptureSupport.h"
+#include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "EventPacket.h"
@@ -373,12 +376,15 @@ void StateDeviceThread::SendSystemEventMessageToControl(LogIdTypeDefintion, cons
 
 void StateDeviceThread::SendMessageToSource(EventPacket* pEvt, bool priority)
 {
-    DeviceThreadSupport::SendToSources(*this, pEvt, priority, TraceFunction());
+    if (!HoldPost(pEvt, [this, pEvt, priority] { SendMessageToSource(pEvt, priority); }))
+        DeviceThreadSupport::SendToSources(*this, pEvt, priority, TraceFunction());
 }
 
 void StateDeviceThread::SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority)
 {
-    DeviceThreadSupport::SendToProxy(*this, szProxyName, pEvt, priority, TraceFunction());
+    const zelkString strProxy = szProxyName != nullptr ? szProxyName : "";
+    if (!HoldPost(pEvt, [this, strProxy, pEvt, priority] { SendMessageToSource(strProxy.c_str(), pEvt, priority); }))
+        DeviceThreadSupport::SendToProxy(*this, szProxyName, pEvt, priority, TraceFunction());
 }
 
 void StateDeviceThread::SendMessageToChild(const char* szChildName, EventPacket* pDev)
@@ -388,7 +394,92 @@ void StateDeviceThread::SendMessageToChild(const char* szChildName, EventPacket*
 
 void StateDeviceThread::SendMessageToSelf(EventPacket* pDev, bool bPriority)
 {
-    PostMessage(pDev, bPriority);
+    if (!HoldPost(pDev, [this, pDev, bPriority] { SendMessageToSelf(pDev, bPriority); }))
+        PostMessage(pDev, bPriority);
+}
+
+void StateDeviceThread::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage, bool bPriority)
+{
+    const zelkString strChild = szUniqueName != nullptr ? szUniqueName : "";
+    if (!HoldPost(evtMessage,
+                  [this, strChild, evtMessage, bPriority] { PostChildMessage(strChild.c_str(), evtMessage, bPriority); }))
+        StateProcessingClient::PostChildMessage(szUniqueName, evtMessage, bPriority);
+}
+
+void StateDeviceThread::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
+{
+    const zelkString strSource = szSourceName != nullptr ? szSourceName : "";
+    if (!HoldPost(pEvt, [this, strSource, pEvt] { PostProxyMessage(strSource.c_str(), pEvt); }))
+        StateProcessingClient::PostProxyMessage(szSourceName, pEvt);
+}
+
+bool StateDeviceThread::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPacket* pEvt, bool bPriority)
+{
+    const zelkString strTarget = szTargetThread != nullptr ? szTargetThread : "";
+    if (HoldPost(pEvt,
+                 [this, strTarget, pEvt, bPriority] { LocateTargeAndPostThreadMessage(strTarget.c_str(), pEvt, bPriority); }))
+        return true;
+    return StateProcessingClient::LocateTargeAndPostThreadMessage(szTargetThread, pEvt, bPriority);
+}
+
+// ---- Grouped handling ----
+
+bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send)
+{
+    if (!m_bHolding || pEvt == nullptr || std::this_thread::get_id() != m_HoldingThread)
+        return false;
+    m_HeldPosts.push_back({pEvt, std::move(send)});
+    return true;
+}
+
+void StateDeviceThread::ReleaseHeld(bool bSend)
+{
+    std::vector<HeldPost> vHeld;
+    vHeld.swap(m_HeldPosts);
+    m_bHolding = false;
+    for (HeldPost& held : vHeld)
+    {
+        if (bSend)
+            held.send();
+        else
+            delete held.pPacket;
+    }
+}
+
+void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
+{
+    DataStorageContainer* pStore =
+        pEvent != nullptr && m_Impl != nullptr && !m_bHolding ? m_Impl->HandlingSaveGroup(pEvent) : nullptr;
+    if (pStore == nullptr)
+    {
+        StateProcessingClient::ProcessStateAction(pEvent);
+        return;
+    }
+    m_bHolding = true;
+    m_HoldingThread = std::this_thread::get_id();
+    pStore->BeginGroup();
+    bool bSaved = false;
+    try
+    {
+        StateProcessingClient::ProcessStateAction(pEvent);
+        bSaved = pStore->EndGroup();
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        pStore->EndGroup();
+        ReleaseHeld(false);
+        throw;
+    }
+    catch (...)
+    {
+        bSaved = pStore->EndGroup();
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in a grouped handling");
+    }
+    if (!bSaved)
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "The handling of '%s' was not saved; what it posted is dropped",
+                           pEvent->GetPacketID().c_str());
+    ReleaseHeld(bSaved);
+    m_Impl->HandlingSaveEnded(pEvent, bSaved);
 }
 
 zelkString StateDeviceThread::GetThreadUniqueName()

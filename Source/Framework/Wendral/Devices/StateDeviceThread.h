@@ -16,6 +16,10 @@
 // the thread itself; others only post packets. The destructor runs after it has stopped.
 #pragma once
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "ConfigTypes.h"
 #include "DeviceThreadBase.h"
 #include "DeviceThreadSupport.h"
@@ -50,6 +54,12 @@ public:
     void SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority) override;
     void SendMessageToChild(const char* szChildName, EventPacket* pDev) override;
     void SendMessageToSelf(EventPacket* pDev, bool bPriority) override;
+    // The thread's own posts to other threads (its workers' as well) are held during a
+    // grouped handling like the device's; a held post counts as resolved, and one that
+    // does not resolve when it goes is deleted then.
+    void PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage, bool bPriority) override;
+    void PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt) override;
+    bool LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPacket* pEvt, bool bPriority) override;
     zelkString GetThreadUniqueName() override;
     // Hands one packet to the device by packet class; true when the device handled it (a
     // control packet for none of its devices counts as handled). pEvent stays the caller's.
@@ -61,6 +71,10 @@ public:
 protected:
     void Initialize() override;
     void ThreadQueueImpl() override;
+    // A packet the device saves as one (HandlingSaveGroup): its whole handling runs in
+    // one grouped save of the device's container, and what the thread's device posts
+    // meanwhile is held until that save and sent after it, or dropped when it failed.
+    void ProcessStateAction(EventPacket* pEvent) override;
 
     DeviceConfigType m_config;
     // Inside m_config; not owned.
@@ -83,6 +97,19 @@ private:
     // ProcessGenericPacket.
     bool DispatchToDevice(EventPacket* pEvent, bool& bGenericDone);
     DeviceThreadSupport::ThreadTrace TraceFunction();
+    // True when the post was held (called on the thread, inside a held handling).
+    bool HoldPost(EventPacket* pEvt, std::function<void()> send);
+    void ReleaseHeld(bool bSend);
+
+    struct HeldPost
+    {
+        EventPacket* pPacket;
+        std::function<void()> send;
+    };
+    // Posts held during a grouped handling; only the thread itself touches them.
+    std::vector<HeldPost> m_HeldPosts;
+    std::thread::id m_HoldingThread;
+    bool m_bHolding = false;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

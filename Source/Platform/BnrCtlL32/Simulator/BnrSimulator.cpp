@@ -216,6 +216,7 @@ void BnrSimulator::HandleRequest(const BnrSim::Message& request)
         reply.AddU32(static_cast<uint32_t>(nResult));
         reply.payload.insert(reply.payload.end(), body.payload.begin(), body.payload.end());
         m_journal.push_back({BnrSim::CallName(request.nCode), nResult});
+        m_lastRequests[request.nCode] = request.payload;
         clientFd = m_clientFd;
         m_changed.notify_all();
     }
@@ -272,10 +273,15 @@ int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& r
     case BnrSim::CALL_DISPENSE:
         return Dispense(reader);
     case BnrSim::CALL_PRESENT:
-        return StartOperation(XFS_O_CDR_PRESENT, [this] {
-            if (m_ulNotesInOutlet > 0)
-                QueueStatus(XFS_S_CDR_CASH_AVAILABLE, 0, 0, false, 0);
-        });
+    {
+        // Notes in the outlet: the present completes once the customer takes them.
+        if (m_ulNotesInOutlet == 0 || !m_scriptedCompletions[XFS_O_CDR_PRESENT].empty())
+            return StartOperation(XFS_O_CDR_PRESENT);
+        const int32_t nId = m_nNextId++;
+        QueueStatus(XFS_S_CDR_CASH_AVAILABLE, 0, 0, false, 0);
+        m_presentsWaiting.push_back(nId);
+        return nId;
+    }
     case BnrSim::CALL_EMPTY:
         return Empty(reader);
     case BnrSim::CALL_PARK:
@@ -390,8 +396,18 @@ int32_t BnrSimulator::Dispense(BnrSim::PayloadReader& reader)
     int32_t nResult = NextCompletionResult(XFS_O_CDR_DISPENSE, nExtended);
     // The notes come from the recyclers, largest value first.
     const uint32_t ulAmount = BnrGetU32(request, BNR_DR_AMOUNT);
+    // A scripted partial dispense pays part of the amount before it fails.
+    bool bPartial = false;
+    uint32_t ulTarget = ulAmount;
+    if (!m_partialDispenses.empty())
+    {
+        nResult = m_partialDispenses.front().first;
+        ulTarget = std::min(ulAmount, m_partialDispenses.front().second);
+        m_partialDispenses.pop_front();
+        bPartial = true;
+    }
     std::map<int, uint32_t> items;
-    uint32_t ulLeft = ulAmount;
+    uint32_t ulLeft = ulTarget;
     std::vector<size_t> order;
     for (size_t n = 0; n < m_logical.size(); ++n)
     {
@@ -410,9 +426,9 @@ int32_t BnrSimulator::Dispense(BnrSim::PayloadReader& reader)
             ulLeft -= ulTake * unit.ulValue;
         }
     }
-    if (nResult == 0 && (ulLeft != 0 || ulAmount == 0))
+    if (!bPartial && nResult == 0 && (ulLeft != 0 || ulAmount == 0))
         nResult = XFS_E_CDR_NOT_DISPENSABLE;
-    if (nResult != 0)
+    if (nResult != 0 && !bPartial)
     {
         QueueCompletion(nId, XFS_O_CDR_DISPENSE, nResult, nExtended, {});
         return nId;
@@ -427,7 +443,7 @@ int32_t BnrSimulator::Dispense(BnrSim::PayloadReader& reader)
             m_ledger.push_back({"paid", unit.ulValue, physical.strName});
         m_ulNotesInOutlet += item.second;
     }
-    QueueCompletion(nId, XFS_O_CDR_DISPENSE, 0, 0, CashOrder(items, ulAmount));
+    QueueCompletion(nId, XFS_O_CDR_DISPENSE, nResult, nExtended, CashOrder(items, ulTarget - ulLeft));
     return nId;
 }
 
@@ -753,11 +769,60 @@ bool BnrSimulator::RefuseNote()
     return true;
 }
 
+void BnrSimulator::ScriptPartialDispense(int32_t nResult, uint32_t ulPaidAmount)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_partialDispenses.push_back({nResult, ulPaidAmount});
+}
+
+bool BnrSimulator::SendIntermediate(int32_t nOperationId, int32_t nReason, const std::vector<unsigned char>& data)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_bAcceptorEnabled || data.size() > BnrSim::MAX_EVENT_DATA_SIZE)
+        return false;
+    BnrSim::Message message;
+    message.nCode = BnrSim::EVENT_INTERMEDIATE;
+    for (int32_t nValue : {m_nCashInId, nOperationId, nReason})
+        message.AddU32(static_cast<uint32_t>(nValue));
+    message.AddU32(static_cast<uint32_t>(data.size()));
+    message.AddBytes(data.data(), data.size());
+    QueueEvent(std::move(message), false);
+    return true;
+}
+
+std::vector<unsigned char> BnrSimulator::NoteOrder(uint32_t ulValue, uint32_t ulItems)
+{
+    std::vector<unsigned char> order(BNR_CASH_ORDER_SIZE, 0);
+    BnrPutU32(order.data(), BNR_CO_ITEM_COUNT, ulItems);
+    BnrPutU32(order.data(), BNR_CO_AMOUNT, ulValue);
+    return order;
+}
+
+bool BnrSimulator::StopAcceptor()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_bAcceptorEnabled)
+        return false;
+    m_bAcceptorEnabled = false;
+    QueueCompletion(m_nCashInId, XFS_O_CDR_CASH_IN, 0, 0, {});
+    return true;
+}
+
+std::vector<unsigned char> BnrSimulator::LastRequest(BnrSim::CallCode eCall) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_lastRequests.find(eCall);
+    return it == m_lastRequests.end() ? std::vector<unsigned char>() : it->second;
+}
+
 void BnrSimulator::TakeCash()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_ulNotesInOutlet = 0;
     QueueStatus(XFS_S_CDR_CASH_TAKEN, 0, 0, false, 0);
+    for (int32_t nId : m_presentsWaiting)
+        QueueCompletion(nId, XFS_O_CDR_PRESENT, 0, 0, {});
+    m_presentsWaiting.clear();
 }
 
 void BnrSimulator::SendStatus(int32_t nStatus, int32_t nResult, int32_t nExtendedResult, bool bWithDetails,

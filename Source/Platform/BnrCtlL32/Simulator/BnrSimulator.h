@@ -69,7 +69,19 @@ public:
     // A note the recycler refuses: an intermediate event with the refusal reason. False
     // when no cash-in is accepting notes.
     bool RefuseNote();
-    // The customer takes the presented notes: a cash-taken status event.
+    // The next dispense pays notes up to ulPaidAmount and then fails with nResult; its
+    // completion carries the cash order of the notes paid.
+    void ScriptPartialDispense(int32_t nResult, uint32_t ulPaidAmount);
+    // An intermediate event of the open cash-in exactly as given (a garbled or foreign
+    // event): nothing is booked. False when no cash-in is accepting notes.
+    bool SendIntermediate(int32_t nOperationId, int32_t nReason, const std::vector<unsigned char>& data);
+    // A cash order of one note's value with that item count, as a collection event carries it.
+    static std::vector<unsigned char> NoteOrder(uint32_t ulValue, uint32_t ulItems = 1);
+    // The recycler stops taking notes by itself (its note maximum): the running cash-in
+    // completes with result 0. False when the acceptor is not enabled.
+    bool StopAcceptor();
+    // The customer takes the presented notes: a cash-taken status event, then the
+    // completion of a present that waited for it.
     void TakeCash();
     // An unsolicited status event; a device status is sent as the event's details.
     void SendStatus(int32_t nStatus, int32_t nResult = 0, int32_t nExtendedResult = 0, bool bWithDetails = false,
@@ -90,6 +102,8 @@ public:
     void ClearJournal();
     std::vector<std::string> JournalCalls() const;
     std::vector<LedgerEntry> Ledger() const;
+    // The arguments of the last call of that function as they came (empty before any).
+    std::vector<unsigned char> LastRequest(BnrSim::CallCode eCall) const;
     // Notes of that value held by the named unit.
     uint32_t NotesIn(const std::string& strUnit, uint32_t ulValue) const;
     bool CashInOpen() const;
@@ -181,12 +195,15 @@ private:
     std::map<int, uint32_t> m_cashInItems; // logical unit -> notes of the open cash-in
     uint32_t m_ulCashInAmount = 0;
     uint32_t m_ulNotesInOutlet = 0;
+    std::vector<int32_t> m_presentsWaiting; // presents that complete when the notes are taken
     std::vector<LedgerEntry> m_ledger;
     std::vector<JournalEntry> m_journal;
+    std::map<uint32_t, std::vector<unsigned char>> m_lastRequests;
 
     std::map<uint32_t, std::vector<unsigned char>> m_overriddenRecords;
     std::map<uint32_t, std::deque<int32_t>> m_scriptedResults;
     std::map<int32_t, std::deque<std::pair<int32_t, int32_t>>> m_scriptedCompletions;
+    std::deque<std::pair<int32_t, uint32_t>> m_partialDispenses; // result, amount paid
     std::chrono::milliseconds m_completionDelay{0};
     bool m_bWithhold = false;
     std::deque<BnrSim::Message> m_withheld;

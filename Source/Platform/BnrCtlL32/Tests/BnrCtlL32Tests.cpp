@@ -334,19 +334,20 @@ TEST_F(SimulatedRecycler, DispenseAndPresentPayFromTheRecyclersIntoTheLedger)
     BnrPutU32(request.bytes, BNR_DR_AMOUNT, 99999); // no notes make it up
     ASSERT_GE(bnr_Dispense(&request), 1);
     ASSERT_GE(bnr_Present(), 1);
-    std::vector<SeenEvent> seen = WaitForEvents(4);
-    ASSERT_EQ(4u, seen.size());
+    std::vector<SeenEvent> seen = WaitForEvents(3);
+    ASSERT_EQ(3u, seen.size());
     EXPECT_EQ(0, seen[0].values[2]);
     EXPECT_EQ(4500u, seen[0].ulAmount);
     EXPECT_EQ(2u, seen[0].ulItemCount);
     EXPECT_EQ(XFS_E_CDR_NOT_DISPENSABLE, seen[1].values[2]);
     EXPECT_FALSE(seen[1].bHasData);
-    EXPECT_EQ(XFS_O_CDR_PRESENT, seen[2].values[1]);
-    EXPECT_EQ(XFS_S_CDR_CASH_AVAILABLE, seen[3].values[0]);
+    EXPECT_EQ(XFS_S_CDR_CASH_AVAILABLE, seen[2].values[0]);
+    EXPECT_EQ(3u, WaitForEvents(4, 100ms).size()); // the present waits for the customer
     simulator.TakeCash();
     seen = WaitForEvents(5);
     ASSERT_EQ(5u, seen.size());
-    EXPECT_EQ(XFS_S_CDR_CASH_TAKEN, seen[4].values[0]);
+    EXPECT_EQ(XFS_S_CDR_CASH_TAKEN, seen[3].values[0]);
+    EXPECT_EQ(XFS_O_CDR_PRESENT, seen[4].values[1]);
     EXPECT_EQ(1u, simulator.NotesIn("RE6", 2000));
     EXPECT_EQ(2u, simulator.NotesIn("RE4", 500));
     EXPECT_EQ(3u, simulator.Ledger().size());

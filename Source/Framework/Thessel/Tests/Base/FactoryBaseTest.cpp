@@ -128,17 +128,24 @@ protected:
 
 } // namespace
 
-TEST_F(FactoryBaseTest, WithoutPoolsEveryLoadMakesANewFallbackForTheCaller)
+TEST_F(FactoryBaseTest, WithoutPoolsLoadsOfANameShareTheFallbackMadeFirst)
 {
+    // Callers never delete factories: a new fallback on every load would be lost memory on
+    // every call of a process that has no pool.
     TestPluginFactory* pFirst = FactoryBase::LoadFactory<TestPluginFactory>("PluginFactory");
     TestPluginFactory* pSecond = FactoryBase::LoadFactory<TestPluginFactory>("PluginFactory");
     ASSERT_NE(nullptr, pFirst);
-    ASSERT_NE(nullptr, pSecond);
-    EXPECT_NE(pFirst, pSecond);
+    EXPECT_EQ(pFirst, pSecond);
     EXPECT_EQ("Static-PluginFactory", pFirst->m_FactoryName);
     EXPECT_EQ("static", pFirst->Origin());
-    delete pFirst;
-    delete pSecond;
+    std::vector<std::thread> threads;
+    std::vector<TestPluginFactory*> vLoaded(4, nullptr);
+    for (size_t i = 0; i < vLoaded.size(); ++i)
+        threads.emplace_back([&vLoaded, i] { vLoaded[i] = FactoryBase::LoadFactory<TestPluginFactory>("PluginFactory"); });
+    for (std::thread& t : threads)
+        t.join();
+    for (TestPluginFactory* pLoaded : vLoaded)
+        EXPECT_EQ(pFirst, pLoaded);
 }
 
 TEST_F(FactoryBaseTest, LibraryFactoryReplacesAndDeletesThePooledFallback)

@@ -292,6 +292,19 @@ TEST_F(DBAccessBaseTest, FailedExecuteGivesTheDiagnosticsAsLinesOfText)
     EXPECT_EQ(2, CountItems());
 }
 
+TEST_F(DBAccessBaseTest, AChangeThatMatchesNoRowRunsAsAsked)
+{
+    DBAccessBase db;
+    Open(db);
+    CreateItems(db);
+    for (const char* szSql : {"DELETE FROM items WHERE code = 'none'", "UPDATE items SET code = 'X' WHERE code = 'none'"})
+    {
+        ASSERT_TRUE(db.PrepareStatement(szSql)) << szSql;
+        EXPECT_TRUE(db.Execute()) << szSql << ": " << db.GetLastError();
+        EXPECT_EQ("", std::string(db.GetLastError())) << szSql;
+    }
+}
+
 TEST_F(DBAccessBaseTest, FailedPrepareGivesTheDriverMessage)
 {
     DBAccessBase db;

@@ -516,10 +516,16 @@ TEST_F(DataPacketManagerTest, SettersRefuseWhatTheyCannotBind)
     EXPECT_FALSE(manager.SetStringParameter("nope", "x"));
     EXPECT_EQ("Parameter Not Found: nope", std::string(manager.GetLastError()));
 
-    // The empty text cannot be bound.
-    EXPECT_FALSE(manager.SetStringParameter("code", ""));
-    EXPECT_EQ("SetStringParameter:  Error Setting Parameter Input: 1, Invalid Parameters\n",
-              std::string(manager.GetLastError()));
+    // The empty text is a value like any other: the lookup runs with it, not with the
+    // value set before.
+    DataPacketManager byCode("byCode", kLane);
+    ASSERT_TRUE(byCode.SetStringParameter("code", "bread"));
+    EXPECT_TRUE(byCode.SetStringParameter("code", "")) << byCode.GetLastError();
+    RunSQL("INSERT INTO items VALUES ('', 42, 0)");
+    bool bLookup = false;
+    ASSERT_TRUE(byCode.ExecuteQuery(bLookup)) << byCode.GetLastError();
+    EXPECT_EQ(42, Value(byCode, "qty")->lValue);
+    RunSQL("DELETE FROM items WHERE code = ''");
     EXPECT_TRUE(manager.SetStringParameter("code", "kiwi"));
 
     // Values of another list reach the entries of the same name.

@@ -102,6 +102,8 @@ protected:
             "<Parameter Name=\"State\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
             "<Parameter Name=\"Event\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
             "</Parameters></ActionHandler>"
+            "<ActionHandler ActionID=\"Warn\"><ClassName>CoinIn</ClassName><Method>Warn</Method>"
+            "<Parameters></Parameters></ActionHandler>"
             "</ActionMap><ClassFactory>" +
             WorkerClass("CashManager", "ROOT_DEVICE") + WorkerClass("NoteB", "RecyclerEntry") +
             WorkerClass("CoinIn", "CoinInEntry") + WorkerClass("NoteA", "RecyclerEntry") +
@@ -117,6 +119,8 @@ protected:
                    szState + "</Value></Data><Data Name=\"Event\"><Value>" + szEvent +
                    "</Value></Data></ActionData></ActionItem></StateAction>";
         };
+        const std::string Warn = "<StateAction Trigger=\"WARN\"><ActionItem Index=\"1\"><ActionRef>Warn</ActionRef>"
+                                 "</ActionItem></StateAction>";
         // CMC_IDLE, and CMC_COLLECTING where the start-collect event is recorded.
         const std::string strTable =
             "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
@@ -125,9 +129,14 @@ protected:
             Action("TICK", "Tick", "TimerId", "CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER") +
             Action("LOST", "Tick", "TimerId", "CMC_HARDWARE_OFFLINE_TIMER") +
             Force("FORCE", "CMC_COLLECTING", "CMC_START_COLLECT") + Force("QUIET", "CMC_COLLECTING", "") +
+            Force("FAIL", "CMC_ERROR", "") + Warn +
+            Action("DEVICE_STATUS_UPDATE_PACKET_ID", "Rec", "Tag", "warned") +
             "</StateTriggers></State><State Name=\"CMC_COLLECTING\"><StateTriggers>" +
             Action("SYNC", "Rec", "Tag", "sync") + Action("CMC_START_COLLECT", "Rec", "Tag", "collect") +
-            Force("BACK", "CMC_IDLE", "") + "</StateTriggers></State></StateTable></StateProcessingRoot>";
+            Force("BACK", "CMC_IDLE", "") + "</StateTriggers></State><State Name=\"CMC_ERROR\"><StateTriggers>" +
+            Action("SYNC", "Rec", "Tag", "sync") + Warn +
+            Action("DEVICE_STATUS_UPDATE_PACKET_ID", "Rec", "Tag", "warned") +
+            "</StateTriggers></State></StateTable></StateProcessingRoot>";
         const std::string strComm =
             nPeerPort != 0 ? "<CommConfig>" +
                                  CommTesting::CommEntry("BnrLink", CommTesting::ClientParameters(nPeerPort),
@@ -209,7 +218,7 @@ TEST_F(CashDeviceThreadTest, TheCashThreadsManagerGathersItsWorkersInitialisesTh
     EXPECT_EQ("CashManager", std::string(pManager->GetLogicalName()));
     EXPECT_NE(nullptr, pManager->GetCashIOImpl()) << "the manager's own transport";
     EXPECT_EQ("NoteA", std::string(pManager->GetDevicePtr("Note", DISPENSER_AND_DONT_CARE)->GetLogicalName()));
-    EXPECT_TRUE(pManager->GetDeviceOnline("ALL", ACCEPTOR_OR_DISPENSER, true));
+    EXPECT_TRUE(pManager->GetDeviceOnline("ALL", ACCEPTOR_AND_DONT_CARE, false));
 
     // Timer 2030: the coin acceptor, then one recycler; the second of its class is not
     // registered. An unregistered timer reaches nobody.
@@ -241,6 +250,20 @@ TEST_F(CashDeviceThreadTest, AForcedTransitionSetsTheStateAndQueuesItsEventBehin
     CashDevice* pCoinIn = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl())->GetDevicePtrByName("CoinIn");
     ASSERT_NE(nullptr, pCoinIn);
     EXPECT_EQ(CashMachineStates::CMC_COLLECTING, pCoinIn->GetCashMachineState().Value());
+}
+
+// A device's warning reaches the state table as a status update, except while the cash
+// machine is in its error state.
+TEST_F(CashDeviceThreadTest, AWarningIsPostedToTheTableUnlessTheMachineIsInError)
+{
+    StartCashTree();
+    Serve("WARN");
+    EXPECT_TRUE(DeviceLog::WaitFor("CashRecord(CoinIn,warned)", ThreadTestSupport::kSoon));
+
+    Serve("FAIL");
+    Serve("WARN");
+    Serve("SYNC");
+    EXPECT_TRUE(Matching("CashRecord(CoinIn,warned)").empty());
 }
 
 TEST_F(CashDeviceThreadTest, AnXmlCashDeviceSendsThroughTheCommThreadThatReportedItsConnection)

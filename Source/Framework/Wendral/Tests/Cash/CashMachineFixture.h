@@ -5,6 +5,9 @@
 // their own, as in a lane.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +114,30 @@ protected:
     std::unique_ptr<WorkerListThread> m_pThread;
     std::unique_ptr<CashDeviceManager> m_pManager;
     std::vector<std::unique_ptr<TestCashDevice>> m_vDevices;
+};
+
+// While it lives, files of this process cannot grow past nBytes (writes past it fail;
+// the signal is ignored): a save that must fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t nBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler = SIG_DFL;
 };
 
 } // namespace CashTesting

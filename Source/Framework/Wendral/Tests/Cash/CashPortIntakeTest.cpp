@@ -516,28 +516,6 @@ TEST_F(CashPortIntakeTest, TheSerialTransportPostsEachCommandWithItsSettingsToTh
 }
 
 // While it lives, no file of this process grows beyond nBytes (the write fails instead).
-class IntakeFileLimit
-{
-public:
-    explicit IntakeFileLimit(rlim_t nBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~IntakeFileLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler = SIG_DFL;
-};
-
 std::string IntakeReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);
@@ -567,7 +545,7 @@ TEST_F(CashPortIntakeTest, AReplyWhoseSaveFailsIsAcknowledgedWithTheNumberKeptBe
     std::unique_ptr<DevicePacket> pReply = Reply(0x81, 'c', '1', "EVT_X");
     zelkString sTrigger;
     {
-        IntakeFileLimit limit(64);
+        CashTesting::FileSizeLimit limit(64);
         sTrigger = manager.FilterDeviceData(pReply.get());
     }
     EXPECT_TRUE(std::string(sTrigger).empty());

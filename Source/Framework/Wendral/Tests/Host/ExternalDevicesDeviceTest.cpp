@@ -1,9 +1,12 @@
 // The external-devices bridge in a real tree with a scripted host on 127.0.0.1: notify
 // packets held while the link is down, the host's packets routed to proxies, listeners and
-// notify threads, raw scan data refused, and the board ports it stands in for.
+// notify threads, raw scan data made into item entries or refused, and the board ports it
+// stands in for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,54 @@ TEST_F(ExternalDevicesTest, RefusedRawScanDataIsAnsweredWithARejectAndStartsNoPu
     ASSERT_TRUE(WaitForSeen("A", 2));
     ASSERT_TRUE(WaitForSeen("ItemHandlerThread", 1));
     EXPECT_EQ("DEVICE_DATA_RECEIVED_PACKET_ID from PA Scanner/Scanner1 cmd=SCANNED", Seen("A")[1]);
+    EXPECT_EQ((BridgeLines{"DEVICE_SEND_DATA_PACKET_ID from ScannerScaleDevice ItemHandler/ItemHandler "
+                           "cmd=ITEM_PURCHASE_STARTED_MSG"}),
+              Seen("ItemHandlerThread"));
+}
+
+TEST_F(ExternalDevicesTest, AcceptedRawScanDataReachesTheSourcesAsAnItemEntryAndStartsAPurchase)
+{
+    m_extraConfigs["BarcodeDataIdentifier"] =
+        "<BarcodeDataIdentifier><BarcodeDataEntry id=\"UPCA\" Prefix=\"A\" MinLength=\"13\" MaxLength=\"13\">"
+        "<DataTest id=\"upca\"><DataLength>11</DataLength><CheckSumDigits>1</CheckSumDigits>"
+        "<CheckSumValidation>ValidateUPCTypeAChecksum</CheckSumValidation><BarcodeLabelType>SCAN_SDT_UPCA"
+        "</BarcodeLabelType><OutputDefinition><OutputSrc id=\"1\"><OffSet>1</OffSet><DataLength>12</DataLength>"
+        "</OutputSrc></OutputDefinition><ExtraDataConfig><DataConfig id=\"1\"><Type>Aisle</Type><Value>7</Value>"
+        "</DataConfig></ExtraDataConfig></DataTest></BarcodeDataEntry></BarcodeDataIdentifier>";
+    ScriptedHost host;
+    ASSERT_NE(nullptr, StartBridge(host));
+    // A records the item entries it is sent.
+    std::shared_ptr<Received> pEntries = std::make_shared<Received>();
+    Find("A")->SetOnEvent([pEntries](RecordingThread&, EventPacket& packet) {
+        DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet);
+        XMLDataWrapper* pData = pControl != nullptr ? pControl->GetContainedDataPtr() : nullptr;
+        std::lock_guard<std::mutex> lock(pEntries->Lock);
+        pEntries->Lines.push_back(
+            Describe(packet) + " cmd=" + (pControl ? std::string(pControl->GetCommand()) : "") + " " +
+            (pData != nullptr && pData->Loaded() ? std::string(pData->GetContainedXML(TRUE, false)) : ""));
+    });
+    ASSERT_TRUE(host.Accept());
+    PostInto("PA", Control(kStatus, "Scanner", "Scanner1", "", "A"));
+    EXPECT_EQ("DeviceControlPacket DEVICE_REQUEST_STATUS_PACKET_ID from PA Scanner/Scanner1", host.NextLine());
+
+    DeviceControlPacket* pScan = Control(kData, "Scanner", "Scanner1", "RAW_SCAN_DATA");
+    pScan->AddCustomProperty("RawScannerData", "A036000291452");
+    pScan->AddCustomProperty("HandScannerInput", "true");
+    ASSERT_TRUE(HostSends(host, pScan));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(pEntries->Lock);
+        return !pEntries->Lines.empty();
+    }));
+    ASSERT_TRUE(WaitForSeen("ItemHandlerThread", 1));
+    {
+        std::lock_guard<std::mutex> lock(pEntries->Lock);
+        EXPECT_EQ((BridgeLines{"DEVICE_DATA_RECEIVED_PACKET_ID from PA Scanner/Scanner1 cmd= <TarviaItemEntry>"
+                               "<ItemIdentifier><BarCode><ScanDataLabel>036000291452</ScanDataLabel>"
+                               "<ScanDataType>SCAN_SDT_UPCA</ScanDataType></BarCode></ItemIdentifier>"
+                               "<HandScannerInput>true</HandScannerInput><ExtraData><Aisle>7</Aisle></ExtraData>"
+                               "</TarviaItemEntry>"}),
+                  pEntries->Lines);
+    }
     EXPECT_EQ((BridgeLines{"DEVICE_SEND_DATA_PACKET_ID from ScannerScaleDevice ItemHandler/ItemHandler "
                            "cmd=ITEM_PURCHASE_STARTED_MSG"}),
               Seen("ItemHandlerThread"));

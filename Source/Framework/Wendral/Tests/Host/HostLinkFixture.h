@@ -187,12 +187,14 @@ protected:
         DeviceThreadTest::SetUp();
         CommThread::SetConnectionWaits(20, 200);
         CommThread::ResetFirstConnectionCycle();
-        // The device template, for the data documents of status answers.
+        // The device template, for the data documents of status answers, and the base data
+        // template, for the item identifiers of raw scan data.
         namespace fs = std::filesystem;
         const fs::path source = (fs::path(LANE_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / ".." / "Config").lexically_normal();
         fs::create_directory(m_root / "Config" / "Templates");
         fs::copy_file(source / "TransformerConfig.dat", m_root / "Config" / "TransformerConfig.dat");
-        fs::copy_file(source / "Templates" / "DeviceTemplate.xsl", m_root / "Config" / "Templates" / "DeviceTemplate.xsl");
+        for (const char* szTemplate : {"DeviceTemplate.xsl", "SchemaTransform.xsl", "SchemaTypes.xml"})
+            fs::copy_file(source / "Templates" / szTemplate, m_root / "Config" / "Templates" / szTemplate);
         DocumentManager::AppendTransformerConfigPath("..\\Config\\TransformerConfig.dat");
         XMLDataWrapper::GetDocumentManager()->LoadTransformConfigurations();
     }
@@ -221,7 +223,7 @@ protected:
     // Starts the tree of that load configuration with the host link aimed at host.
     ThreadBase* StartHostTree(const std::string& strLoad, ScriptedHost& host, bool bAutoInitialize = false)
     {
-        std::map<std::string, std::string> configs;
+        std::map<std::string, std::string> configs = m_extraConfigs;
         configs["LoadConfig"] = strLoad;
         configs["CommConfig"] =
             "<CommConfig>" +
@@ -330,6 +332,9 @@ protected:
         ASSERT_NE(nullptr, pTarget) << szThread;
         pTarget->PostMessage(pPacket, false);
     }
+
+    // Further configurations the next tree's loader serves, by name.
+    std::map<std::string, std::string> m_extraConfigs;
 
     // Sends the host's packet and frees it.
     static bool HostSends(ScriptedHost& host, EventPacket* pPacket)

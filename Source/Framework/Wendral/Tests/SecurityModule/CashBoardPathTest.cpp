@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CashDeviceManager.h"
 #include "Cash/CashMachineFixture.h"
+#include "CashBoardTree.h"
 #include "LinuxUsbThread.h"
 #include "SecurityModuleThread.h"
 #include "StateDeviceThread.h"
@@ -28,27 +30,6 @@ namespace
 {
 
 using namespace std::chrono_literals;
-
-std::string BoardChild(const char* szName, const char* szLibrary, const char* szCreator, const char* szInit)
-{
-    return std::string("<ChildThread UniqueName=\"") + szName + "\"><LibraryPath>..\\Bin\\" + szLibrary +
-           "</LibraryPath><ComponentClassFactory>" + szCreator + "</ComponentClassFactory><InitializeString>" +
-           szInit + "</InitializeString><SubSystemName>Cash</SubSystemName></ChildThread>";
-}
-
-std::string BoardEntry(const char* szName, const char* szFactory, const char* szMethod)
-{
-    return std::string("<DeviceEntry name=\"") + szName + "\"><FactoryName>" + szFactory +
-           "</FactoryName><FactoryMethod>" + szMethod + "</FactoryMethod><InitializeString>" +
-           (std::string(szName) == "CashMachine" ? "CashTable" : "") + "</InitializeString></DeviceEntry>";
-}
-
-std::string PassOn(const char* szTrigger)
-{
-    return std::string("<StateAction Trigger=\"") + szTrigger +
-           "\"><ActionItem Index=\"1\"><ActionRef>Process</ActionRef><ActionData><Data Name=\"EventPacket\" "
-           "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem></StateAction>";
-}
 
 class CashBoardPathTest : public ThreadTreeTesting::ThreadTreeTest
 {
@@ -73,58 +54,51 @@ protected:
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
-    void StartBoardLane()
+    // Each booking tells the root "BOOKED-<trigger>"; the root keeps, for each, the
+    // persisted file as it was when the message came.
+    void StartBoardLane(const std::vector<std::string>& vBookings = {}, bool bSerialMemberAndReset = false)
     {
         SetOption("SecurityModuleAvailable", "Yes");
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        const std::string strLoad =
-            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
-            BoardChild("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-            BoardChild("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
-            BoardChild("Cash", "wendral.dll", "CreateNewStateDeviceThread", "CashMachine") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
-            BoardChild("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"Cash\">" +
-            BoardChild("SecModProxy", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            "<DataStorageContainer><StorageName>CashDevicesData</StorageName></DataStorageContainer>"
-            "<DataStorageContainer><StorageName>PersistedCashData</StorageName>"
-            "<LoadPath>..\\Config\\PersistedCashData.xml</LoadPath>"
-            "<PersistenceModel>Automatic</PersistenceModel></DataStorageContainer>"
-            "<DataStorageContainer><StorageName>CashMachineTemplates</StorageName><ReadOnly>true</ReadOnly>"
-            "</DataStorageContainer></ThreadChildList></LoadConfig>";
-        const std::string strDevices = "<DeviceConfig>" +
-                                       BoardEntry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
-                                       BoardEntry("CoinInEntry", "TestCashDeviceFactory", "GetNewTestCoinAcceptor") +
-                                       BoardEntry("UtilWorker", "WendralFactory", "GetNewDeviceUtilityWorker") +
-                                       "</DeviceConfig>";
-        // Port notices of the security-module thread go to the machine through the table.
-        const std::string strActions = "<StateActionDef><ActionMap><ActionHandler ActionID=\"Process\"><ClassName>"
-                                       "Util</ClassName><Method>ProcessEventPacket</Method><Parameters><Parameter "
-                                       "Name=\"EventPacket\"><DataType>EVENTPACKET</DataType><DefaultValue>"
-                                       "</DefaultValue></Parameter></Parameters></ActionHandler></ActionMap>"
-                                       "<ClassFactory><Class><ClassName>Util</ClassName><ClassFactoryName>UtilWorker"
-                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-                                       "<Class><ClassName>CashManager</ClassName><ClassFactoryName>ROOT_DEVICE"
-                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-                                       "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry"
-                                       "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
-                                       "</ClassFactory></StateActionDef>";
-        const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
-                                     "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
-                                     "<State Name=\"CMC_IDLE\"><StateTriggers>" +
-                                     PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED") +
-                                     "</StateTriggers></State></StateTable>"
-                                     "</StateProcessingRoot>";
-        std::map<std::string, std::string> texts{
-            {"LoadConfig", strLoad},
-            {"FactoryConfig", CashTesting::CashFactoryConfigText()},
-            {"DeviceConfig", strDevices},
-            {"CashActions", strActions},
-            {"CashTable", strTable},
-            {"CashFilters", "<StateTriggerFilterDef><TriggerFilters/></StateTriggerFilterDef>"},
-            {"CashDevices", "<CashDevices><CassetteDefinition><CassetteMap id=\"USCoins\" Type=\"Coin\" "
-                            "Currency=\"USD\" MaxDispense=\"50\"/></CassetteDefinition></CashDevices>"},
-        };
+        CashBoardTree::Members members;
+        std::string strHandlers;
+        std::string strTriggers;
+        if (bSerialMemberAndReset)
+        {
+            // A note acceptor on its own serial link beside the board's coin acceptor, and
+            // the module's reset and its timer's expiry by trigger.
+            members.strEntries +=
+                CashBoardTree::Entry("SerialEntry", "TestCashDeviceFactory", "GetNewTestSerialNoteAcceptor");
+            members.strClasses += "<Class><ClassName>SerialNotes</ClassName><ClassFactoryName>SerialEntry"
+                                  "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>";
+            strHandlers = "<ActionHandler ActionID=\"Command\"><ClassName>CashManager</ClassName>"
+                          "<Method>SendCashDeviceCommand</Method><Parameters>"
+                          "<Parameter Name=\"DeviceClass\"><DataType>STRING</DataType><DefaultValue>"
+                          "</DefaultValue></Parameter><Parameter Name=\"Command\"><DataType>STRING"
+                          "</DataType><DefaultValue></DefaultValue></Parameter></Parameters>"
+                          "</ActionHandler>"
+                          "<ActionHandler ActionID=\"Expire\"><ClassName>CashManager</ClassName>"
+                          "<Method>ProcessTimerEvent</Method><Parameters><Parameter Name=\"TimerId\">"
+                          "<DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+                          "</Parameters></ActionHandler>";
+            strTriggers = "<StateAction Trigger=\"RESET\"><ActionItem Index=\"1\"><ActionRef>Command"
+                          "</ActionRef><ActionData><Data Name=\"DeviceClass\"><Value>CashManager</Value>"
+                          "</Data><Data Name=\"Command\"><Value>ResetCashModule</Value></Data>"
+                          "</ActionData></ActionItem></StateAction>"
+                          "<StateAction Trigger=\"EXPIRE\"><ActionItem Index=\"1\"><ActionRef>Expire"
+                          "</ActionRef><ActionData><Data Name=\"TimerId\"><Value>CMC_SYSTEM_RESET_TIMER"
+                          "</Value></Data></ActionData></ActionItem></StateAction>";
+        }
+        std::map<std::string, std::string> texts =
+            CashBoardTree::CashTexts(vBookings, members, "Top", strHandlers, strTriggers);
+        texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                              CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
+                              CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
+        std::string strFactories = CashTesting::CashFactoryConfigText();
+        strFactories.insert(strFactories.rfind("</FactoryConfig>"),
+                            "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
+                            "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory>");
+        texts["FactoryConfig"] = strFactories;
         std::map<std::string, std::vector<std::string>> configs;
         for (const auto& text : texts)
         {
@@ -137,6 +111,16 @@ protected:
         ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
         FactoryBase::SetFactoryConfigBase(pMap);
         ASSERT_NE(nullptr, StartTreeAndWait());
+        RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
+        ASSERT_NE(nullptr, pTop);
+        pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+            const std::string strId = packet.GetPacketID().c_str();
+            if (strId.compare(0, 7, "BOOKED-") != 0)
+                return;
+            const std::string strFile = PersistedFile();
+            std::lock_guard<std::mutex> lock(m_toldLock);
+            m_vTold.push_back(strFile);
+        });
         m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
         ASSERT_NE(nullptr, m_pCash);
         const bool bOpen = ThreadTestSupport::WaitUntil([] { return UsbBoardSim::Port(5).bOpen; }, 10s);
@@ -151,7 +135,15 @@ protected:
         return text.str();
     }
 
+    std::vector<std::string> Told()
+    {
+        std::lock_guard<std::mutex> lock(m_toldLock);
+        return m_vTold;
+    }
+
     StateDeviceThread* m_pCash = nullptr;
+    std::mutex m_toldLock;
+    std::vector<std::string> m_vTold; // the persisted file at each "BOOKED-" message
 };
 
 TEST_F(CashBoardPathTest, TheMachineOpensTheCashPortThroughTheSecurityModuleAndTheLink)
@@ -219,6 +211,167 @@ TEST_F(CashBoardPathTest, ALostReplySentAgainByTheBoardIsTakenOnce)
     for (const std::string& strEntry : DeviceLog::Entries())
         nTaken += strEntry.compare(0, 10, "CashReply(") == 0 ? 1 : 0;
     EXPECT_EQ(1u, nTaken);
+}
+
+// The module's reset reply starts its count again at 80 whatever was kept: it is taken as
+// a reset, not a mismatch, kept, acknowledged with its number and routed, and the count goes
+// on from it.
+TEST_F(CashBoardPathTest, TheModulesResetReplyStartsTheCountAgain)
+{
+    StartBoardLane({"CAD_SYSTEM_RESET_RECV", "AFTER"}, true);
+    size_t nAcks = 0;
+    for (int n = 0; n < 3; ++n)
+    {
+        UsbBoardSim::CashReply('c', '1', {'W', 'A', 'R', 'M'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    }
+    ASSERT_NE(std::string::npos, PersistedFile().find("<CAD-CommSequenceNum>82<")) << PersistedFile();
+
+    m_pCash->PostMessage(NewPacket("RESET"), false);
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s)) << "the reset reply is acknowledged";
+    EXPECT_EQ(0x80, UsbBoardSim::CashAcks().back());
+    std::string strFile = PersistedFile();
+    EXPECT_NE(std::string::npos, strFile.find("<CAD-CommSequenceNum>80<")) << strFile;
+    EXPECT_NE(std::string::npos, strFile.find("<CAD_SYSTEM_RESET_RECV>1<")) << strFile;
+
+    UsbBoardSim::CashReply('c', '1', {'A', 'F', 'T', 'E', 'R'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    EXPECT_EQ(0x81, UsbBoardSim::CashAcks().back());
+    strFile = PersistedFile();
+    EXPECT_NE(std::string::npos, strFile.find("<CAD-CommSequenceNum>81<")) << strFile;
+    EXPECT_NE(std::string::npos, strFile.find("<AFTER>1<")) << strFile;
+}
+
+// The module asked for its reset does not answer: when the reset timer expires, the coin
+// acceptor behind the cash port goes offline with it; the note acceptor on its own serial
+// link stays online.
+TEST_F(CashBoardPathTest, ASilentCashModuleTakesTheBoardsCoinAcceptorOfflineButNotASerialAcceptor)
+{
+    StartBoardLane({}, true);
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    ASSERT_NE(nullptr, pManager);
+    CashDevice* pCoins = pManager->GetDevicePtrByName("CoinIn");
+    CashDevice* pSerial = pManager->GetDevicePtrByName("SerialNotes");
+    ASSERT_NE(nullptr, pCoins);
+    ASSERT_NE(nullptr, pSerial);
+    ASSERT_TRUE(pCoins->GetAcceptorDeviceOnline());
+    ASSERT_TRUE(pSerial->GetAcceptorDeviceOnline());
+
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
+    const size_t nCommands = UsbBoardSim::CashCommands().size();
+    m_pCash->PostMessage(NewPacket("RESET"), false);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return UsbBoardSim::CashCommands().size() > nCommands; }, 10s))
+        << "the reset request reaches the board";
+    m_pCash->PostMessage(NewPacket("EXPIRE"), false);
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pCoins->GetAcceptorDeviceOnline(); }, 10s));
+    EXPECT_TRUE(pSerial->GetAcceptorDeviceOnline());
+    EXPECT_TRUE(UsbBoardSim::CashAcks().empty()) << "the module stayed silent";
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return (pManager->GetDevicesResponse() & CAD_SYSTEM_FAILED_TO_RESPOND) != 0; }, 5s));
+}
+
+// A reply's whole handling is one save: the table's booking for the reply is in the file
+// with the reply's number by the time the board hears the acknowledgement. A reply whose
+// save fails leaves file and data as they were and is acknowledged with the number kept
+// before; sent again, it is taken once.
+TEST_F(CashBoardPathTest, AReplysNumberAndTheBookingsOfItsActionsAreSavedBeforeItIsAcknowledged)
+{
+    StartBoardLane({"BOOK"});
+    const uint8_t uFirst = UsbBoardSim::CashReply('s', '4', {});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(1, 10s));
+    const uint8_t uBooked = UsbBoardSim::CashReply('c', '1', {'B', 'O', 'O', 'K'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(2, 10s));
+    char szNumber[3];
+    snprintf(szNumber, sizeof(szNumber), "%02X", uBooked);
+    const std::string strSaved = PersistedFile();
+    EXPECT_NE(std::string::npos, strSaved.find(std::string("<CAD-CommSequenceNum>") + szNumber)) << strSaved;
+    EXPECT_NE(std::string::npos, strSaved.find("<BOOK>1</BOOK>")) << strSaved;
+    // What the table's actions posted went out after the save too.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told().size() == 1; }, 5s));
+    EXPECT_NE(std::string::npos, Told()[0].find("<BOOK>1</BOOK>")) << Told()[0];
+
+    uint8_t uFailed = 0;
+    {
+        CashTesting::FileSizeLimit limit(16);
+        uFailed = UsbBoardSim::CashReply('c', '1', {'B', 'O', 'O', 'K'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(3, 10s));
+    }
+    EXPECT_EQ((std::vector<uint8_t>{uFirst, uBooked, uBooked}), UsbBoardSim::CashAcks());
+    EXPECT_EQ(strSaved, PersistedFile());
+    EXPECT_EQ("1", std::string(m_pCash->GetContainerStringValue("PersistedCashData", "/PersistedCashData/BOOK")));
+    EXPECT_EQ(1u, Told().size()) << "a handling whose save failed posted its message";
+
+    // The board sends the reply again, as it was not acknowledged: now it is taken.
+    UsbBoardSim::SetCashRepeat(true, 50ms);
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(4, 10s));
+    UsbBoardSim::SetCashRepeat(false);
+    EXPECT_EQ(uFailed, UsbBoardSim::CashAcks()[3]);
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return PersistedFile().find("<BOOK>2</BOOK>") != std::string::npos; }, 5s))
+        << PersistedFile();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told().size() == 2; }, 5s));
+    EXPECT_NE(std::string::npos, Told()[1].find("<BOOK>2</BOOK>")) << Told()[1];
+}
+
+// The board's replies on the real path, one after another, each with what it must do: the
+// module's own replies name their triggers (booked by the table), a letter no member has
+// is acknowledged and not routed, a lost reply makes the next a mismatch that is kept, and
+// the count wraps from FF to 80.
+TEST_F(CashBoardPathTest, TheBoardsRepliesAreCheckedKeptAcknowledgedAndNamedAsTheSequenceTableSays)
+{
+    StartBoardLane({"CAD_SYSTEM_SYNC_COMPLETE_RECV", "CAD_SYSTEM_CHECKSUM_RECV", "CAD_SYSTEM_CHECKSUM_FAILED",
+                    "CAD_SYSTEM_VERSION_RECV", "ROUTED"});
+    struct Row
+    {
+        const char* szWhat;
+        char cLetter;
+        char cCode;
+        std::string strData;
+        bool bDropFirst;     // the board loses this reply and sends the next one
+        const char* szBooked; // the booking the reply makes, or null for none
+    };
+    const std::vector<Row> rows{
+        {"sync, nothing kept", 's', '4', "", false, "<CAD_SYSTEM_SYNC_COMPLETE_RECV>1<"},
+        {"checksum valid", 's', '3', "0ABCD", false, "<CAD_SYSTEM_CHECKSUM_RECV>1<"},
+        {"checksum invalid", 's', '3', "1ABCD", false, "<CAD_SYSTEM_CHECKSUM_FAILED>1<"},
+        {"version", 's', '2', "010020261217", false, "<CAD_SYSTEM_VERSION_RECV>1<"},
+        {"letter without a member", 'x', '1', "ROUTED", false, nullptr},
+        {"after a lost reply", 'c', '1', "ROUTED", true, "<ROUTED>1<"},
+    };
+    size_t nAcks = 0;
+    for (const Row& row : rows)
+    {
+        if (row.bDropFirst)
+        {
+            UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::DropNext);
+            UsbBoardSim::CashReply('c', '1', {'L', 'O', 'S', 'T'});
+        }
+        const uint8_t uNumber = UsbBoardSim::CashReply(row.cLetter, row.cCode,
+                                                       std::vector<uint8_t>(row.strData.begin(), row.strData.end()));
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s)) << row.szWhat;
+        EXPECT_EQ(uNumber, UsbBoardSim::CashAcks().back()) << row.szWhat;
+        char szKept[40];
+        snprintf(szKept, sizeof(szKept), "<CAD-CommSequenceNum>%02X<", uNumber);
+        const std::string strFile = PersistedFile();
+        EXPECT_NE(std::string::npos, strFile.find(szKept)) << row.szWhat << ": " << strFile;
+        if (row.szBooked != nullptr)
+        {
+            EXPECT_NE(std::string::npos, strFile.find(row.szBooked)) << row.szWhat << ": " << strFile;
+        }
+    }
+    EXPECT_EQ(std::string::npos, PersistedFile().find("<ROUTED>2<")) << "the reply of letter x was routed";
+
+    // Up to FF and around: 80 follows FF as the successor, kept and acknowledged.
+    while (UsbBoardSim::CashNextNumber() != 128)
+    {
+        UsbBoardSim::CashReply('c', '1', {'W', 'R', 'A', 'P'});
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    }
+    EXPECT_EQ(0xFF, UsbBoardSim::CashAcks().back());
+    UsbBoardSim::CashReply('c', '1', {'W', 'R', 'A', 'P'});
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(++nAcks, 10s));
+    EXPECT_EQ(0x80, UsbBoardSim::CashAcks().back());
+    EXPECT_NE(std::string::npos, PersistedFile().find("<CAD-CommSequenceNum>80<")) << PersistedFile();
 }
 
 } // namespace

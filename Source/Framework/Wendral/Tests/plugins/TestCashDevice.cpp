@@ -1,6 +1,8 @@
 #include "TestCashDevice.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <stdexcept>
 
 #include "CashDeviceManager.h"
 #include "CashIOImplBase.h"
@@ -22,8 +24,12 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
     m_IsAcceptor = bAcceptor;
     m_IsDispenser = bDispenser;
     m_IsRecycler = bAcceptor && bDispenser;
+    unsigned int nOk = 0;
+    unsigned int nError = 0;
+    m_DeviceRespondedConst = static_cast<CashMachineDeviceStartupEvent>(KindBits(nOk, nError));
     m_WorkerFunctions.AddMethodPointer("Record", &TestCashDevice::Record, this);
     m_WorkerFunctions.AddMethodPointer("Force", &TestCashDevice::Force, this);
+    m_WorkerFunctions.AddMethodPointer("Warn", &TestCashDevice::Warn, this);
 }
 
 long TestCashDevice::Called(const char* szOperation)
@@ -49,6 +55,8 @@ long TestCashDevice::EnableAcceptor()
 
 long TestCashDevice::DisableAcceptor()
 {
+    if (m_bThrows)
+        throw std::runtime_error("DisableAcceptor");
     return Called("DisableAcceptor");
 }
 
@@ -146,6 +154,99 @@ void TestCashDevice::ProcessTimerEvent(CashMachineTimers Timer)
     DeviceLog::Append("CashTimer(" + std::string(GetLogicalName()) + "," + std::string(Timer.StringOf()) + ")");
 }
 
+unsigned int TestCashDevice::KindBits(unsigned int& nOk, unsigned int& nError)
+{
+    const bool bNote = m_csCashDeviceClass == "Note";
+    // A pure dispenser answers as a dispenser; every device that accepts as an acceptor.
+    const unsigned int nResponded = m_IsAcceptor ? (bNote ? CAD_BILL_ACCEPTOR_RESPONDED : CAD_COIN_ACCEPTOR_RESPONDED)
+                                                 : (bNote ? CAD_BILL_DISPENSER_RESPONDED : CAD_COIN_DISPENSER_RESPONDED);
+    nOk = nResponded << 1;
+    nError = nResponded << 2;
+    return nResponded;
+}
+
+void TestCashDevice::RequestStatus()
+{
+    Called("RequestStatus");
+    if (m_answer == Answer::Silent || m_Parent == nullptr)
+        return;
+    unsigned int nOk = 0;
+    unsigned int nError = 0;
+    const unsigned int nResponded = KindBits(nOk, nError);
+    SetRespondedToStatusRequest(true);
+    m_Parent->UpdateDevicesResponse(nResponded, false);
+    m_Parent->UpdateDevicesResponse(m_answer == Answer::Ok ? nOk : nError, false);
+}
+
+void TestCashDevice::ResetDeviceResponse()
+{
+    SetRespondedToStatusRequest(false);
+    if (m_Parent == nullptr)
+        return;
+    unsigned int nOk = 0;
+    unsigned int nError = 0;
+    const unsigned int nResponded = KindBits(nOk, nError);
+    m_Parent->ClearDevicesResponse(m_IsRecycler ? 63u : (nResponded | nOk | nError));
+}
+
+long TestCashDevice::Dispense(int Value)
+{
+    Called(("Dispense " + std::to_string(Value)).c_str());
+    if (m_bThrows)
+        throw std::runtime_error("Dispense");
+    return m_lDispenseResult;
+}
+
+void TestCashDevice::AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2,
+                                                    const char* Param3, const char* Param4, const char* Param5)
+{
+    DeviceLog::Append("CashAccounting(" + std::string(GetLogicalName()) + "," + std::string(sLogType) + ")");
+    CashDevice::AddCashAccountingLogWithString(sLogType, Param1, Param2, Param3, Param4, Param5);
+}
+
+zelkString TestCashDevice::ProcessEventPacket(EventPacket* pEvent)
+{
+    DeviceLog::Append("CashEvent(" + std::string(GetLogicalName()) + ")");
+    return pEvent != nullptr ? pEvent->GetCustomPropertyValue("Trigger") : zelkString();
+}
+
+long TestCashDevice::UpdateStatus(ParameterList*, bool bValidate)
+{
+    return bValidate ? 1 : Called("UpdateStatus");
+}
+
+long TestCashDevice::ProcessCashHardwareCommand(const zelkString& sCommand, const zelkString&)
+{
+    Called(("Hardware " + std::string(sCommand)).c_str());
+    return m_lHardwareResult;
+}
+
+void TestCashDevice::GetDenominationList(XMLDataWrapper* pData)
+{
+    if (pData != nullptr && m_IsDispenser)
+        pData->LoadFromXML(("<" + std::string(m_csCashDeviceClass) + "Denominations Device=\"" +
+                            std::string(GetLogicalName()) + "\"/>")
+                               .c_str());
+}
+
+void TestCashDevice::LogDeviceEvent(zelkString, DeviceCondition cond, const char* szEventMessage, ...)
+{
+    va_list args;
+    va_start(args, szEventMessage);
+    zelkString sText;
+    sText.FormatWithArgumentList(szEventMessage, args);
+    va_end(args);
+    DeviceLog::Append("CashDeviceEvent(" + std::string(GetLogicalName()) + "," + std::to_string(static_cast<int>(cond)) +
+                      "," + std::string(sText) + ")");
+}
+
+long TestCashDevice::Warn(ParameterList*, bool bValidate)
+{
+    if (!bValidate)
+        SendCashDeviceWarning();
+    return 1;
+}
+
 long TestCashDevice::Record(ParameterList* pIn, bool bValidate)
 {
     if (bValidate)
@@ -163,6 +264,8 @@ TestCashDeviceFactory::TestCashDeviceFactory()
     m_devices.AddMethodPointer("GetNewTestNoteAcceptor", &TestCashDeviceFactory::GetNewTestNoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewTestNoteDispenser", &TestCashDeviceFactory::GetNewTestNoteDispenser, this);
     m_devices.AddMethodPointer("GetNewTestNoteRecycler", &TestCashDeviceFactory::GetNewTestNoteRecycler, this);
+    m_devices.AddMethodPointer("GetNewTestSerialNoteAcceptor", &TestCashDeviceFactory::GetNewTestSerialNoteAcceptor,
+                               this);
     m_devices.AddMethodPointer("GetNewTestXmlCashDevice", &TestCashDeviceFactory::GetNewTestXmlCashDevice, this);
 }
 
@@ -194,6 +297,14 @@ FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestNoteRecycler(DeviceThreadB
                                                                    const char* szUniqueName)
 {
     return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestNoteRecycler", "Note", true, true);
+}
+
+FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestSerialNoteAcceptor(DeviceThreadBase* pSource,
+                                                                         const char* szSubSystem,
+                                                                         const char* szUniqueName)
+{
+    return new TestCashDevice(pSource, szSubSystem, szUniqueName, "TestSerialNoteAcceptor", "Note", true, false,
+                              "GetNewSerialCashIOImpl");
 }
 
 FrameworkDeviceBase* TestCashDeviceFactory::GetNewTestXmlCashDevice(DeviceThreadBase* pSource,

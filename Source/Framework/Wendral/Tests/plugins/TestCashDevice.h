@@ -19,6 +19,15 @@
 // for the side operations (EnableAcceptor, ResetDispenser, ...). Its worker "Force"
 // (State, Event) forces that cash machine state and event and logs
 // "CashState(<logical>,<state now>)".
+//
+// In the start-up and status cycle a test device answers RequestStatus as its answer
+// setting says (silent, OK or error): it sets its responded flag and reports its kind's
+// RESPONDED bit and its OK or ERROR bit to the cash machine; ResetDeviceResponse withdraws
+// its kind's bits (a recycler all six note bits). Further entries:
+// "CashCall(<logical>,Dispense <amount>)",
+// "CashAccounting(<logical>,<type>)", "CashEvent(<logical>)" for an XML event it parses
+// (its trigger is the event's property "Trigger"), "CashCall(<logical>,UpdateStatus)",
+// "CashCall(<logical>,Hardware <command>)".
 #pragma once
 
 #include <string>
@@ -49,7 +58,38 @@ public:
     long EnableDispenser() override;
     long DisableDispenser() override;
 
+    void RequestStatus() override;
+    void ResetDeviceResponse() override;
+    long Dispense(int Value) override;
+    long GetDeviceInitializationTime() override { return m_lInitTime; }
+    void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2,
+                                        const char* Param3, const char* Param4, const char* Param5) override;
+    zelkString ProcessEventPacket(EventPacket* pEvent) override;
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    long ProcessCashHardwareCommand(const zelkString& sCommand, const zelkString& sCommandData) override;
+    void GetDenominationList(XMLDataWrapper* pData) override;
+
+    enum class Answer
+    {
+        Silent,
+        Ok,
+        Error
+    };
+    void SetAnswer(Answer answer) { m_answer = answer; }
+    void SetDispenseResult(long lResult) { m_lDispenseResult = lResult; }
+    void SetInitTime(long lTime) { m_lInitTime = lTime; }
+    void SetHardwareResult(long lResult) { m_lHardwareResult = lResult; }
+    // Dispense and DisableAcceptor throw.
+    void SetThrows(bool bThrows) { m_bThrows = bThrows; }
+    // Device events as "CashDeviceEvent(<logical>,<condition>,<text>)".
+    void LogDeviceEvent(zelkString sDeviceClass, DeviceCondition cond, const char* szEventMessage, ...) override;
+    using CashDevice::LogDeviceEvent;
+    // The kind's RESPONDED, OK and ERROR bits.
+    unsigned int KindBits(unsigned int& nOk, unsigned int& nError);
+
     long Record(ParameterList* pIn, bool bValidate);
+    // SendCashDeviceWarning.
+    long Warn(ParameterList* pIn, bool bValidate);
     long Force(ParameterList* pIn, bool bValidate);
     CashDeviceManager* Parent() { return m_Parent; }
 
@@ -57,6 +97,11 @@ private:
     long Called(const char* szOperation);
 
     std::string m_strTransport;
+    Answer m_answer = Answer::Silent;
+    long m_lDispenseResult = 1;
+    long m_lInitTime = 0;
+    long m_lHardwareResult = 0;
+    bool m_bThrows = false;
 };
 
 class TestCashDeviceFactory : public WendralFactory
@@ -73,6 +118,8 @@ public:
                                                          const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewTestNoteRecycler(DeviceThreadBase* pSource, const char* szSubSystem,
                                                         const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewTestSerialNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                              const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewTestXmlCashDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                          const char* szUniqueName);
 };

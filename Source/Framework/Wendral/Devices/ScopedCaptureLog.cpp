@@ -1,4 +1,4 @@
-#include "AudioBackEndLog.h"
+#include "ScopedCaptureLog.h"
 
 #include <cstdarg>
 
@@ -6,7 +6,7 @@
 #include "TorvikFactory.h"
 #include "ZelkString.h"
 
-AudioBackEndLog::AudioBackEndLog(const char* szName) : m_pCapture(nullptr)
+ScopedCaptureLog::ScopedCaptureLog(const char* szName) : m_pCapture(nullptr)
 {
     if (TorvikFactory* pFactory = FactoryBase::LoadFactory<TorvikFactory>("TorvikFactory"))
         m_pCapture = pFactory->CreateNewCaptureSupport(false);
@@ -18,12 +18,12 @@ AudioBackEndLog::AudioBackEndLog(const char* szName) : m_pCapture(nullptr)
     }
 }
 
-AudioBackEndLog::~AudioBackEndLog()
+ScopedCaptureLog::~ScopedCaptureLog()
 {
     delete m_pCapture;
 }
 
-void AudioBackEndLog::Line(CaptureLevelType::ContainedValues eLevel, unsigned int uiLine, const char* szFormat, ...)
+void ScopedCaptureLog::Line(CaptureLevelType::ContainedValues eLevel, unsigned int uiLine, const char* szFormat, ...)
 {
     if (m_pCapture == nullptr)
         return;

@@ -1,0 +1,151 @@
+// The configuration of a cash machine on the board path, shared by the in-process board
+// tests and the lane-kill test: a timer thread, the security-module thread with its USB
+// link child, the cash state device thread with the cash machine, a test coin acceptor,
+// the device utility worker, the state utility worker (its factory "QuessaFactory" must be
+// in the factory map) and a proxy to the security-module thread, and the persisted
+// cash data ("PersistedCashData", saved at once). Port notices go to the machine through
+// the table; each booking trigger (the coin acceptor yields a reply's bytes from 3 on as
+// its trigger) counts itself in "/PersistedCashData/<trigger>" and may tell a thread
+// "BOOKED-<trigger>" after that.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace CashBoardTree
+{
+
+inline std::string Child(const std::string& strName, const std::string& strLibrary, const std::string& strCreator,
+                         const std::string& strInit, const std::string& strSubSystem = "Cash")
+{
+    return "<ChildThread UniqueName=\"" + strName + "\"><LibraryPath>" + strLibrary +
+           "</LibraryPath><ComponentClassFactory>" + strCreator + "</ComponentClassFactory><InitializeString>" +
+           strInit + "</InitializeString><SubSystemName>" + strSubSystem + "</SubSystemName></ChildThread>";
+}
+
+// A cash member's initialize string is its port id.
+inline std::string Entry(const std::string& strName, const std::string& strFactory, const std::string& strMethod,
+                         const std::string& strInit = "")
+{
+    return "<DeviceEntry name=\"" + strName + "\"><FactoryName>" + strFactory + "</FactoryName><FactoryMethod>" +
+           strMethod + "</FactoryMethod><InitializeString>" + (strName == "CashMachine" ? "CashTable" : strInit) +
+           "</InitializeString></DeviceEntry>";
+}
+
+inline std::string PassOn(const std::string& strTrigger)
+{
+    return "<StateAction Trigger=\"" + strTrigger +
+           "\"><ActionItem Index=\"1\"><ActionRef>Process</ActionRef><ActionData><Data Name=\"EventPacket\" "
+           "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem></StateAction>";
+}
+
+// strTell: a thread told "BOOKED-<trigger>" after the count; empty for none.
+inline std::string Booking(const std::string& strTrigger, const std::string& strTell)
+{
+    return "<StateAction Trigger=\"" + strTrigger +
+           "\"><ActionItem Index=\"1\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
+           "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/" +
+           strTrigger + "</Value></Data></ActionData></ActionItem>" +
+           (strTell.empty() ? std::string()
+                            : "<ActionItem Index=\"2\"><ActionRef>Tell</ActionRef><ActionData><Data Name=\"ThreadId\">"
+                              "<Value>" + strTell + "</Value></Data><Data Name=\"MsgPacketID\"><Value>BOOKED-" +
+                                  strTrigger + "</Value></Data></ActionData></ActionItem>") +
+           "</StateAction>";
+}
+
+// The threads under the tree's top list: strLibraryPrefix goes before each library name.
+inline std::string CashThreads(const std::string& strLibraryPrefix)
+{
+    return Child("Clock", strLibraryPrefix + "torvik.dll", "CreateNewTimerThread", "") +
+           Child("SecMod", strLibraryPrefix + "wendral.dll", "CreateNewSecurityModuleThread", "") +
+           Child("Cash", strLibraryPrefix + "wendral.dll", "CreateNewStateDeviceThread", "CashMachine");
+}
+
+// The list below the cash thread: its children and its containers.
+inline std::string CashList(const std::string& strChildren)
+{
+    return "<ThreadChildList UniqueName=\"Cash\">" + strChildren +
+           "<DataStorageContainer><StorageName>CashDevicesData</StorageName></DataStorageContainer>"
+           "<DataStorageContainer><StorageName>PersistedCashData</StorageName>"
+           "<LoadPath>..\\Config\\PersistedCashData.xml</LoadPath>"
+           "<PersistenceModel>Automatic</PersistenceModel></DataStorageContainer>"
+           "<DataStorageContainer><StorageName>CashMachineTemplates</StorageName><ReadOnly>true</ReadOnly>"
+           "</DataStorageContainer></ThreadChildList>";
+}
+
+// The lists below the two cash threads.
+inline std::string CashLists(const std::string& strLibraryPrefix)
+{
+    return "<ThreadChildList UniqueName=\"SecMod\">" +
+           Child("UsbLink", strLibraryPrefix + "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
+           "</ThreadChildList>" +
+           CashList(Child("SecModProxy", strLibraryPrefix + "torvik.dll", "CreateNewProxyThread", "SecMod"));
+}
+
+// "DeviceConfig", "CashActions", "CashTable", "CashFilters" and "CashDevices" by name.
+// strMembers: the cash members' device entries and classes (default: the coin acceptor
+// "CoinIn" without a port).
+struct Members
+{
+    std::string strEntries = Entry("CoinInEntry", "TestCashDeviceFactory", "GetNewTestCoinAcceptor");
+    std::string strClasses = "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry"
+                             "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>";
+};
+
+// strMoreHandlers and strMoreTriggers: further action handlers and triggers of "CMC_IDLE".
+inline std::map<std::string, std::string> CashTexts(const std::vector<std::string>& vBookings,
+                                                    const Members& members = Members(),
+                                                    const std::string& strTell = "",
+                                                    const std::string& strMoreHandlers = "",
+                                                    const std::string& strMoreTriggers = "")
+{
+    const std::string strDevices = "<DeviceConfig>" + Entry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
+                                   members.strEntries +
+                                   Entry("UtilWorker", "WendralFactory", "GetNewDeviceUtilityWorker") +
+                                   "</DeviceConfig>";
+    const std::string strActions =
+        "<StateActionDef><ActionMap><ActionHandler ActionID=\"Process\"><ClassName>Util</ClassName><Method>"
+        "ProcessEventPacket</Method><Parameters><Parameter Name=\"EventPacket\"><DataType>EVENTPACKET</DataType>"
+        "<DefaultValue></DefaultValue></Parameter></Parameters></ActionHandler>"
+        "<ActionHandler ActionID=\"Count\"><ClassName>Utility</ClassName><Method>IncrementNumericValue</Method>"
+        "<Parameters><Parameter Name=\"ContainerName\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"XPathQuery\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"Key\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+        "<Parameter Name=\"Value\"><DataType>LONG</DataType><DefaultValue>1</DefaultValue></Parameter>"
+        "<Parameter Name=\"Factor\"><DataType>LONG</DataType><DefaultValue>1</DefaultValue></Parameter>"
+        "<Parameter Name=\"RootNode\"><DataType>BOOLEAN</DataType><DefaultValue>false</DefaultValue></Parameter>"
+        "</Parameters></ActionHandler>"
+        "<ActionHandler ActionID=\"Tell\"><ClassName>Utility</ClassName><Method>SendThreadMessage</Method>"
+        "<Parameters><Parameter Name=\"ThreadId\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"MsgPacketID\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"SimpleData\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter><Parameter Name=\"ForceMessageToFrontOfQueue\"><DataType>BOOLEAN</DataType><DefaultValue>"
+        "false</DefaultValue></Parameter></Parameters></ActionHandler>" +
+        strMoreHandlers + "</ActionMap>"
+        "<ClassFactory><Class><ClassName>Util</ClassName><ClassFactoryName>UtilWorker"
+        "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
+        "<Class><ClassName>Utility</ClassName><ClassFactoryName>CreateUtilityWorkerBase</ClassFactoryName>"
+        "<FactoryLoaderName>QuessaFactory</FactoryLoaderName></Class>"
+        "<Class><ClassName>CashManager</ClassName><ClassFactoryName>ROOT_DEVICE"
+        "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
+        + members.strClasses + "</ClassFactory></StateActionDef>";
+    std::string strTriggers =
+        PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED") + strMoreTriggers;
+    for (const std::string& strBooking : vBookings)
+        strTriggers += Booking(strBooking, strTell);
+    const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
+                                 "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
+                                 "<State Name=\"CMC_IDLE\"><StateTriggers>" +
+                                 strTriggers + "</StateTriggers></State></StateTable></StateProcessingRoot>";
+    return {
+        {"DeviceConfig", strDevices},
+        {"CashActions", strActions},
+        {"CashTable", strTable},
+        {"CashFilters", "<StateTriggerFilterDef><TriggerFilters/></StateTriggerFilterDef>"},
+        {"CashDevices", "<CashDevices><CassetteDefinition><CassetteMap id=\"USCoins\" Type=\"Coin\" "
+                        "Currency=\"USD\" MaxDispense=\"50\"/></CassetteDefinition></CashDevices>"},
+    };
+}
+
+} // namespace CashBoardTree

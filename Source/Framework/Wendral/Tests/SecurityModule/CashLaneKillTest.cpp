@@ -1,0 +1,330 @@
+// Cash safety across a killed lane: lanehost runs in a child process on a temporary lane
+// tree with the cash machine on the board path; the board lives in this process and
+// outlives it (the child reaches it over a Unix socket through the simulator preloaded).
+// A stream of coin-acceptor replies is sent, each booked by the table in the persisted
+// cash data; the lane is killed (SIGKILL) at random points and started again on the same
+// tree and board. Checked after every kill and at the end: the kept number is whole, no
+// reply is booked twice; with the board's repeat switch on none is lost; with it off a
+// reply may be lost only in the window named below.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CashBoardTree.h"
+#include "UsbBoardSim.h"
+#include "UsbDeviceIds.h"
+
+namespace
+{
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string KillTestRead(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void KillTestWrite(const fs::path& file, const std::string& strText)
+{
+    std::ofstream out(file, std::ios::trunc);
+    out << strText;
+}
+
+// Inserts strText before the last occurrence of strBefore in the file.
+void KillTestInsert(const fs::path& file, const std::string& strBefore, const std::string& strText)
+{
+    std::string strAll = KillTestRead(file);
+    const size_t nAt = strAll.rfind(strBefore);
+    ASSERT_NE(std::string::npos, nAt) << file;
+    strAll.insert(nAt, strText);
+    KillTestWrite(file, strAll);
+}
+
+void KillTestReplace(const fs::path& file, const std::string& strOld, const std::string& strNew)
+{
+    std::string strAll = KillTestRead(file);
+    const size_t nAt = strAll.find(strOld);
+    ASSERT_NE(std::string::npos, nAt) << file;
+    strAll.replace(nAt, strOld.size(), strNew);
+    KillTestWrite(file, strAll);
+}
+
+std::string Trigger(int nReply)
+{
+    char szName[8];
+    snprintf(szName, sizeof(szName), "T%02d", nReply);
+    return szName;
+}
+
+class CashLaneKillTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        m_tree = fs::temp_directory_path() / ("cash-lane-kill-" + std::to_string(getpid()));
+        fs::remove_all(m_tree);
+        fs::create_directories(m_tree / "Bin");
+        fs::create_directories(m_tree / "Capture");
+        fs::copy(fs::path(LANE_SOURCE_DIR) / "Config", m_tree / "Config", fs::copy_options::recursive);
+        fs::copy(fs::path(LANE_SOURCE_DIR) / "Shared", m_tree / "Shared", fs::copy_options::recursive);
+        KillTestWrite(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
+        const fs::path lane = m_tree / "Config" / "Lane";
+        std::vector<std::string> vBookings;
+        for (int n = 0; n < kReplies; ++n)
+            vBookings.push_back(Trigger(n));
+        std::string strCatalogue;
+        for (const auto& text : CashBoardTree::CashTexts(vBookings))
+        {
+            KillTestWrite(lane / (text.first + ".xml"), text.second);
+            strCatalogue += "<Config Name=\"" + text.first +
+                            "\"><ConfigType>Structural</ConfigType><LoadSource><SourceType>File</SourceType>"
+                            "<SourceLocations><SrcPath>..\\Config\\Lane\\" +
+                            text.first + ".xml</SrcPath></SourceLocations></LoadSource></Config>";
+        }
+        KillTestInsert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
+        KillTestWrite(lane / "LoadConfig.xml",
+                      "<LoadConfig><ThreadChildList UniqueName=\"FrameworkLoader\">" +
+                          CashBoardTree::Child("ObjectManager", "torvik.dll", "CreateNewObjectManagerThread", "",
+                                               "Framework") +
+                          "</ThreadChildList><ThreadChildList UniqueName=\"ObjectManager\">" +
+                          CashBoardTree::Child("Capture", "torvik.dll", "CreateNewCaptureThread", "CaptureConfig",
+                                               "Framework") +
+                          CashBoardTree::CashThreads("") + "</ThreadChildList>" + CashBoardTree::CashLists("") +
+                          "</LoadConfig>");
+        KillTestInsert(lane / "FactoryConfig.xml", "</FactoryConfig>",
+                       "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
+                       "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
+                       "<Factory name=\"TestCashDeviceFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
+                       "<ComponentClassFactory>CreateNewTestCashDeviceFactory</ComponentClassFactory></Factory>");
+        KillTestInsert(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", "</BehavioralConfigValues>",
+                       "<Config Name=\"SecurityModuleAvailable\"><Value>Yes</Value></Config>");
+        // The tables load from their files, not from the database's cache.
+        KillTestReplace(m_tree / "Config" / "Personalizations" / "LaneOptions.xml",
+                        "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>",
+                        "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
+        KillTestWrite(PersistedPath(), "<PersistedCashData/>");
+
+        UsbBoardSim::Reset();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        m_socket = m_tree / "board.sock";
+        ASSERT_TRUE(UsbBoardSim::ServeBoard(m_socket.string()));
+    }
+
+    void TearDown() override
+    {
+        KillLane();
+        UsbBoardSim::StopServing();
+        UsbBoardSim::SetCashRepeat(false);
+        if (!HasFailure())
+            fs::remove_all(m_tree);
+        else
+            std::cout << "lane tree kept: " << m_tree << std::endl;
+    }
+
+    fs::path PersistedPath() const { return m_tree / "Config" / "PersistedCashData.xml"; }
+
+    // Starts lanehost on the tree with the board's socket; waits until the machine opened
+    // the cash port on the board.
+    void StartLane()
+    {
+        ++m_nRuns;
+        const int nConnections = UsbBoardSim::LaneConnections();
+        const std::string strOut = (m_tree / ("out-" + std::to_string(m_nRuns) + ".txt")).string();
+        const std::string strConfig = (m_tree / "Config").string();
+        const std::string strBin = (m_tree / "Bin").string();
+        m_pid = fork();
+        ASSERT_GE(m_pid, 0);
+        if (m_pid == 0)
+        {
+            const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(nOut, 1);
+            dup2(nOut, 2);
+            if (chdir(strBin.c_str()) != 0)
+                _exit(126);
+            setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
+            setenv(UsbBoardSim::kBoardSocketVariable, m_socket.c_str(), 1);
+            setenv(UsbBoardSim::kShortLinkWaitsVariable, "1", 1);
+            execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(UsbBoardSim::WaitForLaneConnections(nConnections + 1, 30s)) << KillTestRead(strOut);
+        ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(60s)) << KillTestRead(strOut);
+    }
+
+    void KillLane()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        int nStatus = 0;
+        waitpid(m_pid, &nStatus, 0);
+        m_pid = -1;
+    }
+
+    // The file holds a whole document whose kept number is two hex digits.
+    void ExpectWhole(const char* szWhen)
+    {
+        const std::string strFile = KillTestRead(PersistedPath());
+        static const std::regex whole(R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
+        EXPECT_TRUE(std::regex_match(strFile, whole)) << szWhen << ": " << strFile;
+        std::smatch found;
+        if (std::regex_search(strFile, found, std::regex("<CAD-CommSequenceNum>([^<]*)</CAD-CommSequenceNum>")))
+        {
+            EXPECT_TRUE(std::regex_match(found[1].str(), std::regex("[0-9A-F]{2}"))) << szWhen << ": " << strFile;
+        }
+    }
+
+    // How often each reply was booked, from the file.
+    int Booked(int nReply)
+    {
+        const std::string strFile = KillTestRead(PersistedPath());
+        std::smatch found;
+        const std::string strTag = Trigger(nReply);
+        if (!std::regex_search(strFile, found, std::regex("<" + strTag + ">([0-9]+)</" + strTag + ">")))
+            return 0;
+        return std::stoi(found[1].str());
+    }
+
+    static bool Acked(uint8_t uNumber, size_t nFrom)
+    {
+        const std::vector<uint8_t> acks = UsbBoardSim::CashAcks();
+        for (size_t n = nFrom; n < acks.size(); ++n)
+        {
+            if (acks[n] == uNumber)
+                return true;
+        }
+        return false;
+    }
+
+    static bool WaitForAck(uint8_t uNumber, size_t nFrom, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!Acked(uNumber, nFrom))
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, std::min(left, 100ms));
+        }
+        return true;
+    }
+
+    static constexpr int kReplies = 30;
+    fs::path m_tree;
+    fs::path m_socket;
+    pid_t m_pid = -1;
+    int m_nRuns = 0;
+};
+
+struct SentReply
+{
+    uint8_t uNumber;
+    bool bKilled;  // the lane was killed after it was sent
+    bool bAcked;   // its acknowledgement reached the board before the kill
+    int nConnection; // the board's connection to the lane run it was sent to
+};
+
+TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayBeLost)
+{
+    const bool bRepeat = GetParam();
+    UsbBoardSim::SetCashRepeat(bRepeat, 300ms);
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed) + (bRepeat ? ", repeats on" : ", repeats off"));
+    // Kill points: right after the board handed the reply over, while the lane handles
+    // it, around its save and acknowledgement, and after it.
+    const std::vector<std::chrono::microseconds> killAfter{0us, 300us, 1ms, 3ms, 6ms, 12ms, 40ms};
+    std::vector<SentReply> vSent;
+
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    for (int n = 0; n < kReplies; ++n)
+    {
+        const size_t nAcksBefore = UsbBoardSim::CashAcks().size();
+        const std::string strTrigger = Trigger(n);
+        const uint8_t uNumber =
+            UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        SentReply sent{uNumber, n % 3 == 1, false, UsbBoardSim::LaneConnections()};
+        if (!sent.bKilled)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not acknowledged";
+            sent.bAcked = true;
+            vSent.push_back(sent);
+            continue;
+        }
+        std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
+        KillLane();
+        sent.bAcked = Acked(uNumber, nAcksBefore);
+        vSent.push_back(sent);
+        ExpectWhole(("after the kill at reply " + std::to_string(n)).c_str());
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        // With repeats on, the board sends the reply again once the port is open; the
+        // stream goes on once it is acknowledged, as an acknowledgement covers every
+        // earlier number.
+        if (bRepeat && !sent.bAcked)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not sent again";
+        }
+    }
+    KillLane();
+    ExpectWhole("at the end");
+
+    // The window in which a reply may be lost (repeats off): the board handed it to the
+    // lane, and the lane was killed before the grouped save of its number and handling.
+    // The board never heard its acknowledgement, which comes only after that save.
+    const std::vector<UsbBoardSim::CashDelivery> vDeliveries = UsbBoardSim::CashDeliveries();
+    int nLost = 0;
+    int nKilledAfterAck = 0;
+    for (const SentReply& sent : vSent)
+        nKilledAfterAck += sent.bKilled && sent.bAcked ? 1 : 0;
+    for (size_t n = 0; n < vSent.size(); ++n)
+    {
+        const int nBooked = Booked(static_cast<int>(n));
+        EXPECT_LE(nBooked, 1) << "reply " << n << " took effect twice";
+        if (vSent[n].bAcked)
+        {
+            EXPECT_EQ(1, nBooked) << "reply " << n << " acknowledged but not saved";
+        }
+        if (nBooked == 1)
+            continue;
+        ++nLost;
+        EXPECT_FALSE(bRepeat) << "reply " << n << " lost although the board sends it again";
+        EXPECT_TRUE(vSent[n].bKilled && !vSent[n].bAcked)
+            << "reply " << n << " lost outside the window between hand-over and save";
+        bool bHandedOver = false;
+        for (const UsbBoardSim::CashDelivery& delivery : vDeliveries)
+            bHandedOver |= delivery.reply.size() == 6 && delivery.reply[0] == vSent[n].uNumber &&
+                           delivery.reply[4] == Trigger(static_cast<int>(n))[1] &&
+                           delivery.reply[5] == Trigger(static_cast<int>(n))[2] && delivery.nConnection == vSent[n].nConnection;
+        EXPECT_TRUE(bHandedOver) << "reply " << n << " lost before the board handed it to the lane";
+    }
+    std::cout << (bRepeat ? "repeats on" : "repeats off") << ": " << vSent.size() << " replies, " << m_nRuns
+              << " lane runs, " << nKilledAfterAck
+              << " kills after the acknowledgement, " << nLost << " lost in the window" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashLaneKillTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+} // namespace

@@ -1,0 +1,395 @@
+// The cash operations, the vendor callbacks and the completion processing in-process: the
+// interface object on the recycler simulator with its thread stopped, so that each test
+// calls the operations itself and the simulator's events arrive through the callbacks.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "BnrInterface.h"
+#include "BnrInterfaceRig.h"
+#include "BnrSimulator.h"
+#include "CarvellTestSupport.h"
+#include "NoteJournal.h"
+#include "NoteRecyclerProtocol.h"
+#include "carvell.h"
+
+namespace
+{
+
+using namespace CarvellTesting;
+using namespace std::chrono_literals;
+
+const char CASH_CONFIGURED[] = "[USD]\nNote01:Denomination=500\nNote02:Denomination=1000\nNote03:Denomination=2000\n";
+
+std::string CollectedText(unsigned long ulValue, unsigned long ulTotal)
+{
+    return NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
+                                              NoteRecyclerProtocol::NoteCollectedBody(ulValue, ulTotal));
+}
+
+std::string CashGeneralStatus(const char* szName)
+{
+    return NoteRecyclerProtocol::GeneralStatusText(szName);
+}
+
+size_t CountCashReports(ControlMessageType eType)
+{
+    size_t nCount = 0;
+    for (const auto& report : InterfaceRig::Reports())
+        nCount += report.first == eType ? 1 : 0;
+    return nCount;
+}
+
+bool WaitForCashReport(ControlMessageType eType, size_t nCount = 1)
+{
+    return WaitFor([&] { return CountCashReports(eType) >= nCount; });
+}
+
+std::vector<std::string> CashReportTextsOf(ControlMessageType eType)
+{
+    std::vector<std::string> texts;
+    for (const auto& report : InterfaceRig::Reports())
+    {
+        if (report.first == eType)
+            texts.push_back(report.second);
+    }
+    return texts;
+}
+
+size_t CallCount(const BnrSimulator& simulator, const std::string& strCall)
+{
+    size_t nCount = 0;
+    for (const std::string& strMade : simulator.JournalCalls())
+        nCount += strMade == strCall ? 1 : 0;
+    return nCount;
+}
+
+std::vector<std::string> JournalRecords()
+{
+    return SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME));
+}
+
+// The rig with the recycler up, the interface thread stopped and the note journal of this
+// tree; OpenCashIn brings a cash-in as far as an enabled acceptor.
+class CashRig
+{
+public:
+    CashRig() : m_rig(CASH_CONFIGURED)
+    {
+        NoteJournal::CloseJournal();
+        m_pBnr = &m_rig.StartQuiet();
+    }
+    ~CashRig() { NoteJournal::CloseJournal(); }
+
+    InterfaceRig& Rig() { return m_rig; }
+    BnrSimulator& Simulator() { return m_rig.Simulator(); }
+    BnrInterface& Bnr() { return *m_pBnr; }
+
+    void OpenCashIn()
+    {
+        ASSERT_EQ(0, m_pBnr->BNRStartCashInputTransaction(false, false));
+        ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED));
+        ASSERT_EQ(0, m_pBnr->BNREnableCollector());
+        ASSERT_TRUE(Simulator().AcceptorEnabled());
+        InterfaceRig::ClearReports();
+    }
+
+private:
+    InterfaceRig m_rig;
+    BnrInterface* m_pBnr = nullptr;
+};
+
+} // namespace
+
+TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeKeepsTheTotal)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+    ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
+    ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED));
+    EXPECT_TRUE(bnr.m_bCollectionStarted);
+    ASSERT_EQ(0, bnr.BNREnableCollector());
+    const int32_t nCashInId = bnr.m_BnrResult;
+    EXPECT_TRUE(bnr.m_bCancelAllowed);
+    EXPECT_EQ(2u, CountCashReports(CMT_INF_ACCEPTOR_ENABLED) + CountCashReports(CMT_INF_REPORT_GENERAL_STATUS));
+    EXPECT_EQ(CashGeneralStatus("CMT_INF_ACCEPTOR_ENABLED"), CashReportTextsOf(CMT_INF_REPORT_GENERAL_STATUS).at(0));
+
+    for (uint32_t ulValue : {500u, 1000u, 2000u})
+        ASSERT_TRUE(cash.Simulator().InsertNote(ulValue));
+    ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 3));
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500), CollectedText(1000, 1500), CollectedText(2000, 3500)}),
+              CashReportTextsOf(CMT_NOTE_COLLECTED));
+    EXPECT_EQ(3, bnr.m_CollectedNoteCount);
+    EXPECT_EQ(3500u, bnr.m_TotalCollected);
+    // One record per note, taken and not yet reported: no lane has seen them.
+    const std::vector<std::string> records = JournalRecords();
+    ASSERT_EQ(3u, records.size());
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "T 0000000003 %010d 0000002000 0000003500", nCashInId);
+    EXPECT_EQ(expected, records[2]);
+
+    // A resume keeps the running total; the note count starts again.
+    ASSERT_TRUE(cash.Simulator().StopAcceptor());
+    ASSERT_TRUE(WaitForCashReport(CMT_INF_ACCEPTOR_DISABLED));
+    ASSERT_EQ(0, bnr.BNREndCashInputTransaction(false));
+    ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_COMPLETE));
+    ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, true));
+    ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED, 2));
+    ASSERT_EQ(0, bnr.BNREnableCollector());
+    ASSERT_TRUE(cash.Simulator().InsertNote(500));
+    ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 4));
+    EXPECT_EQ(CollectedText(500, 4000), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
+    EXPECT_EQ(1, bnr.m_CollectedNoteCount);
+    // A fresh start clears it.
+    ASSERT_TRUE(cash.Simulator().StopAcceptor());
+    ASSERT_EQ(0, bnr.BNREndCashInputTransaction(false));
+    ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_COMPLETE, 2));
+    ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
+    EXPECT_EQ(0u, bnr.m_TotalCollected);
+    EXPECT_EQ(4u, JournalRecords().size());
+}
+
+TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+    cash.OpenCashIn();
+    std::vector<unsigned char> garbledItems = BnrSimulator::NoteOrder(500, BNR_CO_ITEM_CAPACITY + 1);
+    const struct
+    {
+        const char* szCase;
+        int32_t nOperationId;
+        int32_t nReason;
+        std::vector<unsigned char> order;
+        bool bNullData;
+        const char* szLogged;
+        bool bRecorded;
+    } cases[] = {
+        {"a refused note with a valid order", XFS_O_CDR_CASH_IN, XFS_I_CDR_BILL_REFUSED, BnrSimulator::NoteOrder(500), false,
+         "Bill Rejected..", false},
+        {"a note of 0", XFS_O_CDR_CASH_IN, 0, BnrSimulator::NoteOrder(0), false, "Empty ( Rejected bill Collection Message : 0",
+         true},
+        {"a note of 500001", XFS_O_CDR_CASH_IN, 0, BnrSimulator::NoteOrder(500001), false,
+         "Bad Intermediate Collection Message : 500001", true},
+        {"an order of 21 items", XFS_O_CDR_CASH_IN, 0, garbledItems, false,
+         "Bad Intermediate Collection Message : 21 Items ( Room for 20 ), Value 500", true},
+        {"an event of the dispense", XFS_O_CDR_DISPENSE, 0, BnrSimulator::NoteOrder(500), false,
+         "Callback:intermediateOccured: Undefined operationId : 6108", true},
+        {"no cash order", XFS_O_CDR_CASH_IN, 0, {}, true, "Done Callback:intermediateOccured(): XFS_O_CDR_CASH_IN", false},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        const size_t nBefore = cash.Rig().Log().size();
+        BnrInterface::intermediateOccured(7, testCase.nOperationId, testCase.nReason,
+                                          testCase.bNullData ? nullptr : const_cast<unsigned char*>(testCase.order.data()));
+        const std::string strLog = cash.Rig().Log().substr(nBefore);
+        EXPECT_NE(std::string::npos, strLog.find(testCase.szLogged)) << strLog;
+        // Ignored or not, the event wakes the interface thread.
+        EXPECT_NE(std::string::npos, strLog.find("Signaling Condition: m_BnrInterfaceMessage_cond")) << strLog;
+        if (testCase.bRecorded)
+        {
+            EXPECT_TRUE(cash.Rig().HasFailureRecord(strLog.substr(strLog.find(testCase.szLogged), std::strlen(testCase.szLogged))));
+        }
+        EXPECT_TRUE(InterfaceRig::Reports().empty());
+        EXPECT_EQ(0u, bnr.m_TotalCollected);
+        EXPECT_EQ(0, bnr.m_CollectedNoteCount);
+    }
+    EXPECT_FALSE(FileExists(NoteJournal::JOURNAL_FILE_NAME) && !JournalRecords().empty());
+
+    // The limit itself is a note.
+    BnrInterface::intermediateOccured(7, XFS_O_CDR_CASH_IN, 0, BnrSimulator::NoteOrder(500000).data());
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000)}), CashReportTextsOf(CMT_NOTE_COLLECTED));
+}
+
+TEST(BnrInterfaceCash, AJournalThatCannotBeWrittenStillLetsTheNoteBeReported)
+{
+    CashRig cash;
+    cash.OpenCashIn();
+    // A folder where the file should be: it cannot be opened for writing.
+    ASSERT_EQ(0, ::mkdir(NoteJournal::JOURNAL_FILE_NAME, 0755));
+    ASSERT_TRUE(cash.Simulator().InsertNote(1000));
+    ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED));
+    EXPECT_EQ(CollectedText(1000, 1000), CashReportTextsOf(CMT_NOTE_COLLECTED).at(0));
+    EXPECT_TRUE(cash.Rig().HasFailureRecord("Note Journal ../Config/carvellNoteJournal.dat cannot be Opened : Is a directory"));
+    EXPECT_EQ(std::string::npos, cash.Rig().Log().find("Note Journal Record"));
+}
+
+TEST(BnrInterfaceCash, TheNoteMaximumIsExactlyFifteenNotesWithoutACancel)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+    const struct
+    {
+        int32_t nNotes;
+        int32_t nResult;
+        ControlMessageType eReport;
+    } cases[] = {
+        {14, 0, CMT_INF_ACCEPTOR_DISABLED},
+        {15, 0, CMT_INF_MAX_BILLS_ACCEPTED},
+        {16, 0, CMT_INF_ACCEPTOR_DISABLED},
+        {15, XFS_E_CANCELLED, CMT_INF_ACCEPTOR_DISABLED},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(std::to_string(testCase.nNotes) + " notes, result " + std::to_string(testCase.nResult));
+        InterfaceRig::ClearReports();
+        bnr.m_CollectedNoteCount = testCase.nNotes;
+        bnr.m_bCancelAllowed = true;
+        bnr.m_bMaxBillsAccepted = testCase.eReport != CMT_INF_MAX_BILLS_ACCEPTED;
+        BnrInterface::operationCompleteOccured(0, XFS_O_CDR_CASH_IN, testCase.nResult, 0, nullptr);
+        const auto reports = InterfaceRig::Reports();
+        ASSERT_EQ(2u, reports.size());
+        EXPECT_EQ(testCase.eReport, reports[0].first);
+        EXPECT_EQ(CMT_INF_REPORT_GENERAL_STATUS, reports[1].first);
+        EXPECT_EQ(CashGeneralStatus(ReturnControlMessageTypeString(testCase.eReport)), reports[1].second);
+        EXPECT_EQ(testCase.eReport == CMT_INF_MAX_BILLS_ACCEPTED, bnr.m_bMaxBillsAccepted);
+        EXPECT_FALSE(bnr.m_bCancelAllowed);
+    }
+
+    // The cash-in end after the maximum is partial: empty fragments and no status query.
+    InterfaceRig::ClearReports();
+    cash.Simulator().ClearJournal();
+    bnr.m_bMaxBillsAccepted = true;
+    BnrInterface::operationCompleteOccured(0, XFS_O_CDR_CASH_IN_END, 0, 0, BnrSimulator::NoteOrder(0, 0).data());
+    ASSERT_EQ(1u, InterfaceRig::Reports().size());
+    EXPECT_EQ(CMT_PARTIAL_COLLECT_COMPLETE, InterfaceRig::Reports()[0].first);
+    EXPECT_EQ(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
+                                                 NoteRecyclerProtocol::CollectionCompletedBody("", "")),
+              InterfaceRig::Reports()[0].second);
+    EXPECT_TRUE(cash.Simulator().JournalCalls().empty());
+}
+
+TEST(BnrInterfaceCash, StartEndAndEnableRefusalsAreReported)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+    const std::string strAlready =
+        NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
+                                           NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_BILL_COLLECTION_ALREADY_STARTED));
+    const std::string strFailed = BnrInterface::CollectionFailedMessage();
+    const struct
+    {
+        const char* szCase;
+        BnrSim::CallCode eCall;
+        int32_t nRefusal;
+        std::function<int()> operation;
+        int nReturned;
+        std::vector<std::pair<ControlMessageType, std::string>> reports;
+    } cases[] = {
+        {"a start while a cash-in is active", BnrSim::CALL_CASH_IN_START, -XFS_E_CDR_CASHIN_ACTIVE,
+         [&] { return bnr.BNRStartCashInputTransaction(false, false); }, 0,
+         {{CMT_COLLECT_ALREADY_STARTED, strAlready}, {CMT_INF_REPORT_GENERAL_STATUS, strAlready}}},
+        {"a start refused otherwise", BnrSim::CALL_CASH_IN_START, -XFS_E_HARDWAREERROR,
+         [&] { return bnr.BNRStartCashInputTransaction(false, false); }, 0,
+         {{CMT_COLLECT_FAILED, strFailed}, {CMT_INF_REPORT_GENERAL_STATUS, strFailed}}},
+        {"an end without a cash-in", BnrSim::CALL_CASH_IN_END, -XFS_E_CDR_NO_CASHIN_STARTED,
+         [&] { return bnr.BNREndCashInputTransaction(false); }, 0, {{CMT_COLLECT_FAILED, strFailed}}},
+        {"an enable refused", BnrSim::CALL_CASH_IN, -XFS_E_ILLEGAL, [&] { return bnr.BNREnableCollector(); }, 4546,
+         {{CMT_INF_ENABLE_FAILED, CashGeneralStatus("CMT_INF_ENABLE_FAILED")},
+          {CMT_INF_REPORT_GENERAL_STATUS, CashGeneralStatus("CMT_INF_ENABLE_FAILED")}}},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        InterfaceRig::ClearReports();
+        cash.Simulator().ScriptResult(testCase.eCall, testCase.nRefusal);
+        EXPECT_EQ(testCase.nReturned, testCase.operation());
+        EXPECT_EQ(testCase.reports, InterfaceRig::Reports());
+        EXPECT_EQ(testCase.nRefusal, bnr.m_BnrResult);
+        EXPECT_FALSE(bnr.m_bCancelAllowed);
+    }
+    const std::string strLog = cash.Rig().Log();
+    EXPECT_TRUE(cash.Rig().HasFailureRecord(
+        "======================== bnr_CashInStart() Alread Active : m_BnrResult = -6072, 0x17B8 : XFS_E_CDR_CASHIN_ACTIVE"));
+    // The end without a cash-in is only logged, never recorded.
+    EXPECT_NE(std::string::npos, strLog.find("BnrInterface::bnr_CashInEnd() m_BnrResult = -6089, 0x17C9 : XFS_E_CDR_NO_CASHIN_STARTED"));
+    EXPECT_FALSE(cash.Rig().HasFailureRecord("BnrInterface::bnr_CashInEnd() m_BnrResult = -6089, 0x17C9 : XFS_E_CDR_NO_CASHIN_STARTED"));
+}
+
+TEST(BnrInterfaceCash, ACancelWaitsForTheOutletAndACashTakenSendsItAgainWhileTheAcceptorIsOff)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+
+    // Not enabled: no vendor call.
+    EXPECT_EQ(0, bnr.BNRCancel(false));
+    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{
+                  {CMT_INF_ACCEPTOR_DISABLED, CashGeneralStatus("CMT_INF_ACCEPTOR_DISABLED")},
+                  {CMT_INF_REPORT_GENERAL_STATUS, CashGeneralStatus("CMT_INF_ACCEPTOR_DISABLED")}}),
+              InterfaceRig::Reports());
+    EXPECT_TRUE(cash.Simulator().JournalCalls().empty());
+
+    cash.OpenCashIn();
+    cash.Simulator().SendStatus(XFS_S_CDR_CASH_AVAILABLE);
+    ASSERT_TRUE(WaitFor([&] { return bnr.m_bCashAvailable.load(); }));
+    std::thread canceller([&] { EXPECT_EQ(0, bnr.BNRCancel(false)); });
+    ASSERT_TRUE(cash.Rig().WaitForLog("Cannot Cancel Yet, Bills Available"));
+    EXPECT_EQ(0u, CallCount(cash.Simulator(), "bnr_Cancel"));
+    cash.Simulator().TakeCash();
+    canceller.join();
+    ASSERT_TRUE(cash.Simulator().WaitForCalls("bnr_Cancel", 1));
+    ASSERT_TRUE(WaitForCashReport(CMT_INF_ACCEPTOR_DISABLED));
+    EXPECT_TRUE(bnr.m_bCancelIssued);
+    EXPECT_FALSE(cash.Simulator().AcceptorEnabled());
+
+    // Notes taken later: the cancel goes again, as long as the acceptor is off.
+    cash.Simulator().TakeCash();
+    ASSERT_TRUE(cash.Simulator().WaitForCalls("bnr_Cancel", 2));
+    ASSERT_TRUE(cash.Rig().WaitForLog("***** Resend the bnr_Cancel() m_BnrResult = "));
+    ASSERT_EQ(0, bnr.BNREnableCollector());
+    cash.Simulator().TakeCash();
+    ASSERT_TRUE(WaitFor([&] { return CountCashReports(CMT_INF_REPORT_GENERAL_STATUS) >= 6; }));
+    EXPECT_EQ(2u, CallCount(cash.Simulator(), "bnr_Cancel"));
+    // The cash-in end ends the re-sending.
+    ASSERT_EQ(0, bnr.BNRCancel(false));
+    ASSERT_EQ(0, bnr.BNREndCashInputTransaction(false));
+    ASSERT_TRUE(WaitFor([&] { return !bnr.m_bCancelIssued; }));
+}
+
+TEST(BnrInterfaceCash, ACancelWithNotesNeverTakenGoesAfterOneHundredAndTwentyWaits)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+    cash.OpenCashIn();
+    cash.Simulator().SendStatus(XFS_S_CDR_CASH_AVAILABLE);
+    ASSERT_TRUE(WaitFor([&] { return bnr.m_bCashAvailable.load(); }));
+    EXPECT_EQ(0, bnr.BNRCancel(false));
+    EXPECT_EQ(120u, CountOccurrences(cash.Rig().Log(), "************* Cannot Cancel Yet, Bills Available *************"));
+    EXPECT_TRUE(cash.Simulator().WaitForCalls("bnr_Cancel", 1));
+}
+
+TEST(BnrInterfaceCash, AFailingCancelLatchesTheFaultAndFailsOnlyAStartedCollection)
+{
+    for (bool bStarted : {false, true})
+    {
+        SCOPED_TRACE(bStarted ? "collection started" : "no collection started");
+        CashRig cash;
+        BnrInterface& bnr = cash.Bnr();
+        bnr.m_bCancelAllowed = true;
+        bnr.m_bCollectionStarted = bStarted;
+        cash.Simulator().ScriptResult(BnrSim::CALL_CANCEL, -XFS_E_HARDWAREERROR);
+        EXPECT_EQ(-XFS_E_HARDWAREERROR, bnr.BNRCancel(false));
+        EXPECT_TRUE(bnr.m_bNonRecoverableHardwareError);
+        EXPECT_EQ(BNR_CRITICAL_ERROR, bnr.m_eInterfaceStatus);
+        const auto reports = InterfaceRig::Reports();
+        if (!bStarted)
+        {
+            EXPECT_TRUE(reports.empty());
+            continue;
+        }
+        ASSERT_EQ(2u, reports.size());
+        EXPECT_EQ(CMT_INF_ACCEPTOR_DISABLED, reports[0].first);
+        EXPECT_EQ(0u, reports[0].second.find(CashGeneralStatus("CMT_INF_ACCEPTOR_DISABLED") + "<ReportedWarningsAndErrors>"));
+        EXPECT_EQ(std::make_pair(CMT_COLLECT_FAILED, std::string(BnrInterface::CollectionFailedMessage())), reports[1]);
+        EXPECT_FALSE(bnr.m_bCollectionStarted);
+    }
+}

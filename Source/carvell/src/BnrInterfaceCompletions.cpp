@@ -1,0 +1,262 @@
+// The completion processing of the cash operations, on the library's callback thread
+// inside operationCompleteOccured: reports for the control thread, the transaction flags,
+// the per-denomination totals of an ended cash-in, and the present after a dispense.
+#include "BnrInterface.h"
+
+#include "AppLogging.h"
+#include "NoteRecyclerProtocol.h"
+#include "ServerSupport.h"
+#include "carvell.h"
+
+namespace
+{
+
+const char COMPLETIONS_SOURCE[] = "src/BnrInterface";
+// Notes in one cash-in before the recycler ends it by itself.
+const int32_t NOTE_MAXIMUM = 15;
+const unsigned long PRESENT_TIMEOUT_MS = 30000;
+const int CASH_IN_END_STATUS_ATTEMPTS = 50;
+
+
+// What a cash-in start or end completion reports in an interface status.
+enum class CollectionGate
+{
+    Report,
+    Failed,
+    Suppressed
+};
+
+CollectionGate GateOfStatus(BNRInfStatus eStatus)
+{
+    switch (eStatus)
+    {
+    case BNR_READY_FOR_COMMAND:
+        return CollectionGate::Report;
+    case BNR_RECOVERABLE_ERROR:
+    case BNR_HARDWARE_ERROR_RESET_REQUIRED:
+        return CollectionGate::Failed;
+    default:
+        return CollectionGate::Suppressed;
+    }
+}
+
+// The reason text of a failed dispense's result.
+const char* DispenseFailureText(int32_t nResult)
+{
+    switch (nResult)
+    {
+    case XFS_E_ILLEGAL:
+        return "XFS_E_ILLEGAL";
+    case 6073:
+        return "XFS_E_CDR_CASH_DEVICE_ERROR";
+    case XFS_E_CDR_CASH_UNIT_ERROR:
+        return "XFS_E_CDR_CASH_UNIT_ERROR";
+    case XFS_E_CDR_NOT_DISPENSABLE:
+        return "XFS_E_CDR_NOT_DISPENSABLE";
+    case 6092:
+        return "XFS_E_CDR_TOO_MANY_BILLS";
+    default:
+        return "**UNKNOWN ERROR **";
+    }
+}
+
+zelkString StatusNoticeMessage(const char* szNotice)
+{
+    return NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS, NoteRecyclerProtocol::NoticeBody(szNotice));
+}
+
+} // namespace
+
+void BnrInterface::ProcessCashInputStarted(bool bFailed)
+{
+    AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashInputStarted( bFailed=%s )", BoolText(bFailed));
+    const BNRInfStatus eStatus = m_eInterfaceStatus;
+    const CollectionGate eGate = GateOfStatus(eStatus);
+    if (eGate == CollectionGate::Suppressed)
+    {
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "**** Supppress Collection Started Message,  Hardware State = '%s' *****",
+               ConvertBnrInterfaceStatusToString(eStatus));
+        return;
+    }
+    // A start the recycler did not carry out opened no collection.
+    if (eGate == CollectionGate::Report && !bFailed)
+    {
+        m_bCollectionStarted = true;
+        ReportToControl(CMT_COLLECT_STARTED, StatusNoticeMessage(NoteRecyclerProtocol::NOTICE_BILL_COLLECTION_STARTED));
+    }
+    else
+        ReportToControl(CMT_COLLECT_FAILED, CollectionFailedMessage());
+}
+
+void BnrInterface::ProcessCashInputCompleted(bool bCanceled, int nResult)
+{
+    AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashInputCompleted( bCanceled=%s, br=%d, )",
+           BoolText(bCanceled), nResult);
+    m_bCancelAllowed = false;
+    if (!bCanceled && m_CollectedNoteCount == NOTE_MAXIMUM)
+    {
+        m_bMaxBillsAccepted = true;
+        ReportToControlTwice(CMT_INF_MAX_BILLS_ACCEPTED, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_MAX_BILLS_ACCEPTED"));
+        return;
+    }
+    m_bMaxBillsAccepted = false;
+    ReportToControlTwice(CMT_INF_ACCEPTOR_DISABLED, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_ACCEPTOR_DISABLED"));
+}
+
+void BnrInterface::ProcessCashInputEnded(bool bFailed)
+{
+    const BNRInfStatus eStatus = m_eInterfaceStatus;
+    AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashInputEnded( bFailed=%s, InfStatus =%s )",
+           BoolText(bFailed), ConvertBnrInterfaceStatusToString(eStatus));
+    m_bCancelAllowed = false;
+    const CollectionGate eGate = GateOfStatus(eStatus);
+    if (eGate == CollectionGate::Suppressed)
+    {
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "**** Supppress Collection Complete Message,  Hardware State = '%s' *****",
+               ConvertBnrInterfaceStatusToString(eStatus));
+        return;
+    }
+    if (eGate == CollectionGate::Failed)
+    {
+        ReportToControl(CMT_COLLECT_FAILED, CollectionFailedMessage());
+        return;
+    }
+    m_bCollectionStarted = false;
+    if (m_bMaxBillsAccepted)
+    {
+        // The maximum-notes cycle goes on: nothing is refreshed or recounted.
+        ReportToControl(CMT_PARTIAL_COLLECT_COMPLETE,
+                        NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
+                                                           NoteRecyclerProtocol::CollectionCompletedBody("", "")));
+        return;
+    }
+    zelkString strErrorText;
+    if (UpdateBNRHardwareStatus(false, strErrorText, CASH_IN_END_STATUS_ATTEMPTS) != 0)
+    {
+        LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Error Updating Hardware Status : %s", strErrorText.c_str());
+        UpdatePropertiesFile("LastHardwareError", strErrorText, "Status");
+    }
+    PopulateCashTrackingDataFromCashUnitQuery();
+    ProcessCashCompleteData(true);
+    zelkString strTotals;
+    FormatCashTrackingData(false, true, true, strTotals);
+    zelkString strWarningsAndErrors;
+    FormatWarningAndErrorData(strWarningsAndErrors, false);
+    ReportToControl(CMT_COLLECT_COMPLETE,
+                    NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
+                                                       NoteRecyclerProtocol::CollectionCompletedBody(strTotals, strWarningsAndErrors)));
+}
+
+void BnrInterface::ProcessCashCompleteData(bool bCashIn)
+{
+    AppLog(LogNormal, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashCompleteData( %s ) Started...", BoolText(bCashIn));
+    pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
+    ++m_CS_DataStructures_locked;
+    if (!m_QueryCashUnit_valid)
+        LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Invalid Call to ProcessCashCompleteData() - m_QueryCashUnit_valid not true");
+    else
+    {
+        // From here the totals describe this cash-in only.
+        ClearDeviceTotals();
+        const unsigned char* pOrder = m_OpComplete_CashInEnd.bytes;
+        const uint32_t ulItems = BnrGetU32(pOrder, BNR_CO_ITEM_COUNT);
+        if (ulItems > BNR_CO_ITEM_CAPACITY)
+            LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Cash-In Order holds %u Items ( Room for %d ), Items past %d Skipped",
+                                ulItems, BNR_CO_ITEM_CAPACITY, BNR_CO_ITEM_CAPACITY);
+        const uint32_t ulUnits = LogicalUnitCount(m_QueryCashUnit);
+        for (uint32_t n = 0; n < ulItems && n < BNR_CO_ITEM_CAPACITY; ++n)
+        {
+            const size_t nAt = BNR_CO_ITEMS + n * BNR_CO_ITEM_SIZE;
+            const uint32_t ulUnit = BnrGetU32(pOrder, nAt);
+            const int32_t nCount = static_cast<int32_t>(BnrGetU32(pOrder, nAt + 4));
+            if (ulUnit < 1 || ulUnit > ulUnits)
+            {
+                LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Cash-In Order Item %u names Unit %u of %u, Item Skipped", n + 1,
+                                    ulUnit, ulUnits);
+                continue;
+            }
+            const uint32_t ulValue = BnrGetU32(m_QueryCashUnit.bytes, BnrLogicalUnitOffset(ulUnit - 1) + BNR_LCU_VALUE);
+            DenominationTotals* pEntry = nullptr;
+            for (int nEntry = 0; nEntry < m_iDenominationCount && pEntry == nullptr; ++nEntry)
+            {
+                if (m_DenominationTotals[nEntry].Value == ulValue)
+                    pEntry = &m_DenominationTotals[nEntry];
+            }
+            if (pEntry == nullptr)
+            {
+                LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Collected Bill Type %u, which is not configured", ulValue);
+                continue;
+            }
+            pEntry->BillsInCashBox += nCount;
+            const unsigned char* pPhysical = LinkedPhysicalUnit(m_QueryCashUnit, ulUnit - 1);
+            if (pPhysical == nullptr || !UnitNameIs(pPhysical, "CB"))
+            {
+                pEntry->BillsInCashBox -= nCount;
+                pEntry->BillsInRecycler += nCount;
+            }
+        }
+    }
+    --m_CS_DataStructures_locked;
+    pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
+}
+
+void BnrInterface::ProcessCashDispensed(bool bFailed)
+{
+    AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashDispensed( bFailed=%s )", BoolText(bFailed));
+    m_bTotalsStale = true;
+    zelkString strCashTracking;
+    FormatCashTrackingData(true, true, true, strCashTracking);
+    zelkString strWarningsAndErrors;
+    FormatWarningAndErrorData(strWarningsAndErrors, false);
+    m_bCancelAllowed = false;
+    if (m_eInterfaceStatus == BNR_INITIALIZING)
+        return;
+    pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
+    const int nAmount = static_cast<int>(BnrGetU32(m_OpComplete_CashDispensed.bytes, BNR_CO_AMOUNT));
+    pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
+    if (bFailed)
+    {
+        // The amount of the completion's cash order: notes paid before the failure are the
+        // lane's to book.
+        ReportToControl(CMT_DISPENSE_FAILED,
+                        NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_DISPENSE_FAILED,
+                                                           NoteRecyclerProtocol::DispenseFailedBody(
+                                                               nAmount, DispenseFailureText(m_OpComplete_BnrResult), strWarningsAndErrors)));
+        return;
+    }
+    ReportToControl(CMT_DISPENSE_COMPLETE,
+                    NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_DISPENSE_COMPLETE,
+                                                       NoteRecyclerProtocol::DispenseCompleteBody(nAmount, strCashTracking,
+                                                                                                   strWarningsAndErrors)));
+    SetCompletionTimeout(PRESENT_TIMEOUT_MS, "bnr_Present()", true);
+    m_BnrResult = bnr_Present();
+    // The present is not awaited by id: the next completion, whatever its id, ends the wait.
+    AppLog(LogNormal, COMPLETIONS_SOURCE, __LINE__, "m_BnrResult_ForceCompletionTimeoutValue = %d ( L:%u )",
+           static_cast<int>(m_BnrResult_ForceCompletionTimeoutValue), static_cast<unsigned>(__LINE__));
+    if (m_BnrResult < 0)
+    {
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::bnr_Present() m_BnrResult = %s",
+               BnrResultText(m_BnrResult).c_str());
+        ReportToControl(CMT_PRESENT_FAILED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_PRESENT_FAILED, ""));
+    }
+}
+
+void BnrInterface::ProcessCashTaken(bool bFailed)
+{
+    AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashTaken( bFailed=%s )", BoolText(bFailed));
+    m_bCancelAllowed = false;
+    if (m_eInterfaceStatus == BNR_INITIALIZING)
+        return;
+    if (bFailed)
+        ReportToControl(CMT_PRESENT_FAILED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_PRESENT_FAILED, ""));
+    else
+        ReportToControl(CMT_PRESENT_COMPLETE, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_PRESENT_COMPLETE, ""));
+}
+
+void BnrInterface::ProcessDeviceResetComplete(bool bFailed)
+{
+    AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessDeviceResetComplete( bFailed=%s )", BoolText(bFailed));
+    // Only a reset the client asked for is reported; the recovery's own resets are not.
+    if (m_bResetRequestedByClient.exchange(false))
+        ReportToControl(CMT_RESET_DEVICE_COMPLETE, NoteRecyclerProtocol::GeneralStatusText("CMT_RESET_DEVICE_COMPLETE"));
+}

@@ -1,0 +1,31 @@
+// The server's journal of collected notes, "../Config/carvellNoteJournal.dat": one record per
+// note the recycler took, written and synced before the note is reported to the lane, and
+// marked once the note's "BillCollected" frame went out whole. A record still unmarked
+// after a stop names a note the lane may never have booked.
+//
+// Records are fixed-size text lines, so that record n lies at (n - 1) * RECORD_SIZE:
+//   "<state> <journal number> <cash-in id> <note value> <running total>\n"
+// with the state 'T' (taken) or 'R' (reported) and four ten-digit unsigned decimals.
+// Journal numbers go on from the records already in the file. Any thread; the journal's
+// own lock serialises the writes.
+#pragma once
+
+#include <cstdint>
+
+namespace NoteJournal
+{
+
+extern const char JOURNAL_FILE_NAME[]; // "../Config/carvellNoteJournal.dat"
+const int RECORD_SIZE = 46;
+
+// Appends and syncs the record of a collected note. Its journal number, or 0 when the
+// journal cannot be written (logged at error level and recorded as a failure).
+uint32_t RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
+// Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
+// when the mark cannot be written.
+bool MarkNoteReported(uint32_t ulJournalNumber);
+// Closes the file; the next record opens it again and reads the numbering from it (tests,
+// which give each run its own folder).
+void CloseJournal();
+
+} // namespace NoteJournal

@@ -1,0 +1,506 @@
+// The real pellwick program in a pseudo-terminal, used as a person or a service script
+// would, with the simulated board preloaded in place of libusb: the board lives in this
+// process and the program reaches it over a Unix socket.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PellwickTestSupport.h"
+#include "UsbBoardSim.h"
+#include "UsbDeviceIds.h"
+
+using namespace PellwickTesting;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+std::vector<uint8_t> ProgramBytes(const std::string& strText)
+{
+    return std::vector<uint8_t>(strText.begin(), strText.end());
+}
+
+// The coin dispenser's EEPROM as five "a7" replies of 48 bytes.
+std::vector<std::vector<uint8_t>> ImageReplies(const std::array<uint8_t, 255>& image)
+{
+    std::vector<std::vector<uint8_t>> replies;
+    for (int nOffset = 0; nOffset < 240; nOffset += 48)
+    {
+        std::vector<uint8_t> reply{'a', '7', static_cast<uint8_t>(nOffset)};
+        reply.insert(reply.end(), image.begin() + nOffset, image.begin() + nOffset + 48);
+        replies.push_back(reply);
+    }
+    return replies;
+}
+
+} // namespace
+
+class PellwickProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = MakeTempFolder();
+        ASSERT_FALSE(m_folder.empty());
+        UsbBoardSim::Reset();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+        ScriptBoard("0466", '2');
+    }
+
+    void TearDown() override
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_nMaster >= 0)
+            ::close(m_nMaster);
+        UsbBoardSim::StopServing();
+        if (HasFailure())
+            std::cout << "program output:\n" << m_strOut << std::endl;
+        fs::remove_all(m_folder);
+    }
+
+    // A Drumlow board (version digits as given), an SC66 acceptor of type SCN, a coin
+    // dispenser of the model character given.
+    void ScriptBoard(const std::string& strVersion, char cCoinModel)
+    {
+        UsbBoardSim::SetBoardAnswer("Z2", "z2" + strVersion + "02052015");
+        UsbBoardSim::SetBoardAnswer("Z4", "z40C0DE");
+        UsbBoardSim::SetBoardAnswer("Z5", "z5DRA");
+        const std::vector<uint8_t> status{'b', '1', 0xA, 0xB, 0xC, 0xD, 0x10, 'U', 7};
+        UsbBoardSim::SetPeripheralAnswer("B1", {status});
+        UsbBoardSim::SetPeripheralAnswer("B4", {status});
+        UsbBoardSim::SetPeripheralAnswer("BF", {status});
+        UsbBoardSim::SetPeripheralAnswer("BD", {ProgramBytes("bD123")});
+        UsbBoardSim::SetPeripheralAnswer("BE", {ProgramBytes("bE045")});
+        UsbBoardSim::SetPeripheralAnswer("BA", {ProgramBytes("bAEUR")});
+        UsbBoardSim::SetPeripheralAnswer("BG", {ProgramBytes("bGSCN")});
+        UsbBoardSim::SetPeripheralAnswer("A1", {{'a', '1', 0x00}});
+        UsbBoardSim::SetPeripheralAnswer("A3", {ProgramBytes("a3V2.10")});
+        UsbBoardSim::SetPeripheralAnswer("A5", {{'a', '5', 'x', static_cast<uint8_t>(cCoinModel)}});
+        UsbBoardSim::SetPeripheralAnswer("AC", {ProgramBytes("aC01.02")});
+        UsbBoardSim::SetPeripheralAnswer("AA", {ProgramBytes("aA")});
+        UsbBoardSim::SetPeripheralAnswer("A8", {ProgramBytes("a8")});
+        std::array<uint8_t, 255> image{};
+        image[8] = 150;
+        image[10] = 1;
+        image[11] = 2;
+        image[12] = 0x01;
+        image[89] = 0x24; // low coin signal and BC mode
+        const std::string strSerial = "SN-12\x7f" "345";
+        std::copy(strSerial.begin(), strSerial.end(), image.begin() + 221);
+        UsbBoardSim::SetPeripheralAnswer("A7", ImageReplies(image));
+    }
+
+    void Start(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{PELLWICK_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::string strSocket = (m_folder / "board.sock").string();
+        m_pid = ::forkpty(&m_nMaster, nullptr, nullptr, nullptr);
+        ASSERT_GE(m_pid, 0);
+        if (m_pid == 0)
+        {
+            if (::chdir(m_folder.c_str()) != 0)
+                ::_exit(126);
+            ::setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
+            ::setenv(UsbBoardSim::kBoardSocketVariable, strSocket.c_str(), 1);
+            ::setenv(UsbBoardSim::kShortSleepsVariable, "1", 1);
+            std::vector<char*> pointers;
+            for (std::string& strArg : argv)
+                pointers.push_back(&strArg[0]);
+            pointers.push_back(nullptr);
+            ::execv(PELLWICK_BINARY, pointers.data());
+            ::_exit(127);
+        }
+    }
+
+    // Reads what the program printed for up to nMs; false at its end.
+    bool ReadSome(int nMs)
+    {
+        pollfd poller{m_nMaster, POLLIN, 0};
+        if (::poll(&poller, 1, nMs) <= 0)
+            return true;
+        char buffer[4096];
+        const ssize_t n = ::read(m_nMaster, buffer, sizeof(buffer));
+        if (n <= 0)
+            return false;
+        m_strOut.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
+    // Waits until the program printed the text after what earlier waits found.
+    bool WaitFor(const std::string& strText, std::chrono::seconds limit = 20s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;)
+        {
+            const size_t nAt = m_strOut.find(strText, m_nSeen);
+            if (nAt != std::string::npos)
+            {
+                m_nSeen = nAt + strText.size();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline || !ReadSome(100))
+                return false;
+        }
+    }
+
+    void Type(const std::string& strLine) { ASSERT_GT(::write(m_nMaster, strLine.data(), strLine.size()), 0); }
+
+    // Answers a prompt: waits for it, then types the line.
+    void Answer(const std::string& strPrompt, const std::string& strLine)
+    {
+        ASSERT_TRUE(WaitFor(strPrompt)) << "no \"" << strPrompt << "\"";
+        Type(strLine + "\n");
+    }
+
+    // Reads to the program's end; its exit code as the system keeps it (low 8 bits).
+    int Finish(std::chrono::seconds limit = 30s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline && ReadSome(100))
+        {
+        }
+        int nStatus = 0;
+        if (::waitpid(m_pid, &nStatus, 0) != m_pid)
+            return -1;
+        m_pid = -1;
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -2;
+    }
+
+    bool Printed(const std::string& strText) const { return m_strOut.find(strText) != std::string::npos; }
+
+    static std::vector<std::string> CommandsSent()
+    {
+        std::vector<std::string> commands;
+        for (const auto& command : UsbBoardSim::CashCommands())
+            commands.emplace_back(command.begin(), command.end());
+        return commands;
+    }
+
+    static int Count(const std::vector<std::string>& items, const std::string& strItem)
+    {
+        return static_cast<int>(std::count(items.begin(), items.end(), strItem));
+    }
+
+    fs::path m_folder;
+    pid_t m_pid = -1;
+    int m_nMaster = -1;
+    std::string m_strOut;
+    size_t m_nSeen = 0;
+};
+
+TEST_F(PellwickProgram, GetVersionReadsTheBoardAndItsDevices)
+{
+    Start({"-GetVersion"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Get Version Parameter Found")) << m_strOut;
+    EXPECT_TRUE(Printed("\n1.9.0  02/05/2015")) << m_strOut;
+    EXPECT_EQ(UsbBoardSim::BoardRequests(), (std::vector<std::string>{"Z2", "Z4", "Z5"}));
+    EXPECT_EQ(CommandsSent(), (std::vector<std::string>{"S1", "B1", "B4", "BD", "BE", "BA", "BG", "A3", "A5"}));
+    // Every reply the board sent, the reset's included, came back acknowledged with its number.
+    std::vector<uint8_t> delivered;
+    for (const auto& delivery : UsbBoardSim::CashDeliveries())
+        delivered.push_back(delivery.reply[0]);
+    EXPECT_EQ(delivered.size(), 9u);
+    EXPECT_EQ(UsbBoardSim::CashAcks(), delivered);
+    // Ports closed at the end; the run log holds the version lines.
+    EXPECT_FALSE(UsbBoardSim::Port(5).bOpen);
+    EXPECT_GE(UsbBoardSim::Port(6).nCloses, 1);
+    const std::string strLog = ReadFile(m_folder / "Utility01.txt");
+    EXPECT_NE(strLog.find("pellwick Version: 1.9.0  02/05/2015\n"), std::string::npos);
+    EXPECT_NE(strLog.find("UpdateINIFile 1.9.0  02/05/2015\n"), std::string::npos);
+    EXPECT_NE(strLog.find("pellwick Ending\n"), std::string::npos);
+}
+
+TEST_F(PellwickProgram, StartUpFailuresEndWithTheirCodes)
+{
+    struct Case
+    {
+        const char* szName;
+        int nSilentVersions; // version requests left unanswered before answers
+        bool bUnplugged;
+        bool bSilentChecksum;
+        int nExit;
+        int nVersionRequests;
+        const char* szPrinted;
+    };
+    const Case cases[] = {
+        {"unplugged", 0, true, false, 1000 & 0xFF, 0, "Could not find/open device"},
+        {"version never answered", 6, false, false, 1020 & 0xFF, 6, "ERROR: Security Module Version Request Failed!"},
+        {"version answered at the fourth try", 3, false, false, 0, 4, "\n1.9.0  02/05/2015"},
+        {"checksum never answered", 0, false, true, 1030 & 0xFF, 1, "ERROR: Security Module Request Checksum Failed!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        UsbBoardSim::StopServing();
+        UsbBoardSim::Reset();
+        if (!c.bUnplugged)
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+        ScriptBoard("0466", '2');
+        for (int n = 0; n < c.nSilentVersions; ++n)
+            UsbBoardSim::QueueBoardAnswer("Z2", {});
+        if (c.bSilentChecksum)
+            UsbBoardSim::QueueBoardAnswer("Z4", {});
+        m_strOut.clear();
+        m_nSeen = 0;
+        if (m_nMaster >= 0)
+            ::close(m_nMaster);
+        Start({"-GetVersion"});
+        EXPECT_EQ(Finish(), c.nExit);
+        EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
+        EXPECT_EQ(Count(requests, "Z2"), c.nVersionRequests);
+        if (c.nExit == 0)
+        {
+            EXPECT_FALSE(Printed("ERROR")) << m_strOut;
+        }
+    }
+}
+
+TEST_F(PellwickProgram, HardwareVersionsFileUpdate)
+{
+    const fs::path ini = m_folder / "f.ini";
+    WriteFile(ini, "[Hardware]\nBillAcceptor_Manufacturer=X\nBillAcceptor_Type=SC66\nCoinDispenser_Type=\n");
+    Start({"-HardwareVersionRequest", "f.ini"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(ReadFile(ini), "[Hardware]\nBillAcceptor_Manufacture=MEI\nBillAcceptor_Type=SCN66\n"
+                             "CoinDispenser_Type=CX25-Hopper\n");
+
+    // Run again: nothing to change.
+    const auto written = fs::last_write_time(ini);
+    ::close(m_nMaster);
+    m_strOut.clear();
+    m_nSeen = 0;
+    Start({"-hardwareversionrequest", "f.ini"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("No Update Needed.")) << m_strOut;
+    EXPECT_EQ(fs::last_write_time(ini), written);
+
+    // A board of version 500 is refused; the file stays.
+    UsbBoardSim::SetBoardAnswer("Z2", "z2050002052015");
+    const std::string strBefore = "BillAcceptor_Manufacture=X\n";
+    WriteFile(ini, strBefore);
+    ::close(m_nMaster);
+    m_strOut.clear();
+    m_nSeen = 0;
+    Start({"-HardwareVersionRequest", "f.ini"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("ERROR: Unit is not a Drumlow Security Module!")) << m_strOut;
+    EXPECT_EQ(ReadFile(ini), strBefore);
+}
+
+TEST_F(PellwickProgram, AMissingValueFallsBackToTheMenus)
+{
+    Start({"-GetVersion", "-SC66"});
+    ASSERT_TRUE(WaitFor("Invalid Command line!"));
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Security Module Utility Menu, Version 1.9.0  02/05/2015")) << m_strOut;
+}
+
+TEST_F(PellwickProgram, CoinDispenserMenu)
+{
+    Start({});
+    ASSERT_TRUE(WaitFor("Security Module Version 04.66 02/05/2015-DRA, Checksum C0DE Valid"));
+    ASSERT_TRUE(WaitFor("Bill Acceptor SCN66-EUR:123-045"));
+    ASSERT_TRUE(WaitFor("Coin Dispenser CX25-Hopper:V2.10"));
+    ASSERT_TRUE(WaitFor("4 - Coin Dispenser Functions"));
+    Answer("Enter Function :", "4");
+    ASSERT_TRUE(WaitFor("Coin Dispenser Functions Menu"));
+
+    // Status: address 89 holding 0x24 shows the low coin signal and BC mode on.
+    Answer("Enter Function :", "1");
+    ASSERT_TRUE(WaitFor("Dispenser Model : CX25-Hopper"));
+    ASSERT_TRUE(WaitFor("INI Version     : 01.02"));
+    ASSERT_TRUE(WaitFor("Coin Delay      : 150-ms"));
+    ASSERT_TRUE(WaitFor("Even Depletion  : Enabled"));
+    ASSERT_TRUE(WaitFor("Low Coin Signal : Enabled"));
+    ASSERT_TRUE(WaitFor("BC Mode         : Enabled"));
+    ASSERT_TRUE(WaitFor("Dispense Below  : 258"));
+    ASSERT_TRUE(WaitFor("Serial Number   : SN-12345\r\n")); // the terminal ends lines with CR LF
+    Answer("Press enter key to continue", "");
+
+    // Disabling BC mode writes the whole byte with the low coin bit kept.
+    Answer("Enter Function :", "4");
+    ASSERT_TRUE(WaitFor("BC Mode is Enabled"));
+    Answer("Enter E to Enable or D to Disable :", "D");
+    ASSERT_TRUE(WaitFor("Update Complete."));
+    const std::vector<std::vector<uint8_t>> commands = UsbBoardSim::CashCommands();
+    EXPECT_EQ(commands.back(), (std::vector<uint8_t>{'A', '8', 89, 0x04}));
+    Answer("Press enter key to continue", "");
+
+    // Speeds: 100 to 225 on this model; longer entries are refused whole.
+    for (const char* szRefused : {"240", "356", "99", "2000"})
+    {
+        Answer("Enter Function :", "5");
+        Answer("Enter Coin Delay. Range 100 to 225 :", szRefused);
+        ASSERT_TRUE(WaitFor("Invalid Range.")) << szRefused;
+        Answer("Press enter key to continue", "");
+    }
+    EXPECT_EQ(Count(CommandsSent(), "AA"), 0);
+    Answer("Enter Function :", "5");
+    Answer("Enter Coin Delay. Range 100 to 225 :", "200");
+    ASSERT_TRUE(WaitFor("Update Complete."));
+    EXPECT_EQ(UsbBoardSim::CashCommands().back(), (std::vector<uint8_t>{'A', 'A', 200}));
+    Answer("Press enter key to continue", "");
+    Answer("Enter Function :", "X");
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+}
+
+TEST_F(PellwickProgram, ATFlexTakesDelaysUpTo255)
+{
+    ScriptBoard("0466", '0');
+    Start({});
+    Answer("Enter Function :", "4");
+    Answer("Enter Function :", "5");
+    Answer("Enter Coin Delay. Range 100 to 255 :", "240");
+    ASSERT_TRUE(WaitFor("Update Complete."));
+    EXPECT_EQ(UsbBoardSim::CashCommands().back(), (std::vector<uint8_t>{'A', 'A', 240}));
+    Answer("Press enter key to continue", "");
+    Answer("Enter Function :", "X");
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+}
+
+TEST_F(PellwickProgram, FunctionsFollowTheBoardVersion)
+{
+    struct Case
+    {
+        const char* szVersion;
+        bool bCoinDispenser;
+        bool bBezel;
+    };
+    const Case cases[] = {{"0399", false, false}, {"0463", true, false}, {"0464", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szVersion);
+        UsbBoardSim::StopServing();
+        UsbBoardSim::Reset();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+        ScriptBoard(c.szVersion, '2');
+        if (m_nMaster >= 0)
+            ::close(m_nMaster);
+        m_strOut.clear();
+        m_nSeen = 0;
+        Start({});
+        ASSERT_TRUE(WaitFor("X - Exit Utility"));
+        EXPECT_EQ(Printed("4 - Coin Dispenser Functions"), c.bCoinDispenser);
+        Answer("Enter Function :", "4");
+        if (c.bCoinDispenser)
+            Answer("Enter Function :", "X");
+        Answer("Enter Function :", "2");
+        ASSERT_TRUE(WaitFor("Bill Acceptor Functions Menu"));
+        Answer("Enter Function :", "2");
+        if (c.bBezel)
+        {
+            Answer("Continue Y/N :", "Y");
+            ASSERT_TRUE(WaitFor("Bill Acceptor Bezel setting to Standard is Complete"));
+            Answer("Press enter key to continue", "");
+        }
+        Answer("Enter Function :", "X");
+        Answer("Enter Function :", "X");
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(Printed("Coin Dispenser Functions Menu"), c.bCoinDispenser);
+        EXPECT_EQ(Printed("2 - Set Bezel Type to Standard"), c.bBezel);
+        const std::vector<std::string> commands = CommandsSent();
+        EXPECT_EQ(Count(commands, "BF"), c.bBezel ? 1 : 0);
+        EXPECT_EQ(Count(commands, "A3"), c.bCoinDispenser ? 1 : 0);
+    }
+}
+
+TEST_F(PellwickProgram, RunLogsRotate)
+{
+    for (int n = 1; n <= 5; ++n)
+        WriteFile(m_folder / ("Utility0" + std::to_string(n) + ".txt"), "old" + std::to_string(n));
+    Start({"-GetVersion"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Log File ./Utility01.txt is Open, Logging is Enabled.")) << m_strOut;
+    for (int n = 2; n <= 5; ++n)
+        EXPECT_EQ(ReadFile(m_folder / ("Utility0" + std::to_string(n) + ".txt")), "old" + std::to_string(n - 1));
+    EXPECT_NE(ReadFile(m_folder / "Utility01.txt").find("pellwick Ending"), std::string::npos);
+}
+
+TEST_F(PellwickProgram, AnUnopenableLogLeavesEveryFunctionWorking)
+{
+    // Folders that are not empty can be neither removed, renamed over nor opened as the log.
+    for (int n = 1; n <= 5; ++n)
+    {
+        const fs::path folder = m_folder / ("Utility0" + std::to_string(n) + ".txt");
+        fs::create_directory(folder);
+        WriteFile(folder / "keep", "x");
+    }
+    WriteFile(m_folder / "f.ini", "BillAcceptor_Manufacture=X\n");
+    Start({"-HardwareVersionRequest", "f.ini", "-GetVersion"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Can Not Open Log File, Logging is Disabled!")) << m_strOut;
+    EXPECT_TRUE(Printed("\n1.9.0  02/05/2015")) << m_strOut;
+    EXPECT_EQ(ReadFile(m_folder / "f.ini"), "BillAcceptor_Manufacture=MEI\n");
+}
+
+TEST_F(PellwickProgram, OverlongLinesAndTheEndOfInput)
+{
+    Start({});
+    // A line over the menu's bound is refused whole, not taken by its first character.
+    Answer("Enter Function :", std::string(40, '4'));
+    ASSERT_TRUE(WaitFor("Security Module Utility Menu"));
+    Answer("Enter Function :", "4");
+    ASSERT_TRUE(WaitFor("Coin Dispenser Functions Menu"));
+    ASSERT_TRUE(WaitFor("Enter Function :"));
+    Type("\x04"); // end of input at the terminal
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(m_strOut.find("Coin Dispenser Functions Menu"), m_strOut.rfind("Coin Dispenser Functions Menu"));
+}
+
+TEST_F(PellwickProgram, BoardSettings)
+{
+    // A switch setting reports the board's answer, not the request.
+    UsbBoardSim::SetBoardAnswer("ZF", "zF0");
+    Start({"-SetFlatpackEnable"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Flatpack is Disabled")) << m_strOut;
+    EXPECT_EQ(Count(UsbBoardSim::BoardRequests(), "ZF1"), 1);
+
+    // The light menu: other keys ask again, lower case enables.
+    UsbBoardSim::SetBoardAnswer("ZB?", "zB0");
+    ::close(m_nMaster);
+    m_strOut.clear();
+    m_nSeen = 0;
+    Start({});
+    Answer("Enter Function :", "1");
+    Answer("Enter Function :", "3");
+    ASSERT_TRUE(WaitFor("EAS as lane light is Disabled"));
+    Answer("X = Exit :", "q");
+    Answer("X = Exit :", "e");
+    ASSERT_TRUE(WaitFor("Update Complete."));
+    Answer("Press enter key to continue", "");
+    // Without an answer to the query nothing is sent.
+    UsbBoardSim::QueueBoardAnswer("ZB?", {});
+    Answer("Enter Function :", "3");
+    ASSERT_TRUE(WaitFor("Security Module Time-Out"));
+    Answer("Enter Function :", "X");
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+    const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
+    EXPECT_EQ(Count(requests, "ZB1"), 1);
+    EXPECT_EQ(Count(requests, "ZB0"), 0);
+}
