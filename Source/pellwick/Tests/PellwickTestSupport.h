@@ -60,6 +60,22 @@ inline Pellwick::USB_DataMsgStru CashPacket(const std::string& strReply, uint8_t
     return Packet(Pellwick::kCashPort, std::string(1, static_cast<char>(uSequence)) + strReply);
 }
 
+// A board firmware file: firmware bytes followed by their 16-bit sum, high byte first.
+inline std::string TskImage(size_t nFirmware, unsigned char uSeed)
+{
+    std::string strImage;
+    unsigned int uSum = 0;
+    for (size_t n = 0; n < nFirmware; ++n)
+    {
+        const unsigned char c = static_cast<unsigned char>(uSeed + n * 7);
+        strImage.push_back(static_cast<char>(c));
+        uSum += c;
+    }
+    strImage.push_back(static_cast<char>((uSum >> 8) & 0xFF));
+    strImage.push_back(static_cast<char>(uSum & 0xFF));
+    return strImage;
+}
+
 // Works in a temporary folder for the test's life, as the program does in its own.
 class InTempFolder : public ::testing::Test
 {

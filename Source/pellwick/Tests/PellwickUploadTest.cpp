@@ -25,22 +25,6 @@ namespace
 
 const bool kUploadTestShortSleeps = ::setenv(UsbBoardSim::kShortSleepsVariable, "1", 1) == 0;
 
-// Firmware bytes followed by their 16-bit sum, high byte first.
-std::string TskImage(size_t nFirmware, unsigned char uSeed)
-{
-    std::string strImage;
-    unsigned int uSum = 0;
-    for (size_t n = 0; n < nFirmware; ++n)
-    {
-        const unsigned char c = static_cast<unsigned char>(uSeed + n * 7);
-        strImage.push_back(static_cast<char>(c));
-        uSum += c;
-    }
-    strImage.push_back(static_cast<char>((uSum >> 8) & 0xFF));
-    strImage.push_back(static_cast<char>(uSum & 0xFF));
-    return strImage;
-}
-
 std::vector<uint8_t> UploadBytes(const std::string& strText)
 {
     return std::vector<uint8_t>(strText.begin(), strText.end());
