@@ -24,11 +24,6 @@ const int kBetweenUploadsMs = 20000;
 const int kAfterApplicationMs = 10000;
 const int kNothingReceived = 0xFFFF;
 const int kProgressBlocks = 32;
-const int kModelLE3900Code = 31;
-const int kModelSC66JCode = 74;
-const int kModelSC83Code = 84;
-const int kModelSC66UCode = 85;
-const int kModelAE2800Code = 88;
 const char* const kBASearchFolders[] = {"../Flash-BillAcceptor/Firmware/Override/",
                                         "../Flash-BillAcceptor/Firmware/Update/",
                                         "../Flash-BillAcceptor/Firmware/Base/", "./"};
@@ -182,14 +177,14 @@ int UploadByModel(bool* pbKnown)
     *pbKnown = true;
     switch (iGbl_BA_Model)
     {
-    case kModelLE3900Code:
+    case kModelLE3900:
         return Upload_File(sGbl_LE3900_FileName);
-    case kModelAE2800Code:
+    case kModelAE2800:
         return Upload_File(sGbl_AE2800_FileName);
-    case kModelSC66JCode:
-    case kModelSC66UCode:
+    case kModelSC66J:
+    case kModelSC66U:
         return bGbl_SCxx ? Upload_SC66() : Upload_SCN66();
-    case kModelSC83Code:
+    case kModelSC83:
         return bGbl_SCxx ? Upload_SC83() : Upload_SCN83();
     default:
         *pbKnown = false;
@@ -205,7 +200,7 @@ int BAFileRefusal(const char* szPath, int nModel, bool bSC)
 {
     auto has = [szPath](const char* szPart) { return StringFind(szPart, szPath) == 1; };
     int nRule = 0;
-    if (nModel == kModelSC66JCode || nModel == kModelSC66UCode)
+    if (nModel == kModelSC66J || nModel == kModelSC66U)
     {
         WriteLog(bSC ? "Model SC66\n" : "Model SCN66\n");
         if (bSC && has("SCN"))
@@ -215,7 +210,7 @@ int BAFileRefusal(const char* szPath, int nModel, bool bSC)
         if (!bSC && !has("SCN66_VAR") && !has("SCN_APP"))
             nRule = 3;
     }
-    else if (nModel == kModelSC83Code)
+    else if (nModel == kModelSC83)
     {
         WriteLog(bSC ? "Model SC83\n" : "Model SCN83\n");
         if (bSC && has("SCN"))

@@ -130,11 +130,9 @@ int Brannock_Report_History_Log()
 {
     static HistoryTotals totals;
     totals = HistoryTotals();
-    const time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
     char szTime[32];
-    std::strftime(szTime, sizeof(szTime), "%x %X", &local);
+    LocalTimeNow(&local, szTime, sizeof(szTime));
 
     std::printf("Creating File %s\n", kHistoryFileName);
     WriteLog("Creating File %s\n", kHistoryFileName);
@@ -219,11 +217,9 @@ void Brannock_Clear_History_Log()
 
 void Brannock_Clear_History_Log_Procedure()
 {
-    const time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
     char szTime[32];
-    std::strftime(szTime, sizeof(szTime), "%x %X", &local);
+    LocalTimeNow(&local, szTime, sizeof(szTime));
     std::printf("Clearing History Logs on %s\n", szTime);
     WriteLog("Clearing History Logs on %s\n", szTime);
     char szCommand[11];

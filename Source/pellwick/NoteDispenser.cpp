@@ -355,13 +355,11 @@ int Display_Log_Data()
 
 int Report_Log_Data(int nReportMode)
 {
-    const time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    char szTime[32];
+    LocalTimeNow(&local, szTime, sizeof(szTime));
     char szName[64];
     BrannockLogFileName(local, szName, sizeof(szName));
-    char szTime[32];
-    std::strftime(szTime, sizeof(szTime), "%x %X", &local);
     if (nReportMode == 1)
         std::printf("Creating Log File %s\n", szName);
     FILE* pFile = std::fopen(szName, "w");

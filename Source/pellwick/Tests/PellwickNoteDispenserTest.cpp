@@ -78,11 +78,7 @@ protected:
     {
         InTempFolder::SetUp();
         ASSERT_TRUE(kDispenserTestShortSleeps);
-        UsbBoardSim::Reset();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_EQ(USB_Initalize(), 0);
-        ASSERT_EQ(OpenP6(), 0);
-        ASSERT_EQ(OpenP5(), 0);
+        BringUpSimulatedBoard();
         Gbl_CommandLineValid = true;
         std::strcpy(sGbl_BA_ISO, "USD");
     }
@@ -96,14 +92,7 @@ protected:
         WriteFile(m_folder / "keys.txt", strKeys);
         ASSERT_NE(std::freopen((m_folder / "keys.txt").c_str(), "r", stdin), nullptr);
     }
-    template <typename Function> static std::string Printed(Function function)
-    {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        function();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
+    template <typename Function> static std::string Printed(Function function) { return OutputOf(function); }
     static bool Has(const std::string& strText, const std::string& strPart)
     {
         return strText.find(strPart) != std::string::npos;

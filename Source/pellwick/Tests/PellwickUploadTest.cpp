@@ -30,15 +30,6 @@ std::vector<uint8_t> UploadBytes(const std::string& strText)
     return std::vector<uint8_t>(strText.begin(), strText.end());
 }
 
-template <typename Function> std::string OutputOf(Function function)
-{
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    function();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 } // namespace
 
 // Command-line mode against a Drumlow board, in a temporary folder.
@@ -49,11 +40,7 @@ protected:
     {
         InTempFolder::SetUp();
         ASSERT_TRUE(kUploadTestShortSleeps);
-        UsbBoardSim::Reset();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_EQ(USB_Initalize(), 0);
-        ASSERT_EQ(OpenP6(), 0);
-        ASSERT_EQ(OpenP5(), 0);
+        BringUpSimulatedBoard();
         ClearFileNames();
         bGbl_CommandLineValid = Gbl_CommandLineValid = true;
         bGbl_ForceUpload = false;
