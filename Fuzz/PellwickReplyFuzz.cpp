@@ -1,10 +1,12 @@
 // Arbitrary board replies through pellwick's read path and reply decoders, and arbitrary
-// files through its hardware versions file update. Decoders must stay inside the record
-// and the texts they fill; the update must leave a file it refuses as it was.
+// files through its hardware versions file update and its firmware loaders. Decoders must
+// stay inside the record, the texts and the buffers they fill; the update must leave a
+// file it refuses as it was; a loader keeps at most its image's size.
 //
 // Input: the first byte picks the case; 0 to 127: the rest is one record as the board
 // sends it (header, data, any length), read through the link of the simulated board and
-// given to every decoder; 128 to 255: the rest is a hardware versions file.
+// given to every decoder; 128 to 191: the rest is a hardware versions file; 192 to 223 a
+// board firmware (.TSK) file; 224 to 255 a bill acceptor firmware (.BIN) file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +19,13 @@
 #include <unistd.h>
 
 #include "BillAcceptorInfo.h"
+#include "BillAcceptorUpload.h"
+#include "BoardFirmwareUpload.h"
 #include "BoardInfo.h"
 #include "CoinDispenser.h"
+#include "DispenseHistory.h"
 #include "IniUpdate.h"
+#include "NoteDispenser.h"
 #include "PellwickState.h"
 #include "UsbBoardSim.h"
 #include "UsbLink.h"
@@ -88,6 +94,47 @@ void DecodeRecord(const std::vector<uint8_t>& record)
     DecodeCDImagePart(packet, CD_EEPROM);
     char szINI[6] = {0};
     DecodeCDINI(packet, szINI);
+    // A "d4" block into an answer that is nearly full must stop at its end.
+    static uint8_t answer[kBrannockDataSize];
+    int nLength = kBrannockDataSize - 10;
+    AppendBrannockBlock(packet, answer, &nLength);
+    if (nLength > kBrannockDataSize)
+        std::abort();
+    char szLetters[4] = {0};
+    if (DecodeCassettes(packet, szLetters))
+        CheckTerminated(szLetters, sizeof(szLetters));
+    HistoryEntry entry;
+    if (DecodeHistoryEntry(packet, &entry))
+    {
+        static HistoryTotals totals;
+        AddHistoryEntry(&totals, entry);
+        if (totals.nDistinct > kErrorTablePairs)
+            std::abort();
+    }
+}
+
+// A firmware file through its loader: never more than the image holds.
+void LoadFirmware(const uint8_t* pData, size_t nSize, bool bBoard)
+{
+    using namespace Pellwick;
+    bGbl_CommandLineValid = true; // nobody to ask about a wrong sum
+    sGbl_SM_AltFileName[0] = '\0';
+    const std::string strPath = "/tmp/pellwick-fuzz-" + std::to_string(::getpid()) + (bBoard ? ".TSK" : ".BIN");
+    {
+        std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(pData), static_cast<std::streamsize>(nSize));
+    }
+    if (bBoard)
+    {
+        const int nResult = LoadTSKFile(strPath.c_str());
+        if (NoOfBytesInFile < 0 || NoOfBytesInFile > kTSKBufferSize || (nSize < 2 && nResult == 0))
+            std::abort();
+    }
+    else if (LoadFile(strPath.c_str()) != 0 || BA_NoOfBytesInFile < 0 || BA_NoOfBytesInFile > kBABufferSize)
+    {
+        std::abort();
+    }
+    ::unlink(strPath.c_str());
 }
 
 void UpdateFile(const uint8_t* pData, size_t nSize)
@@ -123,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         return 0;
     if (pData[0] < 128)
         DecodeRecord(std::vector<uint8_t>(pData + 1, pData + nSize));
-    else
+    else if (pData[0] < 192)
         UpdateFile(pData + 1, nSize - 1);
+    else
+        LoadFirmware(pData + 1, nSize - 1, pData[0] < 224);
     return 0;
 }

@@ -13,11 +13,6 @@ namespace Pellwick
 namespace
 {
 
-const int kModelLE3900 = 31;
-const int kModelSC66J = 74;
-const int kModelSC83 = 84;
-const int kModelSC66U = 85;
-const int kModelAE2800 = 88;
 const int kBusyTries = 5;
 
 void ClearBAFacts()

@@ -27,6 +27,13 @@ bool DecodeBAVersionNumber(const char* szText, int* pnNumber);
 
 constexpr const char* kModelMemoryFile = "./Utility00.txt";
 
+// Acceptor model codes (byte 8 of the status, low 7 bits).
+constexpr int kModelLE3900 = 31;
+constexpr int kModelSC66J = 74;
+constexpr int kModelSC83 = 84;
+constexpr int kModelSC66U = 85;
+constexpr int kModelAE2800 = 88;
+
 int BA_Request_Info();
 void BA_Display_Info();
 void Set_Bezel_Standard();

@@ -65,6 +65,16 @@ int gets(char* szBuffer, int nMax)
     return ReadLine(szBuffer, nMax, nullptr, nullptr);
 }
 
+int ReadKey()
+{
+    char szLine[2];
+    bool bEnded = false;
+    ReadLine(szLine, 1, nullptr, &bEnded);
+    if (bEnded)
+        return -1;
+    return szLine[0] == '\0' ? '\n' : static_cast<unsigned char>(szLine[0]);
+}
+
 void WaitEnterKey()
 {
     std::printf("\nPress enter key to continue");

@@ -17,6 +17,11 @@ int ReadChar();
 // True once the console input has ended.
 bool InputEnded();
 
+// A one-key answer: the first character of the next line (the rest of the line is
+// dropped, so the Enter that sends it is not the next prompt's answer); '\n' for an empty
+// line, -1 at the end of input.
+int ReadKey();
+
 void WaitEnterKey();
 // 24 line feeds, or one once command-line mode is set.
 void Cls();

@@ -6,12 +6,15 @@
 #include <ctime>
 
 #include "BillAcceptorInfo.h"
+#include "BillAcceptorUpload.h"
+#include "BoardFirmwareUpload.h"
 #include "BoardInfo.h"
 #include "CoinDispenser.h"
+#include "DispenseHistory.h"
 #include "Console.h"
 #include "IniUpdate.h"
+#include "NoteDispenser.h"
 #include "PellwickState.h"
-#include "ServiceFunctions.h"
 #include "UsbLink.h"
 
 namespace Pellwick

@@ -112,6 +112,13 @@ void ClearFileNames()
         std::memset(szName, 0, kFileNameSize);
 }
 
+void LocalTimeNow(std::tm* pWhen, char* szText, size_t nSize)
+{
+    const time_t now = std::time(nullptr);
+    localtime_r(&now, pWhen);
+    std::strftime(szText, nSize, "%x %X", pWhen);
+}
+
 void WaitMs(int nMilliseconds)
 {
     timespec left{nMilliseconds / 1000, static_cast<long>(nMilliseconds % 1000) * 1000000L};

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <ctime>
 
 namespace Pellwick
 {
@@ -95,6 +97,10 @@ extern bool CoinDispenserOffline;
 constexpr int kCoinDispenserFromVersion = 400;
 constexpr int kBezelAboveVersion = 463;
 constexpr int kHistoryAboveVersion = 465;
+
+// The local time now and its "%x %X" text (MM/DD/YY HH:MM:SS), which names the note
+// dispenser's files and dates its history.
+void LocalTimeNow(std::tm* pWhen, char* szText, size_t nSize);
 
 // Waits the given milliseconds (plain nanosleep, so a simulated board can shorten it).
 void WaitMs(int nMilliseconds);

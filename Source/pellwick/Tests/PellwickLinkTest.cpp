@@ -57,22 +57,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(kLinkTestShortSleeps);
-        UsbBoardSim::Reset();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_EQ(USB_Initalize(), 0);
-        ASSERT_EQ(OpenP6(), 0);
-        ASSERT_EQ(OpenP5(), 0);
+        BringUpSimulatedBoard();
     }
     void TearDown() override { USB_Close(); }
-    // What a function printed.
-    template <typename Function> static std::string Printed(Function function)
-    {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        function();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
+    template <typename Function> static std::string Printed(Function function) { return OutputOf(function); }
 };
 
 TEST_F(PellwickLink, AReplyAfterUnrelatedCashPacketsIsFoundAndEveryPacketAcknowledged)

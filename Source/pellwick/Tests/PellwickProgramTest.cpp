@@ -13,11 +13,13 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "PellwickTestSupport.h"
 #include "UsbBoardSim.h"
+#include "UsbBoardSimPeripherals.h"
 #include "UsbDeviceIds.h"
 
 using namespace PellwickTesting;
@@ -115,7 +117,7 @@ protected:
         ASSERT_GE(m_pid, 0);
         if (m_pid == 0)
         {
-            if (::chdir(m_folder.c_str()) != 0)
+            if (::chdir((m_workFolder.empty() ? m_folder : m_workFolder).c_str()) != 0)
                 ::_exit(126);
             ::setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
             ::setenv(UsbBoardSim::kBoardSocketVariable, strSocket.c_str(), 1);
@@ -127,6 +129,17 @@ protected:
             ::execv(PELLWICK_BINARY, pointers.data());
             ::_exit(127);
         }
+    }
+
+    // A new run of the program, with what the last one printed forgotten.
+    void StartAgain(const std::vector<std::string>& args)
+    {
+        if (m_nMaster >= 0)
+            ::close(m_nMaster);
+        m_nMaster = -1;
+        m_strOut.clear();
+        m_nSeen = 0;
+        Start(args);
     }
 
     // Reads what the program printed for up to nMs; false at its end.
@@ -199,6 +212,7 @@ protected:
     }
 
     fs::path m_folder;
+    fs::path m_workFolder; // where the program runs; m_folder when empty
     pid_t m_pid = -1;
     int m_nMaster = -1;
     std::string m_strOut;
@@ -503,4 +517,145 @@ TEST_F(PellwickProgram, BoardSettings)
     const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
     EXPECT_EQ(Count(requests, "ZB1"), 1);
     EXPECT_EQ(Count(requests, "ZB0"), 0);
+}
+
+TEST_F(PellwickProgram, BoardUploadFromTheCommandLine)
+{
+    const std::string strGood = TskImage(119, 4);
+    std::string strWrongSum = strGood;
+    strWrongSum.back() = static_cast<char>(strWrongSum.back() ^ 1);
+    struct Case
+    {
+        const char* szName;
+        std::string strFile;
+        int nExit;
+        const char* szPrinted;
+        int nStarts;
+    };
+    const Case cases[] = {{"sum right", strGood, 0, "\nUpload Complete", 1},
+                          {"sum wrong: refused", strWrongSum, 1060 & 0xFF, "INVALID File Checksum", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        WriteFile(m_folder / "SCv4_2.TSK", c.strFile);
+        StartAgain({"-SecurityModuleUpload", "SCv4_2.TSK"});
+        EXPECT_EQ(Finish(), c.nExit);
+        EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, c.nStarts);
+    }
+    EXPECT_EQ(UsbBoardSim::BoardLoader().image, ProgramBytes(strGood));
+    EXPECT_TRUE(Printed("\nUpload Failed!")) << m_strOut;
+}
+
+TEST_F(PellwickProgram, BoardUploadFromTheMenuAsksUntilTheNameFits)
+{
+    const std::string strFile = TskImage(200, 8);
+    WriteFile(m_folder / "SCv4_3.TSK", strFile);
+    Start({});
+    Answer("Enter Function :", "1");
+    Answer("Enter Function :", "1");
+    Answer("Enter File Name :", "SCv3_3.TSK");
+    ASSERT_TRUE(WaitFor("ERROR: File name does not match device type!"));
+    Answer("Enter File Name :", "SCv4_3.TSK");
+    ASSERT_TRUE(WaitFor("Security Module Upload Complete."));
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(UsbBoardSim::BoardLoader().image, ProgramBytes(strFile));
+}
+
+TEST_F(PellwickProgram, BillAcceptorMenuTakesTheOverrideFileFirst)
+{
+    UsbBoardSim::SetPeripheralAnswer("BG", {ProgramBytes("bGSC ")});
+    m_workFolder = m_folder / "Bin";
+    const fs::path override = m_folder / "Flash-BillAcceptor" / "Firmware" / "Override";
+    fs::create_directories(override);
+    fs::create_directories(m_workFolder);
+    WriteFile(override / "ab.bin", std::string(40, 'O'));
+    WriteFile(m_workFolder / "ab.bin", std::string(40, 'C'));
+    Start({});
+    ASSERT_TRUE(WaitFor("Bill Acceptor SC66-EUR:123-045"));
+    Answer("Enter Function :", "2");
+    Answer("Enter Function :", "1");
+    Answer("Enter File Name :", "ab.txt");
+    ASSERT_TRUE(WaitFor("ERROR: Invalid file type, not BIN format"));
+    Answer("Enter File Name :", "SCN66_x.bin");
+    ASSERT_TRUE(WaitFor("Error, Can not find File"));
+    ASSERT_TRUE(WaitFor("Bill Acceptor Upload Failed!"));
+    Answer("Press enter key to continue", "");
+    Answer("Enter Function :", "1");
+    Answer("Enter File Name :", "ab.bin");
+    ASSERT_TRUE(WaitFor("Bill Acceptor Upload Complete."));
+    Answer("Press enter key to continue", "");
+    Answer("Enter Function :", "X");
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().image, ProgramBytes(std::string(40, 'O') + std::string(24, '\0')));
+}
+
+TEST_F(PellwickProgram, BillAcceptorUploadFromTheCommandLine)
+{
+    // An SCN66 acceptor of application 123 and variant 045 takes both newer files, the
+    // second after the wait, and the success file tells it.
+    WriteFile(m_folder / "SCN_APP_0124.bin", std::string(70, 'a'));
+    WriteFile(m_folder / "SCN66_VAR_0046.bin", std::string(33, 'v'));
+    Start({"-SCN66_APP", "SCN_APP_0124.bin", "-SCN66_VAR", "SCN66_VAR_0046.bin", "-CreateSuccFile", "ok.txt"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Application Update Required")) << m_strOut;
+    EXPECT_TRUE(Printed("Waiting for Previous Upload")) << m_strOut;
+    EXPECT_TRUE(Printed("Bill Acceptor Upload Complete.")) << m_strOut;
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 2);
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().image, ProgramBytes(std::string(33, 'v') + std::string(31, '\0')));
+    EXPECT_TRUE(fs::exists(m_folder / "ok.txt"));
+}
+
+TEST_F(PellwickProgram, TestDispenseAfterACassetteWasTakenOut)
+{
+    UsbBoardSim::SetNoteDispenserCassettes("A?C");
+    Start({});
+    Answer("Enter Function :", "3");
+    Answer("Enter Function :", "4");
+    ASSERT_TRUE(WaitFor("Cassettes Found A?C"));
+    ASSERT_TRUE(WaitFor("Remove any Cassette and press enter key, X - exit function"));
+    UsbBoardSim::SetNoteDispenserCassettes("??C");
+    Type("\n");
+    ASSERT_TRUE(WaitFor("Replace removed cassette"));
+    UsbBoardSim::SetNoteDispenserCassettes("A?C");
+    Answer("Press enter key to continue", "");
+    Answer("Enter Number of bills from cassette A :", "2");
+    Answer("Enter Number of bills from cassette C :", "0");
+    ASSERT_TRUE(WaitFor("Cassette A Dispensed 002, Rejected 000"));
+    Answer("Dispense More :", "n");
+    Answer("Press enter key to continue", "");
+    Answer("Enter Function :", "X");
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_FALSE(Printed("from cassette ?")) << m_strOut;
+    EXPECT_EQ(Count(CommandsSent(), "D38B\x1C" "1\x1C" "A002"), 1);
+}
+
+TEST_F(PellwickProgram, NoteDispenserSwitchesEndTheRun)
+{
+    std::vector<uint8_t> counters(176, 0);
+    UsbBoardSim::SetNoteDispenserAnswers(std::vector<uint8_t>(64, 0), counters);
+    UsbBoardSim::SetDispenseHistory("01/02/15", {{2, 0, 1, 0, 0, 3, 0}});
+    Start({"-BrannockReportLog", "-GetVersion"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Creating Log File ./BrannockLogFile")) << m_strOut;
+    EXPECT_FALSE(Printed("Get Version Parameter Found")) << m_strOut; // the run ended first
+    EXPECT_EQ(ReadFile(m_folder / "BrannockHistoryLogFile.txt"), "2,0,1,3,0,0000\n");
+
+    const time_t now = std::time(nullptr);
+    char szDate[32];
+    std::strftime(szDate, sizeof(szDate), "%x", std::localtime(&now));
+    StartAgain({"-BrannockClearHistorytLog"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("History Log Clear Complete")) << m_strOut;
+    EXPECT_EQ(Count(UsbBoardSim::BoardRequests(), std::string("ZI") + std::string(szDate).substr(0, 8)), 1);
+
+    // Board 465 keeps no history: the report switch writes the log file only.
+    fs::remove(m_folder / "BrannockHistoryLogFile.txt");
+    ScriptBoard("0465", '2');
+    StartAgain({"-BrannockReportLog"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Creating Log File ./BrannockLogFile")) << m_strOut;
+    EXPECT_FALSE(fs::exists(m_folder / "BrannockHistoryLogFile.txt"));
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "UsbBoardSim.h"
+#include "UsbDeviceIds.h"
 #include "UsbLink.h"
 
 namespace PellwickTesting
@@ -58,6 +61,43 @@ inline Pellwick::USB_DataMsgStru Packet(uint8_t uPort, const std::string& strDat
 inline Pellwick::USB_DataMsgStru CashPacket(const std::string& strReply, uint8_t uSequence = 0x81)
 {
     return Packet(Pellwick::kCashPort, std::string(1, static_cast<char>(uSequence)) + strReply);
+}
+
+// The simulated board of this process, fresh and attached, with the link up and ports 6
+// and 5 open.
+inline void BringUpSimulatedBoard()
+{
+    UsbBoardSim::Reset();
+    UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    ASSERT_EQ(Pellwick::USB_Initalize(), 0);
+    ASSERT_EQ(Pellwick::OpenP6(), 0);
+    ASSERT_EQ(Pellwick::OpenP5(), 0);
+}
+
+// What a function printed on the console.
+template <typename Function> std::string OutputOf(Function function)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    function();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// A board firmware file: firmware bytes followed by their 16-bit sum, high byte first.
+inline std::string TskImage(size_t nFirmware, unsigned char uSeed)
+{
+    std::string strImage;
+    unsigned int uSum = 0;
+    for (size_t n = 0; n < nFirmware; ++n)
+    {
+        const unsigned char c = static_cast<unsigned char>(uSeed + n * 7);
+        strImage.push_back(static_cast<char>(c));
+        uSum += c;
+    }
+    strImage.push_back(static_cast<char>((uSum >> 8) & 0xFF));
+    strImage.push_back(static_cast<char>(uSum & 0xFF));
+    return strImage;
 }
 
 // Works in a temporary folder for the test's life, as the program does in its own.

@@ -1,0 +1,279 @@
+// The board and bill acceptor firmware uploads in this process, against the simulated
+// board's loaders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BillAcceptorInfo.h"
+#include "BillAcceptorUpload.h"
+#include "BoardFirmwareUpload.h"
+#include "PellwickState.h"
+#include "PellwickTestSupport.h"
+#include "UsbBoardSim.h"
+#include "UsbBoardSimPeripherals.h"
+#include "UsbDeviceIds.h"
+#include "UsbLink.h"
+
+using namespace Pellwick;
+using namespace PellwickTesting;
+
+namespace
+{
+
+const bool kUploadTestShortSleeps = ::setenv(UsbBoardSim::kShortSleepsVariable, "1", 1) == 0;
+
+std::vector<uint8_t> UploadBytes(const std::string& strText)
+{
+    return std::vector<uint8_t>(strText.begin(), strText.end());
+}
+
+} // namespace
+
+// Command-line mode against a Drumlow board, in a temporary folder.
+class PellwickUpload : public InTempFolder
+{
+protected:
+    void SetUp() override
+    {
+        InTempFolder::SetUp();
+        ASSERT_TRUE(kUploadTestShortSleeps);
+        BringUpSimulatedBoard();
+        ClearFileNames();
+        bGbl_CommandLineValid = Gbl_CommandLineValid = true;
+        bGbl_ForceUpload = false;
+        Uploaded = false;
+        iGbl_SM_Version = 466;
+        std::strcpy(sGbl_SM_Model, "DRB");
+    }
+    void TearDown() override
+    {
+        USB_Close();
+        InTempFolder::TearDown();
+    }
+    // An SC66-family acceptor of the type given, application 120, variant 045.
+    static void ScriptAcceptor(char cModel, const char* szType)
+    {
+        const std::vector<uint8_t> status{'b', '1', 0, 0, 0, 0, 0x10, static_cast<uint8_t>(cModel), 7};
+        UsbBoardSim::SetPeripheralAnswer("B1", {status});
+        UsbBoardSim::SetPeripheralAnswer("B4", {status});
+        UsbBoardSim::SetPeripheralAnswer("BD", {UploadBytes("bD120")});
+        UsbBoardSim::SetPeripheralAnswer("BE", {UploadBytes("bE045")});
+        UsbBoardSim::SetPeripheralAnswer("BA", {UploadBytes("bAUSD")});
+        UsbBoardSim::SetPeripheralAnswer("BG", {UploadBytes(std::string("bG") + szType)});
+    }
+};
+
+TEST_F(PellwickUpload, ABoardFileGoesOutInPacketsOf60AndTheBoardHoldsIt)
+{
+    const std::string strFile = TskImage(119, 3);
+    WriteFile("SCv4_1.TSK", strFile);
+    std::strcpy(sGbl_SM_FileName, "SCv4_1.TSK");
+    EXPECT_EQ(SM_Firmware_Upload(), 0);
+    const UsbBoardSim::BoardLoaderUpload upload = UsbBoardSim::BoardLoader();
+    EXPECT_EQ(upload.nStarts, 1);
+    EXPECT_EQ(upload.nAnnouncedSize, 121); // size bytes 0x00 and 0x79
+    EXPECT_EQ(upload.guard.size(), 3u);
+    EXPECT_EQ(upload.packets, (std::vector<size_t>{60, 60, 1}));
+    EXPECT_EQ(upload.image, UploadBytes(strFile));
+}
+
+TEST_F(PellwickUpload, TheBoardFileNameFollowsTheBoardVersion)
+{
+    struct Case
+    {
+        int nBoard;
+        const char* szName;
+        int nResult;
+    };
+    const Case cases[] = {
+        {399, "PROD_SCVA3_1.TSK", 0}, {399, "SCv4_1.TSK", -2}, {466, "SCv4_1.TSK", 0},
+        {466, "prod_scv3.tsk", -2},   {500, "anything.bin", 0},
+    };
+    int nStarts = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        iGbl_SM_Version = c.nBoard;
+        WriteFile(c.szName, TskImage(10, 1));
+        std::strcpy(sGbl_SM_FileName, c.szName);
+        EXPECT_EQ(SM_Firmware_Upload(), c.nResult);
+        nStarts += c.nResult == 0 ? 1 : 0;
+        EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, nStarts); // a refused name sends nothing
+    }
+}
+
+TEST_F(PellwickUpload, OldAndAModelBoardsLoadTheAlternateFile)
+{
+    struct Case
+    {
+        int nBoard;
+        const char* szModel;
+        bool bAlternate;
+    };
+    const Case cases[] = {{346, "DRB", true}, {356, "DRB", false}, {356, "DRA", true}};
+    const std::string strMain = TskImage(20, 1);
+    const std::string strAlternate = TskImage(30, 2);
+    WriteFile("SCv3_main.TSK", strMain);
+    WriteFile("old.TSK", strAlternate);
+    std::strcpy(sGbl_SM_FileName, "SCv3_main.TSK");
+    std::strcpy(sGbl_SM_AltFileName, "old.TSK");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nBoard);
+        iGbl_SM_Version = c.nBoard;
+        std::strcpy(sGbl_SM_Model, c.szModel);
+        EXPECT_EQ(SM_Firmware_Upload(), 0);
+        EXPECT_EQ(UsbBoardSim::BoardLoader().image, UploadBytes(c.bAlternate ? strAlternate : strMain));
+    }
+}
+
+TEST_F(PellwickUpload, BoardFilesAreBoundedAndTheirSumChecked)
+{
+    // Over the image's 57344 bytes: the first 57344 load and go out.
+    const std::string strImage = TskImage(kTSKBufferSize - 2, 5);
+    WriteFile("SCv4_big.TSK", strImage + std::string(1000, 'x'));
+    std::strcpy(sGbl_SM_FileName, "SCv4_big.TSK");
+    EXPECT_EQ(SM_Firmware_Upload(), 0);
+    EXPECT_EQ(UsbBoardSim::BoardLoader().nAnnouncedSize, kTSKBufferSize);
+    EXPECT_EQ(UsbBoardSim::BoardLoader().image, UploadBytes(strImage));
+
+    // A one-byte file has no sum; a wrong sum on the command line is refused, unasked.
+    std::string strWrong = TskImage(50, 9);
+    strWrong.back() = static_cast<char>(strWrong.back() + 1);
+    for (const std::string& strFile : {std::string("\x01", 1), strWrong})
+    {
+        WriteFile("SCv4_bad.TSK", strFile);
+        std::strcpy(sGbl_SM_FileName, "SCv4_bad.TSK");
+        std::string strOut;
+        strOut = OutputOf([] { EXPECT_EQ(SM_Firmware_Upload(), -1); });
+        EXPECT_NE(strOut.find("INVALID File Checksum"), std::string::npos) << strOut;
+    }
+    EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 1);
+    // A file that is not there.
+    std::strcpy(sGbl_SM_FileName, "SCv4_none.TSK");
+    EXPECT_EQ(SM_Firmware_Upload(), -1);
+}
+
+TEST_F(PellwickUpload, AnAcceptorFileGoesOutInEchoedBlocksPaddedWithZeros)
+{
+    ScriptAcceptor('U', "SCN");
+    std::string strFile(100, '\0');
+    for (size_t n = 0; n < strFile.size(); ++n)
+        strFile[n] = static_cast<char>(n + 1);
+    WriteFile("f.bin", strFile);
+    std::strcpy(sGbl_SCN66_FileName, "f.bin");
+    std::strcpy(sGbl_BA_SuccFileName, "done.txt");
+    std::string strOut = OutputOf([] { EXPECT_EQ(BA_Firmware_Upload(), 0); });
+    const UsbBoardSim::AcceptorLoaderState loader = UsbBoardSim::AcceptorLoader();
+    EXPECT_EQ(loader.nEntries, 1);
+    EXPECT_EQ(loader.nExits, 1);
+    EXPECT_EQ(loader.blocks, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(loader.image, UploadBytes(strFile + std::string(28, '\0')));
+    EXPECT_NE(strOut.find("Bytes Left -28"), std::string::npos) << strOut;
+    EXPECT_TRUE(fs::exists("done.txt"));
+}
+
+TEST_F(PellwickUpload, AnAcceptorInItsLoaderResumesAfterItsLastBlockWithTheRememberedModel)
+{
+    WriteFile(kModelMemoryFile, "SCN66\nSM - x\n");
+    UsbBoardSim::SetAcceptorInLoader(9);
+    WriteFile("SCN_APP_0100.bin", std::string(400, 'a'));
+    std::strcpy(sGbl_SCN66_AppFileName, "SCN_APP_0100.bin");
+    iGbl_SCN66_AppFileVer = 0; // no newer than anything: only the forced upload sends it
+    EXPECT_EQ(BA_Firmware_Upload(), 0);
+    const UsbBoardSim::AcceptorLoaderState loader = UsbBoardSim::AcceptorLoader();
+    EXPECT_EQ(loader.nEntries, 0); // no "B7": it was in its loader
+    EXPECT_EQ(loader.blocks, (std::vector<int>{10, 11, 12})); // from offset 320
+    EXPECT_EQ(loader.nExits, 1);
+}
+
+TEST_F(PellwickUpload, AWrongEchoOrNoLoaderFailsTheUpload)
+{
+    ScriptAcceptor('U', "SCN");
+    WriteFile("f.bin", std::string(100, 'b'));
+    iGbl_BA_StartingBlock = 0;
+    bGbl_BA_UploadMode = false;
+    UsbBoardSim::AcceptorWrongEchoNext();
+    std::string strOut = OutputOf([] { EXPECT_EQ(Upload_File("f.bin"), 1); });
+    EXPECT_NE(strOut.find("Block Number Mismatch 0:1"), std::string::npos) << strOut;
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().blocks, (std::vector<int>{0}));
+
+    // The acceptor does not enter its loader: "B9", and nothing is sent.
+    UsbBoardSim::Reset();
+    UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    ASSERT_EQ(OpenP5(), 0);
+    UsbBoardSim::QueuePeripheralAnswer("B7", {});
+    strOut = OutputOf([] { EXPECT_EQ(Upload_File("f.bin"), 1); });
+    EXPECT_NE(strOut.find("Error while trying to set Bill Acceptor to upload mode"), std::string::npos) << strOut;
+    const auto commands = UsbBoardSim::CashCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), UploadBytes("B9"));
+    EXPECT_TRUE(UsbBoardSim::AcceptorLoader().blocks.empty());
+}
+
+TEST_F(PellwickUpload, FileVersionsDecideWhatIsUploaded)
+{
+    struct Case
+    {
+        int nFileVersion;
+        bool bForce;
+        int nUploads;
+    };
+    const Case cases[] = {{120, false, 0}, {120, true, 1}, {121, false, 1}, {119, false, 0}};
+    WriteFile("SCN_APP_x.bin", std::string(64, 'c'));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nFileVersion << (c.bForce ? " forced" : ""));
+        UsbBoardSim::Reset();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_EQ(OpenP5(), 0);
+        ScriptAcceptor('U', "SCN");
+        std::strcpy(sGbl_SCN66_AppFileName, "SCN_APP_x.bin");
+        iGbl_SCN66_AppFileVer = c.nFileVersion;
+        bGbl_ForceUpload = c.bForce;
+        EXPECT_EQ(BA_Firmware_Upload(), 0);
+        EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, c.nUploads);
+    }
+}
+
+TEST_F(PellwickUpload, AnUnknownAcceptorModelIsLeftAloneWithoutASuccessFile)
+{
+    ScriptAcceptor('Q', "SCN");
+    WriteFile("f.bin", std::string(64, 'd'));
+    std::strcpy(sGbl_SCN66_FileName, "f.bin");
+    std::strcpy(sGbl_SC66_FileName, "f.bin");
+    std::strcpy(sGbl_BA_SuccFileName, "done.txt");
+    EXPECT_EQ(BA_Firmware_Upload(), 0);
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+    EXPECT_FALSE(fs::exists("done.txt"));
+}
+
+TEST(PellwickAcceptorFileNames, TheModelsRulesRefuseOtherFamiliesFiles)
+{
+    struct Case
+    {
+        int nModel;
+        bool bSC;
+        const char* szPath;
+        int nRule;
+    };
+    const Case cases[] = {
+        {85, true, "../Flash-BillAcceptor/Firmware/Override/ab.bin", 0},
+        {85, true, "./SCN66_x.bin", 1},
+        {74, true, "./sc83_x.bin", 2},
+        {85, true, "./SCN_SC83.bin", 2}, // both rules: the later one
+        {85, false, "./SCN_APP_0123.bin", 0},
+        {85, false, "./SCN66_VAR_0040.bin", 0},
+        {85, false, "./SCN66_0123.bin", 3},
+        {84, true, "./SCN83.bin", 4},
+        {84, true, "./SC66.bin", 5},
+        {84, false, "./scn83_var_1.bin", 0},
+        {84, false, "./SC83.bin", 6},
+        {31, false, "./anything.bin", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BAFileRefusal(c.szPath, c.nModel, c.bSC), c.nRule) << c.szPath;
+}
