@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -27,6 +28,7 @@ struct libusb_device_handle
 {
     libusb_context* pContext;
     uint16_t uProductId;
+    int nPlugging; // the device's plugging when opened; another means it was unplugged
 };
 
 namespace
@@ -91,6 +93,8 @@ struct SimState
     std::deque<int> eventFailures;
     int nOpenAttempts = 0;
     int nLiveContexts = 0;
+    // Per product id: how often it was unplugged.
+    std::map<uint16_t, int> pluggings;
 };
 
 SimState& State()
@@ -117,6 +121,12 @@ uint8_t Sum(const std::vector<uint8_t>& bytes, size_t nCount)
     return static_cast<uint8_t>(uSum & 0xFF);
 }
 
+// Under the lock: the handle's device was unplugged since it was opened.
+bool HandleGone(SimState& state, const libusb_device_handle* pHandle)
+{
+    return pHandle->nPlugging != state.pluggings[pHandle->uProductId];
+}
+
 bool RecordValid(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() < 4 || bytes[2] > kRecordData || bytes.size() != bytes[2] + 4u)
@@ -132,6 +142,11 @@ bool TakeOutcome(SimState& state, Submitted& entry, int& nStatus, std::vector<ui
     if (entry.bCancelled)
     {
         nStatus = LIBUSB_TRANSFER_CANCELLED;
+        return true;
+    }
+    if (HandleGone(state, pTransfer->dev_handle))
+    {
+        nStatus = LIBUSB_TRANSFER_NO_DEVICE;
         return true;
     }
     if (!endpoint.endStatuses.empty())
@@ -316,6 +331,30 @@ void Attach(uint16_t uVendorId, uint16_t uProductId)
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.attached.insert(std::make_pair(uVendorId, uProductId));
+}
+
+void Detach(uint16_t uProductId)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    for (auto it = state.attached.begin(); it != state.attached.end();)
+        it = it->second == uProductId ? state.attached.erase(it) : std::next(it);
+    ++state.pluggings[uProductId];
+    for (auto& entry : state.endpoints)
+    {
+        if (entry.first.first == uProductId)
+            entry.second.reads.clear();
+    }
+    if (uProductId == UsbDeviceIds::kBoardProductId)
+    {
+        for (auto& port : state.ports)
+        {
+            port.second.bOpen = false;
+            port.second.init.clear();
+        }
+        state.cash.unacked.clear();
+    }
+    state.changed.notify_all();
 }
 
 void FailClaim(uint16_t uProductId, int nCode)
@@ -529,7 +568,7 @@ libusb_device_handle* LIBUSB_CALL libusb_open_device_with_vid_pid(libusb_context
     ++state.nOpenAttempts;
     if (state.attached.count(std::make_pair(vendor_id, product_id)) == 0)
         return nullptr;
-    return new libusb_device_handle{ctx, product_id};
+    return new libusb_device_handle{ctx, product_id, state.pluggings[product_id]};
 }
 
 void LIBUSB_CALL libusb_close(libusb_device_handle* dev_handle)
@@ -543,6 +582,8 @@ int LIBUSB_CALL libusb_claim_interface(libusb_device_handle* dev_handle, int)
         return LIBUSB_ERROR_INVALID_PARAM;
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
+    if (HandleGone(state, dev_handle))
+        return LIBUSB_ERROR_NO_DEVICE;
     std::deque<int>& failures = state.claimFailures[dev_handle->uProductId];
     if (failures.empty())
         return LIBUSB_SUCCESS;
@@ -575,6 +616,8 @@ int LIBUSB_CALL libusb_submit_transfer(struct libusb_transfer* transfer)
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     Endpoint& endpoint = state.endpoints[KeyOf(transfer)];
+    if (HandleGone(state, transfer->dev_handle))
+        return LIBUSB_ERROR_NO_DEVICE;
     if (!endpoint.submitFailures.empty())
     {
         const int nCode = endpoint.submitFailures.front();

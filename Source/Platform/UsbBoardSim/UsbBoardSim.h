@@ -42,6 +42,11 @@ void Reset();
 // A device with these ids is present from now on; the board's and the controllers' ids
 // are in UsbDeviceIds.h.
 void Attach(uint16_t uVendorId, uint16_t uProductId);
+// The device is unplugged: transfers in flight on it end with LIBUSB_TRANSFER_NO_DEVICE,
+// its handles fail every call with LIBUSB_ERROR_NO_DEVICE, opens find nothing and what it
+// was about to send is lost. Attach plugs it in again: found again, with every port
+// closed as after power-up (the counts stay).
+void Detach(uint16_t uProductId);
 // The next claim of interface 0 on that device returns nCode (a negative libusb code).
 void FailClaim(uint16_t uProductId, int nCode);
 

@@ -7,7 +7,13 @@
 #include "CaptureSupport.h"
 #include "DevicePacket.h"
 #include "EventPacket.h"
+#include "OptionView.h"
+#include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "TimerEventPacket.h"
+#include "TimerSupport.h"
+#include "Win32EventHandles.h"
+#include "Torvik.h"
 
 #define SECMOD_THREAD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
 
@@ -22,7 +28,11 @@ const unsigned char kSecModPacketData = 6;
 
 } // namespace
 
-SecurityModuleThread::SecurityModuleThread() : m_bSystemMode(false), m_bIsConnected(false)
+SecurityModuleThread::SecurityModuleThread()
+    : m_bSystemMode(false), m_bIsConnected(false), m_bSecurityModuleCommandTrace_Enable(false),
+      m_bSecurityModuleCommandTrace_SuppressRepeatedPollData(false), m_bEnableCashHardwareTracing(false),
+      m_bLimitSecurityModulePorts(false), m_nLimitedPortNumber(kHighestPort), m_nAlternatePortNumber(kHighestPort),
+      m_nPendingLimit(kDefaultPendingLimit), m_bAwaitingProxies(false)
 {
     GenerateClassName("SecurityModuleThread");
     for (PortConfigurationStruct& port : PortConfig)
@@ -32,9 +42,8 @@ SecurityModuleThread::SecurityModuleThread() : m_bSystemMode(false), m_bIsConnec
 SecurityModuleThread::~SecurityModuleThread()
 {
     ClearPortConfig();
-    for (EventPacket* pPacket : m_pendingPackets)
+    while (EventPacket* pPacket = m_pendingPackets.dequeue(false))
         delete pPacket;
-    m_pendingPackets.clear();
 }
 
 void SecurityModuleThread::Log(int nLevel, unsigned int nLine, const char* szFormat, ...)
@@ -52,16 +61,77 @@ void SecurityModuleThread::Log(int nLevel, unsigned int nLine, const char* szFor
 
 void SecurityModuleThread::Initialize()
 {
+    m_bSecurityModuleCommandTrace_Enable = false;
+    m_bSecurityModuleCommandTrace_SuppressRepeatedPollData = false;
+    m_bEnableCashHardwareTracing = false;
     try
     {
         m_bSystemMode = GetInitializeString() == "SYSTEM";
         SECMOD_THREAD_LOG(3, m_bSystemMode ? "Initializing security module thread in SYSTEM mode."
                                            : "Initializing security module thread in USER mode.");
+        ReadOptions();
     }
     catch (...)
     {
     }
     InitializePortConfiguration(PortConfig);
+}
+
+void SecurityModuleThread::ReadOptions()
+{
+    ValueLookupBase* pStore = Torvik::GetSystemConfigOptions();
+    OptionView options;
+    if (pStore == nullptr || !options.Initialize("SupportAndAnalysisOptions", pStore))
+        return;
+    m_bSecurityModuleCommandTrace_Enable = options.GetOptionBool("SecurityModuleCommandTrace_Enable");
+    m_bSecurityModuleCommandTrace_SuppressRepeatedPollData =
+        options.GetOptionBool("SecurityModuleCommandTrace_SuppressRepeatedPollData");
+    m_bEnableCashHardwareTracing = options.GetOptionBool("EnableCashHardwareTracing");
+    m_bLimitSecurityModulePorts = options.GetOptionBool("LimitSecurityModulePorts");
+    if (m_bLimitSecurityModulePorts)
+        ParsePortLimit(GetInitializeString());
+}
+
+void SecurityModuleThread::ParsePortLimit(const zelkString& strInitialize)
+{
+    int nLimited = m_nLimitedPortNumber;
+    int nAlternate = m_nAlternatePortNumber;
+    const size_t nColon = strInitialize.find(':');
+    if (nColon != zelkString::npos && nColon > 0 && nColon < strInitialize.size())
+    {
+        const int nBefore = SupportFunc::GetIntValue(zelkString(strInitialize.substr(0, nColon)));
+        const int nAfter = SupportFunc::GetIntValue(zelkString(strInitialize.substr(nColon + 1)));
+        if (nBefore > 0)
+            nLimited = nBefore;
+        if (nAfter > 0)
+            nAlternate = nAfter;
+    }
+    else
+    {
+        const int nWhole = SupportFunc::GetIntValue(strInitialize);
+        if (nWhole > 0)
+            nLimited = nAlternate = nWhole;
+    }
+    // Only board ports can be served: a number past the port table is refused, the
+    // default kept.
+    for (int* pNumber : {&nLimited, &nAlternate})
+    {
+        if (*pNumber > kHighestPort)
+        {
+            SECMOD_THREAD_LOG(1, "Security Controller port limit refused, %d is not a board port (0 to %d)", *pNumber,
+                              kHighestPort);
+            *pNumber = kHighestPort;
+        }
+    }
+    m_nLimitedPortNumber = nLimited;
+    m_nAlternatePortNumber = nAlternate;
+    SECMOD_THREAD_LOG(3, "Security Controller interface limited to port = %d, with alternate of %d",
+                      m_nLimitedPortNumber, m_nAlternatePortNumber);
+}
+
+bool SecurityModuleThread::IsServedPort(int nPort) const
+{
+    return !m_bLimitSecurityModulePorts || nPort == m_nLimitedPortNumber;
 }
 
 void SecurityModuleThread::InitializePortConfiguration(PortConfigurationStruct* pPorts)
@@ -84,6 +154,16 @@ void SecurityModuleThread::ThreadQueueImpl()
 {
     for (;;)
     {
+        // While proxies remain at shut-down the thread looks again every poll, even when
+        // the timer thread, told to end at the same time, no longer answers timer 101.
+        if (m_bAwaitingProxies &&
+            WaitForSingleObject(m_Eventque.GetWaitLockPtr(), kShutdownPollMs) != Win32EventHandles::WAIT_SIGNALLED)
+        {
+            if (!HandleQueuedPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(
+                    EventPacket::SHUTDOWN_PACKET_ID, GetUniqueName().c_str())))
+                break;
+            continue;
+        }
         EventPacket* pEvent = m_Eventque.dequeue(true);
         if (pEvent == nullptr)
             continue;
@@ -104,10 +184,33 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
     const zelkString strId = pEvent->GetPacketID();
     if (strId == EventPacket::SHUTDOWN_PACKET_ID)
     {
+        delete pEvent;
+        ThreadBase* pRoot = GetRootThread();
+        if (pRoot != nullptr && pRoot->GetProxyThreadCount(GetUniqueName()) > 0)
+        {
+            SECMOD_THREAD_LOG(3, "Waiting on proxy threads to shutdown (shutdown requested)");
+            m_bAwaitingProxies = true;
+            TimerSupport* pTimers = GetTimerSupport();
+            if (pTimers != nullptr)
+                pTimers->SetTimerImpl(kShutdownTimerId, kShutdownPollMs, 0, 1);
+            return true;
+        }
         SECMOD_THREAD_LOG(3, "Shutting down...");
         CloseSecurityModulePorts();
-        delete pEvent;
         return false;
+    }
+    if (strId == TimerEventPacket::TIMER_TRIGGERED_PACKET_ID)
+    {
+        TimerEventPacket* pTimer = dynamic_cast<TimerEventPacket*>(pEvent);
+        if (pTimer != nullptr && pTimer->GetTimerId() == kShutdownTimerId)
+        {
+            SECMOD_THREAD_LOG(3, "Timer triggered (shutdown timer)");
+            PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::SHUTDOWN_PACKET_ID,
+                                                                              GetUniqueName().c_str()),
+                        true);
+        }
+        delete pEvent;
+        return true;
     }
     if (strId == EventPacket::DEVICE_DATA_PACKET_ID)
     {
@@ -131,11 +234,9 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
     if (strId == EventPacket::COMM_CONNECTED_PACKET_ID)
     {
         SECMOD_THREAD_LOG(2, "SecurityModuleThread:EventPacket::COMM_CONNECTED_PACKET_ID");
-        while (!m_pendingPackets.empty())
+        while (EventPacket* pPending = m_pendingPackets.dequeue(false))
         {
             SECMOD_THREAD_LOG(2, "SecurityModuleThread:Posting Queuued Message");
-            EventPacket* pPending = m_pendingPackets.front();
-            m_pendingPackets.pop_front();
             PostMessage(pPending, false);
         }
         m_bIsConnected = true;
@@ -148,6 +249,8 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
         m_bIsConnected = false;
         NotifyDevicesDisconnected();
     }
+    else if (strId == EventPacket::COMM_DISABLE_PORT_PACKET_ID || strId == EventPacket::COMM_REENABLE_PORT_PACKET_ID)
+        PassOnToChildren(strId);
     else if (strId == REFRESH_CONTAINERS_EVENT)
         RefreshContainers();
     else
@@ -160,16 +263,25 @@ void SecurityModuleThread::HandleDevicePacket(DevicePacket* pPacket)
     const DevicePacket::DataMsgStr* pMsg = pPacket->GetContainedData();
     const unsigned char uPort = pMsg->DeviceAddress;
     const unsigned char uCommand = pMsg->DeviceCommand;
+    if (m_bLimitSecurityModulePorts && uPort != m_nLimitedPortNumber && uPort != 1)
+    {
+        SECMOD_THREAD_LOG(2, "Invalid port address for current configuration: Source = %s, Port = %d",
+                          pPacket->GetSourceName().c_str(), uPort);
+        SECMOD_THREAD_LOG(4, "Device Data Event Ignored - Device = %d, Command = %d", uPort, uCommand);
+        delete pPacket;
+        return;
+    }
     if (uPort >= kPortCount)
     {
         SECMOD_THREAD_LOG(4, "Device Data Event Ignored - Device = %d, Command = %d", uPort, uCommand);
         delete pPacket;
         return;
     }
-    // The board takes 1 to 120 bytes of packet data; anything else is refused whole.
-    if (uCommand == kSecModPacketData && (pMsg->DataLength < 1 || pMsg->DataLength > kMaxPacketData))
+    // A packet the board would refuse claims nothing and is never saved or held.
+    zelkString strError;
+    if (!CheckPacketData(pMsg, strError))
     {
-        SECMOD_THREAD_LOG(1, "Invalid message length ( %d ) in VRAX_DC_PACKET_DATA packet", pMsg->DataLength);
+        SECMOD_THREAD_LOG(1, "Outgoing packet error: %s", strError.c_str());
         delete pPacket;
         return;
     }
@@ -218,13 +330,60 @@ void SecurityModuleThread::HandleDevicePacket(DevicePacket* pPacket)
     if (m_bIsConnected)
         SendVraxMessage(pPacket);
     else
-        m_pendingPackets.push_back(pPacket);
+        HoldPacket(pPacket);
+}
+
+void SecurityModuleThread::HoldPacket(DevicePacket* pPacket)
+{
+    // A scale polls every 250 ms: a board away for long would fill memory without a bound.
+    while (m_pendingPackets.getSize() >= m_nPendingLimit)
+    {
+        EventPacket* pOldest = m_pendingPackets.dequeue(false);
+        if (pOldest == nullptr)
+            break;
+        DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pOldest);
+        const DevicePacket::DataMsgStr* pMsg = pDevice != nullptr ? pDevice->GetContainedData() : nullptr;
+        SECMOD_THREAD_LOG(1, "Held packet dropped, %u held while the board is away: port %u, command %u",
+                          static_cast<unsigned>(m_nPendingLimit.load()), pMsg != nullptr ? pMsg->DeviceAddress : 0u,
+                          pMsg != nullptr ? pMsg->DeviceCommand : 0u);
+        delete pOldest;
+    }
+    m_pendingPackets.enqueue(pPacket);
+}
+
+void SecurityModuleThread::PassOnToChildren(const zelkString& strId)
+{
+    PostChildMessage("", ThesselFactory::GetThesselFactory()->GetNewDevicePacket(strId.c_str(), GetUniqueName().c_str()),
+                     false);
+}
+
+bool SecurityModuleThread::TraceAndCheck(bool bFromBoard, DevicePacket* pPacket)
+{
+    const DevicePacket::DataMsgStr* pMsg = pPacket->GetContainedData();
+    zelkString strTrace;
+    if (m_bSecurityModuleCommandTrace_Enable)
+    {
+        bool bSuppress = false;
+        if (!OutputSecurityModuleTraceData(bFromBoard, pMsg, strTrace, bSuppress) && !bSuppress)
+            SECMOD_THREAD_LOG(7, bFromBoard ? "Incoming packet = %s\n          %s" : "Outgoing packet = %s\n            %s",
+                              FormatPacketDataForCapture(pMsg).c_str(), strTrace.c_str());
+    }
+    // Checked whatever the trace option: a malformed packet never reaches the board or a device.
+    if (CheckPacketData(pMsg, strTrace))
+        return true;
+    SECMOD_THREAD_LOG(1, bFromBoard ? "Incoming packet error: %s" : "Outgoing packet error: %s", strTrace.c_str());
+    return false;
 }
 
 bool SecurityModuleThread::SendVraxMessage(DevicePacket* pPacket)
 {
     if (pPacket == nullptr)
         return false;
+    if (!TraceAndCheck(false, pPacket))
+    {
+        delete pPacket;
+        return false;
+    }
     pPacket->SetPacketID(EventPacket::COMM_SEND_DATA_PACKET_ID);
     pPacket->SetSourceName(GetUniqueName().c_str());
     PostChildMessage("", pPacket, false);
@@ -235,12 +394,33 @@ bool SecurityModuleThread::ProcessIncomingVraxMessage(DevicePacket* pPacket)
 {
     if (pPacket == nullptr)
         return false;
-    const DevicePacket::DataMsgStr* pMsg = pPacket->GetContainedData();
+    DevicePacket::DataMsgStr* pMsg = pPacket->GetContainedData();
+    if (m_bLimitSecurityModulePorts && pMsg->DeviceAddress == m_nAlternatePortNumber)
+        pMsg->DeviceAddress = static_cast<unsigned char>(m_nLimitedPortNumber & 0xFF);
     const unsigned char uPort = pMsg->DeviceAddress;
     if ((uPort == 0 || uPort == 6 || uPort == 16) && pMsg->DeviceCommand == kSecModPacketData &&
         pMsg->DataLength > 2 && pMsg->DeviceData[0] == 'z' && pMsg->DeviceData[1] == 'E')
     {
-        SECMOD_THREAD_LOG(8, "Security Module Log:%.*s", static_cast<int>(pMsg->DataLength), pMsg->DeviceData);
+        SECMOD_THREAD_LOG(8, "Security Module Log:%s", FormatPacketDataForCapture(pMsg).c_str());
+        delete pPacket;
+        return false;
+    }
+    if (m_bEnableCashHardwareTracing)
+    {
+        bool bFilter = false;
+        bool bSuppress = false;
+        zelkString strTrace;
+        if (!DetectAndProcessSecModFirmwareTraceData(bFilter, pMsg, strTrace, bSuppress) && !bSuppress)
+            SECMOD_THREAD_LOG(8, "CMHT:Unparsed Packet = %s %s", FormatPacketDataForCapture(pMsg).c_str(),
+                              strTrace.c_str());
+        if (bFilter)
+        {
+            delete pPacket;
+            return false;
+        }
+    }
+    if (!TraceAndCheck(true, pPacket))
+    {
         delete pPacket;
         return false;
     }
@@ -273,7 +453,7 @@ void SecurityModuleThread::InitializeSecurityModulePorts()
     for (int nPort = 0; nPort < kPortCount; ++nPort)
     {
         PortConfigurationStruct& port = PortConfig[nPort];
-        if (!port.IsUserPort)
+        if (!port.IsUserPort || !IsServedPort(nPort))
             continue;
         if (!port.strOwnerThreadName.empty())
         {
@@ -295,7 +475,7 @@ void SecurityModuleThread::CloseSecurityModulePorts()
         return;
     for (int nPort = 0; nPort < kPortCount; ++nPort)
     {
-        if (PortConfig[nPort].IsUserPort)
+        if (PortConfig[nPort].IsUserPort && IsServedPort(nPort))
             SendVraxMessage(NewBoardPacket(EventPacket::DEVICE_DATA_PACKET_ID, static_cast<unsigned char>(nPort),
                                            kSecModClosePort));
     }

@@ -3,20 +3,21 @@
 // thread that claimed the port and the last INIT and OPEN packets sent to it, passes the
 // packets to its children (the USB link among them) and delivers what the board sends to
 // the port's owner. On every link connection it replays the saved port set-up and tells
-// the owners; on a disconnection it tells them too.
+// the owners; on a disconnection it tells them too. Every board packet is checked in both
+// directions; with the trace options on it is traced in readable form.
 //
-// This is the part the cash port needs: no command trace, no firmware or cash-hardware
-// trace decoding, no port limit.
-//
-// Threads: one; the port table and the pending packets are touched by this thread only.
+// Threads: one; the port table is touched by this thread only. The held packets sit in a
+// lock-guarded queue, bounded (the oldest go first when it is full).
 #pragma once
 
-#include <deque>
+#include <atomic>
+#include <cstddef>
 
+#include "DevicePacket.h"
+#include "SyncContainers.h"
 #include "ThreadBase.h"
 #include "ZelkString.h"
 
-class DevicePacket;
 class EventPacket;
 
 class SecurityModuleThread : public ThreadBase
@@ -39,6 +40,11 @@ public:
     static const int kPortCount = kHighestPort + 1;
     // Packet data carries 1 to 120 bytes.
     static const int kMaxPacketData = 120;
+    // The held packets kept while the link is down, by default.
+    static const size_t kDefaultPendingLimit = 4096;
+    // The shut-down poll while proxies remain.
+    static const unsigned int kShutdownTimerId = 101;
+    static const unsigned int kShutdownPollMs = 500;
 
     SecurityModuleThread();
     ~SecurityModuleThread() override;
@@ -59,20 +65,59 @@ public:
     virtual void NotifyDevicesConnected();
     virtual void NotifyCurrentStatus(unsigned char uPort);
 
+    // The board packet checks; false with the reason in strError.
+    virtual bool CheckPacketData(const DevicePacket::DataMsgStr* pMsg, zelkString& strError);
+    // The "SMT:IN "/"SMT:OUT" trace; false when the packet cannot be decoded (the reason
+    // ends strTrace). bSuppress comes back true for a repeated cash reply.
+    virtual bool OutputSecurityModuleTraceData(bool bFromBoard, const DevicePacket::DataMsgStr* pMsg,
+                                               zelkString& strTrace, bool& bSuppress);
+    // A cash-hardware trace record ('z' 'F' on port 6) decoded and logged; bFilter comes
+    // back true when the record must be kept from the devices. True when the packet is no
+    // such record or was decoded.
+    virtual bool DetectAndProcessSecModFirmwareTraceData(bool& bFilter, const DevicePacket::DataMsgStr* pMsg,
+                                                         zelkString& strTrace, bool& bSuppress);
+    // "Address = 0x.., Command = 0x.., Length = n, Data = 0x( ..), '..'"; "" for null.
+    virtual zelkString FormatPacketDataForCapture(const DevicePacket::DataMsgStr* pMsg);
+
+    // The bound of the held-packet queue (at least 1); set before the link connects.
+    void SetPendingPacketLimit(size_t nLimit) { m_nPendingLimit = nLimit > 0 ? nLimit : 1; }
+    size_t PendingPacketCount() { return m_pendingPackets.getSize(); }
+
     // The port's record (a copy); for tests and diagnostics.
     PortConfigurationStruct GetPortConfig(int nPort) const { return PortConfig[nPort]; }
     bool IsConnected() const { return m_bIsConnected; }
+    int GetLimitedPortNumber() const { return m_nLimitedPortNumber; }
+    int GetAlternatePortNumber() const { return m_nAlternatePortNumber; }
 
 protected:
     // One packet of the queue; false when the loop ends.
     bool HandleQueuedPacket(EventPacket* pEvent);
     void HandleDevicePacket(DevicePacket* pPacket);
+    // Reads the trace options and the port limit.
+    void ReadOptions();
+    void ParsePortLimit(const zelkString& strInitialize);
+    // The served ports: all seven, or only the limited one.
+    bool IsServedPort(int nPort) const;
+    // Traces (when on) and checks a packet; false, logged, when the check fails.
+    bool TraceAndCheck(bool bFromBoard, DevicePacket* pPacket);
+    void HoldPacket(DevicePacket* pPacket);
+    void PassOnToChildren(const zelkString& strId);
+    void WriteTraceLine(const zelkString& strTrace, const DevicePacket::DataMsgStr& msg);
     void PostToOwner(unsigned char uPort, const char* szPacketId);
     DevicePacket* NewBoardPacket(const char* szPacketId, unsigned char uPort, unsigned char uCommand);
     void Log(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
     bool m_bSystemMode;
     bool m_bIsConnected;
+    bool m_bSecurityModuleCommandTrace_Enable;
+    bool m_bSecurityModuleCommandTrace_SuppressRepeatedPollData;
+    bool m_bEnableCashHardwareTracing;
+    bool m_bLimitSecurityModulePorts;
     PortConfigurationStruct PortConfig[kPortCount];
-    std::deque<EventPacket*> m_pendingPackets; // owned, oldest first
+    ZelkQuor::SyncQueue<EventPacket> m_pendingPackets; // owned, oldest first
+    int m_nLimitedPortNumber;
+    int m_nAlternatePortNumber;
+    std::atomic<size_t> m_nPendingLimit;
+    // A shut-down waits for the proxies that target this thread.
+    bool m_bAwaitingProxies;
 };

@@ -71,7 +71,8 @@ LinuxUsbThread::LinuxUsbThread()
       SecMod_Process_thread(), Legacy_ProcessSystemPort_thread(), Legacy_ProcessDevices_thread(),
       ScanCtl_ProcessDevices_thread(), ConvCtl_ProcessDevices_thread(), DevicesReadIncompleteData(),
       DevicesReadIncompleteDataLength(0), m_processEventLoop(false), m_LegacySystemPortProcessing(false),
-      m_LegacyDevicesProcessing(false), m_ScanCtlProcessing(false), m_ConvCtlProcessing(false), m_bLinkFailed(false)
+      m_LegacyDevicesProcessing(false), m_ScanCtlProcessing(false), m_ConvCtlProcessing(false), m_bLinkFailed(false),
+      m_bShutdownPacketTaken(false)
 {
     GenerateClassName("LinuxUsbThread");
     for (HANDLE& h : h_array)
@@ -203,6 +204,7 @@ void LinuxUsbThread::WaitBeforeNextSearch()
             {
                 Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, __LINE__, "Shutting down...");
                 m_bShutdownRequested = true;
+                m_bShutdownPacketTaken = true;
                 return;
             }
         }
@@ -210,7 +212,7 @@ void LinuxUsbThread::WaitBeforeNextSearch()
     }
 }
 
-void LinuxUsbThread::ConnectToDevice()
+void LinuxUsbThread::ConnectToDevice(bool bReconnecting)
 {
     const char* szFunction = "LinuxUsbThread::ConnectToDevice()";
     const zelkString strInit = GetInitializeString();
@@ -336,6 +338,10 @@ void LinuxUsbThread::ConnectToDevice()
 
     if (USB_InterfaceStatus == UIDS_Ready)
     {
+        // What was queued for the lost device is not sent to the new one: its owners
+        // replay their set-up once they hear of the connection.
+        if (bReconnecting)
+            DropQueuedSends();
         Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, __LINE__, "%s::Closing All Ports before Starting Processing..",
                 szFunction);
         SecMod_CloseSecurityModulePorts();
@@ -346,8 +352,23 @@ void LinuxUsbThread::ConnectToDevice()
 
 void LinuxUsbThread::ThreadQueueImpl()
 {
+    // A board lost after connecting is released and looked for again, so that the lane
+    // gets it back without a restart; only a shut-down packet ends the thread.
+    bool bReconnecting = false;
+    while (RunConnection(bReconnecting))
+    {
+        Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "(%s) : Device lost, searching for it again",
+                ActiveDevice);
+        ReleaseLostDevice();
+        bReconnecting = true;
+    }
+    Cleanup();
+}
+
+bool LinuxUsbThread::RunConnection(bool bReconnecting)
+{
     const char* szFunction = "LinuxUsbThread::ThreadQueueImpl";
-    ConnectToDevice();
+    ConnectToDevice(bReconnecting);
     if (USB_InterfaceStatus == UIDS_Ready)
     {
         Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, __LINE__, "%s : Send connection established", szFunction);
@@ -355,7 +376,6 @@ void LinuxUsbThread::ThreadQueueImpl()
             ProcessQueueEvent();
         SendConnectMessage();
         m_bMessagesRemaingToBeProcessedAfterShutdownRequested = true;
-        bool bDisconnectSent = false;
         while (!m_bShutdownRequested || m_bMessagesRemaingToBeProcessedAfterShutdownRequested)
         {
             // A shut-down taken while connecting leaves nothing to wait for.
@@ -405,10 +425,12 @@ void LinuxUsbThread::ThreadQueueImpl()
                     break;
             }
 
-            if (m_bLinkFailed && !bDisconnectSent)
+            if (m_bLinkFailed)
             {
+                // Nothing more can reach the lost device: no draining, no port closes.
                 SendDisconnectMessage();
-                bDisconnectSent = true;
+                Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s : Link failed", szFunction);
+                return !m_bShutdownPacketTaken;
             }
             Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s : Processing Pending Packets During Shutdown",
                     szFunction);
@@ -431,7 +453,7 @@ void LinuxUsbThread::ThreadQueueImpl()
                 LinuxUsbShared::Pause(s_Waits.idlePoll);
         }
     }
-    Cleanup();
+    return false;
 }
 
 void LinuxUsbThread::ProcessQueueEvent()
@@ -446,6 +468,7 @@ void LinuxUsbThread::ProcessQueueEvent()
         {
             Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, __LINE__, "Shutting down...");
             m_bShutdownRequested = true;
+            m_bShutdownPacketTaken = true;
             m_bMessagesRemaingToBeProcessedAfterShutdownRequested =
                 m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0;
         }
@@ -734,10 +757,8 @@ void LinuxUsbThread::RequestLinkShutdown()
         SetEvent(h_array[2]);
 }
 
-void LinuxUsbThread::Cleanup()
+void LinuxUsbThread::StopWorkersAndReleaseDevice()
 {
-    SecMod_CloseSecurityModulePorts();
-    LinuxUsbShared::Pause(s_Waits.cleanupPause);
     m_bShutdownWorkerThreads = true;
     WakeWorkers();
     while (WorkersRunning())
@@ -747,6 +768,57 @@ void LinuxUsbThread::Cleanup()
     }
     JoinWorkers();
     ReleaseTransfers();
+}
+
+void LinuxUsbThread::ReleaseLostDevice()
+{
+    StopWorkersAndReleaseDevice();
+    for (SecMod_WriteQueue_Data* pData : {&SecMod_Protected__SystemPort_Data, &SecMod_Protected__Devices_Data})
+    {
+        for (USB_DataMsg* pRecord : pData->qPendingWritePackets)
+            delete pRecord;
+        *pData = SecMod_WriteQueue_Data();
+    }
+    bsDelayNextWriteRequest = true;
+    Legacy_Active = ScanCtl_Active = ConvCtl_Active = false;
+    ActiveDevice = "Unknown";
+    USB_InterfaceStatus = UIDS_UnInitialized;
+    // Completions of the lost device's transfers have all run by now.
+    m_bLinkFailed = false;
+    m_bShutdownRequested = false;
+    if (m_nHandleCount > 2 && h_array[2] != nullptr)
+        ResetEvent(h_array[2]);
+}
+
+void LinuxUsbThread::DropQueuedSends()
+{
+    int nDropped = 0;
+    const size_t nQueued = m_Eventque.getSize();
+    for (size_t i = 0; i < nQueued; ++i)
+    {
+        EventPacket* pPacket = m_Eventque.dequeue(false);
+        if (pPacket == nullptr)
+            break;
+        if (pPacket->GetPacketID() == EventPacket::COMM_SEND_DATA_PACKET_ID)
+        {
+            ++nDropped;
+            delete pPacket;
+        }
+        else
+            m_Eventque.enqueue(pPacket, false, true);
+    }
+    if (nDropped > 0)
+        Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%d packets queued for the lost device dropped",
+                nDropped);
+}
+
+void LinuxUsbThread::Cleanup()
+{
+    // A lost device takes no port closes.
+    if (!m_bLinkFailed)
+        SecMod_CloseSecurityModulePorts();
+    LinuxUsbShared::Pause(s_Waits.cleanupPause);
+    StopWorkersAndReleaseDevice();
     if (pSecModuleContext != nullptr)
     {
         libusb_exit(pSecModuleContext);

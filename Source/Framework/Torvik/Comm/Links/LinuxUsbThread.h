@@ -16,8 +16,11 @@
 //
 // Shut-down: Cleanup closes the board's ports, sets m_bShutdownWorkerThreads, waits for
 // this link's worker threads to end, cancels and frees the transfers, closes the device
-// and releases the libusb context. A failed transfer ends the link: the parent gets
-// "QUOR_COMM_DISCONNECTED" and the thread's loop ends; there is no reconnection.
+// and releases the libusb context. A failed transfer ends the connection: the parent gets
+// "QUOR_COMM_DISCONNECTED", the device and its transfers are released (the libusb context
+// stays, no port closes are queued) and the thread searches again; found again, the
+// board's ports 1 to 6 are closed and the parent gets "QUOR_COMM_CONNECTED". Only a
+// shut-down packet ends the thread.
 #pragma once
 
 #include <pthread.h>
@@ -136,7 +139,11 @@ protected:
     void ThreadQueueImpl() override;
     void HandleEvent(EventPacket* pEvent) override;
 
-    void ConnectToDevice();
+    // Searches until the device opens or a shut-down packet comes, then claims it and
+    // starts the transfers. bReconnecting: the device was lost before.
+    void ConnectToDevice(bool bReconnecting = false);
+    // One connection: true when the device was lost and must be looked for again.
+    bool RunConnection(bool bReconnecting);
     void ProcessQueueEvent();
     void ProcessOutgoingEventPacket(EventPacket* pPacket);
     // Builds a board command from text and routes it; 0 when routed, else a refusal code.
@@ -207,8 +214,10 @@ protected:
     std::atomic<bool> m_LegacyDevicesProcessing;
     std::atomic<bool> m_ScanCtlProcessing;
     std::atomic<bool> m_ConvCtlProcessing;
-    // The link failed after connecting; the parent is told once.
+    // The link failed after connecting; the parent is told once per connection.
     std::atomic<bool> m_bLinkFailed;
+    // A shut-down packet was taken (a link failure alone does not end the thread).
+    bool m_bShutdownPacketTaken;
     // The worker threads started, joined by Cleanup once their running flags are clear.
     std::vector<pthread_t> m_workerThreads;
 
@@ -243,6 +252,12 @@ private:
     void PostDataReceived(const unsigned char* pData, int nLength);
     void TraceRecord(const char* szHeader, const unsigned char* pRecord, int nAvailable);
     void ReleaseTransfers();
+    // Ends the worker threads, frees the transfers and closes the device (the context stays).
+    void StopWorkersAndReleaseDevice();
+    // After a lost device: released, write queues emptied, ready for a new search.
+    void ReleaseLostDevice();
+    // Deletes the send packets in the queue; other packets stay in their order.
+    void DropQueuedSends();
     void Capture(CaptureLevelType::ContainedValues eLevel, unsigned int uiLine, const char* szFormat, ...)
         __attribute__((format(printf, 4, 5)));
     void DebugLine(unsigned int uiLine, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));

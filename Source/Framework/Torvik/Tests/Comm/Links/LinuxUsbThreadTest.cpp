@@ -321,25 +321,31 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LinuxUsbControllerTest,
                              return std::string(info.param.szInitialize);
                          });
 
-TEST_F(LinuxUsbThreadTest, AFailedReadTellsTheParentDisconnectedAndEndsTheLink)
+// A failed transfer or event loop loses the device: the parent is told, the device is
+// released and, still attached, found again; the parent is told connected again and the
+// thread goes on (one libusb context throughout).
+TEST_F(LinuxUsbThreadTest, AFailedReadTellsTheParentDisconnectedAndTheLinkConnectsAgain)
 {
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     StartConnected("Board");
     ASSERT_FALSE(HasFatalFailure());
     UsbBoardSim::EndNextTransfer(Ids::kBoardProductId, Ids::kBoardDevicesIn, LIBUSB_TRANSFER_ERROR);
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
-    EXPECT_TRUE(LinkEnded(Link()));
-    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
+    EXPECT_EQ(1, UsbBoardSim::LiveContexts());
+    SendData(4, 6, Text("again"));
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 13, 10s));
+    EXPECT_EQ(Text("again"), Payload(UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut)[12]));
 }
 
-TEST_F(LinuxUsbThreadTest, AFailedWriteOrEventLoopTellsTheParentDisconnected)
+TEST_F(LinuxUsbThreadTest, AFailedWriteOrEventLoopTellsTheParentDisconnectedOnce)
 {
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     StartConnected("Board");
     ASSERT_FALSE(HasFatalFailure());
     UsbBoardSim::FailEventHandling(LIBUSB_ERROR_IO);
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
-    EXPECT_TRUE(LinkEnded(Link()));
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
     EXPECT_EQ(1u, ReceivedWithId(EventPacket::COMM_DISCONNECTED_PACKET_ID).size());
 }
 
@@ -351,12 +357,12 @@ TEST_F(LinuxUsbThreadTest, AFailedReadResubmissionTellsTheParentDisconnected)
     UsbBoardSim::FailNextSubmit(Ids::kBoardProductId, Ids::kBoardDevicesIn, LIBUSB_ERROR_IO);
     UsbBoardSim::QueueRead(Ids::kBoardProductId, Ids::kBoardDevicesIn, UsbBoardSim::MakeRecord(1, 6, Text("abc")));
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
-    EXPECT_TRUE(LinkEnded(Link()));
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
     // The record read before the resubmission failed still reached the parent.
     EXPECT_EQ(1u, ReceivedWithId(EventPacket::COMM_DATA_RECEIVED_PACKET_ID).size());
 }
 
-TEST_F(LinuxUsbThreadTest, AFailedDevicesWriteEndsTheLinkAfterItsPause)
+TEST_F(LinuxUsbThreadTest, AFailedDevicesWriteLosesTheLinkAfterItsPause)
 {
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     StartConnected("Board");
@@ -368,10 +374,10 @@ TEST_F(LinuxUsbThreadTest, AFailedDevicesWriteEndsTheLinkAfterItsPause)
     SendData(5, 6, Text("stalls"));
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
     EXPECT_GE(ThreadTestSupport::MillisecondsSince(start), 250.0);
-    EXPECT_TRUE(LinkEnded(Link()));
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
 }
 
-TEST_F(LinuxUsbThreadTest, AFailedSystemPortWriteSubmissionEndsTheLink)
+TEST_F(LinuxUsbThreadTest, AFailedSystemPortWriteSubmissionLosesTheLink)
 {
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     StartConnected("Board");
@@ -379,7 +385,57 @@ TEST_F(LinuxUsbThreadTest, AFailedSystemPortWriteSubmissionEndsTheLink)
     UsbBoardSim::FailNextSubmit(Ids::kBoardProductId, Ids::kBoardSystemPortOut, LIBUSB_ERROR_NO_DEVICE);
     SendData(0, 160, Text("ping"));
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
-    EXPECT_TRUE(LinkEnded(Link()));
+    EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
+}
+
+// Unplugged, the board takes nothing more (no port closes queued to it); the link keeps
+// searching with its one context. Plugged back in, its ports 1 to 6 are closed, the
+// parent hears connected, and packets flow both ways again.
+TEST_F(LinuxUsbThreadTest, AnUnpluggedBoardIsReleasedAndTakenBackWhenPluggedIn)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
+    const int nAttempts = UsbBoardSim::OpenAttempts();
+    UsbBoardSim::Detach(Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
+    ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::OpenAttempts() >= nAttempts + 3; }));
+    EXPECT_EQ(6u, UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut).size());
+    EXPECT_EQ(1, UsbBoardSim::LiveContexts());
+
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 12, 10s));
+    const std::vector<WrittenRecord> vWritten = UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut);
+    for (uint8_t uPort = 1; uPort <= 6; ++uPort)
+        EXPECT_EQ((Bytes{uPort, 3, 0, static_cast<uint8_t>(uPort + 3)}), vWritten[5u + uPort].bytes);
+    EXPECT_LE(vWritten[6].when, ReceivedWithId(EventPacket::COMM_CONNECTED_PACKET_ID)[1].when);
+
+    SendData(0, 160, Text("back"));
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DATA_RECEIVED_PACKET_ID));
+    const Received echo = ReceivedWithId(EventPacket::COMM_DATA_RECEIVED_PACKET_ID).front();
+    EXPECT_EQ((Bytes{0, 160, 4, 'b', 'a', 'c', 'k'}), Bytes(echo.record.begin(), echo.record.begin() + 7));
+}
+
+TEST_F(LinuxUsbThreadTest, AShutdownWhileTheLinkSearchesForALostBoardEndsIt)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
+    const int nAttempts = UsbBoardSim::OpenAttempts();
+    UsbBoardSim::Detach(Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
+    ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::OpenAttempts() >= nAttempts + 2; }));
+    ThreadBase* pLink = Link();
+    const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
+    pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
+    EXPECT_TRUE(LinkEnded(pLink));
+    // Within one search pause and the clean-up pause, with room for a loaded machine.
+    EXPECT_LT(ThreadTestSupport::MillisecondsSince(start), 3000.0);
+    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
+    EXPECT_EQ(6u, UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut).size());
 }
 
 TEST_F(LinuxUsbThreadTest, AShutdownDuringTheDeviceSearchEndsIt)
