@@ -17,6 +17,7 @@
 #include <set>
 #include <utility>
 
+#include "UsbBoardSimInternal.h"
 #include "UsbDeviceIds.h"
 
 struct libusb_context
@@ -265,6 +266,9 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
     case kSimPacketData:
         if (uPort == kSimCashPort && port.bOpen)
             CashCommand(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
+        if ((uPort == 1 || uPort == 2 || uPort == 4) && port.bOpen)
+            UsbBoardSimInternal::ScannerCommandLocked(
+                uPort, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
         break;
     default:
         break;
@@ -324,6 +328,7 @@ void Reset()
     state.nOpenAttempts = 0;
     state.ports.clear();
     state.cash = CashModuleState();
+    UsbBoardSimInternal::ResetScannerLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -517,6 +522,39 @@ int LiveContexts()
 }
 
 } // namespace UsbBoardSim
+
+namespace UsbBoardSimInternal
+{
+
+std::unique_lock<std::mutex> LockDevices()
+{
+    return std::unique_lock<std::mutex>(State().lock);
+}
+
+bool PortOpenLocked(uint8_t uPort)
+{
+    return State().ports[uPort].bOpen;
+}
+
+void QueueBoardDataLocked(uint8_t uPort, const std::vector<uint8_t>& data)
+{
+    SimState& state = State();
+    state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads.push_back(
+        UsbBoardSim::MakeRecord(uPort, kSimPacketData, data));
+    state.changed.notify_all();
+}
+
+void NotifyLocked()
+{
+    State().changed.notify_all();
+}
+
+std::condition_variable& Changed()
+{
+    return State().changed;
+}
+
+} // namespace UsbBoardSimInternal
 
 // ---- the libusb-1.0 calls ----
 
