@@ -413,12 +413,22 @@ bool SerialScannerScaleDevice::ProcessGenericPacket(EventPacket* pData)
 {
     if (pData == nullptr)
         return false;
-    // The serial comm thread reports a lost port as a plain disconnection: the port is
-    // offline until its next connection packet.
+    // The serial comm thread reports a lost port as a plain disconnection: handled as the
+    // port's disconnection, so the port is offline (and said to be) until its next
+    // connection packet.
     if (pData->GetPacketID() == EventPacket::COMM_DISCONNECTED_PACKET_ID)
     {
         SERIAL_SCANNER_LOG(CAPTURE_LEVEL_NORMAL, "Serial port lost: %s", pData->GetSourceName().c_str());
-        SetHardwarePortOffline(true);
+        std::unique_ptr<EventPacket> pLost(pData->ClonePacket());
+        if (pLost)
+        {
+            pLost->SetPacketID(EventPacket::DEVICE_DISCONNECTED_PACKET_ID);
+            ManagePortStatus(pLost.get());
+        }
+        else
+        {
+            SetHardwarePortOffline(true);
+        }
         return true;
     }
     SimpleEventPacket* pError = dynamic_cast<SimpleEventPacket*>(pData);

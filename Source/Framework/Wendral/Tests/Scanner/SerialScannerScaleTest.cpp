@@ -133,6 +133,11 @@ struct ScannerOptionCase
     size_t nNotices;
 };
 
+void PrintTo(const ScannerOptionCase& c, std::ostream* pOut)
+{
+    *pOut << (c.bOn ? "options on" : "options off");
+}
+
 class SerialScannerOptionsTest : public SerialScannerScaleTest, public ::testing::WithParamInterface<ScannerOptionCase>
 {
 };
@@ -252,6 +257,8 @@ TEST_F(SerialScannerScaleTest, ALostKeepAliveReenablesTheScannerOnReconnectionUn
     Request(kSerialEnableId, "Scanner", "Scanner");
     ASSERT_TRUE(WaitForRequest("01", 1));
     ASSERT_TRUE(WaitUntil([&] { return CaptureCount(kLost) >= 1; }, 20s));
+    // The lost connection leaves the scanner offline for App.
+    ASSERT_TRUE(WaitForEvents("<Online>false</Online>", 1));
     // Enabled again on the new connection; answered keep-alives keep the connection.
     ASSERT_TRUE(WaitForRequest("01", 2));
     pAnswer->store(true);
