@@ -517,7 +517,9 @@ void ScannerScaleDevice::ProcessScannerScaleData(DevicePacket* pData, ScannerSca
         return;
     }
     ScannerScaleType eParse = m_ScannerType;
-    if (pMsg->DeviceAddress == static_cast<uint8_t>(m_HandScannerPort) && m_ScannerType != SS_MAGELLAN_DUAL_CABLE)
+    // The dual-cable Magellan's port 2 is its scale cable, whatever the hand scanner port.
+    if (pMsg->DeviceAddress == static_cast<uint8_t>(m_HandScannerPort) &&
+        !(m_ScannerType == SS_MAGELLAN_DUAL_CABLE && pMsg->DeviceAddress == 2))
     {
         eParse = m_HandScannerType;
         DataFromHandScanner = true;

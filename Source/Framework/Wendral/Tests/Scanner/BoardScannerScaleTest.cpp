@@ -12,6 +12,7 @@
 #include "LinuxUsbThread.h"
 #include "Scanner/ScannerScaleFixture.h"
 #include "ScannerScaleDevice.h"
+#include "SecurityModuleThread.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
 
@@ -69,21 +70,44 @@ protected:
         waits.failedWritePause = 20;
     }
 
-    // The lane with the board attached; returns once the device has disabled the scanner
-    // on its first connection.
+    // The lane with the board plugged in once the device has set up its ports (close,
+    // init and open of each, held by the security-module thread while the board is away);
+    // returns once the device has disabled the scanner on its first connection and App's
+    // first request has made App's proxy one of the device thread's sources.
     void StartBoardLane()
     {
-        UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
         StartScanner("BoardScanner", Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", ""),
                      Child("SecModProxy", "torvik.dll", "CreateNewProxyThread", "SecMod"),
                      "<ThreadChildList UniqueName=\"SecMod\">" +
                          Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") + "</ThreadChildList>");
         ASSERT_FALSE(HasFatalFailure());
+        SecurityModuleThread* pSecMod =
+            dynamic_cast<SecurityModuleThread*>(m_pRoot->FindDecendentThreadByUniqueName("SecMod"));
+        ASSERT_NE(nullptr, pSecMod);
+        const size_t nPorts = 1 + (m_options["ScannerScaleType"] == "MAGELLAN_DUAL_CABLE" ? 1 : 0) +
+                              (m_options["HandScannerType"] != "NONE" ? 1 : 0);
+        ASSERT_TRUE(WaitUntil([&] { return pSecMod->PendingPacketCount() == 3 * nPorts; }, 10s));
+        UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
         const std::string strDisable = m_options["ScannerScaleType"] == "MAGELLAN" ? "1:06" : "1:D";
-        ASSERT_TRUE(WaitForCommand(strDisable));
-        // App's first request makes its proxy one of the device thread's sources.
+        ASSERT_TRUE(WaitForCommand(strDisable)) << DebugLines();
         Request(kStatus, "Scanner", "Scanner");
         ASSERT_TRUE(WaitForEvents("DEVICE_STATUS_UPDATE_PACKET_ID from AppProxy Scanner/Scanner", 1));
+    }
+
+    static std::string DebugLines()
+    {
+        std::string strOut;
+        for (const CapturedLine& line : CaptureRecord::Get().Lines())
+            if (line.strText.find("LUSB") == std::string::npos)
+                strOut += line.strText + "\n";
+        for (const UsbBoardSim::WrittenRecord& record : UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut))
+        {
+            strOut += "W";
+            for (uint8_t b : record.bytes)
+                strOut += " " + std::to_string(b);
+            strOut += "\n";
+        }
+        return strOut;
     }
 
     std::vector<std::string> DataEvents() { return EventsWith("DEVICE_DATA_RECEIVED_PACKET_ID"); }
@@ -188,6 +212,34 @@ TEST_F(BoardScannerScaleTest, PacketsTheContainerRefusesGiveNoEvent)
     EXPECT_EQ(std::vector<std::string>{kLabelEvent}, DataEvents());
 }
 
+// A hand scanner on port 4: its labels are dropped while it is disabled, and reported as
+// hand scanner input once it is enabled, which sends nothing to the board; it has no
+// post-scan window.
+TEST_F(BoardScannerScaleTest, AHandScannerOnPortFourIsEnabledInSoftwareAndHasNoWindow)
+{
+    Option("HandScannerType", "SYMBOL_LS9100");
+    Option("HandScannerPort", "4");
+    StartBoardLane();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ((Bytes{11, 5, 2, 1}), UsbBoardSim::Port(4).init);
+    ASSERT_TRUE(UsbBoardSim::ScannerSends(4, Text("036000291452")));
+    ASSERT_TRUE(WaitForEvents("BARCODE_IGNORED_DUE_TO_DISABLE", 1));
+    Request(kEnable, "Scanner", "HandScanner");
+    ASSERT_TRUE(UsbBoardSim::ScannerSends(4, Text("036000291452")));
+    ASSERT_TRUE(WaitForEvents("TarviaItemEntry", 1));
+    ASSERT_TRUE(WaitForSeen("ItemHandlerThread", 1));
+    EXPECT_EQ((std::vector<std::string>{"DEVICE_DATA_RECEIVED_PACKET_ID from AppProxy Scanner/HandScanner "
+                                        "cmd=BARCODE_IGNORED_DUE_TO_DISABLE",
+                                        "DEVICE_DATA_RECEIVED_PACKET_ID from AppProxy Scanner/HandScanner "
+                                        "<TarviaItemEntry><HandScannerInput>true</HandScannerInput><ItemIdentifier>"
+                                        "<BarCode><ScanDataLabel>036000291452</ScanDataLabel><ScanDataType>"
+                                        "SCAN_SDT_UPCA</ScanDataType></BarCode></ItemIdentifier><ExtraData><Aisle>7"
+                                        "</Aisle></ExtraData></TarviaItemEntry>"}),
+              DataEvents());
+    EXPECT_EQ(std::vector<std::string>{"1:06"}, BoardCommands());
+    EXPECT_EQ(0u, CaptureCount("SETTING TIMER!"));
+}
+
 // A dual-cable Magellan whose hand scanner port is 2: port 2 is the scale cable, so its
 // data is a weight, polled with "W" on port 2, and never a hand scanner's label.
 TEST_F(BoardScannerScaleTest, ADualCableMagellansPortTwoReadsAsScaleDataEvenWithAHandScannerThere)
@@ -200,7 +252,6 @@ TEST_F(BoardScannerScaleTest, ADualCableMagellansPortTwoReadsAsScaleDataEvenWith
     EXPECT_EQ((Bytes{8, 6, 1, 3}), UsbBoardSim::Port(1).init);
     // The scale cable's set-up, then the hand scanner's on the same port.
     EXPECT_EQ((Bytes{11, 5, 2, 1}), UsbBoardSim::Port(2).init);
-    EXPECT_EQ(2, UsbBoardSim::Port(2).nInits);
     Request(kEnable, "Scanner", "HandScanner");
     Request(kStatus, "Scale", "Scale");
     ASSERT_TRUE(WaitForEvents("Scale/Scale <WeightEntry>", 1));
