@@ -338,7 +338,7 @@ TEST_F(BoardScannerScaleTest, EveryExplicitRequestGetsTheNextAnswer)
 
 // Unplugged and plugged back in: the same threads go on, the ports are set up again by the
 // security-module thread, and the next label is reported.
-TEST_F(BoardScannerScaleTest, AfterTheBoardIsReplugggedTheNextLabelIsReported)
+TEST_F(BoardScannerScaleTest, AfterTheBoardIsRepluggedTheNextLabelIsReported)
 {
     StartBoardLane();
     ASSERT_FALSE(HasFatalFailure());
