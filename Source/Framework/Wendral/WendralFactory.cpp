@@ -23,8 +23,10 @@
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "ScanDataValidator.h"
+#include "ScannerScaleDevice.h"
 #include "SecModCashIOImpl.h"
 #include "SerialCashIOImpl.h"
+#include "SerialScannerScaleDevice.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -77,6 +79,8 @@ WendralFactory::WendralFactory()
     // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
+    m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
+    m_devices.AddMethodPointer("GetNewSerialScannerScaleDevice", &WendralFactory::GetNewSerialScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
     m_devices.AddMethodPointer("GetNewExternalDevicesDevice", &WendralFactory::GetNewExternalDevicesDevice, this);
     m_devices.AddMethodPointer("GetNewNullDevice", &WendralFactory::GetNewNullDevice, this);
@@ -252,6 +256,18 @@ FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBas
                                                                  const char* szUniqueName)
 {
     return new ExternalDevicesDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                              const char* szUniqueName)
+{
+    return new ScannerScaleDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewSerialScannerScaleDevice(DeviceThreadBase* pSource,
+                                                                    const char* szSubSystem, const char* szUniqueName)
+{
+    return new SerialScannerScaleDevice(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewDeviceManagerDevice(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -86,6 +86,10 @@ public:
                                                          const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                              const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                          const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewSerialScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewDeviceManagerDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
 

@@ -28,6 +28,7 @@
 
 #include "LinuxUsbThread.h"
 #include "UsbBoardSimHooks.h"
+#include "UsbBoardSimInternal.h"
 #include "UsbDeviceIds.h"
 
 struct libusb_context
@@ -299,6 +300,9 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
             CashCommand(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
         if (uPort == kSimBoardPort && port.bOpen)
             BoardPortRequest(state, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
+        if ((uPort == 1 || uPort == 2 || uPort == 4) && port.bOpen)
+            UsbBoardSimInternal::ScannerCommandLocked(
+                uPort, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
         break;
     default:
         break;
@@ -749,6 +753,7 @@ void Reset()
     state.ports.clear();
     state.cash = CashModuleState();
     UsbBoardSimHooks::ResetPeripherals();
+    UsbBoardSimInternal::ResetScannerLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -1034,6 +1039,39 @@ int LiveContexts()
 }
 
 } // namespace UsbBoardSim
+
+namespace UsbBoardSimInternal
+{
+
+std::unique_lock<std::mutex> LockDevices()
+{
+    return std::unique_lock<std::mutex>(State().lock);
+}
+
+bool PortOpenLocked(uint8_t uPort)
+{
+    return State().ports[uPort].bOpen;
+}
+
+void QueueBoardDataLocked(uint8_t uPort, const std::vector<uint8_t>& data)
+{
+    SimState& state = State();
+    state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads.push_back(
+        UsbBoardSim::MakeRecord(uPort, kSimPacketData, data));
+    state.changed.notify_all();
+}
+
+void NotifyLocked()
+{
+    State().changed.notify_all();
+}
+
+std::condition_variable& Changed()
+{
+    return State().changed;
+}
+
+} // namespace UsbBoardSimInternal
 
 // ---- the libusb-1.0 calls ----
 

@@ -29,6 +29,9 @@
 // and replaces the old one. When a lane goes, the board's ports close and what the lane
 // had not yet read is lost.
 //
+// A scanner/scale module on ports 1, 2 and 4 (UsbBoardSimScanner.cpp) records the
+// commands it gets, sends labels on a test's word and answers weight polls.
+//
 // Threads: every call here may come from any thread; one process-wide lock guards the
 // devices, and completion callbacks run inside libusb_handle_events_timeout without it.
 #pragma once
@@ -174,5 +177,25 @@ void SetPeripheralAnswer(const std::string& strCommand, const std::vector<std::v
 void QueuePeripheralAnswer(const std::string& strCommand, const std::vector<std::vector<uint8_t>>& replies);
 // The port-6 requests (data) the board got while port 6 was open, oldest first.
 std::vector<std::string> BoardRequests();
+
+// ---- The scanner/scale module on ports 1, 2 and 4 ----
+// It records every data command it gets on those ports, sends a label (or any data) on a
+// port when a test says so, and answers each weight poll ("14" on port 1, "W" on port 2)
+// with the reading a test gave, on the poll's port; silent, it answers no poll. Data goes
+// out only while its port is open.
+struct ScannerCommand
+{
+    uint8_t uPort;
+    std::vector<uint8_t> data;
+};
+// The data the module sends on that port now; false when the port is closed.
+bool ScannerSends(uint8_t uPort, const std::vector<uint8_t>& data);
+// The reading each later poll is answered with; an empty one, or bSilent, answers none.
+void SetScaleReading(const std::vector<uint8_t>& reading);
+void SetScaleSilent(bool bSilent);
+// The data commands of ports 1, 2 and 4, oldest first.
+std::vector<ScannerCommand> ScannerCommands();
+// Waits until at least nCount commands came; true when they did in time.
+bool WaitForScannerCommands(size_t nCount, std::chrono::milliseconds limit);
 
 } // namespace UsbBoardSim

@@ -6,6 +6,7 @@
 #include "DevicePacket.h"
 #include "DeviceThread.h"
 #include "ExternalDevicesDevice.h"
+#include "ScannerScaleSupport.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
@@ -184,20 +185,7 @@ bool ExternalDevicesDevice::ProcessHostScanData(DeviceControlPacket* packet)
             if (CaptureSupport* pCapture = GetCaptureSupport())
                 pCapture->DebugCaptureXMLContent(pData, 0, __FILE__, __LINE__, "Final Scan Data sent to application");
     }
-    DeviceThread* pThread = dynamic_cast<DeviceThread*>(m_ControllingSource);
-    ThreadBase* pRoot = pThread != nullptr ? pThread->GetRootThread() : nullptr;
-    if (pRoot != nullptr)
-    {
-        DeviceControlPacket* pStarted = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-            DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "ScannerScaleDevice");
-        if (pStarted != nullptr)
-        {
-            pStarted->SetCommand("ITEM_PURCHASE_STARTED_MSG");
-            pStarted->SetDeviceClass("ItemHandler");
-            pStarted->SetDeviceName("ItemHandler");
-            pRoot->LocateTargeAndPostThreadMessage("ItemHandlerThread", pStarted, false);
-        }
-    }
+    PostItemPurchaseStarted(m_ControllingSource, "ScannerScaleDevice");
     return true;
 }
 

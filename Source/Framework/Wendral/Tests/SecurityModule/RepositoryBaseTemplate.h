@@ -28,15 +28,19 @@ inline std::string ReadFile(const std::string& strConfigDir, const std::string& 
 
 // The temporary transformer configuration's path, which the caller removes when the engine
 // is gone; empty when none could be written.
-inline std::string RegisterBaseTemplate(const std::string& strConfigDir)
+// With bDeviceTemplate the device control packets' "DeviceTemplate" is registered too.
+inline std::string RegisterBaseTemplate(const std::string& strConfigDir, bool bDeviceTemplate = false)
 {
     char szPath[] = "/tmp/LaneBaseTemplateXXXXXX";
     const int nFile = mkstemp(szPath);
     if (nFile < 0)
         return std::string();
     const std::string strTemplates = strConfigDir + "/Templates/";
-    const std::string strLine = "SchemaTransform:" + strTemplates + "SchemaTypes.xml:" + strTemplates +
-                                "SchemaTransform.xsl~DataPrefix;ComplexType;\n";
+    std::string strLine = "SchemaTransform:" + strTemplates + "SchemaTypes.xml:" + strTemplates +
+                          "SchemaTransform.xsl~DataPrefix;ComplexType;\n";
+    if (bDeviceTemplate)
+        strLine += "DeviceTemplate:" + strTemplates + "DeviceTemplate.xsl:" + strTemplates +
+                   "DeviceTemplate.xsl~RootElement;XMLType;\n";
     const bool bWritten = write(nFile, strLine.c_str(), strLine.size()) == static_cast<ssize_t>(strLine.size());
     close(nFile);
     if (!bWritten)
