@@ -234,14 +234,20 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
     if (strId == EventPacket::COMM_CONNECTED_PACKET_ID)
     {
         SECMOD_THREAD_LOG(2, "SecurityModuleThread:EventPacket::COMM_CONNECTED_PACKET_ID");
-        while (EventPacket* pPending = m_pendingPackets.dequeue(false))
-        {
-            SECMOD_THREAD_LOG(2, "SecurityModuleThread:Posting Queuued Message");
-            PostMessage(pPending, false);
-        }
         m_bIsConnected = true;
         InitializeSecurityModulePorts();
         NotifyDevicesConnected();
+        // The held packets go to the board now, in the order they came. Posted back to this
+        // thread they would follow a device's packets queued meanwhile: a held CLOSE behind
+        // the INIT and OPEN that came after it leaves the port closed.
+        while (EventPacket* pPending = m_pendingPackets.dequeue(false))
+        {
+            SECMOD_THREAD_LOG(2, "SecurityModuleThread:Posting Queuued Message");
+            if (DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pPending))
+                SendVraxMessage(pDevice);
+            else
+                delete pPending;
+        }
     }
     else if (strId == EventPacket::COMM_DISCONNECTED_PACKET_ID)
     {

@@ -426,3 +426,56 @@ TEST_F(SecurityModuleTraceTest, CashMessagesAreDecodedWithinTheirLength)
 }
 
 } // namespace
+
+namespace
+{
+
+// An unstarted thread that records what it sends to the board instead of posting it.
+class SendOrderProbe : public SecurityModuleThread
+{
+public:
+    SendOrderProbe() { InitializePortConfiguration(PortConfig); }
+    using SecurityModuleThread::HandleQueuedPacket;
+
+    bool SendVraxMessage(DevicePacket* pPacket) override
+    {
+        const DevicePacket::DataMsgStr* pMsg = pPacket->GetContainedData();
+        m_vSent.emplace_back(pMsg->DeviceAddress, pMsg->DeviceCommand);
+        delete pPacket;
+        return true;
+    }
+
+    std::vector<std::pair<int, int>> m_vSent;
+};
+
+DevicePacket* PortCommand(uint8_t uPort, uint8_t uCommand, uint8_t uLength)
+{
+    DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket("ProxyA");
+    pPacket->SetPacketID(EventPacket::DEVICE_DATA_PACKET_ID);
+    *pPacket->GetContainedData() = Record(uPort, uCommand, Bytes(uLength, 1), uLength);
+    return pPacket;
+}
+
+} // namespace
+
+// A device's CLOSE held while the board is away, then the link's connect, then the INIT
+// and OPEN the device sent meanwhile: the held CLOSE reaches the board before them, so the
+// port ends open.
+TEST_F(SecurityModuleTraceTest, HeldPacketsReachTheBoardBeforeThoseThatCameAfterTheConnect)
+{
+    SendOrderProbe probe;
+    probe.HandleQueuedPacket(PortCommand(1, 3, 0));
+    EXPECT_TRUE(probe.m_vSent.empty()) << "held while the board is away";
+    probe.HandleQueuedPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::COMM_CONNECTED_PACKET_ID,
+                                                                            "UsbLink"));
+    probe.HandleQueuedPacket(PortCommand(1, 1, 4));
+    probe.HandleQueuedPacket(PortCommand(1, 2, 0));
+    std::vector<int> vPortOne;
+    for (const auto& sent : probe.m_vSent)
+    {
+        if (sent.first == 1)
+            vPortOne.push_back(sent.second);
+    }
+    // The replay closes the unowned port, then the held CLOSE, then INIT and OPEN.
+    EXPECT_EQ((std::vector<int>{3, 3, 1, 2}), vPortOne);
+}
