@@ -1,0 +1,360 @@
+// Money in and out of the cash machine without a running thread: token and cassette
+// lookups, the acceptor enable command, tendering, the note and coin split, the detail
+// lists, the dispense decisions, the collect acknowledgement and the persisted totals
+// (a real "PersistedCashData" container saved to a file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CapturedOutput.h"
+#include "CashMachineFixture.h"
+#include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
+#include "EventPacket.h"
+#include "ParameterList.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+using CashTesting::CashMachineTest;
+
+// Coin and note token maps for USD (and a coin map for another currency that must not
+// be taken), a note cassette map with a disabled and a zero cassette, a coin cassette
+// map with Factor 5 and DirectFactor 2.
+const char* const kMoneyDevices =
+    "<CashDevices><TokenDefinition>"
+    "<TokenMap id='CAD' Type='Coin' Currency='CAD'>"
+    "<Token id='0x05'><Enabled>true</Enabled><Value>99</Value><Display>C99</Display>"
+    "<EnableCommand>40</EnableCommand></Token></TokenMap>"
+    "<TokenMap id='USCoins' Type='Coin' Currency='USD'>"
+    "<Token id='0x05'><Enabled>true</Enabled><Value>25</Value><Display>25c</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0xAB'><Enabled>true</Enabled><Value>100</Value><Display>$1</Display>"
+    "<EnableCommand>02</EnableCommand></Token>"
+    "<Token id='0x0C'><Enabled>false</Enabled><Value>10</Value><Display>10c</Display>"
+    "<EnableCommand>20</EnableCommand></Token>"
+    "<Token id='0x0D'><Enabled>true</Enabled><Value>25</Value><Display>25c again</Display>"
+    "<EnableCommand>08</EnableCommand></Token>"
+    "<Token id='0x0E'><Enabled>true</Enabled><Value>5</Value><Display>5c</Display>"
+    "<EnableCommand>1</EnableCommand></Token>"
+    "<Token id='0x0F'><Enabled>true</Enabled><Value>50</Value><Display>50c</Display>"
+    "<EnableCommand>0004</EnableCommand></Token>"
+    "</TokenMap>"
+    "<TokenMap id='USNotes' Type='Note' Currency='USD'>"
+    "<Token id='0x01'><Enabled>false</Enabled><Value>500</Value><Display>$5</Display>"
+    "<EnableCommand>01</EnableCommand></Token></TokenMap>"
+    "</TokenDefinition><CassetteDefinition>"
+    "<CassetteMap id='USNotes' Type='Note' Currency='USD' Factor='1' DirectFactor='1'>"
+    "<Cassette id='A'><Enabled>true</Enabled><Value>1000</Value></Cassette>"
+    "<Cassette id='B'><Enabled>true</Enabled><Value>2000</Value></Cassette>"
+    "<Cassette id='C'><Enabled>true</Enabled><Value>500</Value></Cassette>"
+    "<Cassette id='D'><Enabled>false</Enabled><Value>5000</Value></Cassette>"
+    "<Cassette id='E'><Enabled>true</Enabled><Value>0</Value></Cassette>"
+    "<Cassette id='F'><Enabled>true</Enabled><Value>2000</Value></Cassette>"
+    "</CassetteMap>"
+    "<CassetteMap id='USCoins' Type='Coin' Currency='USD' Factor='5' DirectFactor='2'>"
+    "<Cassette id='Q'><Enabled>true</Enabled><Value>25</Value></Cassette></CassetteMap>"
+    "</CassetteDefinition></CashDevices>";
+
+// The cash thread, never started: what it posts is kept, "PersistedCashData" is a real
+// container the test loads.
+class MoneyThread : public CashTesting::WorkerListThread
+{
+public:
+    void SendMessageToSelf(EventPacket* pDev, bool) override { m_vSelf.emplace_back(pDev); }
+    void SendMessageToSource(EventPacket* pEvt, bool) override { m_vSource.emplace_back(pEvt); }
+    void SendMessageToSource(const char*, EventPacket* pEvt, bool) override { m_vSource.emplace_back(pEvt); }
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStore != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStore;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
+
+    DeviceControlPacket* LastSelf()
+    {
+        return m_vSelf.empty() ? nullptr : dynamic_cast<DeviceControlPacket*>(m_vSelf.back().get());
+    }
+
+    std::vector<std::unique_ptr<EventPacket>> m_vSelf;
+    std::vector<std::unique_ptr<EventPacket>> m_vSource;
+    DataStorageContainer* m_pStore = nullptr;
+};
+
+// The manager with a settable override note list and its accounting entries kept.
+class MoneyManager : public CashDeviceManager
+{
+public:
+    explicit MoneyManager(DeviceThreadBase* pSource) : CashDeviceManager(pSource, "Tests", "Cash") {}
+    void SetOverride(std::vector<long> vValues) { m_OverrideBillDenominationList = std::move(vValues); }
+    void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2, const char*,
+                                        const char*, const char*) override
+    {
+        m_vAccounting.push_back(std::string(sLogType) + " " + (Param1 != nullptr ? Param1 : "") + " " +
+                                (Param2 != nullptr ? Param2 : ""));
+    }
+    std::vector<std::string> m_vAccounting;
+};
+
+std::string MoneyReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The packet's custom properties as "name=value", in their order.
+std::vector<std::string> PropertiesOf(EventPacket* pPacket)
+{
+    ParameterList list;
+    pPacket->GetCustomProperties(list);
+    std::vector<std::string> vProps;
+    for (unsigned int nIndex = 0; nIndex < list.size(); ++nIndex)
+        vProps.push_back(std::string(list.ItemData(nIndex)->ElementName) + "=" + list.ItemData(nIndex)->strValue.c_str());
+    return vProps;
+}
+
+bool DeviceLogHas(const std::string& strFragment)
+{
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.find(strFragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+class CashMoneyTest : public CashMachineTest
+{
+protected:
+    void SetUp() override
+    {
+        CashMachineTest::SetUp();
+        WriteFile(m_root / "Config" / "CashDevices.xml", kMoneyDevices);
+        std::map<std::string, std::vector<std::string>> configs;
+        configs["FactoryConfig"] = {"..\\Config\\CashFactoryConfig.xml"};
+        configs["CashDevices"] = {"..\\Config\\CashDevices.xml"};
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        m_pMoney = new MoneyThread();
+        m_pThread.reset(m_pMoney);
+        m_pMoneyManager = new MoneyManager(m_pMoney);
+        m_pManager.reset(m_pMoneyManager);
+        m_pMoneyManager->SetLogicalName("CashManager");
+    }
+
+    TestCashDevice* Member(const char* szMaker, const char* szName)
+    {
+        TestCashDevice* pDevice = AddDevice(szMaker, szName);
+        if (pDevice != nullptr)
+            pDevice->SetCashOption("CashDeviceCurrency", "USD");
+        return pDevice;
+    }
+
+    // A coin dispenser and a note dispenser, gathered.
+    void Dispensers()
+    {
+        m_pCoin = Member("GetNewTestCoinDispenser", "CoinOut");
+        m_pNote = Member("GetNewTestNoteDispenser", "NoteOut");
+        Gather();
+    }
+
+    // "PersistedCashData" from that text, saved to its file on every change.
+    DataStorageContainer& Store(const std::string& strDocument)
+    {
+        m_file = m_root / "Config" / "PersistedCashData.xml";
+        WriteFile(m_file, strDocument);
+        m_pStore.reset(ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+        EXPECT_TRUE(m_pStore->Load(m_file.c_str()));
+        m_pStore->SetAutoPersist(true);
+        m_pMoney->m_pStore = m_pStore.get();
+        return *m_pStore;
+    }
+    std::string Kept(const char* szPath)
+    {
+        return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
+    }
+
+    MoneyThread* m_pMoney = nullptr;
+    MoneyManager* m_pMoneyManager = nullptr;
+    TestCashDevice* m_pCoin = nullptr;
+    TestCashDevice* m_pNote = nullptr;
+    std::unique_ptr<DataStorageContainer> m_pStore;
+    std::filesystem::path m_file;
+};
+
+// ---- Tokens and maps ----
+
+TEST_F(CashMoneyTest, ATokenByteIsLookedUpAsTwoUpperCaseHexDigitsInTheDevicesOwnMap)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    struct Row
+    {
+        unsigned char ucToken;
+        bool bFound;
+        int nValue;
+        const char* szDisplay;
+        const char* szLine;
+    };
+    const Row kRows[] = {
+        {5, true, 25, "25c", nullptr},
+        {171, true, 100, "$1", nullptr},
+        // A disabled token still answers; it is reported as a warning event.
+        {12, true, 10, "10c", "Disabled Token Received at lane: Currency=USD, Type = Coin, TokenId = 0x0C"},
+        {0x99, false, 0, "Unknown", "Token Entry Not Found: Type = Coin, Currency = USD, Token = 0x99"},
+    };
+    for (const Row& row : kRows)
+    {
+        DeviceLog::Clear();
+        int nValue = -1;
+        zelkString sDisplay;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(row.bFound, pCoinIn->GetTokenValue(row.ucToken, nValue, sDisplay)) << int(row.ucToken);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(row.nValue, nValue) << int(row.ucToken);
+        EXPECT_EQ(row.szDisplay, std::string(sDisplay)) << int(row.ucToken);
+        if (row.szLine != nullptr)
+            EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine}) || DeviceLogHas(row.szLine)) << strOut;
+    }
+    // The disabled token's warning is a device event of condition 2.
+    DeviceLog::Clear();
+    int nValue = 0;
+    zelkString sDisplay;
+    pCoinIn->GetTokenValue(12, nValue, sDisplay);
+    EXPECT_EQ(1u, DeviceLog::Entries().size());
+    EXPECT_NE(std::string::npos, DeviceLog::Entries().front().find("CashDeviceEvent(CoinIn,2,"));
+
+    // Another currency's map is never taken; no map: false and its line.
+    EXPECT_TRUE(pCoinIn->GetTokenValue(5, "Coin", "CAD", nValue, sDisplay));
+    EXPECT_EQ(99, nValue);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(pCoinIn->GetTokenValue(5, "Coin", "EUR", nValue, sDisplay));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"TokenMap Not Found: Type = Coin, Currency = EUR"}));
+    EXPECT_EQ(0, nValue);
+
+    // Lookups by amount and the denomination list see enabled tokens only, each value once.
+    EXPECT_EQ("25c", std::string(pCoinIn->FindTenderDisplaybyAmount(25)));
+    EXPECT_EQ("", std::string(pCoinIn->FindTenderDisplaybyAmount(10)));
+    EXPECT_EQ((std::vector<long>{5, 25, 50, 100}), pCoinIn->GetRevSortedAcceptorDenominationValue(""));
+}
+
+TEST_F(CashMoneyTest, TheEnableCommandSetsTheBitOfEveryEnabledTokenWithATwoDigitCommand)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    // 0x80 | 01 | 02 | 08; the disabled token's 20, "1" and "0004" add nothing.
+    EXPECT_EQ(0x8B, pCoinIn->GetDeviceEnableCommand("Coin"));
+    // The note map's only token is disabled; no map at all.
+    EXPECT_EQ(128, pCoinIn->GetDeviceEnableCommand("Note"));
+    EXPECT_EQ(128, pCoinIn->GetDeviceEnableCommand("Token"));
+}
+
+TEST_F(CashMoneyTest, ATenderIsPostedToTheBackOfTheDevicesOwnQueue)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    pCoinIn->TenderWithToken(25, "25c");
+    pCoinIn->MultipleTenderWithAmount(75);
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[0].get());
+    ASSERT_NE(nullptr, pTender);
+    EXPECT_EQ(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, std::string(pTender->GetPacketID()));
+    EXPECT_EQ("CashAcceptor", std::string(pTender->GetDeviceClass()));
+    EXPECT_EQ("CoinIn", std::string(pTender->GetDeviceName()));
+    EXPECT_EQ("CashCollected", std::string(pTender->GetCommand()));
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=Coin", "LogicalName=CoinIn",
+                                        "TargetDeviceClass=TestCoinAcceptor", "DeviceMedia=Coin", "Amount=25",
+                                        "Display=25c"}),
+              PropertiesOf(pTender));
+    DeviceControlPacket* pMultiple = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[1].get());
+    ASSERT_NE(nullptr, pMultiple);
+    EXPECT_EQ("MultipleCashCollected", std::string(pMultiple->GetCommand()));
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=Coin", "LogicalName=CoinIn",
+                                        "TargetDeviceClass=TestCoinAcceptor", "DeviceMedia=Coin", "Amount=75"}),
+              PropertiesOf(pMultiple));
+}
+
+TEST_F(CashMoneyTest, CassetteListsAreDistinctAndSortedTheSortedListLeavesOutZero)
+{
+    TestCashDevice* pNoteOut = Member("GetNewTestNoteDispenser", "NoteOut");
+    EXPECT_EQ((std::vector<long>{0, 500, 1000, 2000}), pNoteOut->GetRevSortedDispenserDenominationValue(""));
+    EXPECT_EQ((std::vector<long>{2000, 1000, 500}), pNoteOut->GetSortedCassetteValue(""));
+    EXPECT_EQ((std::vector<long>{25}), pNoteOut->GetSortedCassetteValue("Coin"));
+    pNoteOut->SetCashOption("CashDeviceCurrency", "EUR");
+    EXPECT_EQ(nullptr, pNoteOut->GetCassetteConfig(""));
+    EXPECT_TRUE(pNoteOut->GetSortedCassetteValue("").empty());
+}
+
+// ---- Note and coin split ----
+
+TEST_F(CashMoneyTest, TheNotePartIsGreedyAndTheCoinRestIsCountedInCassetteUnits)
+{
+    Dispensers();
+    struct Row
+    {
+        std::vector<long> vOverride;
+        unsigned int nAmount;
+        unsigned int nNotes;
+    };
+    const Row kRows[] = {
+        {{}, 3750, 3500},         // 2000, 1000, 500 from the cassettes
+        {{}, 499, 0},             // below the smallest note
+        {{500, 2000}, 2500, 2500}, // five 500s: the override order, not the largest first
+        {{0, 1000}, 2500, 2000},  // a zero entry is skipped
+    };
+    for (const Row& row : kRows)
+    {
+        m_pMoneyManager->SetOverride(row.vOverride);
+        EXPECT_EQ(row.nNotes, m_pCoin->ValueOfBillsToDispense(row.nAmount)) << row.nAmount;
+    }
+    m_pMoneyManager->SetOverride({});
+    // 3785 - 3500 = 285 in coins: Factor 5 gives 57, DirectFactor 2 on "vantrel" 142.
+    EXPECT_EQ(57u, m_pCoin->ValueOfCoinsToDispense(3785));
+    m_pCoin->SetCashOption("LaneHardwareFamily", "vantrel");
+    EXPECT_EQ(142u, m_pCoin->ValueOfCoinsToDispense(3785));
+    m_pCoin->SetCashOption("LaneHardwareFamily", "Vantrel");
+    EXPECT_EQ(57u, m_pCoin->ValueOfCoinsToDispense(3785));
+    // Without a coin cassette map the coin amount is given undivided.
+    m_pCoin->SetCashOption("CashDeviceCurrency", "EUR");
+    EXPECT_EQ(3785u, m_pCoin->ValueOfCoinsToDispense(3785));
+}
+
+// ---- Detail lists ----
+
+TEST_F(CashMoneyTest, ADetailListKeepsOneEntryPerDenominationTheLastChangedLast)
+{
+    TestCashDevice* pNoteOut = Member("GetNewTestNoteDispenser", "NoteOut");
+    EXPECT_EQ("", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(1, pNoteOut->AddDispenseDetail(100, 3, 0, false));
+    EXPECT_EQ(1, pNoteOut->AddDispenseDetail(500, 1, 0, false));
+    EXPECT_EQ("100:3:0;500:1:0;", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(1, pNoteOut->AddDispenseDetail(100, 2, 0, false));
+    EXPECT_EQ("500:1:0;100:5:0;", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(0, pNoteOut->AddDispenseDetail(500, 1, 0, true));
+    EXPECT_EQ("100:5:0;500:1:0;", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(1, pNoteOut->UpdateCashPositionDetail(2000, 4, -1, true));
+    EXPECT_EQ("2000:4:-1;", std::string(pNoteOut->GetCashPositionDetail()));
+    pNoteOut->AddRejectDetail(100, 1, 7, false);
+    EXPECT_EQ("100:1;", std::string(pNoteOut->GetRejectDetail()));
+    pNoteOut->ClearDispenseDetail();
+    pNoteOut->ClearCashPositionDetail();
+    pNoteOut->ClearRejectDetail();
+    EXPECT_EQ("", std::string(pNoteOut->GetDispensedDetail() + pNoteOut->GetCashPositionDetail() +
+                              pNoteOut->GetRejectDetail()));
+
+    // Thresholds: strictly below is low; an equal count is not.
+    EXPECT_FALSE(pNoteOut->ISSoftwareThresholdEnabled());
+    pNoteOut->SetSoftwareLowThreshold(500, 10);
+    pNoteOut->AddSoftwareLowThreshold(500, 20);
+    EXPECT_TRUE(pNoteOut->ISSoftwareThresholdEnabled());
+    EXPECT_TRUE(pNoteOut->CheckSoftwareLowThreshold(500, 19));
+    EXPECT_FALSE(pNoteOut->CheckSoftwareLowThreshold(500, 20));
+    EXPECT_FALSE(pNoteOut->CheckSoftwareLowThreshold(1000, 0));
+}
+
+} // namespace
