@@ -149,6 +149,13 @@ protected:
         m_pMoneyManager->SetLogicalName("CashManager");
     }
 
+    void TearDown() override
+    {
+        m_pMoney->m_pStore = nullptr;
+        m_pStore.reset();
+        CashMachineTest::TearDown();
+    }
+
     TestCashDevice* Member(const char* szMaker, const char* szName)
     {
         TestCashDevice* pDevice = AddDevice(szMaker, szName);
@@ -355,6 +362,369 @@ TEST_F(CashMoneyTest, ADetailListKeepsOneEntryPerDenominationTheLastChangedLast)
     EXPECT_TRUE(pNoteOut->CheckSoftwareLowThreshold(500, 19));
     EXPECT_FALSE(pNoteOut->CheckSoftwareLowThreshold(500, 20));
     EXPECT_FALSE(pNoteOut->CheckSoftwareLowThreshold(1000, 0));
+}
+
+// ---- Dispense flow ----
+
+long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList* pIn, bool bValidate = false)
+{
+    return manager.InvokeMethod(szWorker, pIn, bValidate);
+}
+
+TEST_F(CashMoneyTest, PrepareForDispensePreparesTheCoinThenTheNoteDispenserAndTakesNoParameters)
+{
+    Dispensers();
+    ParameterList extra;
+    extra.Add(zelkString("x"), "Amount");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", &extra, true));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Invalid Parameters specified for PrepareForDispense.  Error = "}));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr, true));
+    EXPECT_TRUE(DeviceLog::Entries().empty());
+
+    EXPECT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)", "CashCall(NoteOut,PrepareForDispense)"}),
+              DeviceLog::Entries());
+
+    // A coin dispenser that refuses: the note dispenser is not prepared.
+    DeviceLog::Clear();
+    m_pCoin->SetPrepareResult(false);
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)"}), DeviceLog::Entries());
+
+    // A preparation that throws is no preparation.
+    m_pCoin->SetPrepareResult(true);
+    m_pNote->SetThrows(true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"UnhandledException in PrepareForDispense"}));
+}
+
+TEST_F(CashMoneyTest, PrepareForDispenseNeedsBothDispensers)
+{
+    m_pCoin = Member("GetNewTestCoinDispenser", "CoinOut");
+    Gather();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Device Pointer is NULL: PrepareForDispense()"}));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+}
+
+// What the wait worker decides from the two dispensers and the stored retry count.
+TEST_F(CashMoneyTest, TheWaitWorkerWaitsCompletesRetriesOrFailsTheDispense)
+{
+    using DS = CashMachineDeviceDispenserStateEnum;
+    struct Row
+    {
+        const char* szName;
+        int nCoinState;
+        int nNoteState;
+        long lCoinPaid;
+        long lNotePaid;
+        bool bNotePending;
+        bool bRetryAllowed;
+        const char* szStoredCount; // nullptr: none stored
+        bool bIgnore;
+        long lResult;
+        const char* szCommand;     // the report posted, "" for none
+        const char* szNewState;    // of a failure report
+        const char* szCountAfter;
+        const char* szRetryAmount; // "" when none written
+        const char* szLine;
+    };
+    const Row kRows[] = {
+        {"note busy", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISP_STATE_BUSY, 500, 0, false, true, nullptr, false, 0, "",
+         "", "", "", "Still awaiting Dispense Response: Coin Dispenser state = CMC_DISPENSE_COMPLETE"},
+        {"detail pending", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSE_COMPLETE, 500, 1000, true, true, nullptr,
+         false, 0, "", "", "", "", "Dispense Response but device is waiting for detail"},
+        {"paid in full", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSE_COMPLETE, 500, 1000, false, true, nullptr, false,
+         1, "DispenseChangeComplete", "", "", "", nullptr},
+        {"short, not retried", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSE_COMPLETE, 0, 1000, false, true, nullptr,
+         false, 1, "DispenseChangeFailed", "CMC_IDLE", "", "",
+         "Dispensed failed because actual amount does not match requested: requested=1500, actual = 1000"},
+        {"first retry", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSER_ERROR, 500, 200, false, true, nullptr, false, 2,
+         "", "", "1", "800", "Dispense Failed with Retry enabled, Retry Count = 1."},
+        {"third retry", DS::CMC_DISPENSER_ERROR, DS::CMC_DISPENSE_COMPLETE, 0, 1000, false, true, "2", false, 2, "",
+         "", "3", "500", "Fail Dispense - Start Retry for amount: 500"},
+        {"retries used up", DS::CMC_DISPENSER_ERROR, DS::CMC_DISPENSE_COMPLETE, 0, 1000, false, true, "3", false, 1,
+         "DispenseChangeFailed", "CMC_ERROR", "3", "", "Max Dispense Retries reached (4), Failing Dispense"},
+        {"no retry allowed", DS::CMC_DISPENSER_ERROR, DS::CMC_DISPENSE_COMPLETE, 0, 0, false, false, nullptr, false,
+         1, "DispenseChangeFailed", "CMC_ERROR", "", "", "Fail Dispense, Retries Not availiable"},
+        {"state ignored", DS::CMC_DISP_STATE_BUSY, DS::CMC_DISP_STATE_BUSY, 0, 0, false, false, nullptr, true, 2, "",
+         "", "1", "1500", nullptr},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szName);
+        m_vDevices.clear();
+        m_pThread->m_vWorkers.clear();
+        m_pMoney->m_vSelf.clear();
+        Dispensers();
+        std::string strDoc = "<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+                             "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport>";
+        if (row.szStoredCount != nullptr)
+            strDoc += std::string("<DispenseRetryCount>") + row.szStoredCount + "</DispenseRetryCount>";
+        Store(strDoc + "</PersistedCashData>");
+        m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum(row.nCoinState));
+        m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum(row.nNoteState));
+        m_pCoin->SetDispensed(row.lCoinPaid);
+        m_pNote->SetDispensed(row.lNotePaid);
+        m_pNote->SetDispenseDetailPending(row.bNotePending);
+        m_pNote->SetRetryAllowed(row.bRetryAllowed);
+        m_pCoin->SetIgnoreNextDispense(true);
+        m_pCoin->SetDispenserDeviceOnline(true);
+        m_pNote->SetDispenserDeviceOnline(true);
+        m_pCoin->AddDispenseDetail(25, 20, 0, false);
+        ParameterList in;
+        if (row.bIgnore)
+            in.Add(true, "IgnoreDispenserState");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(row.lResult, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", &in));
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        if (row.szLine != nullptr)
+            EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine})) << strOut;
+        DeviceControlPacket* pReport = m_pMoney->LastSelf();
+        EXPECT_EQ(row.szCommand, pReport != nullptr ? std::string(pReport->GetCommand()) : std::string());
+        if (pReport != nullptr)
+        {
+            const long lPaid = row.lCoinPaid + row.lNotePaid;
+            EXPECT_EQ("CashDispenser", std::string(pReport->GetDeviceClass()));
+            EXPECT_EQ("1500", std::string(pReport->GetCustomPropertyValue("RequestedDispenseAmount")));
+            EXPECT_EQ(std::to_string(lPaid), std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+            EXPECT_EQ("25:20:0;", std::string(pReport->GetCustomPropertyValue("CoinDispenseDetail")));
+            EXPECT_EQ(row.szNewState, std::string(pReport->GetCustomPropertyValue("NewState")));
+            if (std::string(row.szNewState).empty())
+                EXPECT_EQ("", std::string(pReport->GetCustomPropertyValue("ErrorEvent")));
+            else
+                EXPECT_EQ("CME_CAD_DISPENSER_FAIL_DURING_DISPENSE",
+                          std::string(pReport->GetCustomPropertyValue("ErrorEvent")));
+        }
+        EXPECT_EQ(row.szCountAfter, Kept("/DispenseRetryCount"));
+        EXPECT_EQ(row.szRetryAmount, Kept("/DispenseRetryAmount"));
+        if (*row.szRetryAmount != '\0')
+        {
+            EXPECT_EQ(std::to_string(row.lCoinPaid + row.lNotePaid), Kept("/DispenseRetryData/DispensedActual"));
+            // The retry is on file before the table starts it.
+            EXPECT_NE(std::string::npos,
+                      MoneyReadFile(m_file).find(std::string("<DispenseRetryAmount>") + row.szRetryAmount));
+        }
+        // A failed dispense with a dispenser error clears the ignore flag and takes the
+        // dispensers offline; a short one does too (offline), as the report says.
+        const bool bFailed = std::string(row.szCommand) == "DispenseChangeFailed";
+        EXPECT_EQ(bFailed && std::string(row.szNewState) == "CMC_ERROR" ? false : true, m_pCoin->IgnoresNextDispense());
+        EXPECT_EQ(!bFailed, m_pCoin->GetDispenserDeviceOnline());
+    }
+}
+
+// A retry whose record cannot be saved is not started: the dispense fails instead.
+TEST_F(CashMoneyTest, ARetryThatCannotBeSavedFailsTheDispenseAndLeavesTheRecordAsItWas)
+{
+    Dispensers();
+    const std::string strOld = "<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+                               "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport><DispenseRetryCount>1"
+                               "</DispenseRetryCount><Padding>" + std::string(300, 'p') + "</Padding></PersistedCashData>";
+    Store(strOld);
+    m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    m_pNote->SetDispensed(1000);
+    m_pCoin->SetRetryAllowed(true);
+    long lResult = 0;
+    {
+        CashTesting::FileSizeLimit limit(64);
+        lResult = CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr);
+    }
+    EXPECT_EQ(1, lResult);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("1", Kept("/DispenseRetryCount"));
+    EXPECT_EQ("", Kept("/DispenseRetryAmount"));
+    EXPECT_EQ(strOld, MoneyReadFile(m_file));
+}
+
+TEST_F(CashMoneyTest, FailDispenseReportsWhatEachDispenserThatExistsPaidAndCompleteNeedsBoth)
+{
+    m_pCoin = Member("GetNewTestCoinDispenser", "CoinOut");
+    Gather();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>700"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    m_pCoin->SetDispensed(300);
+    m_pCoin->SetMaintainsCashPosition(true);
+    m_pCoin->UpdateCashPositionDetail(25, 40, 0, true);
+    m_pMoneyManager->SendDispenseComplete(700, 700, "", "", "", "", "", "DispenseChangeComplete");
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
+                                  CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
+                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "NewState=CMC_IDLE",
+                                        "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
+              PropertiesOf(m_pMoney->LastSelf()));
+}
+
+// ---- Collect acknowledgement and totals ----
+
+TEST_F(CashMoneyTest, CollectACKBooksTheEscrowOrTheSmallerPartAskedForAndAcknowledgesIt)
+{
+    struct Row
+    {
+        const char* szRequest; // the packet's data, "" for none
+        long lCollected;
+    };
+    const Row kRows[] = {
+        {"", 1000},
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>400</PartialAmount>"
+         "</AcceptCashCollected>",
+         400},
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>1200</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>0</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+        // A negative part would add to the escrow: the whole escrow is collected instead.
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>-300</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+        {"<AcceptCashCollected><AcceptPartialAmount>false</AcceptPartialAmount><PartialAmount>400</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+    };
+    Gather();
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szRequest);
+        m_pMoney->m_vSource.clear();
+        m_pMoneyManager->m_vAccounting.clear();
+        Store("<PersistedCashData><CashTotalsReport><Total><AmountCollected>5000</AmountCollected></Total>"
+              "<CashEscrowData><EscrowAmount>1000</EscrowAmount></CashEscrowData></CashTotalsReport>"
+              "</PersistedCashData>");
+        std::unique_ptr<DeviceControlPacket> pRequest(
+            ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("AcceptCashCollected", "Host"));
+        if (*row.szRequest != '\0')
+            pRequest->SetData(row.szRequest);
+        ParameterList in;
+        in.Add(static_cast<EventPacket*>(pRequest.get()), "EventPacket");
+        EXPECT_EQ(1, CallWorker(*m_pManager, "CollectACK", &in));
+        EXPECT_EQ(std::to_string(5000 + row.lCollected), Kept("/CashTotalsReport/Total/AmountCollected"));
+        EXPECT_EQ(std::to_string(row.lCollected), Kept("/CashTotalsReport/CurrentTransaction/AmountCollected"));
+        EXPECT_EQ(std::to_string(1000 - row.lCollected), Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+        // The entry names the (here unset) state and the amount collected.
+        EXPECT_EQ(std::vector<std::string>{"CASH_SEQ_TOKEN_ACCEPT_AMOUNT_ACKNOWLEDGED  " + std::to_string(row.lCollected)},
+                  m_pMoneyManager->m_vAccounting);
+        ASSERT_EQ(1u, m_pMoney->m_vSource.size());
+        DeviceControlPacket* pAck = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSource[0].get());
+        ASSERT_NE(nullptr, pAck);
+        EXPECT_EQ(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, std::string(pAck->GetPacketID()));
+        EXPECT_EQ("CashDeviceManager", std::string(pAck->GetDeviceClass()));
+        EXPECT_EQ("ACCEPT_CASH_COLLECTED_ACK", std::string(pAck->GetCommand()));
+        XMLDataWrapper* pData = pAck->GetContainedDataPtr();
+        ASSERT_NE(nullptr, pData);
+        EXPECT_EQ(std::to_string(row.lCollected),
+                  std::string(pData->GetSingleValue("//CashCollectedData/CollectedAmount", TRUE)));
+        EXPECT_EQ(std::to_string(1000 - row.lCollected),
+                  std::string(pData->GetSingleValue("//CashCollectedData/EscrowAmount", TRUE)));
+    }
+
+    // Without the event packet: refused, also when validating.
+    ParameterList none;
+    EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &none, true));
+}
+
+TEST_F(CashMoneyTest, UpdateTotalsAddsToTheTotalsAndTakesTheCollectOffTheEscrowInOneSave)
+{
+    Gather();
+    Store("<PersistedCashData><CashTotalsReport><Total><AmountCollected>1000</AmountCollected></Total>"
+          "<CurrentTransaction><AmountCollected>200</AmountCollected></CurrentTransaction>"
+          "<CashEscrowData><EscrowAmount>500</EscrowAmount></CashEscrowData></CashTotalsReport></PersistedCashData>");
+    EXPECT_TRUE(m_pManager->UpdateTotals(150, 0));
+    EXPECT_EQ("1150", Kept("/CashTotalsReport/Total/AmountCollected"));
+    EXPECT_EQ("350", Kept("/CashTotalsReport/CurrentTransaction/AmountCollected"));
+    EXPECT_EQ("350", Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+    EXPECT_TRUE(m_pManager->UpdateTotals(0, 80));
+    EXPECT_EQ("80", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("80", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    const std::string strSaved = MoneyReadFile(m_file);
+    EXPECT_NE(std::string::npos, strSaved.find("<AmountCollected>1150</AmountCollected>"));
+    EXPECT_NE(std::string::npos, strSaved.find("<AmountDispensed>80</AmountDispensed>"));
+
+    // Nothing to book (zero or negative amounts): true, nothing changes.
+    EXPECT_TRUE(m_pManager->UpdateTotals(0, 0));
+    EXPECT_TRUE(m_pManager->UpdateTotals(-5, -5));
+    EXPECT_EQ(strSaved, MoneyReadFile(m_file));
+
+    // A save that fails books none of it: false, document and file as they were.
+    WriteFile(m_file, strSaved + std::string(300, ' '));
+    {
+        CashTesting::FileSizeLimit limit(64);
+        EXPECT_FALSE(m_pManager->UpdateTotals(100, 100));
+    }
+    EXPECT_EQ("1150", Kept("/CashTotalsReport/Total/AmountCollected"));
+    EXPECT_EQ("350", Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+    EXPECT_EQ("80", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ(strSaved + std::string(300, ' '), MoneyReadFile(m_file));
+}
+
+// A collect whose booking fails is not acknowledged.
+TEST_F(CashMoneyTest, ACollectWhoseTotalsCannotBeSavedIsNotAcknowledged)
+{
+    Gather();
+    Store("<PersistedCashData><CashTotalsReport><CashEscrowData><EscrowAmount>600</EscrowAmount></CashEscrowData>"
+          "</CashTotalsReport><Padding>" + std::string(300, 'p') + "</Padding></PersistedCashData>");
+    std::unique_ptr<DeviceControlPacket> pRequest(
+        ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("AcceptCashCollected", "Host"));
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pRequest.get()), "EventPacket");
+    testing::internal::CaptureStdout();
+    {
+        CashTesting::FileSizeLimit limit(64);
+        EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &in));
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m_pMoney->m_vSource.empty());
+    EXPECT_EQ("600", Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+    EXPECT_EQ("", Kept("/CashTotalsReport/Total/AmountCollected"));
+}
+
+TEST_F(CashMoneyTest, UpdateDispenseTotalBooksOnlyWithItsSevenParametersAndNoNegativeAmount)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport/></PersistedCashData>");
+    auto Inputs = [](long lDispense, long lCollect) {
+        ParameterList in;
+        in.Add(lDispense, "DispenseAmt");
+        in.Add(lCollect, "CollectAmt");
+        for (const char* szName : {"CoinDispenseDetail", "NoteDispenseDetail", "NoteRejectDetail",
+                                   "CoinPositionDetail", "NotePositionDetail"})
+            in.Add(zelkString(), szName);
+        return in;
+    };
+    ParameterList wrongKind;
+    wrongKind.Add(zelkString("700"), "DispenseAmt");
+    wrongKind.Add(0L, "CollectAmt");
+    for (const char* szName : {"CoinDispenseDetail", "NoteDispenseDetail", "NoteRejectDetail", "CoinPositionDetail",
+                               "NotePositionDetail"})
+        wrongKind.Add(zelkString(), szName);
+    ParameterList missing = Inputs(700, 0);
+    ParameterList shortList;
+    shortList.Add(700L, "DispenseAmt");
+    ParameterList negative = Inputs(-700, 0);
+    for (ParameterList* pBad : {&wrongKind, &shortList, &negative})
+        EXPECT_EQ(0, CallWorker(*m_pManager, "UpdateDispenseTotal", pBad));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "UpdateDispenseTotal", &wrongKind, true));
+    EXPECT_EQ("", Kept("/CashTotalsReport/Total/AmountDispensed"));
+
+    // Blank detail: both blank-input lines, the amounts still booked.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, CallWorker(*m_pManager, "UpdateDispenseTotal", &missing));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"UpdateDispenseTotal skipping Coin detail -- input is blank"}));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"UpdateDispenseTotal skipping Note detail -- input is blank"}));
+    EXPECT_EQ("700", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("700", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
 }
 
 } // namespace
