@@ -520,6 +520,82 @@ TEST_F(CashMoneyTest, TheWaitWorkerWaitsCompletesRetriesOrFailsTheDispense)
     }
 }
 
+// Dispensers that pay a scripted part of each request and keep a ledger: every retry asks
+// for exactly what is still unpaid, there are at most three, and the final report says
+// what the ledgers paid.
+TEST_F(CashMoneyTest, RetriesAskForExactlyTheUnpaidRestAndTheReportMatchesTheLedgers)
+{
+    struct Round
+    {
+        long lCoin;
+        long lNote;
+        bool bComplete; // both complete; otherwise the note dispenser fails
+    };
+    struct Script
+    {
+        const char* szName;
+        std::vector<Round> vRounds;
+        const char* szFinal;
+        size_t nRetries;
+    };
+    const Script kScripts[] = {
+        {"paid after one retry", {{500, 300, false}, {0, 700, true}}, "DispenseChangeComplete", 1},
+        {"retries used up", {{100, 0, false}, {100, 0, false}, {100, 0, false}, {100, 0, false}},
+         "DispenseChangeFailed", 3},
+        {"short after a retry", {{0, 1000, false}, {200, 0, true}}, "DispenseChangeFailed", 1},
+    };
+    for (const Script& script : kScripts)
+    {
+        SCOPED_TRACE(script.szName);
+        m_vDevices.clear();
+        m_pThread->m_vWorkers.clear();
+        m_pMoney->m_vSelf.clear();
+        Dispensers();
+        m_pNote->SetRetryAllowed(true);
+        // As the table does at each dispense start: the requested amount, no retries yet.
+        Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+              "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport>"
+              "<DispenseRetryCount>0</DispenseRetryCount></PersistedCashData>");
+        std::vector<long> vCoinLedger;
+        std::vector<long> vNoteLedger;
+        auto Paid = [&]() {
+            long lSum = 0;
+            for (long l : vCoinLedger)
+                lSum += l;
+            for (long l : vNoteLedger)
+                lSum += l;
+            return lSum;
+        };
+        std::vector<std::string> vRetryAmounts;
+        long lResult = 0;
+        for (const Round& round : script.vRounds)
+        {
+            vCoinLedger.push_back(round.lCoin);
+            vNoteLedger.push_back(round.lNote);
+            m_pCoin->SetDispensed(m_pCoin->DispensedAmount() + round.lCoin);
+            m_pNote->SetDispensed(m_pNote->DispensedAmount() + round.lNote);
+            m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+            m_pNote->SetDispenserState(round.bComplete ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
+                                                       : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            testing::internal::CaptureStdout();
+            lResult = CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr);
+            testing::internal::GetCapturedStdout();
+            if (lResult != 2)
+                break;
+            vRetryAmounts.push_back(Kept("/DispenseRetryAmount"));
+            EXPECT_EQ(std::to_string(1500 - Paid()), vRetryAmounts.back());
+            EXPECT_EQ(std::to_string(Paid()), Kept("/DispenseRetryData/DispensedActual"));
+        }
+        EXPECT_EQ(1, lResult);
+        EXPECT_EQ(script.nRetries, vRetryAmounts.size());
+        DeviceControlPacket* pReport = m_pMoney->LastSelf();
+        ASSERT_NE(nullptr, pReport);
+        EXPECT_EQ(script.szFinal, std::string(pReport->GetCommand()));
+        EXPECT_EQ(std::to_string(Paid()), std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+        EXPECT_EQ("1500", std::string(pReport->GetCustomPropertyValue("RequestedDispenseAmount")));
+    }
+}
+
 // A retry whose record cannot be saved is not started: the dispense fails instead.
 TEST_F(CashMoneyTest, ARetryThatCannotBeSavedFailsTheDispenseAndLeavesTheRecordAsItWas)
 {
