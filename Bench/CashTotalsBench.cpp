@@ -2,6 +2,8 @@
 // amounts, saved once as a group) against the same five writes to the same container,
 // each saved on its own as auto-persist does without a group. "PersistedCashData" is a
 // real container saved to a file in a temporary folder; both sides run in one run.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
