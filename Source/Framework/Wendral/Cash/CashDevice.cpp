@@ -102,7 +102,9 @@ void CashDevice::InitializeLocalData()
     m_WorkerFunctions.AddMethodPointer("UnsolicitedStatus", &CashDevice::UnsolicitedStatus, this);
     m_WorkerFunctions.AddMethodPointer("CommandReject", &CashDevice::CommandReject, this);
     m_WorkerFunctions.AddMethodPointer("UpdateDispenseDetail", &CashDevice::UpdateDispenseDetail, this);
-    m_WorkerFunctions.AddMethodPointer("UpdateCashPositionDetail", &CashDevice::UpdateCashPositionDetail, this);
+    m_WorkerFunctions.AddMethodPointer(
+        "UpdateCashPositionDetail",
+        static_cast<long (CashDevice::*)(ParameterList*, bool)>(&CashDevice::UpdateCashPositionDetail), this);
     GenerateClassName("CashDevice");
     m_Config.Initialize("CashDevicesConfig", Torvik::GetSystemConfigOptions());
     m_RespondedToStatusRequest = false;
@@ -395,7 +397,7 @@ long CashDevice::Initialize()
     CassetteDefinitionType* pCassettes = m_CashDevices.GetCassetteDefinition();
     if (pCassettes != nullptr)
     {
-        const zelkString sCurrency = m_Config.GetOptionStr("CashDeviceCurrency");
+        const zelkString sCurrency = CashOption("CashDeviceCurrency");
         for (int nIndex = 0; nIndex < pCassettes->GetCassetteMapLength(); ++nIndex)
         {
             CassetteMapType* pMap = pCassettes->GetCassetteMap(nIndex);

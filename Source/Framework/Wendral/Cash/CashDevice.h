@@ -31,7 +31,9 @@
 #include "ZelkString.h"
 
 class CashDeviceManager;
+class CassetteMapType;
 class StatusDetailType;
+class TokenMapType;
 class CashIOImplBase;
 class StateDeviceThread;
 
@@ -293,10 +295,62 @@ public:
     virtual void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2,
                                                 const char* Param3, const char* Param4, const char* Param5);
 
+    // ---- Denominations, tokens, tendering and cash details (CashDeviceMoney.cpp) ----
+    // The device's cassette map for szType (the media class when empty): the first whose
+    // Type and Currency fit; null for none.
+    virtual CassetteMapType* GetCassetteConfig(const char* szType);
+    // Enabled token values of the device's token map, distinct, smallest first.
+    virtual std::vector<long> GetRevSortedAcceptorDenominationValue(const char* szConfig);
+    // Enabled cassette values of GetCassetteConfig(szConfig), distinct, smallest first.
+    virtual std::vector<long> GetRevSortedDispenserDenominationValue(const char* szConfig);
+    // The same above 0, largest first.
+    virtual std::vector<long> GetSortedCassetteValue(const char* szConfig);
+    virtual bool ValidatateCurrencyMap(const char* csMediaType, const char* csDefaultCurrency);
+    // The token of byte Token (id "0x%02X") in the first token map of that type and
+    // currency. A disabled token still answers (and is reported as a device event).
+    virtual bool GetTokenValue(unsigned char Token, const char* csMediaType, const char* csDefaultCurrency,
+                               int& nValue, zelkString& sDisplay);
+    virtual bool GetTokenValue(unsigned char Token, int& nValue, zelkString& sDisplay);
+    virtual zelkString FindTenderDisplaybyAmount(long Amount);
+    // 128 with the EnableCommand byte of every enabled token of the type's map ORed in.
+    virtual unsigned char GetDeviceEnableCommand(const char* csMediaType);
+    // "CashCollected" / "MultipleCashCollected" to the back of the device's own queue.
+    virtual void TenderWithToken(long Amount, const zelkString& sDisplay);
+    virtual void MultipleTenderWithAmount(long Amount);
+    // The part of DispenseAmount paid in notes (greedy, largest first or the parent's
+    // override order); 0 without a parent.
+    unsigned int ValueOfBillsToDispense(unsigned int DispenseAmount);
+    // The rest in coin-cassette units (Factor, or DirectFactor on "vantrel").
+    unsigned int ValueOfCoinsToDispense(unsigned int DispenseAmount);
+    virtual void AddSoftwareLowThreshold(long denom, long count);
+    virtual void SetSoftwareLowThreshold(long denom, long cnt);
+    virtual bool CheckSoftwareLowThreshold(long denomination, long curCount);
+    virtual bool ISSoftwareThresholdEnabled();
+    // The detail lists keep one entry per denomination, the last changed last. 1 when the
+    // entry's counts changed.
+    virtual int AddDispenseDetail(long denom, long cnt, long AltCnt, bool bSetNotAdd);
+    virtual int UpdateCashPositionDetail(long denom, long cnt, long AltCnt, bool bSetNotAdd);
+    virtual void AddRejectDetail(long denom, long cnt, long AltCnt, bool bSetNotAdd);
+    virtual void ClearDispenseDetail();
+    virtual void ClearCashPositionDetail();
+    virtual void ClearRejectDetail();
+    // "%d:%d:%d;" per entry ("%d:%d;" for rejects); "" for an empty list.
+    virtual zelkString GetDispensedDetail();
+    virtual zelkString GetCashPositionDetail();
+    virtual zelkString GetRejectDetail();
+
     // The transport held; still the device's (may be null).
     CashIOImplBase* GetCashIOImpl() { return m_CashIOImpl; }
 
 protected:
+    // An option of the device's option view ("CashDeviceCurrency", "LaneHardwareFamily").
+    virtual zelkString CashOption(const char* szName);
+    // The first token map of that type for the currency; null (logged) for none.
+    TokenMapType* FindTokenMap(const char* csMediaType, const char* csCurrency, bool bLogMissing = true);
+    // A device control packet from the device's thread into the back of its own queue.
+    static void PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
+                               const zelkString& sName, const zelkString& sCommand,
+                               const std::vector<std::pair<const char*, zelkString>>& vProperties);
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 

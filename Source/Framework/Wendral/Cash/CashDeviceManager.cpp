@@ -89,6 +89,13 @@ void CashDeviceManager::InitializeLocalData()
     m_WorkerFunctions.AddMethodPointer("SetCashDeviceInitialized", &CashDeviceManager::SetCashDeviceInitialized, this);
     m_WorkerFunctions.AddMethodPointer("MaintenanceApplied", &CashDeviceManager::MaintenanceApplied, this);
     m_WorkerFunctions.AddMethodPointer("UpdateDispenseTotal", &CashDeviceManager::UpdateDispenseTotal, this);
+    m_WorkerFunctions.AddMethodPointer("PrepareForDispense",
+                                       static_cast<long (CashDeviceManager::*)(ParameterList*, bool)>(
+                                           &CashDeviceManager::PrepareForDispense),
+                                       this);
+    m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
+                                       &CashDeviceManager::DefaultWaitForDispenseResponse, this);
+    m_WorkerFunctions.AddMethodPointer("CollectACK", &CashDeviceManager::CollectACK, this);
     m_WorkerFunctions.AddMethodPointer("UpdateRecyclerInformation",
                                        static_cast<long (CashDeviceManager::*)(ParameterList*, bool)>(
                                            &CashDeviceManager::UpdateRecyclerInformation),
@@ -804,7 +811,6 @@ long CashDeviceManager::EnableDatabaseThreadSupport(ParameterList*, bool bValida
 
 CASH_MANAGER_LATER_WORKER(UpdateCashPositionDetail)
 CASH_MANAGER_LATER_WORKER(MaintenanceApplied)
-CASH_MANAGER_LATER_WORKER(UpdateDispenseTotal)
 CASH_MANAGER_LATER_WORKER(UpdateRecyclerInformation)
 CASH_MANAGER_LATER_WORKER(CheckSoftwareThresholds)
 CASH_MANAGER_LATER_WORKER(VerifyDispenserWarningSettings)
@@ -812,16 +818,6 @@ CASH_MANAGER_LATER_WORKER(RequestDeviceManagedTotals)
 CASH_MANAGER_LATER_WORKER(SetDeviceErrorDetail)
 CASH_MANAGER_LATER_TEXT_WORKER(GetDeviceStatusProperty)
 
-void CashDeviceManager::FailDispense(CashMachineStates, CashMachineErrorEvents)
-{
-    MANAGER_LATER();
-}
-
-void CashDeviceManager::SendDispenseComplete(long, long, zelkString, zelkString, zelkString, zelkString, zelkString,
-                                             zelkString)
-{
-    MANAGER_LATER();
-}
 
 void CashDeviceManager::SendCashMachStatus(bool, XMLDataWrapper*)
 {
@@ -839,7 +835,19 @@ bool CashDeviceManager::GetDefaultDeviceStatusContainsErrors(zelkString, XMLData
     return false;
 }
 
-bool CashDeviceManager::UpdateTotals(long, long)
+bool CashDeviceManager::UpdateDispenseDetail(zelkString, zelkString, bool, bool)
+{
+    MANAGER_LATER();
+    return false;
+}
+
+bool CashDeviceManager::UpdateRejectDetail(zelkString, zelkString, bool, bool)
+{
+    MANAGER_LATER();
+    return false;
+}
+
+bool CashDeviceManager::UpdateCashPositionDetail(zelkString, zelkString)
 {
     MANAGER_LATER();
     return false;

@@ -163,10 +163,27 @@ public:
     virtual void ProcessSpecificDeviceTimeout();
 
     virtual long GetCollectionTotal();
-    virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent);  // later
+
+    // ---- Dispense flow and totals (CashDeviceDispense.cpp) ----
+    // Takes every dispenser side offline and posts "DispenseChangeFailed" (with the state
+    // and event for the table) to the manager's own thread.
+    virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent);
+    // Posts the dispense-complete report; only with both a coin and a note dispenser.
     virtual void SendDispenseComplete(long lRequested, long lDispensed, zelkString sCoinDispense,
                                       zelkString sNoteDispense, zelkString sNoteReject, zelkString sCoinPosition,
-                                      zelkString sNotePosition, zelkString sCommand);  // later
+                                      zelkString sNotePosition, zelkString sCommand);
+    // Workers: prepares both dispensers (1, or 0 with its line).
+    virtual long PrepareForDispense(ParameterList* pIn, bool bValidate);
+    using CashDevice::PrepareForDispense;
+    // 0 waiting, 1 ended (complete or failed), 2 a retry started.
+    virtual long DefaultWaitForDispenseResponse(ParameterList* pIn, bool bValidate);
+    // Books the escrow (or the partial amount asked for) as collected and acknowledges it.
+    virtual long CollectACK(ParameterList* pIn, bool bValidate);
+    // Records a retry of what is still to pay; nValue is what both dispensers paid.
+    virtual void RetryDispense(int nValue);
+    virtual int GetDispenseTotal();
+    // The note values a dispense is split by, in their order, instead of the cassettes'.
+    const std::vector<long>& GetOverrideBillDenominations() const { return m_OverrideBillDenominationList; }
 
     // The side test; with a non-empty sDeviceClass the device's logical name must equal it.
     virtual bool IsDeviceSelected(CashDevice* pDev, zelkString sDeviceClass, CashDeviceType cdType);
@@ -186,7 +203,10 @@ public:
     // The system option "EnableCashTracking"; false without options.
     virtual bool GetCashTrackingEnabled();
     virtual bool GetDefaultDeviceStatusContainsErrors(zelkString sDevice, XMLDataWrapper* pDefaults);  // later
-    virtual bool UpdateTotals(long lAccepted, long lDispensed);                                      // later
+    // Adds the amounts to the persisted totals (the accepted amount off the escrow) in one
+    // grouped save: all of them or none. False, with nothing changed, when a write or the
+    // save fails.
+    virtual bool UpdateTotals(long lAccepted, long lDispensed);
 
     // Gathers every worker of the thread that is a CashDevice into the member map.
     virtual void CreateDeviceObjects();
@@ -243,7 +263,16 @@ public:
     // A request to the members that media, name and side select.
     virtual long SendCashDeviceRequest(ParameterList* pIn, bool bValidate);
     virtual long SetCashDeviceInitialized(ParameterList* pIn, bool bValidate);
-    virtual long UpdateDispenseTotal(ParameterList* pIn, bool bValidate);              // later
+    // Books a finished dispense: the dispensers' detail, then the money totals.
+    virtual long UpdateDispenseTotal(ParameterList* pIn, bool bValidate);
+    // The detail parsers of the cash detail reports.
+    virtual bool UpdateDispenseDetail(zelkString sType, zelkString sDetail, bool bUpdateTotal,
+                                      bool bUpdateTransaction);                                  // later
+    using CashDevice::UpdateDispenseDetail;
+    virtual bool UpdateRejectDetail(zelkString sType, zelkString sDetail, bool bUpdateTotal,
+                                    bool bUpdateTransaction);                                    // later
+    virtual bool UpdateCashPositionDetail(zelkString sType, zelkString sDetail);                 // later
+    using CashDevice::UpdateCashPositionDetail;
     virtual long UpdateRecyclerInformation(ParameterList* pIn, bool bValidate);        // later
     using CashDevice::UpdateRecyclerInformation;
     virtual long EnumerateCashDevices(ParameterList* pIn, bool bValidate);
@@ -351,6 +380,8 @@ protected:
     SystemSpecificData m_sysData;
     std::map<int, std::vector<CashDevice*>> m_TimerRegistration;
     std::vector<CashDevice*> m_clearCacheErrorList;
+    // Whether the last RetryDispense wrote and saved its amounts.
+    bool m_bRetryAmountsSaved = false;
     // The persisted cash data while a reply's grouped save is open; null otherwise.
     DataStorageContainer* m_pReplyStore = nullptr;
     std::function<long()> m_TickClock;

@@ -304,13 +304,9 @@ void CashDevice::ClearStatusMessages()
 
 // ---- Packets to the device's own thread ----
 
-namespace
-{
-
-// A device control packet from the device's thread, posted back into its queue.
-void PostCashStatusPacket(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
-                          const zelkString& sName, const zelkString& sCommand,
-                          const std::vector<std::pair<const char*, zelkString>>& vProperties)
+void CashDevice::PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
+                                const zelkString& sName, const zelkString& sCommand,
+                                const std::vector<std::pair<const char*, zelkString>>& vProperties)
 {
     if (pThread == nullptr)
         return;
@@ -326,12 +322,10 @@ void PostCashStatusPacket(DeviceThreadBase* pThread, const char* szPacketId, con
     pThread->SendMessageToSelf(pPacket, false);
 }
 
-} // namespace
-
 void CashDevice::SendCashDeviceError(const char* szErrorStr)
 {
     const zelkString sName = GetLogicalName();
-    PostCashStatusPacket(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
                          "CashDeviceContainsErrors",
                          {{"DeviceClassType", CashDeviceClass()}, {"ERROR_EVENT", TextOrEmpty(szErrorStr)}});
 }
@@ -347,7 +341,7 @@ void CashDevice::SendCashDeviceWarning()
         return;
     }
     const zelkString sName = GetLogicalName();
-    PostCashStatusPacket(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, sName, sName,
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, sName, sName,
                          "CashDeviceContainsWarnings", {{"DeviceClassType", CashDeviceClass()}});
 }
 
@@ -356,7 +350,7 @@ void CashDevice::SendCashDeviceHardwareMessage(const zelkString& sCashHardwareMe
 {
     STATUS_LOG(2, "%s SendCashDeviceHardwareMessage(), sCashHardwareMessage = %s, sCashHardwareState = %s",
                CashDeviceClass().c_str(), sCashHardwareMessage.c_str(), sCashHardwareState.c_str());
-    PostCashStatusPacket(m_ControllingSource, DeviceControlPacket::DEVICE_PROCESS_HARDWARE_MESSAGE_PACKET_ID,
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_PROCESS_HARDWARE_MESSAGE_PACKET_ID,
                          "CashDeviceManager", GetLogicalName(), sCashHardwareMessage,
                          {{"DeviceClassType", CashDeviceClass()}, {"HardwareState", sCashHardwareState}});
 }
@@ -435,7 +429,7 @@ void CashDevice::RequestVersionInfo()
 void CashDevice::VersionInfoCollectionComplete()
 {
     const zelkString sName = GetLogicalName();
-    PostCashStatusPacket(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, sName, sName,
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, sName, sName,
                          "VersionInfoCollectionComplete",
                          {{"DeviceClassType", CashDeviceClass()},
                           {"VersionInfo", GetFormattedVersionString()},

@@ -40,8 +40,10 @@ inline std::string PassOn(const std::string& strTrigger)
            "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem></StateAction>";
 }
 
-// strTell: a thread told "BOOKED-<trigger>" after the count; empty for none.
-inline std::string Booking(const std::string& strTrigger, const std::string& strTell)
+// strTell: a thread told "BOOKED-<trigger>" after the count; empty for none. strMoreItems:
+// further action items after those two (Index 3 on).
+inline std::string Booking(const std::string& strTrigger, const std::string& strTell,
+                           const std::string& strMoreItems = "")
 {
     return "<StateAction Trigger=\"" + strTrigger +
            "\"><ActionItem Index=\"1\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
@@ -51,7 +53,7 @@ inline std::string Booking(const std::string& strTrigger, const std::string& str
                             : "<ActionItem Index=\"2\"><ActionRef>Tell</ActionRef><ActionData><Data Name=\"ThreadId\">"
                               "<Value>" + strTell + "</Value></Data><Data Name=\"MsgPacketID\"><Value>BOOKED-" +
                                   strTrigger + "</Value></Data></ActionData></ActionItem>") +
-           "</StateAction>";
+           strMoreItems + "</StateAction>";
 }
 
 // The threads under the tree's top list: strLibraryPrefix goes before each library name.
@@ -93,12 +95,14 @@ struct Members
                              "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>";
 };
 
-// strMoreHandlers and strMoreTriggers: further action handlers and triggers of "CMC_IDLE".
+// strMoreHandlers and strMoreTriggers: further action handlers and triggers of "CMC_IDLE";
+// moreItems: further action items of a booking trigger, by trigger.
 inline std::map<std::string, std::string> CashTexts(const std::vector<std::string>& vBookings,
                                                     const Members& members = Members(),
                                                     const std::string& strTell = "",
                                                     const std::string& strMoreHandlers = "",
-                                                    const std::string& strMoreTriggers = "")
+                                                    const std::string& strMoreTriggers = "",
+                                                    const std::map<std::string, std::string>& moreItems = {})
 {
     const std::string strDevices = "<DeviceConfig>" + Entry("CashMachine", "WendralFactory", "GetNewCashDeviceManager") +
                                    members.strEntries +
@@ -133,7 +137,10 @@ inline std::map<std::string, std::string> CashTexts(const std::vector<std::strin
     std::string strTriggers =
         PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED") + strMoreTriggers;
     for (const std::string& strBooking : vBookings)
-        strTriggers += Booking(strBooking, strTell);
+    {
+        auto itMore = moreItems.find(strBooking);
+        strTriggers += Booking(strBooking, strTell, itMore != moreItems.end() ? itMore->second : std::string());
+    }
     const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
                                  "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
                                  "<State Name=\"CMC_IDLE\"><StateTriggers>" +

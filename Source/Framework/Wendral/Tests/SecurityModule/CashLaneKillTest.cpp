@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -94,7 +95,8 @@ protected:
         for (int n = 0; n < kReplies; ++n)
             vBookings.push_back(Trigger(n));
         std::string strCatalogue;
-        for (const auto& text : CashBoardTree::CashTexts(vBookings))
+        for (const auto& text : CashBoardTree::CashTexts(vBookings, CashBoardTree::Members(), "", MoreHandlers(), "",
+                                                         MoreItems()))
         {
             KillTestWrite(lane / (text.first + ".xml"), text.second);
             strCatalogue += "<Config Name=\"" + text.first +
@@ -130,6 +132,10 @@ protected:
         m_socket = m_tree / "board.sock";
         ASSERT_TRUE(UsbBoardSim::ServeBoard(m_socket.string()));
     }
+
+    // Further action handlers and booking items of the table (none here).
+    virtual std::string MoreHandlers() { return ""; }
+    virtual std::map<std::string, std::string> MoreItems() { return {}; }
 
     void TearDown() override
     {
@@ -326,6 +332,113 @@ TEST_P(CashLaneKillTest, NoReplyTakesEffectTwiceAndOnlyTheUnsavedOneInFlightMayB
               << " lane runs, " << nKilledAfterAck
               << " kills after the acknowledgement, " << nLost - nOnTheCable << " lost in the window, " << nOnTheCable
               << " lost on the cable" << std::endl;
+}
+
+// The same killed lane with every reply also booking money: the cash machine's
+// "UpdateDispenseTotal" dispenses n + 1 and collects 100 (n + 1) for reply n. The totals
+// and the reply's own count are one grouped save, so after every kill the five totals
+// must be exactly those of the replies the file counts, and no reply is counted twice.
+class CashTotalsKillTest : public CashLaneKillTest
+{
+protected:
+    std::string MoreHandlers() override
+    {
+        std::string strParameters = "<Parameter Name=\"DispenseAmt\"><DataType>LONG</DataType><DefaultValue>0"
+                                    "</DefaultValue></Parameter><Parameter Name=\"CollectAmt\"><DataType>LONG"
+                                    "</DataType><DefaultValue>0</DefaultValue></Parameter>";
+        for (const char* szName : {"CoinDispenseDetail", "NoteDispenseDetail", "NoteRejectDetail",
+                                   "CoinPositionDetail", "NotePositionDetail"})
+            strParameters += std::string("<Parameter Name=\"") + szName +
+                             "\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>";
+        return "<ActionHandler ActionID=\"Book\"><ClassName>CashManager</ClassName><Method>UpdateDispenseTotal"
+               "</Method><Parameters>" +
+               strParameters + "</Parameters></ActionHandler>";
+    }
+    std::map<std::string, std::string> MoreItems() override
+    {
+        std::map<std::string, std::string> items;
+        for (int n = 0; n < kReplies; ++n)
+            items[Trigger(n)] = "<ActionItem Index=\"3\"><ActionRef>Book</ActionRef><ActionData>"
+                                "<Data Name=\"DispenseAmt\"><Value>" +
+                                std::to_string(n + 1) + "</Value></Data><Data Name=\"CollectAmt\"><Value>" +
+                                std::to_string(100 * (n + 1)) + "</Value></Data></ActionData></ActionItem>";
+        return items;
+    }
+
+    static long TotalIn(const std::string& strFile, const std::string& strSection, const std::string& strName)
+    {
+        std::smatch found;
+        if (!std::regex_search(strFile, found,
+                               std::regex("<" + strSection + ">[\\s\\S]*?<" + strName + ">(-?[0-9]+)</" + strName + ">")))
+            return 0;
+        return std::stol(found[1].str());
+    }
+
+    // The file's five totals against the replies it counts; the number of counted replies.
+    int ExpectTotalsMatchBookings(const char* szWhen)
+    {
+        const std::string strFile = KillTestRead(PersistedPath());
+        long lDispensed = 0;
+        long lCollected = 0;
+        int nCounted = 0;
+        for (int n = 0; n < kReplies; ++n)
+        {
+            const int nBooked = Booked(n);
+            EXPECT_LE(nBooked, 1) << szWhen << ": reply " << n << " booked twice";
+            lDispensed += nBooked * (n + 1);
+            lCollected += nBooked * 100 * (n + 1);
+            nCounted += nBooked;
+        }
+        EXPECT_EQ(lDispensed, TotalIn(strFile, "Total", "AmountDispensed")) << szWhen << ": " << strFile;
+        EXPECT_EQ(lDispensed, TotalIn(strFile, "CurrentTransaction", "AmountDispensed")) << szWhen;
+        EXPECT_EQ(lCollected, TotalIn(strFile, "Total", "AmountCollected")) << szWhen;
+        EXPECT_EQ(lCollected, TotalIn(strFile, "CurrentTransaction", "AmountCollected")) << szWhen;
+        EXPECT_EQ(-lCollected, TotalIn(strFile, "CashEscrowData", "EscrowAmount")) << szWhen;
+        return nCounted;
+    }
+};
+
+TEST_F(CashTotalsKillTest, EveryKillLeavesTheTotalsOfExactlyTheRepliesBookedOnce)
+{
+    UsbBoardSim::SetCashRepeat(true, std::chrono::milliseconds(300));
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    const std::vector<std::chrono::microseconds> killAfter{0us, 300us, 1ms, 3ms, 6ms, 12ms, 40ms};
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    int nKills = 0;
+    for (int n = 0; n < kReplies; ++n)
+    {
+        const size_t nAcksBefore = UsbBoardSim::CashAcks().size();
+        const std::string strTrigger = Trigger(n);
+        const uint8_t uNumber =
+            UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        if (n % 3 != 1)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not acknowledged";
+            continue;
+        }
+        std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
+        KillLane();
+        ++nKills;
+        const bool bAcked = Acked(uNumber, nAcksBefore);
+        ExpectWhole(("after the kill at reply " + std::to_string(n)).c_str());
+        ExpectTotalsMatchBookings(("after the kill at reply " + std::to_string(n)).c_str());
+        if (bAcked)
+        {
+            EXPECT_EQ(1, Booked(n)) << "reply " << n << " acknowledged but not booked";
+        }
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        if (!bAcked)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not sent again";
+        }
+    }
+    KillLane();
+    ExpectWhole("at the end");
+    EXPECT_EQ(kReplies, ExpectTotalsMatchBookings("at the end"));
+    std::cout << "totals: " << kReplies << " replies booked once each, " << nKills << " kills, " << m_nRuns
+              << " lane runs" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashLaneKillTest, ::testing::Values(true, false),

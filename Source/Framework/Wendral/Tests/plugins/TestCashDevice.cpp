@@ -60,6 +60,20 @@ long TestCashDevice::DisableAcceptor()
     return Called("DisableAcceptor");
 }
 
+bool TestCashDevice::PrepareForDispense()
+{
+    Called("PrepareForDispense");
+    if (m_bThrows)
+        throw std::runtime_error("test prepare");
+    return m_bPrepareResult;
+}
+
+zelkString TestCashDevice::CashOption(const char* szName)
+{
+    auto it = m_options.find(szName);
+    return it != m_options.end() ? zelkString(it->second.c_str()) : CashDevice::CashOption(szName);
+}
+
 long TestCashDevice::EnableDispenser()
 {
     return Called("EnableDispenser");

@@ -30,6 +30,7 @@
 // "CashCall(<logical>,Hardware <command>)".
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "CashDevice.h"
@@ -79,8 +80,19 @@ public:
     void SetDispenseResult(long lResult) { m_lDispenseResult = lResult; }
     void SetInitTime(long lTime) { m_lInitTime = lTime; }
     void SetHardwareResult(long lResult) { m_lHardwareResult = lResult; }
-    // Dispense and DisableAcceptor throw.
+    // Dispense, DisableAcceptor and PrepareForDispense throw.
     void SetThrows(bool bThrows) { m_bThrows = bThrows; }
+    // The dispense side as a dispense left it: what was paid, whether a retry is allowed.
+    void SetDispensed(long lPaid) { m_DispensedValue = lPaid; }
+    void SetRetryAllowed(bool bAllowed) { m_bRetryAllowed = bAllowed; }
+    void SetMaintainsCashPosition(bool bKeeps) { m_MaintainsCashPosition = bKeeps; }
+    bool IgnoresNextDispense() const { return m_bIgnoreNextDisenseCommand; }
+    void SetIgnoreNextDispense(bool bIgnore) { m_bIgnoreNextDisenseCommand = bIgnore; }
+    // "CashCall(<logical>,PrepareForDispense)"; the result set.
+    bool PrepareForDispense() override;
+    void SetPrepareResult(bool bResult) { m_bPrepareResult = bResult; }
+    // Options of the device's view as the test sets them (none: the view's).
+    void SetCashOption(const std::string& strName, const std::string& strValue) { m_options[strName] = strValue; }
     // Device events as "CashDeviceEvent(<logical>,<condition>,<text>)".
     void LogDeviceEvent(zelkString sDeviceClass, DeviceCondition cond, const char* szEventMessage, ...) override;
     using CashDevice::LogDeviceEvent;
@@ -93,9 +105,14 @@ public:
     long Force(ParameterList* pIn, bool bValidate);
     CashDeviceManager* Parent() { return m_Parent; }
 
+protected:
+    zelkString CashOption(const char* szName) override;
+
 private:
     long Called(const char* szOperation);
 
+    std::map<std::string, std::string> m_options;
+    bool m_bPrepareResult = true;
     std::string m_strTransport;
     Answer m_answer = Answer::Silent;
     long m_lDispenseResult = 1;

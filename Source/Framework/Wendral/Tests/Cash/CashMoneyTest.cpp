@@ -1,0 +1,806 @@
+// Money in and out of the cash machine without a running thread: token and cassette
+// lookups, the acceptor enable command, tendering, the note and coin split, the detail
+// lists, the dispense decisions, the collect acknowledgement and the persisted totals
+// (a real "PersistedCashData" container saved to a file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CapturedOutput.h"
+#include "CashMachineFixture.h"
+#include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
+#include "EventPacket.h"
+#include "ParameterList.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+using CashTesting::CashMachineTest;
+
+// Coin and note token maps for USD (and a coin map for another currency that must not
+// be taken), a note cassette map with a disabled and a zero cassette, a coin cassette
+// map with Factor 5 and DirectFactor 2.
+const char* const kMoneyDevices =
+    "<CashDevices><TokenDefinition>"
+    "<TokenMap id='CAD' Type='Coin' Currency='CAD'>"
+    "<Token id='0x05'><Enabled>true</Enabled><Value>99</Value><Display>C99</Display>"
+    "<EnableCommand>40</EnableCommand></Token></TokenMap>"
+    "<TokenMap id='USCoins' Type='Coin' Currency='USD'>"
+    "<Token id='0x05'><Enabled>true</Enabled><Value>25</Value><Display>25c</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0xAB'><Enabled>true</Enabled><Value>100</Value><Display>$1</Display>"
+    "<EnableCommand>02</EnableCommand></Token>"
+    "<Token id='0x0C'><Enabled>false</Enabled><Value>10</Value><Display>10c</Display>"
+    "<EnableCommand>20</EnableCommand></Token>"
+    "<Token id='0x0D'><Enabled>true</Enabled><Value>25</Value><Display>25c again</Display>"
+    "<EnableCommand>08</EnableCommand></Token>"
+    "<Token id='0x0E'><Enabled>true</Enabled><Value>5</Value><Display>5c</Display>"
+    "<EnableCommand>1</EnableCommand></Token>"
+    "<Token id='0x0F'><Enabled>true</Enabled><Value>50</Value><Display>50c</Display>"
+    "<EnableCommand>0004</EnableCommand></Token>"
+    "</TokenMap>"
+    "<TokenMap id='USNotes' Type='Note' Currency='USD'>"
+    "<Token id='0x01'><Enabled>false</Enabled><Value>500</Value><Display>$5</Display>"
+    "<EnableCommand>01</EnableCommand></Token></TokenMap>"
+    "</TokenDefinition><CassetteDefinition>"
+    "<CassetteMap id='USNotes' Type='Note' Currency='USD' Factor='1' DirectFactor='1'>"
+    "<Cassette id='A'><Enabled>true</Enabled><Value>1000</Value></Cassette>"
+    "<Cassette id='B'><Enabled>true</Enabled><Value>2000</Value></Cassette>"
+    "<Cassette id='C'><Enabled>true</Enabled><Value>500</Value></Cassette>"
+    "<Cassette id='D'><Enabled>false</Enabled><Value>5000</Value></Cassette>"
+    "<Cassette id='E'><Enabled>true</Enabled><Value>0</Value></Cassette>"
+    "<Cassette id='F'><Enabled>true</Enabled><Value>2000</Value></Cassette>"
+    "</CassetteMap>"
+    "<CassetteMap id='USCoins' Type='Coin' Currency='USD' Factor='5' DirectFactor='2'>"
+    "<Cassette id='Q'><Enabled>true</Enabled><Value>25</Value></Cassette></CassetteMap>"
+    "</CassetteDefinition></CashDevices>";
+
+// The cash thread, never started: what it posts is kept, "PersistedCashData" is a real
+// container the test loads.
+class MoneyThread : public CashTesting::WorkerListThread
+{
+public:
+    void SendMessageToSelf(EventPacket* pDev, bool) override { m_vSelf.emplace_back(pDev); }
+    void SendMessageToSource(EventPacket* pEvt, bool) override { m_vSource.emplace_back(pEvt); }
+    void SendMessageToSource(const char*, EventPacket* pEvt, bool) override { m_vSource.emplace_back(pEvt); }
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStore != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStore;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
+
+    DeviceControlPacket* LastSelf()
+    {
+        return m_vSelf.empty() ? nullptr : dynamic_cast<DeviceControlPacket*>(m_vSelf.back().get());
+    }
+
+    std::vector<std::unique_ptr<EventPacket>> m_vSelf;
+    std::vector<std::unique_ptr<EventPacket>> m_vSource;
+    DataStorageContainer* m_pStore = nullptr;
+};
+
+// The manager with a settable override note list and its accounting entries kept.
+class MoneyManager : public CashDeviceManager
+{
+public:
+    explicit MoneyManager(DeviceThreadBase* pSource) : CashDeviceManager(pSource, "Tests", "Cash") {}
+    void SetOverride(std::vector<long> vValues) { m_OverrideBillDenominationList = std::move(vValues); }
+    void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2, const char*,
+                                        const char*, const char*) override
+    {
+        m_vAccounting.push_back(std::string(sLogType) + " " + (Param1 != nullptr ? Param1 : "") + " " +
+                                (Param2 != nullptr ? Param2 : ""));
+    }
+    std::vector<std::string> m_vAccounting;
+};
+
+std::string MoneyReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The packet's custom properties as "name=value", in their order.
+std::vector<std::string> PropertiesOf(EventPacket* pPacket)
+{
+    ParameterList list;
+    pPacket->GetCustomProperties(list);
+    std::vector<std::string> vProps;
+    for (unsigned int nIndex = 0; nIndex < list.size(); ++nIndex)
+        vProps.push_back(std::string(list.ItemData(nIndex)->ElementName) + "=" + list.ItemData(nIndex)->strValue.c_str());
+    return vProps;
+}
+
+bool DeviceLogHas(const std::string& strFragment)
+{
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.find(strFragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+class CashMoneyTest : public CashMachineTest
+{
+protected:
+    void SetUp() override
+    {
+        CashMachineTest::SetUp();
+        WriteFile(m_root / "Config" / "CashDevices.xml", kMoneyDevices);
+        std::map<std::string, std::vector<std::string>> configs;
+        configs["FactoryConfig"] = {"..\\Config\\CashFactoryConfig.xml"};
+        configs["CashDevices"] = {"..\\Config\\CashDevices.xml"};
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        m_pMoney = new MoneyThread();
+        m_pThread.reset(m_pMoney);
+        m_pMoneyManager = new MoneyManager(m_pMoney);
+        m_pManager.reset(m_pMoneyManager);
+        m_pMoneyManager->SetLogicalName("CashManager");
+    }
+
+    void TearDown() override
+    {
+        m_pMoney->m_pStore = nullptr;
+        m_pStore.reset();
+        CashMachineTest::TearDown();
+    }
+
+    TestCashDevice* Member(const char* szMaker, const char* szName)
+    {
+        TestCashDevice* pDevice = AddDevice(szMaker, szName);
+        if (pDevice != nullptr)
+            pDevice->SetCashOption("CashDeviceCurrency", "USD");
+        return pDevice;
+    }
+
+    // A coin dispenser and a note dispenser, gathered.
+    void Dispensers()
+    {
+        m_pCoin = Member("GetNewTestCoinDispenser", "CoinOut");
+        m_pNote = Member("GetNewTestNoteDispenser", "NoteOut");
+        Gather();
+    }
+
+    // "PersistedCashData" from that text, saved to its file on every change.
+    DataStorageContainer& Store(const std::string& strDocument)
+    {
+        m_file = m_root / "Config" / "PersistedCashData.xml";
+        WriteFile(m_file, strDocument);
+        m_pStore.reset(ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+        EXPECT_TRUE(m_pStore->Load(m_file.c_str()));
+        m_pStore->SetAutoPersist(true);
+        m_pMoney->m_pStore = m_pStore.get();
+        return *m_pStore;
+    }
+    std::string Kept(const char* szPath)
+    {
+        return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
+    }
+
+    MoneyThread* m_pMoney = nullptr;
+    MoneyManager* m_pMoneyManager = nullptr;
+    TestCashDevice* m_pCoin = nullptr;
+    TestCashDevice* m_pNote = nullptr;
+    std::unique_ptr<DataStorageContainer> m_pStore;
+    std::filesystem::path m_file;
+};
+
+// ---- Tokens and maps ----
+
+TEST_F(CashMoneyTest, ATokenByteIsLookedUpAsTwoUpperCaseHexDigitsInTheDevicesOwnMap)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    struct Row
+    {
+        unsigned char ucToken;
+        bool bFound;
+        int nValue;
+        const char* szDisplay;
+        const char* szLine;
+    };
+    const Row kRows[] = {
+        {5, true, 25, "25c", nullptr},
+        {171, true, 100, "$1", nullptr},
+        // A disabled token still answers; it is reported as a warning event.
+        {12, true, 10, "10c", "Disabled Token Received at lane: Currency=USD, Type = Coin, TokenId = 0x0C"},
+        {0x99, false, 0, "Unknown", "Token Entry Not Found: Type = Coin, Currency = USD, Token = 0x99"},
+    };
+    for (const Row& row : kRows)
+    {
+        DeviceLog::Clear();
+        int nValue = -1;
+        zelkString sDisplay;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(row.bFound, pCoinIn->GetTokenValue(row.ucToken, nValue, sDisplay)) << int(row.ucToken);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(row.nValue, nValue) << int(row.ucToken);
+        EXPECT_EQ(row.szDisplay, std::string(sDisplay)) << int(row.ucToken);
+        if (row.szLine != nullptr)
+            EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine}) || DeviceLogHas(row.szLine)) << strOut;
+    }
+    // The disabled token's warning is a device event of condition 2.
+    DeviceLog::Clear();
+    int nValue = 0;
+    zelkString sDisplay;
+    pCoinIn->GetTokenValue(12, nValue, sDisplay);
+    EXPECT_EQ(1u, DeviceLog::Entries().size());
+    EXPECT_NE(std::string::npos, DeviceLog::Entries().front().find("CashDeviceEvent(CoinIn,2,"));
+
+    // Another currency's map is never taken; no map: false and its line.
+    EXPECT_TRUE(pCoinIn->GetTokenValue(5, "Coin", "CAD", nValue, sDisplay));
+    EXPECT_EQ(99, nValue);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(pCoinIn->GetTokenValue(5, "Coin", "EUR", nValue, sDisplay));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"TokenMap Not Found: Type = Coin, Currency = EUR"}));
+    EXPECT_EQ(0, nValue);
+
+    // Lookups by amount and the denomination list see enabled tokens only, each value once.
+    EXPECT_EQ("25c", std::string(pCoinIn->FindTenderDisplaybyAmount(25)));
+    EXPECT_EQ("", std::string(pCoinIn->FindTenderDisplaybyAmount(10)));
+    EXPECT_EQ((std::vector<long>{5, 25, 50, 100}), pCoinIn->GetRevSortedAcceptorDenominationValue(""));
+}
+
+TEST_F(CashMoneyTest, TheEnableCommandSetsTheBitOfEveryEnabledTokenWithATwoDigitCommand)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    // 0x80 | 01 | 02 | 08; the disabled token's 20, "1" and "0004" add nothing.
+    EXPECT_EQ(0x8B, pCoinIn->GetDeviceEnableCommand("Coin"));
+    // The note map's only token is disabled; no map at all.
+    EXPECT_EQ(128, pCoinIn->GetDeviceEnableCommand("Note"));
+    EXPECT_EQ(128, pCoinIn->GetDeviceEnableCommand("Token"));
+}
+
+TEST_F(CashMoneyTest, ATenderIsPostedToTheBackOfTheDevicesOwnQueue)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    pCoinIn->TenderWithToken(25, "25c");
+    pCoinIn->MultipleTenderWithAmount(75);
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[0].get());
+    ASSERT_NE(nullptr, pTender);
+    EXPECT_EQ(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, std::string(pTender->GetPacketID()));
+    EXPECT_EQ("CashAcceptor", std::string(pTender->GetDeviceClass()));
+    EXPECT_EQ("CoinIn", std::string(pTender->GetDeviceName()));
+    EXPECT_EQ("CashCollected", std::string(pTender->GetCommand()));
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=Coin", "LogicalName=CoinIn",
+                                        "TargetDeviceClass=TestCoinAcceptor", "DeviceMedia=Coin", "Amount=25",
+                                        "Display=25c"}),
+              PropertiesOf(pTender));
+    DeviceControlPacket* pMultiple = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[1].get());
+    ASSERT_NE(nullptr, pMultiple);
+    EXPECT_EQ("MultipleCashCollected", std::string(pMultiple->GetCommand()));
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=Coin", "LogicalName=CoinIn",
+                                        "TargetDeviceClass=TestCoinAcceptor", "DeviceMedia=Coin", "Amount=75"}),
+              PropertiesOf(pMultiple));
+}
+
+TEST_F(CashMoneyTest, CassetteListsAreDistinctAndSortedTheSortedListLeavesOutZero)
+{
+    TestCashDevice* pNoteOut = Member("GetNewTestNoteDispenser", "NoteOut");
+    EXPECT_EQ((std::vector<long>{0, 500, 1000, 2000}), pNoteOut->GetRevSortedDispenserDenominationValue(""));
+    EXPECT_EQ((std::vector<long>{2000, 1000, 500}), pNoteOut->GetSortedCassetteValue(""));
+    EXPECT_EQ((std::vector<long>{25}), pNoteOut->GetSortedCassetteValue("Coin"));
+    pNoteOut->SetCashOption("CashDeviceCurrency", "EUR");
+    EXPECT_EQ(nullptr, pNoteOut->GetCassetteConfig(""));
+    EXPECT_TRUE(pNoteOut->GetSortedCassetteValue("").empty());
+}
+
+// ---- Note and coin split ----
+
+TEST_F(CashMoneyTest, TheNotePartIsGreedyAndTheCoinRestIsCountedInCassetteUnits)
+{
+    Dispensers();
+    struct Row
+    {
+        std::vector<long> vOverride;
+        unsigned int nAmount;
+        unsigned int nNotes;
+    };
+    const Row kRows[] = {
+        {{}, 3750, 3500},         // 2000, 1000, 500 from the cassettes
+        {{}, 499, 0},             // below the smallest note
+        {{500, 2000}, 2500, 2500}, // five 500s: the override order, not the largest first
+        {{0, 1000}, 2500, 2000},  // a zero entry is skipped
+    };
+    for (const Row& row : kRows)
+    {
+        m_pMoneyManager->SetOverride(row.vOverride);
+        EXPECT_EQ(row.nNotes, m_pCoin->ValueOfBillsToDispense(row.nAmount)) << row.nAmount;
+    }
+    m_pMoneyManager->SetOverride({});
+    // 3785 - 3500 = 285 in coins: Factor 5 gives 57, DirectFactor 2 on "vantrel" 142.
+    EXPECT_EQ(57u, m_pCoin->ValueOfCoinsToDispense(3785));
+    m_pCoin->SetCashOption("LaneHardwareFamily", "vantrel");
+    EXPECT_EQ(142u, m_pCoin->ValueOfCoinsToDispense(3785));
+    m_pCoin->SetCashOption("LaneHardwareFamily", "Vantrel");
+    EXPECT_EQ(57u, m_pCoin->ValueOfCoinsToDispense(3785));
+    // Without a coin cassette map the coin amount is given undivided.
+    m_pCoin->SetCashOption("CashDeviceCurrency", "EUR");
+    EXPECT_EQ(3785u, m_pCoin->ValueOfCoinsToDispense(3785));
+}
+
+// ---- Detail lists ----
+
+TEST_F(CashMoneyTest, ADetailListKeepsOneEntryPerDenominationTheLastChangedLast)
+{
+    TestCashDevice* pNoteOut = Member("GetNewTestNoteDispenser", "NoteOut");
+    EXPECT_EQ("", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(1, pNoteOut->AddDispenseDetail(100, 3, 0, false));
+    EXPECT_EQ(1, pNoteOut->AddDispenseDetail(500, 1, 0, false));
+    EXPECT_EQ("100:3:0;500:1:0;", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(1, pNoteOut->AddDispenseDetail(100, 2, 0, false));
+    EXPECT_EQ("500:1:0;100:5:0;", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(0, pNoteOut->AddDispenseDetail(500, 1, 0, true));
+    EXPECT_EQ("100:5:0;500:1:0;", std::string(pNoteOut->GetDispensedDetail()));
+    EXPECT_EQ(1, pNoteOut->UpdateCashPositionDetail(2000, 4, -1, true));
+    EXPECT_EQ("2000:4:-1;", std::string(pNoteOut->GetCashPositionDetail()));
+    pNoteOut->AddRejectDetail(100, 1, 7, false);
+    EXPECT_EQ("100:1;", std::string(pNoteOut->GetRejectDetail()));
+    pNoteOut->ClearDispenseDetail();
+    pNoteOut->ClearCashPositionDetail();
+    pNoteOut->ClearRejectDetail();
+    EXPECT_EQ("", std::string(pNoteOut->GetDispensedDetail() + pNoteOut->GetCashPositionDetail() +
+                              pNoteOut->GetRejectDetail()));
+
+    // Thresholds: strictly below is low; an equal count is not.
+    EXPECT_FALSE(pNoteOut->ISSoftwareThresholdEnabled());
+    pNoteOut->SetSoftwareLowThreshold(500, 10);
+    pNoteOut->AddSoftwareLowThreshold(500, 20);
+    EXPECT_TRUE(pNoteOut->ISSoftwareThresholdEnabled());
+    EXPECT_TRUE(pNoteOut->CheckSoftwareLowThreshold(500, 19));
+    EXPECT_FALSE(pNoteOut->CheckSoftwareLowThreshold(500, 20));
+    EXPECT_FALSE(pNoteOut->CheckSoftwareLowThreshold(1000, 0));
+}
+
+// ---- Dispense flow ----
+
+long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList* pIn, bool bValidate = false)
+{
+    return manager.InvokeMethod(szWorker, pIn, bValidate);
+}
+
+TEST_F(CashMoneyTest, PrepareForDispensePreparesTheCoinThenTheNoteDispenserAndTakesNoParameters)
+{
+    Dispensers();
+    ParameterList extra;
+    extra.Add(zelkString("x"), "Amount");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", &extra, true));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Invalid Parameters specified for PrepareForDispense.  Error = "}));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr, true));
+    EXPECT_TRUE(DeviceLog::Entries().empty());
+
+    EXPECT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)", "CashCall(NoteOut,PrepareForDispense)"}),
+              DeviceLog::Entries());
+
+    // A coin dispenser that refuses: the note dispenser is not prepared.
+    DeviceLog::Clear();
+    m_pCoin->SetPrepareResult(false);
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)"}), DeviceLog::Entries());
+
+    // A preparation that throws is no preparation.
+    m_pCoin->SetPrepareResult(true);
+    m_pNote->SetThrows(true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"UnhandledException in PrepareForDispense"}));
+}
+
+TEST_F(CashMoneyTest, PrepareForDispenseNeedsBothDispensers)
+{
+    m_pCoin = Member("GetNewTestCoinDispenser", "CoinOut");
+    Gather();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Device Pointer is NULL: PrepareForDispense()"}));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+}
+
+// What the wait worker decides from the two dispensers and the stored retry count.
+TEST_F(CashMoneyTest, TheWaitWorkerWaitsCompletesRetriesOrFailsTheDispense)
+{
+    using DS = CashMachineDeviceDispenserStateEnum;
+    struct Row
+    {
+        const char* szName;
+        int nCoinState;
+        int nNoteState;
+        long lCoinPaid;
+        long lNotePaid;
+        bool bNotePending;
+        bool bRetryAllowed;
+        const char* szStoredCount; // nullptr: none stored
+        bool bIgnore;
+        long lResult;
+        const char* szCommand;     // the report posted, "" for none
+        const char* szNewState;    // of a failure report
+        const char* szCountAfter;
+        const char* szRetryAmount; // "" when none written
+        const char* szLine;
+    };
+    const Row kRows[] = {
+        {"note busy", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISP_STATE_BUSY, 500, 0, false, true, nullptr, false, 0, "",
+         "", "", "", "Still awaiting Dispense Response: Coin Dispenser state = CMC_DISPENSE_COMPLETE"},
+        {"detail pending", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSE_COMPLETE, 500, 1000, true, true, nullptr,
+         false, 0, "", "", "", "", "Dispense Response but device is waiting for detail"},
+        {"paid in full", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSE_COMPLETE, 500, 1000, false, true, nullptr, false,
+         1, "DispenseChangeComplete", "", "", "", nullptr},
+        {"short, not retried", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSE_COMPLETE, 0, 1000, false, true, nullptr,
+         false, 1, "DispenseChangeFailed", "CMC_IDLE", "", "",
+         "Dispensed failed because actual amount does not match requested: requested=1500, actual = 1000"},
+        {"first retry", DS::CMC_DISPENSE_COMPLETE, DS::CMC_DISPENSER_ERROR, 500, 200, false, true, nullptr, false, 2,
+         "", "", "1", "800", "Dispense Failed with Retry enabled, Retry Count = 1."},
+        {"third retry", DS::CMC_DISPENSER_ERROR, DS::CMC_DISPENSE_COMPLETE, 0, 1000, false, true, "2", false, 2, "",
+         "", "3", "500", "Fail Dispense - Start Retry for amount: 500"},
+        {"retries used up", DS::CMC_DISPENSER_ERROR, DS::CMC_DISPENSE_COMPLETE, 0, 1000, false, true, "3", false, 1,
+         "DispenseChangeFailed", "CMC_ERROR", "3", "", "Max Dispense Retries reached (4), Failing Dispense"},
+        {"no retry allowed", DS::CMC_DISPENSER_ERROR, DS::CMC_DISPENSE_COMPLETE, 0, 0, false, false, nullptr, false,
+         1, "DispenseChangeFailed", "CMC_ERROR", "", "", "Fail Dispense, Retries Not availiable"},
+        {"state ignored", DS::CMC_DISP_STATE_BUSY, DS::CMC_DISP_STATE_BUSY, 0, 0, false, false, nullptr, true, 2, "",
+         "", "1", "1500", nullptr},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szName);
+        m_vDevices.clear();
+        m_pThread->m_vWorkers.clear();
+        m_pMoney->m_vSelf.clear();
+        Dispensers();
+        std::string strDoc = "<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+                             "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport>";
+        if (row.szStoredCount != nullptr)
+            strDoc += std::string("<DispenseRetryCount>") + row.szStoredCount + "</DispenseRetryCount>";
+        Store(strDoc + "</PersistedCashData>");
+        m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum(row.nCoinState));
+        m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum(row.nNoteState));
+        m_pCoin->SetDispensed(row.lCoinPaid);
+        m_pNote->SetDispensed(row.lNotePaid);
+        m_pNote->SetDispenseDetailPending(row.bNotePending);
+        m_pNote->SetRetryAllowed(row.bRetryAllowed);
+        m_pCoin->SetIgnoreNextDispense(true);
+        m_pCoin->SetDispenserDeviceOnline(true);
+        m_pNote->SetDispenserDeviceOnline(true);
+        m_pCoin->AddDispenseDetail(25, 20, 0, false);
+        ParameterList in;
+        if (row.bIgnore)
+            in.Add(true, "IgnoreDispenserState");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(row.lResult, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", &in));
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        if (row.szLine != nullptr)
+            EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine})) << strOut;
+        DeviceControlPacket* pReport = m_pMoney->LastSelf();
+        EXPECT_EQ(row.szCommand, pReport != nullptr ? std::string(pReport->GetCommand()) : std::string());
+        if (pReport != nullptr)
+        {
+            const long lPaid = row.lCoinPaid + row.lNotePaid;
+            EXPECT_EQ("CashDispenser", std::string(pReport->GetDeviceClass()));
+            EXPECT_EQ("1500", std::string(pReport->GetCustomPropertyValue("RequestedDispenseAmount")));
+            EXPECT_EQ(std::to_string(lPaid), std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+            EXPECT_EQ("25:20:0;", std::string(pReport->GetCustomPropertyValue("CoinDispenseDetail")));
+            EXPECT_EQ(row.szNewState, std::string(pReport->GetCustomPropertyValue("NewState")));
+            if (std::string(row.szNewState).empty())
+                EXPECT_EQ("", std::string(pReport->GetCustomPropertyValue("ErrorEvent")));
+            else
+                EXPECT_EQ("CME_CAD_DISPENSER_FAIL_DURING_DISPENSE",
+                          std::string(pReport->GetCustomPropertyValue("ErrorEvent")));
+        }
+        EXPECT_EQ(row.szCountAfter, Kept("/DispenseRetryCount"));
+        EXPECT_EQ(row.szRetryAmount, Kept("/DispenseRetryAmount"));
+        if (*row.szRetryAmount != '\0')
+        {
+            EXPECT_EQ(std::to_string(row.lCoinPaid + row.lNotePaid), Kept("/DispenseRetryData/DispensedActual"));
+            // The retry is on file before the table starts it.
+            EXPECT_NE(std::string::npos,
+                      MoneyReadFile(m_file).find(std::string("<DispenseRetryAmount>") + row.szRetryAmount));
+        }
+        // A failed dispense with a dispenser error clears the ignore flag and takes the
+        // dispensers offline; a short one does too (offline), as the report says.
+        const bool bFailed = std::string(row.szCommand) == "DispenseChangeFailed";
+        EXPECT_EQ(bFailed && std::string(row.szNewState) == "CMC_ERROR" ? false : true, m_pCoin->IgnoresNextDispense());
+        EXPECT_EQ(!bFailed, m_pCoin->GetDispenserDeviceOnline());
+    }
+}
+
+// Dispensers that pay a scripted part of each request and keep a ledger: every retry asks
+// for exactly what is still unpaid, there are at most three, and the final report says
+// what the ledgers paid.
+TEST_F(CashMoneyTest, RetriesAskForExactlyTheUnpaidRestAndTheReportMatchesTheLedgers)
+{
+    struct Round
+    {
+        long lCoin;
+        long lNote;
+        bool bComplete; // both complete; otherwise the note dispenser fails
+    };
+    struct Script
+    {
+        const char* szName;
+        std::vector<Round> vRounds;
+        const char* szFinal;
+        size_t nRetries;
+    };
+    const Script kScripts[] = {
+        {"paid after one retry", {{500, 300, false}, {0, 700, true}}, "DispenseChangeComplete", 1},
+        {"retries used up", {{100, 0, false}, {100, 0, false}, {100, 0, false}, {100, 0, false}},
+         "DispenseChangeFailed", 3},
+        {"short after a retry", {{0, 1000, false}, {200, 0, true}}, "DispenseChangeFailed", 1},
+    };
+    for (const Script& script : kScripts)
+    {
+        SCOPED_TRACE(script.szName);
+        m_vDevices.clear();
+        m_pThread->m_vWorkers.clear();
+        m_pMoney->m_vSelf.clear();
+        Dispensers();
+        m_pNote->SetRetryAllowed(true);
+        // As the table does at each dispense start: the requested amount, no retries yet.
+        Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+              "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport>"
+              "<DispenseRetryCount>0</DispenseRetryCount></PersistedCashData>");
+        std::vector<long> vCoinLedger;
+        std::vector<long> vNoteLedger;
+        auto Paid = [&]() {
+            long lSum = 0;
+            for (long l : vCoinLedger)
+                lSum += l;
+            for (long l : vNoteLedger)
+                lSum += l;
+            return lSum;
+        };
+        std::vector<std::string> vRetryAmounts;
+        long lResult = 0;
+        for (const Round& round : script.vRounds)
+        {
+            vCoinLedger.push_back(round.lCoin);
+            vNoteLedger.push_back(round.lNote);
+            m_pCoin->SetDispensed(m_pCoin->DispensedAmount() + round.lCoin);
+            m_pNote->SetDispensed(m_pNote->DispensedAmount() + round.lNote);
+            m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+            m_pNote->SetDispenserState(round.bComplete ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
+                                                       : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            testing::internal::CaptureStdout();
+            lResult = CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr);
+            testing::internal::GetCapturedStdout();
+            if (lResult != 2)
+                break;
+            vRetryAmounts.push_back(Kept("/DispenseRetryAmount"));
+            EXPECT_EQ(std::to_string(1500 - Paid()), vRetryAmounts.back());
+            EXPECT_EQ(std::to_string(Paid()), Kept("/DispenseRetryData/DispensedActual"));
+        }
+        EXPECT_EQ(1, lResult);
+        EXPECT_EQ(script.nRetries, vRetryAmounts.size());
+        DeviceControlPacket* pReport = m_pMoney->LastSelf();
+        ASSERT_NE(nullptr, pReport);
+        EXPECT_EQ(script.szFinal, std::string(pReport->GetCommand()));
+        EXPECT_EQ(std::to_string(Paid()), std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+        EXPECT_EQ("1500", std::string(pReport->GetCustomPropertyValue("RequestedDispenseAmount")));
+    }
+}
+
+// A retry whose record cannot be saved is not started: the dispense fails instead.
+TEST_F(CashMoneyTest, ARetryThatCannotBeSavedFailsTheDispenseAndLeavesTheRecordAsItWas)
+{
+    Dispensers();
+    const std::string strOld = "<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+                               "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport><DispenseRetryCount>1"
+                               "</DispenseRetryCount><Padding>" + std::string(300, 'p') + "</Padding></PersistedCashData>";
+    Store(strOld);
+    m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    m_pNote->SetDispensed(1000);
+    m_pCoin->SetRetryAllowed(true);
+    long lResult = 0;
+    {
+        CashTesting::FileSizeLimit limit(64);
+        lResult = CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr);
+    }
+    EXPECT_EQ(1, lResult);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("1", Kept("/DispenseRetryCount"));
+    EXPECT_EQ("", Kept("/DispenseRetryAmount"));
+    EXPECT_EQ(strOld, MoneyReadFile(m_file));
+}
+
+TEST_F(CashMoneyTest, FailDispenseReportsWhatEachDispenserThatExistsPaidAndCompleteNeedsBoth)
+{
+    m_pCoin = Member("GetNewTestCoinDispenser", "CoinOut");
+    Gather();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>700"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    m_pCoin->SetDispensed(300);
+    m_pCoin->SetMaintainsCashPosition(true);
+    m_pCoin->UpdateCashPositionDetail(25, 40, 0, true);
+    m_pMoneyManager->SendDispenseComplete(700, 700, "", "", "", "", "", "DispenseChangeComplete");
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
+                                  CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
+                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "NewState=CMC_IDLE",
+                                        "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
+              PropertiesOf(m_pMoney->LastSelf()));
+}
+
+// ---- Collect acknowledgement and totals ----
+
+TEST_F(CashMoneyTest, CollectACKBooksTheEscrowOrTheSmallerPartAskedForAndAcknowledgesIt)
+{
+    struct Row
+    {
+        const char* szRequest; // the packet's data, "" for none
+        long lCollected;
+    };
+    const Row kRows[] = {
+        {"", 1000},
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>400</PartialAmount>"
+         "</AcceptCashCollected>",
+         400},
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>1200</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>0</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+        // A negative part would add to the escrow: the whole escrow is collected instead.
+        {"<AcceptCashCollected><AcceptPartialAmount>true</AcceptPartialAmount><PartialAmount>-300</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+        {"<AcceptCashCollected><AcceptPartialAmount>false</AcceptPartialAmount><PartialAmount>400</PartialAmount>"
+         "</AcceptCashCollected>",
+         1000},
+    };
+    Gather();
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szRequest);
+        m_pMoney->m_vSource.clear();
+        m_pMoneyManager->m_vAccounting.clear();
+        Store("<PersistedCashData><CashTotalsReport><Total><AmountCollected>5000</AmountCollected></Total>"
+              "<CashEscrowData><EscrowAmount>1000</EscrowAmount></CashEscrowData></CashTotalsReport>"
+              "</PersistedCashData>");
+        std::unique_ptr<DeviceControlPacket> pRequest(
+            ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("AcceptCashCollected", "Host"));
+        if (*row.szRequest != '\0')
+            pRequest->SetData(row.szRequest);
+        ParameterList in;
+        in.Add(static_cast<EventPacket*>(pRequest.get()), "EventPacket");
+        EXPECT_EQ(1, CallWorker(*m_pManager, "CollectACK", &in));
+        EXPECT_EQ(std::to_string(5000 + row.lCollected), Kept("/CashTotalsReport/Total/AmountCollected"));
+        EXPECT_EQ(std::to_string(row.lCollected), Kept("/CashTotalsReport/CurrentTransaction/AmountCollected"));
+        EXPECT_EQ(std::to_string(1000 - row.lCollected), Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+        // The entry names the (here unset) state and the amount collected.
+        EXPECT_EQ(std::vector<std::string>{"CASH_SEQ_TOKEN_ACCEPT_AMOUNT_ACKNOWLEDGED  " + std::to_string(row.lCollected)},
+                  m_pMoneyManager->m_vAccounting);
+        ASSERT_EQ(1u, m_pMoney->m_vSource.size());
+        DeviceControlPacket* pAck = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSource[0].get());
+        ASSERT_NE(nullptr, pAck);
+        EXPECT_EQ(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, std::string(pAck->GetPacketID()));
+        EXPECT_EQ("CashDeviceManager", std::string(pAck->GetDeviceClass()));
+        EXPECT_EQ("ACCEPT_CASH_COLLECTED_ACK", std::string(pAck->GetCommand()));
+        XMLDataWrapper* pData = pAck->GetContainedDataPtr();
+        ASSERT_NE(nullptr, pData);
+        EXPECT_EQ(std::to_string(row.lCollected),
+                  std::string(pData->GetSingleValue("//CashCollectedData/CollectedAmount", TRUE)));
+        EXPECT_EQ(std::to_string(1000 - row.lCollected),
+                  std::string(pData->GetSingleValue("//CashCollectedData/EscrowAmount", TRUE)));
+    }
+
+    // Without the event packet: refused, also when validating.
+    ParameterList none;
+    EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &none, true));
+}
+
+TEST_F(CashMoneyTest, UpdateTotalsAddsToTheTotalsAndTakesTheCollectOffTheEscrowInOneSave)
+{
+    Gather();
+    Store("<PersistedCashData><CashTotalsReport><Total><AmountCollected>1000</AmountCollected></Total>"
+          "<CurrentTransaction><AmountCollected>200</AmountCollected></CurrentTransaction>"
+          "<CashEscrowData><EscrowAmount>500</EscrowAmount></CashEscrowData></CashTotalsReport></PersistedCashData>");
+    EXPECT_TRUE(m_pManager->UpdateTotals(150, 0));
+    EXPECT_EQ("1150", Kept("/CashTotalsReport/Total/AmountCollected"));
+    EXPECT_EQ("350", Kept("/CashTotalsReport/CurrentTransaction/AmountCollected"));
+    EXPECT_EQ("350", Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+    EXPECT_TRUE(m_pManager->UpdateTotals(0, 80));
+    EXPECT_EQ("80", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("80", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    const std::string strSaved = MoneyReadFile(m_file);
+    EXPECT_NE(std::string::npos, strSaved.find("<AmountCollected>1150</AmountCollected>"));
+    EXPECT_NE(std::string::npos, strSaved.find("<AmountDispensed>80</AmountDispensed>"));
+
+    // Nothing to book (zero or negative amounts): true, nothing changes.
+    EXPECT_TRUE(m_pManager->UpdateTotals(0, 0));
+    EXPECT_TRUE(m_pManager->UpdateTotals(-5, -5));
+    EXPECT_EQ(strSaved, MoneyReadFile(m_file));
+
+    // A save that fails books none of it: false, document and file as they were.
+    WriteFile(m_file, strSaved + std::string(300, ' '));
+    {
+        CashTesting::FileSizeLimit limit(64);
+        EXPECT_FALSE(m_pManager->UpdateTotals(100, 100));
+    }
+    EXPECT_EQ("1150", Kept("/CashTotalsReport/Total/AmountCollected"));
+    EXPECT_EQ("350", Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+    EXPECT_EQ("80", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ(strSaved + std::string(300, ' '), MoneyReadFile(m_file));
+}
+
+// A collect whose booking fails is not acknowledged.
+TEST_F(CashMoneyTest, ACollectWhoseTotalsCannotBeSavedIsNotAcknowledged)
+{
+    Gather();
+    Store("<PersistedCashData><CashTotalsReport><CashEscrowData><EscrowAmount>600</EscrowAmount></CashEscrowData>"
+          "</CashTotalsReport><Padding>" + std::string(300, 'p') + "</Padding></PersistedCashData>");
+    std::unique_ptr<DeviceControlPacket> pRequest(
+        ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("AcceptCashCollected", "Host"));
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pRequest.get()), "EventPacket");
+    testing::internal::CaptureStdout();
+    {
+        CashTesting::FileSizeLimit limit(64);
+        EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &in));
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m_pMoney->m_vSource.empty());
+    EXPECT_EQ("600", Kept("/CashTotalsReport/CashEscrowData/EscrowAmount"));
+    EXPECT_EQ("", Kept("/CashTotalsReport/Total/AmountCollected"));
+}
+
+TEST_F(CashMoneyTest, UpdateDispenseTotalBooksOnlyWithItsSevenParametersAndNoNegativeAmount)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport/></PersistedCashData>");
+    auto Inputs = [](long lDispense, long lCollect) {
+        ParameterList in;
+        in.Add(lDispense, "DispenseAmt");
+        in.Add(lCollect, "CollectAmt");
+        for (const char* szName : {"CoinDispenseDetail", "NoteDispenseDetail", "NoteRejectDetail",
+                                   "CoinPositionDetail", "NotePositionDetail"})
+            in.Add(zelkString(), szName);
+        return in;
+    };
+    ParameterList wrongKind;
+    wrongKind.Add(zelkString("700"), "DispenseAmt");
+    wrongKind.Add(0L, "CollectAmt");
+    for (const char* szName : {"CoinDispenseDetail", "NoteDispenseDetail", "NoteRejectDetail", "CoinPositionDetail",
+                               "NotePositionDetail"})
+        wrongKind.Add(zelkString(), szName);
+    ParameterList missing = Inputs(700, 0);
+    ParameterList shortList;
+    shortList.Add(700L, "DispenseAmt");
+    ParameterList negative = Inputs(-700, 0);
+    for (ParameterList* pBad : {&wrongKind, &shortList, &negative})
+        EXPECT_EQ(0, CallWorker(*m_pManager, "UpdateDispenseTotal", pBad));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "UpdateDispenseTotal", &wrongKind, true));
+    EXPECT_EQ("", Kept("/CashTotalsReport/Total/AmountDispensed"));
+
+    // Blank detail: both blank-input lines, the amounts still booked.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, CallWorker(*m_pManager, "UpdateDispenseTotal", &missing));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"UpdateDispenseTotal skipping Coin detail -- input is blank"}));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"UpdateDispenseTotal skipping Note detail -- input is blank"}));
+    EXPECT_EQ("700", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("700", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+}
+
+} // namespace
