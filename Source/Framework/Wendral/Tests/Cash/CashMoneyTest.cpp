@@ -227,7 +227,9 @@ TEST_F(CashMoneyTest, ATokenByteIsLookedUpAsTwoUpperCaseHexDigitsInTheDevicesOwn
         EXPECT_EQ(row.nValue, nValue) << int(row.ucToken);
         EXPECT_EQ(row.szDisplay, std::string(sDisplay)) << int(row.ucToken);
         if (row.szLine != nullptr)
+        {
             EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine}) || DeviceLogHas(row.szLine)) << strOut;
+        }
     }
     // The disabled token's warning is a device event of condition 2.
     DeviceLog::Clear();
@@ -486,7 +488,9 @@ TEST_F(CashMoneyTest, TheWaitWorkerWaitsCompletesRetriesOrFailsTheDispense)
         EXPECT_EQ(row.lResult, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", &in));
         const std::string strOut = testing::internal::GetCapturedStdout();
         if (row.szLine != nullptr)
+        {
             EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine})) << strOut;
+        }
         DeviceControlPacket* pReport = m_pMoney->LastSelf();
         EXPECT_EQ(row.szCommand, pReport != nullptr ? std::string(pReport->GetCommand()) : std::string());
         if (pReport != nullptr)
