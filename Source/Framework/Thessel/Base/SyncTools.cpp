@@ -392,43 +392,42 @@ int LinuxGate::GetWaitCount()
 
 // ---- SyncMutex ----
 
-SyncMutex::SyncMutex() : m_impl(new SyncToolsLinux::LinuxMutex())
+SyncMutex::SyncMutex()
 {
 }
 
 SyncMutex::~SyncMutex()
 {
-    delete m_impl;
 }
 
 void SyncMutex::lock()
 {
-    m_impl->lock();
+    m_impl.lock();
 }
 
 void SyncMutex::unlock()
 {
-    m_impl->unlock();
+    m_impl.unlock();
 }
 
 void SyncMutex::readLock()
 {
-    m_impl->lock();
+    m_impl.lock();
 }
 
 void SyncMutex::writeLock()
 {
-    m_impl->lock();
+    m_impl.lock();
 }
 
 bool SyncMutex::tryLock()
 {
-    return m_impl->tryLock();
+    return m_impl.tryLock();
 }
 
 SyncToolsLinux::LinuxSyncBase* SyncMutex::getNativeObjectPtr()
 {
-    return m_impl;
+    return &m_impl;
 }
 
 // ---- SyncSemaphore ----

@@ -354,6 +354,14 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
     m_bSingleNodeActive = spNode != nullptr ? TRUE : FALSE;
 }
 
+xalanc::XPathEvaluator& XMLDataWrapper::Evaluator()
+{
+    Lock lock(&m_syncLock);
+    if (m_pEvaluator == nullptr)
+        m_pEvaluator.reset(new XPathEvaluator(XalanMemMgrs::getDefaultXercesMemMgr()));
+    return *m_pEvaluator;
+}
+
 // ---- Loading ----
 
 BOOL XMLDataWrapper::Load(const char* szSrcFile)
