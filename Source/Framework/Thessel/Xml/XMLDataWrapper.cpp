@@ -357,9 +357,9 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
 xalanc::XPathEvaluator& XMLDataWrapper::Evaluator()
 {
     Lock lock(&m_syncLock);
-    if (m_pEvaluator == nullptr)
-        m_pEvaluator.reset(new XPathEvaluator(XalanMemMgrs::getDefaultXercesMemMgr()));
-    return *m_pEvaluator;
+    if (m_Evaluator == nullptr)
+        m_Evaluator.reset(new XPathEvaluator(XalanMemMgrs::getDefaultXercesMemMgr()));
+    return *m_Evaluator;
 }
 
 // ---- Loading ----

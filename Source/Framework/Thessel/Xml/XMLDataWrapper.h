@@ -400,7 +400,7 @@ protected:
     // Runs the queries; their compiled forms come from the process's XPathQueryCache.
     // Made on the first query (Evaluator()): most wrappers are parsed, copied or handed on
     // without ever being queried, and an evaluator is costly to build and tear down.
-    std::unique_ptr<xalanc::XPathEvaluator> m_pEvaluator;
+    std::unique_ptr<xalanc::XPathEvaluator> m_Evaluator;
     zelkString m_SrcFile;
     zelkString m_ActiveListQuery;
     zelkString m_ActiveSelectQuery;
