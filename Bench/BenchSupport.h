@@ -4,6 +4,8 @@
 // for benchmarks declared with UseManualTime().
 #pragma once
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -73,5 +75,29 @@ inline void TimeTwoSides(benchmark::State& state, const std::function<void()>& h
     const Clock::time_point end = helperEnd > mainEnd ? helperEnd : mainEnd;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 }
+
+// The CPU time of the whole process, every thread included, over a timed loop: on a loaded
+// machine the wall time of a path that crosses threads mostly measures the wait for a core,
+// while its CPU time stays the work done. Made just before the loop; Report after it sets
+// the counter "proc_cpu_us", microseconds per item.
+class ProcessCpuTime
+{
+public:
+    ProcessCpuTime() : m_start(Now()) {}
+    void Report(benchmark::State& state, int64_t nItems) const
+    {
+        if (nItems > 0)
+            state.counters["proc_cpu_us"] = (Now() - m_start) * 1e6 / static_cast<double>(nItems);
+    }
+
+private:
+    static double Now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+    const double m_start;
+};
 
 } // namespace BenchTiming

@@ -8,9 +8,10 @@
 //   query the parameter bound, executed, every row fetched and the first row's text kept;
 // - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
 //   least an answer carrying a document needs.
-// All report queries per second (items_per_second). The database, the tree and the
-// manager are set up once, outside the timed loops; normal capture lines are off, and a
-// capture configuration without rules is served so capture calls take their normal path.
+// All report queries per second (items_per_second) and the process's CPU time per query
+// (proc_cpu_us, every thread). The database, the tree and the manager are set up once,
+// outside the timed loops; normal capture lines are off, and a capture configuration
+// without rules is served so capture calls take their normal path.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "BenchSupport.h"
 #include "CaptureSupport.h"
 #include "ConfigTracker.h"
 #include "DBInterfaceListType.h"
@@ -166,6 +168,7 @@ void ThreadRoundTrip(benchmark::State& state)
         state.SkipWithError("the database interface thread did not answer with the first row");
         return;
     }
+    const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
         if (!database.RoundTrip(1))
@@ -174,6 +177,7 @@ void ThreadRoundTrip(benchmark::State& state)
             break;
         }
     }
+    cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ThreadRoundTrip)->UseRealTime();
@@ -187,6 +191,7 @@ void DirectQuery(benchmark::State& state)
         state.SkipWithError(manager.GetLastError().c_str());
         return;
     }
+    const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
         manager.SetIntegerParameter("minId", 1);
@@ -212,6 +217,7 @@ void DirectQuery(benchmark::State& state)
         std::unique_ptr<XMLDataWrapper> pAnswer(pFirst != nullptr ? pFirst->Clone() : nullptr);
         benchmark::DoNotOptimize(pAnswer.get());
     }
+    cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DirectQuery)->UseRealTime();
@@ -280,6 +286,7 @@ void RawOdbcRows(benchmark::State& state, bool bParse)
         return;
     }
     xercesc::XercesDOMParser parser;
+    const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
         const std::string strFirst = statement.FirstRow();
@@ -297,6 +304,7 @@ void RawOdbcRows(benchmark::State& state, bool bParse)
             parser.resetDocumentPool();
         }
     }
+    cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -3,7 +3,7 @@
 // scope guards that lock them.
 //
 // Each public class is a thin handle that owns one implementation object of
-// ZelkQuor::SyncToolsLinux. That object doubles as the opaque handle of the thread core's
+// ZelkQuor::SyncToolsLinux (the mutex holds it in place, the others on the heap). That object doubles as the opaque handle of the thread core's
 // Win32-style calls (CreateEvent, SetEvent, WaitForMultipleObjects, CloseHandle): its kind
 // code, read through the LinuxSyncBase part, tells those calls what the handle is.
 //
@@ -205,7 +205,9 @@ private:
     SyncMutex(const SyncMutex&) = delete;
     SyncMutex& operator=(const SyncMutex&) = delete;
 
-    SyncToolsLinux::LinuxMutex* m_impl;
+    // In place, not on the heap: every packet and container holds a mutex, and its own
+    // allocation cost as much as the rest of a small packet's set-up.
+    SyncToolsLinux::LinuxMutex m_impl;
 };
 
 // A counting semaphore.

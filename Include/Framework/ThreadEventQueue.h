@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "SyncTools.h"
 #include "WinTypes.h"
@@ -83,8 +84,15 @@ private:
     // with the queue name.
     void ReportException(const char* szText);
     // Under m_syncLock: unlinks the front holder (null when empty), keeps its packet in
-    // pPacket and its holder for reuse; when the queue is left empty, resets the data event.
+    // pPacket and its holder for reuse; when the queue is left empty, resets the data event
+    // and gives back the holder blocks beyond MAX_SPARE_HOLDERS.
     void TakeFront(EventPacket*& pPacket);
+    // Under m_syncLock: a holder for element from the spares, a new block made when none is
+    // left.
+    ThreadEventPtr* NewHolder(EventPacket* element);
+    // Under m_syncLock, with the queue empty: frees the blocks past the first ones that
+    // hold MAX_SPARE_HOLDERS holders and makes the spares the holders of those kept.
+    void TrimHolderBlocks();
 
     zelkString m_QueueName;
     ThreadEventPtr* m_FirstEvent;
@@ -92,10 +100,12 @@ private:
     std::int32_t m_QueueSize;
     std::unique_ptr<ZelkQuor::SyncEvent> m_DataEvent;
     ZelkQuor::SyncMutex m_syncLock;
-    // Holders of packets already taken, kept (up to MAX_SPARE_HOLDERS) for the next
-    // enqueue, so a steady stream of packets, also in batches of hundreds, allocates no
-    // holders. Under m_syncLock.
+    // Holders are made HOLDER_BLOCK at a time and reused: a holder taken off the queue goes
+    // to the spares for the next enqueue, so a steady stream of packets allocates nothing
+    // and a burst one block per HOLDER_BLOCK packets. When the queue is left empty, blocks
+    // past the first MAX_SPARE_HOLDERS holders are freed. Under m_syncLock.
+    static const std::int32_t HOLDER_BLOCK = 256;
     static const std::int32_t MAX_SPARE_HOLDERS = 1024;
+    std::vector<std::unique_ptr<ThreadEventPtr[]>> m_HolderBlocks;
     ThreadEventPtr* m_SpareHolders = nullptr;
-    std::int32_t m_nSpareHolders = 0;
 };

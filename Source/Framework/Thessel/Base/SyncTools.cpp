@@ -114,8 +114,9 @@ bool LinuxSemaphore::TakeUnit()
 
 // A thread that must sleep counts itself as a waiter under the mutex before it looks at the
 // count again, and a post adds its unit before it looks for waiters (both sequentially
-// consistent): either the waiter sees the unit, or the post sees the waiter and signals
-// under the mutex, which the waiter holds until it sleeps. No wake-up is lost.
+// consistent): either the waiter sees the unit, or the post sees the waiter, takes and gives
+// back the mutex, which the waiter holds until it sleeps, and then signals. No wake-up is
+// lost, and the woken waiter does not run into a mutex still held by the post.
 void LinuxSemaphore::wait()
 {
     if (TakeUnit())
@@ -150,8 +151,8 @@ void LinuxSemaphore::post(unsigned int nCount)
         if (waiterCount.load() > 0)
         {
             pthread_mutex_lock(&mutex);
-            pthread_cond_signal(&condition);
             pthread_mutex_unlock(&mutex);
+            pthread_cond_signal(&condition);
         }
     }
 }
@@ -392,43 +393,42 @@ int LinuxGate::GetWaitCount()
 
 // ---- SyncMutex ----
 
-SyncMutex::SyncMutex() : m_impl(new SyncToolsLinux::LinuxMutex())
+SyncMutex::SyncMutex()
 {
 }
 
 SyncMutex::~SyncMutex()
 {
-    delete m_impl;
 }
 
 void SyncMutex::lock()
 {
-    m_impl->lock();
+    m_impl.lock();
 }
 
 void SyncMutex::unlock()
 {
-    m_impl->unlock();
+    m_impl.unlock();
 }
 
 void SyncMutex::readLock()
 {
-    m_impl->lock();
+    m_impl.lock();
 }
 
 void SyncMutex::writeLock()
 {
-    m_impl->lock();
+    m_impl.lock();
 }
 
 bool SyncMutex::tryLock()
 {
-    return m_impl->tryLock();
+    return m_impl.tryLock();
 }
 
 SyncToolsLinux::LinuxSyncBase* SyncMutex::getNativeObjectPtr()
 {
-    return m_impl;
+    return &m_impl;
 }
 
 // ---- SyncSemaphore ----

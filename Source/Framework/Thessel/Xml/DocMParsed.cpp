@@ -12,6 +12,15 @@
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
 
+namespace
+{
+
+// The system id of an in-memory document, already in Xerces' characters: a narrow id would
+// be transcoded for every parse.
+const XMLCh kParsedStreamSystemId[] = u"XML_DATA";
+
+} // namespace
+
 DocMParsed::DocMParsed(HANDLE heap)
     : DocMParserInterface(heap),
       m_ParserLiaison(XalanMemMgrs::getDefaultXercesMemMgr()),
@@ -125,7 +134,7 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
 
     ClearDOMDocument(stReturn);
     {
-        MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
+        MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kParsedStreamSystemId, false);
         RunParse(&source, nullptr);
     }
     pWithHeader.reset();

@@ -15,6 +15,15 @@
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
 
+namespace
+{
+
+// The system id of an in-memory document, already in Xerces' characters: a narrow id would
+// be transcoded for every parse.
+const XMLCh kReadOnlyStreamSystemId[] = u"XML_DATA";
+
+} // namespace
+
 DocMParsedReadOnly::DocMParsedReadOnly(HANDLE heap)
     : DocMParserInterface(heap),
       m_Liaison(new XalanSourceTreeParserLiaison(XalanMemMgrs::getDefaultXercesMemMgr())),
@@ -112,7 +121,7 @@ bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stRet
     const BYTE* pData = StreamWithHeader(szStream, nDataLen, pWithHeader);
     if (pData == nullptr)
         return false;
-    MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), "XML_DATA", false);
+    MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kReadOnlyStreamSystemId, false);
     return ParseSource(source, stReturn);
 }
 

@@ -354,6 +354,14 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
     m_bSingleNodeActive = spNode != nullptr ? TRUE : FALSE;
 }
 
+xalanc::XPathEvaluator& XMLDataWrapper::Evaluator()
+{
+    Lock lock(&m_syncLock);
+    if (m_Evaluator == nullptr)
+        m_Evaluator.reset(new XPathEvaluator(XalanMemMgrs::getDefaultXercesMemMgr()));
+    return *m_Evaluator;
+}
+
 // ---- Loading ----
 
 BOOL XMLDataWrapper::Load(const char* szSrcFile)

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -397,7 +398,9 @@ protected:
     DocMTransformInterface* m_TransformSupport = nullptr; // the same object as m_DocumentSupport, or null
     ValueLookupBase* m_LookupRef = nullptr;               // not owned
     // Runs the queries; their compiled forms come from the process's XPathQueryCache.
-    xalanc::XPathEvaluator m_Evaluator{xalanc::XalanMemMgrs::getDefaultXercesMemMgr()};
+    // Made on the first query (Evaluator()): most wrappers are parsed, copied or handed on
+    // without ever being queried, and an evaluator is costly to build and tear down.
+    std::unique_ptr<xalanc::XPathEvaluator> m_Evaluator;
     zelkString m_SrcFile;
     zelkString m_ActiveListQuery;
     zelkString m_ActiveSelectQuery;
@@ -436,6 +439,8 @@ protected:
     // Where a query starts: the root element when bRoot is non-zero, else the active single
     // node; null when there is none. A node of the Xalan view. Under m_syncLock.
     xalanc::XalanNode* GetQueryContextNode(BOOL bRoot);
+    // The wrapper's evaluator, made on the first call; it lives as long as the wrapper.
+    xalanc::XPathEvaluator& Evaluator();
 
     // The shared steps of the two forms of GetListItemNode and SetActiveNodeFromListItem, on
     // one list (the active one or a named one; null when the name holds none). The node

@@ -199,7 +199,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr)
             return FALSE;
-        m_ptrNodeList = SelectNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+        m_ptrNodeList = SelectNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         m_ActiveListQuery = sQuery;
         m_bNodeListActive = TRUE;
     }
@@ -232,7 +232,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
         if (pContext == nullptr)
             return FALSE;
         NodeRefList* pList =
-            SelectNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+            SelectNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         NodeRefList* pPrevious = nullptr;
         if (m_NodeListMap.setValue(sListId, pList, &pPrevious))
             delete pPrevious;
@@ -510,7 +510,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
 
     if (m_ptrNodeList != nullptr)
     {
-        NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
+        NodeRefList* pReloaded = ReloadNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
         delete m_ptrNodeList;
         m_ptrNodeList = pReloaded;
         if (pReloaded == nullptr)
@@ -523,7 +523,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
         {
             if (entry.second == nullptr)
                 continue;
-            NodeRefList* pReloaded = ReloadNodeList(m_Evaluator, m_DocumentSupport, m_ActiveDocument, entry.second);
+            NodeRefList* pReloaded = ReloadNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, entry.second);
             delete entry.second;
             entry.second = pReloaded;
         }

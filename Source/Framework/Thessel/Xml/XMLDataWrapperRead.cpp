@@ -266,7 +266,7 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
-            const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+            const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
             XObjectPtr result = EvaluateQuery(scope, pContext, sQuery);
             if (result.null())
                 m_sLastError.Format("Query Result Not Found: %s", sQuery.c_str());
@@ -332,7 +332,7 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
             m_bSingleNodeActive = FALSE;
             return FALSE;
         }
-        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
         XalanNode* pFound = SelectSingleNode(scope, pContext, sQuery);
         if (pFound != nullptr)
             InitializeSingleNode(pFound, sQuery.c_str());
@@ -366,7 +366,7 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr || sQuery.empty())
             return pContext;
-        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sQuery);
     }
     catch (...)
@@ -401,7 +401,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
                 pFound = pContext;
             else
             {
-                const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+                const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
                 pFound = SelectSingleNode(scope, pContext, sQuery);
             }
         }
@@ -444,7 +444,7 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
             return false;
         if (!bRoot && sXPath.empty())
             return true;
-        const XPathScope scope{m_Evaluator, m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sXPath) != nullptr;
     }
     catch (...)

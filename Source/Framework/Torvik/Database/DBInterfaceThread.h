@@ -66,8 +66,9 @@ public:
     virtual bool InternalExecuteQuery(const zelkString& sRequestID, const zelkString& sRequestType, ParameterList* pList,
                                       XMLDataWrapper* pInput, ParameterList*& pRetrievedDataList,
                                       ParameterList* pParameters, const char* szSource);
-    // The answer document made from the result list: a processor's document or a copy of the
-    // first entry; new, owned by the caller, or null.
+    // The answer document made from the result list: a processor's document, else the first
+    // entry's document (taken out of the list's ownership when the list owns it, a copy
+    // otherwise); owned by the caller, or null.
     virtual XMLDataWrapper* BuildResultXML(const zelkString& sRequestType, ParameterList* pDataList,
                                            ParameterList* pExtraList);
     // bReInit false: creates the managers and processors; true: reloads the existing managers.

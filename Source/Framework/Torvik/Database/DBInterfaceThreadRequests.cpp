@@ -481,7 +481,14 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
         }
         ParameterList::ParameterDataType* pFirst = pDataList != nullptr ? pDataList->ItemData(0) : nullptr;
         if (pFirst != nullptr && pFirst->dcType == ParameterList::dcXMLDataPtr && IsLoaded(pFirst->pXMLData))
-            return pFirst->pXMLData->Clone();
+        {
+            if (!pFirst->RequiresDelete)
+                return pFirst->pXMLData->Clone();
+            // The list is this request's own and is cleared once the answer is built: its
+            // document goes to the answer itself instead of a copy of it.
+            pFirst->RequiresDelete = false;
+            return pFirst->pXMLData;
+        }
     }
     catch (...)
     {

@@ -21,12 +21,6 @@ ThreadEventQueue::ThreadEventQueue()
 ThreadEventQueue::~ThreadEventQueue()
 {
     clear(true);
-    while (m_SpareHolders != nullptr)
-    {
-        ThreadEventPtr* pNext = m_SpareHolders->Next;
-        delete m_SpareHolders;
-        m_SpareHolders = pNext;
-    }
 }
 
 // The cancellation exception has no object behind its type, which the undefined-behaviour
@@ -57,17 +51,7 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
         bool bWasEmpty = false;
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
-            ThreadEventPtr* pHolder = m_SpareHolders;
-            if (pHolder != nullptr)
-            {
-                m_SpareHolders = pHolder->Next;
-                --m_nSpareHolders;
-                *pHolder = ThreadEventPtr{element, nullptr};
-            }
-            else
-            {
-                pHolder = new ThreadEventPtr{element, nullptr};
-            }
+            ThreadEventPtr* pHolder = NewHolder(element);
             if (m_QueueSize == 0)
             {
                 m_FirstEvent = pHolder;
@@ -95,6 +79,39 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     }
 }
 
+ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
+{
+    if (m_SpareHolders == nullptr)
+    {
+        std::unique_ptr<ThreadEventPtr[]> pBlock(new ThreadEventPtr[HOLDER_BLOCK]);
+        for (std::int32_t i = 0; i < HOLDER_BLOCK; ++i)
+            pBlock[i].Next = i + 1 < HOLDER_BLOCK ? &pBlock[i + 1] : nullptr;
+        m_HolderBlocks.push_back(std::move(pBlock));
+        m_SpareHolders = &m_HolderBlocks.back()[0];
+    }
+    ThreadEventPtr* pHolder = m_SpareHolders;
+    m_SpareHolders = pHolder->Next;
+    *pHolder = ThreadEventPtr{element, nullptr};
+    return pHolder;
+}
+
+void ThreadEventQueue::TrimHolderBlocks()
+{
+    const size_t nKeep = static_cast<size_t>(MAX_SPARE_HOLDERS / HOLDER_BLOCK);
+    if (m_HolderBlocks.size() <= nKeep)
+        return;
+    m_HolderBlocks.resize(nKeep);
+    m_SpareHolders = nullptr;
+    for (std::unique_ptr<ThreadEventPtr[]>& pBlock : m_HolderBlocks)
+    {
+        for (std::int32_t i = 0; i < HOLDER_BLOCK; ++i)
+        {
+            pBlock[i].Next = m_SpareHolders;
+            m_SpareHolders = &pBlock[i];
+        }
+    }
+}
+
 void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
 {
     ThreadEventPtr* pHolder = m_FirstEvent;
@@ -103,16 +120,9 @@ void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
         m_FirstEvent = pHolder->Next;
         --m_QueueSize;
         pPacket = pHolder->Event;
-        if (m_nSpareHolders < MAX_SPARE_HOLDERS)
-        {
-            pHolder->Next = m_SpareHolders;
-            m_SpareHolders = pHolder;
-            ++m_nSpareHolders;
-        }
-        else
-        {
-            delete pHolder;
-        }
+        pHolder->Event = nullptr;
+        pHolder->Next = m_SpareHolders;
+        m_SpareHolders = pHolder;
     }
     // Also reset when the wait was ended by a packet that another wake-up already took:
     // otherwise every later wait would return at once, empty.
@@ -120,6 +130,7 @@ void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
     {
         m_FirstEvent = nullptr;
         m_LastEvent = nullptr;
+        TrimHolderBlocks();
         try
         {
             m_DataEvent->reset();
@@ -214,27 +225,32 @@ void ThreadEventQueue::WaitForQueueNotEmpty()
 
 size_t ThreadEventQueue::clear(bool freeElements)
 {
-    ThreadEventPtr* pHolder = nullptr;
+    std::vector<EventPacket*> vPackets;
     size_t nRemoved = 0;
     try
     {
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
-            pHolder = m_FirstEvent;
             nRemoved = static_cast<size_t>(m_QueueSize);
-            m_FirstEvent = nullptr;
+            if (freeElements)
+                vPackets.reserve(nRemoved);
+            while (m_FirstEvent != nullptr)
+            {
+                ThreadEventPtr* pHolder = m_FirstEvent;
+                m_FirstEvent = pHolder->Next;
+                if (freeElements)
+                    vPackets.push_back(pHolder->Event);
+                pHolder->Event = nullptr;
+                pHolder->Next = m_SpareHolders;
+                m_SpareHolders = pHolder;
+            }
             m_LastEvent = nullptr;
             m_QueueSize = 0;
+            TrimHolderBlocks();
         }
         // Outside the lock, so posters are not held up while the packets are deleted.
-        while (pHolder != nullptr)
-        {
-            ThreadEventPtr* pNext = pHolder->Next;
-            EventPacket* pPacket = freeElements ? pHolder->Event : nullptr;
-            delete pHolder;
-            pHolder = pNext;
+        for (EventPacket* pPacket : vPackets)
             delete pPacket;
-        }
     }
     catch (...)
     {

@@ -2,6 +2,7 @@
 // waiting consumers, clearing, and many producers against one consumer.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -198,6 +199,47 @@ TEST_F(ThreadEventQueueTest, WaitForQueueNotEmptyReturnsOnAPostAndLeavesTheEvent
     waiter.join();
     EXPECT_TRUE(DataEvent()->IsCurrentlySignaled());
     EXPECT_EQ("A", TakeId(true));
+}
+
+// Holders are reused in blocks, and the blocks past the first few are given back when the
+// queue empties: bursts far longer than a block, with priority posts among them, come out
+// whole and in order, round after round, and a clear of a long queue deletes every packet.
+TEST_F(ThreadEventQueueTest, LongBurstsKeepTheirOrderAcrossHolderBlocksAndAfterTheQueueEmpties)
+{
+    auto Tag = [](EventPacket* pPacket) {
+        return static_cast<int>(reinterpret_cast<intptr_t>(pPacket->GetRefPtr()));
+    };
+    int nNextTag = 0;
+    for (const int nBurst : {1500, 300, 2600, 1})
+    {
+        SCOPED_TRACE(nBurst);
+        std::deque<int> expected;
+        for (int i = 0; i < nBurst; ++i)
+        {
+            const bool bTop = i % 7 == 3;
+            EventPacket* pPacket = NewPacket("B");
+            pPacket->SetRefPtr(reinterpret_cast<void*>(static_cast<intptr_t>(nNextTag)));
+            bTop ? expected.push_front(nNextTag) : expected.push_back(nNextTag);
+            ++nNextTag;
+            m_queue.enqueue(pPacket, bTop, true);
+        }
+        EXPECT_EQ(static_cast<size_t>(nBurst), m_queue.getSize());
+        std::vector<int> taken;
+        while (std::unique_ptr<EventPacket> pPacket{m_queue.dequeue(false)})
+            taken.push_back(Tag(pPacket.get()));
+        EXPECT_EQ(std::vector<int>(expected.begin(), expected.end()), taken);
+        EXPECT_FALSE(DataEvent()->IsCurrentlySignaled());
+    }
+
+    const LONG nLiveBefore = LivePackets();
+    for (int i = 0; i < 1300; ++i)
+        m_queue.enqueue(NewPacket("C"), i % 2 == 0, true);
+    EXPECT_EQ(1300u, m_queue.clear(true));
+    EXPECT_EQ(nLiveBefore, LivePackets());
+    m_queue.enqueue(NewPacket("D"), false, true);
+    m_queue.enqueue(NewPacket("E"), true, true);
+    EXPECT_EQ("E", TakeId(false));
+    EXPECT_EQ("D", TakeId(false));
 }
 
 // Producers post with the real locking; the consumer waits as a queue loop does. Every
