@@ -32,7 +32,7 @@ SecurityModuleThread::SecurityModuleThread()
     : m_bSystemMode(false), m_bIsConnected(false), m_bSecurityModuleCommandTrace_Enable(false),
       m_bSecurityModuleCommandTrace_SuppressRepeatedPollData(false), m_bEnableCashHardwareTracing(false),
       m_bLimitSecurityModulePorts(false), m_nLimitedPortNumber(kHighestPort), m_nAlternatePortNumber(kHighestPort),
-      m_nPendingLimit(kDefaultPendingLimit), m_bAwaitingProxies(false)
+      m_nPendingLimit(kDefaultPendingLimit), m_bAwaitingProxies(false), m_bShutdownTimerArmed(false)
 {
     GenerateClassName("SecurityModuleThread");
     for (PortConfigurationStruct& port : PortConfig)
@@ -190,9 +190,14 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
         {
             SECMOD_THREAD_LOG(3, "Waiting on proxy threads to shutdown (shutdown requested)");
             m_bAwaitingProxies = true;
+            // Armed again only once it fired: the poll, as long as the timer, would
+            // otherwise restart it each time just before it fires.
             TimerSupport* pTimers = GetTimerSupport();
-            if (pTimers != nullptr)
+            if (pTimers != nullptr && !m_bShutdownTimerArmed)
+            {
                 pTimers->SetTimerImpl(kShutdownTimerId, kShutdownPollMs, 0, 1);
+                m_bShutdownTimerArmed = true;
+            }
             return true;
         }
         SECMOD_THREAD_LOG(3, "Shutting down...");
@@ -204,6 +209,7 @@ bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
         TimerEventPacket* pTimer = dynamic_cast<TimerEventPacket*>(pEvent);
         if (pTimer != nullptr && pTimer->GetTimerId() == kShutdownTimerId)
         {
+            m_bShutdownTimerArmed = false;
             SECMOD_THREAD_LOG(3, "Timer triggered (shutdown timer)");
             PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::SHUTDOWN_PACKET_ID,
                                                                               GetUniqueName().c_str()),

@@ -119,4 +119,6 @@ protected:
     std::atomic<size_t> m_nPendingLimit;
     // A shut-down waits for the proxies that target this thread.
     bool m_bAwaitingProxies;
+    // Timer 101 is set and has not fired yet.
+    bool m_bShutdownTimerArmed;
 };
