@@ -27,7 +27,6 @@
 #include <utility>
 
 #include "LinuxUsbThread.h"
-#include "UsbBoardSimHooks.h"
 #include "UsbBoardSimInternal.h"
 #include "UsbDeviceIds.h"
 
@@ -237,7 +236,7 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
     cash.commands.push_back(command);
     if (!command.empty() && command[0] != 'S' && cash.eMode != UsbBoardSim::CashMode::Silent)
     {
-        for (const std::vector<uint8_t>& reply : UsbBoardSimHooks::PeripheralCommand(command))
+        for (const std::vector<uint8_t>& reply : UsbBoardSimInternal::PeripheralCommand(command))
         {
             if (reply.size() >= 2)
                 NewCashReply(state, static_cast<char>(reply[0]), static_cast<char>(reply[1]),
@@ -272,7 +271,7 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
 void BoardPortRequest(SimState& state, const std::vector<uint8_t>& request)
 {
     auto& reads = state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads;
-    for (const std::vector<uint8_t>& reply : UsbBoardSimHooks::BoardRequest(request))
+    for (const std::vector<uint8_t>& reply : UsbBoardSimInternal::BoardRequest(request))
         reads.push_back(UsbBoardSim::MakeRecord(kSimBoardPort, kSimPacketData, reply));
 }
 
@@ -687,7 +686,7 @@ bool ForwardToServedBoard(SimState&, uint16_t uProduct, uint8_t uEndpoint, const
 
 } // namespace
 
-namespace UsbBoardSimHooks
+namespace UsbBoardSimInternal
 {
 
 void Write(uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
@@ -729,7 +728,7 @@ uint16_t ProductOf(const libusb_device_handle* pHandle)
     return pHandle->uProductId;
 }
 
-} // namespace UsbBoardSimHooks
+} // namespace UsbBoardSimInternal
 
 namespace UsbBoardSim
 {
@@ -752,7 +751,7 @@ void Reset()
     state.nOpenAttempts = 0;
     state.ports.clear();
     state.cash = CashModuleState();
-    UsbBoardSimHooks::ResetPeripherals();
+    UsbBoardSimInternal::ResetPeripherals();
     UsbBoardSimInternal::ResetScannerLocked();
 }
 

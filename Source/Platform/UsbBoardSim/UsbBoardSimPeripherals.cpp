@@ -19,7 +19,7 @@
 #include <string>
 
 #include "UsbBoardSim.h"
-#include "UsbBoardSimHooks.h"
+#include "UsbBoardSimInternal.h"
 #include "UsbBoardSimPeripherals.h"
 #include "UsbDeviceIds.h"
 
@@ -295,7 +295,7 @@ bool ShortSleeps()
 
 } // namespace
 
-namespace UsbBoardSimHooks
+namespace UsbBoardSimInternal
 {
 
 std::vector<std::vector<uint8_t>> BoardRequest(const std::vector<uint8_t>& request)
@@ -323,7 +323,7 @@ void ResetPeripherals()
     scripts.devices = ServiceDevices();
 }
 
-} // namespace UsbBoardSimHooks
+} // namespace UsbBoardSimInternal
 
 namespace UsbBoardSim
 {
@@ -484,16 +484,16 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned 
         *actual_length = 0;
     if (dev_handle == nullptr || data == nullptr || length < 0)
         return LIBUSB_ERROR_INVALID_PARAM;
-    const uint16_t uProduct = UsbBoardSimHooks::ProductOf(dev_handle);
+    const uint16_t uProduct = UsbBoardSimInternal::ProductOf(dev_handle);
     if ((endpoint & LIBUSB_ENDPOINT_IN) == 0)
     {
-        UsbBoardSimHooks::Write(uProduct, endpoint, std::vector<uint8_t>(data, data + length));
+        UsbBoardSimInternal::Write(uProduct, endpoint, std::vector<uint8_t>(data, data + length));
         if (actual_length != nullptr)
             *actual_length = length;
         return LIBUSB_SUCCESS;
     }
     std::vector<uint8_t> record;
-    if (!UsbBoardSimHooks::TakeRead(uProduct, endpoint, record))
+    if (!UsbBoardSimInternal::TakeRead(uProduct, endpoint, record))
         return LIBUSB_ERROR_TIMEOUT;
     const size_t nCopy = std::min(record.size(), static_cast<size_t>(length));
     std::memcpy(data, record.data(), nCopy);
