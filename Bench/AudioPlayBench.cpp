@@ -15,6 +15,8 @@
 // Run a pair together, e.g. --benchmark_filter='ThroughDeviceThread|UntilOutputGrows'.
 #include <benchmark/benchmark.h>
 
+#include "FrameworkBenchMain.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -375,23 +377,11 @@ int main(int argc, char** argv)
 {
     SetUpBenchAlsa();
     benchmark::Initialize(&argc, argv);
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
-    StructuralConfigLoader::SetConfigLoader(new AudioBenchConfigLoader());
-    SystemFactoryConfig* pMap = new SystemFactoryConfig();
-    pMap->Initialize("FactoryConfig");
-    FactoryBase::SetFactoryConfigBase(pMap);
-    CaptureSupport::SetEnableNormalCapture(false);
+    BenchFramework::Start(new AudioBenchConfigLoader());
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    FactoryBase::ReleaseFactoryConfigBase();
-    ConfigTracker::ReleaseConfigTracker();
-    StructuralConfigLoader::ReleaseStaticPointers();
-    XMLDataWrapper::UnloadSchemaTemplates();
-    XMLDataWrapper::UnloadDocumentManager();
-    XMLDataWrapper::TerminateXMLEngine();
-    ZelkQuor::LibraryLoaderPool::Free();
+    BenchFramework::Stop();
     return 0;
 }

@@ -29,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameworkBenchMain.h"
+
 #include "CaptureSupport.h"
 #include "CommThread.h"
 #include "ConfigTracker.h"
@@ -503,19 +505,12 @@ BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseReal
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
-    CaptureSupport::SetEnableNormalCapture(false);
+    BenchFramework::Start(nullptr);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    ConfigTracker::ReleaseConfigTracker();
-    StructuralConfigLoader::ReleaseStaticPointers();
-    XMLDataWrapper::UnloadSchemaTemplates();
-    XMLDataWrapper::UnloadDocumentManager();
-    XMLDataWrapper::TerminateXMLEngine();
-    ZelkQuor::LibraryLoaderPool::Free();
+    BenchFramework::Stop();
     return 0;
 }
 #endif

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameworkBenchMain.h"
+
 #include "CaptureSupport.h"
 #include "ConfigLoaderBase.h"
 #include "ConfigTracker.h"
@@ -146,23 +148,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewTestDeviceFactory();
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
-    StructuralConfigLoader::SetConfigLoader(new DeviceBenchConfigLoader());
-    SystemFactoryConfig* pMap = new SystemFactoryConfig();
-    pMap->Initialize("FactoryConfig");
-    FactoryBase::SetFactoryConfigBase(pMap);
-    CaptureSupport::SetEnableNormalCapture(false);
+    BenchFramework::Start(new DeviceBenchConfigLoader());
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    FactoryBase::ReleaseFactoryConfigBase();
-    ConfigTracker::ReleaseConfigTracker();
-    StructuralConfigLoader::ReleaseStaticPointers();
-    XMLDataWrapper::UnloadSchemaTemplates();
-    XMLDataWrapper::UnloadDocumentManager();
-    XMLDataWrapper::TerminateXMLEngine();
-    ZelkQuor::LibraryLoaderPool::Free();
+    BenchFramework::Stop();
     return 0;
 }

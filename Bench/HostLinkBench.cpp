@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameworkBenchMain.h"
+
 #include "CaptureSupport.h"
 #include "CommThread.h"
 #include "ConfigTracker.h"
@@ -243,18 +245,11 @@ BENCHMARK(BM_RoundTrip_HostLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
-    CaptureSupport::SetEnableNormalCapture(false);
+    BenchFramework::Start(nullptr);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    ConfigTracker::ReleaseConfigTracker();
-    StructuralConfigLoader::ReleaseStaticPointers();
-    XMLDataWrapper::UnloadSchemaTemplates();
-    XMLDataWrapper::UnloadDocumentManager();
-    XMLDataWrapper::TerminateXMLEngine();
-    ZelkQuor::LibraryLoaderPool::Free();
+    BenchFramework::Stop();
     return 0;
 }

@@ -10,7 +10,6 @@
 // times (microseconds) are counters. The trees start before the clock runs; one link runs
 // at a time (the link keeps one slot per device kind in the process).
 // Run together: --benchmark_repetitions=5.
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +23,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "FrameworkBenchMain.h"
 
 #include "../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
 #include "CaptureSupport.h"
@@ -237,14 +238,8 @@ BENCHMARK(BM_BoardRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // The libusb calls must land in the simulated board, never in a real device.
-    Dl_info info = {};
-    void* pInit = dlsym(RTLD_DEFAULT, "libusb_init");
-    if (pInit == nullptr || dladdr(pInit, &info) == 0 || std::strstr(info.dli_fname, "UsbBoardSim") == nullptr)
-    {
-        std::fprintf(stderr, "libusb_init does not come from the simulated board\n");
+    if (!BenchFramework::LibusbIsSimulated())
         return 1;
-    }
     LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
     waits.searchRetry = 50;
     waits.eventWait = 50;
@@ -252,29 +247,17 @@ int main(int argc, char** argv)
     waits.cleanupPause = 20;
     waits.idlePoll = 50;
     const std::string strTransformers = RepositoryConfig::RegisterBaseTemplate(LANE_CONFIG_DIR, true);
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
+    BenchFramework::Start(new TextConfigLoader(ScanConfigs()));
     XMLDataWrapper::GetDocumentManager()->LoadTransformConfigurations();
-    StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(ScanConfigs()));
-    SystemFactoryConfig* pMap = new SystemFactoryConfig();
-    pMap->Initialize("FactoryConfig");
-    FactoryBase::SetFactoryConfigBase(pMap);
     std::unique_ptr<ConfigOptions> pStore(new ConfigOptions());
     pStore->Initialize("BaseConfigDef", nullptr);
     Torvik::SetSystemConfigOptions(pStore.release());
-    CaptureSupport::SetEnableNormalCapture(false);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     Torvik::ReleaseSystemConfigOptions();
-    FactoryBase::ReleaseFactoryConfigBase();
-    ConfigTracker::ReleaseConfigTracker();
-    StructuralConfigLoader::ReleaseStaticPointers();
-    XMLDataWrapper::UnloadSchemaTemplates();
-    XMLDataWrapper::UnloadDocumentManager();
-    XMLDataWrapper::TerminateXMLEngine();
-    ZelkQuor::LibraryLoaderPool::Free();
+    BenchFramework::Stop();
     if (!strTransformers.empty())
         std::remove(strTransformers.c_str());
     return 0;

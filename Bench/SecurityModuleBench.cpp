@@ -10,7 +10,6 @@
 // round trips (microseconds) as counters. The trees start before the clock runs; one link
 // runs at a time (the link keeps one slot per device kind in the process).
 // Run together: --benchmark_repetitions=5.
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "FrameworkBenchMain.h"
 
 #include "BoardTestDevice.h"
 #include "CaptureSupport.h"
@@ -289,14 +290,8 @@ BENCHMARK(BM_Link_RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // The libusb calls must land in the simulated board, never in a real device.
-    Dl_info info = {};
-    void* pInit = dlsym(RTLD_DEFAULT, "libusb_init");
-    if (pInit == nullptr || dladdr(pInit, &info) == 0 || std::strstr(info.dli_fname, "UsbBoardSim") == nullptr)
-    {
-        std::fprintf(stderr, "libusb_init does not come from the simulated board\n");
+    if (!BenchFramework::LibusbIsSimulated())
         return 1;
-    }
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewBoardTestDeviceFactory();
     LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
@@ -305,23 +300,11 @@ int main(int argc, char** argv)
     waits.workerWake = 50;
     waits.cleanupPause = 20;
     waits.idlePoll = 50;
-    ZelkQuor::LibraryLoaderPool::Initialize();
-    XMLDataWrapper::InitializeXMLEngine();
-    StructuralConfigLoader::SetConfigLoader(new SecModBenchConfigLoader());
-    SystemFactoryConfig* pMap = new SystemFactoryConfig();
-    pMap->Initialize("FactoryConfig");
-    FactoryBase::SetFactoryConfigBase(pMap);
-    CaptureSupport::SetEnableNormalCapture(false);
+    BenchFramework::Start(new SecModBenchConfigLoader());
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    FactoryBase::ReleaseFactoryConfigBase();
-    ConfigTracker::ReleaseConfigTracker();
-    StructuralConfigLoader::ReleaseStaticPointers();
-    XMLDataWrapper::UnloadSchemaTemplates();
-    XMLDataWrapper::UnloadDocumentManager();
-    XMLDataWrapper::TerminateXMLEngine();
-    ZelkQuor::LibraryLoaderPool::Free();
+    BenchFramework::Stop();
     return 0;
 }
