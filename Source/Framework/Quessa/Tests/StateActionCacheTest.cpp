@@ -324,49 +324,57 @@ TEST_F(StateActionCacheTest, AnUploadThatFailsPartWayLeavesTheEarlierLoadsRows)
     EXPECT_NE(std::string::npos, ItemXML(pCachedItems->GetActionItem(0)).find("one"));
 }
 
-TEST_F(StateActionCacheTest, ARemovalThatFailsStoresNoRowsOverTheEarlierLoads)
+// An upload the database refuses in part stores nothing: the earlier load's rows stay as
+// they were, and the lists are served from memory with the new configuration's items.
+TEST_F(StateActionCacheTest, AnUploadRefusedInPartKeepsTheEarlierLoadsRows)
 {
-    Load("CacheTable", true);
-    const std::vector<std::string> vEarlier = StoredRows();
-    ASSERT_EQ(6u, vEarlier.size());
-    std::string strChanged = kTable;
-    strChanged.replace(strChanged.find("<Value>one</Value>"), 18, "<Value>uno</Value>");
-    m_configs["CacheTable"] = strChanged;
-    ServeConfigs(m_configs);
-    // Only the removal is refused: the inserts after it would otherwise go in beside the
-    // earlier load's rows.
-    RunSQL("CREATE TRIGGER RefuseRemoval BEFORE DELETE ON StateTableDefinition BEGIN SELECT RAISE(ABORT, "
-           "'refused'); END");
-
-    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
-    EXPECT_TRUE(Torvik::GetDataLoadFailure());
-    EXPECT_EQ(vEarlier, StoredRows());
-    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
-    ASSERT_NE(nullptr, pItems);
-    EXPECT_FALSE(pItems->GetActionListCached());
-    ASSERT_EQ(3, pItems->GetActionItemLength());
-    EXPECT_NE(std::string::npos, ItemXML(pItems->GetActionItem(0)).find("uno"));
-}
-
-TEST_F(StateActionCacheTest, AStateNameTheQueryRefusesStoresNoRowsUnderAnotherState)
-{
-    Load("CacheTable", true);
-    const std::vector<std::string> vEarlier = StoredRows();
-    // A name past the query's column width is refused; its rows must not go in under the
-    // name set before it.
-    std::string strChanged = kTable;
     const std::string strLongState =
         "<State Name='" + std::string(300, 'L') +
         "'><StateTriggers><StateAction Trigger='ITEM'><ActionItem Index='1'><ActionRef>Rec</ActionRef>"
         "</ActionItem></StateAction></StateTriggers></State>";
-    strChanged.insert(strChanged.find("</StateTable>"), strLongState);
-    m_configs["CacheTable"] = strChanged;
-    ServeConfigs(m_configs);
+    const struct
+    {
+        const char* szWhat;
+        std::string strSql;   // what makes the database refuse
+        std::string strState; // a state added to the table, or ""
+    } cases[] = {
+        // Only the removal is refused: the inserts after it would go in beside the earlier rows.
+        {"removal refused",
+         "CREATE TRIGGER Refuse BEFORE DELETE ON StateTableDefinition BEGIN SELECT RAISE(ABORT, 'refused'); END", ""},
+        // A name past the query's column width is refused: its rows must not go in under the
+        // name set before it.
+        {"state name refused", "", strLongState},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        m_configs["CacheTable"] = kTable;
+        ServeConfigs(m_configs);
+        RunSQL("DELETE FROM StateTableDefinition");
+        Load("CacheTable", true);
+        const std::vector<std::string> vEarlier = StoredRows();
+        ASSERT_EQ(6u, vEarlier.size());
+        std::string strChanged = kTable;
+        strChanged.replace(strChanged.find("<Value>one</Value>"), 18, "<Value>uno</Value>");
+        if (!c.strState.empty())
+            strChanged.insert(strChanged.find("</StateTable>"), c.strState);
+        m_configs["CacheTable"] = strChanged;
+        ServeConfigs(m_configs);
+        if (!c.strSql.empty())
+            RunSQL(c.strSql);
+        Torvik::SetDataLoadFailure(false);
 
-    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
-    EXPECT_TRUE(Torvik::GetDataLoadFailure());
-    EXPECT_EQ(vEarlier, StoredRows());
-    EXPECT_FALSE(List(pEngine.get(), "Sale", "ITEM")->GetActionListCached());
+        std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+        EXPECT_TRUE(Torvik::GetDataLoadFailure());
+        EXPECT_EQ(vEarlier, StoredRows());
+        StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+        ASSERT_NE(nullptr, pItems);
+        EXPECT_FALSE(pItems->GetActionListCached());
+        ASSERT_EQ(3, pItems->GetActionItemLength());
+        EXPECT_NE(std::string::npos, ItemXML(pItems->GetActionItem(0)).find("uno"));
+        if (!c.strSql.empty())
+            RunSQL("DROP TRIGGER Refuse");
+    }
 }
 
 TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsRows)
