@@ -1,5 +1,8 @@
 #include "TestCashDevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -30,6 +33,9 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
     m_WorkerFunctions.AddMethodPointer("Record", &TestCashDevice::Record, this);
     m_WorkerFunctions.AddMethodPointer("Force", &TestCashDevice::Force, this);
     m_WorkerFunctions.AddMethodPointer("Warn", &TestCashDevice::Warn, this);
+    m_WorkerFunctions.AddMethodPointer("Pay", &TestCashDevice::Pay, this);
+    m_WorkerFunctions.AddMethodPointer("Token", &TestCashDevice::Token, this);
+    m_WorkerFunctions.AddMethodPointer("Report", &TestCashDevice::Report, this);
 }
 
 long TestCashDevice::Called(const char* szOperation)
@@ -65,7 +71,98 @@ bool TestCashDevice::PrepareForDispense()
     Called("PrepareForDispense");
     if (m_bThrows)
         throw std::runtime_error("test prepare");
+    if (m_bScripted)
+    {
+        m_DispensedValue = 0;
+        m_bRetryAllowed = false;
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    }
     return m_bPrepareResult;
+}
+
+void TestCashDevice::SetPayScript(std::vector<long> vParts)
+{
+    m_bScripted = true;
+    m_vScript = std::move(vParts);
+    m_nScriptNext = 0;
+}
+
+std::vector<long> TestCashDevice::Ledger()
+{
+    std::lock_guard<std::mutex> lock(m_ledgerLock);
+    return m_vLedger;
+}
+
+long TestCashDevice::Pay(ParameterList*, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    const long lAsked = m_lAsked;
+    m_lAsked = 0;
+    long lPaid = lAsked;
+    if (m_nScriptNext < m_vScript.size())
+    {
+        const long lPart = m_vScript[m_nScriptNext++];
+        if (lPart >= 0 && lPart < lAsked)
+            lPaid = lPart;
+    }
+    if (!m_strLedgerFile.empty())
+    {
+        // The payment is on file before anything reports it: a kill after this line
+        // cannot make it unpaid.
+        const int fd = ::open(m_strLedgerFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd < 0)
+            throw std::runtime_error("ledger file");
+        const std::string strLine = std::to_string(lPaid) + "\n";
+        const bool bWritten = ::write(fd, strLine.data(), strLine.size()) == static_cast<ssize_t>(strLine.size()) &&
+                              ::fsync(fd) == 0;
+        ::close(fd);
+        if (!bWritten)
+            throw std::runtime_error("ledger file");
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_ledgerLock);
+        m_vLedger.push_back(lPaid);
+    }
+    m_DispensedValue += lPaid;
+    m_bRetryAllowed = lPaid < lAsked;
+    SetDispenserState(lPaid == lAsked ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
+                                      : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    Called(("Paid " + std::to_string(lPaid) + " of " + std::to_string(lAsked)).c_str());
+    return 1;
+}
+
+long TestCashDevice::Token(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pToken = pIn != nullptr ? pIn->ItemDataByName("Token") : nullptr;
+    if (pToken == nullptr)
+        return 0;
+    int nValue = 0;
+    zelkString sDisplay;
+    if (!GetTokenValue(static_cast<unsigned char>(pToken->lValue), nValue, sDisplay))
+        return 0;
+    TenderWithToken(nValue, sDisplay);
+    return 1;
+}
+
+long TestCashDevice::Report(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
+    DeviceControlPacket* pReport = pEntry != nullptr ? dynamic_cast<DeviceControlPacket*>(pEntry->pEvt) : nullptr;
+    if (pReport == nullptr)
+        return 0;
+    ParameterList properties;
+    pReport->GetCustomProperties(properties);
+    std::string strLine = "CashReport(" + std::string(pReport->GetCommand()) + ",";
+    for (unsigned int nIndex = 0; nIndex < properties.size(); ++nIndex)
+        strLine += std::string(properties.ItemData(nIndex)->ElementName) + "=" +
+                   properties.ItemData(nIndex)->strValue.c_str() + ";";
+    DeviceLog::Append(strLine + ")");
+    return 1;
 }
 
 zelkString TestCashDevice::CashOption(const char* szName)
@@ -208,6 +305,13 @@ long TestCashDevice::Dispense(int Value)
     Called(("Dispense " + std::to_string(Value)).c_str());
     if (m_bThrows)
         throw std::runtime_error("Dispense");
+    if (m_bScripted)
+    {
+        m_lAsked = Value;
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+        const zelkString sName = GetLogicalName();
+        PostToOwnQueue(m_ControllingSource, ("PAY-" + std::string(sName)).c_str(), "CashDispenser", sName, "Pay", {});
+    }
     return m_lDispenseResult;
 }
 

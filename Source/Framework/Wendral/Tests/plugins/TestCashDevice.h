@@ -28,10 +28,23 @@
 // "CashAccounting(<logical>,<type>)", "CashEvent(<logical>)" for an XML event it parses
 // (its trigger is the event's property "Trigger"), "CashCall(<logical>,UpdateStatus)",
 // "CashCall(<logical>,Hardware <command>)".
+//
+// A dispenser given a pay script answers each dispense request later, as hardware does:
+// the request posts "PAY-<logical>" to the device's thread and the table runs the
+// device's worker "Pay" on it. Pay hands out the next part of the script (at most the
+// amount asked; -1, or a script used up, pays all of it), appends the payment to its
+// ledger (and, with a ledger file, to the file, synced, before anything else), adds it
+// to what the dispense paid, and ends complete or, short, in error with a retry allowed:
+// "CashCall(<logical>,Paid <paid> of <asked>)". PrepareForDispense starts a dispense
+// from 0. Its worker "Token" (Token) tenders what its map names for that byte, and
+// "Report" (EventPacket) logs a report as
+// "CashReport(<command>,<name>=<value>;...)" with the packet's custom properties.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "CashDevice.h"
 #include "WendralFactory.h"
@@ -99,6 +112,15 @@ public:
     // The kind's RESPONDED, OK and ERROR bits.
     unsigned int KindBits(unsigned int& nOk, unsigned int& nError);
 
+    void SetPayScript(std::vector<long> vParts);
+    // Every payment so far, in order.
+    std::vector<long> Ledger();
+    // Payments also go to that file, one decimal line each, synced before Pay returns.
+    void SetLedgerFile(const std::string& strPath) { m_strLedgerFile = strPath; }
+    long Pay(ParameterList* pIn, bool bValidate);
+    long Token(ParameterList* pIn, bool bValidate);
+    long Report(ParameterList* pIn, bool bValidate);
+
     long Record(ParameterList* pIn, bool bValidate);
     // SendCashDeviceWarning.
     long Warn(ParameterList* pIn, bool bValidate);
@@ -119,6 +141,13 @@ private:
     long m_lInitTime = 0;
     long m_lHardwareResult = 0;
     bool m_bThrows = false;
+    bool m_bScripted = false;
+    std::vector<long> m_vScript;
+    size_t m_nScriptNext = 0;
+    long m_lAsked = 0;
+    std::mutex m_ledgerLock;
+    std::vector<long> m_vLedger;
+    std::string m_strLedgerFile;
 };
 
 class TestCashDeviceFactory : public WendralFactory
