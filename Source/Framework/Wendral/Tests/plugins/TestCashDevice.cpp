@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "CashDeviceManager.h"
@@ -36,6 +38,7 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
     m_WorkerFunctions.AddMethodPointer("Pay", &TestCashDevice::Pay, this);
     m_WorkerFunctions.AddMethodPointer("Token", &TestCashDevice::Token, this);
     m_WorkerFunctions.AddMethodPointer("Report", &TestCashDevice::Report, this);
+    m_WorkerFunctions.AddMethodPointer("Recover", &TestCashDevice::Recover, this);
 }
 
 long TestCashDevice::Called(const char* szOperation)
@@ -93,7 +96,18 @@ std::vector<long> TestCashDevice::Ledger()
     return m_vLedger;
 }
 
-long TestCashDevice::Pay(ParameterList*, bool bValidate)
+namespace
+{
+
+std::string LedgerDispenseId(ParameterList* pIn)
+{
+    ParameterList::ParameterDataType* pId = pIn != nullptr ? pIn->ItemDataByName("DispenseId") : nullptr;
+    return pId != nullptr ? std::string(pId->strValue) : std::string();
+}
+
+} // namespace
+
+long TestCashDevice::Pay(ParameterList* pIn, bool bValidate)
 {
     if (bValidate)
         return 1;
@@ -106,6 +120,8 @@ long TestCashDevice::Pay(ParameterList*, bool bValidate)
         if (lPart >= 0 && lPart < lAsked)
             lPaid = lPart;
     }
+    if (m_lPayCap >= 0 && m_lPayCap < lPaid)
+        lPaid = m_lPayCap;
     if (!m_strLedgerFile.empty())
     {
         // The payment is on file before anything reports it: a kill after this line
@@ -113,7 +129,8 @@ long TestCashDevice::Pay(ParameterList*, bool bValidate)
         const int fd = ::open(m_strLedgerFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (fd < 0)
             throw std::runtime_error("ledger file");
-        const std::string strLine = std::to_string(lPaid) + "\n";
+        const std::string strId = LedgerDispenseId(pIn);
+        const std::string strLine = (strId.empty() ? "" : strId + " ") + std::to_string(lPaid) + "\n";
         const bool bWritten = ::write(fd, strLine.data(), strLine.size()) == static_cast<ssize_t>(strLine.size()) &&
                               ::fsync(fd) == 0;
         ::close(fd);
@@ -129,6 +146,27 @@ long TestCashDevice::Pay(ParameterList*, bool bValidate)
     SetDispenserState(lPaid == lAsked ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
                                       : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     Called(("Paid " + std::to_string(lPaid) + " of " + std::to_string(lAsked)).c_str());
+    return 1;
+}
+
+long TestCashDevice::Recover(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    const std::string strId = LedgerDispenseId(pIn);
+    if (strId.empty() || m_strLedgerFile.empty())
+        return 1;
+    long lPaid = 0;
+    std::ifstream ledger(m_strLedgerFile);
+    std::string strLineId;
+    long lAmount = 0;
+    while (ledger >> strLineId >> lAmount)
+        if (strLineId == strId)
+            lPaid += lAmount;
+    m_DispensedValue = lPaid;
+    m_bRetryAllowed = true;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    Called(("Recovered " + std::to_string(lPaid)).c_str());
     return 1;
 }
 
@@ -216,7 +254,15 @@ long TestCashDevice::Initialize()
     SetDispenserDeviceOnline(true);
     if (m_Parent != nullptr)
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER, this);
-    DeviceLog::Append("CashInit(" + std::string(GetLogicalName()) + ")");
+    const std::string strLogical = GetLogicalName();
+    if (const char* szDir = std::getenv("TEST_CASH_LEDGER_DIR"))
+        m_strLedgerFile = std::string(szDir) + "/" + strLogical + ".ledger";
+    if (const char* szCap = std::getenv(("TEST_CASH_PAY_CAP_" + strLogical).c_str()))
+    {
+        m_bScripted = true;
+        m_lPayCap = std::atol(szCap);
+    }
+    DeviceLog::Append("CashInit(" + strLogical + ")");
     return 1;
 }
 

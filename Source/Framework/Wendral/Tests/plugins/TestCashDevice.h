@@ -36,7 +36,12 @@
 // ledger (and, with a ledger file, to the file, synced, before anything else), adds it
 // to what the dispense paid, and ends complete or, short, in error with a retry allowed:
 // "CashCall(<logical>,Paid <paid> of <asked>)". PrepareForDispense starts a dispense
-// from 0. Its worker "Token" (Token) tenders what its map names for that byte, and
+// from 0. Given "DispenseId", Pay writes "<id> <paid>" lines, and the worker "Recover"
+// (DispenseId) of a restarted lane takes what its ledger file says it paid for that
+// dispense as paid so far and ends in error with a retry allowed (no id: nothing).
+// In a lane process the environment sets these up at Initialize: TEST_CASH_LEDGER_DIR
+// (ledger file "<dir>/<logical>.ledger") and TEST_CASH_PAY_CAP_<logical> (the most paid
+// for one request; the device pays by script). Its worker "Token" (Token) tenders what its map names for that byte, and
 // "Report" (EventPacket) logs a report as
 // "CashReport(<command>,<name>=<value>;...)" with the packet's custom properties.
 #pragma once
@@ -118,6 +123,7 @@ public:
     // Payments also go to that file, one decimal line each, synced before Pay returns.
     void SetLedgerFile(const std::string& strPath) { m_strLedgerFile = strPath; }
     long Pay(ParameterList* pIn, bool bValidate);
+    long Recover(ParameterList* pIn, bool bValidate);
     long Token(ParameterList* pIn, bool bValidate);
     long Report(ParameterList* pIn, bool bValidate);
 
@@ -142,6 +148,7 @@ private:
     long m_lHardwareResult = 0;
     bool m_bThrows = false;
     bool m_bScripted = false;
+    long m_lPayCap = -1;
     std::vector<long> m_vScript;
     size_t m_nScriptNext = 0;
     long m_lAsked = 0;
