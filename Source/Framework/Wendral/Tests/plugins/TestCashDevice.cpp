@@ -154,7 +154,8 @@ long TestCashDevice::Recover(ParameterList* pIn, bool bValidate)
     if (bValidate)
         return 1;
     const std::string strId = LedgerDispenseId(pIn);
-    if (strId.empty() || m_strLedgerFile.empty())
+    // A dispense this run asked for is live, not one to take up.
+    if (strId.empty() || m_strLedgerFile.empty() || m_bAskedThisRun)
         return 1;
     long lPaid = 0;
     std::ifstream ledger(m_strLedgerFile);
@@ -167,6 +168,9 @@ long TestCashDevice::Recover(ParameterList* pIn, bool bValidate)
     m_bRetryAllowed = true;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     Called(("Recovered " + std::to_string(lPaid)).c_str());
+    ParameterList::ParameterDataType* pAnnounce = pIn->ItemDataByName("Announce");
+    if (pAnnounce != nullptr && pAnnounce->bValue)
+        PostToOwnQueue(m_ControllingSource, "RECOVERED", "CashDispenser", GetLogicalName(), "Recovered", {});
     return 1;
 }
 
@@ -255,12 +259,12 @@ long TestCashDevice::Initialize()
     if (m_Parent != nullptr)
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER, this);
     const std::string strLogical = GetLogicalName();
-    if (const char* szDir = std::getenv("TEST_CASH_LEDGER_DIR"))
-        m_strLedgerFile = std::string(szDir) + "/" + strLogical + ".ledger";
-    if (const char* szCap = std::getenv(("TEST_CASH_PAY_CAP_" + strLogical).c_str()))
+    if (const char* szDir = std::getenv("TEST_CASH_LEDGER_DIR"); szDir != nullptr && m_IsDispenser)
     {
         m_bScripted = true;
-        m_lPayCap = std::atol(szCap);
+        m_strLedgerFile = std::string(szDir) + "/" + strLogical + ".ledger";
+        if (const char* szCap = std::getenv(("TEST_CASH_PAY_CAP_" + strLogical).c_str()))
+            m_lPayCap = std::atol(szCap);
     }
     DeviceLog::Append("CashInit(" + strLogical + ")");
     return 1;
@@ -353,6 +357,7 @@ long TestCashDevice::Dispense(int Value)
         throw std::runtime_error("Dispense");
     if (m_bScripted)
     {
+        m_bAskedThisRun = true;
         m_lAsked = Value;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
         const zelkString sName = GetLogicalName();

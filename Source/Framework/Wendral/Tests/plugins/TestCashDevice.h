@@ -37,11 +37,13 @@
 // to what the dispense paid, and ends complete or, short, in error with a retry allowed:
 // "CashCall(<logical>,Paid <paid> of <asked>)". PrepareForDispense starts a dispense
 // from 0. Given "DispenseId", Pay writes "<id> <paid>" lines, and the worker "Recover"
-// (DispenseId) of a restarted lane takes what its ledger file says it paid for that
-// dispense as paid so far and ends in error with a retry allowed (no id: nothing).
-// In a lane process the environment sets these up at Initialize: TEST_CASH_LEDGER_DIR
-// (ledger file "<dir>/<logical>.ledger") and TEST_CASH_PAY_CAP_<logical> (the most paid
-// for one request; the device pays by script). Its worker "Token" (Token) tenders what its map names for that byte, and
+// (DispenseId, Announce) of a restarted lane takes what its ledger file says it paid for
+// that dispense as paid so far and ends in error with a retry allowed (no id, or a
+// device already asked for a dispense since it started: nothing); with Announce it posts
+// "RECOVERED" to its thread, for the table to let the machine decide once.
+// In a lane process the environment sets a dispenser up at Initialize:
+// TEST_CASH_LEDGER_DIR (it pays by script, ledger file "<dir>/<logical>.ledger") and
+// TEST_CASH_PAY_CAP_<logical> (the most it pays for one request). Its worker "Token" (Token) tenders what its map names for that byte, and
 // "Report" (EventPacket) logs a report as
 // "CashReport(<command>,<name>=<value>;...)" with the packet's custom properties.
 #pragma once
@@ -149,6 +151,7 @@ private:
     bool m_bThrows = false;
     bool m_bScripted = false;
     long m_lPayCap = -1;
+    bool m_bAskedThisRun = false;
     std::vector<long> m_vScript;
     size_t m_nScriptNext = 0;
     long m_lAsked = 0;
