@@ -820,6 +820,31 @@ TEST_F(CashMoneyTest, CollectACKBooksTheEscrowOrTheSmallerPartAskedForAndAcknowl
     EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &none, true));
 }
 
+// What the table books on a tender or a dispense result the thread's own devices posted
+// is saved as one, as a cash-port reply's handling is; other packets are not grouped.
+TEST_F(CashMoneyTest, TheHandlingOfATenderOrADispenseResultTheDevicesPostedIsOneSave)
+{
+    Store("<PersistedCashData/>");
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    Dispensers();
+    pCoinIn->TenderWithToken(25, "25c");
+    pCoinIn->MultipleTenderWithAmount(50);
+    m_pMoneyManager->SendDispenseComplete(100, 100, "", "", "", "", "", "DispenseChangeComplete");
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    pCoinIn->SendCashDeviceWarning();
+    ASSERT_EQ(5u, m_pMoney->m_vSelf.size());
+    const bool kGrouped[] = {true, true, true, true, false};
+    for (size_t n = 0; n < m_pMoney->m_vSelf.size(); ++n)
+    {
+        EventPacket* pPacket = m_pMoney->m_vSelf[n].get();
+        EXPECT_EQ(kGrouped[n] ? m_pStore.get() : nullptr, m_pMoneyManager->HandlingSaveGroup(pPacket))
+            << pPacket->GetPacketID();
+    }
+    // The same report from another thread is not the machine's own.
+    m_pMoney->m_vSelf[2]->SetSourceName("Elsewhere");
+    EXPECT_EQ(nullptr, m_pMoneyManager->HandlingSaveGroup(m_pMoney->m_vSelf[2].get()));
+}
+
 TEST_F(CashMoneyTest, UpdateTotalsAddsToTheTotalsAndTakesTheCollectOffTheEscrowInOneSave)
 {
     Gather();
