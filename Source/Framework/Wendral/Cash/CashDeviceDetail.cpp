@@ -22,6 +22,8 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
+#include <xercesc/dom/DOM.hpp>
+
 #define DETAIL_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
 
 namespace
@@ -53,24 +55,6 @@ bool DetailReadNumber(const std::string& strText, long& lValue)
         return false;
     lValue = static_cast<long>(llValue);
     return true;
-}
-
-// "Entry" holding the elements given, built through a document (never by formatting the
-// values into markup). The caller deletes the result; null when it cannot be made.
-XMLDataWrapper* DetailNewEntry(const std::vector<std::pair<const char*, zelkString>>& vChildren)
-{
-    XMLDataWrapper* pEntry = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
-    if (pEntry == nullptr)
-        return nullptr;
-    bool bMade = pEntry->LoadFromXML("<Entry/>") != FALSE;
-    for (const auto& child : vChildren)
-        bMade = bMade && pEntry->SetDataStr(child.first, child.second.c_str(), TRUE);
-    if (!bMade)
-    {
-        delete pEntry;
-        return nullptr;
-    }
-    return pEntry;
 }
 
 } // namespace
@@ -190,6 +174,27 @@ const DetailReaderTexts kPositionReader{
       "UpdateCashPositionDetail(): Calling SetCashDetailXML(%s) Passing \"Total\""}}};
 
 } // namespace
+
+XMLDataWrapper* CashDeviceManager::NewReportEntry(const std::vector<std::pair<const char*, zelkString>>& vChildren)
+{
+    XMLDataWrapper* pEntry = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+    if (pEntry == nullptr)
+        return nullptr;
+    xercesc::DOMDocument* pDoc = pEntry->LoadFromXML("<Entry/>") ? pEntry->GetContainedDocument() : nullptr;
+    if (pDoc == nullptr || pDoc->getDocumentElement() == nullptr)
+    {
+        delete pEntry;
+        return nullptr;
+    }
+    for (const auto& child : vChildren)
+    {
+        xercesc::DOMElement* pElement = XMLDataWrapper::CreateNewElement(child.first, pDoc);
+        pElement->appendChild(XMLDataWrapper::CreateNewTextNode(child.second, pDoc));
+        pDoc->getDocumentElement()->appendChild(pElement);
+    }
+    pEntry->RebuildDocumentWrapper();
+    return pEntry;
+}
 
 // ---- Detail texts ----
 
@@ -316,7 +321,7 @@ bool CashDeviceManager::EnsureDetailEntry(CashReportBooking& booking, DataStorag
     sEntryQuery.Format("%s/Entry[Denomination=%ld]", sListQuery.c_str(), lDenom);
     if (pStore->CheckIfNodeExists(sEntryQuery.c_str(), TRUE))
         return true;
-    XMLDataWrapper* pEntry = DetailNewEntry({{"Denomination", sDenom}});
+    XMLDataWrapper* pEntry = NewReportEntry({{"Denomination", sDenom}});
     if (pEntry == nullptr)
     {
         DETAIL_LOG(2, "%s:Error Formatting new data for denomination (%s): %s", sWho.c_str(), sDenom.c_str(),

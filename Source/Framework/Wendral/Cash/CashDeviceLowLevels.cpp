@@ -90,10 +90,9 @@ void CashDeviceManager::SetDenominationLow(zelkString sMediaType, long lDenomina
         ThreadBase* pThread = dynamic_cast<ThreadBase*>(GetControllingSource());
         if (pThread == nullptr)
             return;
-        std::unique_ptr<XMLDataWrapper> pEntry(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
         const zelkString sDenom = SupportFunc::GetStrValue(static_cast<LONG>(lDenomination));
-        if (pEntry == nullptr || !pEntry->LoadFromXML("<Entry/>") ||
-            !pEntry->SetDataStr("Denomination", sDenom.c_str(), TRUE) || !pEntry->SetDataStr("IsLow", "true", TRUE))
+        std::unique_ptr<XMLDataWrapper> pEntry(NewReportEntry({{"Denomination", sDenom}, {"IsLow", "true"}}));
+        if (pEntry == nullptr)
         {
             LOW_LOG(2, "Error parsing low denomination data: %s", sDenom.c_str());
             return;

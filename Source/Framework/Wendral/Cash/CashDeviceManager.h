@@ -364,6 +364,9 @@ private:
     bool EnsureDetailEntry(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho,
                            const zelkString& sListQuery, long lDenom, zelkString& sEntryQuery);
     bool FinishDetailBooking(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho);
+    // A new document "Entry" holding one element per pair (name, text), built as elements;
+    // the caller deletes it. Null when it cannot be made.
+    static XMLDataWrapper* NewReportEntry(const std::vector<std::pair<const char*, zelkString>>& vChildren);
     // The low list's entry of that media and denomination, as a query.
     zelkString LowEntryQuery(const zelkString& sMedia, long lDenom);
     // ---- Status reports (CashDeviceReports.cpp) ----
