@@ -19,6 +19,7 @@
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "ParameterList.h"
+#include "StatusDetailType.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -428,6 +429,373 @@ TEST_F(CashDetailReportTest, DetailPacketsGoToTheMembersTheirTargetClassNames)
     EXPECT_EQ(0, Worker("UpdateCashPositionDetail", &nobody));
     ParameterList none;
     EXPECT_EQ(0, Worker("UpdateDispenseDetail", &none, true));
+}
+
+// ---- Low levels ----
+
+TEST_F(CashDetailReportTest, ACountBelowItsThresholdIsMarkedLowOnceWarnedAndClearedWhenItRecovers)
+{
+    Dispensers();
+    SetOption("EnableCashTracking", "Yes");
+    ParameterList options;
+    options.Add(m_pOptions.get(), "DispenserLowLevelOptions");
+    EXPECT_EQ(1, Worker("UpdateDispenserLowLevels", &options));
+    EXPECT_TRUE(m_pNote->CheckSoftwareLowThreshold(500, 9));
+    EXPECT_FALSE(m_pNote->CheckSoftwareLowThreshold(2000, 0)) << "the recycler's level is not the cassette's";
+    EXPECT_TRUE(m_pCoin->CheckSoftwareLowThreshold(25, 39));
+
+    // Note 500 below its 10, 1000 at its 5; coin 25 at its 40.
+    const char* const kDispensed = "DispenserDetailList/DispensedDetail";
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", kDispensed, "Note", "500", "9", "0", 0));
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", kDispensed, "Note", "1000", "5", "0", 0));
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", kDispensed, "Coin", "25", "40", "0", 0));
+    auto Check = [&]() {
+        std::unique_ptr<XMLDataWrapper> pReport = Report();
+        ParameterList in;
+        in.Add(pReport.get(), "DispenserDetailList");
+        return Worker("CheckSoftwareThresholds", &in);
+    };
+    const std::string strLow500 = "/DispenserLowList/DispenserLow[@type='Note']/Entry[Denomination='500']/IsLow";
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE(nRound);
+        EXPECT_EQ(1, Check());
+        EXPECT_EQ("true", Working(strLow500));
+        EXPECT_EQ("", Working("/DispenserLowList/DispenserLow[@type='Note']/Entry[Denomination='1000']/IsLow"));
+        EXPECT_EQ("", Working("/DispenserLowList/DispenserLow[@type='Note']/Entry[2]/IsLow")) << "marked once";
+        EXPECT_EQ("", Working("/DispenserLowList/DispenserLow[@type='Coin']/Entry/IsLow"));
+        ASSERT_EQ(1, m_pNote->GetDeviceWarningList()->GetStatusDetailLength()) << "the list is rebuilt each time";
+        EXPECT_EQ("LOW_Note", std::string(m_pNote->GetDeviceWarningList()->GetStatusDetail(0)->GetStatus()));
+        EXPECT_EQ(0, m_pCoin->GetDeviceWarningList()->GetStatusDetailLength());
+    }
+    EXPECT_TRUE(m_pManager->CheckForDispenserLow("Note"));
+    EXPECT_FALSE(m_pManager->CheckForDispenserLow("Coin"));
+    EXPECT_TRUE(m_pManager->IsDenominationLow("Note", 500));
+    EXPECT_FALSE(m_pManager->IsDenominationLow("Note", 1000));
+
+    // The status document shows it.
+    m_pManager->SendCashMachStatus(true, nullptr);
+    DeviceControlPacket* pStatus = m_pReports->LastSource();
+    ASSERT_NE(nullptr, pStatus);
+    ASSERT_NE(nullptr, pStatus->GetContainedDataPtr());
+    EXPECT_EQ("true", std::string(pStatus->GetContainedDataPtr()->GetSingleValue("//DispenserStatus/NoteDispenserLow", TRUE).c_str()));
+    EXPECT_EQ("false", std::string(pStatus->GetContainedDataPtr()->GetSingleValue("//DispenserStatus/CoinDispenserLow", TRUE).c_str()));
+
+    // Back at the threshold: the mark goes, the warning with it.
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", kDispensed, "Note", "500", "10", "0", 0));
+    EXPECT_EQ(1, Check());
+    EXPECT_EQ("", Working(strLow500));
+    EXPECT_FALSE(m_pManager->CheckForDispenserLow("Note"));
+    EXPECT_EQ(0, m_pNote->GetDeviceWarningList()->GetStatusDetailLength());
+
+    // Without cash tracking nothing is judged; without a report only the lists are emptied.
+    SetOption("EnableCashTracking", "No");
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", kDispensed, "Note", "500", "1", "0", 0));
+    EXPECT_EQ(1, Check());
+    EXPECT_EQ("", Working(strLow500));
+    ParameterList none;
+    EXPECT_EQ(0, Worker("CheckSoftwareThresholds", &none));
+    EXPECT_EQ(1, Worker("CheckSoftwareThresholds", nullptr, true));
+}
+
+// A position-keeping dispenser is judged by its cash position; a missing coin dispenser
+// does not stop the note check.
+TEST_F(CashDetailReportTest, APositionKeepingDispenserIsJudgedByItsPositionAndAMissingOneIsSkipped)
+{
+    m_pNote = Device("NoteOut", "Note", false, true);
+    m_pNote->SetMaintainsCashPosition(true);
+    Gather();
+    SetOption("EnableCashTracking", "Yes");
+    m_pNote->SetSoftwareLowThreshold(1000, 5);
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", "DispenserDetailList/DispensedDetail", "Note", "1000", "50", "0", 0));
+    ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", "CashPositionList/CashPositionDetail", "Note", "1000", "4", "0", 0));
+    std::unique_ptr<XMLDataWrapper> pReport = Report();
+    ParameterList in;
+    in.Add(pReport.get(), "DispenserDetailList");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, Worker("CheckSoftwareThresholds", &in));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Unable to access Coin Device in CheckSoftwareThresholds"}));
+    EXPECT_TRUE(m_pManager->IsDenominationLow("Note", 1000));
+}
+
+TEST_F(CashDetailReportTest, DispenserWarningsMaintenanceAndDeviceTotals)
+{
+    Dispensers();
+    ParameterList none;
+    // Thresholds all 0 count as none: that dispenser restores its hardware warning.
+    m_pNote->SetSoftwareLowThreshold(500, 0);
+    m_pCoin->SetSoftwareLowThreshold(25, 3);
+    EXPECT_EQ(1, Worker("VerifyDispenserWarningSettings", &none));
+    EXPECT_EQ(std::vector<bool>{true}, m_pNote->m_vOverrides);
+    EXPECT_EQ(std::vector<bool>{false}, m_pCoin->m_vOverrides);
+    m_pCoin->m_bAcceptOverride = false;
+    EXPECT_EQ(0, Worker("VerifyDispenserWarningSettings", &none));
+    ParameterList one;
+    one.Add(zelkString("x"), "Extra");
+    EXPECT_EQ(0, Worker("VerifyDispenserWarningSettings", &one, true));
+    EXPECT_EQ(0, Worker("MaintenanceApplied", &one));
+
+    // Maintenance: an empty list is done at once; a device whose errors went out in its
+    // own report has its cached dispense error reset, once.
+    EXPECT_EQ(1, Worker("MaintenanceApplied", &none));
+    m_pNote->AddDeviceErrorDetail("DISPENSE_FAILED", "1", nullptr, nullptr, false);
+    m_pManager->SendCashMachineDeviceStatus("NoteOut", nullptr);
+    EXPECT_EQ(1, Worker("MaintenanceApplied", &none));
+    EXPECT_EQ(1, m_pNote->m_nCacheResets);
+    EXPECT_EQ(1, Worker("MaintenanceApplied", &none));
+    EXPECT_EQ(1, m_pNote->m_nCacheResets);
+
+    // Devices that keep their own totals are asked for them.
+    EXPECT_EQ(0, Worker("RequestDeviceManagedTotals", &none));
+    m_pNote->SetMaintainsCashPosition(true);
+    EXPECT_EQ(1, Worker("RequestDeviceManagedTotals", &none));
+    EXPECT_EQ(1, m_pNote->m_nTotalsRequests);
+    EXPECT_EQ(0, m_pCoin->m_nTotalsRequests);
+}
+
+TEST_F(CashDetailReportTest, HardwareTotalsAreSentOnlyWhenNoPositionKeepingDispenserIsStale)
+{
+    Dispensers();
+    m_pNote->AddDetail(500, 2);
+    m_pCoin->AddDetail(25, 3);
+    m_pNote->AddRejectDetail(500, 1, 0, true);
+    m_pNote->AddPosition(500, 40);
+    auto Properties = [](EventPacket* pPacket) {
+        ParameterList list;
+        pPacket->GetCustomProperties(list);
+        std::vector<std::string> vProps;
+        for (unsigned int i = 0; i < list.size(); ++i)
+            vProps.push_back(std::string(list.ItemData(i)->ElementName) + "=" + list.ItemData(i)->strValue.c_str());
+        return vProps;
+    };
+    // Neither keeps a position: both position details empty.
+    EXPECT_TRUE(m_pManager->SendUpdatedCashHardwareTotals());
+    ASSERT_EQ(1u, m_pReports->m_vSelf.size());
+    DeviceControlPacket* pTotals = dynamic_cast<DeviceControlPacket*>(m_pReports->m_vSelf.back().get());
+    ASSERT_NE(nullptr, pTotals);
+    EXPECT_EQ("CashDispenser", std::string(pTotals->GetDeviceClass()));
+    EXPECT_EQ("CashManager", std::string(pTotals->GetDeviceName()));
+    EXPECT_EQ("UpdateCashHardwareTotals", std::string(pTotals->GetCommand()));
+    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "CoinDispenseDetail=25:3:0;",
+                                        "NoteDispenseDetail=500:2:0;", "NoteRejectDetail=500:1;",
+                                        "CoinPositionDetail=", "NotePositionDetail="}),
+              Properties(pTotals));
+
+    // A stale position keeper: nothing goes.
+    m_pNote->SetMaintainsCashPosition(true);
+    m_pNote->m_bStale = true;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_pManager->SendUpdatedCashHardwareTotals());
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Note Handler totals are stale, continue waiting"}));
+    EXPECT_EQ(1u, m_pReports->m_vSelf.size());
+    m_pNote->m_bStale = false;
+    EXPECT_TRUE(m_pManager->SendUpdatedCashHardwareTotals());
+    EXPECT_EQ("NotePositionDetail=500:40:0;", Properties(m_pReports->m_vSelf.back().get()).back());
+}
+
+// ---- Status reports ----
+
+TEST_F(CashDetailReportTest, TheDeviceStatusListShowsEveryMemberOrOneAndTheirDefaultResponses)
+{
+    Dispensers();
+    ReportDevice* pCoinIn = Device("CoinIn", "Coin", true, false);
+    Gather();
+    pCoinIn->AddDeviceWarningDetail(false, "LOW_Coin", "$0.25", "3");
+    m_pCoin->AddDeviceErrorDetail("JAM", "A", nullptr, nullptr, false);
+    std::unique_ptr<XMLDataWrapper> pDefaults(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+    ASSERT_TRUE(pDefaults->LoadFromXML(
+        "<DefaultStatusResponseList>"
+        "<DefaultStatusResponse device='NoteOut'><StatusDetail><Severity>Severe</Severity><Status>DOOR</Status>"
+        "</StatusDetail></DefaultStatusResponse>"
+        "<DefaultStatusResponse device=\"It's\"><StatusDetail><Severity>Warning</Severity></StatusDetail>"
+        "</DefaultStatusResponse></DefaultStatusResponseList>"));
+
+    auto Sent = [&]() -> XMLDataWrapper* {
+        DeviceControlPacket* pPacket = m_pReports->LastSource();
+        EXPECT_NE(nullptr, pPacket);
+        if (pPacket == nullptr)
+            return nullptr;
+        EXPECT_EQ("CASH_DEVICE_STATUS", std::string(pPacket->GetCommand()));
+        EXPECT_EQ("CashDeviceManager", std::string(pPacket->GetDeviceClass()));
+        return pPacket->GetContainedDataPtr();
+    };
+    auto Entry = [](XMLDataWrapper* pDoc, const char* szId) {
+        std::vector<std::string> vValues;
+        for (const char* szChild : {"Severity", "StatusMessage", "Status", "DetailsAvailable", "IsError", "IsLow"})
+            vValues.push_back(pDoc->GetSingleValue((std::string("//DeviceStatusEntry[ID='") + szId + "']/" + szChild).c_str(), TRUE).c_str());
+        return vValues;
+    };
+    m_pManager->SendCashMachineDeviceStatus("CashDeviceManager", pDefaults.get());
+    XMLDataWrapper* pAll = Sent();
+    ASSERT_NE(nullptr, pAll);
+    EXPECT_EQ("true", std::string(pAll->GetSingleValue("//DeviceStatus/@list", TRUE).c_str()));
+    EXPECT_EQ((std::vector<std::string>{"Severe", "Problem", "PROBLEM", "true", "true", "false"}), Entry(pAll, "CoinOut"));
+    EXPECT_EQ((std::vector<std::string>{"Warning", "Device Warning", "WARNING", "true", "false", "true"}),
+              Entry(pAll, "CoinIn"));
+    // No detail of its own, but a severe default response.
+    EXPECT_EQ((std::vector<std::string>{"Severe", "Problem", "PROBLEM", "true", "false", "false"}), Entry(pAll, "NoteOut"));
+
+    // One device: its errors, else its warnings, else its default responses.
+    m_pManager->SendCashMachineDeviceStatus("CoinOut", pDefaults.get());
+    EXPECT_EQ("JAM", std::string(Sent()->GetSingleValue("//IndividualDeviceStatus/DeviceStatus/DeviceStatusList/StatusDetail/Status", TRUE).c_str()));
+    EXPECT_EQ("CoinOut", std::string(Sent()->GetSingleValue("//IndividualDeviceStatus/DeviceStatus/ID", TRUE).c_str()));
+    m_pManager->SendCashMachineDeviceStatus("CoinIn", pDefaults.get());
+    EXPECT_EQ("LOW_Coin", std::string(Sent()->GetSingleValue("//DeviceStatusList/StatusDetail/Status", TRUE).c_str()));
+    m_pManager->SendCashMachineDeviceStatus("NoteOut", pDefaults.get());
+    EXPECT_EQ("DOOR", std::string(Sent()->GetSingleValue("//DeviceStatusList/StatusDetail/Status", TRUE).c_str()));
+    EXPECT_EQ("true", std::string(Sent()->GetSingleValue("//DeviceStatusList/@list", TRUE).c_str()));
+    // A name with a quote is a name, not a piece of the query.
+    m_pManager->SendCashMachineDeviceStatus("It's", pDefaults.get());
+    EXPECT_EQ("Warning", std::string(Sent()->GetSingleValue("//DeviceStatusList/StatusDetail/Severity", TRUE).c_str()));
+    m_pManager->SendCashMachineDeviceStatus("x' or '1'='1", pDefaults.get());
+    EXPECT_EQ("", std::string(Sent()->GetSingleValue("//DeviceStatusList/StatusDetail/Severity", TRUE).c_str()));
+
+    // Every member disabled: the disabled form in both reports.
+    for (ReportDevice* pDevice : {m_pCoin, m_pNote, pCoinIn})
+        pDevice->AddDeviceErrorDetail("DISABLED", nullptr, nullptr, nullptr, false);
+    m_pManager->SendCashMachineDeviceStatus("CashDeviceManager", pDefaults.get());
+    for (const char* szId : {"CoinOut", "NoteOut", "CoinIn"})
+        EXPECT_EQ((std::vector<std::string>{"Severe", "Cash Disabled", "DISABLED", "false", "true", szId == std::string("CoinIn") ? "true" : "false"}),
+                  Entry(Sent(), szId))
+            << szId;
+    m_pManager->SendCashMachStatus(true, pDefaults.get());
+    XMLDataWrapper* pMachine = m_pReports->LastSource()->GetContainedDataPtr();
+    ASSERT_NE(nullptr, pMachine);
+    std::vector<std::string> vMaintenance;
+    for (const char* szName : {"CashMaintenanceRequired", "CashMaintenanceWarning", "CashMaintenanceWarningDesc",
+                               "CashMaintenanceErrorDesc"})
+        vMaintenance.push_back(pMachine->GetSingleValue((std::string("/DeviceStatus/") + szName).c_str(), TRUE).c_str());
+    EXPECT_EQ((std::vector<std::string>{"false", "false", "", ""}), vMaintenance);
+}
+
+TEST_F(CashDetailReportTest, TheCashMachineStatusNamesMaintenanceFromErrorsAndSevereDefaults)
+{
+    Dispensers();
+    m_pNote->SetMultipath(false);
+    auto Machine = [&](XMLDataWrapper* pDefaults, const char* szName) {
+        m_pManager->SendCashMachStatus(false, pDefaults);
+        DeviceControlPacket* pPacket = m_pReports->LastSource();
+        EXPECT_EQ(std::string(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID), std::string(pPacket->GetPacketID()));
+        return std::string(pPacket->GetContainedDataPtr()->GetSingleValue((std::string("/DeviceStatus/") + szName).c_str(), TRUE).c_str());
+    };
+    EXPECT_EQ("false", Machine(nullptr, "CashMaintenanceRequired"));
+    EXPECT_EQ("false", Machine(nullptr, "Online")) << "no security module";
+    EXPECT_EQ("false", Machine(nullptr, "MultipathingFeatureAvailable")) << "the note dispenser cannot";
+    std::unique_ptr<XMLDataWrapper> pDefaults(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+    ASSERT_TRUE(pDefaults->LoadFromXML("<DefaultStatusResponseList><DefaultStatusResponse device='NoteOut'>"
+                                       "<StatusDetail><Severity>Severe</Severity></StatusDetail>"
+                                       "</DefaultStatusResponse></DefaultStatusResponseList>"));
+    EXPECT_EQ("true", Machine(pDefaults.get(), "CashMaintenanceRequired"));
+    m_pNote->AddDeviceWarningDetail(false, "LOW_Note", "$5.00", "2");
+    EXPECT_EQ("true", Machine(nullptr, "CashMaintenanceWarning"));
+    EXPECT_NE("", Machine(nullptr, "CashMaintenanceWarningDesc"));
+}
+
+// ---- Workers of the state tables ----
+
+TEST_F(CashDetailReportTest, AStatusPropertyIsAnsweredForTheDeviceNamedOrSelected)
+{
+    Dispensers();
+    ReportDevice* pCoinIn = Device("CoinIn", "Coin", true, false);
+    Gather();
+    pCoinIn->AddDeviceErrorDetail("JAM", nullptr, nullptr, nullptr, false);
+    struct Row
+    {
+        const char* szClass;
+        const char* szMedia;
+        const char* szProperty;
+        const char* szSpecifier;
+        const char* szAnswer;
+        const char* szLine;
+    } rows[] = {
+        {"CoinIn", "", "ErrorListCount", "", "1", nullptr},
+        {"CoinIn", "", "LogicalName", "", "CoinIn", nullptr},
+        {"", "Coin", "LogicalName", "ACCEPTOR_AND_DONT_CARE", "CoinIn", nullptr},
+        {"", "Coin", "LogicalName", "DISPENSER_AND_DONT_CARE", "CoinOut", nullptr},
+        {"CoinOut", "", "MaxCoinDispense", "DISPENSER_AND_DONT_CARE", "99", nullptr},
+        {"CoinIn", "", "MaxCoinDispense", "ACCEPTOR_AND_DONT_CARE", "", "Property Type not found in Device Status"},
+        {"CoinIn", "", "Online", "ACCEPTOR_AND_DONT_CARE", "false", nullptr},
+        {"CoinIn", "", "Online", "ACCEPTOR_AND_DISPENSER", "", "Cannot load status pointer"},
+        {"CoinIn", "", "CanRecycle", "", "false", nullptr},
+        {"", "Coin", "LogicalName", "", "", "Device Class not found in Device Status"},
+        {"Nobody", "", "LogicalName", "", "", "Device Class not found in Device Status"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.szClass) + "/" + row.szMedia + "/" + row.szProperty + "/" + row.szSpecifier);
+        ParameterList in;
+        in.Add(zelkString(row.szClass), "DeviceClass");
+        in.Add(zelkString(row.szMedia), "MediaType");
+        in.Add(zelkString(row.szProperty), "Property");
+        in.Add(zelkString(row.szSpecifier), "FunctionSpecifier");
+        testing::internal::CaptureStdout();
+        const zelkString sAnswer = m_pManager->InvokePreProcessorMethod("GetDeviceStatusProperty", &in, false);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(row.szAnswer, std::string(sAnswer.c_str()));
+        if (row.szLine != nullptr)
+            EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine})) << strOut;
+    }
+}
+
+TEST_F(CashDetailReportTest, SetDeviceErrorDetailTakesExactlyItsFiveTexts)
+{
+    Dispensers();
+    auto Inputs = [](const char* szName) {
+        auto pIn = std::make_unique<ParameterList>();
+        pIn->Add(zelkString(szName), "LogicalName");
+        pIn->Add(zelkString("DISABLED"), "ErrorMessage");
+        pIn->Add(zelkString(""), "Parm1");
+        pIn->Add(zelkString(""), "Parm2");
+        pIn->Add(zelkString(""), "Parm3");
+        return pIn;
+    };
+    std::unique_ptr<ParameterList> pSix = Inputs("CoinOut");
+    pSix->Add(zelkString("more"), "Parm4");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, Worker("SetDeviceErrorDetail", pSix.get(), true));
+    EXPECT_EQ(0, Worker("SetDeviceErrorDetail", pSix.get()));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"Invalid Parameters specified for SetDeviceErrorDetail", "number of parameters incorrect"}));
+    EXPECT_EQ(0, m_pCoin->GetDeviceErrorList()->GetStatusDetailLength());
+    EXPECT_EQ(1, Worker("SetDeviceErrorDetail", Inputs("CoinOut").get(), true));
+    EXPECT_EQ(0, m_pCoin->GetDeviceErrorList()->GetStatusDetailLength()) << "validating only";
+    EXPECT_EQ(0, Worker("SetDeviceErrorDetail", Inputs("Nobody").get()));
+    EXPECT_EQ(1, Worker("SetDeviceErrorDetail", Inputs("").get()));
+    EXPECT_TRUE(m_pManager->GetDevicesDisabled());
+}
+
+TEST_F(CashDetailReportTest, TheAccountingEntryFillsTheTemplatesParametersWithoutGaps)
+{
+    Dispensers();
+    auto Record = [](std::vector<std::pair<const char*, const char*>> vEntries) {
+        auto pIn = std::make_unique<ParameterList>();
+        for (const auto& entry : vEntries)
+            pIn->Add(zelkString(entry.second), entry.first);
+        return pIn;
+    };
+    const char* const kPath = "//CashDevicesData/DBRequestData/CashAccountingLogEntry";
+    EXPECT_EQ(1, Worker("BuildCashAccountingLogEntry",
+                        Record({{"ContainerName", "CashDevicesData"}, {"XPathQuery", kPath}, {"Key", "CASH_IN"},
+                                {"Parm1", "100"}, {"Parm3", "300"}})
+                            .get()));
+    EXPECT_EQ("CASH_IN", Working("/DBRequestData/CashAccountingLogEntry/Key"));
+    EXPECT_EQ("100", Working("/DBRequestData/CashAccountingLogEntry/ParmList/Parm[1]"));
+    EXPECT_EQ("", Working("/DBRequestData/CashAccountingLogEntry/ParmList/Parm[2]"));
+    EXPECT_EQ("", Working("/DBRequestData/CashAccountingLogEntry/ParmList/Parm[3]"));
+
+    // A device's entry: given parameters numbered from 1, empty and absent ones left out.
+    m_pManager->InvokeMethod("EnableDatabaseThreadSupport", nullptr, false);
+    m_pCoin->AddCashAccountingLogWithString("CASH_OUT", "", "b", nullptr, "d", nullptr);
+    EXPECT_EQ("CASH_OUT", Working("/DBRequestData/CashAccountingLogEntry/Key"));
+    EXPECT_EQ("b", Working("/DBRequestData/CashAccountingLogEntry/ParmList/Parm[1]"));
+    EXPECT_EQ("d", Working("/DBRequestData/CashAccountingLogEntry/ParmList/Parm[2]"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, Worker("BuildCashAccountingLogEntry", Record({{"ContainerName", "CashDevicesData"}, {"XPathQuery", kPath}}).get(), true));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"Key not found in parameter list"})) << strOut;
 }
 
 } // namespace
