@@ -55,12 +55,35 @@ public:
     void SendMessageToSelf(EventPacket* pDev, bool) override { m_vSelf.emplace_back(pDev); }
     void SendMessageToSource(EventPacket* pEvt, bool) override { m_vSource.emplace_back(pEvt); }
     void SendMessageToSource(const char*, EventPacket* pEvt, bool) override { m_vSource.emplace_back(pEvt); }
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStandIn != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStandIn;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
     DeviceControlPacket* LastSource()
     {
         return m_vSource.empty() ? nullptr : dynamic_cast<DeviceControlPacket*>(m_vSource.back().get());
     }
     std::vector<std::unique_ptr<EventPacket>> m_vSelf;
     std::vector<std::unique_ptr<EventPacket>> m_vSource;
+    DataStorageContainer* m_pStandIn = nullptr;
+};
+
+// A persisted container whose writes of one element name fail.
+class RefusingStore : public DataStorageContainer
+{
+public:
+    RefusingStore(HANDLE heap, LPCTSTR szName, LPCTSTR szXML) : DataStorageContainer(heap, szName, szXML, false) {}
+    bool SetStrDataContent(LPCTSTR szXPath, LPCTSTR szData) override
+    {
+        const std::string strPath = szXPath;
+        if (!m_strRefused.empty() && strPath.size() >= m_strRefused.size() &&
+            strPath.compare(strPath.size() - m_strRefused.size(), m_strRefused.size(), m_strRefused) == 0)
+            return false;
+        return DataStorageContainer::SetStrDataContent(szXPath, szData);
+    }
+    std::string m_strRefused;
 };
 
 // A test cash device with what the reports ask of a real one settable, and calls logged.
@@ -349,6 +372,30 @@ TEST_F(CashDetailReportTest, ABookingThatCannotBeSavedLeavesTheReportAndItsFileA
     EXPECT_EQ(strBefore, ReportReadFile(m_file));
     EXPECT_EQ(strDocument, std::string(m_pStore->GetContainedXML(TRUE, false).c_str()));
     EXPECT_EQ("50", Count("Total", "DispenserDetailList/DispensedDetail", "Note", "500"));
+}
+
+// Either count failing fails the booking, and what it wrote is taken back.
+TEST_F(CashDetailReportTest, ACountThatCannotBeWrittenFailsTheBookingAndLeavesNothingOfIt)
+{
+    Dispensers();
+    const std::string strReport = ReportReadFile(m_file);
+    std::unique_ptr<RefusingStore> pStandIn(
+        NewOnClassHeap<RefusingStore>("PersistedCashData", strReport.c_str()));
+    ASSERT_TRUE(pStandIn->Loaded());
+    m_pReports->m_pStandIn = pStandIn.get();
+    const char* const kList = "DispenserDetailList/DispensedDetail";
+    for (const char* szRefused : {"/Count", "/RejectCount"})
+    {
+        SCOPED_TRACE(szRefused);
+        pStandIn->m_strRefused.clear();
+        ASSERT_TRUE(m_pManager->SetCashDetailXML("Total", kList, "Note", "500", "50", "5", 0));
+        const std::string strBefore = pStandIn->GetContainedXML(TRUE, false).c_str();
+        pStandIn->m_strRefused = szRefused;
+        EXPECT_FALSE(m_pManager->SetCashDetailXML("Total", kList, "Note", "500", "2", "1", -1));
+        EXPECT_FALSE(m_pManager->SetCashDetailXML("Total", kList, "Note", "2000", "2", "1", 1));
+        EXPECT_EQ(strBefore, std::string(pStandIn->GetContainedXML(TRUE, false).c_str()));
+    }
+    m_pReports->m_pStandIn = nullptr;
 }
 
 TEST_F(CashDetailReportTest, ARecyclerReportSetsCapacityAndLowLevelAndKeepsTheStoredCounts)
