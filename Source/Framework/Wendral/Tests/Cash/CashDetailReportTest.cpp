@@ -519,6 +519,13 @@ TEST_F(CashDetailReportTest, ACountBelowItsThresholdIsMarkedLowOnceWarnedAndClea
     EXPECT_FALSE(m_pManager->CheckForDispenserLow("Coin"));
     EXPECT_TRUE(m_pManager->IsDenominationLow("Note", 500));
     EXPECT_FALSE(m_pManager->IsDenominationLow("Note", 1000));
+    // A media text with quotes is one attribute value of the list, never a piece of a query.
+    m_pManager->SetDenominationLow("It's \"x\"", 5);
+    EXPECT_TRUE(m_pManager->IsDenominationLow("It's \"x\"", 5));
+    EXPECT_TRUE(m_pManager->CheckForDispenserLow("It's \"x\""));
+    EXPECT_FALSE(m_pManager->CheckForDispenserLow("x' or '1'='1"));
+    m_pManager->ClearDenominationLow("It's \"x\"", 5);
+    EXPECT_FALSE(m_pManager->IsDenominationLow("It's \"x\"", 5));
 
     // The status document shows it.
     m_pManager->SendCashMachStatus(true, nullptr);
