@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <cstdlib>
 #include <string>
 
@@ -225,8 +226,7 @@ bool CashDeviceManager::ReadDetailText(const void* pReaderTexts, const zelkStrin
         bool bSuccess = true;
         // The whole text is one booking; each entry's rows are bookings of their own inside it.
         DataStorageContainer* pStore = PersistedCashContainer();
-        if (pStore != nullptr)
-            pStore->BeginGroup();
+        std::unique_ptr<CashReportBooking> pText(pStore != nullptr ? new CashReportBooking(pStore) : nullptr);
         std::string strWorking = sDetail.c_str();
         while (!strWorking.empty())
         {
@@ -277,7 +277,7 @@ bool CashDeviceManager::ReadDetailText(const void* pReaderTexts, const zelkStrin
                     bSuccess = false;
             }
         }
-        if (pStore != nullptr && !pStore->EndGroup())
+        if (pText != nullptr && !pText->Finish())
         {
             DETAIL_LOG(2, "%s: the cash activity report could not be saved: %s", sType.c_str(),
                        pStore->GetLastError().c_str());
