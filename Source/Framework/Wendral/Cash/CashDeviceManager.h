@@ -285,6 +285,7 @@ public:
     // Hands each dispenser its part of the report in "DispenserDetailList"; 1 when one
     // was checked.
     virtual long CheckSoftwareThresholds(ParameterList* pIn, bool bValidate);
+    using CashDevice::CheckSoftwareThresholds;
     // Thresholds of both dispensers from the options in "DispenserLowLevelOptions".
     virtual long UpdateDispenserLowLevels(ParameterList* pIn, bool bValidate);
     // The low mark of that media and denomination in the working data.

@@ -276,9 +276,13 @@ TEST_F(CashDetailReportTest, DetailTextsBookEachEntryByTheirReadersRowsAndStopAt
                                             Count("CurrentTransaction", kNoteDispensed, "Note", "500"),
                                             Count("CurrentTransaction", kNoteDispensed, "Note", "1000")}));
         if (row.szLine != nullptr)
+        {
             EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine})) << strOut;
+        }
         if (std::string(row.szDetail) == "500:3;")
+        {
             EXPECT_EQ("0", Count("CurrentTransaction", kNoteDispensed, "Note", "500", "RejectCount"));
+        }
         if (std::string(row.szReader) == "reject")
         {
             EXPECT_EQ("1", Count("Total", kNoteRejects, "Note", "500"));
@@ -314,7 +318,9 @@ TEST_F(CashDetailReportTest, SetCashDetailXMLAddsSubtractsOrSetsOnNewAndExisting
         SCOPED_TRACE(std::to_string(row.nOpp) + (row.bExisting ? " existing" : " new") + " " + row.szCount);
         m_pStore->RemoveNode("//PersistedCashData/CashActivityReport/CurrentTransaction/CashPositionList", TRUE);
         if (row.bExisting)
+        {
             ASSERT_TRUE(m_pManager->SetCashDetailXML("CurrentTransaction", kList, "Note", "2000", "5", "2", 0));
+        }
         EXPECT_TRUE(m_pManager->SetCashDetailXML("CurrentTransaction", kList, "Note", "2000", row.szCount, row.szAlt,
                                                  row.nOpp));
         EXPECT_EQ(row.szNewCount, Count("CurrentTransaction", kList, "Note", "2000"));
@@ -789,7 +795,9 @@ TEST_F(CashDetailReportTest, AStatusPropertyIsAnsweredForTheDeviceNamedOrSelecte
         const std::string strOut = testing::internal::GetCapturedStdout();
         EXPECT_EQ(row.szAnswer, std::string(sAnswer.c_str()));
         if (row.szLine != nullptr)
+        {
             EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {row.szLine})) << strOut;
+        }
     }
 }
 
