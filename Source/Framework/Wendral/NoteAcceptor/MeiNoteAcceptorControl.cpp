@@ -186,7 +186,9 @@ long MeiNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
                 const unsigned char cCode = TranslateDenominationToken(ulStatus);
                 int nValue = 0;
                 zelkString sDisplay;
-                if (GetTokenValue(cCode, "Note", CashOption("CashDeviceCurrency").c_str(), nValue, sDisplay))
+                // Code 0 stands for a currency without a translation, never for a note.
+                if (cCode != 0 &&
+                    GetTokenValue(cCode, "Note", CashOption("CashDeviceCurrency").c_str(), nValue, sDisplay))
                 {
                     LogStatusMessage(__FILE__, __LINE__, true, false, "BILL_STACKED");
                     TenderWithToken(nValue, sDisplay);
