@@ -101,7 +101,7 @@ public:
         m_strCurrency = strCurrency;
         InitializeLocalData();
     }
-    using MeiNoteAcceptor::m_bReceivedFirstStatus;
+    void SetModel(const char* szModel) { m_strVersionInfo.sModel = szModel; }
 
 protected:
     zelkString CashOption(const char* szName) override
