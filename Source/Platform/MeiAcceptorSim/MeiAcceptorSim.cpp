@@ -178,6 +178,12 @@ bool Acceptor::WaitForRequests(int nCount, std::chrono::milliseconds limit)
     return WaitUntil([nCount](Acceptor& self) { return self.m_nRequests >= nCount; }, limit);
 }
 
+std::chrono::steady_clock::time_point Acceptor::LastStackTime()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastStack;
+}
+
 bool Acceptor::InDownloadMode()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -325,6 +331,7 @@ std::string Acceptor::Answer(uint8_t cType, const std::string& strPayload)
             case 0x0E:
                 return "\x60" + m_version.strVariant.substr(0, 9);
             case 0x0F:
+                ++m_nVersionRequests;
                 return "\x60" + m_version.strApplication.substr(0, 9);
             case 0x04:
             {
@@ -370,6 +377,7 @@ std::string Acceptor::StatusReply(const std::string& strPayload)
     {
         m_bEscrow = false;
         m_vStacked.push_back(m_nEscrowIndex);
+        m_lastStack = std::chrono::steady_clock::now();
         m_nReportStacked = m_nEscrowIndex;
         if (m_bUnplugAfterStack)
         {

@@ -100,6 +100,9 @@ public:
         return m_changed.wait_for(lock, limit, [&] { return done(*this); });
     }
 
+    // When the last note was stacked (steady clock).
+    std::chrono::steady_clock::time_point LastStackTime();
+
     bool InDownloadMode();
     // The firmware bytes taken, block by block.
     std::string Firmware();
@@ -113,6 +116,8 @@ public:
     // The last poll acted on enabled a denomination.
     bool EnabledLocked() const { return m_bEnabled; }
     size_t HeardLocked() const { return m_vRequestLog.size(); }
+    size_t FirmwareLocked() const { return m_strFirmware.size(); }
+    int VersionRequestsLocked() const { return m_nVersionRequests; }
 
 private:
     void Run();
@@ -148,9 +153,11 @@ private:
     int m_nLastAck = -1;
     std::string m_strLastReply;
     std::vector<int> m_vStacked;
+    std::chrono::steady_clock::time_point m_lastStack;
     int m_nReturned = 0;
     int m_nRequests = 0;
     int m_nRepeats = 0;
+    int m_nVersionRequests = 0;
     std::vector<std::string> m_vRequestLog;
 };
 

@@ -3,7 +3,8 @@
 // acceptor "NoteIn" (its port the simulator's slave path) and the device utility worker,
 // and below it the comm thread "MeiLink" on that port with the MEI framer. The table asks
 // the acceptor's "UpdateStatus" on every "EVT_DEVICE_STATUS", passes the test's "STATUS",
-// "ENABLE", "DISABLE" and "VERSION" to the acceptor as cash device requests, and books each
+// "ENABLE", "DISABLE" and "VERSION" to the acceptor as cash device requests, "FIRMWARE" to its
+// "UpdateFirmware" with the file "SC83_APP.bin" of the working folder, and books each
 // tender ("DEVICE_DATA_RECEIVED_PACKET_ID") in "PersistedCashData" before telling the root
 // "BOOKED-DEVICE_DATA_RECEIVED_PACKET_ID".
 #pragma once
@@ -39,8 +40,10 @@ inline std::string Request(const std::string& strTrigger, const std::string& str
 }
 
 // The configuration texts by name; strLibraryPrefix goes before each library's name.
+// strRoot: the root thread's unique name, told of each booking.
 inline std::map<std::string, std::string> Texts(const std::string& strSlavePath, const std::string& strFactories,
-                                                const std::string& strLibraryPrefix = "..\\Bin\\")
+                                                const std::string& strLibraryPrefix = "..\\Bin\\",
+                                                const std::string& strRoot = "Top")
 {
     CashBoardTree::Members members;
     members.strEntries = CashBoardTree::Entry("NoteInEntry", "MeiTestDeviceFactory", "GetNewTestMEINoteAcceptor", strSlavePath);
@@ -58,18 +61,23 @@ inline std::map<std::string, std::string> Texts(const std::string& strSlavePath,
         "<Parameter Name=\"FunctionSpecifier\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
         "<Parameter Name=\"Request\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
         "<Parameter Name=\"ExtraData\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
-        "</Parameters></ActionHandler>";
+        "</Parameters></ActionHandler>"
+        "<ActionHandler ActionID=\"Firmware\"><ClassName>NoteIn</ClassName><Method>UpdateFirmware</Method>"
+        "<Parameters><Parameter Name=\"FileName\"><DataType>STRING</DataType><DefaultValue></DefaultValue>"
+        "</Parameter></Parameters></ActionHandler>";
     const std::string strTriggers =
         "<StateAction Trigger=\"EVT_DEVICE_STATUS\"><ActionItem Index=\"1\"><ActionRef>Update</ActionRef>"
         "<ActionData><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
         "<Data Name=\"DeviceState\"><Value>DEVICE_NORMAL</Value></Data></ActionData></ActionItem></StateAction>" +
         Request("STATUS", "RequestDeviceStatus") + Request("ENABLE", "EnableAcceptor") +
-        Request("DISABLE", "DisableAcceptor") + Request("VERSION", "RequestVersionInfo");
+        Request("DISABLE", "DisableAcceptor") + Request("VERSION", "RequestVersionInfo") +
+        "<StateAction Trigger=\"FIRMWARE\"><ActionItem Index=\"1\"><ActionRef>Firmware</ActionRef><ActionData>"
+        "<Data Name=\"FileName\"><Value>SC83_APP.bin</Value></Data></ActionData></ActionItem></StateAction>";
     std::map<std::string, std::string> texts =
-        CashBoardTree::CashTexts({kTender}, members, "Top", strHandlers, strTriggers);
+        CashBoardTree::CashTexts({kTender}, members, strRoot, strHandlers, strTriggers);
     texts["CashDevices"] = kEuroNotes;
     texts["LoadConfig"] =
-        "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+        "<LoadConfig><ThreadChildList UniqueName=\"" + strRoot + "\">" +
         CashBoardTree::Child("Clock", strLibraryPrefix + "torvik.dll", "CreateNewTimerThread", "") +
         CashBoardTree::Child("Cash", strLibraryPrefix + "wendral.dll", "CreateNewStateDeviceThread", "CashMachine") +
         "</ThreadChildList>" +

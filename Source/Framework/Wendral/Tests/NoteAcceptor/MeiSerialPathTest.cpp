@@ -205,4 +205,33 @@ TEST_F(MeiSerialPathTest, AStrayEnqIsAnsweredWithTheRequestSentAgain)
     ASSERT_TRUE(WaitForTenders(1));
 }
 
+TEST_F(MeiSerialPathTest, TheVersionIsReadAndAFirmwareFileDownloadedOverTheLink)
+{
+    std::string strFile(96, '\0');
+    for (size_t n = 0; n < strFile.size(); ++n)
+        strFile[n] = static_cast<char>((n * 7 + 0xA7) & 0xFF);
+    std::ofstream("SC83_APP.bin", std::ios::binary) << strFile;
+    StartLane();
+    Post("VERSION");
+    ASSERT_TRUE(m_acceptor.WaitUntil([](MeiAcceptorSim::Acceptor& sim) { return sim.VersionRequestsLocked() >= 1; },
+                                     20000ms))
+        << RequestsHeard();
+    // The model "SC83 ..." fits the file: the download runs block by block.
+    ASSERT_TRUE(AcceptorAnswered(2));
+    Post("FIRMWARE");
+    ASSERT_TRUE(m_acceptor.WaitUntil([&](MeiAcceptorSim::Acceptor& sim) { return sim.FirmwareLocked() >= 96; },
+                                     20000ms))
+        << RequestsHeard();
+    EXPECT_EQ(strFile, m_acceptor.Firmware());
+    EXPECT_EQ(2, m_acceptor.LastBlock());
+    // The record of the pending download is cleared once the last block is taken.
+    const bool bCleared = ThreadTestSupport::WaitUntil(
+        [&] {
+            return PersistedFile().find("<MEINoteAcceptorFirmware/>") != std::string::npos ||
+                   PersistedFile().find("<MEINoteAcceptorFirmware></MEINoteAcceptorFirmware>") != std::string::npos;
+        },
+        10s);
+    EXPECT_TRUE(bCleared) << PersistedFile();
+}
+
 } // namespace
