@@ -212,6 +212,8 @@ TEST_F(MeiSerialPathTest, TheVersionIsReadAndAFirmwareFileDownloadedOverTheLink)
         strFile[n] = static_cast<char>((n * 7 + 0xA7) & 0xFF);
     std::ofstream("SC83_APP.bin", std::ios::binary) << strFile;
     StartLane();
+    // The version query waits for the start-up's bezel answer (one 0x60 request at a time).
+    ASSERT_TRUE(AcceptorAnswered(3));
     Post("VERSION");
     ASSERT_TRUE(m_acceptor.WaitUntil([](MeiAcceptorSim::Acceptor& sim) { return sim.VersionRequestsLocked() >= 1; },
                                      20000ms))
