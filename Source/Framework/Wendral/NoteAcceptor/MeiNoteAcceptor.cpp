@@ -39,7 +39,7 @@ MeiNoteAcceptor::MeiNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSys
       m_bResendLastAckNak(false), m_bReset(false), m_bUseExpanded(false), m_WatchDogTimeout(0),
       m_lTickCountAtInitialization(0), MeiActiveMessage{}, m_LastStatus{}, m_bFirmwareFileToOpen(true),
       m_pFirmwareFile(nullptr), m_lFirmwareFileLength(0), m_lProgressStep(0), m_lProgressCount(0),
-      m_bFirmwareStart(true), m_bFirmwareRestart(true)
+      m_bFirmwareStart(true), m_bFirmwareRestart(true), m_bFirstStatusStacked(false)
 {
     std::memcpy(m_MeiBillEnable, kMeiBillEnable, sizeof(m_MeiBillEnable));
     std::memcpy(m_MeiBillEnableExpanded, kMeiBillEnableExpanded, sizeof(m_MeiBillEnableExpanded));
@@ -296,6 +296,12 @@ void MeiNoteAcceptor::ProcessStatusReply(const unsigned char* pData, long nLengt
     {
         m_bReceivedFirstStatus = true;
         m_strVersionInfo.sRevision.Format("%X", pData[6]);
+        if (pData[1] & 0x10)
+        {
+            m_bFirstStatusStacked = true;
+            MEI_LOG(1, "Stacked report in the first status reply since start-up: %x %x %x; not tendered", pData[1],
+                    pData[2], pData[3]);
+        }
         UpdateBezel();
     }
     std::memcpy(deviceData.CAD_BillAcceptorStatus, pData + 1, 5);

@@ -191,6 +191,9 @@ protected:
     long m_lProgressCount;
     bool m_bFirmwareStart;
     bool m_bFirmwareRestart;
+    // The first status reply since the device was made reported a stacked note: a lane
+    // restarted right after its tender was booked may get that report again.
+    bool m_bFirstStatusStacked;
 
     MeiNoteAcceptorTimes m_times;
     std::function<long()> m_tickClock;

@@ -181,7 +181,16 @@ long MeiNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         }
         else if (ulStatus & kStacked)
         {
-            if ((ulStatus & 0x38) != 0)
+            // A stacked report in the first reply since start-up may repeat one that a lane
+            // killed after booking its tender got already (the acceptor repeats its last
+            // reply to a request on the same bit): not tendered twice, only logged.
+            if (m_bFirstStatusStacked)
+            {
+                m_bFirstStatusStacked = false;
+                LogCashDeviceEvent(3, "%s - Stacked Bill reported at start-up not tendered: %x",
+                                   CurrentStateText().c_str(), ulStatus);
+            }
+            else if ((ulStatus & 0x38) != 0)
             {
                 const unsigned char cCode = TranslateDenominationToken(ulStatus);
                 int nValue = 0;

@@ -178,6 +178,26 @@ TEST_F(MeiAcceptorTest, ANoteInEscrowIsStackedAndTheStackedNoteTendered)
     }
 }
 
+TEST_F(MeiAcceptorTest, AStackedReportInTheFirstReplySinceStartUpIsNotTenderedAgain)
+{
+    TestMei& mei = Acceptor();
+    mei.EnableAcceptor();
+    // A restarted lane: its first reply is the acceptor's repeat of a stacked report.
+    std::string strOut;
+    EXPECT_EQ("EVT_DEVICE_STATUS", Reply(Status(0x10, 0x10, 0x28)));
+    strOut = CapturedOutputOf([&] { EXPECT_EQ(0, UpdateStatus("DEVICE_NORMAL")); });
+    EXPECT_TRUE(HasLine(strOut, {"Stacked Bill reported at start-up not tendered"})) << strOut;
+    EXPECT_TRUE(SelfCommands().empty());
+    EXPECT_FALSE(m_pManager->GetForceCashMaint());
+    // Later stacked reports are tendered.
+    Reply(Bytes({0x60, 0x00}));
+    mei.EnableAcceptor();
+    Reply(Status(0x01, 0x10, 0x00));
+    Reply(Status(0x10, 0x10, 0x28));
+    UpdateStatus("DEVICE_NORMAL");
+    EXPECT_EQ((std::vector<std::string>{"CashCollected 5000"}), SelfCommands());
+}
+
 TEST_F(MeiAcceptorTest, TheDenominationFieldTranslatesToTheTokenCodeOfTheCurrency)
 {
     TestMei& mei = Acceptor();
