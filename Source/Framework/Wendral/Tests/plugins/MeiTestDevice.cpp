@@ -1,5 +1,8 @@
 #include "MeiTestDevice.h"
 
+#include "EventPacket.h"
+#include "SerialDataPacket.h"
+#include "SupportFunc.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
 
@@ -18,6 +21,31 @@ zelkString MeiTestDevice::CashOption(const char* szName)
     if (pOptions != nullptr && pOptions->GetStringValue(szName, sValue, sSource))
         return sValue;
     return MeiNoteAcceptor::CashOption(szName);
+}
+
+bool MeiTestDevice::AlwaysAccepting()
+{
+    return SupportFunc::GetBoolValue(CashOption("MeiTestAlwaysAccepting"));
+}
+
+bool MeiTestDevice::ProcessSerialData(SerialDataPacket* pData)
+{
+    const bool bResult = MeiNoteAcceptor::ProcessSerialData(pData);
+    if (bResult && pData != nullptr && pData->GetPacketID() == EventPacket::DEVICE_CONNECTED_PACKET_ID &&
+        !GetHardwarePortOffline() && AlwaysAccepting())
+    {
+        RequestStatus();
+        EnableAcceptor();
+    }
+    return bResult;
+}
+
+long MeiTestDevice::UpdateStatus(ParameterList* pIn, bool bValidate)
+{
+    const long lResult = MeiNoteAcceptor::UpdateStatus(pIn, bValidate);
+    if (!bValidate && !Accepting() && AlwaysAccepting())
+        EnableAcceptor();
+    return lResult;
 }
 
 MeiTestDeviceFactory::MeiTestDeviceFactory()

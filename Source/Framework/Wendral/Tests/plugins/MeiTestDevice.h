@@ -2,6 +2,10 @@
 // the real device, its currency taken straight from the system options ("CashDeviceCurrency"),
 // as the tests' option store has no option views. Made by "GetNewTestMEINoteAcceptor" of the
 // factory "MeiTestDeviceFactory" (exported CreateNewMeiTestDeviceFactory).
+//
+// With the option "MeiTestAlwaysAccepting" true (a lane with nobody to ask, as in the
+// lane-kill test) it asks for its status and enables itself when its port connects, and
+// enables itself again after every status update that left it not accepting.
 #pragma once
 
 #include "MeiNoteAcceptor.h"
@@ -12,8 +16,15 @@ class MeiTestDevice : public MeiNoteAcceptor
 public:
     MeiTestDevice(DeviceThreadBase* pSource, const char* szSubSystem, const char* szUniqueName);
 
+    // After the base: the connected notice has named the port's comm thread by now.
+    bool ProcessSerialData(SerialDataPacket* pData) override;
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+
 protected:
     zelkString CashOption(const char* szName) override;
+
+private:
+    bool AlwaysAccepting();
 };
 
 class MeiTestDeviceFactory : public WendralFactory
