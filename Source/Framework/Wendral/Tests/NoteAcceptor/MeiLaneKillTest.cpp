@@ -254,6 +254,9 @@ TEST_F(MeiLaneKillTest, NoNoteIsTenderedTwiceAndOnlyTheReportInFlightAtAKillMayB
         // The new lane answers the acceptor's repeat of a report, if any, without a tender.
         ASSERT_TRUE(m_acceptor.WaitForRequests(m_acceptor.Requests() + 4, 30000ms));
         const int nAfter = Booked();
+        EXPECT_LE(nAfter, nExpected + 1) << "note " << n << " tendered twice";
+        // The acceptor repeats its last reply to a request on the same bit; a stacked report in
+        // the new lane's first reply is never tendered (it may have been booked already).
         EXPECT_EQ(nBooked, nAfter) << "note " << n << " tendered by the restarted lane";
         nLostInWindow += nAfter == nExpected ? 1 : 0;
         nExpected = nAfter;
