@@ -7,7 +7,8 @@
 // acceptor. Checked after every note and at the end: no note is tendered twice, and the
 // only note that may be missing is the one whose stacked report the acceptor had written
 // to the lane that was then killed (the report reached the lane, its tender was not yet
-// saved).
+// saved). A firmware download interrupted by a kill resumes from the persisted record in the
+// next lane, at the block after the last one the acceptor took.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -140,7 +141,7 @@ protected:
 
     // Starts lanehost on the tree; waits until the acceptor is polled with a denomination
     // enabled.
-    void StartLane()
+    void StartLane(bool bWaitAccepting = true)
     {
         ++m_nRuns;
         const std::string strOut = (m_tree / ("out-" + std::to_string(m_nRuns) + ".txt")).string();
@@ -160,7 +161,9 @@ protected:
             _exit(127);
         }
         const bool bAccepting = m_acceptor.WaitUntil(
-            [nHeard](MeiAcceptorSim::Acceptor& sim) { return sim.HeardLocked() > nHeard + 2 && sim.EnabledLocked(); },
+            [nHeard, bWaitAccepting](MeiAcceptorSim::Acceptor& sim) {
+                return sim.HeardLocked() > nHeard + 2 && (sim.EnabledLocked() || !bWaitAccepting);
+            },
             60000ms);
         ASSERT_TRUE(bAccepting) << MeiKillRead(strOut) << Heard();
     }
@@ -267,6 +270,37 @@ TEST_F(MeiLaneKillTest, NoNoteIsTenderedTwiceAndOnlyTheReportInFlightAtAKillMayB
     EXPECT_EQ(kNotes, Booked() + nLostInWindow);
     std::cout << kNotes << " notes, " << m_nRuns << " lane runs, " << Booked() << " tendered, " << nLostInWindow
               << " lost in the window" << std::endl;
+}
+
+TEST_F(MeiLaneKillTest, ADownloadInterruptedByAKillResumesFromThePersistedRecord)
+{
+    std::string strFile(1600, '\0');
+    for (size_t n = 0; n < strFile.size(); ++n)
+        strFile[n] = static_cast<char>((n * 13 + 5) & 0xFF);
+    MeiKillWrite(m_tree / "Bin" / "SC83_APP.bin", strFile);
+    // A download was asked for (the record holds the file) when the lane went down.
+    MeiKillWrite(PersistedPath(),
+                 "<PersistedCashData><MEINoteAcceptorFirmware>SC83_APP.bin</MEINoteAcceptorFirmware>"
+                 "</PersistedCashData>");
+    ASSERT_NO_FATAL_FAILURE(StartLane(false));
+    ASSERT_TRUE(m_acceptor.WaitUntil([](MeiAcceptorSim::Acceptor& sim) { return sim.LastBlockLocked() >= 15; },
+                                     60000ms))
+        << Heard();
+    KillLane();
+    const int nTaken = m_acceptor.LastBlock();
+    ASSERT_LT(nTaken, 49);
+    EXPECT_NE(std::string::npos, MeiKillRead(PersistedPath()).find("SC83_APP.bin"));
+    // The next lane goes on from the acceptor's last block to the end of the file.
+    ASSERT_NO_FATAL_FAILURE(StartLane(false));
+    ASSERT_TRUE(m_acceptor.WaitUntil([](MeiAcceptorSim::Acceptor& sim) { return sim.LastBlockLocked() >= 49; },
+                                     60000ms));
+    EXPECT_EQ(strFile, m_acceptor.Firmware());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (MeiKillRead(PersistedPath()).find("SC83_APP.bin") != std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        m_acceptor.WaitForRequests(m_acceptor.Requests() + 1, 100ms);
+    EXPECT_EQ(std::string::npos, MeiKillRead(PersistedPath()).find("SC83_APP.bin")) << MeiKillRead(PersistedPath());
+    std::cout << "download killed after block " << nTaken << " of 49, finished by the next lane" << std::endl;
 }
 
 } // namespace
