@@ -1,5 +1,16 @@
 #include "DeviceCommTransformersFactory.h"
 
-DeviceCommTransformersFactory::DeviceCommTransformersFactory() {}
+#include "MEINoteAcceptorCommTransformer.h"
+
+DeviceCommTransformersFactory::DeviceCommTransformersFactory()
+{
+    m_comm_binary_transformers.AddMethodPointer(
+        "MEINoteAcceptorCommTransformer", &DeviceCommTransformersFactory::GetNewMEINoteAcceptorCommTransformer, this);
+}
 
 DeviceCommTransformersFactory::~DeviceCommTransformersFactory() {}
+
+CommBinaryTransformerBase* DeviceCommTransformersFactory::GetNewMEINoteAcceptorCommTransformer()
+{
+    return new MEINoteAcceptorCommTransformer();
+}

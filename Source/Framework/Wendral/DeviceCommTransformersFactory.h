@@ -15,4 +15,7 @@ public:
     // The core's transformers, then this library's (each enters with its class).
     DeviceCommTransformersFactory();
     ~DeviceCommTransformersFactory() override;
+
+    // "MEINoteAcceptorCommTransformer"; the caller owns it.
+    virtual CommBinaryTransformerBase* GetNewMEINoteAcceptorCommTransformer();
 };

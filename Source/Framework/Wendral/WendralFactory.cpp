@@ -13,6 +13,7 @@
 #include "DataRequestPacket.h"
 #include "CommonFunctionHandlerBase.h"
 #include "DeviceCommTransformersFactory.h"
+#include "MeiNoteAcceptor.h"
 #include "DeviceControlPacket.h"
 #include "DeviceManagerDevice.h"
 #include "DevicePacket.h"
@@ -79,6 +80,7 @@ WendralFactory::WendralFactory()
     // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
+    m_devices.AddMethodPointer("GetNewMEINoteAcceptor", &WendralFactory::GetNewMEINoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSerialScannerScaleDevice", &WendralFactory::GetNewSerialScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
@@ -250,6 +252,12 @@ FrameworkDeviceBase* WendralFactory::GetNewCashDeviceManager(DeviceThreadBase* p
                                                              const char* szUniqueName)
 {
     return new CashDeviceManager(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewMEINoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName)
+{
+    return new MeiNoteAcceptor(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -84,6 +84,8 @@ public:
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewCashDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
                                                          const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewMEINoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                       const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                              const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,
