@@ -1,5 +1,17 @@
 #include "DeviceCommTransformersFactory.h"
 
-DeviceCommTransformersFactory::DeviceCommTransformersFactory() {}
+#include "MoneyControlsCoinRecyclerCommTransformer.h"
+
+DeviceCommTransformersFactory::DeviceCommTransformersFactory()
+{
+    m_comm_binary_transformers.AddMethodPointer("MoneyControlsCoinRecyclerCommTransformer",
+                                                &DeviceCommTransformersFactory::GetNewMoneyControlsCoinRecyclerCommTransformer,
+                                                this);
+}
 
 DeviceCommTransformersFactory::~DeviceCommTransformersFactory() {}
+
+CommBinaryTransformerBase* DeviceCommTransformersFactory::GetNewMoneyControlsCoinRecyclerCommTransformer()
+{
+    return new MoneyControlsCoinRecyclerCommTransformer();
+}

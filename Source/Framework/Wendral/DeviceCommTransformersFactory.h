@@ -15,4 +15,7 @@ public:
     // The core's transformers, then this library's (each enters with its class).
     DeviceCommTransformersFactory();
     ~DeviceCommTransformersFactory() override;
+
+    // The coin recycler's exchange framer; the caller's.
+    virtual CommBinaryTransformerBase* GetNewMoneyControlsCoinRecyclerCommTransformer();
 };
