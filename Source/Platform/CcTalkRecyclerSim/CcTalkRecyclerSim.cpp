@@ -199,6 +199,12 @@ bool Recycler::WaitForHeader(uint8_t header, std::chrono::milliseconds limit, si
     });
 }
 
+int Recycler::Overlaps()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nOverlaps;
+}
+
 uint32_t Recycler::Clock()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -261,6 +267,8 @@ void Recycler::HandleBytes(std::string& strPending)
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_vRequests.push_back(Request{header, strData, std::chrono::steady_clock::now()});
+            if (!strPending.empty())
+                ++m_nOverlaps;
             bDrop = m_bSilent || m_nDrop > 0;
             if (m_nDrop > 0)
                 --m_nDrop;

@@ -100,6 +100,9 @@ public:
     // True once a request with that header is read (counting from the record's start).
     bool WaitForHeader(uint8_t header, std::chrono::milliseconds limit, size_t nOccurrence = 1);
     uint32_t Clock();
+    // Requests that arrived while an earlier one was still unanswered (the lane must send
+    // one at a time).
+    int Overlaps();
 
 private:
     void Run();
@@ -125,6 +128,7 @@ private:
     bool m_bCorrupt = false;
     int m_nDrop = 0;
     bool m_bSilent = false;
+    int m_nOverlaps = 0;
     std::thread m_thread;
 };
 

@@ -103,6 +103,8 @@ long MoneyControlsCoinRecycler::Initialize()
     {
         InitializeSupportObjects("GetNewSerialCashIOImpl");
         SetSerialIOTimeout(m_Waits.lResponseTimeoutMs);
+        // The start-up queued by the constructor had no transport to take its retry count.
+        SetSerialMaxRetryCount(m_Waits.lRetryCount);
         CashDevice::Initialize();
         m_cStoredCode = 0;
         m_cStoredFault = 0;
