@@ -8,9 +8,11 @@
 
 #include "CaptureSupport.h"
 #include "CashDeviceManager.h"
+#include "CashIOImplBase.h"
 #include "CassetteMapType.h"
 #include "EventPacket.h"
 #include "ParameterList.h"
+#include "SerialDataPacket.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
@@ -384,6 +386,12 @@ bool MoneyControlsCoinRecycler::ManagePortStatus(EventPacket* pData)
             pData->GetPacketID().c_str());
     MMC_LOG(4, "MMC: ManagePortStatus: Setting bOfflinePrior = true");
     const bool bResult = CashDevice::ManagePortStatus(pData);
+    // The start-up below is sent at once: the transport must know the comm thread that
+    // reported the port, or it drops the first request and the queue waits for nothing.
+    SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pData);
+    if (pSerial != nullptr && m_CashIOImpl != nullptr && !pSerial->GetPortNum().empty() &&
+        pSerial->GetPortNum() != kRecyclerAutoDetect)
+        m_CashIOImpl->SetTargetThreadID(pSerial->GetSourceName());
     if (!m_HardwarePortOffline)
     {
         if (m_ReInitializeOnNextOnlineStatus)

@@ -5,12 +5,14 @@
 // echo followed by the reply, each a whole ccTalk frame.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Cash/CashMachineFixture.h"
 #include "CcTalkRecyclerSim.h"
 #include "MoneyControlsCoinRecycler.h"
+#include "SerialDataPacket.h"
 
 namespace CoinRecyclerTesting
 {
@@ -26,7 +28,18 @@ public:
                                 ? "SET " + std::to_string(Type) + " " + std::to_string(TimerLength)
                                 : "KILL " + std::to_string(Type));
     }
+    // What the devices hand to the comm threads: "<child>:<bytes>".
+    void SendMessageToChild(const char* szChildName, EventPacket* pDev) override
+    {
+        std::unique_ptr<EventPacket> pOwned(pDev);
+        SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pDev);
+        m_vToChildren.push_back(std::string(szChildName != nullptr ? szChildName : "") + ":" +
+                                (pSerial != nullptr ? std::string(reinterpret_cast<char*>(pSerial->GetData()),
+                                                                  static_cast<size_t>(pSerial->GetDataSize()))
+                                                    : std::string()));
+    }
     std::vector<std::string> m_vTimers;
+    std::vector<std::string> m_vToChildren;
 };
 
 // The real recycler; what it hands to its transport is kept as the frame's bytes behind

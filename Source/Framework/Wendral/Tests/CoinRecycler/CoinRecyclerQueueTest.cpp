@@ -227,6 +227,26 @@ TEST_F(CoinRecyclerTest, NoDeviceResponseEmptiesTheQueueReportsTheDeviceOfflineA
     EXPECT_EQ(41u, m_pRecycler->QueuedCommands().size());
 }
 
+TEST_F(CoinRecyclerTest, TheStartUpAfterAnOfflineReportGoesToTheCommThreadThatReportedThePort)
+{
+    // The real recycler on the serial transport: asked while its port is still closed, it
+    // reports itself offline; the port's first connect sends the start-up.
+    MoneyControlsCoinRecycler recycler(m_pThread.get(), "Tests", "Coins2");
+    recycler.SetLogicalName("Coins2");
+    recycler.SetParent(m_pManager.get());
+    recycler.Initialize();
+    recycler.RequestStatus();
+    ASSERT_EQ(1, recycler.GetDeviceErrorList()->GetStatusDetailLength());
+    EXPECT_TRUE(Timers().m_vToChildren.empty());
+
+    std::unique_ptr<SerialDataPacket> pConnected(ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket(
+        EventPacket::DEVICE_CONNECTED_PACKET_ID, "CoinLink"));
+    pConnected->SetPortNum("/dev/ttyCoins");
+    recycler.ProcessSerialData(pConnected.get());
+    EXPECT_EQ((std::vector<std::string>{"CoinLink:" + BytesOf({55, 0, 1, 254})}), Timers().m_vToChildren);
+    EXPECT_TRUE(recycler.IsWaitingForReply());
+}
+
 TEST_F(CoinRecyclerTest, AResetAcknowledgementEmptiesTheQueueAndTheSimplePollAfterItRestartsTheStartUp)
 {
     m_pRecycler->SetHardwarePortOffline(false);
