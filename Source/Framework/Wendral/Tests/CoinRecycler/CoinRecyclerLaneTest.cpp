@@ -1,8 +1,5 @@
-// The coin recycler in a running lane against the simulated ccTalk recycler: the cash
-// device thread with the cash machine and the recycler (short reply waits), its comm thread
-// with the exchange framer on a pseudo-terminal, the timer thread. The table hands the
-// port's notices to the machine and asks it for the coin devices' status once the port is
-// connected and on "ASK-STATUS"; the test recycler tells DeviceLog when its start-up ends.
+// The coin recycler in a running lane (CoinRecyclerLane.h) against the simulated ccTalk
+// recycler on a pseudo-terminal; the test recycler tells DeviceLog when its start-up ends.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +10,7 @@
 
 #include "Cash/CashMachineFixture.h"
 #include "CcTalkRecyclerSim.h"
-#include "SecurityModule/CashBoardTree.h"
+#include "CoinRecycler/CoinRecyclerLane.h"
 #include "TestDevice.h"
 
 namespace CoinRecyclerTesting
@@ -25,45 +22,6 @@ using namespace std::chrono_literals;
 
 // What the simulated device's identity gives.
 const char kStarted[] = "CoinRecyclerStarted(MCL,Payout,SCH3E,197121,CR-C2.01,CR0017,1.4.2,6,recycler,0)";
-
-std::string RecyclerCommEntry(const std::string& strPort)
-{
-    return "<CommEntry name=\"CoinLink\"><CommHandlerFactoryMethod>GetNewAsyncCommRS232IO</CommHandlerFactoryMethod>"
-           "<Parameters><FileName>" +
-           strPort +
-           "</FileName><SerialParameters><BaudRate>9600</BaudRate></SerialParameters></Parameters>"
-           "<BinaryTransformer><FactoryName>DeviceTransformers</FactoryName><TransformerName>"
-           "MoneyControlsCoinRecyclerCommTransformer</TransformerName><InitializeString>"
-           "checksumtype=MOD255;includeetxinchecksum=Y</InitializeString></BinaryTransformer></CommEntry>";
-}
-
-std::string RecyclerFactoryConfig()
-{
-    return "<FactoryConfig>"
-           "<Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll</LibraryPath>"
-           "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
-           "<Factory name=\"DeviceTransformers\"><LibraryPath>..\\Bin\\wendral.dll</LibraryPath>"
-           "<ComponentClassFactory>CreateDeviceCommTransformersFactory</ComponentClassFactory></Factory>"
-           "<Factory name=\"TestCoinRecyclerFactory\"><LibraryPath>..\\Bin\\WendralTestDevices.dll</LibraryPath>"
-           "<ComponentClassFactory>CreateNewTestCoinRecyclerFactory</ComponentClassFactory></Factory>"
-           "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
-           "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory>"
-           "</FactoryConfig>";
-}
-
-// The table's status request: every coin member that is acceptor and dispenser.
-const char kAskHandler[] =
-    "<ActionHandler ActionID=\"Ask\"><ClassName>CashManager</ClassName><Method>SendCashDeviceRequest</Method>"
-    "<Parameters><Parameter Name=\"Media\"><DataType>STRING</DataType><DefaultValue>Coin</DefaultValue></Parameter>"
-    "<Parameter Name=\"DeviceClass\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
-    "<Parameter Name=\"FunctionSpecifier\"><DataType>STRING</DataType><DefaultValue>ACCEPTOR_AND_DISPENSER"
-    "</DefaultValue></Parameter>"
-    "<Parameter Name=\"Request\"><DataType>STRING</DataType><DefaultValue>RequestDeviceStatus</DefaultValue>"
-    "</Parameter><Parameter Name=\"ExtraData\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
-    "</Parameters></ActionHandler>";
-const char kAskTrigger[] = "<StateAction Trigger=\"ASK-STATUS\"><ActionItem Index=\"1\"><ActionRef>Ask</ActionRef>"
-                           "<ActionData></ActionData></ActionItem></StateAction>";
-const char kAskItem[] = "<ActionItem Index=\"2\"><ActionRef>Ask</ActionRef><ActionData></ActionData></ActionItem>";
 
 // The start-up as the device sees it: the identification, the coins and hoppers, then the
 // device information a recycler asks for and the payout verification.
@@ -97,33 +55,8 @@ protected:
     void StartLane()
     {
         ASSERT_TRUE(m_pDevice->Valid());
-        CashBoardTree::Members members;
-        members.strEntries = CashBoardTree::Entry("CoinsEntry", "TestCoinRecyclerFactory",
-                                                  "GetNewShortWaitCoinRecycler", m_pDevice->PortPath());
-        members.strClasses = "<Class><ClassName>Coins</ClassName><ClassFactoryName>CoinsEntry</ClassFactoryName>"
-                             "<FactoryLoaderName></FactoryLoaderName></Class>";
-        std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
-            {}, members, "", kAskHandler,
-            CashBoardTree::PassOn("QUOR_COMM_ERROR") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED") +
-                kAskTrigger);
-        // Once the machine has the connect, the table asks for the status.
-        const std::string strConnected = CashBoardTree::PassOn("QUOR_EVENT_DEVICE_CONNECTED");
-        std::string& strTable = texts["CashTable"];
-        const size_t nAt = strTable.find(strConnected);
-        ASSERT_NE(std::string::npos, nAt);
-        std::string strAsking = strConnected;
-        strAsking.insert(strAsking.rfind("</StateAction>"), kAskItem);
-        strTable.replace(nAt, strConnected.size(), strAsking);
-        texts["LoadConfig"] =
-            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
-            CashBoardTree::Child("Clock", "..\\Bin\\torvik.dll", "CreateNewTimerThread", "") +
-            CashBoardTree::Child("Cash", "..\\Bin\\wendral.dll", "CreateNewStateDeviceThread", "CashMachine") +
-            "</ThreadChildList>" +
-            CashBoardTree::CashList(
-                CashBoardTree::Child("CoinLink", "..\\Bin\\torvik.dll", "CreateNewCommThread", "CommConfig", "Comm")) +
-            "</LoadConfig>";
-        texts["CommConfig"] = "<CommConfig>" + RecyclerCommEntry(m_pDevice->PortPath()) + "</CommConfig>";
-        texts["FactoryConfig"] = RecyclerFactoryConfig();
+        const std::map<std::string, std::string> texts =
+            CoinRecyclerLane::Texts(m_pDevice->PortPath(), "..\\Bin\\");
         std::map<std::string, std::vector<std::string>> configs;
         for (const auto& text : texts)
         {

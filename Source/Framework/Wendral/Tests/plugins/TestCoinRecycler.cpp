@@ -27,6 +27,7 @@ zelkString ShortWaitCoinRecycler::ProcessDeviceData(unsigned char* chData, long 
 {
     const bool bWasStarting = IsInitializing();
     const zelkString sEvent = MoneyControlsCoinRecycler::ProcessDeviceData(chData, nLength);
+    DeviceLog::Append("CoinRecyclerReply(" + std::to_string(++m_lReplies) + ")");
     if (bWasStarting && !IsInitializing())
     {
         const MMCDeviceInfo& info = DeviceInfo();
