@@ -99,7 +99,7 @@ public:
         FactoryBase::SetFactoryConfigBase(pMap);
         DeviceLog::Clear();
         m_pRoot = CreateNewTestThread();
-        m_pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
+        m_pRoot->StartThread(nullptr, "", "Top", "Top", "LoadConfig");
         m_pRoot->WaitForAllThreadsCreated();
         m_pCash = m_pRoot->FindDecendentThreadByUniqueName("Cash");
         m_bReady = m_pCash != nullptr && StartedUp();
