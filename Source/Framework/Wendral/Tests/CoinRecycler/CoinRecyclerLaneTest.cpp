@@ -126,5 +126,22 @@ TEST_F(CoinRecyclerLaneTest, ASilentDeviceIsGivenUpOnReportedOfflineAndStartedAg
     EXPECT_EQ(0, m_pDevice->Overlaps());
 }
 
+TEST_F(CoinRecyclerLaneTest, AnUnpluggedDeviceIsReportedOfflineAndPluggedInAgainRunsTheStartUpAgain)
+{
+    StartLane();
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    DeviceLog::Clear();
+    m_pDevice->Unplug();
+    m_pDevice->ClearRequests();
+    // A dropped reply on the way back is asked for again.
+    m_pDevice->DropReplies(1);
+    ASSERT_TRUE(m_pDevice->Plug());
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    std::vector<int> vExpected = StartUpHeaders();
+    vExpected.insert(vExpected.begin(), 254);
+    EXPECT_EQ(vExpected, m_pDevice->Headers());
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
 } // namespace
 } // namespace CoinRecyclerTesting
