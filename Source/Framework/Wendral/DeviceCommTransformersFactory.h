@@ -18,4 +18,6 @@ public:
 
     // "MEINoteAcceptorCommTransformer"; the caller owns it.
     virtual CommBinaryTransformerBase* GetNewMEINoteAcceptorCommTransformer();
+    // The coin recycler's exchange framer; the caller's.
+    virtual CommBinaryTransformerBase* GetNewMoneyControlsCoinRecyclerCommTransformer();
 };

@@ -14,6 +14,7 @@
 #include "CommonFunctionHandlerBase.h"
 #include "DeviceCommTransformersFactory.h"
 #include "MeiNoteAcceptor.h"
+#include "MoneyControlsCoinRecycler.h"
 #include "DeviceControlPacket.h"
 #include "DeviceManagerDevice.h"
 #include "DevicePacket.h"
@@ -89,6 +90,8 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewDeviceUtilityWorker", &WendralFactory::GetNewDeviceUtilityWorker, this);
     m_devices.AddMethodPointer("GetNewDeviceManagerDevice", &WendralFactory::GetNewDeviceManagerDevice, this);
     m_devices.AddMethodPointer("GetNewAudioDevice", &WendralFactory::GetNewAudioDevice, this);
+    m_devices.AddMethodPointer("GetNewMoneyControlsCoinRecycler", &WendralFactory::GetNewMoneyControlsCoinRecycler,
+                               this);
     m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
                                              &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
@@ -285,6 +288,12 @@ FrameworkDeviceBase* WendralFactory::GetNewDeviceManagerDevice(DeviceThreadBase*
 }
 
 // ---- Cash transport makers ----
+
+FrameworkDeviceBase* WendralFactory::GetNewMoneyControlsCoinRecycler(DeviceThreadBase* pSource,
+                                                                    const char* szSubSystem, const char* szUniqueName)
+{
+    return new MoneyControlsCoinRecycler(pSource, szSubSystem, szUniqueName);
+}
 
 CashIOImplBase* WendralFactory::GetNewXMLCommCashIO(CashDevice* pOwner)
 {

@@ -94,6 +94,8 @@ public:
                                                                 const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewDeviceManagerDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewMoneyControlsCoinRecycler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                 const char* szUniqueName);
 
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);

@@ -1,0 +1,246 @@
+// One ccTalk exchange of the coin recycler through the whole lane: a status request posted
+// to the cash device thread, the recycler's queue, the comm thread with the exchange
+// framer, the simulated recycler's echo and reply on a pseudo-terminal, back through the
+// framer and the cash machine's routing until the recycler has processed the reply;
+// against a bare write of the same request, its echo and the reply read straight from the
+// same pseudo-terminal, in the same run (the bare side runs first, before the lane opens
+// the port). One exchange at a time; exchanges per second, the median and the 99th
+// percentile of the round trips are reported as counters (microseconds).
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CaptureSupport.h"
+#include "CcTalkRecyclerSim.h"
+#include "CoinRecycler/CoinRecyclerLane.h"
+#include "FactoryBase.h"
+#include "StructuralConfigLoader.h"
+#include "SystemFactoryConfig.h"
+#include "TableValueLookup.h"
+#include "TestCoinRecycler.h"
+#include "TestDevice.h"
+#include "TextConfigLoader.h"
+#include "ThesselFactory.h"
+#include "ThreadBase.h"
+#include "Torvik.h"
+#include "XMLDataWrapper.h"
+
+extern "C" ThreadBase* CreateNewTestThread();
+
+namespace
+{
+
+using namespace std::chrono_literals;
+typedef std::chrono::steady_clock CcTalkBenchClock;
+
+// The activity register request as the lane sends it, with its checksum.
+const std::string kActivityRequest = CcTalkSim::Recycler::Frame(55, 1, 123, "");
+// Its echo and the two-byte reply.
+const size_t kActivityExchangeBytes = kActivityRequest.size() + CcTalkSim::Recycler::Frame(1, 55, 0, "\0\0").size();
+
+CcTalkSim::Recycler& Device()
+{
+    static CcTalkSim::Recycler* pDevice = [] {
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("cctalk-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root);
+        return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / "ttyCoins").string());
+    }(); // lives to the process end
+    return *pDevice;
+}
+
+void ReportRoundTrips(benchmark::State& state, std::vector<double>& vMicros)
+{
+    if (vMicros.empty())
+        return;
+    double dTotal = 0;
+    for (double d : vMicros)
+        dTotal += d;
+    std::sort(vMicros.begin(), vMicros.end());
+    state.counters["median_us"] = vMicros[vMicros.size() / 2];
+    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
+    state.counters["exchanges_per_s"] = dTotal > 0 ? vMicros.size() * 1e6 / dTotal : 0;
+}
+
+class CcTalkLane
+{
+public:
+    CcTalkLane()
+    {
+        m_root = std::filesystem::temp_directory_path() / ("cctalk-lane-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_root / "Bin");
+        std::filesystem::create_directories(m_root / "Config");
+        std::filesystem::create_directories(m_root / "Capture");
+        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
+        std::filesystem::current_path(m_root / "Bin");
+        TableValueLookup* pOptions = new TableValueLookup();
+        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
+        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
+        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
+        Torvik::SetSystemConfigOptions(pOptions);
+        std::map<std::string, std::string> texts = CoinRecyclerLane::Texts(Device().PortPath(), "");
+        texts["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(texts));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        pMap->Initialize("FactoryConfig");
+        FactoryBase::SetFactoryConfigBase(pMap);
+        DeviceLog::Clear();
+        m_pRoot = CreateNewTestThread();
+        m_pRoot->StartThread(nullptr, "", "Top", "Top", "LoadConfig");
+        m_pRoot->WaitForAllThreadsCreated();
+        m_pCash = m_pRoot->FindDecendentThreadByUniqueName("Cash");
+        m_bReady = m_pCash != nullptr && StartedUp();
+    }
+
+    bool Ready() const { return m_bReady; }
+
+    // One status request through the lane until the recycler processed its reply.
+    bool Exchange()
+    {
+        const std::string strNext = "CoinRecyclerReply(" + std::to_string(m_lReplies + 1) + ")";
+        m_pCash->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket("ASK-STATUS", "Bench"), false);
+        if (!DeviceLog::WaitFor(strNext, 10s))
+            return false;
+        ++m_lReplies;
+        return true;
+    }
+
+    // Between measured exchanges: the log is emptied, keeping the count.
+    void Trim() { DeviceLog::Clear(); }
+
+private:
+    // The connect's own status request runs the start-up first.
+    bool StartedUp()
+    {
+        const auto deadline = CcTalkBenchClock::now() + 30s;
+        while (CcTalkBenchClock::now() < deadline)
+        {
+            for (const std::string& strEntry : DeviceLog::Entries())
+            {
+                if (strEntry.compare(0, 20, "CoinRecyclerStarted(") == 0)
+                {
+                    m_lReplies = 0;
+                    for (const std::string& strOther : DeviceLog::Entries())
+                        m_lReplies += strOther.compare(0, 18, "CoinRecyclerReply(") == 0 ? 1 : 0;
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    std::filesystem::path m_root;
+    ThreadBase* m_pRoot = nullptr;
+    ThreadBase* m_pCash = nullptr;
+    long m_lReplies = 0;
+    bool m_bReady = false;
+};
+
+CcTalkLane& Lane()
+{
+    static CcTalkLane* pLane = new CcTalkLane(); // lives to the process end
+    return *pLane;
+}
+
+// The same request written straight to the port, its echo and reply read back.
+void BareWriteEchoAndRead(benchmark::State& state)
+{
+    const int fd = ::open(Device().PortPath().c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+    {
+        state.SkipWithError("the port did not open");
+        return;
+    }
+    termios raw{};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    std::vector<double> vMicros;
+    char buffer[64];
+    for (auto _ : state)
+    {
+        const auto start = CcTalkBenchClock::now();
+        if (::write(fd, kActivityRequest.data(), kActivityRequest.size()) !=
+            static_cast<ssize_t>(kActivityRequest.size()))
+        {
+            state.SkipWithError("write failed");
+            break;
+        }
+        size_t nRead = 0;
+        while (nRead < kActivityExchangeBytes)
+        {
+            pollfd poller{fd, POLLIN, 0};
+            const ssize_t n = ::poll(&poller, 1, 10000) > 0 ? ::read(fd, buffer, sizeof(buffer)) : -1;
+            if (n <= 0)
+                break;
+            nRead += static_cast<size_t>(n);
+        }
+        if (nRead < kActivityExchangeBytes)
+        {
+            state.SkipWithError("no reply");
+            break;
+        }
+        const std::chrono::duration<double> elapsed = CcTalkBenchClock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        vMicros.push_back(elapsed.count() * 1e6);
+    }
+    ::close(fd);
+    ReportRoundTrips(state, vMicros);
+}
+BENCHMARK(BareWriteEchoAndRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void ExchangeThroughTheLane(benchmark::State& state)
+{
+    CcTalkLane& lane = Lane();
+    if (!lane.Ready())
+    {
+        state.SkipWithError("the recycler did not start");
+        return;
+    }
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        const auto start = CcTalkBenchClock::now();
+        if (!lane.Exchange())
+        {
+            state.SkipWithError("no reply processed");
+            break;
+        }
+        const std::chrono::duration<double> elapsed = CcTalkBenchClock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        vMicros.push_back(elapsed.count() * 1e6);
+        lane.Trim();
+    }
+    ReportRoundTrips(state, vMicros);
+}
+BENCHMARK(ExchangeThroughTheLane)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Keeps the test device library linked, so the factory map's name finds it loaded.
+    delete CreateNewTestCoinRecyclerFactory();
+    ZelkQuor::LibraryLoaderPool::Initialize();
+    XMLDataWrapper::InitializeXMLEngine();
+    CaptureSupport::SetEnableNormalCapture(false);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The lane runs to the process end: its threads are not stopped.
+    std::_Exit(0);
+}

@@ -1,0 +1,542 @@
+// The coin recycler's operations that the start-up and the reply dispatch need from the
+// tables, control, errors and totals: the request builders of the start-up, the pending
+// error list and the offline report, the last dispense error, the reset and the queue's
+// timers are whole. The others have their least body for now: acceptance, payout, uploads,
+// dumps and totals refuse and log; the payout verification and hopper balance replies only
+// carry the start-up to its end.
+#include <algorithm>
+
+#include "CashDeviceManager.h"
+#include "DataStorageContainer.h"
+#include "MoneyControlsCoinRecycler.h"
+#include "StateDeviceThread.h"
+
+#define MMC_LATER_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+const char kLastDispenseErrorPath[] = "/LastCoinDispenseError";
+
+} // namespace
+
+// ---- Control (refused until acceptance, payout and uploads are built) ----
+
+void MoneyControlsCoinRecycler::ResetAcceptor()
+{
+    MMC_LATER_LOG(2, "MMC: Reset Requested...");
+    KillRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_MONEY_IN_TIMER);
+    KillRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_ACTIVITY_REGISTER_TIMER);
+    ClearGetLastDispenseError();
+    RemoveDeviceErrorStatus("DISPENSE_FAILED");
+    EmptyQueue();
+    AddQueueCommand(1, nullptr, 0, false, 0, false);
+    SetSerialIOTimeout(500);
+    SetSerialMaxRetryCount(0);
+    ProcessNextQueueCommand();
+}
+
+long MoneyControlsCoinRecycler::EnableAcceptor()
+{
+    MMC_LATER_LOG(2, "MMC: EnableAcceptor is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::DisableAcceptor()
+{
+    MMC_LATER_LOG(2, "MMC: DisableAcceptor is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::EnableDispenser()
+{
+    MMC_LATER_LOG(2, "MMC: EnableDispenser is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::DisableDispenser()
+{
+    MMC_LATER_LOG(2, "MMC: DisableDispenser is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::Dispense(int Value)
+{
+    MMC_LATER_LOG(2, "MMC: Dispense of %d refused: not available yet", Value);
+    return 0;
+}
+
+bool MoneyControlsCoinRecycler::PrepareForDispense()
+{
+    MMC_LATER_LOG(2, "MMC: PrepareForDispense is not available yet");
+    return false;
+}
+
+long MoneyControlsCoinRecycler::ProcessCashHardwareCommand(const zelkString& sCommand, const zelkString&)
+{
+    MMC_LATER_LOG(2, "MMC: Cash hardware command %s is not available yet", sCommand.c_str());
+    return 0;
+}
+
+void MoneyControlsCoinRecycler::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    const bool bWasEmpty = m_vCommandList.empty();
+    switch (Timer.Value())
+    {
+    case CashMachineTimers::CMC_MMC_REQ_ACTIVITY_REGISTER_TIMER:
+        InternalRequestStatus();
+        break;
+    case CashMachineTimers::CMC_MMC_REQ_SIMPLE_STATUS_TIMER:
+        if (m_bWaitResponseLastMessage)
+        {
+            MMC_LATER_LOG(4, "CMC_MMC_REQ_SIMPLE_STATUS_TIMER waiting for response from last message");
+            SetRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_SIMPLE_STATUS_TIMER, 200);
+            break;
+        }
+        AddQueueCommand(254, nullptr, 0, false, 0, false);
+        if (m_vCommandList.size() == 1)
+            ProcessNextQueueCommand();
+        break;
+    case CashMachineTimers::CMC_MMC_PROCESS_QUEUE_TIMER:
+        ProcessNextQueueCommand();
+        break;
+    case CashMachineTimers::CMC_MMC_DELAY_DISPENSE_DETAIL_TIMER:
+        MMC_LATER_LOG(3, "MMC: Delayed Dispense Detail timer - requesting details.");
+        RequestHopperAuditCount();
+        InternalRequestStatus();
+        break;
+    default:
+        MMC_LATER_LOG(4, "MMC: Timer %d is not handled yet", Timer.Value());
+        break;
+    }
+    if (bWasEmpty)
+        ProcessNextQueueCommand();
+}
+
+long MoneyControlsCoinRecycler::LampControl(ParameterList*, bool)
+{
+    MMC_LATER_LOG(2, "MMC: LampControl is not available yet");
+    return 0;
+}
+
+bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCommand)
+{
+    if (iLampCommand != 0 && iLampCommand != 1 && (iLampCommand < 100 || iLampCommand > 2500))
+    {
+        MMC_LATER_LOG(2, "MMC: LampCommand not valid %d", iLampCommand);
+        return false;
+    }
+    if (iLampNumber < 1 || iLampNumber > 3)
+    {
+        MMC_LATER_LOG(2, "MMC: ProcessLampControl called with invalid Lampnumber %d", iLampNumber);
+        return false;
+    }
+    const int iCurrent = iLampNumber == 1 ? m_sLampControl.iLamp1
+                         : iLampNumber == 2 ? m_sLampControl.iLamp2 : m_sLampControl.iLamp3;
+    if (iCurrent == iLampCommand)
+    {
+        MMC_LATER_LOG(3, "MMC: Requested LampControl Change is already set to current state");
+        return false;
+    }
+    const int iByte = iLampCommand <= 1 ? iLampCommand + 1 : iLampCommand / 10;
+    MMC_LATER_LOG(4, "MMC: Lampcommand converted to %d", iByte);
+    const bool bWasEmpty = m_vCommandList.empty();
+    const unsigned char chData[2] = {static_cast<unsigned char>(iLampNumber), static_cast<unsigned char>(iByte)};
+    AddQueueCommand(151, chData, 2, false, 0, false);
+    if (bWasEmpty)
+        ProcessNextQueueCommand();
+    return true;
+}
+
+long MoneyControlsCoinRecycler::UpdateFirmware(ParameterList*, bool)
+{
+    MMC_LATER_LOG(2, "MMC: UpdateFirmware is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::UpdateCoinSet(ParameterList*, bool)
+{
+    MMC_LATER_LOG(2, "MMC: UpdateCoinSet is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::EmptyCoinSet(ParameterList*, bool)
+{
+    MMC_LATER_LOG(2, "MMC: EmptyCoinSet is not available yet");
+    return 0;
+}
+
+long MoneyControlsCoinRecycler::GenerateLogFile(ParameterList*, bool)
+{
+    MMC_LATER_LOG(2, "MMC: GenerateLogFile is not available yet");
+    return 0;
+}
+
+bool MoneyControlsCoinRecycler::RequestFirmwareUpdate()
+{
+    return false;
+}
+
+bool MoneyControlsCoinRecycler::RequestCoinSetUpdate()
+{
+    return false;
+}
+
+bool MoneyControlsCoinRecycler::RequestCoinSetEmpty()
+{
+    return false;
+}
+
+// ---- Totals and reports ----
+
+void MoneyControlsCoinRecycler::RequestDeviceManagedTotals()
+{
+    MMC_LATER_LOG(2, "MMC: RequestDeviceManagedTotals is not available yet");
+}
+
+zelkString MoneyControlsCoinRecycler::UpdateRecyclerInformation()
+{
+    return zelkString();
+}
+
+void MoneyControlsCoinRecycler::UpdateCoinDeviceSoftwareThresholds(XMLDataWrapper*)
+{
+    MMC_LATER_LOG(2, "MMC: UpdateCoinDeviceSoftwareThresholds is not available yet");
+}
+
+zelkString MoneyControlsCoinRecycler::GetContainerTypeLabel()
+{
+    return m_sDeviceInfo.bRecycler ? "RECYCLER" : "HOPPER";
+}
+
+zelkString MoneyControlsCoinRecycler::GetLowWarningLabel()
+{
+    return CashDevice::GetLowWarningLabel();
+}
+
+void MoneyControlsCoinRecycler::SendDeviceOkEvent(unsigned int newVal)
+{
+    const unsigned int nFlags = newVal | (m_Parent != nullptr ? m_Parent->GetDevicesResponse() : 0);
+    if ((nFlags & 0x480u) == 0x480u)
+        CashDevice::SendDeviceOkEvent(newVal);
+    else
+        MMC_LATER_LOG(4, "SendDeviceOkEvent() called but one of the two devices isn't ready: %08x ", nFlags);
+}
+
+// ---- Errors ----
+
+void MoneyControlsCoinRecycler::AddDeviceErrorDetail(const char* sErrorMessage, const char* szParm1,
+                                                     const char* szParm2, const char* szParm3, bool bSendMsg)
+{
+    AddDeviceErrorDetail(false, sErrorMessage, szParm1, szParm2, szParm3, bSendMsg);
+}
+
+void MoneyControlsCoinRecycler::AddDeviceErrorDetail(bool bCritical, const char* sErrorMessage, const char* szParm1,
+                                                     const char* szParm2, const char* szParm3, bool)
+{
+    MMCErrorData error;
+    error.bCitical = bCritical;
+    error.sErrorDescriptor = sErrorMessage != nullptr ? sErrorMessage : "";
+    error.sParm1 = szParm1 != nullptr ? szParm1 : "";
+    error.sParm2 = szParm2 != nullptr ? szParm2 : "";
+    error.sParm3 = szParm3 != nullptr ? szParm3 : "";
+    if (AddErrorDetail(error))
+    {
+        MMC_LATER_LOG(4, "MMC:Add Error Detail to be sent back");
+        m_bNewError = true;
+    }
+}
+
+bool MoneyControlsCoinRecycler::AddErrorDetail(const MMCErrorData& sError)
+{
+    for (const MMCErrorData& pending : m_vErrorList)
+    {
+        if (pending.sErrorDescriptor == sError.sErrorDescriptor && pending.sParm1 == sError.sParm1 &&
+            pending.sParm2 == sError.sParm2 && pending.sParm3 == sError.sParm3)
+            return false;
+    }
+    MMC_LATER_LOG(4, "MMC: ErrorCode %s added to Error List", sError.sErrorDescriptor.c_str());
+    m_vErrorList.clear();
+    m_vErrorList.push_back(sError);
+    return true;
+}
+
+void MoneyControlsCoinRecycler::ReportErrorDetail()
+{
+    for (const MMCErrorData& error : m_vErrorList)
+    {
+        const char* szParm1 = error.sParm1.empty() ? nullptr : error.sParm1.c_str();
+        const char* szParm2 = error.sParm2.empty() ? nullptr : error.sParm2.c_str();
+        const char* szParm3 = error.sParm3.empty() ? nullptr : error.sParm3.c_str();
+        CashDevice::AddDeviceErrorDetail(error.bCitical, error.sErrorDescriptor.c_str(), szParm1, szParm2, szParm3,
+                                         error.sErrorDescriptor != "CH_BUSY");
+    }
+}
+
+void MoneyControlsCoinRecycler::ReportOfflineError()
+{
+    MMC_LATER_LOG(4, "MMC: ReportOfflineError(), Called");
+    if (m_Parent == nullptr)
+    {
+        MMC_LATER_LOG(2, "MMC: ReportOfflineError returned, due to invalid m_Parent");
+        return;
+    }
+    if (m_StaleTotalsPresent)
+    {
+        MMC_LATER_LOG(2, "MMC: Clearing Flag m_StaleTotalsPresent because Recycler is Offline");
+        m_StaleTotalsPresent = false;
+    }
+    UpdateHardwareStatus(CoinHandler_HARDWARE_ERROR, true);
+    m_ReInitializeOnNextOnlineStatus = true;
+    m_RespondedToStatusRequest = true;
+    SetAcceptorDeviceOnline(false);
+    MMC_LATER_LOG(4, "MMC: SetAcceptorDeviceOnline(false)");
+    SetDispenserDeviceOnline(false);
+    MMC_LATER_LOG(4, "MMC: SetDispenserDeviceOnline(false)");
+    for (unsigned int nFlag : {CAD_COIN_ACCEPTOR_RESPONDED, CAD_COIN_ACCEPTOR_ERROR, CAD_COIN_DISPENSER_RESPONDED,
+                               CAD_COIN_DISPENSER_ERROR})
+        m_Parent->UpdateDevicesResponse(nFlag, false);
+    MMC_LATER_LOG(2, "MMC: Adding OFFLINE to the Error Queue");
+    AddDeviceErrorDetail("OFFLINE");
+    if (m_bNewError)
+    {
+        ReportErrorDetail();
+        SendCashDeviceError("");
+        MMC_LATER_LOG(2, "MMC: Reporting Offline Error up, since it is listed as a new error.");
+    }
+}
+
+void MoneyControlsCoinRecycler::UpdateHardwareStatus(HardwareStatusEnum eHardwareStatus, bool)
+{
+    // The hardware state messages come with the hardware status reports; the state is kept.
+    if (eHardwareStatus != CoinHandler_REFRESH_STATUS)
+        m_eHardwareStatus = eHardwareStatus;
+}
+
+void MoneyControlsCoinRecycler::ForceRefreshOfHardwareDeviceStatus()
+{
+    UpdateHardwareStatus(CoinHandler_REFRESH_STATUS, true);
+}
+
+zelkString MoneyControlsCoinRecycler::GetLastDispenseError()
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    if (pStore == nullptr)
+    {
+        MMC_LATER_LOG(2, "Cannot retrieve Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        return zelkString();
+    }
+    return pStore->GetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str());
+}
+
+void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    if (pStore == nullptr)
+    {
+        MMC_LATER_LOG(2, "Cannot Update Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        return;
+    }
+    pStore->SetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str(), sLastError.c_str());
+}
+
+void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    if (pStore == nullptr)
+    {
+        MMC_LATER_LOG(2, "Cannot remove Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        return;
+    }
+    pStore->RemoveNode(GetPersistDataPath(kLastDispenseErrorPath).c_str(), 1);
+}
+
+void MoneyControlsCoinRecycler::ResetCachedDispenseError()
+{
+    ClearGetLastDispenseError();
+    RemoveDeviceErrorStatus("DISPENSE_FAILED");
+    RequestStatus();
+}
+
+// ---- Tables and their requests ----
+
+MMCCoinData MoneyControlsCoinRecycler::FindCoinIDbyNumber(int iNumber)
+{
+    for (const MMCCoinData& coin : m_vCoinID)
+    {
+        if (coin.iNumber == iNumber)
+            return coin;
+    }
+    return MMCCoinData();
+}
+
+MMCHopperData MoneyControlsCoinRecycler::FindHopperbyNumber(int iHopperNumber)
+{
+    for (const MMCHopperData& hopper : m_vHopperInfo)
+    {
+        if (hopper.iNumber == iHopperNumber)
+            return hopper;
+    }
+    return MMCHopperData();
+}
+
+bool MoneyControlsCoinRecycler::SetCoinIDbyData(const MMCCoinData& sData)
+{
+    for (MMCCoinData& coin : m_vCoinID)
+    {
+        if (coin.iNumber == sData.iNumber)
+        {
+            coin = sData;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MoneyControlsCoinRecycler::SetHopperbyData(const MMCHopperData& sHopperInfo)
+{
+    for (MMCHopperData& hopper : m_vHopperInfo)
+    {
+        if (hopper.iNumber == sHopperInfo.iNumber)
+        {
+            hopper = sHopperInfo;
+            return true;
+        }
+    }
+    return false;
+}
+
+int MoneyControlsCoinRecycler::MaxCoinIDNumber()
+{
+    int nMax = 0;
+    for (const MMCCoinData& coin : m_vCoinID)
+        nMax = std::max(nMax, coin.iNumber);
+    return nMax;
+}
+
+int MoneyControlsCoinRecycler::MaxHopperNumber()
+{
+    int nMax = 0;
+    for (const MMCHopperData& hopper : m_vHopperInfo)
+        nMax = std::max(nMax, hopper.iNumber);
+    return nMax;
+}
+
+bool MoneyControlsCoinRecycler::RequestAcceptorCoinID()
+{
+    for (unsigned char cPosition = 1; cPosition <= 16; ++cPosition)
+        AddQueueCommand(184, &cPosition, 1, false, 0, false);
+    MMC_LATER_LOG(4, "MMC: Called RequestAcceptorCoinID, added all items to queue");
+    return true;
+}
+
+bool MoneyControlsCoinRecycler::RequestAcceptorManifestInfo(int iInfoType)
+{
+    const unsigned char chData[2] = {2, static_cast<unsigned char>(iInfoType)};
+    AddQueueCommand(84, chData, 2, false, 0, false);
+    MMC_LATER_LOG(4, "MMC: Called RequestAcceptorManifestInfo InfoType %d ", iInfoType);
+    return true;
+}
+
+bool MoneyControlsCoinRecycler::RequestHopperManifestInfo(int iInfoType)
+{
+    for (const MMCHopperData& hopper : m_vHopperInfo)
+    {
+        const unsigned char chData[2] = {static_cast<unsigned char>(hopper.iNumber + 2),
+                                         static_cast<unsigned char>(iInfoType)};
+        AddQueueCommand(84, chData, 2, false, 0, false);
+        MMC_LATER_LOG(4, "MMC: Called RequestHopperManifestInfo with Pos %d InfoType %d HopperName %s", hopper.iNumber,
+                      iInfoType, hopper.sHopperInfo.c_str());
+    }
+    return true;
+}
+
+bool MoneyControlsCoinRecycler::RequestHopperBalance(int iHopperNumber)
+{
+    if (iHopperNumber != -1 && iHopperNumber <= 8)
+    {
+        const unsigned char cHopper = static_cast<unsigned char>(iHopperNumber & 0xFF);
+        AddQueueCommand(119, &cHopper, 1, false, 0, false);
+        return true;
+    }
+    if (iHopperNumber == -1 && m_vHopperInfo.empty())
+    {
+        for (unsigned char cHopper = 1; cHopper <= 8; ++cHopper)
+            AddQueueCommand(119, &cHopper, 1, false, 0, false);
+        return true;
+    }
+    for (const MMCHopperData& hopper : m_vHopperInfo)
+    {
+        const unsigned char cHopper = static_cast<unsigned char>(hopper.iNumber);
+        AddQueueCommand(119, &cHopper, 1, false, 0, false);
+    }
+    return true;
+}
+
+bool MoneyControlsCoinRecycler::UpdateMaxHopperInventory()
+{
+    return true;
+}
+
+void MoneyControlsCoinRecycler::UpdateHoppersData()
+{
+}
+
+bool MoneyControlsCoinRecycler::RequestHopperAuditCount()
+{
+    for (const MMCHopperData& hopper : m_vHopperInfo)
+    {
+        const unsigned char chData[2] = {80, static_cast<unsigned char>(hopper.iNumber)};
+        AddQueueCommand(86, chData, 2, false, 0, false);
+    }
+    return true;
+}
+
+void MoneyControlsCoinRecycler::RequestCoinBoxAuditCount(bool)
+{
+    for (const MMCCoinData& coin : m_vCoinID)
+    {
+        const unsigned char chData[2] = {93, static_cast<unsigned char>(coin.iNumber)};
+        AddQueueCommand(86, chData, 2, false, 0, false);
+    }
+}
+
+void MoneyControlsCoinRecycler::ModifyHopperInventory(int iDenomination, int)
+{
+    MMC_LATER_LOG(2, "MMC: ModifyHopperInventory of %d is not available yet", iDenomination);
+}
+
+long MoneyControlsCoinRecycler::RequestHopperInventory(int)
+{
+    return -1;
+}
+
+// ---- Replies that carry the start-up to its end ----
+
+void MoneyControlsCoinRecycler::ProcessHopperBalance(const Exchange& ex)
+{
+    MMC_LATER_LOG(4, "MMC: Hopper %d balance reply, %d data bytes", ex.Request(0), ex.iReplyLength);
+    // The balance of hopper 8 is the last request of the start-up.
+    if (bInitilizing && ex.Request(0) == 8)
+        RequestMMCDeviceInfo();
+}
+
+void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkString& sEvent)
+{
+    MMC_LATER_LOG(4, "MMC: Verify money out reply, %d data bytes", ex.iReplyLength);
+    if (!bInitilizing)
+        return;
+    sEvent = "CAD_COIN_DISPENSER_MODEL_IDENTIFIED";
+    MMC_LATER_LOG(2, "MMC: Return CAD_COIN_DISPENSER_MODEL_IDENTIFIED");
+    SetDeviceInitialized(true);
+    bInitilizing = false;
+    UpdateHoppersData();
+    if (m_bReportTotalsRequired)
+    {
+        MMC_LATER_LOG(2, "MMC: Re-Requesting Totals on Init, because the device needs it.");
+        RequestDeviceManagedTotals();
+    }
+}

@@ -1,0 +1,147 @@
+// The coin recycler in a running lane (CoinRecyclerLane.h) against the simulated ccTalk
+// recycler on a pseudo-terminal; the test recycler tells DeviceLog when its start-up ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Cash/CashMachineFixture.h"
+#include "CcTalkRecyclerSim.h"
+#include "CoinRecycler/CoinRecyclerLane.h"
+#include "TestDevice.h"
+
+namespace CoinRecyclerTesting
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// What the simulated device's identity gives.
+const char kStarted[] = "CoinRecyclerStarted(MCL,Payout,SCH3E,197121,CR-C2.01,CR0017,1.4.2,6,recycler,0)";
+
+// The start-up as the device sees it: the identification, the coins and hoppers, then the
+// device information a recycler asks for and the payout verification.
+std::vector<int> StartUpHeaders()
+{
+    std::vector<int> vHeaders = {254, 123, 232, 84, 246, 245, 244, 242, 241, 192, 4, 247, 115, 116, 115, 151, 151, 151};
+    vHeaders.insert(vHeaders.end(), 16, 184);
+    vHeaders.insert(vHeaders.end(), 8, 119);
+    vHeaders.insert(vHeaders.end(), {84, 84, 84, 124});
+    return vHeaders;
+}
+
+class CoinRecyclerLaneTest : public ThreadTreeTesting::ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        DeviceLog::Clear();
+        m_pDevice.reset(new CcTalkSim::Recycler(CcTalkSim::Identity(), (m_root / "ttyCoins").string()));
+    }
+
+    void TearDown() override
+    {
+        StopTree();
+        m_pDevice.reset();
+        ThreadTreeTest::TearDown();
+        FactoryBase::ReleaseFactoryConfigBase();
+    }
+
+    void StartLane()
+    {
+        ASSERT_TRUE(m_pDevice->Valid());
+        const std::map<std::string, std::string> texts =
+            CoinRecyclerLane::Texts(m_pDevice->PortPath(), "..\\Bin\\");
+        std::map<std::string, std::vector<std::string>> configs;
+        for (const auto& text : texts)
+        {
+            WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
+            configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
+        }
+        WriteFile(m_root / "Config" / "PersistedCashData.xml", "<PersistedCashData/>");
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
+        FactoryBase::SetFactoryConfigBase(pMap);
+        ASSERT_NE(nullptr, StartTreeAndWait());
+    }
+
+    void AskStatus()
+    {
+        ThreadBase* pCash = m_pRoot->FindDecendentThreadByUniqueName("Cash");
+        ASSERT_NE(nullptr, pCash);
+        pCash->PostMessage(NewPacket("ASK-STATUS"), false);
+    }
+
+    std::unique_ptr<CcTalkSim::Recycler> m_pDevice;
+};
+
+TEST_F(CoinRecyclerLaneTest, TheStartUpRunsAgainstTheDeviceInOrderOneRequestAtATimeAndFillsTheIdentity)
+{
+    // The first reply comes back corrupted (asked for again) and a later one in two pieces.
+    m_pDevice->CorruptNextReply();
+    StartLane();
+    ASSERT_TRUE(m_pDevice->WaitForHeader(254, 20s, 2));
+    m_pDevice->SplitNextReply(9, 30);
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s))
+        << ::testing::PrintToString(m_pDevice->Headers()) << ::testing::PrintToString(DeviceLog::Entries());
+
+    std::vector<int> vExpected = StartUpHeaders();
+    vExpected.insert(vExpected.begin(), 254);
+    EXPECT_EQ(vExpected, m_pDevice->Headers());
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+    // The clock was set to the lane's time.
+    EXPECT_LE(std::llabs(static_cast<long long>(m_pDevice->Clock()) - static_cast<long long>(std::time(nullptr))), 30);
+}
+
+TEST_F(CoinRecyclerLaneTest, ASilentDeviceIsGivenUpOnReportedOfflineAndStartedAgainWhenThePortReopens)
+{
+    StartLane();
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    m_pDevice->ClearRequests();
+    DeviceLog::Clear();
+
+    // The status request is sent and resent twice; then the comm thread gives up, the
+    // recycler reports itself offline, and the port opens again: the start-up runs anew.
+    m_pDevice->Silence();
+    AskStatus();
+    // The device answers again once the start-up's first request has gone unanswered.
+    ASSERT_TRUE(m_pDevice->WaitForHeader(254, 20s));
+    m_pDevice->Answer();
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+
+    std::vector<int> vHeaders = m_pDevice->Headers();
+    ASSERT_GE(vHeaders.size(), 4u);
+    EXPECT_EQ((std::vector<int>{123, 123, 123, 254}), std::vector<int>(vHeaders.begin(), vHeaders.begin() + 4));
+    // The simple poll is resent until answered, then the whole start-up follows.
+    vHeaders.erase(vHeaders.begin(), vHeaders.begin() + 4);
+    while (vHeaders.size() > 1 && vHeaders[0] == 254 && vHeaders[1] == 254)
+        vHeaders.erase(vHeaders.begin());
+    EXPECT_EQ(StartUpHeaders(), vHeaders);
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+TEST_F(CoinRecyclerLaneTest, AnUnpluggedDeviceIsReportedOfflineAndPluggedInAgainRunsTheStartUpAgain)
+{
+    StartLane();
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    DeviceLog::Clear();
+    m_pDevice->Unplug();
+    m_pDevice->ClearRequests();
+    // A dropped reply on the way back is asked for again.
+    m_pDevice->DropReplies(1);
+    ASSERT_TRUE(m_pDevice->Plug());
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    std::vector<int> vExpected = StartUpHeaders();
+    vExpected.insert(vExpected.begin(), 254);
+    EXPECT_EQ(vExpected, m_pDevice->Headers());
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+} // namespace
+} // namespace CoinRecyclerTesting

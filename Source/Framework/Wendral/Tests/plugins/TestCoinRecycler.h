@@ -1,0 +1,35 @@
+// The coin recycler as a test lane makes it: a factory "TestCoinRecyclerFactory" (exported
+// CreateNewTestCoinRecyclerFactory, derived from the devices factory) whose maker
+// "GetNewShortWaitCoinRecycler" gives the real recycler with short reply waits (150 ms,
+// two resends), so that a silent device is given up on within a second.
+//
+// It tells the process-wide DeviceLog of every exchange it processed,
+// "CoinRecyclerReply(<count so far>)", and when a reply ends its start-up, with what the
+// start-up read: "CoinRecyclerStarted(<manufacturer>,<category>,<product>,<serial>,
+// <revision>,<build>,<level>.<major>.<minor>,<hoppers>,<recycler|hopper unit>,<lamp 1>)".
+#pragma once
+
+#include "MoneyControlsCoinRecycler.h"
+#include "WendralFactory.h"
+
+class ShortWaitCoinRecycler : public MoneyControlsCoinRecycler
+{
+public:
+    ShortWaitCoinRecycler(DeviceThreadBase* pSource, const char* szSubSystem, const char* szUniqueName);
+    zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
+    using MoneyControlsCoinRecycler::ProcessDeviceData;
+
+private:
+    long m_lReplies = 0;
+};
+
+class TestCoinRecyclerFactory : public WendralFactory
+{
+public:
+    TestCoinRecyclerFactory();
+    // pSource not owned; the new device is the caller's.
+    virtual FrameworkDeviceBase* GetNewShortWaitCoinRecycler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                             const char* szUniqueName);
+};
+
+extern "C" __attribute__((visibility("default"))) FactoryBase* CreateNewTestCoinRecyclerFactory();

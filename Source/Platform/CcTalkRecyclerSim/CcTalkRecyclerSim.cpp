@@ -1,0 +1,456 @@
+// The simulated ccTalk coin recycler.
+#include "CcTalkRecyclerSim.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace CcTalkSim
+{
+namespace
+{
+
+const uint8_t kDeviceAddress = 55;
+const uint8_t kLaneAddress = 1;
+
+std::string Bytes(std::initializer_list<uint8_t> values)
+{
+    return std::string(values.begin(), values.end());
+}
+
+std::string LittleEndian(uint32_t nValue, int nBytes)
+{
+    std::string strOut;
+    for (int i = 0; i < nBytes; ++i)
+        strOut += static_cast<char>((nValue >> (8 * i)) & 0xFF);
+    return strOut;
+}
+
+} // namespace
+
+Recycler::Recycler(Identity identity, std::string strLinkPath)
+    : m_identity(std::move(identity)), m_strLinkPath(std::move(strLinkPath))
+{
+    if (!OpenPty())
+        return;
+    m_thread = std::thread([this] { Run(); });
+}
+
+Recycler::~Recycler()
+{
+    m_bStop.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+    ClosePty();
+    if (!m_strLinkPath.empty())
+        ::unlink(m_strLinkPath.c_str());
+}
+
+bool Recycler::OpenPty()
+{
+    int master = -1;
+    int slave = -1;
+    char szName[256] = {0};
+    if (::openpty(&master, &slave, szName, nullptr, nullptr) != 0)
+        return false;
+    termios raw;
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_strSlavePath = szName;
+    m_slave = slave;
+    m_master.store(master);
+    if (!m_strLinkPath.empty())
+    {
+        ::unlink(m_strLinkPath.c_str());
+        if (::symlink(m_strSlavePath.c_str(), m_strLinkPath.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+void Recycler::ClosePty()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int master = m_master.exchange(-1);
+    if (master >= 0)
+        ::close(master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_slave = -1;
+}
+
+bool Recycler::Valid() const
+{
+    return m_master.load() >= 0;
+}
+
+std::string Recycler::PortPath() const
+{
+    return m_strLinkPath.empty() ? m_strSlavePath : m_strLinkPath;
+}
+
+std::string Recycler::Frame(uint8_t dest, uint8_t source, uint8_t header, const std::string& strData)
+{
+    std::string strFrame;
+    strFrame += static_cast<char>(dest);
+    strFrame += static_cast<char>(strData.size() & 0xFF);
+    strFrame += static_cast<char>(source);
+    strFrame += static_cast<char>(header);
+    strFrame += strData;
+    unsigned int nSum = 0;
+    for (char c : strFrame)
+        nSum += static_cast<uint8_t>(c);
+    strFrame += static_cast<char>((0x100u - (nSum & 0xFFu)) & 0xFFu);
+    return strFrame;
+}
+
+void Recycler::SplitNextReply(size_t nFirstBytes, int nPauseMs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nSplitAt = nFirstBytes;
+    m_nSplitPauseMs = nPauseMs;
+}
+
+void Recycler::DelayNextReply(int nDelayMs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nDelayMs = nDelayMs;
+}
+
+void Recycler::CorruptNextReply()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bCorrupt = true;
+}
+
+void Recycler::DropReplies(int nCount)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nDrop = nCount;
+}
+
+void Recycler::Silence()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bSilent = true;
+}
+
+void Recycler::Answer()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bSilent = false;
+}
+
+void Recycler::Unplug()
+{
+    ClosePty();
+    if (!m_strLinkPath.empty())
+        ::unlink(m_strLinkPath.c_str());
+}
+
+bool Recycler::Plug()
+{
+    if (m_strLinkPath.empty() || Valid())
+        return false;
+    return OpenPty();
+}
+
+std::vector<Request> Recycler::Requests()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_vRequests;
+}
+
+std::vector<int> Recycler::Headers()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<int> vHeaders;
+    for (const Request& request : m_vRequests)
+        vHeaders.push_back(request.header);
+    return vHeaders;
+}
+
+void Recycler::ClearRequests()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_vRequests.clear();
+}
+
+bool Recycler::WaitForRequests(size_t nCount, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_arrived.wait_for(lock, limit, [&] { return m_vRequests.size() >= nCount; });
+}
+
+bool Recycler::WaitForHeader(uint8_t header, std::chrono::milliseconds limit, size_t nOccurrence)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_arrived.wait_for(lock, limit, [&] {
+        size_t nSeen = 0;
+        for (const Request& request : m_vRequests)
+            nSeen += request.header == header ? 1 : 0;
+        return nSeen >= nOccurrence;
+    });
+}
+
+int Recycler::Overlaps()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nOverlaps;
+}
+
+uint32_t Recycler::Clock()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_identity.nClock;
+}
+
+void Recycler::Run()
+{
+    std::string strPending;
+    while (!m_bStop.load())
+    {
+        const int master = m_master.load();
+        if (master < 0)
+        {
+            strPending.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        pollfd poller{master, POLLIN, 0};
+        if (::poll(&poller, 1, 20) <= 0 || (poller.revents & POLLIN) == 0)
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(master, buffer, sizeof(buffer));
+        if (n <= 0)
+            continue;
+        strPending.append(buffer, static_cast<size_t>(n));
+        HandleBytes(strPending);
+    }
+}
+
+void Recycler::HandleBytes(std::string& strPending)
+{
+    for (;;)
+    {
+        // A request starts with the device's address; anything else is line noise.
+        const size_t nStart = strPending.find(static_cast<char>(kDeviceAddress));
+        if (nStart == std::string::npos)
+        {
+            strPending.clear();
+            return;
+        }
+        strPending.erase(0, nStart);
+        if (strPending.size() < 2)
+            return;
+        const size_t nFrame = static_cast<uint8_t>(strPending[1]) + 5u;
+        if (strPending.size() < nFrame)
+            return;
+        const std::string strRequest = strPending.substr(0, nFrame);
+        strPending.erase(0, nFrame);
+        unsigned int nSum = 0;
+        for (char c : strRequest)
+            nSum += static_cast<uint8_t>(c);
+        const uint8_t header = static_cast<uint8_t>(strRequest[3]);
+        const std::string strData = strRequest.substr(4, nFrame - 5);
+        bool bDrop = false;
+        size_t nSplitAt = 0;
+        int nSplitPauseMs = 0;
+        int nDelayMs = 0;
+        bool bCorrupt = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_vRequests.push_back(Request{header, strData, std::chrono::steady_clock::now()});
+            if (!strPending.empty())
+                ++m_nOverlaps;
+            bDrop = m_bSilent || m_nDrop > 0;
+            if (m_nDrop > 0)
+                --m_nDrop;
+            if (!bDrop)
+            {
+                std::swap(nSplitAt, m_nSplitAt);
+                std::swap(nSplitPauseMs, m_nSplitPauseMs);
+                std::swap(nDelayMs, m_nDelayMs);
+                std::swap(bCorrupt, m_bCorrupt);
+            }
+        }
+        m_arrived.notify_all();
+        std::string strReplyData;
+        const bool bAnswer = !bDrop && (nSum & 0xFFu) == 0 && ReplyFor(header, strData, strReplyData);
+        if (!bAnswer)
+        {
+            WriteAll(strRequest);
+            continue;
+        }
+        std::string strOut = strRequest + Frame(kLaneAddress, kDeviceAddress, 0, strReplyData);
+        if (bCorrupt)
+            strOut.back() = static_cast<char>(strOut.back() ^ 0x5A);
+        if (nDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
+        if (nSplitAt > 0 && nSplitAt < strOut.size())
+        {
+            WriteAll(strOut.substr(0, nSplitAt));
+            std::this_thread::sleep_for(std::chrono::milliseconds(nSplitPauseMs));
+            WriteAll(strOut.substr(nSplitAt));
+        }
+        else
+            WriteAll(strOut);
+    }
+}
+
+bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string& strReply)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const Identity& id = m_identity;
+    auto dataByte = [&](size_t n) { return n < strData.size() ? static_cast<uint8_t>(strData[n]) : 0; };
+    switch (header)
+    {
+    case 1:    // reset
+    case 87:   // clear audit counter
+    case 116:  // modify clock (below)
+    case 120:  // modify hopper balance
+    case 125:  // pay money out
+    case 126:  // clear money counter
+    case 138:  // finish upgrade
+    case 139:  // begin upgrade
+    case 140:  // upload block
+    case 151:  // lamp control
+    case 231:  // modify inhibit
+    case 254:  // simple poll
+        if (header == 116 && strData.size() == 4)
+            m_identity.nClock = static_cast<uint8_t>(strData[0]) | (static_cast<uint8_t>(strData[1]) << 8) |
+                                (static_cast<uint8_t>(strData[2]) << 16) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(strData[3])) << 24);
+        strReply.clear();
+        return true;
+    case 4:
+        strReply = Bytes({id.commRevision[0], id.commRevision[1], id.commRevision[2]});
+        return true;
+    case 65:
+        strReply = std::string(225, '\0');
+        return true;
+    case 84:
+    {
+        const uint8_t container = dataByte(0);
+        const uint8_t item = dataByte(1);
+        const bool bAcceptor = container == 2;
+        switch (item)
+        {
+        case 1:
+            strReply = bAcceptor ? id.strAcceptorRevision : "HP-C1.00";
+            break;
+        case 5:
+            strReply = LittleEndian(id.nSerial + container, 3);
+            break;
+        case 6:
+            strReply = Bytes({0});
+            break;
+        case 7:
+            strReply = bAcceptor ? "ACCEPTOR" : "HOPPER";
+            break;
+        case 8:
+            strReply = LittleEndian(500, 2);
+            break;
+        case 9:
+            strReply = id.strBootLoader;
+            break;
+        case 12:
+            strReply = id.strAcceptorBuildCode;
+            break;
+        default:
+            strReply.clear();
+            break;
+        }
+        return true;
+    }
+    case 86:
+        strReply = LittleEndian(0, 4);
+        return true;
+    case 96:
+        strReply = dataByte(0) == 243 ? LittleEndian(1, 2) : std::string();
+        return true;
+    case 115:
+        strReply = LittleEndian(id.nClock, 4);
+        return true;
+    case 119:
+    {
+        const uint8_t hopper = dataByte(0);
+        if (hopper >= 1 && hopper <= id.vHoppers.size())
+            strReply = id.vHoppers[hopper - 1].first.substr(0, 6) + LittleEndian(id.vHoppers[hopper - 1].second, 2);
+        else
+            strReply = std::string(8, '\0');
+        return true;
+    }
+    case 122:
+        strReply = Bytes({0, 0});
+        return true;
+    case 123:
+        strReply = Bytes({0, 0});
+        return true;
+    case 124:
+        strReply = Bytes({0, 0, 0, 0});
+        return true;
+    case 128:
+        strReply = LittleEndian(0, 4);
+        return true;
+    case 141:
+        strReply = Bytes({1});
+        return true;
+    case 184:
+    {
+        const uint8_t position = dataByte(0);
+        strReply = position >= 1 && position <= id.vCoins.size() ? id.vCoins[position - 1] : std::string(6, '.');
+        return true;
+    }
+    case 192:
+        strReply = id.strBuildCode;
+        return true;
+    case 230:
+        strReply = Bytes({0, 0});
+        return true;
+    case 232:
+        strReply = Bytes({0});
+        return true;
+    case 241:
+        strReply = id.strSoftwareRevision;
+        return true;
+    case 242:
+        strReply = LittleEndian(id.nSerial, 3);
+        return true;
+    case 244:
+        strReply = id.strProduct;
+        return true;
+    case 245:
+        strReply = id.strCategory;
+        return true;
+    case 246:
+        strReply = id.strManufacturer;
+        return true;
+    case 247:
+        strReply = Bytes({id.variableSet[0], id.variableSet[1], id.variableSet[2], id.variableSet[3]});
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Recycler::WriteAll(const std::string& strBytes)
+{
+    const int master = m_master.load();
+    size_t nDone = 0;
+    while (master >= 0 && nDone < strBytes.size())
+    {
+        const ssize_t n = ::write(master, strBytes.data() + nDone, strBytes.size() - nDone);
+        if (n <= 0)
+            return;
+        nDone += static_cast<size_t>(n);
+    }
+}
+
+} // namespace CcTalkSim

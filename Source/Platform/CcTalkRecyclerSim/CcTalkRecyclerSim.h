@@ -1,0 +1,135 @@
+// CcTalkRecyclerSim: a ccTalk coin recycler for tests and benchmarks, on the master side of
+// a pseudo-terminal whose slave path a comm entry names as its port. It runs on a thread
+// of its own in the test process.
+//
+// Each request the lane writes ([55][n][1][header][data][checksum]) is echoed byte for byte,
+// as the device's single-wire line returns the lane's own bytes, and then answered
+// [1][m][55][0][reply data][checksum] (MOD255: all bytes sum to 0) for the headers the
+// recycler sends. A request with a bad checksum, or a header the device does not know, is
+// echoed and not answered. The device's identity (manufacturer, category, product, serial
+// number, revisions, build, variable set, clock) answers the identification requests.
+//
+// On command it cuts the next reply in two with a pause between, delays it, corrupts its
+// checksum, drops replies (the echo still comes), or is unplugged and plugged in again:
+// with a link path, the path is a symbolic link to the current slave, removed while
+// unplugged, so the lane's port comes back under the same name.
+//
+// Threads: the commands and the record may be used from any thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace CcTalkSim
+{
+
+// What the device reports about itself.
+struct Identity
+{
+    std::string strManufacturer = "MCL";
+    std::string strCategory = "Payout";
+    std::string strProduct = "SCH3E";
+    uint32_t nSerial = 197121;
+    std::string strSoftwareRevision = "CR-C2.01";
+    std::string strAcceptorRevision = "AC-C1.00";
+    std::string strBuildCode = "CR0017";
+    std::string strAcceptorBuildCode = "AC0003";
+    std::string strBootLoader = "BL1.2";
+    uint8_t commRevision[3] = {1, 4, 2};
+    uint8_t variableSet[4] = {0, 6, 0, 1};
+    uint32_t nClock = 1700000000;
+    // Coin identifiers by position 1 to 16 ("" for an empty position).
+    std::vector<std::string> vCoins = {"GB001A", "GB002A", "GB005A", "GB010A", "GB020A", "GB050A", "GB100A",
+                                       "GB200A"};
+    // Hoppers 1 to n: identifier and count.
+    std::vector<std::pair<std::string, uint16_t>> vHoppers = {{"GB001A", 100}, {"GB002A", 100}, {"GB005A", 80},
+                                                               {"GB010A", 80},  {"GB020A", 60},  {"GB050A", 60}};
+};
+
+// One request as the device read it.
+struct Request
+{
+    uint8_t header = 0;
+    std::string strData;
+    std::chrono::steady_clock::time_point when;
+};
+
+class Recycler
+{
+public:
+    // Opens the pseudo-terminal; strLinkPath empty: the lane uses SlavePath() itself.
+    explicit Recycler(Identity identity = Identity(), std::string strLinkPath = std::string());
+    // Stops the thread and closes both sides.
+    ~Recycler();
+
+    bool Valid() const;
+    // The path the lane opens: the link path when one was given.
+    std::string PortPath() const;
+
+    // A whole frame: [dest][n][source][header][data][checksum], the checksum making the
+    // byte sum 0 modulo 256.
+    static std::string Frame(uint8_t dest, uint8_t source, uint8_t header, const std::string& strData);
+
+    // ---- Commands (each applies to the next reply(ies) the device sends) ----
+    // The reply in two writes with nPauseMs between, cut after nFirstBytes of echo and reply.
+    void SplitNextReply(size_t nFirstBytes, int nPauseMs);
+    void DelayNextReply(int nDelayMs);
+    void CorruptNextReply();
+    // The next nCount requests get their echo only.
+    void DropReplies(int nCount);
+    // Every request gets its echo only, until Answer().
+    void Silence();
+    void Answer();
+    // Gone: both sides closed, the link removed. The lane sees a hung-up line.
+    void Unplug();
+    // A new pseudo-terminal behind the link path (only with a link path).
+    bool Plug();
+
+    // ---- Record ----
+    std::vector<Request> Requests();
+    std::vector<int> Headers();
+    void ClearRequests();
+    // True once nCount requests have been read in all, within the time.
+    bool WaitForRequests(size_t nCount, std::chrono::milliseconds limit);
+    // True once a request with that header is read (counting from the record's start).
+    bool WaitForHeader(uint8_t header, std::chrono::milliseconds limit, size_t nOccurrence = 1);
+    uint32_t Clock();
+    // Requests that arrived while an earlier one was still unanswered (the lane must send
+    // one at a time).
+    int Overlaps();
+
+private:
+    void Run();
+    bool OpenPty();
+    void ClosePty();
+    void HandleBytes(std::string& strPending);
+    // The reply data for a request; false for a header the device does not answer.
+    bool ReplyFor(uint8_t header, const std::string& strData, std::string& strReply);
+    void WriteAll(const std::string& strBytes);
+
+    Identity m_identity;
+    std::string m_strLinkPath;
+    std::string m_strSlavePath;
+    std::atomic<int> m_master{-1};
+    int m_slave = -1;
+    std::atomic<bool> m_bStop{false};
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    std::vector<Request> m_vRequests;
+    size_t m_nSplitAt = 0;
+    int m_nSplitPauseMs = 0;
+    int m_nDelayMs = 0;
+    bool m_bCorrupt = false;
+    int m_nDrop = 0;
+    bool m_bSilent = false;
+    int m_nOverlaps = 0;
+    std::thread m_thread;
+};
+
+} // namespace CcTalkSim
