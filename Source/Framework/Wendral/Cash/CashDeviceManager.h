@@ -326,6 +326,9 @@ public:
     void SetTickClock(std::function<long()> clock);
     void SetTimerLengths(unsigned long ulDeviceStartupRearm, unsigned long ulDeviceRequestTimeout);
     unsigned long GetDeviceRequestTimeoutLength() const { return m_ulDeviceRequestTimeout; }
+    // The stop-collect timer's expiry count after adding one (the note acceptor's wait for
+    // a stuck or jammed note).
+    unsigned int IncrementStopAcceptTimeoutCntr() { return ++m_StopAcceptTimeoutCntr; }
 
 private:
     void InitializeLocalData();
