@@ -753,6 +753,7 @@ void Reset()
     state.cash = CashModuleState();
     UsbBoardSimInternal::ResetPeripherals();
     UsbBoardSimInternal::ResetScannerLocked();
+    UsbBoardSimInternal::ResetAcceptorsLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -902,6 +903,13 @@ void SetCashMode(CashMode eMode)
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.cash.eMode = eMode;
+}
+
+CashMode GetCashMode()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.eMode;
 }
 
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after)
@@ -1063,6 +1071,21 @@ void QueueBoardDataLocked(uint8_t uPort, const std::vector<uint8_t>& data)
 void NotifyLocked()
 {
     State().changed.notify_all();
+}
+
+uint8_t CashReplyLocked(char cLetter, char cCode, const std::vector<uint8_t>& data)
+{
+    return NewCashReply(State(), cLetter, cCode, data);
+}
+
+void SetCashModeLocked(UsbBoardSim::CashMode eMode)
+{
+    State().cash.eMode = eMode;
+}
+
+UsbBoardSim::CashMode CashModeLocked()
+{
+    return State().cash.eMode;
 }
 
 std::condition_variable& Changed()

@@ -117,6 +117,7 @@ enum class CashMode
     DoubleNext // sends its next reply twice
 };
 void SetCashMode(CashMode eMode);
+CashMode GetCashMode();
 // With bOn, a reply not acknowledged within after is sent again (with its number).
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after = std::chrono::milliseconds(200));
 // The module sends a reply: the next number, the letter, the code and the data. Returns

@@ -1,0 +1,326 @@
+// Coins and notes through the board's cash port: the cash device thread with the cash
+// machine, the board's coin and note acceptors (the real device classes), the
+// security-module thread, its USB link and the simulated board whose acceptors keep a
+// ledger of what they took. The cash table answers each status with "UpdateStatus" and
+// books each tender ("CashCollected": counted in the persisted cash data, then forwarded
+// to the requesting thread, the root). What the board took must equal what the root
+// was told, each once, also when the board's cash module goes silent in the middle of a
+// note's stacking and comes back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Cash/CashMachineFixture.h"
+#include "CashBoardTree.h"
+#include "CashDeviceManager.h"
+#include "LinuxUsbThread.h"
+#include "StateDeviceThread.h"
+#include "SimpleEventPacket.h"
+#include "SystemFactoryConfig.h"
+#include "ThesselFactory.h"
+#include "TestDevice.h"
+#include "UsbBoardSim.h"
+#include "UsbBoardSimAcceptors.h"
+#include "UsbDeviceIds.h"
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// The lane's token maps. The test's options have no configuration views, so the devices
+// see no currency: the maps carry none.
+const char* const kBoardTokens =
+    "<CashDevices><TokenDefinition>"
+    "<TokenMap id='Coins' Type='Coin'>"
+    "<Token id='0x21'><Enabled>true</Enabled><Value>25</Value><Display>25c</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0x22'><Enabled>true</Enabled><Value>10</Value><Display>10c</Display>"
+    "<EnableCommand>02</EnableCommand></Token></TokenMap>"
+    "<TokenMap id='Notes' Type='Note'>"
+    "<Token id='0x08'><Enabled>true</Enabled><Value>100</Value><Display>$1</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0x18'><Enabled>true</Enabled><Value>1000</Value><Display>$10</Display>"
+    "<EnableCommand>04</EnableCommand></Token></TokenMap>"
+    "</TokenDefinition></CashDevices>";
+
+const char* const kTenderTrigger = "DEVICE_DATA_RECEIVED_PACKET_ID";
+
+std::string AcceptorAction(const std::string& strId, const std::string& strClass, const std::string& strMethod,
+                           const std::vector<std::pair<std::string, std::string>>& vParameters)
+{
+    std::string strAction = "<ActionHandler ActionID=\"" + strId + "\"><ClassName>" + strClass +
+                            "</ClassName><Method>" + strMethod + "</Method><Parameters>";
+    for (const auto& parameter : vParameters)
+        strAction += "<Parameter Name=\"" + parameter.first + "\"><DataType>" + parameter.second +
+                     "</DataType><DefaultValue></DefaultValue></Parameter>";
+    return strAction + "</Parameters></ActionHandler>";
+}
+
+// A trigger whose one action gets the data given (a value, or the trigger's packet).
+std::string AcceptorTrigger(const std::string& strTrigger, const std::string& strAction,
+                            const std::vector<std::pair<std::string, std::string>>& vData)
+{
+    std::string strItem = "<StateAction Trigger=\"" + strTrigger + "\"><ActionItem Index=\"1\"><ActionRef>" +
+                          strAction + "</ActionRef><ActionData>";
+    for (const auto& data : vData)
+        strItem += data.second == "*"
+                       ? "<Data Name=\"" + data.first + "\" SourceType=\"STATEEVENTPACKET\"></Data>"
+                       : "<Data Name=\"" + data.first + "\"><Value>" + data.second + "</Value></Data>";
+    return strItem + "</ActionData></ActionItem></StateAction>";
+}
+
+std::string AcceptorRequest(const std::string& strTrigger, const std::string& strRequest)
+{
+    return AcceptorTrigger(strTrigger, "Request",
+                           {{"Media", ""}, {"DeviceClass", ""}, {"FunctionSpecifier", "ACCEPTOR_AND_DONT_CARE"},
+                            {"Request", strRequest}, {"ExtraData", ""}});
+}
+
+class CashAcceptorBoardTest : public ThreadTreeTesting::ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        DeviceLog::Clear();
+        UsbBoardSim::Reset();
+        UsbBoardSim::SetCashAcceptors(true);
+        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
+        waits.searchRetry = 100;
+        waits.eventWait = 50;
+        waits.idlePoll = 50;
+        waits.workerWake = 50;
+        waits.cleanupPause = 50;
+        waits.controllerWrite = 20;
+    }
+
+    void TearDown() override
+    {
+        ThreadTreeTest::TearDown();
+        FactoryBase::ReleaseFactoryConfigBase();
+    }
+
+    // The lane with the two acceptors, their acceptance switched on.
+    void StartAcceptorLane()
+    {
+        SetOption("SecurityModuleAvailable", "Yes");
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        CashBoardTree::Members members;
+        members.strEntries = CashBoardTree::Entry("CoinInEntry", "WendralFactory", "GetNewGenericCoinAcceptor") +
+                             CashBoardTree::Entry("NoteInEntry", "WendralFactory", "GetNewGenericNoteAcceptor");
+        members.strClasses = "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry</ClassFactoryName>"
+                             "<FactoryLoaderName></FactoryLoaderName></Class>"
+                             "<Class><ClassName>NoteIn</ClassName><ClassFactoryName>NoteInEntry</ClassFactoryName>"
+                             "<FactoryLoaderName></FactoryLoaderName></Class>";
+        const std::string strHandlers =
+            AcceptorAction("Update", "CashManager", "UpdateStatus", {{"EventPacket", "EVENTPACKET"},
+                                                                      {"DeviceState", "STRING"}}) +
+            AcceptorAction("Request", "CashManager", "SendCashDeviceRequest",
+                           {{"Media", "STRING"}, {"DeviceClass", "STRING"}, {"FunctionSpecifier", "STRING"},
+                            {"Request", "STRING"}, {"ExtraData", "STRING"}}) +
+            AcceptorAction("Forward", "Utility", "ForwardThreadMessage",
+                           {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
+        const std::string strTriggers =
+            AcceptorTrigger("EVT_DEVICE_STATUS", "Update", {{"EventPacket", "*"}, {"DeviceState", "DEVICE_NORMAL"}}) +
+            AcceptorRequest("ENABLE", "EnableAcceptor") + AcceptorRequest("DISABLE", "DisableAcceptor") +
+            AcceptorRequest("STATUS", "RequestDeviceStatus");
+        // A tender ("CashCollected", which reaches the table by its packet id) is counted in
+        // the persisted data, then handed to the root.
+        const std::string strForward =
+            "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Top"
+            "</Value></Data><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
+            "<Data Name=\"AssumeSourceName\"><Value>false</Value></Data></ActionData></ActionItem>";
+        std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
+            {kTenderTrigger}, members, "", strHandlers, strTriggers, {{kTenderTrigger, strForward}});
+        texts["CashDevices"] = kBoardTokens;
+        texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                              CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
+                              CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
+        std::string strFactories = CashTesting::CashFactoryConfigText();
+        strFactories.insert(strFactories.rfind("</FactoryConfig>"),
+                            "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
+                            "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory>");
+        texts["FactoryConfig"] = strFactories;
+        std::map<std::string, std::vector<std::string>> configs;
+        for (const auto& text : texts)
+        {
+            WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
+            configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
+        }
+        WriteFile(m_root / "Config" / "PersistedCashData.xml", "<PersistedCashData/>");
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
+        FactoryBase::SetFactoryConfigBase(pMap);
+        ASSERT_NE(nullptr, StartTreeAndWait());
+        RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
+        ASSERT_NE(nullptr, pTop);
+        pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+            if (std::string(packet.GetCustomPropertyValue("Display")).empty())
+                return;
+            std::lock_guard<std::mutex> lock(m_tenderLock);
+            m_vTenders.push_back(std::string(packet.GetCustomPropertyValue("Display")));
+        });
+        m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
+        ASSERT_NE(nullptr, m_pCash);
+        ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
+        // The port notice reaches the devices before their commands can go out.
+        CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+        ASSERT_NE(nullptr, pManager);
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] { return !pManager->GetDevicePtrByName("NoteIn")->GetHardwarePortOffline(); }, 10s));
+        Post("ENABLE");
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85; }, 10s));
+    }
+
+    void Post(const char* szTrigger)
+    {
+        EventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket();
+        pPacket->SetPacketID(szTrigger);
+        pPacket->SetSourceName("Test");
+        m_pCash->PostMessage(pPacket, false);
+    }
+
+    std::vector<std::string> Tenders()
+    {
+        std::lock_guard<std::mutex> lock(m_tenderLock);
+        return m_vTenders;
+    }
+    bool WaitForTenders(size_t nCount)
+    {
+        return ThreadTestSupport::WaitUntil([&] { return Tenders().size() >= nCount; }, 10s);
+    }
+
+    // The displays of what the board took, in the order taken.
+    static std::vector<std::string> Taken()
+    {
+        static const std::map<std::pair<char, int>, std::string> kDisplays{
+            {{'C', 0x21}, "25c"}, {{'C', 0x22}, "10c"}, {{'B', 0x08}, "$1"}, {{'B', 0x18}, "$10"}};
+        std::vector<std::string> vTaken;
+        for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
+        {
+            if (!entry.bTaken)
+                continue;
+            auto it = kDisplays.find({entry.cDevice, entry.uCode});
+            vTaken.push_back(it != kDisplays.end() ? it->second : "?");
+        }
+        return vTaken;
+    }
+
+    std::string PersistedCount()
+    {
+        std::ifstream file((m_root / "Config" / "PersistedCashData.xml").string());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string strFile = text.str();
+        const std::string strTag = std::string("<") + kTenderTrigger + ">";
+        const size_t nAt = strFile.find(strTag);
+        if (nAt == std::string::npos)
+            return "";
+        const size_t nFrom = nAt + strTag.size();
+        return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+    }
+
+    StateDeviceThread* m_pCash = nullptr;
+    std::mutex m_tenderLock;
+    std::vector<std::string> m_vTenders;
+};
+
+TEST_F(CashAcceptorBoardTest, CoinsAndNotesTheBoardTakesAreTenderedOnceAndANoteNotStackedGoesBack)
+{
+    StartAcceptorLane();
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
+    ASSERT_TRUE(WaitForTenders(1));
+    // A coin the acceptor rejects comes back and is not tendered.
+    EXPECT_FALSE(UsbBoardSim::InsertCoin(0x07));
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(WaitForTenders(2));
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(WaitForTenders(4));
+    EXPECT_EQ((std::vector<std::string>{"25c", "$10", "10c", "$1"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "4"; }, 5s)) << PersistedCount();
+
+    // The module goes silent with a note in escrow: the stack command is lost. Back again,
+    // the lane disables the acceptors and the board returns the note.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::BeforeStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; },
+        10s));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    Post("DISABLE");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::NoteInEscrow() < 0; }, 10s));
+    const std::vector<UsbBoardSim::AcceptorLedgerEntry> vLedger = UsbBoardSim::AcceptorLedger();
+    ASSERT_FALSE(vLedger.empty());
+    EXPECT_EQ('B', vLedger.back().cDevice);
+    EXPECT_FALSE(vLedger.back().bTaken);
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 2, 10s));
+    EXPECT_EQ(Taken(), Tenders());
+}
+
+// Silent before the stack, after it and after the stacked report: when the module comes
+// back (and, with the repeat switch on, sends its lost report again) each note the board
+// took is tendered once.
+TEST_F(CashAcceptorBoardTest, ANoteCutAnywhereInItsStackingIsTenderedOnceWhenTheBoardComesBack)
+{
+    UsbBoardSim::SetCashRepeat(true, 150ms);
+    StartAcceptorLane();
+    // Before the stack: the note stays in escrow; a status request finds it and the lane
+    // stacks it then.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::BeforeStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
+    EXPECT_EQ(0x08, UsbBoardSim::NoteInEscrow());
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    Post("STATUS");
+    ASSERT_TRUE(WaitForTenders(1));
+
+    // After the stack: the stacked report is lost with the module; the board sends it again.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(WaitForTenders(2));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+
+    // After the stacked report: tendered; a status request afterwards reports no stacked
+    // note, so nothing is tendered again.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStackedReport);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(WaitForTenders(3));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+    EXPECT_EQ((std::vector<std::string>{"$1", "$10", "$1"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "3"; }, 5s)) << PersistedCount();
+}
+
+// Without the repeat switch the stacked report lost in the cut is the one loss: the board
+// took the note, the lane never heard of it, and no status request brings it back.
+TEST_F(CashAcceptorBoardTest, WithoutRepeatsTheStackedReportLostInTheCutIsTheOneNoteNotTendered)
+{
+    StartAcceptorLane();
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return Taken().size() == 1; }, 10s));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+    EXPECT_TRUE(Tenders().empty());
+    EXPECT_EQ(std::vector<std::string>{"$10"}, Taken());
+}
+
+} // namespace
