@@ -293,6 +293,14 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
     case kSimOpenPort:
         port.bOpen = true;
         ++port.nOpens;
+        // With the repeat switch on, what a lane left unacknowledged goes to the lane that
+        // opens the cash port before anything the module answers it.
+        if (uPort == kSimCashPort && state.cash.bRepeat)
+            for (CashReplyOut& out : state.cash.unacked)
+            {
+                out.sent = std::chrono::steady_clock::now();
+                SendCashReply(state, out.reply, false);
+            }
         break;
     case kSimPacketData:
         if (uPort == kSimCashPort && port.bOpen)
@@ -946,6 +954,13 @@ std::vector<std::vector<uint8_t>> CashCommands()
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.cash.commands;
+}
+
+size_t CashUnacked()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.unacked.size();
 }
 
 uint8_t CashNextNumber()

@@ -118,7 +118,8 @@ enum class CashMode
 };
 void SetCashMode(CashMode eMode);
 CashMode GetCashMode();
-// With bOn, a reply not acknowledged within after is sent again (with its number).
+// With bOn, a reply not acknowledged within after is sent again (with its number), and
+// at once when the cash port is opened again (a restarted lane hears it first).
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after = std::chrono::milliseconds(200));
 // The module sends a reply: the next number, the letter, the code and the data. Returns
 // the number it carries.
@@ -131,6 +132,8 @@ bool WaitForCashAcks(size_t nCount, std::chrono::milliseconds limit);
 std::vector<std::vector<uint8_t>> CashCommands();
 // The number the next reply carries.
 uint8_t CashNextNumber();
+// How many replies wait for their acknowledgement.
+size_t CashUnacked();
 
 // ---- A board served to lanes in other processes ----
 // The environment variable that names the board's socket in a lane's process.

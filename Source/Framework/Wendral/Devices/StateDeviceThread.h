@@ -74,6 +74,8 @@ protected:
     // A packet the device saves as one (HandlingSaveGroup): its whole handling runs in
     // one grouped save of the device's container, and what the thread's device posts
     // meanwhile is held until that save and sent after it, or dropped when it failed.
+    // What the handling posts to the thread itself (a tender, a device event) is handled
+    // inside the same group, so what it books is saved with the reply that caused it.
     void ProcessStateAction(EventPacket* pEvent) override;
 
     DeviceConfigType m_config;
@@ -98,13 +100,16 @@ private:
     bool DispatchToDevice(EventPacket* pEvent, bool& bGenericDone);
     DeviceThreadSupport::ThreadTrace TraceFunction();
     // True when the post was held (called on the thread, inside a held handling).
-    bool HoldPost(EventPacket* pEvt, std::function<void()> send);
+    bool HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf = false);
     void ReleaseHeld(bool bSend);
+    // Handles the held posts to the thread itself, in order, until none is left.
+    void HandleHeldSelfPosts();
 
     struct HeldPost
     {
         EventPacket* pPacket;
         std::function<void()> send;
+        bool bToSelf;
     };
     // Posts held during a grouped handling; only the thread itself touches them.
     std::vector<HeldPost> m_HeldPosts;

@@ -50,39 +50,6 @@ const char* const kBoardTokens =
     "<EnableCommand>04</EnableCommand></Token></TokenMap>"
     "</TokenDefinition></CashDevices>";
 
-const char* const kTenderTrigger = "DEVICE_DATA_RECEIVED_PACKET_ID";
-
-std::string AcceptorAction(const std::string& strId, const std::string& strClass, const std::string& strMethod,
-                           const std::vector<std::pair<std::string, std::string>>& vParameters)
-{
-    std::string strAction = "<ActionHandler ActionID=\"" + strId + "\"><ClassName>" + strClass +
-                            "</ClassName><Method>" + strMethod + "</Method><Parameters>";
-    for (const auto& parameter : vParameters)
-        strAction += "<Parameter Name=\"" + parameter.first + "\"><DataType>" + parameter.second +
-                     "</DataType><DefaultValue></DefaultValue></Parameter>";
-    return strAction + "</Parameters></ActionHandler>";
-}
-
-// A trigger whose one action gets the data given (a value, or the trigger's packet).
-std::string AcceptorTrigger(const std::string& strTrigger, const std::string& strAction,
-                            const std::vector<std::pair<std::string, std::string>>& vData)
-{
-    std::string strItem = "<StateAction Trigger=\"" + strTrigger + "\"><ActionItem Index=\"1\"><ActionRef>" +
-                          strAction + "</ActionRef><ActionData>";
-    for (const auto& data : vData)
-        strItem += data.second == "*"
-                       ? "<Data Name=\"" + data.first + "\" SourceType=\"STATEEVENTPACKET\"></Data>"
-                       : "<Data Name=\"" + data.first + "\"><Value>" + data.second + "</Value></Data>";
-    return strItem + "</ActionData></ActionItem></StateAction>";
-}
-
-std::string AcceptorRequest(const std::string& strTrigger, const std::string& strRequest)
-{
-    return AcceptorTrigger(strTrigger, "Request",
-                           {{"Media", ""}, {"DeviceClass", ""}, {"FunctionSpecifier", "ACCEPTOR_AND_DONT_CARE"},
-                            {"Request", strRequest}, {"ExtraData", ""}});
-}
-
 class CashAcceptorBoardTest : public ThreadTreeTesting::ThreadTreeTest
 {
 protected:
@@ -112,33 +79,21 @@ protected:
     {
         SetOption("SecurityModuleAvailable", "Yes");
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        CashBoardTree::Members members;
-        members.strEntries = CashBoardTree::Entry("CoinInEntry", "WendralFactory", "GetNewGenericCoinAcceptor") +
-                             CashBoardTree::Entry("NoteInEntry", "WendralFactory", "GetNewGenericNoteAcceptor");
-        members.strClasses = "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry</ClassFactoryName>"
-                             "<FactoryLoaderName></FactoryLoaderName></Class>"
-                             "<Class><ClassName>NoteIn</ClassName><ClassFactoryName>NoteInEntry</ClassFactoryName>"
-                             "<FactoryLoaderName></FactoryLoaderName></Class>";
         const std::string strHandlers =
-            AcceptorAction("Update", "CashManager", "UpdateStatus", {{"EventPacket", "EVENTPACKET"},
-                                                                      {"DeviceState", "STRING"}}) +
-            AcceptorAction("Request", "CashManager", "SendCashDeviceRequest",
-                           {{"Media", "STRING"}, {"DeviceClass", "STRING"}, {"FunctionSpecifier", "STRING"},
-                            {"Request", "STRING"}, {"ExtraData", "STRING"}}) +
-            AcceptorAction("Forward", "Utility", "ForwardThreadMessage",
-                           {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
-        const std::string strTriggers =
-            AcceptorTrigger("EVT_DEVICE_STATUS", "Update", {{"EventPacket", "*"}, {"DeviceState", "DEVICE_NORMAL"}}) +
-            AcceptorRequest("ENABLE", "EnableAcceptor") + AcceptorRequest("DISABLE", "DisableAcceptor") +
-            AcceptorRequest("STATUS", "RequestDeviceStatus");
-        // A tender ("CashCollected", which reaches the table by its packet id) is counted in
-        // the persisted data, then handed to the root.
+            CashBoardTree::AcceptorHandlers() +
+            CashBoardTree::Handler("Forward", "Utility", "ForwardThreadMessage",
+                                   {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
+        const std::string strTriggers = CashBoardTree::StatusUpdate() + CashBoardTree::AcceptorRequest("ENABLE", "EnableAcceptor") +
+                                        CashBoardTree::AcceptorRequest("DISABLE", "DisableAcceptor") +
+                                        CashBoardTree::AcceptorRequest("STATUS", "RequestDeviceStatus");
+        // A tender is counted in the persisted data, then handed to the root.
         const std::string strForward =
             "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Top"
             "</Value></Data><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
             "<Data Name=\"AssumeSourceName\"><Value>false</Value></Data></ActionData></ActionItem>";
         std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
-            {kTenderTrigger}, members, "", strHandlers, strTriggers, {{kTenderTrigger, strForward}});
+            {CashBoardTree::kTenderTrigger}, CashBoardTree::AcceptorMembers(), "", strHandlers, strTriggers,
+            {{CashBoardTree::kTenderTrigger, strForward}});
         texts["CashDevices"] = kBoardTokens;
         texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
                               CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
@@ -221,7 +176,7 @@ protected:
         std::stringstream text;
         text << file.rdbuf();
         const std::string strFile = text.str();
-        const std::string strTag = std::string("<") + kTenderTrigger + ">";
+        const std::string strTag = std::string("<") + CashBoardTree::kTenderTrigger + ">";
         const size_t nAt = strFile.find(strTag);
         if (nAt == std::string::npos)
             return "";
