@@ -58,7 +58,7 @@ bool ModuleListening()
 
 void Note(AcceptorsState& state, char cDevice, uint8_t uCode, bool bTaken)
 {
-    state.ledger.push_back({cDevice, uCode, bTaken});
+    state.ledger.push_back({cDevice, uCode, bTaken, std::chrono::steady_clock::now()});
     UsbBoardSimInternal::NotifyLocked();
 }
 

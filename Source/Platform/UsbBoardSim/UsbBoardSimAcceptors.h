@@ -40,6 +40,7 @@ struct AcceptorLedgerEntry
     char cDevice;   // 'C' coin, 'B' note
     uint8_t uCode;
     bool bTaken;    // in the box; false: returned
+    std::chrono::steady_clock::time_point when;
 };
 std::vector<AcceptorLedgerEntry> AcceptorLedger();
 bool WaitForLedger(size_t nCount, std::chrono::milliseconds limit);
