@@ -92,6 +92,7 @@ struct CashModuleState
     std::vector<uint8_t> acks;
     std::vector<std::vector<uint8_t>> commands;
     std::vector<UsbBoardSim::CashDelivery> delivered; // served board: replies handed to a lane
+    size_t nForgottenByUnplug = 0;
 };
 
 struct SimState
@@ -790,6 +791,7 @@ void Detach(uint16_t uProductId)
             port.second.bOpen = false;
             port.second.init.clear();
         }
+        state.cash.nForgottenByUnplug += state.cash.unacked.size();
         state.cash.unacked.clear();
     }
     state.changed.notify_all();
@@ -954,6 +956,13 @@ std::vector<std::vector<uint8_t>> CashCommands()
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.cash.commands;
+}
+
+size_t CashForgottenByUnplug()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.nForgottenByUnplug;
 }
 
 size_t CashUnacked()

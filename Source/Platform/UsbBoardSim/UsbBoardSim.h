@@ -134,6 +134,8 @@ std::vector<std::vector<uint8_t>> CashCommands();
 uint8_t CashNextNumber();
 // How many replies wait for their acknowledgement.
 size_t CashUnacked();
+// How many unacknowledged replies the board forgot when it was unplugged (Detach).
+size_t CashForgottenByUnplug();
 
 // ---- A board served to lanes in other processes ----
 // The environment variable that names the board's socket in a lane's process.

@@ -278,4 +278,34 @@ TEST_F(CashAcceptorBoardTest, WithoutRepeatsTheStackedReportLostInTheCutIsTheOne
     EXPECT_EQ(std::vector<std::string>{"$10"}, Taken());
 }
 
+// The order of the cash-port intake holds for tenders: a coin whose reply cannot be saved
+// reaches nobody and is not booked; the board sends the reply again and the coin is
+// tendered then, once.
+TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedReachesNobodyAndComesOnceWithTheRepeat)
+{
+    StartAcceptorLane();
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
+    ASSERT_TRUE(WaitForTenders(1));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "1"; }, 5s));
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    {
+        CashTesting::FileSizeLimit limit(16);
+        EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
+        // Acknowledged with the number kept before: the reply was not taken.
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 1, 10s));
+    }
+    EXPECT_EQ(UsbBoardSim::CashAcks()[nAcks - 1], UsbBoardSim::CashAcks()[nAcks]);
+    EXPECT_EQ(1u, UsbBoardSim::CashUnacked());
+    EXPECT_EQ(std::vector<std::string>{"25c"}, Tenders());
+    EXPECT_EQ("1", PersistedCount());
+
+    UsbBoardSim::SetCashRepeat(true, 50ms);
+    ASSERT_TRUE(WaitForTenders(2));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    UsbBoardSim::SetCashRepeat(false);
+    EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+}
+
 } // namespace

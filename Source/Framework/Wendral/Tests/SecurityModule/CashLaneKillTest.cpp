@@ -588,9 +588,16 @@ TEST_P(CashAcceptorKillTest, EveryCoinAndNoteTheBoardTookIsBookedAtMostOnceAndNo
             ASSERT_TRUE(WaitSettled(bRepeat)) << "item " << n << " not settled";
             continue;
         }
+        // Every fourth time the USB link drops first: the landed link does not reconnect,
+        // the lane's devices go offline, and the lane is started again.
+        const bool bDrop = nKills % 4 == 3;
         std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
+        if (bDrop)
+            UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
         KillLane();
         ++nKills;
+        if (bDrop)
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         nInFlightAtKill += UsbBoardSim::CashUnacked() > 0 || UsbBoardSim::NoteInEscrow() >= 0 ? 1 : 0;
         ExpectWhole(("after the kill at item " + std::to_string(n)).c_str());
         ExpectNoneTwice("after the kill at item " + std::to_string(n));
@@ -600,20 +607,24 @@ TEST_P(CashAcceptorKillTest, EveryCoinAndNoteTheBoardTookIsBookedAtMostOnceAndNo
     KillLane();
     ExpectWhole("at the end");
     const int nMissing = ExpectNoneTwice("at the end");
+    // An unplugged board forgets the replies it had not had acknowledged (the stacked
+    // report of a note among them): those are the only losses with repeats on.
+    const int nForgotten = static_cast<int>(UsbBoardSim::CashForgottenByUnplug());
     if (bRepeat)
     {
-        EXPECT_EQ(0, nMissing) << "coins or notes taken but not booked although the board repeats";
+        EXPECT_LE(nMissing, nForgotten) << "coins or notes taken but not booked although the board repeats";
     }
     else
     {
-        EXPECT_LE(nMissing, nInFlightAtKill) << "more lost than replies in flight at the kills";
+        EXPECT_LE(nMissing, nInFlightAtKill + nForgotten) << "more lost than replies in flight at the kills";
     }
     int nTaken = 0;
     for (const auto& entry : TakenByToken())
         nTaken += entry.second;
     std::cout << "acceptors, " << (bRepeat ? "repeats on" : "repeats off") << ": " << nTaken << " taken, "
               << nMissing << " not booked, " << nKills << " kills (" << nInFlightAtKill
-              << " with a reply in flight), " << m_nRuns << " lane runs" << std::endl;
+              << " with a reply in flight), " << nForgotten << " replies forgotten by unplugging, " << m_nRuns
+              << " lane runs" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashAcceptorKillTest, ::testing::Values(true, false),
