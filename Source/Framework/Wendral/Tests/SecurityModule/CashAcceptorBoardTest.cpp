@@ -21,6 +21,7 @@
 #include "CashDeviceManager.h"
 #include "LinuxUsbThread.h"
 #include "StateDeviceThread.h"
+#include "SimSecModCashIOImpl.h"
 #include "SimpleEventPacket.h"
 #include "SystemFactoryConfig.h"
 #include "ThesselFactory.h"
@@ -74,11 +75,13 @@ protected:
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
-    // The lane with the two acceptors, their acceptance switched on.
-    void StartAcceptorLane()
+    // The lane with the two acceptors, their acceptance switched on. Without the board the
+    // security module is configured but not available: the simulated cash port serves.
+    void StartAcceptorLane(bool bBoard = true)
     {
-        SetOption("SecurityModuleAvailable", "Yes");
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        SetOption("SecurityModuleAvailable", bBoard ? "Yes" : "No");
+        if (bBoard)
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         const std::string strHandlers =
             CashBoardTree::AcceptorHandlers() +
             CashBoardTree::Handler("Forward", "Utility", "ForwardThreadMessage",
@@ -125,6 +128,8 @@ protected:
         });
         m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
         ASSERT_NE(nullptr, m_pCash);
+        if (!bBoard)
+            return;
         ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
         // The port notice reaches the devices before their commands can go out.
         CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
@@ -170,12 +175,16 @@ protected:
         return vTaken;
     }
 
-    std::string PersistedCount()
+    std::string PersistedFile()
     {
         std::ifstream file((m_root / "Config" / "PersistedCashData.xml").string());
         std::stringstream text;
         text << file.rdbuf();
-        const std::string strFile = text.str();
+        return text.str();
+    }
+    std::string PersistedCount()
+    {
+        const std::string strFile = PersistedFile();
         const std::string strTag = std::string("<") + CashBoardTree::kTenderTrigger + ">";
         const size_t nAt = strFile.find(strTag);
         if (nAt == std::string::npos)
@@ -306,6 +315,34 @@ TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedReachesNobodyAndCome
     EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
     EXPECT_EQ(Taken(), Tenders());
     EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+}
+
+// No board: the simulated cash port announces the port itself, so the acceptors' commands
+// are not dropped as offline, and answers them with its canned replies, which the machine
+// checks, keeps and routes as the board's.
+TEST_F(CashAcceptorBoardTest, WithoutABoardTheSimulatedCashPortBringsTheAcceptorsOnlineAndAnswersThem)
+{
+    StartAcceptorLane(false);
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    ASSERT_NE(nullptr, pManager);
+    CashDevice* pCoin = nullptr;
+    CashDevice* pNote = nullptr;
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] {
+            pCoin = pManager->GetDevicePtrByName("CoinIn");
+            pNote = pManager->GetDevicePtrByName("NoteIn");
+            return pCoin != nullptr && pNote != nullptr && pNote->GetDeviceInitialized();
+        },
+        10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pNote->GetHardwarePortOffline(); }, 10s));
+    EXPECT_NE(nullptr, dynamic_cast<SimSecModCashIOImpl*>(pCoin->GetCashIOImpl()));
+    Post("ENABLE");
+    // The coin acceptor's enable is answered with status 0x88: enabled.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return pCoin->GetAcceptorDeviceEnabled(); }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return PersistedFile().find("<CAD-CommSequenceNum>") != std::string::npos; }, 10s))
+        << PersistedFile();
+    EXPECT_TRUE(Tenders().empty());
 }
 
 } // namespace
