@@ -1,9 +1,11 @@
 // Cash-port replies from the board, arbitrary bytes, into the cash machine's intake: the
 // machine on its cash-port transport, with a member for every reply letter (coin
-// dispenser 'a', note acceptor 'b', coin acceptor 'c', note dispenser 'd') and its kept
-// number in an in-memory persisted cash data document. The input is a series of replies,
-// each a length byte and up to that many bytes (the record's data holds at most 252), so
-// the kept number moves from reply to reply.
+// dispenser 'a', the board's note acceptor 'b', the board's coin acceptor 'c', note
+// dispenser 'd') and its kept number in an in-memory persisted cash data document. The
+// input is a series of replies, each a length byte and up to that many bytes (the
+// record's data holds at most 252), so the kept number moves from reply to reply; a
+// status reply is then judged as the cash table does ("UpdateStatus"). The machine is
+// made anew for each input, so the acceptors' state does not carry over.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,9 @@
 #include "DataStorageContainer.h"
 #include "DevicePacket.h"
 #include "FuzzInput.h"
+#include "GenericCoinAcceptor.h"
+#include "GenericNoteAcceptor.h"
+#include "ParameterList.h"
 #include "SecModCashIOImpl.h"
 #include "StateDeviceThread.h"
 #include "TestCashDevice.h"
@@ -43,6 +48,7 @@ public:
     void SendMessageToSource(EventPacket* pPacket, bool) override { delete pPacket; }
     void SendMessageToSource(const char*, EventPacket* pPacket, bool) override { delete pPacket; }
     void SendMessageToSelf(EventPacket* pPacket, bool) override { delete pPacket; }
+    void TimerControl(TimerOption, unsigned int, unsigned long, unsigned long, long) override {}
 
     std::vector<StateWorkerBase*> m_vWorkers;
     DataStorageContainer* m_pStore = nullptr;
@@ -62,7 +68,13 @@ struct FuzzCashMachine
 {
     FuzzCashThread thread;
     std::unique_ptr<FuzzCashManager> pManager;
-    std::vector<std::unique_ptr<TestCashDevice>> vMembers;
+    std::vector<std::unique_ptr<CashDevice>> vMembers;
+    ~FuzzCashMachine()
+    {
+        vMembers.clear();
+        pManager.reset();
+        delete thread.m_pStore;
+    }
 };
 
 FuzzCashMachine* MakeFuzzCashMachine()
@@ -75,21 +87,14 @@ FuzzCashMachine* MakeFuzzCashMachine()
     pMachine->pManager->SetDeviceID('S');
     pMachine->pManager->SetHardwarePortOffline(false);
     pMachine->thread.m_vWorkers.push_back(pMachine->pManager.get());
-    const struct
+    std::vector<CashDevice*> vMembers{
+        new TestCashDevice(&pMachine->thread, "Fuzz", "CoinOut", "TestCoinDispenser", "Coin", false, true),
+        new GenericNoteAcceptor(&pMachine->thread, "Fuzz", "NoteIn"),
+        new GenericCoinAcceptor(&pMachine->thread, "Fuzz", "CoinIn"),
+        new TestCashDevice(&pMachine->thread, "Fuzz", "NoteOut", "TestNoteDispenser", "Note", false, true)};
+    for (CashDevice* pDevice : vMembers)
     {
-        const char* szName;
-        const char* szClass;
-        const char* szMedia;
-        bool bAcceptor;
-    } members[] = {{"CoinOut", "TestCoinDispenser", "Coin", false},
-                   {"NoteIn", "TestNoteAcceptor", "Note", true},
-                   {"CoinIn", "TestCoinAcceptor", "Coin", true},
-                   {"NoteOut", "TestNoteDispenser", "Note", false}};
-    for (const auto& member : members)
-    {
-        TestCashDevice* pDevice = new TestCashDevice(&pMachine->thread, "Fuzz", member.szName, member.szClass,
-                                                     member.szMedia, member.bAcceptor, !member.bAcceptor);
-        pDevice->SetLogicalName(member.szName);
+        pDevice->SetLogicalName(pDevice->GetUniqueName().c_str());
         pMachine->vMembers.emplace_back(pDevice);
         pMachine->thread.m_vWorkers.push_back(pDevice);
     }
@@ -101,8 +106,7 @@ FuzzCashMachine* MakeFuzzCashMachine()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static FuzzCashMachine* const s_pMachine = MakeFuzzCashMachine();
-    s_pMachine->thread.m_pStore->LoadFromXML("<PersistedCashData/>");
+    std::unique_ptr<FuzzCashMachine> pMachine(MakeFuzzCashMachine());
     size_t nOffset = 0;
     while (nOffset < nSize)
     {
@@ -116,7 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         pMsg->DataLength = static_cast<uint8_t>(nTake);
         std::memcpy(pMsg->DeviceData, pData + nOffset, nTake);
         nOffset += nTake;
-        s_pMachine->pManager->FilterDeviceData(pReply.get());
+        if (pMachine->pManager->FilterDeviceData(pReply.get()) != "EVT_DEVICE_STATUS")
+            continue;
+        ParameterList status;
+        status.Add(static_cast<EventPacket*>(pReply.get()), "EventPacket");
+        status.Add(zelkString("DEVICE_NORMAL"), "DeviceState");
+        pMachine->pManager->UpdateStatus(&status, false);
     }
     DeviceLog::Clear();
     return 0;

@@ -9,6 +9,8 @@
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
 #include "CashDeviceManager.h"
+#include "GenericCoinAcceptor.h"
+#include "GenericNoteAcceptor.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
 #include "CommonFunctionHandlerBase.h"
@@ -28,6 +30,7 @@
 #include "ScannerScaleDevice.h"
 #include "SecModCashIOImpl.h"
 #include "SerialCashIOImpl.h"
+#include "SimSecModCashIOImpl.h"
 #include "SerialScannerScaleDevice.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
@@ -82,6 +85,8 @@ WendralFactory::WendralFactory()
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
     m_devices.AddMethodPointer("GetNewMEINoteAcceptor", &WendralFactory::GetNewMEINoteAcceptor, this);
+    m_devices.AddMethodPointer("GetNewGenericNoteAcceptor", &WendralFactory::GetNewGenericNoteAcceptor, this);
+    m_devices.AddMethodPointer("GetNewGenericCoinAcceptor", &WendralFactory::GetNewGenericCoinAcceptor, this);
     m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSerialScannerScaleDevice", &WendralFactory::GetNewSerialScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
@@ -102,6 +107,8 @@ WendralFactory::WendralFactory()
     m_CashIOImplHandlers.AddMethodPointer("GetNewXMLCommCashIO", &WendralFactory::GetNewXMLCommCashIO, this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewNullCashIOImpl", &WendralFactory::GetNewNullCashIOImpl, this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewSecModCashIOImpl", &WendralFactory::GetNewSecModCashIOImpl, this);
+    m_CashIOImplHandlers.AddMethodPointer("GetNewSimSecModCashIOImpl", &WendralFactory::GetNewSimSecModCashIOImpl,
+                                          this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewSerialCashIOImpl", &WendralFactory::GetNewSerialCashIOImpl, this);
     SetLastError(0, "%s", "");
 }
@@ -251,6 +258,18 @@ FrameworkDeviceBase* WendralFactory::GetNewDeviceUtilityWorker(DeviceThreadBase*
     return new DeviceUtilityWorker(pSource, szSubSystem, szUniqueName);
 }
 
+FrameworkDeviceBase* WendralFactory::GetNewGenericCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                              const char* szUniqueName)
+{
+    return new GenericCoinAcceptor(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                              const char* szUniqueName)
+{
+    return new GenericNoteAcceptor(pSource, szSubSystem, szUniqueName);
+}
+
 FrameworkDeviceBase* WendralFactory::GetNewCashDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
                                                              const char* szUniqueName)
 {
@@ -336,6 +355,11 @@ CashIOImplBase* WendralFactory::GetNewSecModCashIOImpl(CashDevice* pOwner)
 CashIOImplBase* WendralFactory::GetNewSerialCashIOImpl(CashDevice* pOwner)
 {
     return new SerialCashIOImpl(pOwner);
+}
+
+CashIOImplBase* WendralFactory::GetNewSimSecModCashIOImpl(CashDevice* pOwner)
+{
+    return new SimSecModCashIOImpl(pOwner);
 }
 
 // ---- Exported creators ----

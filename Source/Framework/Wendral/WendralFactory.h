@@ -96,12 +96,17 @@ public:
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewMoneyControlsCoinRecycler(DeviceThreadBase* pSource, const char* szSubSystem,
                                                                  const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewGenericCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName);
 
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewNullCashIOImpl(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewSecModCashIOImpl(CashDevice* pOwner);
     virtual CashIOImplBase* GetNewSerialCashIOImpl(CashDevice* pOwner);
+    virtual CashIOImplBase* GetNewSimSecModCashIOImpl(CashDevice* pOwner);
 
     virtual FrameworkDeviceBase* GetNewAudioDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                    const char* szUniqueName);

@@ -80,6 +80,7 @@ struct CashReplyOut
 {
     std::vector<uint8_t> reply;
     std::chrono::steady_clock::time_point sent;
+    bool bHeld = false; // not sent yet: an earlier reply waits for its acknowledgement
 };
 
 struct CashModuleState
@@ -92,6 +93,7 @@ struct CashModuleState
     std::vector<uint8_t> acks;
     std::vector<std::vector<uint8_t>> commands;
     std::vector<UsbBoardSim::CashDelivery> delivered; // served board: replies handed to a lane
+    size_t nForgottenByUnplug = 0;
 };
 
 struct SimState
@@ -184,7 +186,14 @@ void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew
 {
     CashModuleState& cash = state.cash;
     if (bNew)
-        cash.unacked.push_back({reply, std::chrono::steady_clock::now()});
+    {
+        // A board that repeats sends one reply at a time: a new one waits until those
+        // before it are acknowledged, so a repeat never comes after a newer reply.
+        const bool bHold = cash.bRepeat && !cash.unacked.empty();
+        cash.unacked.push_back({reply, std::chrono::steady_clock::now(), bHold});
+        if (bHold)
+            return;
+    }
     if (bNew && cash.eMode == UsbBoardSim::CashMode::DropNext)
     {
         cash.eMode = UsbBoardSim::CashMode::Answer;
@@ -200,6 +209,18 @@ void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew
         reads.push_back(UsbBoardSim::MakeRecord(kSimCashPort, kSimPacketData, reply));
     }
     state.changed.notify_all();
+}
+
+// Under the lock: the first reply held behind an acknowledged one goes now.
+void SendHeldCashReply(SimState& state)
+{
+    CashModuleState& cash = state.cash;
+    if (cash.unacked.empty() || !cash.unacked.front().bHeld)
+        return;
+    CashReplyOut& next = cash.unacked.front();
+    next.bHeld = false;
+    next.sent = std::chrono::steady_clock::now();
+    SendCashReply(state, next.reply, false);
 }
 
 uint8_t NewCashReply(SimState& state, char cLetter, char cCode, const std::vector<uint8_t>& data)
@@ -225,9 +246,10 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         cash.acks.push_back(command[2]);
         for (auto it = cash.unacked.begin(); it != cash.unacked.end(); ++it)
         {
-            if (it->reply[0] == command[2])
+            if (it->reply[0] == command[2] && !it->bHeld)
             {
                 cash.unacked.erase(cash.unacked.begin(), it + 1);
+                SendHeldCashReply(state);
                 break;
             }
         }
@@ -293,6 +315,16 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
     case kSimOpenPort:
         port.bOpen = true;
         ++port.nOpens;
+        // With the repeat switch on, what a lane left unacknowledged goes to the lane that
+        // opens the cash port before anything the module answers it.
+        if (uPort == kSimCashPort && state.cash.bRepeat)
+            for (CashReplyOut& out : state.cash.unacked)
+            {
+                if (out.bHeld)
+                    continue;
+                out.sent = std::chrono::steady_clock::now();
+                SendCashReply(state, out.reply, false);
+            }
         break;
     case kSimPacketData:
         if (uPort == kSimCashPort && port.bOpen)
@@ -317,7 +349,7 @@ void RepeatCashReplies(SimState& state)
     const auto now = std::chrono::steady_clock::now();
     for (CashReplyOut& out : cash.unacked)
     {
-        if (now - out.sent < cash.repeatAfter)
+        if (out.bHeld || now - out.sent < cash.repeatAfter)
             continue;
         out.sent = now;
         SendCashReply(state, out.reply, false);
@@ -753,6 +785,7 @@ void Reset()
     state.cash = CashModuleState();
     UsbBoardSimInternal::ResetPeripherals();
     UsbBoardSimInternal::ResetScannerLocked();
+    UsbBoardSimInternal::ResetAcceptorsLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)
@@ -781,6 +814,7 @@ void Detach(uint16_t uProductId)
             port.second.bOpen = false;
             port.second.init.clear();
         }
+        state.cash.nForgottenByUnplug += state.cash.unacked.size();
         state.cash.unacked.clear();
     }
     state.changed.notify_all();
@@ -904,12 +938,28 @@ void SetCashMode(CashMode eMode)
     state.cash.eMode = eMode;
 }
 
+CashMode GetCashMode()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.eMode;
+}
+
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after)
 {
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.cash.bRepeat = bOn;
     state.cash.repeatAfter = after;
+    // Without repeats nothing waits: what was held goes now.
+    if (!bOn)
+        for (CashReplyOut& out : state.cash.unacked)
+            if (out.bHeld)
+            {
+                out.bHeld = false;
+                out.sent = std::chrono::steady_clock::now();
+                SendCashReply(state, out.reply, false);
+            }
 }
 
 uint8_t CashReply(char cLetter, char cCode, const std::vector<uint8_t>& data)
@@ -938,6 +988,20 @@ std::vector<std::vector<uint8_t>> CashCommands()
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.cash.commands;
+}
+
+size_t CashForgottenByUnplug()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.nForgottenByUnplug;
+}
+
+size_t CashUnacked()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.cash.unacked.size();
 }
 
 uint8_t CashNextNumber()
@@ -1063,6 +1127,21 @@ void QueueBoardDataLocked(uint8_t uPort, const std::vector<uint8_t>& data)
 void NotifyLocked()
 {
     State().changed.notify_all();
+}
+
+uint8_t CashReplyLocked(char cLetter, char cCode, const std::vector<uint8_t>& data)
+{
+    return NewCashReply(State(), cLetter, cCode, data);
+}
+
+void SetCashModeLocked(UsbBoardSim::CashMode eMode)
+{
+    State().cash.eMode = eMode;
+}
+
+UsbBoardSim::CashMode CashModeLocked()
+{
+    return State().cash.eMode;
 }
 
 std::condition_variable& Changed()

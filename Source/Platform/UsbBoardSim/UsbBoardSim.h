@@ -117,7 +117,11 @@ enum class CashMode
     DoubleNext // sends its next reply twice
 };
 void SetCashMode(CashMode eMode);
-// With bOn, a reply not acknowledged within after is sent again (with its number).
+CashMode GetCashMode();
+// With bOn, a reply not acknowledged within after is sent again (with its number), and
+// at once when the cash port is opened again (a restarted lane hears it first); the
+// module then sends one reply at a time: a new one waits until those before it are
+// acknowledged, so a repeat never arrives after a newer reply.
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after = std::chrono::milliseconds(200));
 // The module sends a reply: the next number, the letter, the code and the data. Returns
 // the number it carries.
@@ -130,6 +134,10 @@ bool WaitForCashAcks(size_t nCount, std::chrono::milliseconds limit);
 std::vector<std::vector<uint8_t>> CashCommands();
 // The number the next reply carries.
 uint8_t CashNextNumber();
+// How many replies wait for their acknowledgement.
+size_t CashUnacked();
+// How many unacknowledged replies the board forgot when it was unplugged (Detach).
+size_t CashForgottenByUnplug();
 
 // ---- A board served to lanes in other processes ----
 // The environment variable that names the board's socket in a lane's process.

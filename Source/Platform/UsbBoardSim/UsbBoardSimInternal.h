@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "UsbBoardSim.h"
+
 struct libusb_device_handle;
 
 namespace UsbBoardSimInternal
@@ -29,6 +31,18 @@ std::condition_variable& Changed();
 // reset (under the lock).
 void ScannerCommandLocked(uint8_t uPort, const std::vector<uint8_t>& data);
 void ResetScannerLocked();
+
+// ---- The cash module's replies, given by the core (under the lock) ----
+// A reply numbered and sent as the module's mode says; its number.
+uint8_t CashReplyLocked(char cLetter, char cCode, const std::vector<uint8_t>& data);
+void SetCashModeLocked(UsbBoardSim::CashMode eMode);
+UsbBoardSim::CashMode CashModeLocked();
+
+// The coin and note acceptors behind the cash port (UsbBoardSimAcceptors.cpp): a command
+// of 'C' or 'B' while they are switched on, answered through CashReplyLocked (true when
+// they took it); and their reset. Both under the lock.
+bool AcceptorCommandLocked(const std::vector<uint8_t>& command);
+void ResetAcceptorsLocked();
 
 // ---- Synchronous transfers, given by the core ----
 // A record written to a device by a synchronous transfer: kept and answered here, or sent

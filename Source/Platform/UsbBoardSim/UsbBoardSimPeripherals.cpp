@@ -252,6 +252,8 @@ ServiceDevices& Devices();
 
 bool CashDeviceAnswer(const std::vector<uint8_t>& command, std::vector<std::vector<uint8_t>>& replies)
 {
+    if (UsbBoardSimInternal::AcceptorCommandLocked(command))
+        return true;
     if (command.size() >= 2 && command[0] == 'B')
         return AcceptorLoaderAnswer(Devices(), command, replies);
     if (command.size() >= 2 && command[0] == 'D')

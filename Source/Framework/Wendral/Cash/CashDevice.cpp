@@ -453,6 +453,13 @@ CashMachineStates CashDevice::GetCashMachineState()
     return CashMachineStates(pEngine->GetCurrentState().c_str());
 }
 
+zelkString CashDevice::CurrentEngineState()
+{
+    StateProcessingEngine* pEngine =
+        StateProcessingClientPtr() != nullptr ? StateProcessingClientPtr()->GetStateEnginePtr() : nullptr;
+    return pEngine != nullptr ? pEngine->GetCurrentState() : zelkString();
+}
+
 CashMachineTimers CashDevice::IdentifyTimer(int nTimer)
 {
     return CashMachineTimers(nTimer);

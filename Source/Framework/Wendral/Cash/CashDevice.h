@@ -319,6 +319,8 @@ public:
                                int& nValue, zelkString& sDisplay);
     virtual bool GetTokenValue(unsigned char Token, int& nValue, zelkString& sDisplay);
     virtual zelkString FindTenderDisplaybyAmount(long Amount);
+    // Whether the token of byte Token is in the device's own token map and enabled.
+    virtual bool IsTokenEnabled(unsigned char Token);
     // 128 with the EnableCommand byte of every enabled token of the type's map ORed in.
     virtual unsigned char GetDeviceEnableCommand(const char* csMediaType);
     // "CashCollected" / "MultipleCashCollected" to the back of the device's own queue.
@@ -362,6 +364,8 @@ protected:
     static void PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
                                const zelkString& sName, const zelkString& sCommand,
                                const std::vector<std::pair<const char*, zelkString>>& vProperties);
+    // The current state of the thread's state engine; empty without one.
+    zelkString CurrentEngineState();
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 

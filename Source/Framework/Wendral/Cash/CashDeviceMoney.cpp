@@ -329,6 +329,13 @@ bool CashDevice::GetTokenValue(unsigned char Token, const char* csMediaType, con
     return false;
 }
 
+bool CashDevice::IsTokenEnabled(unsigned char Token)
+{
+    TokenMapType* pMap = FindTokenMap(m_csCashDeviceClass.c_str(), CashOption("CashDeviceCurrency").c_str(), false);
+    TokenEntryType* pToken = pMap != nullptr ? pMap->GetToken(TokenIdOf(Token)) : nullptr;
+    return pToken != nullptr && pToken->GetEnabled();
+}
+
 bool CashDevice::GetTokenValue(unsigned char Token, int& nValue, zelkString& sDisplay)
 {
     const zelkString sCurrency = CashOption("CashDeviceCurrency");

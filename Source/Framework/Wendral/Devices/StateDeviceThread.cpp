@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <memory>
 
@@ -394,7 +395,7 @@ void StateDeviceThread::SendMessageToChild(const char* szChildName, EventPacket*
 
 void StateDeviceThread::SendMessageToSelf(EventPacket* pDev, bool bPriority)
 {
-    if (!HoldPost(pDev, [this, pDev, bPriority] { SendMessageToSelf(pDev, bPriority); }))
+    if (!HoldPost(pDev, [this, pDev, bPriority] { SendMessageToSelf(pDev, bPriority); }, true))
         PostMessage(pDev, bPriority);
 }
 
@@ -424,12 +425,29 @@ bool StateDeviceThread::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, 
 
 // ---- Grouped handling ----
 
-bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send)
+bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf)
 {
     if (!m_bHolding || pEvt == nullptr || std::this_thread::get_id() != m_HoldingThread)
         return false;
-    m_HeldPosts.push_back({pEvt, std::move(send)});
+    m_HeldPosts.push_back({pEvt, std::move(send), bToSelf});
     return true;
+}
+
+void StateDeviceThread::HandleHeldSelfPosts(DataStorageContainer* pStore)
+{
+    for (;;)
+    {
+        // Only what the device books in the same container (a tender, a dispense result):
+        // any other post to the thread may make a device act, which waits for the save.
+        auto it = std::find_if(m_HeldPosts.begin(), m_HeldPosts.end(), [this, pStore](const HeldPost& held) {
+            return held.bToSelf && m_Impl->HandlingSaveGroup(held.pPacket) == pStore;
+        });
+        if (it == m_HeldPosts.end())
+            return;
+        std::unique_ptr<EventPacket> pPacket(it->pPacket);
+        m_HeldPosts.erase(it);
+        HandleEvent(pPacket.get());
+    }
 }
 
 void StateDeviceThread::ReleaseHeld(bool bSend)
@@ -462,6 +480,7 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     try
     {
         StateProcessingClient::ProcessStateAction(pEvent);
+        HandleHeldSelfPosts(pStore);
         bSaved = pStore->EndGroup();
     }
     catch (const abi::__forced_unwind&)

@@ -106,8 +106,8 @@ TEST_F(WendralFactoryTest, EachTableFailsWithItsOwnTextAndTheNullCreatorsSetNoEr
     const Case cases[] = {
         {[&] { return factory.GetNewItemHandlerSurrogate("GetNewVantrelCouponDevice", nullptr) == nullptr; },
          "Error creating ItemHandlerSurrogate: 'GetNewVantrelCouponDevice' not found"},
-        {[&] { return factory.GetNewCashIOImplHandler("GetNewSimSecModCashIOImpl", nullptr) == nullptr; },
-         "Error creating CashIOImplHandler: 'GetNewSimSecModCashIOImpl' not found"},
+        {[&] { return factory.GetNewCashIOImplHandler("getNewSimSecModCashIOImpl", nullptr) == nullptr; },
+         "Error creating CashIOImplHandler: 'getNewSimSecModCashIOImpl' not found"},
         {[&] { return factory.GetNewAudioFunctionHandler("getNewCommonFunctionHandlerBase", "x") == nullptr; },
          "Error creating AudioFunctionHandler: 'getNewCommonFunctionHandlerBase' not found"}};
     for (const Case& c : cases)

@@ -155,4 +155,72 @@ inline std::map<std::string, std::string> CashTexts(const std::vector<std::strin
     };
 }
 
+// An action handler of the table with its parameters (name, data type).
+inline std::string Handler(const std::string& strId, const std::string& strClass, const std::string& strMethod,
+                           const std::vector<std::pair<std::string, std::string>>& vParameters)
+{
+    std::string strAction = "<ActionHandler ActionID=\"" + strId + "\"><ClassName>" + strClass +
+                            "</ClassName><Method>" + strMethod + "</Method><Parameters>";
+    for (const auto& parameter : vParameters)
+        strAction += "<Parameter Name=\"" + parameter.first + "\"><DataType>" + parameter.second +
+                     "</DataType><DefaultValue></DefaultValue></Parameter>";
+    return strAction + "</Parameters></ActionHandler>";
+}
+
+// A trigger whose one action gets the data given: a value, "*" for the trigger's packet,
+// or "@name" for the packet's property of that name.
+inline std::string Act(const std::string& strTrigger, const std::string& strAction,
+                            const std::vector<std::pair<std::string, std::string>>& vData)
+{
+    std::string strItem = "<StateAction Trigger=\"" + strTrigger + "\"><ActionItem Index=\"1\"><ActionRef>" +
+                          strAction + "</ActionRef><ActionData>";
+    for (const auto& data : vData)
+        strItem += data.second == "*" ? "<Data Name=\"" + data.first + "\" SourceType=\"STATEEVENTPACKET\"></Data>"
+                   : data.second.compare(0, 1, "@") == 0
+                       ? "<Data Name=\"" + data.first + "\" SourceType=\"EVENTPACKETPROPERTY\"><Value>" +
+                             data.second.substr(1) + "</Value></Data>"
+                       : "<Data Name=\"" + data.first + "\"><Value>" + data.second + "</Value></Data>";
+    return strItem + "</ActionData></ActionItem></StateAction>";
+}
+
+// A request to every acceptor through the cash machine.
+inline std::string AcceptorRequest(const std::string& strTrigger, const std::string& strRequest)
+{
+    return Act(strTrigger, "Request",
+                           {{"Media", ""}, {"DeviceClass", ""}, {"FunctionSpecifier", "ACCEPTOR_AND_DONT_CARE"},
+                            {"Request", strRequest}, {"ExtraData", ""}});
+}
+
+// The board's coin and note acceptors, "CoinIn" and "NoteIn", as the cash members.
+inline Members AcceptorMembers()
+{
+    Members members;
+    members.strEntries = Entry("CoinInEntry", "WendralFactory", "GetNewGenericCoinAcceptor") +
+                         Entry("NoteInEntry", "WendralFactory", "GetNewGenericNoteAcceptor");
+    members.strClasses = "<Class><ClassName>CoinIn</ClassName><ClassFactoryName>CoinInEntry</ClassFactoryName>"
+                         "<FactoryLoaderName></FactoryLoaderName></Class>"
+                         "<Class><ClassName>NoteIn</ClassName><ClassFactoryName>NoteInEntry</ClassFactoryName>"
+                         "<FactoryLoaderName></FactoryLoaderName></Class>";
+    return members;
+}
+
+// The acceptors' handlers: "Update" (the machine's "UpdateStatus") and "Request" (its
+// "SendCashDeviceRequest").
+inline std::string AcceptorHandlers()
+{
+    return Handler("Update", "CashManager", "UpdateStatus", {{"EventPacket", "EVENTPACKET"}, {"DeviceState", "STRING"}}) +
+           Handler("Request", "CashManager", "SendCashDeviceRequest",
+                   {{"Media", "STRING"}, {"DeviceClass", "STRING"}, {"FunctionSpecifier", "STRING"},
+                    {"Request", "STRING"}, {"ExtraData", "STRING"}});
+}
+
+// Each status reply is judged with "UpdateStatus" in the normal state.
+inline std::string StatusUpdate()
+{
+    return Act("EVT_DEVICE_STATUS", "Update", {{"EventPacket", "*"}, {"DeviceState", "DEVICE_NORMAL"}});
+}
+
+// A tender ("CashCollected") reaches the table by its packet id.
+constexpr const char* kTenderTrigger = "DEVICE_DATA_RECEIVED_PACKET_ID";
+
 } // namespace CashBoardTree

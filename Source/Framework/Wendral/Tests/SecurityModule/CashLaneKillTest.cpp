@@ -29,7 +29,9 @@
 #include <vector>
 
 #include "CashBoardTree.h"
+#include "ThreadTestSupport.h"
 #include "UsbBoardSim.h"
+#include "UsbBoardSimAcceptors.h"
 #include "UsbDeviceIds.h"
 
 namespace
@@ -109,6 +111,7 @@ protected:
             CashBoardTree::CashTexts(vBookings, LaneMembers(), "", MoreHandlers(), MoreTriggers(), MoreItems());
         if (!Filters().empty())
             texts["CashFilters"] = Filters();
+        AdjustTexts(texts);
         for (const auto& text : texts)
         {
             KillTestWrite(lane / (text.first + ".xml"), text.second);
@@ -153,6 +156,8 @@ protected:
     virtual std::map<std::string, std::string> MoreItems() { return {}; }
     virtual CashBoardTree::Members LaneMembers() { return CashBoardTree::Members(); }
     virtual std::string Filters() { return ""; }
+    // A last change of the lane's texts (none here).
+    virtual void AdjustTexts(std::map<std::string, std::string>&) {}
     // Further environment of the lane process (set in the child before it starts).
     virtual std::vector<std::pair<std::string, std::string>> LaneEnvironment() { return {}; }
 
@@ -750,6 +755,183 @@ TEST_F(CashDispenseKillTest, KilledAnywhereTheLaneNeverPaysTwiceAndBooksExactlyW
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashLaneKillTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// The killed lane with the board's coin and note acceptors: a run of 50 coins and notes,
+// the lane killed at random points and started again against the same board, whose
+// acceptors keep the ledger of what they took. Each tender is counted in the persisted
+// cash data under its token (the token's display is the counter's path). Afterwards, and
+// after every kill, no token is booked more often than the board took it; with the
+// board's repeat switch on every coin and note taken is booked; with it off only a
+// report in flight at a kill may be missing.
+const char* const kKillTokens =
+    "<CashDevices><TokenDefinition><TokenMap id='Coins' Type='Coin'>"
+    "<Token id='0x21'><Enabled>true</Enabled><Value>25</Value><Display>/PersistedCashData/C21</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0x22'><Enabled>true</Enabled><Value>10</Value><Display>/PersistedCashData/C22</Display>"
+    "<EnableCommand>02</EnableCommand></Token></TokenMap>"
+    "<TokenMap id='Notes' Type='Note'>"
+    "<Token id='0x08'><Enabled>true</Enabled><Value>100</Value><Display>/PersistedCashData/B08</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0x18'><Enabled>true</Enabled><Value>1000</Value><Display>/PersistedCashData/B18</Display>"
+    "<EnableCommand>04</EnableCommand></Token></TokenMap></TokenDefinition></CashDevices>";
+
+class CashAcceptorKillTest : public CashLaneKillTest
+{
+protected:
+    CashBoardTree::Members LaneMembers() override { return CashBoardTree::AcceptorMembers(); }
+    std::string MoreHandlers() override { return CashBoardTree::AcceptorHandlers(); }
+    std::string MoreTriggers() override
+    {
+        return CashBoardTree::StatusUpdate() +
+               CashBoardTree::Act(CashBoardTree::kTenderTrigger, "Count",
+                                  {{"ContainerName", "PersistedCashData"}, {"XPathQuery", "@Display"}});
+    }
+    // Every lane run switches acceptance on once its port is online.
+    void AdjustTexts(std::map<std::string, std::string>& texts) override
+    {
+        texts["CashDevices"] = kKillTokens;
+        std::string& strTable = texts["CashTable"];
+        const size_t nConnect = strTable.find("Trigger=\"QUOR_EVENT_DEVICE_CONNECTED\"");
+        const size_t nEnd = strTable.find("</StateAction>", nConnect);
+        ASSERT_NE(std::string::npos, nEnd);
+        std::string strEnable = CashBoardTree::AcceptorRequest("X", "EnableAcceptor");
+        strEnable = strEnable.substr(strEnable.find("<ActionItem"));
+        strEnable = strEnable.substr(0, strEnable.find("</StateAction>"));
+        strEnable.replace(strEnable.find("Index=\"1\""), 9, "Index=\"2\"");
+        strTable.insert(nEnd, strEnable);
+    }
+
+    // What the board took, per token counter.
+    static std::map<std::string, int> TakenByToken()
+    {
+        std::map<std::string, int> taken;
+        for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
+        {
+            if (!entry.bTaken)
+                continue;
+            char szName[8];
+            snprintf(szName, sizeof(szName), "%c%02X", entry.cDevice == 'C' ? 'C' : 'B', entry.uCode);
+            ++taken[szName];
+        }
+        return taken;
+    }
+    std::map<std::string, int> BookedByToken()
+    {
+        std::map<std::string, int> booked;
+        const std::string strFile = KillTestRead(PersistedPath());
+        for (const char* szName : {"C21", "C22", "B08", "B18"})
+        {
+            std::smatch found;
+            if (std::regex_search(strFile, found, std::regex(std::string("<") + szName + ">([0-9]+)</" + szName + ">")))
+                booked[szName] = std::stoi(found[1].str());
+        }
+        return booked;
+    }
+    // No token booked more often than taken; the number of coins and notes not booked.
+    int ExpectNoneTwice(const std::string& strWhen)
+    {
+        const std::map<std::string, int> taken = TakenByToken();
+        int nMissing = 0;
+        for (const auto& entry : BookedByToken())
+        {
+            auto it = taken.find(entry.first);
+            EXPECT_LE(entry.second, it != taken.end() ? it->second : 0) << strWhen << ": " << entry.first
+                                                                        << " booked more often than taken";
+        }
+        for (const auto& entry : taken)
+        {
+            const std::map<std::string, int> booked = BookedByToken();
+            auto it = booked.find(entry.first);
+            nMissing += entry.second - (it != booked.end() ? it->second : 0);
+        }
+        return nMissing;
+    }
+    // The lane runs with acceptance on and nothing left in escrow or unacknowledged (with
+    // repeats off a reply lost at a kill stays unacknowledged: the last one counts).
+    bool WaitSettled(bool bRepeat)
+    {
+        return ThreadTestSupport::WaitUntil(
+            [&] {
+                if (!UsbBoardSim::CoinAcceptorEnabled() || UsbBoardSim::NoteEnableMask() != 0x85 ||
+                    UsbBoardSim::NoteInEscrow() >= 0)
+                    return false;
+                if (bRepeat)
+                    return UsbBoardSim::CashUnacked() == 0;
+                const uint8_t uLast = static_cast<uint8_t>(UsbBoardSim::CashNextNumber() == 128 ? 255 : UsbBoardSim::CashNextNumber() - 1);
+                const std::vector<uint8_t> acks = UsbBoardSim::CashAcks();
+                return !acks.empty() && acks.back() == uLast;
+            },
+            20s);
+    }
+};
+
+TEST_P(CashAcceptorKillTest, EveryCoinAndNoteTheBoardTookIsBookedAtMostOnceAndNoneLostWithRepeats)
+{
+    const bool bRepeat = GetParam();
+    UsbBoardSim::SetCashAcceptors(true);
+    UsbBoardSim::SetCashRepeat(bRepeat, 300ms);
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed) + (bRepeat ? ", repeats on" : ", repeats off"));
+    const std::vector<std::chrono::microseconds> killAfter{0us, 300us, 1ms, 3ms, 6ms, 12ms, 40ms};
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_TRUE(WaitSettled(bRepeat));
+    int nKills = 0;
+    int nInFlightAtKill = 0;
+    for (int n = 0; n < 50; ++n)
+    {
+        static const uint8_t kCoins[] = {0x21, 0x22};
+        static const uint8_t kNotes[] = {0x08, 0x18};
+        if (n % 2 == 0)
+            UsbBoardSim::InsertCoin(kCoins[(n / 2) % 2]);
+        else
+            UsbBoardSim::InsertNote(kNotes[(n / 2) % 2]);
+        if (n % 3 != 1)
+        {
+            ASSERT_TRUE(WaitSettled(bRepeat)) << "item " << n << " not settled";
+            continue;
+        }
+        // Every fourth time the USB link drops first: the landed link does not reconnect,
+        // the lane's devices go offline, and the lane is started again.
+        const bool bDrop = nKills % 4 == 3;
+        std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
+        if (bDrop)
+            UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+        KillLane();
+        ++nKills;
+        if (bDrop)
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        nInFlightAtKill += UsbBoardSim::CashUnacked() > 0 || UsbBoardSim::NoteInEscrow() >= 0 ? 1 : 0;
+        ExpectWhole(("after the kill at item " + std::to_string(n)).c_str());
+        ExpectNoneTwice("after the kill at item " + std::to_string(n));
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        ASSERT_TRUE(WaitSettled(bRepeat)) << "item " << n << " not settled after the restart";
+    }
+    KillLane();
+    ExpectWhole("at the end");
+    const int nMissing = ExpectNoneTwice("at the end");
+    // An unplugged board forgets the replies it had not had acknowledged (the stacked
+    // report of a note among them): those are the only losses with repeats on.
+    const int nForgotten = static_cast<int>(UsbBoardSim::CashForgottenByUnplug());
+    if (bRepeat)
+    {
+        EXPECT_LE(nMissing, nForgotten) << "coins or notes taken but not booked although the board repeats";
+    }
+    else
+    {
+        EXPECT_LE(nMissing, nInFlightAtKill + nForgotten) << "more lost than replies in flight at the kills";
+    }
+    int nTaken = 0;
+    for (const auto& entry : TakenByToken())
+        nTaken += entry.second;
+    std::cout << "acceptors, " << (bRepeat ? "repeats on" : "repeats off") << ": " << nTaken << " taken, "
+              << nMissing << " not booked, " << nKills << " kills (" << nInFlightAtKill
+              << " with a reply in flight), " << nForgotten << " replies forgotten by unplugging, " << m_nRuns
+              << " lane runs" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashAcceptorKillTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 } // namespace

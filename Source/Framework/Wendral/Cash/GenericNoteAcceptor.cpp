@@ -1,0 +1,518 @@
+#include "GenericNoteAcceptor.h"
+
+#include "CashDeviceManager.h"
+#include "DeviceControlPacket.h"
+#include "DeviceThreadBase.h"
+#include "ParameterList.h"
+#include "SupportFunc.h"
+
+#define NOTE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+const uint32_t kNoteResetMode = 0x1;
+const uint32_t kNoteInvalidCommand = 0x2;
+const uint32_t kNoteHardwareError = 0x4;
+const uint32_t kNoteOffline = 0x40;
+const uint32_t kNoteCriticalAny = 0x46;
+const uint32_t kNoteTokenBits = 0xB8;
+const uint32_t kNoteCheat = 0x100;
+const uint32_t kNoteRejected = 0x200;
+const uint32_t kNoteJammed = 0x400;
+const uint32_t kNoteCassetteFull = 0x800;
+const uint32_t kNoteCassetteRemoved = 0x1000;
+const uint32_t kNoteStuck = 0x2000;
+const uint32_t kNoteCalibration = 0x4000;
+const uint32_t kNoteInEscrow = 0x80000;
+const uint32_t kNoteStacked = 0x100000;
+const uint32_t kNoteCritical = 0x1947;
+const uint32_t kNoteNonCritical = 0x6D00;
+const uint32_t kNoteInProcess = 0xF0600;
+const unsigned int kNoteResponseMask = 0xFFF8;
+// The status reply's letter, code and five status bytes after the sequence number.
+const long kNoteStatusReplyLength = 8;
+// Expiries of the stop-collect timer a stuck (jammed) note may hold the disable off.
+const unsigned int kNoteStuckWaits = 7;
+const unsigned int kNoteJamWaits = 2;
+
+} // namespace
+
+unsigned char GenericNoteAcceptor::BillEnable = 0xFF;
+
+GenericNoteAcceptor::GenericNoteAcceptor(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName)
+    : CashDevice(pSource, SubSystem),
+      deviceData{},
+      m_bAwaitingReset(false),
+      m_bBillJamTimerActive(false),
+      m_bBillStuckTimerActive(false)
+{
+    SetUniqueName(szUniqueName);
+    InitializeLocalData();
+}
+
+GenericNoteAcceptor::~GenericNoteAcceptor() {}
+
+void GenericNoteAcceptor::InitializeLocalData()
+{
+    GenerateClassName("GenericNoteAcceptor");
+    m_csCashDeviceClass = "Note";
+    m_IsAcceptor = true;
+    m_IsDispenser = false;
+    m_IsRecycler = false;
+    m_MaintainsCashPosition = false;
+    m_DeviceRespondedConst = CAD_BILL_ACCEPTOR_RESPONDED;
+}
+
+void GenericNoteAcceptor::SetTimerLengths(unsigned long ulStopCollect, unsigned long ulBillStuck,
+                                          unsigned long ulBillJam)
+{
+    m_ulStopCollectTimer = ulStopCollect;
+    m_ulBillStuckTimer = ulBillStuck;
+    m_ulBillJamTimer = ulBillJam;
+}
+
+void GenericNoteAcceptor::InitializeDevice(zelkString strInitializeString)
+{
+    m_PortID = strInitializeString;
+}
+
+void GenericNoteAcceptor::SendEnableMask(unsigned char cMask)
+{
+    unsigned char aData[1] = {cMask};
+    SendDeviceCommand('2', aData, 3);
+}
+
+void GenericNoteAcceptor::ResetAcceptor()
+{
+    NOTE_LOG(2, "BASTATUS: ResetAcceptor() Send Disable...");
+    SendEnableMask(BillDisable);
+    SendSimpleDeviceCommand("RequestStatus");
+    NOTE_LOG(2, "Generic Note Acceptor Reset Device ");
+}
+
+long GenericNoteAcceptor::EnableAcceptor()
+{
+    NOTE_LOG(2, "BASTATUS: EnableAcceptor() : Send Enable...");
+    SendEnableMask(BillEnable);
+    return 0;
+}
+
+long GenericNoteAcceptor::DisableAcceptor()
+{
+    NOTE_LOG(2, "BASTATUS: DisableAcceptor() : Send Disable...");
+    SendEnableMask(BillDisable);
+    return 0;
+}
+
+void GenericNoteAcceptor::RequestStatus()
+{
+    SendSimpleDeviceCommand("RequestStatus");
+}
+
+long GenericNoteAcceptor::Initialize()
+{
+    zelkString sTransport = "GetNewSecModCashIOImpl";
+    if (m_Parent != nullptr)
+        sTransport = m_Parent->GetDefaultCashIOModule();
+    InitializeSupportObjects(sTransport.c_str());
+    if (m_Parent != nullptr)
+    {
+        m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BILL_STUCK_AUDIO_TIMEOUT, this);
+        m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT, this);
+        m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_STOP_COLLECT_TIMER, this);
+    }
+    CashDevice::Initialize();
+    BillEnable = GetDeviceEnableCommand("Note");
+    NOTE_LOG(3, "Note Acceptor Enable Command: %x.", BillEnable);
+    SetDeviceInitialized(true);
+    SetAcceptorDeviceOnline(true);
+    m_RespondedToStatusRequest = true;
+    SetDeviceID('B');
+    AddSimpleDeviceCommand("RequestStatus", '1');
+    return 0;
+}
+
+zelkString GenericNoteAcceptor::ProcessDeviceData(unsigned char* chData, long nLength)
+{
+    if (chData == nullptr || nLength < 3)
+        return zelkString();
+    if (chData[2] != '1')
+    {
+        NOTE_LOG(1, "CAD_2_CMC_BILL_ACCEPTOR invalid message type  -  %d", chData[2]);
+        return zelkString();
+    }
+    if (nLength < kNoteStatusReplyLength)
+    {
+        // Missing status bytes must not read as a status (a zero byte could be taken for
+        // "ready" or a stacked note for a wrong code).
+        NOTE_LOG(1, "Bill Acceptor status reply without its five status bytes, length %ld", nLength);
+        return zelkString();
+    }
+    for (int nIndex = 0; nIndex < 5; ++nIndex)
+        deviceData.CAD_BillAcceptorStatus[nIndex] = chData[3 + nIndex];
+    const uint8_t* b = deviceData.CAD_BillAcceptorStatus;
+    NOTE_LOG(2, "BASTATUS:  Received Bill Acceptor status - %x %x %x", b[0], b[1], b[2]);
+    m_RespondedToStatusRequest = true;
+    deviceData.BillAcceptorStatus = (static_cast<uint32_t>(b[0] & 0x7F) << 16) |
+                                    (static_cast<uint32_t>(b[1] & 0x7F) << 8) | b[2];
+    const uint32_t nStatus = deviceData.BillAcceptorStatus;
+    NOTE_LOG(2, "Bill Collection Device Status - %x", nStatus);
+    SetStatusText(nStatus);
+    if (GetDeviceEnableCommand("Note") == BillDisable)
+    {
+        NOTE_LOG(2, "Invalid Config -- All Denominations are disabled.");
+        AddDeviceErrorDetail("INVALID_COMMAND",
+                             "Device Enable Command Invalid -- At least one denomination must be enabled...");
+    }
+    KillTimer(CashMachineTimers::CMC_SPECIFIC_DEVICE_REQUEST_TIMEOUT);
+    NOTE_LOG(3, "CM-1: BA status is %x", nStatus);
+    NOTE_LOG(3, "CM-1: START ERROR count for BA is %d", m_DeviceErrorList.GetStatusDetailLength());
+    AddStatusErrors(nStatus);
+    NOTE_LOG(3, "CM-1: STOP ERROR count for BA is %d", m_DeviceErrorList.GetStatusDetailLength());
+    if (m_DeviceErrorList.GetStatusDetailLength() == 0)
+        SetAcceptorDeviceOnline(true);
+    else
+    {
+        SetAcceptorDeviceOnline(false);
+        SendCashDeviceError("");
+    }
+    NOTE_LOG(3, "CASH: done creating BA error list...");
+    return "EVT_DEVICE_STATUS";
+}
+
+void GenericNoteAcceptor::SetStatusText(uint32_t nStatus)
+{
+    struct StatusRow
+    {
+        uint32_t nBits;
+        const char* szText;
+        bool bOffline;
+    };
+    // The first row that matches names the status; a row without bits is "ready".
+    static const StatusRow aRows[] = {
+        {kNoteResetMode, "Bill Acceptor in RESET MODE !!!", true},
+        {kNoteCriticalAny, "BILL ACCEPTOR CRITICAL ERROR", true},
+        {kNoteCassetteFull, "BILL ACCEPTOR CASSETTE FULL", true},
+        {kNoteCassetteRemoved, "BILL ACCEPTOR CASSETTE REMOVED", true},
+        {kNoteStacked, "Bill Acceptor Bill Stacked", false},
+        {kNoteRejected, "Bill Acceptor Bill Rejected", false},
+        {kNoteCheat, "BILL ACCEPTOR CHEAT DETECTED", false},
+        {kNoteJammed, "BILL ACCEPTOR JAMMED", true},
+        {kNoteStuck, "BILL ACCEPTOR BILL STUCK", true},
+        {kNoteInEscrow, "BILL IN ESCROW", false},
+    };
+    for (const StatusRow& row : aRows)
+    {
+        if ((nStatus & row.nBits) == 0)
+            continue;
+        const char* szDebug = row.nBits == kNoteStuck ? "BILL ACCEPTOR STUCK"
+                              : row.nBits == kNoteInEscrow ? "BILL ACCEPTOR BILL IN ESCROW"
+                                                           : row.szText;
+        NOTE_LOG(4, "BASTATUS: %s", szDebug);
+        LogStatusMessage(__FILE__, __LINE__, true, false, "%s", row.szText);
+        if (row.bOffline)
+            SetAcceptorDeviceOnline(false);
+        if (row.nBits == kNoteCassetteRemoved)
+            NOTE_LOG(3, "CONTROL: sent BA unsolicited...");
+        else
+            NOTE_LOG(3, "CM-1: BA responded");
+        return;
+    }
+    NOTE_LOG(4, "BASTATUS: BILL ACCEPTOR READY");
+    LogStatusMessage(__FILE__, __LINE__, true, false, "BILL ACCEPTOR READY");
+    SetAcceptorDeviceOnline(true);
+    if (m_Parent != nullptr)
+        m_Parent->SetAcceptorFail(false);
+    NOTE_LOG(3, "--- BA unsolicited FIX..: Device Status - %x", nStatus);
+}
+
+void GenericNoteAcceptor::AddStatusErrors(uint32_t nStatus)
+{
+    struct ErrorRow
+    {
+        uint32_t nBits;
+        const char* szKey;
+    };
+    static const ErrorRow aErrors[] = {
+        {kNoteResetMode, "RESET_MODE"},     {kNoteCassetteFull, "CASSETTE_FULL"},
+        {kNoteCassetteRemoved, "CASSETTE_REMOVED"}, {kNoteJammed, "JAMMED"},
+        {kNoteStuck, "BILL_STUCK"},         {kNoteInvalidCommand, "INVALID_COMMAND"},
+        {kNoteHardwareError, "HARDWARE_ERROR"}, {kNoteOffline, "OFFLINE"},
+        {kNoteCalibration, "CALIBRATION_MODE"},
+    };
+    for (const ErrorRow& row : aErrors)
+    {
+        if ((nStatus & row.nBits) == 0)
+            continue;
+        if (row.nBits == kNoteHardwareError)
+            AddDeviceErrorDetail(true, row.szKey, nullptr, nullptr, nullptr, true);
+        else
+            AddDeviceErrorDetail(row.szKey);
+    }
+}
+
+void GenericNoteAcceptor::ResetDeviceResponse()
+{
+    if (m_Parent != nullptr)
+        m_Parent->UpdateDevicesResponse(kNoteResponseMask, true);
+    SetRespondedToStatusRequest(false);
+}
+
+long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
+{
+    ParameterList expected;
+    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
+    expected.Add(zelkString(), "DeviceState");
+    zelkString strError;
+    if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
+    {
+        NOTE_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "UpdateStatus", strError.c_str());
+        return 0;
+    }
+    if (bValidate)
+        return 1;
+    SetRespondedToStatusRequest(true);
+    DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
+    const uint32_t nStatus = deviceData.BillAcceptorStatus;
+    long lResult = 0;
+    if (ProcessErrorStatus(nStatus))
+    {
+        NOTE_LOG(2, "BASTATUS: Return true from ProcessErrorStatus");
+        lResult = -1;
+    }
+    else if ((nStatus & kNoteStacked) != 0)
+        TenderStackedNote(nStatus);
+    if ((nStatus & kNoteInEscrow) != 0)
+    {
+        const zelkString sState = CurrentEngineState();
+        AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_IN_ESCROW, m_csCashDeviceClass.c_str(),
+                             sState.c_str(), nullptr, nullptr, nullptr);
+        NOTE_LOG(2, "%s - BILL IN ESCROW - TRY TO STACK", sState.c_str());
+        unsigned char aData[1] = {BillAcceptorStackCommand};
+        SendDeviceCommand('3', aData, 3);
+    }
+    return lResult;
+}
+
+void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)
+{
+    const unsigned char cCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
+    int nValue = 0;
+    zelkString sDisplay;
+    // All four code bits together are no note code.
+    if (cCode < kNoteTokenBits && GetTokenValue(cCode, nValue, sDisplay) && IsTokenEnabled(cCode))
+    {
+        TenderWithToken(nValue, sDisplay);
+        return;
+    }
+    if (cCode >= kNoteTokenBits)
+        NOTE_LOG(2, "Stacked Bill code %x is no note code", cCode);
+    const zelkString sState = CurrentEngineState();
+    NOTE_LOG(2, "%s - Stacked Bill of unknown VALUE", sState.c_str());
+    NOTE_LOG(2, "Bill Collection Device Error!!!  Status - %x", nStatus);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - Stacked Bill of unknown VALUE: %x", sState.c_str(), nStatus);
+    AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_ACCEPT, sState.c_str(), "UNKNOWN",
+                         m_csCashDeviceClass.c_str(), nullptr, nullptr);
+    if (m_Parent != nullptr)
+        m_Parent->SetForceCashMaint(true);
+    SetAcceptorDeviceOnline(false);
+    AddDeviceErrorDetail("OFFLINE");
+    SendCashDeviceError("");
+    if (m_Parent != nullptr)
+        m_Parent->ResetDevices(true, false, true);
+}
+
+void GenericNoteAcceptor::ReportRespondedOkOrError()
+{
+    if (m_Parent == nullptr)
+        return;
+    m_Parent->UpdateDevicesResponse(CAD_BILL_ACCEPTOR_RESPONDED, false);
+    m_Parent->UpdateDevicesResponse(
+        m_DeviceErrorList.GetStatusDetailLength() == 0 ? CAD_BILL_ACCEPTOR_OK : CAD_BILL_ACCEPTOR_ERROR, false);
+}
+
+bool GenericNoteAcceptor::ProcessErrorStatus(unsigned int s)
+{
+    const zelkString sState = CurrentEngineState();
+    if ((s & kNoteCritical) != 0)
+    {
+        if (!m_bAwaitingReset)
+        {
+            m_bAwaitingReset = true;
+            NOTE_LOG(2, "%s - Bill Collection Device Error, Reset One Time!!!  Status - %x", sState.c_str(), s);
+            ResetAcceptor();
+            return true;
+        }
+        NOTE_LOG(2, "%s - Bill Collection Device Error!!!  Status - %x", sState.c_str(), s);
+        SetAcceptorDeviceOnline(false);
+        if (m_Parent != nullptr)
+        {
+            m_Parent->UpdateDevicesResponse(CAD_BILL_ACCEPTOR_RESPONDED, false);
+            m_Parent->UpdateDevicesResponse(CAD_BILL_ACCEPTOR_ERROR, false);
+        }
+        m_bAwaitingReset = false;
+        return true;
+    }
+    if (m_bBillStuckTimerActive && (s & kNoteStuck) == 0)
+    {
+        m_bBillStuckTimerActive = false;
+        NOTE_LOG(2, "Clear Timer : CMC_BILL_STUCK_AUDIO_TIMEOUT : Status - %x", s);
+        KillTimer(CashMachineTimers::CMC_BILL_STUCK_AUDIO_TIMEOUT);
+    }
+    if (m_bBillJamTimerActive && (s & kNoteJammed) == 0)
+    {
+        m_bBillJamTimerActive = false;
+        NOTE_LOG(2, "Clear Timer : CMC_BILL_JAMMED_ERROR_TIMEOUT : Status - %x", s);
+        KillTimer(CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT);
+    }
+    if ((s & kNoteStuck) != 0)
+    {
+        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_BILL_STUCK : Status - %x", s);
+        StartTimer(CashMachineTimers::CMC_BILL_STUCK_AUDIO_TIMEOUT, m_ulBillStuckTimer);
+        m_bBillStuckTimerActive = true;
+        return true;
+    }
+    if ((s & kNoteJammed) != 0)
+    {
+        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_JAMMED : Status - %x", s);
+        StartTimer(CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT, m_ulBillJamTimer);
+        m_bBillJamTimerActive = true;
+        return true;
+    }
+    if ((s & kNoteRejected) != 0)
+        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_BILL_REJECTED : Status - %x", s);
+    if ((s & kNoteNonCritical) != 0)
+    {
+        NOTE_LOG(2, "Bill Collection Device Other Non Critical Error  Status - %x", s);
+        return true;
+    }
+    if ((deviceData.BillAcceptorStatus & kNoteInProcess) != 0)
+    {
+        ReportRespondedOkOrError();
+        SetAcceptorDeviceEnabled(true);
+        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor ENABLED");
+        NOTE_LOG(2, "Bill Collection- In Process Status - %x", s);
+    }
+    else
+    {
+        SetAcceptorDeviceEnabled(false);
+        ReportRespondedOkOrError();
+        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor DISABLED");
+    }
+    return false;
+}
+
+void GenericNoteAcceptor::StartTimer(CashMachineTimers::ContainedValues eTimer, unsigned long ulLength)
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, eTimer, ulLength, 0, 1);
+}
+
+void GenericNoteAcceptor::KillTimer(CashMachineTimers::ContainedValues eTimer)
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, eTimer, 0, 0, 0);
+}
+
+void GenericNoteAcceptor::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    const uint32_t nStatus = deviceData.BillAcceptorStatus;
+    switch (Timer.Value())
+    {
+    case CashMachineTimers::CMC_BILL_STUCK_AUDIO_TIMEOUT:
+        if ((nStatus & kNoteStuck) != 0)
+        {
+            NOTE_LOG(2, "CMC_COLLECTING - Bill Stuck timer triggered - Sent msg to Ctrl");
+            StartTimer(CashMachineTimers::CMC_BILL_STUCK_AUDIO_TIMEOUT, m_ulBillStuckTimer);
+        }
+        else
+            NOTE_LOG(2, "CMC_COLLECTING - Bill Stuck timer triggered but NO bill Stuck!");
+        break;
+    case CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT:
+        if ((nStatus & kNoteJammed) != 0)
+        {
+            NOTE_LOG(2, "CMC_COLLECTING - Bill Jammed timer triggered - Convert to ERROR");
+            SendCashDeviceError("CME_CAD_ACCEPTOR_FAIL_DURING_COLLECT");
+            SetAcceptorDeviceOnline(false);
+            SetAcceptorState(CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_ERROR);
+            NOTE_LOG(2, "Generic Note Acceptor Process Timer Error");
+            if (m_Parent != nullptr)
+                m_Parent->ResetDevices(true, false, true);
+        }
+        else
+            NOTE_LOG(2, "CMC_COLLECTING - Bill Jammed timer triggered but NO bill Jammed!");
+        break;
+    case CashMachineTimers::CMC_STOP_COLLECT_TIMER:
+    {
+        const unsigned int nCount = m_Parent != nullptr ? m_Parent->IncrementStopAcceptTimeoutCntr() : 1;
+        if ((nStatus & kNoteStuck) != 0 && nCount <= kNoteStuckWaits)
+        {
+            NOTE_LOG(2, "BASTATUS: TIMER : CMC_STOP_COLLECT_TIMER : Still Stuck : Cnt = %d", nCount);
+            StartTimer(CashMachineTimers::CMC_STOP_COLLECT_TIMER, m_ulStopCollectTimer);
+            break;
+        }
+        if ((nStatus & kNoteJammed) != 0 && nCount <= kNoteJamWaits)
+        {
+            NOTE_LOG(2, "BASTATUS: TIMER : CMC_STOP_COLLECT_TIMER : Still Jammed : Cnt = %d", nCount);
+            StartTimer(CashMachineTimers::CMC_STOP_COLLECT_TIMER, m_ulStopCollectTimer);
+            break;
+        }
+        NOTE_LOG(2, "BASTATUS: TIMER : CMC_STOP_COLLECT_TIMER : Not Stuck or Jammed");
+        PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, "CashDeviceManager",
+                       "CashDeviceManager", "DISABLE_CASH_ACCEPTORS", {});
+        break;
+    }
+    default:
+        NOTE_LOG(2, "Unhandled Timer: %s", Timer.StringOf().c_str());
+        break;
+    }
+}
+
+void GenericNoteAcceptor::DetermineStateAction(DeviceStateEnum DeviceState)
+{
+    const uint32_t nStatus = deviceData.BillAcceptorStatus;
+    switch (DeviceState.Value())
+    {
+    case DeviceStateEnum::DEVICE_NORMAL:
+        if (m_Parent != nullptr)
+            m_Parent->UpdateDevicesResponse(CAD_BILL_ACCEPTOR_RESPONDED, false);
+        break;
+    case DeviceStateEnum::DEVICE_INITIALIZE:
+        if (m_Parent != nullptr)
+            m_Parent->UpdateDevicesResponse(CAD_BILL_ACCEPTOR_RESPONDED, false);
+        if ((nStatus & kNoteResetMode) != 0)
+        {
+            SetAcceptorDeviceEnabled(true);
+            NOTE_LOG(2, "Bill Collection Device Status - %x", nStatus);
+            NOTE_LOG(2, "BASTATUS: DetermineStateAction() DEVICE_INITIALIZE : Send Disable...");
+            SendEnableMask(BillDisable);
+            ReportRespondedOkOrError();
+        }
+        else
+        {
+            SetAcceptorDeviceEnabled(false);
+            ReportRespondedOkOrError();
+            NOTE_LOG(2, "Bill Collection Device Status - %x", nStatus);
+        }
+        break;
+    case DeviceStateEnum::DEVICE_ERROR:
+        SetAcceptorState(CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_ERROR);
+        if (m_Parent != nullptr)
+            m_Parent->SetForceCashMaint(true);
+        SetAcceptorDeviceOnline(false);
+        break;
+    default:
+        break;
+    }
+}
+
+zelkString GenericNoteAcceptor::GetHardwareLookupCode()
+{
+    return "BA";
+}
+
+zelkString GenericNoteAcceptor::LookupBillAcceptorErrorCode(int code)
+{
+    return LookupCashMachineErrorCode((code >> 16) & 0xFF, (code >> 8) & 0xFF, code & 0xFF);
+}

@@ -1,0 +1,113 @@
+// GenericNoteAcceptor: the note (bill) acceptor behind the security-module board's cash
+// port (peripheral letter 'B', replies 'b'). Enabling sends a note mask built from the
+// token configuration; the status is a 23-bit word made of three status bytes; a note in
+// escrow is stacked at once and tendered by its token code when the board reports it
+// stacked; a critical status gets one reset before the acceptor gives up; a stuck or
+// jammed note is watched by the timers 1013 and 1014, and the end of collecting by 1012.
+//
+// Ownership: made by the devices factory ("GetNewGenericNoteAcceptor"); the cash device
+// thread's worker list owns it; it owns its transport (CashDevice).
+// Threads: everything runs on the cash device thread. The enable mask BillEnable is one
+// byte for the whole process, set at initialisation: a second note acceptor shares it.
+#pragma once
+
+#include <cstdint>
+
+#include "CashDevice.h"
+
+// The last status of the note acceptor.
+struct NoteAcceptorSpecificDataStruct
+{
+    // ((b0 & 0x7F) << 16) | ((b1 & 0x7F) << 8) | b2 of the last status reply.
+    uint32_t BillAcceptorStatus;
+    // Data bytes 0 to 4 of the last status reply as received; byte 5 is not written.
+    uint8_t CAD_BillAcceptorStatus[6];
+};
+
+class GenericNoteAcceptor : public CashDevice
+{
+public:
+    // The note enable mask (0xFF until initialisation sets it from the tokens), the mask
+    // with no note enabled, and the data byte of the stack command.
+    static unsigned char BillEnable;
+    static const unsigned char BillDisable = 0x80;
+    static const unsigned char BillAcceptorStackCommand = '2';
+
+    // The lengths of the stop-collect, stuck-note and jam timers.
+    static const unsigned long kStopCollectTimerMs = 10000;
+    static const unsigned long kBillStuckTimerMs = 15000;
+    static const unsigned long kBillJamTimerMs = 60000;
+
+    // pSource: the cash device thread, not owned.
+    GenericNoteAcceptor(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
+    ~GenericNoteAcceptor() override;
+
+    // Keeps the string as the port id.
+    void InitializeDevice(zelkString strInitializeString) override;
+    // Disable, then "RequestStatus".
+    void ResetAcceptor() override;
+    // The enable command with BillEnable; 0.
+    long EnableAcceptor() override;
+    // The enable command with BillDisable; 0.
+    long DisableAcceptor() override;
+    void RequestStatus() override;
+    // Chooses the transport, registers for the timers 1013, 1014 and 1012 with the
+    // manager, sets BillEnable from the enabled note tokens, marks the device initialised
+    // and online and registers "RequestStatus" under 'B'. 0.
+    long Initialize() override;
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
+    // A status reply ('1' with its five status bytes) is kept and judged; the trigger is
+    // "EVT_DEVICE_STATUS". A reply without all five status bytes, or of another code,
+    // raises nothing.
+    zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
+    using CashDevice::ProcessDeviceData;
+    // Clears the note acceptor's three response bits (mask 0xFFF8).
+    void ResetDeviceResponse() override;
+    // By-name worker ("EventPacket", "DeviceState"): the state's action, the error status,
+    // then a stacked note is tendered and a note in escrow stacked. 1 validating, -1 when
+    // the error status needs no further note handling, else 0.
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    void DetermineStateAction(DeviceStateEnum DeviceState) override;
+    // "BA".
+    zelkString GetHardwareLookupCode() override;
+    // The text of the "BA" section for a three-byte error code.
+    virtual zelkString LookupBillAcceptorErrorCode(int code);
+    // True when the status needs no further note handling (critical, stuck, jammed or
+    // another non-critical error).
+    virtual bool ProcessErrorStatus(unsigned int s);
+    using CashDevice::ProcessErrorStatus;
+
+    // The timer lengths (the defaults above); tests set them short.
+    void SetTimerLengths(unsigned long ulStopCollect, unsigned long ulBillStuck, unsigned long ulBillJam);
+
+    uint32_t GetBillAcceptorStatus() const { return deviceData.BillAcceptorStatus; }
+    bool IsAwaitingReset() const { return m_bAwaitingReset; }
+    bool IsBillStuckTimerActive() const { return m_bBillStuckTimerActive; }
+    bool IsBillJamTimerActive() const { return m_bBillJamTimerActive; }
+
+protected:
+    NoteAcceptorSpecificDataStruct deviceData;
+    bool m_bAwaitingReset;
+    bool m_bBillJamTimerActive;
+    bool m_bBillStuckTimerActive;
+
+private:
+    void InitializeLocalData();
+    // The enable command ('2') with one mask byte.
+    void SendEnableMask(unsigned char cMask);
+    // The general status text of the status word, and the online state it implies.
+    void SetStatusText(uint32_t nStatus);
+    // The error details of the status word.
+    void AddStatusErrors(uint32_t nStatus);
+    // Manager bit 1, then 2 with an empty error list or 4.
+    void ReportRespondedOkOrError();
+    // The stacked note's token is tendered; an unknown or disabled one takes the acceptor
+    // offline and forces maintenance.
+    void TenderStackedNote(uint32_t nStatus);
+    void StartTimer(CashMachineTimers::ContainedValues eTimer, unsigned long ulLength);
+    void KillTimer(CashMachineTimers::ContainedValues eTimer);
+
+    unsigned long m_ulStopCollectTimer = kStopCollectTimerMs;
+    unsigned long m_ulBillStuckTimer = kBillStuckTimerMs;
+    unsigned long m_ulBillJamTimer = kBillJamTimerMs;
+};

@@ -1,0 +1,440 @@
+// Coins and notes through the board's cash port: the cash device thread with the cash
+// machine, the board's coin and note acceptors (the real device classes), the
+// security-module thread, its USB link and the simulated board whose acceptors keep a
+// ledger of what they took. The cash table answers each status with "UpdateStatus" and
+// books each tender ("CashCollected": counted in the persisted cash data, then forwarded
+// to the requesting thread, the root). What the board took must equal what the root
+// was told, each once, also when the board's cash module goes silent in the middle of a
+// note's stacking and comes back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Cash/CashMachineFixture.h"
+#include "CashBoardTree.h"
+#include "CashDeviceManager.h"
+#include "GenericNoteAcceptor.h"
+#include "LinuxUsbThread.h"
+#include "StateDeviceThread.h"
+#include "SimSecModCashIOImpl.h"
+#include "SimpleEventPacket.h"
+#include "SystemFactoryConfig.h"
+#include "ThesselFactory.h"
+#include "TestDevice.h"
+#include "UsbBoardSim.h"
+#include "UsbBoardSimAcceptors.h"
+#include "UsbDeviceIds.h"
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// The lane's token maps. The test's options have no configuration views, so the devices
+// see no currency: the maps carry none.
+const char* const kBoardTokens =
+    "<CashDevices><TokenDefinition>"
+    "<TokenMap id='Coins' Type='Coin'>"
+    "<Token id='0x21'><Enabled>true</Enabled><Value>25</Value><Display>25c</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0x22'><Enabled>true</Enabled><Value>10</Value><Display>10c</Display>"
+    "<EnableCommand>02</EnableCommand></Token></TokenMap>"
+    "<TokenMap id='Notes' Type='Note'>"
+    "<Token id='0x08'><Enabled>true</Enabled><Value>100</Value><Display>$1</Display>"
+    "<EnableCommand>01</EnableCommand></Token>"
+    "<Token id='0x18'><Enabled>true</Enabled><Value>1000</Value><Display>$10</Display>"
+    "<EnableCommand>04</EnableCommand></Token></TokenMap>"
+    "</TokenDefinition></CashDevices>";
+
+class CashAcceptorBoardTest : public ThreadTreeTesting::ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        DeviceLog::Clear();
+        UsbBoardSim::Reset();
+        UsbBoardSim::SetCashAcceptors(true);
+        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
+        waits.searchRetry = 100;
+        waits.eventWait = 50;
+        waits.idlePoll = 50;
+        waits.workerWake = 50;
+        waits.cleanupPause = 50;
+        waits.controllerWrite = 20;
+    }
+
+    void TearDown() override
+    {
+        ThreadTreeTest::TearDown();
+        FactoryBase::ReleaseFactoryConfigBase();
+    }
+
+    // The lane with the two acceptors, their acceptance switched on. Without the board the
+    // security module is configured but not available: the simulated cash port serves.
+    void StartAcceptorLane(bool bBoard = true)
+    {
+        SetOption("SecurityModuleAvailable", bBoard ? "Yes" : "No");
+        if (bBoard)
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        const std::string strHandlers =
+            CashBoardTree::AcceptorHandlers() +
+            CashBoardTree::Handler("Timer", "CashManager", "ProcessTimerEvent",
+                                   {{"TimerId", "STRING"}, {"EventPacket", "EVENTPACKET"}}) +
+            CashBoardTree::Handler("Forward", "Utility", "ForwardThreadMessage",
+                                   {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
+        const std::string strTriggers = CashBoardTree::StatusUpdate() + CashBoardTree::AcceptorRequest("ENABLE", "EnableAcceptor") +
+                                        CashBoardTree::AcceptorRequest("DISABLE", "DisableAcceptor") +
+                                        CashBoardTree::AcceptorRequest("STATUS", "RequestDeviceStatus") +
+                                        CashBoardTree::Act("QUOR_EVENT_TIMER_TRIGGERED", "Timer",
+                                                           {{"TimerId", ""}, {"EventPacket", "*"}});
+        // A tender is counted in the persisted data, then handed to the root.
+        const std::string strForward =
+            "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Top"
+            "</Value></Data><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
+            "<Data Name=\"AssumeSourceName\"><Value>false</Value></Data></ActionData></ActionItem>";
+        std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
+            {CashBoardTree::kTenderTrigger}, CashBoardTree::AcceptorMembers(), "", strHandlers, strTriggers,
+            {{CashBoardTree::kTenderTrigger, strForward}});
+        texts["CashDevices"] = kBoardTokens;
+        texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                              CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
+                              CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
+        std::string strFactories = CashTesting::CashFactoryConfigText();
+        strFactories.insert(strFactories.rfind("</FactoryConfig>"),
+                            "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
+                            "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory>");
+        texts["FactoryConfig"] = strFactories;
+        std::map<std::string, std::vector<std::string>> configs;
+        for (const auto& text : texts)
+        {
+            WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
+            configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
+        }
+        WriteFile(m_root / "Config" / "PersistedCashData.xml", "<PersistedCashData/>");
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
+        FactoryBase::SetFactoryConfigBase(pMap);
+        RunAcceptorLane(bBoard);
+    }
+
+    // Starts the tree (again) and, on the board, switches acceptance on.
+    void RunAcceptorLane(bool bBoard = true)
+    {
+        ASSERT_NE(nullptr, StartTreeAndWait());
+        RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
+        ASSERT_NE(nullptr, pTop);
+        pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+            if (std::string(packet.GetCustomPropertyValue("Display")).empty())
+                return;
+            std::lock_guard<std::mutex> lock(m_tenderLock);
+            m_vTenders.push_back(std::string(packet.GetCustomPropertyValue("Display")));
+        });
+        m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
+        ASSERT_NE(nullptr, m_pCash);
+        if (!bBoard)
+            return;
+        ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
+        // The port notice reaches the devices before their commands can go out.
+        CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+        ASSERT_NE(nullptr, pManager);
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
+                return pNote != nullptr && !pNote->GetHardwarePortOffline();
+            },
+            10s));
+        const size_t nAcks = UsbBoardSim::CashAcks().size();
+        Post("ENABLE");
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+        ASSERT_TRUE(UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85);
+    }
+
+    void Post(const char* szTrigger)
+    {
+        EventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket();
+        pPacket->SetPacketID(szTrigger);
+        pPacket->SetSourceName("Test");
+        m_pCash->PostMessage(pPacket, false);
+    }
+
+    std::vector<std::string> Tenders()
+    {
+        std::lock_guard<std::mutex> lock(m_tenderLock);
+        return m_vTenders;
+    }
+    bool WaitForTenders(size_t nCount)
+    {
+        return ThreadTestSupport::WaitUntil([&] { return Tenders().size() >= nCount; }, 10s);
+    }
+
+    // The displays of what the board took, in the order taken.
+    static std::vector<std::string> Taken()
+    {
+        static const std::map<std::pair<char, int>, std::string> kDisplays{
+            {{'C', 0x21}, "25c"}, {{'C', 0x22}, "10c"}, {{'B', 0x08}, "$1"}, {{'B', 0x18}, "$10"}};
+        std::vector<std::string> vTaken;
+        for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
+        {
+            if (!entry.bTaken)
+                continue;
+            auto it = kDisplays.find({entry.cDevice, entry.uCode});
+            vTaken.push_back(it != kDisplays.end() ? it->second : "?");
+        }
+        return vTaken;
+    }
+
+    std::string PersistedFile()
+    {
+        std::ifstream file((m_root / "Config" / "PersistedCashData.xml").string());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    std::string PersistedCount()
+    {
+        const std::string strFile = PersistedFile();
+        const std::string strTag = std::string("<") + CashBoardTree::kTenderTrigger + ">";
+        const size_t nAt = strFile.find(strTag);
+        if (nAt == std::string::npos)
+            return "";
+        const size_t nFrom = nAt + strTag.size();
+        return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+    }
+
+    StateDeviceThread* m_pCash = nullptr;
+    std::mutex m_tenderLock;
+    std::vector<std::string> m_vTenders;
+};
+
+TEST_F(CashAcceptorBoardTest, CoinsAndNotesTheBoardTakesAreTenderedOnceAndANoteNotStackedGoesBack)
+{
+    StartAcceptorLane();
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
+    ASSERT_TRUE(WaitForTenders(1));
+    // A coin the acceptor rejects comes back and is not tendered.
+    EXPECT_FALSE(UsbBoardSim::InsertCoin(0x07));
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(WaitForTenders(2));
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(WaitForTenders(4));
+    EXPECT_EQ((std::vector<std::string>{"25c", "$10", "10c", "$1"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "4"; }, 5s)) << PersistedCount();
+
+    // The module goes silent with a note in escrow: the stack command is lost. Back again,
+    // the lane disables the acceptors and the board returns the note.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::BeforeStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; },
+        10s));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    Post("DISABLE");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::NoteInEscrow() < 0; }, 10s));
+    const std::vector<UsbBoardSim::AcceptorLedgerEntry> vLedger = UsbBoardSim::AcceptorLedger();
+    ASSERT_FALSE(vLedger.empty());
+    EXPECT_EQ('B', vLedger.back().cDevice);
+    EXPECT_FALSE(vLedger.back().bTaken);
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 2, 10s));
+    EXPECT_EQ(Taken(), Tenders());
+}
+
+// Silent before the stack, after it and after the stacked report: when the module comes
+// back (and, with the repeat switch on, sends its lost report again) each note the board
+// took is tendered once.
+TEST_F(CashAcceptorBoardTest, ANoteCutAnywhereInItsStackingIsTenderedOnceWhenTheBoardComesBack)
+{
+    UsbBoardSim::SetCashRepeat(true, 150ms);
+    StartAcceptorLane();
+    // Before the stack: the note stays in escrow; a status request finds it and the lane
+    // stacks it then.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::BeforeStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
+    EXPECT_EQ(0x08, UsbBoardSim::NoteInEscrow());
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    Post("STATUS");
+    ASSERT_TRUE(WaitForTenders(1));
+
+    // After the stack: the stacked report is lost with the module; the board sends it again.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(WaitForTenders(2));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+
+    // After the stacked report: tendered; a status request afterwards reports no stacked
+    // note, so nothing is tendered again.
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStackedReport);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(WaitForTenders(3));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+    EXPECT_EQ((std::vector<std::string>{"$1", "$10", "$1"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "3"; }, 5s)) << PersistedCount();
+}
+
+// Without the repeat switch the stacked report lost in the cut is the one loss: the board
+// took the note, the lane never heard of it, and no status request brings it back.
+TEST_F(CashAcceptorBoardTest, WithoutRepeatsTheStackedReportLostInTheCutIsTheOneNoteNotTendered)
+{
+    StartAcceptorLane();
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return Taken().size() == 1; }, 10s));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+    EXPECT_TRUE(Tenders().empty());
+    EXPECT_EQ(std::vector<std::string>{"$10"}, Taken());
+}
+
+// The order of the cash-port intake holds for tenders: a coin whose reply cannot be saved
+// reaches nobody and is not booked; the board sends the reply again and the coin is
+// tendered then, once.
+TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedReachesNobodyAndComesOnceWithTheRepeat)
+{
+    StartAcceptorLane();
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
+    ASSERT_TRUE(WaitForTenders(1));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "1"; }, 5s));
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    {
+        CashTesting::FileSizeLimit limit(16);
+        EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
+        // Acknowledged with the number kept before: the reply was not taken.
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 1, 10s));
+    }
+    EXPECT_EQ(UsbBoardSim::CashAcks()[nAcks - 1], UsbBoardSim::CashAcks()[nAcks]);
+    EXPECT_EQ(1u, UsbBoardSim::CashUnacked());
+    EXPECT_EQ(std::vector<std::string>{"25c"}, Tenders());
+    EXPECT_EQ("1", PersistedCount());
+
+    UsbBoardSim::SetCashRepeat(true, 50ms);
+    ASSERT_TRUE(WaitForTenders(2));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    UsbBoardSim::SetCashRepeat(false);
+    EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+}
+
+// No board: the simulated cash port announces the port itself, so the acceptors' commands
+// are not dropped as offline, and answers them with its canned replies, which the machine
+// checks, keeps and routes as the board's.
+TEST_F(CashAcceptorBoardTest, WithoutABoardTheSimulatedCashPortBringsTheAcceptorsOnlineAndAnswersThem)
+{
+    StartAcceptorLane(false);
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    ASSERT_NE(nullptr, pManager);
+    CashDevice* pCoin = nullptr;
+    CashDevice* pNote = nullptr;
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] {
+            pCoin = pManager->GetDevicePtrByName("CoinIn");
+            pNote = pManager->GetDevicePtrByName("NoteIn");
+            return pCoin != nullptr && pNote != nullptr && pNote->GetDeviceInitialized();
+        },
+        10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pNote->GetHardwarePortOffline(); }, 10s));
+    EXPECT_NE(nullptr, dynamic_cast<SimSecModCashIOImpl*>(pCoin->GetCashIOImpl()));
+    Post("ENABLE");
+    // The coin acceptor's enable is answered with status 0x88: enabled.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return pCoin->GetAcceptorDeviceEnabled(); }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return PersistedFile().find("<CAD-CommSequenceNum>") != std::string::npos; }, 10s))
+        << PersistedFile();
+    EXPECT_TRUE(Tenders().empty());
+}
+
+// A jam starts the jam timer (shortened here); when it expires with the jam still there the
+// note acceptor fails collecting and the acceptors are reset on the board.
+TEST_F(CashAcceptorBoardTest, AJamThatOutlastsItsTimerFailsTheNoteAcceptorAndResetsTheAcceptors)
+{
+    StartAcceptorLane();
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    GenericNoteAcceptor* pNote = dynamic_cast<GenericNoteAcceptor*>(pManager->GetDevicePtrByName("NoteIn"));
+    ASSERT_NE(nullptr, pNote);
+    pNote->SetTimerLengths(GenericNoteAcceptor::kStopCollectTimerMs, GenericNoteAcceptor::kBillStuckTimerMs, 100);
+    UsbBoardSim::SetNoteAcceptorFaults(0x400);
+    const size_t nCommands = UsbBoardSim::CashCommands().size();
+    Post("STATUS");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return pNote->GetAcceptorState().Value() == CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_ERROR; },
+        10s));
+    // The status request, then the reset: disable and a status request of each acceptor.
+    const std::vector<std::vector<uint8_t>> vExpected{
+        {'C', '1'}, {'B', '1'}, {'C', '3'}, {'C', '1'}, {'B', '2', 0x80}, {'B', '1'}};
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return UsbBoardSim::CashCommands().size() >= nCommands + vExpected.size(); }, 10s));
+    const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+    EXPECT_EQ(vExpected, std::vector<std::vector<uint8_t>>(vCommands.begin() + nCommands,
+                                                           vCommands.begin() + nCommands + vExpected.size()));
+    EXPECT_FALSE(pNote->GetAcceptorDeviceOnline());
+    EXPECT_TRUE(Tenders().empty());
+}
+
+// The USB link drops in the middle of a note's stacking: the landed link does not
+// reconnect, so the acceptors go offline and the lane is started again. Silent before the
+// stack, the note waits in escrow and the restarted lane stacks and tenders it; silent after
+// the stacked report, the note was tendered and is not tendered again.
+TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOfflineAndTheRestartedLaneTendersOnce)
+{
+    UsbBoardSim::SetCashRepeat(true, 150ms);
+    StartAcceptorLane();
+    struct Stage
+    {
+        UsbBoardSim::AcceptorCut eCut;
+        uint8_t uCode;
+    };
+    for (const Stage& stage : {Stage{UsbBoardSim::AcceptorCut::BeforeStack, 0x08},
+                               Stage{UsbBoardSim::AcceptorCut::AfterStackedReport, 0x18}})
+    {
+        SCOPED_TRACE(static_cast<int>(stage.eCut));
+        const size_t nTenders = Tenders().size();
+        UsbBoardSim::CutAtNextStack(stage.eCut);
+        const size_t nAcks = UsbBoardSim::CashAcks().size();
+        EXPECT_TRUE(UsbBoardSim::InsertNote(stage.uCode));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
+        if (stage.eCut == UsbBoardSim::AcceptorCut::AfterStackedReport)
+        {
+            // The escrow and the stacked report are acknowledged before the link drops.
+            ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+            ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        }
+        CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+        CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
+        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+        EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return pNote->GetHardwarePortOffline(); }, 10s));
+        StopTree();
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_NO_FATAL_FAILURE(RunAcceptorLane());
+        ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::NoteInEscrow() < 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
+        const size_t nAfter = UsbBoardSim::CashAcks().size();
+        Post("STATUS");
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAfter + 2, 10s));
+        EXPECT_EQ(Taken(), Tenders());
+    }
+    EXPECT_EQ((std::vector<std::string>{"$1", "$10"}), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+}
+
+} // namespace
