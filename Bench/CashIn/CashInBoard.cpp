@@ -366,7 +366,7 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     CashInPercentiles(state, vMicros);
     CashInPercentiles(state, vHostMicros, "host_");
 }
-BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->Name("Board_NoteStackedToTenderAtTheRequestingThread")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BareBoardRoundTrip(benchmark::State& state)
 {
@@ -407,6 +407,6 @@ void BareBoardRoundTrip(benchmark::State& state)
     }
     CashInPercentiles(state, vMicros);
 }
-BENCHMARK(BareBoardRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BareBoardRoundTrip)->Name("Board_BareBoardRoundTrip")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace

@@ -180,7 +180,7 @@ void MeiNoteStackedToCashCollected(benchmark::State& state)
     }
     ReportMeiPercentiles(state, vMicros);
 }
-BENCHMARK(MeiNoteStackedToCashCollected)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(MeiNoteStackedToCashCollected)->Name("Mei_NoteStackedToCashCollected")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // A status reply's frame (11 bytes) written on the slave side and read on the master side
 // of a raw pseudo-terminal.
@@ -232,6 +232,6 @@ void MeiBarePtyWriteAndRead(benchmark::State& state)
     ::close(nSlave);
     ReportMeiPercentiles(state, vMicros);
 }
-BENCHMARK(MeiBarePtyWriteAndRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(MeiBarePtyWriteAndRead)->Name("Mei_BarePtyWriteAndRead")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 } // namespace
