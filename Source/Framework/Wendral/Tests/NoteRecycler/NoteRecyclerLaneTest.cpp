@@ -139,6 +139,15 @@ protected:
         return server.WaitForCommand(strMarker, nBefore + 1);
     }
 
+    // Every event the server sent before has been handled once the application is told
+    // the state that a status event behind them forces.
+    bool EventsServed(ScriptedRecyclerServer& server)
+    {
+        const size_t nBefore = Told("HW").size();
+        return server.SendEvent("Status", "<CountHardwareErrors>0</CountHardwareErrors>") &&
+               WaitForTold("HW", nBefore + 1);
+    }
+
     StateDeviceThread* m_pCash = nullptr;
     BNRNoteHandler* m_pHandler = nullptr;
     std::mutex m_toldLock;
@@ -156,7 +165,7 @@ TEST_F(NoteRecyclerLaneTest, TheLaneTalksToTheServerOverTcpAndBooksItsEvents)
 
     // The server's first status with totals: the note values to pay out come from it.
     ASSERT_TRUE(server.SendEvent("Status", std::string(kHealthy) + kLaneTotals));
-    ASSERT_TRUE(Served(server));
+    ASSERT_TRUE(EventsServed(server));
     const std::vector<std::string> vStates = Told("HW");
     EXPECT_EQ(1, std::count(vStates.begin(), vStates.end(), std::string("DISABLED")));
 
@@ -190,6 +199,7 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
     StartLane(server.Port());
     ASSERT_TRUE(server.WaitForConnections(1));
     ASSERT_TRUE(server.SendEvent("Status", std::string(kHealthy) + kLaneTotals));
+    ASSERT_TRUE(EventsServed(server));
     Request("EnableAcceptor");
     ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
 
@@ -214,7 +224,7 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
     ASSERT_TRUE(server.WaitForConnections(3));
     ASSERT_TRUE(server.SendEvent("BillDispenseFailed", "<BNRDispensed><Dispensed>2000</Dispensed><ErrorString>"
                                                        "Jam</ErrorString></BNRDispensed>"));
-    ASSERT_TRUE(Served(server));
+    ASSERT_TRUE(EventsServed(server));
     EXPECT_EQ(2000, m_pHandler->DispensedAmount());
     EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pHandler->GetDispenserState().Value());
 
@@ -224,7 +234,7 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
                                  "</BillsInRecycler><BillsInCashBox>3</BillsInCashBox><Recycler>4</Recycler></Note>"
                                  "<Note><Value>2000</Value><BillsInRecycler>8</BillsInRecycler><BillsInCashBox>1"
                                  "</BillsInCashBox><Recycler>3</Recycler></Note></Notes></ReportedTotals>"));
-    ASSERT_TRUE(Served(server));
+    ASSERT_TRUE(EventsServed(server));
     EXPECT_EQ("1000:14:3;2000:8:1;", std::string(m_pHandler->GetCashPositionDetail()));
     EXPECT_EQ(3u, Told("TENDER").size()) << "no tender came again with the reconnections";
 }
