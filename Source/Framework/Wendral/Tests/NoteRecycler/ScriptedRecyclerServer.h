@@ -70,6 +70,8 @@ public:
         return m_nConnections;
     }
 
+    // The predicate runs with the server's lock held: it reads the members, never the
+    // locking accessors.
     template <typename Predicate>
     bool WaitFor(Predicate predicate, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
@@ -77,9 +79,10 @@ public:
         return m_changed.wait_for(lock, limit, [&] { return predicate(*this); });
     }
 
-    bool WaitForConnections(size_t nCount)
+    bool WaitForConnections(size_t nCount, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
-        return WaitFor([nCount](ScriptedRecyclerServer& s) { return s.m_nConnections >= nCount && s.m_connFd >= 0; });
+        return WaitFor([nCount](ScriptedRecyclerServer& s) { return s.m_nConnections >= nCount && s.m_connFd >= 0; },
+                       limit);
     }
 
     // Until the command has been received nCount times in all.
