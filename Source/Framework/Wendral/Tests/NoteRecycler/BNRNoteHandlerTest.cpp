@@ -38,26 +38,53 @@ const char* const kLowNote = "<Message>low</Message><Key>BNR_LOW_NOTE_ERROR</Key
                              "<Parm2>3</Parm2><Parm3>5</Parm3>";
 const char* const kJam = "<Message>jam</Message><Key>SYSTEM_spine-billTransportStatus-BTS_BILL_JAM</Key>";
 
+// A handler whose link is up when it starts: its new transport has its target at once.
+class LinkedHandler : public BNRNoteHandler
+{
+public:
+    using BNRNoteHandler::BNRNoteHandler;
+    void InitializeSupportObjects(const char* szFactoryMethod) override
+    {
+        BNRNoteHandler::InitializeSupportObjects(szFactoryMethod);
+        if (GetCashIOImpl() != nullptr)
+            GetCashIOImpl()->SetTargetThreadID("BnrLink");
+    }
+};
+
 TEST_F(NoteRecyclerTest, InitializeAgainstASilentServerShowsDisabledOnceAndAsksForTotalsAndStatusOnce)
 {
-    Started(false);
+    LinkedHandler handler(m_pRecyclerThread, "Tests", "Linked");
+    handler.SetLogicalName("Linked");
+    handler.SetParent(m_pRecyclerManager);
+    handler.InitializeDevice("7787");
+    ASSERT_EQ(1, handler.Initialize());
     EXPECT_EQ((std::vector<std::string>{"DISABLED"}), StatesSent());
-    EXPECT_EQ(Busy::NoteHandler_Busy_True, m_pHandler->GetBusyStatus());
-    EXPECT_EQ(State::NoteHandler_DISABLED, m_pHandler->GetCurrentHardwareStatus());
-    // Nothing went before the transport had its target: both were refused there.
-    EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ((std::vector<std::string>{"SET 2031 60000 60000 99999"}), m_pRecyclerThread->m_vTimers);
-    EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
-
-    // With the connection's target the same start sends each request once.
-    Clear();
-    m_pHandler->InitializeLocalData();
-    m_pHandler->BNR_HardwareRequestStatus("test");
+    EXPECT_EQ(Busy::NoteHandler_Busy_True, handler.GetBusyStatus());
+    EXPECT_EQ(State::NoteHandler_DISABLED, handler.GetCurrentHardwareStatus());
     EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals", "QueryHardwareStatus"}), Commands());
     for (const std::string& strSent : m_pRecyclerThread->m_vChild)
         EXPECT_EQ(0u, strSent.find("BnrLink|")) << strSent;
-    // The reset of the local data forgets the state sent, so "DISABLED" goes again.
+    EXPECT_EQ((std::vector<std::string>{"SET 2031 60000 60000 99999"}), m_pRecyclerThread->m_vTimers);
+
+    // The server stays silent: the watchdog asks for the totals while the recycler is busy.
+    Clear();
+    handler.ProcessTimerEvent(CashMachineTimers(CashMachineTimers::CMC_BNR_DEVICE_WATCHDOG_TIMER));
+    EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals"}), Commands());
+    EXPECT_TRUE(StatesSent().empty());
+}
+
+TEST_F(NoteRecyclerTest, StartUpRequestsBeforeTheLinkIsUpAreRefusedAndNotCountedAsSent)
+{
+    // The lane starts the handler before its comm thread reports the connection.
+    testing::internal::CaptureStdout();
+    Started(false);
+    const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_EQ((std::vector<std::string>{"DISABLED"}), StatesSent());
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(
+        strOut, {"BNR::SendXMLCommandToCarvell():Error Sending : 'XML_COMMAND_QUERY_HARDWARE_STATUS'"}))
+        << strOut;
+    EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
 }
 
 TEST_F(NoteRecyclerTest, TheStateTextFollowsErrorsWarningsAndBusyAsTheApplicationSeesIt)
