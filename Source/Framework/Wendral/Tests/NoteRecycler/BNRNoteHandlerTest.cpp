@@ -15,7 +15,7 @@ using NoteRecyclerTesting::NoteRecyclerTest;
 using State = BNRNoteHandler::NoteHandlerHardwareStatusEnum;
 using Busy = BNRNoteHandler::NoteHandlerBusyStatusEnum;
 
-const char* const kTotalsTenTwentyFifty =
+const char* const kBnrTotalsTenTwentyFifty =
     "<ReportedTotals><Notes>"
     "<Note><Value>1000</Value><BillsInRecycler>12</BillsInRecycler><BillsInCashBox>3</BillsInCashBox>"
     "<Recycler>4</Recycler></Note>"
@@ -25,7 +25,7 @@ const char* const kTotalsTenTwentyFifty =
     "<Recycler>0</Recycler></Note>"
     "</Notes><CashBox><Bills>11</Bills><Value>0</Value></CashBox></ReportedTotals>";
 
-std::string ErrorList(const std::vector<std::string>& vEntries, const char* szList = "HardwareErrors",
+std::string BnrErrorList(const std::vector<std::string>& vEntries, const char* szList = "HardwareErrors",
                       const char* szEntry = "Error")
 {
     std::string strList = std::string("<") + szList + ">";
@@ -34,12 +34,12 @@ std::string ErrorList(const std::vector<std::string>& vEntries, const char* szLi
     return strList + "</" + szList + ">";
 }
 
-const char* const kLowNote = "<Message>low</Message><Key>BNR_LOW_NOTE_ERROR</Key><Denom1>2000</Denom1>"
+const char* const kBnrLowNote = "<Message>low</Message><Key>BNR_LOW_NOTE_ERROR</Key><Denom1>2000</Denom1>"
                              "<Parm2>3</Parm2><Parm3>5</Parm3>";
-const char* const kJam = "<Message>jam</Message><Key>SYSTEM_spine-billTransportStatus-BTS_BILL_JAM</Key>";
+const char* const kBnrJam = "<Message>jam</Message><Key>SYSTEM_spine-billTransportStatus-BTS_BILL_JAM</Key>";
 
 // A handler whose link is up when it starts: its new transport has its target at once.
-class LinkedHandler : public BNRNoteHandler
+class BnrLinkedHandler : public BNRNoteHandler
 {
 public:
     using BNRNoteHandler::BNRNoteHandler;
@@ -53,7 +53,7 @@ public:
 
 TEST_F(NoteRecyclerTest, InitializeAgainstASilentServerShowsDisabledOnceAndAsksForTotalsAndStatusOnce)
 {
-    LinkedHandler handler(m_pRecyclerThread, "Tests", "Linked");
+    BnrLinkedHandler handler(m_pRecyclerThread, "Tests", "Linked");
     handler.SetLogicalName("Linked");
     handler.SetParent(m_pRecyclerManager);
     handler.InitializeDevice("7787");
@@ -103,9 +103,9 @@ TEST_F(NoteRecyclerTest, TheStateTextFollowsErrorsWarningsAndBusyAsTheApplicatio
         State eState;
     };
     const Case kCases[] = {
-        {"two low-note errors", {kLowNote, kLowNote}, 0, "OK", State::NoteHandler_SOFTWARE_ERROR},
-        {"one hardware error", {kJam}, 0, "HARDWARE_ERROR", State::NoteHandler_HARDWARE_ERROR},
-        {"one low-note and one other", {kLowNote, kJam}, 0, "HARDWARE_ERROR", State::NoteHandler_HARDWARE_ERROR},
+        {"two low-note errors", {kBnrLowNote, kBnrLowNote}, 0, "OK", State::NoteHandler_SOFTWARE_ERROR},
+        {"one hardware error", {kBnrJam}, 0, "HARDWARE_ERROR", State::NoteHandler_HARDWARE_ERROR},
+        {"one low-note and one other", {kBnrLowNote, kBnrJam}, 0, "HARDWARE_ERROR", State::NoteHandler_HARDWARE_ERROR},
         {"a warning only", {}, 1, "OK", State::NoteHandler_SOFTWARE_WARNING},
         {"nothing", {}, 0, "OK", State::NoteHandler_OK},
     };
@@ -115,10 +115,10 @@ TEST_F(NoteRecyclerTest, TheStateTextFollowsErrorsWarningsAndBusyAsTheApplicatio
         Clear();
         std::string strBody = "<CountHardwareErrors>" + std::to_string(c.vErrors.size()) + "</CountHardwareErrors>";
         if (!c.vErrors.empty())
-            strBody += ErrorList(c.vErrors);
+            strBody += BnrErrorList(c.vErrors);
         strBody += "<CountHardwareWarnings>" + std::to_string(c.nWarnings) + "</CountHardwareWarnings>";
         if (c.nWarnings > 0)
-            strBody += ErrorList({kLowNote}, "HardwareWarnings", "Warning");
+            strBody += BnrErrorList({kBnrLowNote}, "HardwareWarnings", "Warning");
         EXPECT_EQ("EVT_DEVICE_STATUS", Event("Status", strBody));
         EXPECT_EQ(c.eState, m_pHandler->GetCurrentHardwareStatus());
         ASSERT_FALSE(StatesSent().empty());
@@ -159,6 +159,13 @@ TEST_F(NoteRecyclerTest, TheAcceptorAndCashInCommandsGoOnceEach)
     EXPECT_EQ(1, m_pHandler->ProcessCashHardwareCommand("RequestUpdatedHardwareTotals_carvell", ""));
     m_pHandler->ProcessTimerEvent(CashMachineTimers(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER));
     EXPECT_TRUE(Commands().empty());
+
+    // Entering the hardware error ends the suppression: the busy recycler's retry goes.
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_HARDWARE_ERROR,
+                                     Busy::NoteHandler_Busy_NoChange, __LINE__);
+    m_pHandler->ProcessTimerEvent(CashMachineTimers(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER));
+    EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals"}), Commands());
+    Clear();
 
     // Disabled and enabled again: no new transaction.
     m_pHandler->DisableAcceptor();
@@ -214,7 +221,7 @@ TEST_F(NoteRecyclerTest, TheDuplicateFilterDropsOnlyARepeatWithNothingSentBetwee
 }
 
 // The writer's log lines of one dispense, and whether it reached the comm child.
-struct DispenseTry
+struct BnrDispenseTry
 {
     bool bSentLine;
     bool bErrorLine;
@@ -228,7 +235,7 @@ TEST_F(NoteRecyclerTest, ACommandTheTransportDidNotTakeIsNotTheLastSentAndGoesWh
         testing::internal::CaptureStdout();
         EXPECT_EQ(1000, m_pHandler->Dispense(1000));
         const std::string strOut = testing::internal::GetCapturedStdout();
-        return DispenseTry{
+        return BnrDispenseTry{
             ThreadTreeTesting::HasLine(strOut, {"BNR::SendXMLCommandToCarvell(): Sent Command : "
                                                 "'XML_COMMAND_DISPENSE_CASH'"}),
             ThreadTreeTesting::HasLine(strOut, {"BNR::SendXMLCommandToCarvell():Error Sending : "
@@ -238,13 +245,13 @@ TEST_F(NoteRecyclerTest, ACommandTheTransportDidNotTakeIsNotTheLastSentAndGoesWh
     // No transport yet, then a transport without its target: refused, logged as such, and
     // not the last command sent.
     ASSERT_EQ(nullptr, m_pHandler->GetCashIOImpl());
-    DispenseTry noTransport = tryDispense();
+    BnrDispenseTry noTransport = tryDispense();
     EXPECT_FALSE(noTransport.bSentLine);
     EXPECT_TRUE(noTransport.bErrorLine);
     EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
     ASSERT_EQ(1, m_pHandler->Initialize());
     Clear();
-    DispenseTry noTarget = tryDispense();
+    BnrDispenseTry noTarget = tryDispense();
     EXPECT_FALSE(noTarget.bSentLine);
     EXPECT_TRUE(noTarget.bErrorLine);
     EXPECT_EQ(0u, noTarget.nSent);
@@ -252,11 +259,11 @@ TEST_F(NoteRecyclerTest, ACommandTheTransportDidNotTakeIsNotTheLastSentAndGoesWh
 
     // The connection set the target: the same dispense goes, once.
     m_pHandler->GetCashIOImpl()->SetTargetThreadID("BnrLink");
-    DispenseTry sent = tryDispense();
+    BnrDispenseTry sent = tryDispense();
     EXPECT_TRUE(sent.bSentLine);
     EXPECT_FALSE(sent.bErrorLine);
     EXPECT_EQ((std::vector<std::string>{"Dispense:1000"}), Commands());
-    DispenseTry repeated = tryDispense();
+    BnrDispenseTry repeated = tryDispense();
     EXPECT_FALSE(repeated.bSentLine);
     EXPECT_EQ(1u, repeated.nSent);
 }
@@ -369,7 +376,7 @@ TEST_F(NoteRecyclerTest, AnErrorEventFillsTheDeviceListAndOnlyANewListIsReported
     m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
                                      Busy::NoteHandler_Busy_False, __LINE__);
     Event("Status", "<CountHardwareErrors>1</CountHardwareErrors>" +
-                        ErrorList({"<Message>m</Message><Key>SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING</Key>"
+                        BnrErrorList({"<Message>m</Message><Key>SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING</Key>"
                                    "<Parm1>CB</Parm1>"}));
     DeviceStatusListType* pErrors = m_pHandler->GetDeviceErrorList();
     ASSERT_EQ(1, pErrors->GetStatusDetailLength());
@@ -382,17 +389,17 @@ TEST_F(NoteRecyclerTest, AnErrorEventFillsTheDeviceListAndOnlyANewListIsReported
     // does not replace them.
     Clear();
     Event("Status", "<CountHardwareErrors>1</CountHardwareErrors>" +
-                        ErrorList({"<Message>m</Message><Key>SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING</Key>"
+                        BnrErrorList({"<Message>m</Message><Key>SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING</Key>"
                                    "<Parm1>CB</Parm1>"}));
     EXPECT_TRUE(Posted("CashDeviceContainsErrors").empty());
     Event("Status", "<CountHardwareErrors>1</CountHardwareErrors>" +
-                        ErrorList({"<Message>m</Message><Key>System_errorCode-SEC_OPENED</Key>"}));
+                        BnrErrorList({"<Message>m</Message><Key>System_errorCode-SEC_OPENED</Key>"}));
     ASSERT_EQ(1, pErrors->GetStatusDetailLength());
     EXPECT_EQ("BNR_CASH_BOX_REMOVED", std::string(pErrors->GetStatusDetail(0)->GetStatus()));
 
     // Errors hide warnings; a count of 0 clears the list.
     Event("Status", "<CountHardwareErrors>3</CountHardwareErrors><CountHardwareWarnings>2</CountHardwareWarnings>" +
-                        ErrorList({kJam, kJam, kJam}));
+                        BnrErrorList({kBnrJam, kBnrJam, kBnrJam}));
     EXPECT_EQ(0, m_pHandler->GetDeviceWarningList()->GetStatusDetailLength());
     EXPECT_NE(std::string::npos, std::string(m_pHandler->GetGeneralAcceptorStatus()).find("CountHardwareErrors:3,"));
     EXPECT_EQ(std::string::npos, std::string(m_pHandler->GetGeneralAcceptorStatus()).find("CountHardwareWarnings"));
@@ -404,18 +411,21 @@ TEST_F(NoteRecyclerTest, AnErrorEventFillsTheDeviceListAndOnlyANewListIsReported
 TEST_F(NoteRecyclerTest, StaleTotalsAreAskedForUntilFreshOnesCome)
 {
     Started();
-    BNRNoteHandler::TimerLengths lengths;
-    lengths.ulStaleTotalsFirst = 10;
-    lengths.ulStaleTotalsRepeat = 20;
-    m_pHandler->SetTimerLengths(lengths);
     // The server answered: no errors, the state is OK; the first event sets the response timer.
     Event("Status", "<CountHardwareErrors>0</CountHardwareErrors>");
     EXPECT_EQ((std::vector<std::string>{"SET 2032 5000 0 -1"}), m_pRecyclerThread->m_vTimers);
     EXPECT_EQ(State::NoteHandler_OK, m_pHandler->GetCurrentHardwareStatus());
     Clear();
     Event("TotalsResponse", "<ReportedTotalError>DataSuppressTotalsReportedAsStale</ReportedTotalError>");
-    EXPECT_EQ((std::vector<std::string>{"SET 2030 10 20 99999"}), m_pRecyclerThread->m_vTimers);
+    EXPECT_EQ((std::vector<std::string>{"SET 2030 1000 5000 99999"}), m_pRecyclerThread->m_vTimers);
     EXPECT_TRUE(m_pHandler->TotalsAreStale());
+    EXPECT_EQ(Busy::NoteHandler_Busy_True, m_pHandler->GetBusyStatus());
+    // While stale, a busy flag that is set follows the request; one that is clear turns set.
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
+    EXPECT_EQ(Busy::NoteHandler_Busy_False, m_pHandler->GetBusyStatus());
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
     EXPECT_EQ(Busy::NoteHandler_Busy_True, m_pHandler->GetBusyStatus());
 
     Clear();
@@ -426,7 +436,7 @@ TEST_F(NoteRecyclerTest, StaleTotalsAreAskedForUntilFreshOnesCome)
 
     // Fresh totals: sent at once, busy ends, and the next expiry kills the timer.
     Clear();
-    Event("TotalsResponse", kTotalsTenTwentyFifty);
+    Event("TotalsResponse", kBnrTotalsTenTwentyFifty);
     EXPECT_EQ(1, m_pRecyclerManager->m_nTotalsSent);
     EXPECT_FALSE(m_pHandler->TotalsAreStale());
     EXPECT_EQ(Busy::NoteHandler_Busy_False, m_pHandler->GetBusyStatus());
@@ -454,7 +464,7 @@ TEST_F(NoteRecyclerTest, ATotalsReportFeedsTheTableTheCashPositionAndTheRecycler
     ASSERT_TRUE(pLevels->LoadNodeList("//Level", TRUE));
     m_pHandler->UpdateNoteDeviceSoftwareThresholds(pLevels.get());
 
-    Event("TotalsResponse", kTotalsTenTwentyFifty);
+    Event("TotalsResponse", kBnrTotalsTenTwentyFifty);
     const std::string strInfo = m_pHandler->UpdateRecyclerInformation().c_str();
     EXPECT_EQ("<CashPositionDetail>"
               "<Entry><Denomination>1000</Denomination><Count>12</Count><RejectCount>3</RejectCount>"
@@ -471,7 +481,7 @@ TEST_F(NoteRecyclerTest, ATotalsReportFeedsTheTableTheCashPositionAndTheRecycler
     EXPECT_EQ(1, m_pRecyclerManager->m_nTotalsSent);
 
     // The same report again: not parsed again, nothing sent; the detail goes once only.
-    Event("TotalsResponse", kTotalsTenTwentyFifty);
+    Event("TotalsResponse", kBnrTotalsTenTwentyFifty);
     EXPECT_EQ(1, m_pRecyclerManager->m_nTotalsSent);
     EXPECT_EQ(1u, m_pRecyclerManager->m_vRecyclerDetail.size());
 
@@ -485,6 +495,8 @@ TEST_F(NoteRecyclerTest, ATotalsReportFeedsTheTableTheCashPositionAndTheRecycler
     const std::string strMany10 = m_pHandler->UpdateRecyclerInformation().c_str();
     EXPECT_NE(std::string::npos, strMany10.find("<Denomination>1000</Denomination>"));
     EXPECT_EQ(std::string::npos, strMany10.find("<Denomination>1100</Denomination>"));
+    EXPECT_NE(std::string::npos, (";" + std::string(m_pHandler->GetCashPositionDetail())).find(";100:0:1;"))
+        << "\"x\" notes read as 0";
 }
 
 TEST_F(NoteRecyclerTest, AStatusEventSetsTheMirrorAndTheCashMachinesResponseBits)

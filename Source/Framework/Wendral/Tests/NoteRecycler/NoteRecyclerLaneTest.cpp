@@ -30,7 +30,7 @@ namespace
 
 using NoteRecyclerTesting::ScriptedRecyclerServer;
 
-const char* const kLaneTotals =
+const char* const kBnrLaneTotals =
     "<ReportedTotals><Notes>"
     "<Note><Value>1000</Value><BillsInRecycler>12</BillsInRecycler><BillsInCashBox>3</BillsInCashBox>"
     "<Recycler>4</Recycler></Note>"
@@ -38,7 +38,7 @@ const char* const kLaneTotals =
     "<Recycler>3</Recycler></Note>"
     "</Notes><CashBox><Bills>4</Bills><Value>5000</Value></CashBox></ReportedTotals>";
 
-const char* const kHealthy = "<BNRDeviceStatus><AcceptorStatus>Enabled</AcceptorStatus><DispenserStatus>Enabled"
+const char* const kBnrHealthy = "<BNRDeviceStatus><AcceptorStatus>Enabled</AcceptorStatus><DispenserStatus>Enabled"
                              "</DispenserStatus><Status>Initialized</Status></BNRDeviceStatus>"
                              "<CountHardwareErrors>0</CountHardwareErrors><CountHardwareWarnings>0"
                              "</CountHardwareWarnings>";
@@ -164,7 +164,7 @@ TEST_F(NoteRecyclerLaneTest, TheLaneTalksToTheServerOverTcpAndBooksItsEvents)
     EXPECT_EQ("DISABLED", Told("HW").front());
 
     // The server's first status with totals: the note values to pay out come from it.
-    ASSERT_TRUE(server.SendEvent("Status", std::string(kHealthy) + kLaneTotals));
+    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
     ASSERT_TRUE(EventsServed(server));
     const std::vector<std::string> vStates = Told("HW");
     EXPECT_EQ(1, std::count(vStates.begin(), vStates.end(), std::string("DISABLED")));
@@ -198,7 +198,7 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
     ScriptedRecyclerServer server;
     StartLane(server.Port());
     ASSERT_TRUE(server.WaitForConnections(1));
-    ASSERT_TRUE(server.SendEvent("Status", std::string(kHealthy) + kLaneTotals));
+    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
     ASSERT_TRUE(EventsServed(server));
     Request("EnableAcceptor");
     ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
@@ -237,6 +237,29 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
     ASSERT_TRUE(EventsServed(server));
     EXPECT_EQ("1000:14:3;2000:8:1;", std::string(m_pHandler->GetCashPositionDetail()));
     EXPECT_EQ(3u, Told("TENDER").size()) << "no tender came again with the reconnections";
+}
+
+TEST_F(NoteRecyclerLaneTest, StaleTotalsAreAskedForOnTheTimerUntilFreshOnesCome)
+{
+    ScriptedRecyclerServer server;
+    StartLane(server.Port());
+    ASSERT_TRUE(server.WaitForConnections(1));
+    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
+    ASSERT_TRUE(EventsServed(server));
+    // Set while the cash thread waits for its next event; read by it only after that.
+    BNRNoteHandler::TimerLengths lengths;
+    lengths.ulStaleTotalsFirst = 20;
+    lengths.ulStaleTotalsRepeat = 40;
+    m_pHandler->SetTimerLengths(lengths);
+
+    const size_t nBefore = server.Count("RequestUpdatedHardwareTotals");
+    ASSERT_TRUE(server.SendEvent("TotalsResponse", "<ReportedTotalError>DataSuppressTotalsReportedAsStale"
+                                                   "</ReportedTotalError>"));
+    // The first request after the first length, the next ones on the repeat.
+    ASSERT_TRUE(server.WaitForCommand("RequestUpdatedHardwareTotals", nBefore + 3));
+    ASSERT_TRUE(server.SendEvent("TotalsResponse", kBnrLaneTotals));
+    ASSERT_TRUE(EventsServed(server));
+    EXPECT_FALSE(m_pHandler->TotalsAreStale());
 }
 
 } // namespace
