@@ -519,11 +519,10 @@ void BNRNoteHandler::ResetRecyclerTables()
     m_bCalledUpdateRecyclerInformation = false;
 }
 
-zelkString BNRNoteHandler::CurrencyText(long lMinorUnits, bool bWithSymbol)
+zelkString BNRNoteHandler::CurrencyText(long lMinorUnits)
 {
     CNLS nls(m_sLocale.c_str(), m_SystemNumericFormat.c_str(), CNLS::ThreadScope);
-    const double dValue = static_cast<double>(lMinorUnits) / 100.0;
-    return bWithSymbol ? nls.ToCurrencyString(dValue, -1, true) : nls.ToNumberString(dValue, 2, true);
+    return nls.ToCurrencyString(static_cast<double>(lMinorUnits) / 100.0, -1, true);
 }
 
 void BNRNoteHandler::AddResponseBits(unsigned int nBits)

@@ -210,7 +210,8 @@ protected:
     // Runs UpdateHardwareStatus for a maintenance row: force-send, no change, busy.
     void ForceBusyStatus(unsigned int nLine);
     void ResetRecyclerTables();
-    zelkString CurrencyText(long lMinorUnits, bool bWithSymbol);
+    // An amount in the smallest unit as a currency text of the device's locale.
+    zelkString CurrencyText(long lMinorUnits);
     // The device-response bits through the manager (added, never ANDed).
     void AddResponseBits(unsigned int nBits);
     void ClearResponseBits(unsigned int nBits);

@@ -237,7 +237,7 @@ long BNRNoteHandler::Dispense(int Value)
         StateProcessingClientPtr() != nullptr ? StateProcessingClientPtr()->GetStateEnginePtr() : nullptr;
     const zelkString sState = pEngine != nullptr ? pEngine->GetCurrentState() : zelkString();
     AddCashAccountingLog(CashAccountinglogEntryEnum(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND),
-                         sState.c_str(), CurrencyText(lPayable, false).c_str(), CashDeviceClass().c_str(), "", "");
+                         sState.c_str(), GetFormattedCurrencyString(lPayable, false).c_str(), CashDeviceClass().c_str(), "", "");
     BNR_LOG(3, "BNR::Send Dispense Bills Msg for amt - %d", static_cast<int>(lPayable));
     zelkString sCommand;
     sCommand.Format(kBnrDispenseCommandFormat, static_cast<int>(lPayable));

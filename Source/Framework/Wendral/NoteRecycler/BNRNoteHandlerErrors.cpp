@@ -56,7 +56,7 @@ zelkString BNRNoteHandler::EntryParameter(XMLDataWrapper* pList, int nNumber)
     sDenom.Format("Denom%d", nNumber);
     const zelkString sDenomText = pList->GetDataStr(sDenom.c_str(), FALSE);
     if (!sDenomText.empty())
-        return CurrencyText(ReadNumber(sDenomText), true);
+        return CurrencyText(ReadNumber(sDenomText));
     zelkString sParm;
     sParm.Format("Parm%d", nNumber);
     return pList->GetDataStr(sParm.c_str(), FALSE);
