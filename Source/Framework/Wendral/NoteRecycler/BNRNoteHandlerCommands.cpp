@@ -22,7 +22,7 @@ namespace
 {
 // The text of the last command the transport took; shared by every handler of the process
 // (one cash device thread).
-zelkString s_sLastCommandSentToRecycler;
+zelkString sLastCommandSentToRecycler;
 
 const char* const kBnrDispenseCommandFormat =
     "<BNRCommand><Command>Dispense</Command><DispenseCommand><Amount>%d</Amount></DispenseCommand></BNRCommand>";
@@ -35,12 +35,12 @@ zelkString BnrNowText()
 
 zelkString BNRNoteHandler::GetLastCommandSentToRecycler()
 {
-    return s_sLastCommandSentToRecycler;
+    return sLastCommandSentToRecycler;
 }
 
 void BNRNoteHandler::ResetSharedStateForTesting()
 {
-    s_sLastCommandSentToRecycler.clear();
+    sLastCommandSentToRecycler.clear();
     bBNR_SimulateLinuxOnline = false;
 }
 
@@ -60,7 +60,7 @@ bool BNRNoteHandler::BNR_SendXMLCommandToCarvell(const zelkString& sCommand, con
         return true;
     }
     BNR_LOG(3, "BNR::SendXMLCommandToCarvell(): Request Command: '%s'", sDescription.c_str());
-    if (!bDoNotFilter && sCommand == s_sLastCommandSentToRecycler)
+    if (!bDoNotFilter && sCommand == sLastCommandSentToRecycler)
     {
         BNR_LOG(3, "BNR::SendXMLCommandToCarvell(): Suppressed Command : '%s'", sDescription.c_str());
         return true;
@@ -85,7 +85,7 @@ bool BNRNoteHandler::BNR_SendXMLCommandToCarvell(const zelkString& sCommand, con
         lTaken = m_CashIOImpl->SendXMLCommand(pDoc.release());
     if (lTaken == 1)
     {
-        s_sLastCommandSentToRecycler = sCommand;
+        sLastCommandSentToRecycler = sCommand;
         BNR_LOG(3, "BNR::SendXMLCommandToCarvell(): Sent Command : '%s'", sDescription.c_str());
     }
     else
