@@ -5,6 +5,7 @@
 #include "AudioDevice.h"
 #include "BaseAudioEventProcessor.h"
 #include "DirectSoundAudioInterface.h"
+#include "BNRNoteHandler.h"
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
@@ -87,6 +88,7 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewMEINoteAcceptor", &WendralFactory::GetNewMEINoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewGenericNoteAcceptor", &WendralFactory::GetNewGenericNoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewGenericCoinAcceptor", &WendralFactory::GetNewGenericCoinAcceptor, this);
+    m_devices.AddMethodPointer("GetNewBNRNoteHandler", &WendralFactory::GetNewBNRNoteHandler, this);
     m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSerialScannerScaleDevice", &WendralFactory::GetNewSerialScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
@@ -280,6 +282,12 @@ FrameworkDeviceBase* WendralFactory::GetNewMEINoteAcceptor(DeviceThreadBase* pSo
                                                            const char* szUniqueName)
 {
     return new MeiNoteAcceptor(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewBNRNoteHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                          const char* szUniqueName)
+{
+    return new BNRNoteHandler(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
