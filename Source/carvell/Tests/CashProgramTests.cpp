@@ -224,8 +224,9 @@ TEST(CarvellCash, FifteenNotesWithoutACancelRunTheMaximumCycleThatKeepsTheTotal)
     // The recycler stops at its maximum: the server ends the cash-in and resumes it.
     ASSERT_TRUE(lane.Simulator().StopAcceptor());
     ASSERT_TRUE(lane.Simulator().WaitForCalls("bnr_CashIn", 2));
-    EXPECT_EQ(2u, lane.Calls("bnr_CashInStart"));
-    EXPECT_EQ(1u, lane.Calls("bnr_CashInEnd"));
+    // One start and one end are the start-up recovery's check for a cash-in left open.
+    EXPECT_EQ(3u, lane.Calls("bnr_CashInStart"));
+    EXPECT_EQ(2u, lane.Calls("bnr_CashInEnd"));
     ASSERT_TRUE(WaitFor([&] { return lane.Simulator().AcceptorEnabled(); }));
     ASSERT_TRUE(lane.Simulator().InsertNote(1000));
     lane.Await("<Collected>1000</Collected><TotalCollected>8500</TotalCollected>");
