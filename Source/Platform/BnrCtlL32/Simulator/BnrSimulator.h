@@ -98,6 +98,14 @@ public:
 
     // ---- Reading back
     std::vector<JournalEntry> Journal() const;
+    // Every empty asked for, in order: the unit's name, the float flag and the answer.
+    struct EmptyRequest
+    {
+        std::string strUnit;
+        bool bToFloat;
+        int32_t nResult;
+    };
+    std::vector<EmptyRequest> EmptyRequests() const;
     // Forgets the calls journalled so far (long runs that only script answers).
     void ClearJournal();
     std::vector<std::string> JournalCalls() const;
@@ -198,6 +206,7 @@ private:
     std::vector<int32_t> m_presentsWaiting; // presents that complete when the notes are taken
     std::vector<LedgerEntry> m_ledger;
     std::vector<JournalEntry> m_journal;
+    std::vector<EmptyRequest> m_emptyRequests;
     std::map<uint32_t, std::vector<unsigned char>> m_lastRequests;
 
     std::map<uint32_t, std::vector<unsigned char>> m_overriddenRecords;
