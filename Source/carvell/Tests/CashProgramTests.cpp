@@ -137,9 +137,17 @@ public:
         {
             EXPECT_EQ(ulTotalOfLastCashIn, m_collected.back().second);
         }
-        // Every record reported: marked after its frame went out whole.
+        // The journal holds the notes since it was last emptied (at a cash-in's end with
+        // every note reported), each reported: marked after its frame went out whole.
         const std::vector<std::string> records = SplitLines(Journal());
-        EXPECT_EQ(m_collected.size(), records.size());
+        ASSERT_LE(records.size(), m_collected.size());
+        for (size_t n = 0; n < records.size(); ++n)
+        {
+            const auto& note = m_collected[m_collected.size() - records.size() + n];
+            char tail[32];
+            std::snprintf(tail, sizeof(tail), " %010lu %010lu", note.first, note.second);
+            EXPECT_NE(std::string::npos, records[n].find(tail)) << records[n];
+        }
         EXPECT_TRUE(WaitFor([&] { return Journal().find("\nT ") == std::string::npos && Journal().rfind("T ", 0) != 0; }))
             << Journal();
     }
