@@ -724,6 +724,12 @@ void BnrSimulator::ReleaseCompletions()
     Wake();
 }
 
+void BnrSimulator::DiscardWithheldCompletions()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_withheld.clear();
+}
+
 bool BnrSimulator::InsertNote(uint32_t ulValue)
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -62,6 +62,9 @@ public:
     // While withheld, completions are kept back; releasing sends them in order.
     void WithholdCompletions(bool bWithhold);
     void ReleaseCompletions();
+    // Forgets the completions withheld so far: they never reach any client (the client
+    // they were for is gone).
+    void DiscardWithheldCompletions();
     // A note put into the open acceptor: booked into its recycler (the cash box when none
     // takes it) and reported as an intermediate event. False, nothing booked, when no
     // cash-in is accepting notes.
