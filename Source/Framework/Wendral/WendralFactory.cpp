@@ -5,6 +5,7 @@
 #include "AudioDevice.h"
 #include "BaseAudioEventProcessor.h"
 #include "DirectSoundAudioInterface.h"
+#include "BNRNoteHandler.h"
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
@@ -79,6 +80,7 @@ WendralFactory::WendralFactory()
     // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
+    m_devices.AddMethodPointer("GetNewBNRNoteHandler", &WendralFactory::GetNewBNRNoteHandler, this);
     m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSerialScannerScaleDevice", &WendralFactory::GetNewSerialScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSigCaptureDevice", &WendralFactory::GetNewSigCaptureDevice, this);
@@ -250,6 +252,12 @@ FrameworkDeviceBase* WendralFactory::GetNewCashDeviceManager(DeviceThreadBase* p
                                                              const char* szUniqueName)
 {
     return new CashDeviceManager(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewBNRNoteHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                          const char* szUniqueName)
+{
+    return new BNRNoteHandler(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -84,6 +84,9 @@ public:
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewCashDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
                                                          const char* szUniqueName);
+    // The lane's side of the note-recycler server.
+    virtual FrameworkDeviceBase* GetNewBNRNoteHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                      const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewExternalDevicesDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                              const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,

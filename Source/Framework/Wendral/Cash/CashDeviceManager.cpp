@@ -859,6 +859,12 @@ bool CashDeviceManager::SetCashDetailXML(zelkString, zelkString, zelkString, zel
     return false;
 }
 
+bool CashDeviceManager::SendUpdatedCashHardwareTotals()
+{
+    MANAGER_LATER();
+    return false;
+}
+
 bool CashDeviceManager::SetRecyclerDetailXML(zelkString, zelkString, zelkString, zelkString)
 {
     MANAGER_LATER();

@@ -187,6 +187,10 @@ public:
     virtual int GetDispenseTotal();
     // The note values a dispense is split by, in their order, instead of the cassettes'.
     const std::vector<long>& GetOverrideBillDenominations() const { return m_OverrideBillDenominationList; }
+    // The same list for a recycler that fills it from its totals while it is empty.
+    std::vector<long>& OverrideBillDenominations() { return m_OverrideBillDenominationList; }
+    // Posts the cash machine's hardware totals; false when nothing was posted.
+    virtual bool SendUpdatedCashHardwareTotals();                                        // later
 
     // The side test; with a non-empty sDeviceClass the device's logical name must equal it.
     virtual bool IsDeviceSelected(CashDevice* pDev, zelkString sDeviceClass, CashDeviceType cdType);

@@ -1,0 +1,276 @@
+// BNRNoteHandler: the lane's side of the note recycler. The recycler itself belongs to the
+// note-recycler server (a process of its own, reached over TCP); the handler sends it XML
+// commands through its XML cash transport and reads the server's status events, which the
+// cash machine hands it by connection id. It is at once note acceptor, note dispenser and
+// a recycler that keeps a cash position, and a member of the cash machine.
+//
+// What the application sees of the recycler is one hardware state text ("DISABLED",
+// "UNKNOWN", "BUSY", "OK", "HARDWARE_ERROR"), the device's error and warning lists, the
+// tenders of collected notes and the totals passed on through the cash machine.
+//
+// Sources: BNRNoteHandler.cpp (model, life cycle, hardware state), BNRNoteHandlerCommands.cpp
+// (commands and timers), BNRNoteHandlerEvents.cpp (the server's events),
+// BNRNoteHandlerTotals.cpp (totals and dispense results), BNRNoteHandlerErrors.cpp
+// (warnings and errors).
+//
+// Threads: everything runs on the cash device thread; the text of the last command sent is
+// shared by every handler of the process and relies on that single thread.
+#pragma once
+
+#include "CashDevice.h"
+#include "ZelkString.h"
+
+class EventPacket;
+class XMLDataWrapper;
+
+// While true the handler pretends a healthy recycler and sends nothing. Nothing in the
+// system sets it; false at load.
+extern bool bBNR_SimulateLinuxOnline;
+
+class BNRNoteHandler : public CashDevice
+{
+public:
+    enum NoteHandlerHardwareStatusEnum
+    {
+        NoteHandler_UseStatusInformation = -3,
+        NoteHandler_NO_CHANGE = -2,
+        NoteHandler_DISABLED = 0,
+        NoteHandler_UNKNOWN = 1,
+        NoteHandler_TIMEOUT = 2,
+        NoteHandler_OK = 3,
+        NoteHandler_SOFTWARE_WARNING = 4,
+        NoteHandler_SOFTWARE_ERROR = 5,
+        NoteHandler_HARDWARE_ERROR = 6
+    };
+
+    enum NoteHandlerBusyStatusEnum
+    {
+        NoteHandler_Busy_NoChange = -1,
+        NoteHandler_Busy_False = 0,
+        NoteHandler_Busy_True = 1
+    };
+
+    enum NoteHandlerUpdateAction
+    {
+        NoteHandlerAction_SetOnly = 1,
+        NoteHandlerAction_SendOnChange = 2,
+        NoteHandlerAction_ForceSend = 3
+    };
+
+    // One row of the totals last reported by the server.
+    struct RecyclerTotalArray
+    {
+        int32_t lDenomination;
+        int32_t lCount;
+        int32_t lAltCount;
+        int32_t lRecycler;
+        int32_t lMaxBills;
+    };
+
+    // One row of the configured low levels.
+    struct RecyclerThresholdArray
+    {
+        int32_t lDenomination;
+        int32_t lFullLevel;
+        int32_t lLowLevel;
+        int32_t lFloatLevel;
+        int32_t lErrorLevel;
+    };
+
+    // The lengths of the handler's timers in milliseconds; tests shorten them.
+    struct TimerLengths
+    {
+        unsigned long ulStaleTotalsFirst = 1000;
+        unsigned long ulStaleTotalsRepeat = 5000;
+        unsigned long ulWatchdog = 60000;
+        unsigned long ulResponse = 5000;
+        unsigned long ulSimulatedResponse = 1000;
+    };
+
+    static constexpr int kTableRows = 10;
+    static constexpr int kThresholdRows = 9;
+
+    // Made by the devices factory's maker "GetNewBNRNoteHandler"; pSource is the cash
+    // device thread, not owned.
+    BNRNoteHandler(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
+    ~BNRNoteHandler() override;
+
+    // ---- Model and life cycle (BNRNoteHandler.cpp) ----
+    // The initialise string is the port id: the connection id of the server's events.
+    void InitializeDevice(zelkString strInitializeString) override;
+    // Makes the XML transport, registers and sets the timers and asks for the status; 1.
+    long Initialize() override;
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    // Only when the acceptor and the dispenser halves are both OK.
+    void SendDeviceOkEvent(unsigned int newVal) override;
+    void ResetDeviceResponse() override;
+    // The handler takes no board data: always the empty text.
+    zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
+    using CashDevice::ProcessDeviceData;
+    void SetSendUpdatedTotalsOnChange(bool bSendUpdate) override;
+    // At most nine threshold rows are kept.
+    void UpdateNoteDeviceSoftwareThresholds(XMLDataWrapper* pXML) override;
+    // Low notes come from the server; the software thresholds never report the recycler low.
+    bool CheckSoftwareLowThreshold(long denomination, long curCount) override;
+    zelkString GetLowWarningLabel() override;
+    zelkString GetContainerTypeLabel() override;
+
+    virtual void InitializeLocalData();
+    virtual bool IsDenominationLow(zelkString media, long denom);
+    virtual bool CheckForDispenserLow(zelkString media);
+
+    // The only writer of the hardware state and the busy flag (apart from the reset).
+    // CaptureSourceFileLine serves the log only. Always true.
+    bool UpdateHardwareStatus(NoteHandlerUpdateAction eUpdateAction,
+                              NoteHandlerHardwareStatusEnum eNoteHandlerHardwareStatus,
+                              NoteHandlerBusyStatusEnum NH_BusyStatus, unsigned int CaptureSourceFileLine);
+    // The short text the application sees, or the enumerator form for the logs.
+    zelkString GetRecyclerHardwareStateString(NoteHandlerHardwareStatusEnum eState, bool bReportNonTranslatedValue);
+    zelkString GetRecyclerHardwareBusyStatusString(NoteHandlerBusyStatusEnum eBusy);
+    // The status request at start.
+    void BNR_HardwareRequestStatus(const zelkString& sCalledBy);
+    void BNR_ReportCurrentStatus(unsigned int CalledFromLineNum, const zelkString& CalledBy, bool ForceDisplay);
+
+    // ---- Commands and timers (BNRNoteHandlerCommands.cpp) ----
+    // The one writer: true when the command was dropped (test mode, duplicate, suppressed
+    // totals request), false once a send was tried.
+    bool BNR_SendXMLCommandToCarvell(const zelkString& sCommand, const zelkString& sDescription, bool bDoNotFilter);
+    long EnableAcceptor() override;
+    long DisableAcceptor() override;
+    long EndCashInputSequence() override;
+    long ResetCashInputSequence() override;
+    void ResetAcceptor() override;
+    void ResetDispenser() override;
+    long EnableDispenser() override;
+    long DisableDispenser() override;
+    bool PrepareForDispense() override;
+    using CashDevice::PrepareForDispense;
+    // The payable amount, or -1 when no configured note makes up any of Value.
+    long Dispense(int Value) override;
+    void RequestStatus() override;
+    bool SendRequestDispenseStatus() override;
+    void SendQueryStatus();
+    // 1 for a known hardware command, 0 otherwise.
+    long ProcessCashHardwareCommand(const zelkString& sCommand, const zelkString& sCommandData) override;
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
+    using CashDevice::ProcessTimerEvent;
+    void BNR_SimulateDeviceForTesting(const zelkString& sAction, const zelkString& sReason);
+
+    // ---- Events (BNRNoteHandlerEvents.cpp) ----
+    // The trigger: "EVT_DEVICE_STATUS", "EVT_DISPENSE_RESPONSE" or empty. The packet stays
+    // the caller's.
+    zelkString ProcessEventPacket(EventPacket* pEvt) override;
+    bool BNR_ProcessHardwareStatus(const zelkString& strXmlStatusData);
+
+    // ---- Totals and dispense results (BNRNoteHandlerTotals.cpp) ----
+    // False only when the stored totals do not parse.
+    bool BNR_ProcessReportedXMLTotals(bool bUpdatedCashHardwareTotalsReceived, bool bForceSendUpdateOfDuplicateData);
+    void BNR_StaleTotalsProcessing(unsigned int CalledFromLineNum, const zelkString& CalledBy,
+                                   bool bClearBlockGuiFlags);
+    bool TotalsAreStale() override;
+    void RequestDeviceManagedTotals() override;
+    // The recycler's position report; empty while the totals table has no row.
+    zelkString UpdateRecyclerInformation() override;
+    bool BNR_ProcessDispenseXMLData(const zelkString& sXMLDispenseData);
+
+    // ---- Warnings and errors (BNRNoteHandlerErrors.cpp) ----
+    bool BNR_ProcessWarningsAndErrors(const zelkString& strXmlStatusData, bool bProcessErrrors);
+    void ConvertNoteRecyclerErrorMessagesToGuiErrorMessage(char cErrorOrWarning, bool& bSevere, zelkString& sGuiKey,
+                                                           zelkString& sGuiParm1, zelkString& sGuiParm2,
+                                                           zelkString& sGuiParm3, const zelkString& sKey,
+                                                           const zelkString& sParm1, const zelkString& sParm2,
+                                                           const zelkString& sParm3);
+    bool BNR_SendBufferedStatusData(const zelkString& sCalledBy, bool bRefreshHardwareErrorsAndWarnings);
+
+    // ---- Settings and views for tests ----
+    void SetTimerLengths(const TimerLengths& lengths) { m_Timers = lengths; }
+    NoteHandlerHardwareStatusEnum GetCurrentHardwareStatus() const { return m_eNoteHandlerCurrentHardwareStatus; }
+    NoteHandlerHardwareStatusEnum GetSentHardwareStatus() const { return m_eNoteHandlerSentGuiHardwareStatus; }
+    NoteHandlerBusyStatusEnum GetBusyStatus() const { return m_eNoteHandlerBusyStatus; }
+    // The text of the last command that went to the transport.
+    static zelkString GetLastCommandSentToRecycler();
+    // Forgets the last command sent and turns the test switch off.
+    static void ResetSharedStateForTesting();
+
+protected:
+    // The command text of that name ("<BNRCommand><Command>%s</Command><MsgSource>Lane...").
+    static zelkString LaneCommand(const char* szCommand);
+    // A text read as a signed decimal; 0 when empty or not a number.
+    static long ReadNumber(const zelkString& sText);
+    // The first match of the query in the whole document: its text, or itself as XML.
+    static zelkString QueryText(XMLDataWrapper* pDoc, const char* szQuery);
+    static zelkString QueryXML(XMLDataWrapper* pDoc, const char* szQuery);
+    // A parsed copy of the text, the caller's; null when it does not parse.
+    static XMLDataWrapper* ParseText(const zelkString& sText);
+    // Sets or kills one of the handler's timers through the controlling thread.
+    void HandlerTimer(bool bSet, unsigned int nTimer, unsigned long ulFirst, unsigned long ulRepeat, long lMax);
+    // Clears the totals blocking, with its log line when it was set.
+    void ClearBlockTotalUpdates();
+    void SetBlockTotalUpdates();
+    // Runs UpdateHardwareStatus for a maintenance row: force-send, no change, busy.
+    void ForceBusyStatus(unsigned int nLine);
+    void ResetRecyclerTables();
+    zelkString CurrencyText(long lMinorUnits, bool bWithSymbol);
+    // The device-response bits through the manager (added, never ANDed).
+    void AddResponseBits(unsigned int nBits);
+    void ClearResponseBits(unsigned int nBits);
+    // The "EVT_DEVICE_STATUS" event into the cash device thread.
+    void RequestStatusEventOnly();
+    // Tendering, dispense results and the maintenance ends of one event.
+    void ProcessStatusEvent(XMLDataWrapper* pDoc);
+    void EndManualLoading();
+    void ProcessGeneralStatusCode(XMLDataWrapper* pDoc);
+    // One parameter of an error or warning entry: its DenomN as currency, else its ParmN.
+    zelkString EntryParameter(XMLDataWrapper* pList, int nNumber);
+
+    bool m_bTrackHardwareState_AcceptorEnabled = false;
+    bool m_bSuppressTotalRequests_CollectionActive = false;
+    bool m_bNonLaneClientUsingCarvell = false;
+    bool m_bDetailedHardwareStatusReceived = false;
+    bool m_bLoadingRecyclersViaAcceptorActive = false;
+    bool m_bCashInputTransactionStarted = false;
+    bool m_bCashInputTransactionStarted_ForceOnReset = false;
+    bool m_bCashTrackingDataReceived = false;
+    bool m_bSendUpdatedHardwareStatusToGui = false;
+    bool m_bSendUpdatedHardwareTotalsToGui = false;
+    bool m_bFirstHardwareStatus = false;
+    bool m_bHardwareStatusReceived = false;
+    bool m_bResponseTimerEnabled = false;
+    bool m_bStatus_BNR_Initialized = false;
+    bool m_bStatus_BNR_Dispenser_Online = false;
+    bool m_bStatus_BNR_Dispenser_Enabled = false;
+    bool m_bStatus_BNR_Dispenser_OK = false;
+    bool m_bStatus_BNR_Dispenser_Error = false;
+    bool m_bStatus_BNR_Acceptor_Online = false;
+    bool m_bStatus_BNR_Acceptor_Enabled = false;
+    bool m_bStatus_BNR_Acceptor_OK = false;
+    bool m_bStatus_BNR_Acceptor_Error = false;
+    bool m_bStatus_BNR_HasTheDeviceResponded = false;
+    int m_iHardwareErrorThresholdCount = 0;
+    int m_iHardwareErrorProcessedCount = 0;
+    NoteHandlerBusyStatusEnum m_eNoteHandlerBusyStatus = NoteHandler_Busy_False;
+    NoteHandlerHardwareStatusEnum m_eNoteHandlerCurrentHardwareStatus = NoteHandler_UNKNOWN;
+    NoteHandlerHardwareStatusEnum m_eNoteHandlerSentGuiHardwareStatus = NoteHandler_UNKNOWN;
+    int m_iRecyclerTotalEntries = 0;
+    bool m_bCalledUpdateRecyclerInformation = false;
+    RecyclerTotalArray m_RecyclerTotalArray[kTableRows] = {};
+    int m_iRecyclerThresholdEntries = 0;
+    RecyclerThresholdArray m_RecyclerThresholdArray[kTableRows] = {};
+    zelkString m_sLastReportedHardwareTotals;
+    zelkString m_sLastReportedHardwareTotalsSent;
+    bool m_bNonRecoverableHardwareError = false;
+    int m_iLastHardwareErrors = 0;
+    zelkString m_sLastHardwareErrors;
+    zelkString m_sLastHardwareErrorsSent;
+    int m_iLastHardwareWarnings = 0;
+    zelkString m_sLastHardwareWarnings;
+    zelkString m_sLastHardwareWarningsSent;
+    bool m_bNewErrorDetected = false;
+    bool m_bNewWarningDetected = false;
+    bool m_bTotalsReportedAsBeingStaleRequestNewTotals = false;
+    bool m_bWaitingOnUpdatedTotalsFromHardware = false;
+    bool m_bClearBusyFlagOnTotalsReceived = false;
+    bool m_bBlockTotalUpdatesToGui = false;
+
+    TimerLengths m_Timers;
+};

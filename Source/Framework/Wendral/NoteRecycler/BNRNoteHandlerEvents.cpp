@@ -1,0 +1,420 @@
+// The server's events: the mirror of the recycler, tenders, dispense results, and the
+// start of the totals and error handling. Every element is read by a query over the whole
+// document; missing elements read as empty, counts and amounts that are not numbers as 0.
+#include "BNRNoteHandler.h"
+
+#include <memory>
+
+#include "CashDeviceManager.h"
+#include "EventPacket.h"
+#include "XMLDataWrapper.h"
+#include "XMLEventPacket.h"
+
+#define BNR_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BNR_STATUS_TEXT(...) LogStatusMessage(__FILE__, __LINE__, true, false, __VA_ARGS__)
+
+namespace
+{
+// Keys of a door-open, key or user error that, alone, do not replace the errors known.
+const char* const kBnrSuppressedErrorKeys[] = {
+    "<Key>SYSTEM_mainModule-errorCode-MMEC_OPENED</Key>", "<Key>deviceStatus-XFS_S_CDR_DS_USER_ERROR</Key>",
+    "<Key>System_errorCode-SEC_UNLOCKED</Key>",           "<Key>System_errorCode-SEC_OPENED</Key>",
+    "<Key>SYSTEM_spine-errorCode-MODEC_OPENED</Key>",
+};
+
+bool BnrIsStatusEvent(const zelkString& sType)
+{
+    return sType == "InterfaceCheck" || sType == "Status" || sType == "ErrorStatus" || sType == "TotalsResponse" ||
+           sType == "HardwareStatus" || sType == "QueryHardwareStatusResponse";
+}
+} // namespace
+
+zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
+{
+    zelkString sReturn;
+    bool bCallUpdateHardwareStatusToCashDeviceManager = false;
+    bool SendHardwareErrorCountToDiags = false;
+    bool SendHardwareWarningCountToDiags = false;
+
+    if (!m_bResponseTimerEnabled)
+    {
+        HandlerTimer(true, CashMachineTimers::CMC_BNR_DEVICE_RESPONSE_TIMER, m_Timers.ulResponse, 0, -1);
+        m_bResponseTimerEnabled = true;
+    }
+
+    XMLEventPacket* pXml = dynamic_cast<XMLEventPacket*>(pEvt);
+    XMLDataWrapper* pDoc = pXml != nullptr ? pXml->GetContainedDataPtr() : nullptr;
+    // Only the server's messages are read; anything else is logged and dropped.
+    if (pDoc != nullptr && pDoc->Loaded() && pDoc->GetRootElementName() != "KWVMessage")
+    {
+        BNR_LOG(2, "BNR::ProcessEventPacket() - Dropped, root element is not KWVMessage: '%s'",
+                pDoc->GetRootElementName().c_str());
+        pDoc = nullptr;
+    }
+    if (pDoc == nullptr || !pDoc->Loaded())
+    {
+        BNR_STATUS_TEXT("%s", "Received:UnknownProcessEventPacket");
+    }
+    else
+    {
+        m_bStatus_BNR_Dispenser_Online = true;
+        m_bStatus_BNR_Acceptor_Online = true;
+        const zelkString sEventType = QueryText(pDoc, "//BNREvent/EventType");
+
+        if (QueryText(pDoc, "//ReportedTotalError") == "DataSuppressTotalsReportedAsStale")
+            BNR_StaleTotalsProcessing(__LINE__, "ProcessEventPacket", false);
+
+        const zelkString sTotals = QueryXML(pDoc, "//ReportedTotals");
+        if (!sTotals.empty())
+        {
+            m_bStatus_BNR_HasTheDeviceResponded = true;
+            m_sLastReportedHardwareTotals = sTotals;
+            if (!BNR_ProcessReportedXMLTotals(true, false))
+                BNR_LOG(2, "BNR::ProcessEventPacket() - Error BNR_ProcessReportedXMLTotals()");
+        }
+
+        const zelkString sHardwareStatus = QueryXML(pDoc, "//HardwareStatus");
+        if (!sHardwareStatus.empty())
+            BNR_ProcessHardwareStatus(sHardwareStatus);
+
+        if (!QueryText(pDoc, "//NonRecoverableHardwareError").empty())
+        {
+            m_bNonRecoverableHardwareError = true;
+            BNR_LOG(2, "BNR::ProcessEventPacket() - Non Recoverable Hardware Error Detected");
+        }
+        if (!QueryText(pDoc, "//HardwareBusy").empty() || !QueryText(pDoc, "//StaleHardwareTotals").empty())
+            BNR_StaleTotalsProcessing(__LINE__, "ProcessEventPacket", false);
+
+        // Error and warning counts.
+        bool bSuppressHardwareErrorProcessing = false;
+        if (m_iLastHardwareErrors > 0 || m_DeviceErrorList.GetStatusDetailLength() > 0)
+        {
+            const zelkString sWhole = pDoc->GetContainedXML(TRUE, false);
+            if (sWhole.find("<CountHardwareErrors>1</CountHardwareErrors>") != std::string::npos)
+            {
+                for (const char* szKey : kBnrSuppressedErrorKeys)
+                {
+                    if (sWhole.find(szKey) != std::string::npos)
+                    {
+                        bSuppressHardwareErrorProcessing = true;
+                        BNR_LOG(3, "BNR::ProcessEventPacket() - Suppressed Hardware Error = %s", sWhole.c_str());
+                        break;
+                    }
+                }
+            }
+        }
+        if (!bSuppressHardwareErrorProcessing)
+        {
+            const zelkString sErrorCount = QueryText(pDoc, "//CountHardwareErrors");
+            if (!sErrorCount.empty())
+            {
+                m_bSendUpdatedHardwareStatusToGui = true;
+                m_bStatus_BNR_HasTheDeviceResponded = true;
+                m_bHardwareStatusReceived = true;
+                m_iLastHardwareErrors = static_cast<int>(ReadNumber(sErrorCount));
+                if (m_iLastHardwareErrors != 0)
+                {
+                    m_sLastHardwareErrors = QueryXML(pDoc, "//HardwareErrors");
+                    BNR_ProcessWarningsAndErrors(m_sLastHardwareErrors, true);
+                }
+                else
+                {
+                    m_iHardwareErrorThresholdCount = 0;
+                    m_iHardwareErrorProcessedCount = 0;
+                    m_sLastHardwareErrors.clear();
+                    if (m_Parent != nullptr && m_Parent->GetDevicesDisabled())
+                        BNR_LOG(3, "BNR::ProcessEventPacket() - Clearing m_iLastHardwareErrors, ResetDeviceErrorList "
+                                   "skipped due to disable");
+                    else
+                        m_DeviceErrorList.ResetDataMembers();
+                }
+                SendHardwareErrorCountToDiags = true;
+                bCallUpdateHardwareStatusToCashDeviceManager = true;
+            }
+            if (m_iLastHardwareErrors <= 0)
+            {
+                const zelkString sWarningCount = QueryText(pDoc, "//CountHardwareWarnings");
+                if (!sWarningCount.empty())
+                {
+                    m_bSendUpdatedHardwareStatusToGui = true;
+                    m_bHardwareStatusReceived = true;
+                    m_iLastHardwareWarnings = static_cast<int>(ReadNumber(sWarningCount));
+                    if (m_iLastHardwareWarnings != 0)
+                    {
+                        m_sLastHardwareWarnings = QueryXML(pDoc, "//HardwareWarnings");
+                        BNR_ProcessWarningsAndErrors(m_sLastHardwareWarnings, false);
+                    }
+                    else
+                    {
+                        m_sLastHardwareWarnings.clear();
+                        m_DeviceWarningList.ResetDataMembers();
+                    }
+                    SendHardwareWarningCountToDiags = true;
+                    bCallUpdateHardwareStatusToCashDeviceManager = true;
+                }
+            }
+            else
+            {
+                // Errors hide warnings.
+                m_iLastHardwareWarnings = 0;
+                m_sLastHardwareWarnings.clear();
+                m_sLastHardwareWarningsSent.clear();
+                m_DeviceWarningList.ResetDataMembers();
+            }
+            if (SendHardwareErrorCountToDiags || SendHardwareWarningCountToDiags)
+            {
+                zelkString sCounts;
+                zelkString sPart;
+                if (SendHardwareErrorCountToDiags)
+                {
+                    sPart.Format("CountHardwareErrors:%d,", m_iLastHardwareErrors);
+                    sCounts += sPart;
+                }
+                if (SendHardwareWarningCountToDiags)
+                {
+                    sPart.Format("CountHardwareWarnings:%d,", m_iLastHardwareWarnings);
+                    sCounts += sPart;
+                }
+                BNR_STATUS_TEXT("%s", sCounts.c_str());
+            }
+        }
+
+        // Dispatch on the event type.
+        if (sEventType.compare(0, 15, "CommandRejected") == 0)
+        {
+            BNR_LOG(2, "**** BNR::ProcessEventPacket() -- Last Command Rejected ****");
+        }
+        else if (sEventType.compare(0, 14, "CommandIgnored") == 0)
+        {
+            BNR_LOG(2, "**** BNR::ProcessEventPacket() -- Last Command Ignored ****");
+        }
+        else if (BnrIsStatusEvent(sEventType))
+        {
+            ProcessStatusEvent(pDoc);
+            bCallUpdateHardwareStatusToCashDeviceManager = true;
+            sReturn = "EVT_DEVICE_STATUS";
+        }
+        else if (sEventType == "BillCollected")
+        {
+            const long nCashAmount = ReadNumber(QueryText(pDoc, "//BNRCollected/Collected"));
+            const zelkString csDisplayAmount = FindTenderDisplaybyAmount(nCashAmount);
+            if (m_bLoadingRecyclersViaAcceptorActive)
+                BNR_LOG(3, "BNR::ProcessEventPacket() - Manual Load, note of %ld not tendered", nCashAmount);
+            else
+                TenderWithToken(nCashAmount, csDisplayAmount);
+        }
+        else if (sEventType == "BillDispenseComplete")
+        {
+            SetDispenseDetailPending(false);
+            m_DispensedValue = ReadNumber(QueryText(pDoc, "//BNRDispensed/Dispensed/Total"));
+            BNR_ProcessDispenseXMLData(QueryXML(pDoc, "//BNRDispensed"));
+            SetDispenserState(
+                CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE));
+            if (m_bNonLaneClientUsingCarvell)
+                BNR_SendXMLCommandToCarvell(LaneCommand("RequestUpdatedHardwareTotals"),
+                                            "XML_COMMAND_REQUEST_UPDATED_TOTALS", true);
+            if (m_Parent != nullptr)
+                m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
+                                               "InterimNoteDispenseComplete");
+            sReturn = "EVT_DISPENSE_RESPONSE";
+        }
+        else if (sEventType == "BillDispenseFailed")
+        {
+            SetDispenseDetailPending(false);
+            m_DispensedValue = ReadNumber(QueryText(pDoc, "//BNRDispensed/Dispensed"));
+            m_bSendUpdatedHardwareTotalsToGui = true;
+            const zelkString sError = QueryText(pDoc, "//BNRDispensed/ErrorString");
+            if (!sError.empty())
+                LogStatusMessage(__FILE__, __LINE__, false, true, "DispenseError:%s", sError.c_str());
+            SetDispenserState(
+                CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR));
+            if (m_bNonLaneClientUsingCarvell)
+                BNR_SendXMLCommandToCarvell(LaneCommand("RequestUpdatedHardwareTotals"),
+                                            "XML_COMMAND_REQUEST_UPDATED_TOTALS", true);
+            sReturn = "EVT_DISPENSE_RESPONSE";
+        }
+        else if (sEventType == "ResetComplete")
+        {
+            m_bCashInputTransactionStarted_ForceOnReset = true;
+            BNR_LOG(3, "BNR::ResetCashInputSequence(), Sending Update Totals Request");
+            BNR_SendXMLCommandToCarvell(LaneCommand("RequestUpdatedHardwareTotals"), "XML_COMMAND_REQUEST_UPDATED_TOTALS",
+                                        true);
+            ForceBusyStatus(__LINE__);
+        }
+        else if (sEventType == "FloatRecyclersResponse" || sEventType == "EmptyRecyclersResponse" ||
+                 sEventType == "ZeroCashBoxResponse")
+        {
+            UpdateHardwareStatus(NoteHandlerAction_ForceSend, NoteHandler_UseStatusInformation, NoteHandler_Busy_True,
+                                 __LINE__);
+            SendCashDeviceHardwareMessage(zelkString("NoteHandler_") + sEventType,
+                                          GetRecyclerHardwareStateString(m_eNoteHandlerCurrentHardwareStatus, false));
+            m_bClearBusyFlagOnTotalsReceived = true;
+            BNR_StaleTotalsProcessing(__LINE__, "ProcessEventPacket", true);
+        }
+        else if (sEventType == "HardwareGeneralStatus")
+        {
+            ProcessGeneralStatusCode(pDoc);
+        }
+        else
+        {
+            BNR_LOG(3, "BNR::ProcessEventPacket() - unhandled EventType = %s", sEventType.c_str());
+        }
+        if (sEventType != "HardwareGeneralStatus")
+            BNR_STATUS_TEXT("Received:%s", sEventType.c_str());
+    }
+
+    if (m_bSendUpdatedHardwareStatusToGui)
+    {
+        if (UpdateHardwareStatus(NoteHandlerAction_ForceSend, NoteHandler_UseStatusInformation,
+                                 NoteHandler_Busy_NoChange, __LINE__))
+            m_bSendUpdatedHardwareStatusToGui = false;
+    }
+    if (bCallUpdateHardwareStatusToCashDeviceManager)
+        BNR_SendBufferedStatusData("ProcessEventPacket()", false);
+    if (m_bSendUpdatedHardwareTotalsToGui && !BNR_ProcessReportedXMLTotals(false, true))
+        BNR_LOG(2, "BNR::ProcessEventPacket():  Error BNR_ProcessReportedXMLTotals()");
+    return sReturn;
+}
+
+void BNRNoteHandler::ProcessStatusEvent(XMLDataWrapper* pDoc)
+{
+    m_bHardwareStatusReceived = true;
+    m_RespondedToStatusRequest = true;
+    if (!m_bStatus_BNR_Initialized)
+    {
+        SetDeviceInitialized(true);
+        m_bStatus_BNR_Initialized = true;
+    }
+    const bool bNoErrors = m_DeviceErrorList.GetStatusDetailLength() == 0;
+
+    const zelkString sAcceptor = QueryText(pDoc, "//BNRDeviceStatus/AcceptorStatus");
+    if (!sAcceptor.empty())
+    {
+        m_bStatus_BNR_Acceptor_OK = false;
+        m_bStatus_BNR_Acceptor_Error = false;
+        if ((sAcceptor == "Enabled" || sAcceptor == "Disabled") && bNoErrors)
+        {
+            const bool bEnabled = sAcceptor == "Enabled";
+            AddResponseBits(CAD_BILL_ACCEPTOR_OK);
+            m_bStatus_BNR_Acceptor_OK = true;
+            SetAcceptorDeviceEnabled(bEnabled);
+            m_bStatus_BNR_Acceptor_Enabled = bEnabled;
+        }
+        else if (sAcceptor != "Busy")
+        {
+            AddResponseBits(CAD_BILL_ACCEPTOR_ERROR);
+            m_bStatus_BNR_Acceptor_Error = true;
+        }
+    }
+
+    const zelkString sDispenser = QueryText(pDoc, "//BNRDeviceStatus/DispenserStatus");
+    if (!sDispenser.empty())
+    {
+        ClearResponseBits(CAD_BILL_DISPENSER_OK);
+        ClearResponseBits(CAD_BILL_DISPENSER_ERROR);
+        m_bStatus_BNR_Dispenser_OK = false;
+        m_bStatus_BNR_Dispenser_Error = false;
+        if ((sDispenser == "Enabled" || sDispenser == "Disabled") && bNoErrors)
+        {
+            const bool bEnabled = sDispenser == "Enabled";
+            AddResponseBits(CAD_BILL_DISPENSER_OK);
+            m_bStatus_BNR_Dispenser_OK = true;
+            SetDispenserDeviceEnabled(bEnabled);
+            m_bStatus_BNR_Dispenser_Enabled = bEnabled;
+        }
+        else if (sDispenser != "Busy")
+        {
+            AddResponseBits(CAD_BILL_DISPENSER_ERROR);
+            m_bStatus_BNR_Dispenser_Error = true;
+            if (sDispenser == "Error")
+            {
+                SetDispenserDeviceEnabled(false);
+                m_bStatus_BNR_Dispenser_Enabled = false;
+            }
+        }
+    }
+
+    const zelkString sStatus = QueryText(pDoc, "//BNRDeviceStatus/Status");
+    if (sStatus == "BillCollectionStarted")
+    {
+        SetAcceptorDeviceEnabled(true);
+        m_bStatus_BNR_Acceptor_Enabled = true;
+    }
+    else if (sStatus == "BillCollectionCompleted" || sStatus == "BillCollectionFailed")
+    {
+        if (sStatus == "BillCollectionFailed")
+        {
+            SetAcceptorDeviceOnline(false);
+            m_bStatus_BNR_Acceptor_Online = false;
+        }
+        SetAcceptorDeviceEnabled(false);
+        m_bStatus_BNR_Acceptor_Enabled = false;
+        if (sStatus == "BillCollectionFailed")
+        {
+            AddResponseBits(CAD_BILL_ACCEPTOR_ERROR);
+            m_bStatus_BNR_Acceptor_Error = true;
+        }
+        EndManualLoading();
+        m_bClearBusyFlagOnTotalsReceived = true;
+        BNR_StaleTotalsProcessing(__LINE__, "ProcessEventPacket", true);
+    }
+}
+
+void BNRNoteHandler::EndManualLoading()
+{
+    if (!m_bLoadingRecyclersViaAcceptorActive)
+        return;
+    m_bLoadingRecyclersViaAcceptorActive = false;
+    ClearBlockTotalUpdates();
+    UpdateHardwareStatus(NoteHandlerAction_ForceSend, NoteHandler_UseStatusInformation, NoteHandler_Busy_True,
+                         __LINE__);
+    SendCashDeviceHardwareMessage("NoteHandler_ManualLoadStopResponse",
+                                  GetRecyclerHardwareStateString(m_eNoteHandlerCurrentHardwareStatus, false));
+}
+
+void BNRNoteHandler::ProcessGeneralStatusCode(XMLDataWrapper* pDoc)
+{
+    m_bHardwareStatusReceived = true;
+    const zelkString sCode = QueryText(pDoc, "//HardwareGeneralStatus");
+    BNR_STATUS_TEXT("Status:%s", sCode.c_str());
+    if (sCode == "XFS_S_CDR_CASH_AVAILABLE" || sCode == "XFS_S_CDR_CASH_TAKEN")
+    {
+        SendCashDeviceHardwareMessage(sCode == "XFS_S_CDR_CASH_AVAILABLE" ? "NotifyGui_BillsAvailableForCustomer"
+                                                                          : "NotifyGui_BillsTakenByCustomer",
+                                      GetRecyclerHardwareStateString(m_eNoteHandlerCurrentHardwareStatus, false));
+    }
+    else if (sCode == "XFS_S_CDR_DS_USER_ERROR" || sCode == "XFS_S_CDR_DS_OFF_LINE" || sCode == "XFS_S_CDR_DS_ON_LINE")
+    {
+        UpdateHardwareStatus(NoteHandlerAction_ForceSend, NoteHandler_HARDWARE_ERROR, NoteHandler_Busy_NoChange,
+                             __LINE__);
+        SendQueryStatus();
+        m_bClearBusyFlagOnTotalsReceived = true;
+        BNR_StaleTotalsProcessing(__LINE__, "ProcessEventPacket", false);
+    }
+}
+
+bool BNRNoteHandler::BNR_ProcessHardwareStatus(const zelkString& strXmlStatusData)
+{
+    std::unique_ptr<XMLDataWrapper> pDoc(ParseText(strXmlStatusData));
+    if (!pDoc)
+    {
+        BNR_LOG(2, "BNR::ProcessHardwareStatus(): Error Loading XML Data");
+        return true;
+    }
+    if (!pDoc->LoadNodeList("//Status", TRUE) || pDoc->GetNodeListlength() == 0)
+    {
+        BNR_LOG(3, "BNR::ProcessHardwareStatus(): No Status Entries");
+        return true;
+    }
+    m_bHardwareStatusReceived = true;
+    zelkString sText;
+    for (int i = 0; i < pDoc->GetNodeListlength(); ++i)
+    {
+        if (!pDoc->SetActiveNodeFromListItem(i))
+            continue;
+        m_bDetailedHardwareStatusReceived = true;
+        sText += pDoc->GetDataStr("Key", FALSE) + ":" + pDoc->GetDataStr("Description", FALSE) + ",";
+    }
+    BNR_STATUS_TEXT("%s", sText.c_str());
+    return true;
+}

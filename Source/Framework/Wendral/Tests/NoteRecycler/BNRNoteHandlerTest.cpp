@@ -1,0 +1,563 @@
+// The note recycler handler on an unstarted cash thread: what it shows the application,
+// what it sends the server, what it books from the server's events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NoteRecycler/NoteRecyclerFixture.h"
+#include "StatusDetailType.h"
+
+namespace
+{
+
+using NoteRecyclerTesting::NoteRecyclerTest;
+using State = BNRNoteHandler::NoteHandlerHardwareStatusEnum;
+using Busy = BNRNoteHandler::NoteHandlerBusyStatusEnum;
+
+const char* const kBnrTotalsTenTwentyFifty =
+    "<ReportedTotals><Notes>"
+    "<Note><Value>1000</Value><BillsInRecycler>12</BillsInRecycler><BillsInCashBox>3</BillsInCashBox>"
+    "<Recycler>4</Recycler></Note>"
+    "<Note><Value>2000</Value><BillsInRecycler>8</BillsInRecycler><BillsInCashBox>1</BillsInCashBox>"
+    "<Recycler>3</Recycler></Note>"
+    "<Note><Value>5000</Value><BillsInRecycler>0</BillsInRecycler><BillsInCashBox>7</BillsInCashBox>"
+    "<Recycler>0</Recycler></Note>"
+    "</Notes><CashBox><Bills>11</Bills><Value>0</Value></CashBox></ReportedTotals>";
+
+std::string BnrErrorList(const std::vector<std::string>& vEntries, const char* szList = "HardwareErrors",
+                      const char* szEntry = "Error")
+{
+    std::string strList = std::string("<") + szList + ">";
+    for (const std::string& strEntry : vEntries)
+        strList += std::string("<") + szEntry + ">" + strEntry + "</" + szEntry + ">";
+    return strList + "</" + szList + ">";
+}
+
+const char* const kBnrLowNote = "<Message>low</Message><Key>BNR_LOW_NOTE_ERROR</Key><Denom1>2000</Denom1>"
+                             "<Parm2>3</Parm2><Parm3>5</Parm3>";
+const char* const kBnrJam = "<Message>jam</Message><Key>SYSTEM_spine-billTransportStatus-BTS_BILL_JAM</Key>";
+
+// A handler whose link is up when it starts: its new transport has its target at once.
+class BnrLinkedHandler : public BNRNoteHandler
+{
+public:
+    using BNRNoteHandler::BNRNoteHandler;
+    void InitializeSupportObjects(const char* szFactoryMethod) override
+    {
+        BNRNoteHandler::InitializeSupportObjects(szFactoryMethod);
+        if (GetCashIOImpl() != nullptr)
+            GetCashIOImpl()->SetTargetThreadID("BnrLink");
+    }
+};
+
+TEST_F(NoteRecyclerTest, InitializeAgainstASilentServerShowsDisabledOnceAndAsksForTotalsAndStatusOnce)
+{
+    BnrLinkedHandler handler(m_pRecyclerThread, "Tests", "Linked");
+    handler.SetLogicalName("Linked");
+    handler.SetParent(m_pRecyclerManager);
+    handler.InitializeDevice("7787");
+    ASSERT_EQ(1, handler.Initialize());
+    EXPECT_EQ((std::vector<std::string>{"DISABLED"}), StatesSent());
+    EXPECT_EQ(Busy::NoteHandler_Busy_True, handler.GetBusyStatus());
+    EXPECT_EQ(State::NoteHandler_DISABLED, handler.GetCurrentHardwareStatus());
+    EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals", "QueryHardwareStatus"}), Commands());
+    for (const std::string& strSent : m_pRecyclerThread->m_vChild)
+        EXPECT_EQ(0u, strSent.find("BnrLink|")) << strSent;
+    EXPECT_EQ((std::vector<std::string>{"SET 2031 60000 60000 99999"}), m_pRecyclerThread->m_vTimers);
+
+    // The server stays silent: the watchdog asks for the totals while the recycler is busy.
+    Clear();
+    handler.ProcessTimerEvent(CashMachineTimers(CashMachineTimers::CMC_BNR_DEVICE_WATCHDOG_TIMER));
+    EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals"}), Commands());
+    EXPECT_TRUE(StatesSent().empty());
+}
+
+TEST_F(NoteRecyclerTest, StartUpRequestsBeforeTheLinkIsUpAreRefusedAndNotCountedAsSent)
+{
+    // The lane starts the handler before its comm thread reports the connection.
+    testing::internal::CaptureStdout();
+    Started(false);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ((std::vector<std::string>{"DISABLED"}), StatesSent());
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(
+        strOut, {"BNR::SendXMLCommandToCarvell():Error Sending : 'XML_COMMAND_QUERY_HARDWARE_STATUS'"}))
+        << strOut;
+    EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
+}
+
+TEST_F(NoteRecyclerTest, TheStateTextFollowsErrorsWarningsAndBusyAsTheApplicationSeesIt)
+{
+    Started();
+    // The server answered once; busy cleared.
+    Event("Status", "<CountHardwareErrors>0</CountHardwareErrors>");
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::string> vErrors;
+        int nWarnings;
+        const char* szSent;
+        State eState;
+    };
+    const Case kCases[] = {
+        {"two low-note errors", {kBnrLowNote, kBnrLowNote}, 0, "OK", State::NoteHandler_SOFTWARE_ERROR},
+        {"one hardware error", {kBnrJam}, 0, "HARDWARE_ERROR", State::NoteHandler_HARDWARE_ERROR},
+        {"one low-note and one other", {kBnrLowNote, kBnrJam}, 0, "HARDWARE_ERROR", State::NoteHandler_HARDWARE_ERROR},
+        {"a warning only", {}, 1, "OK", State::NoteHandler_SOFTWARE_WARNING},
+        {"nothing", {}, 0, "OK", State::NoteHandler_OK},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.szName);
+        Clear();
+        std::string strBody = "<CountHardwareErrors>" + std::to_string(c.vErrors.size()) + "</CountHardwareErrors>";
+        if (!c.vErrors.empty())
+            strBody += BnrErrorList(c.vErrors);
+        strBody += "<CountHardwareWarnings>" + std::to_string(c.nWarnings) + "</CountHardwareWarnings>";
+        if (c.nWarnings > 0)
+            strBody += BnrErrorList({kBnrLowNote}, "HardwareWarnings", "Warning");
+        EXPECT_EQ("EVT_DEVICE_STATUS", Event("Status", strBody));
+        EXPECT_EQ(c.eState, m_pHandler->GetCurrentHardwareStatus());
+        ASSERT_FALSE(StatesSent().empty());
+        EXPECT_EQ(c.szSent, StatesSent().back());
+    }
+
+    // While busy every state but the hardware error reads "BUSY".
+    for (State eState : {State::NoteHandler_OK, State::NoteHandler_DISABLED, State::NoteHandler_HARDWARE_ERROR})
+    {
+        Clear();
+        m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_ForceSend, eState,
+                                         Busy::NoteHandler_Busy_True, __LINE__);
+        EXPECT_EQ((std::vector<std::string>{eState == State::NoteHandler_HARDWARE_ERROR ? "HARDWARE_ERROR" : "BUSY"}),
+                  StatesSent());
+    }
+    // Send-on-change of the state last sent sends nothing; force-send sends it again.
+    Clear();
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SendOnChange,
+                                     State::NoteHandler_HARDWARE_ERROR, Busy::NoteHandler_Busy_NoChange, __LINE__);
+    EXPECT_TRUE(StatesSent().empty());
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_ForceSend, State::NoteHandler_HARDWARE_ERROR,
+                                     Busy::NoteHandler_Busy_NoChange, __LINE__);
+    EXPECT_EQ(1u, StatesSent().size());
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
+    EXPECT_EQ("??ERROR??", std::string(m_pHandler->GetRecyclerHardwareStateString(static_cast<State>(42), false)));
+}
+
+TEST_F(NoteRecyclerTest, TheAcceptorAndCashInCommandsGoOnceEach)
+{
+    Started();
+    m_pHandler->EnableAcceptor();
+    m_pHandler->EnableAcceptor();
+    EXPECT_EQ((std::vector<std::string>{"StartCashInputTransaction", "EnableAcceptor"}), Commands());
+
+    // While enabled, totals requests are dropped (the hardware command still answers 1).
+    Clear();
+    EXPECT_EQ(1, m_pHandler->ProcessCashHardwareCommand("RequestUpdatedHardwareTotals_carvell", ""));
+    m_pHandler->ProcessTimerEvent(CashMachineTimers(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER));
+    EXPECT_TRUE(Commands().empty());
+
+    // Entering the hardware error ends the suppression: the busy recycler's retry goes.
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_HARDWARE_ERROR,
+                                     Busy::NoteHandler_Busy_NoChange, __LINE__);
+    m_pHandler->ProcessTimerEvent(CashMachineTimers(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER));
+    EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals"}), Commands());
+    Clear();
+
+    // Disabled and enabled again: no new transaction.
+    m_pHandler->DisableAcceptor();
+    m_pHandler->EnableAcceptor();
+    EXPECT_EQ((std::vector<std::string>{"DisableAcceptor", "EnableAcceptor"}), Commands());
+
+    // Ending disables and ends once; ending again sends nothing.
+    Clear();
+    m_pHandler->EndCashInputSequence();
+    m_pHandler->EndCashInputSequence();
+    EXPECT_EQ((std::vector<std::string>{"DisableAcceptor", "EndCashInputTransaction"}), Commands());
+
+    // A reset the server completed makes the next enable start a transaction again (its
+    // totals request is dropped while the acceptor is enabled).
+    Clear();
+    m_pHandler->EnableAcceptor();
+    Event("ResetComplete");
+    m_pHandler->DisableAcceptor();
+    m_pHandler->EnableAcceptor();
+    EXPECT_EQ((std::vector<std::string>{"StartCashInputTransaction", "EnableAcceptor", "DisableAcceptor",
+                                        "StartCashInputTransaction", "EnableAcceptor"}),
+              Commands());
+    EXPECT_EQ(0, m_pHandler->ProcessCashHardwareCommand("NoSuchCommand_carvell", ""));
+}
+
+TEST_F(NoteRecyclerTest, TheDuplicateFilterDropsOnlyARepeatWithNothingSentBetween)
+{
+    Started();
+    m_pRecyclerManager->SetOverride({2000, 1000, 500});
+    EXPECT_EQ(2500, m_pHandler->Dispense(2500));
+    EXPECT_EQ(2500, m_pHandler->Dispense(2500));
+    EXPECT_EQ((std::vector<std::string>{"Dispense:2500"}), Commands());
+    // The text goes byte for byte as the server reads it.
+    EXPECT_EQ("<BNRCommand><Command>Dispense</Command><DispenseCommand><Amount>2500</Amount></DispenseCommand>"
+              "</BNRCommand>",
+              std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
+
+    m_pHandler->ResetCashInputSequence();
+    EXPECT_EQ(2500, m_pHandler->Dispense(2500));
+    EXPECT_EQ((std::vector<std::string>{"Dispense:2500", "ResetCashTransactionTotals", "Dispense:2500"}), Commands());
+
+    // An unfiltered command always goes.
+    Clear();
+    m_pHandler->SendQueryStatus();
+    m_pHandler->SendQueryStatus();
+    EXPECT_EQ((std::vector<std::string>{"QueryHardwareStatus", "QueryHardwareStatus"}), Commands());
+
+    // A value no note makes up: -1, complete, nothing sent.
+    Clear();
+    EXPECT_EQ(-1, m_pHandler->Dispense(499));
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE, m_pHandler->GetDispenserState().Value());
+}
+
+// The writer's log lines of one dispense, and whether it reached the comm child.
+struct BnrDispenseTry
+{
+    bool bSentLine;
+    bool bErrorLine;
+    size_t nSent;
+};
+
+TEST_F(NoteRecyclerTest, ACommandTheTransportDidNotTakeIsNotTheLastSentAndGoesWhenRepeated)
+{
+    m_pRecyclerManager->SetOverride({2000, 1000, 500});
+    auto tryDispense = [this]() {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(1000, m_pHandler->Dispense(1000));
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        return BnrDispenseTry{
+            ThreadTreeTesting::HasLine(strOut, {"BNR::SendXMLCommandToCarvell(): Sent Command : "
+                                                "'XML_COMMAND_DISPENSE_CASH'"}),
+            ThreadTreeTesting::HasLine(strOut, {"BNR::SendXMLCommandToCarvell():Error Sending : "
+                                                "'XML_COMMAND_DISPENSE_CASH'"}),
+            m_pRecyclerThread->m_vChild.size()};
+    };
+    // No transport yet, then a transport without its target: refused, logged as such, and
+    // not the last command sent.
+    ASSERT_EQ(nullptr, m_pHandler->GetCashIOImpl());
+    BnrDispenseTry noTransport = tryDispense();
+    EXPECT_FALSE(noTransport.bSentLine);
+    EXPECT_TRUE(noTransport.bErrorLine);
+    EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
+    ASSERT_EQ(1, m_pHandler->Initialize());
+    Clear();
+    BnrDispenseTry noTarget = tryDispense();
+    EXPECT_FALSE(noTarget.bSentLine);
+    EXPECT_TRUE(noTarget.bErrorLine);
+    EXPECT_EQ(0u, noTarget.nSent);
+    EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
+
+    // The connection set the target: the same dispense goes, once.
+    m_pHandler->GetCashIOImpl()->SetTargetThreadID("BnrLink");
+    BnrDispenseTry sent = tryDispense();
+    EXPECT_TRUE(sent.bSentLine);
+    EXPECT_FALSE(sent.bErrorLine);
+    EXPECT_EQ((std::vector<std::string>{"Dispense:1000"}), Commands());
+    BnrDispenseTry repeated = tryDispense();
+    EXPECT_FALSE(repeated.bSentLine);
+    EXPECT_EQ(1u, repeated.nSent);
+}
+
+TEST_F(NoteRecyclerTest, ACollectedNoteIsTenderedUnlessTheRecyclersAreBeingLoaded)
+{
+    Started();
+    EXPECT_EQ("", Event("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>2500"
+                                         "</TotalCollected></BNRCollected>"));
+    std::vector<DeviceControlPacket*> vTenders = Posted("CashCollected");
+    ASSERT_EQ(1u, vTenders.size());
+    EXPECT_EQ("2000", std::string(vTenders[0]->GetCustomPropertyValue("Amount")));
+    EXPECT_EQ("Bnr", std::string(vTenders[0]->GetDeviceName()));
+
+    // Not a number: 0.
+    Clear();
+    Event("BillCollected", "<BNRCollected><Collected>20x0</Collected></BNRCollected>");
+    ASSERT_EQ(1u, Posted("CashCollected").size());
+    EXPECT_EQ("0", std::string(Posted("CashCollected")[0]->GetCustomPropertyValue("Amount")));
+
+    // A manual loading tenders nothing; its end (the collection completed) shows the state.
+    Clear();
+    EXPECT_EQ(1, m_pHandler->ProcessCashHardwareCommand("StartManualLoadRecyclers_carvell", ""));
+    Event("BillCollected", "<BNRCollected><Collected>2000</Collected></BNRCollected>");
+    EXPECT_TRUE(Posted("CashCollected").empty());
+    Event("Status", "<BNRDeviceStatus><Status>BillCollectionCompleted</Status></BNRDeviceStatus>");
+    EXPECT_EQ(1u, Posted("NoteHandler_ManualLoadStopResponse").size());
+}
+
+TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
+{
+    Started();
+    m_pRecyclerManager->SetOverride({2000, 1000});
+    ASSERT_EQ(4000, m_pHandler->Dispense(4000));
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE",
+              Event("BillDispenseComplete", "<BNRDispensed><Requested>4000</Requested><Dispensed><Total>4000</Total>"
+                                            "<Detail><Entry><Denomination>2000</Denomination><Count>2</Count></Entry>"
+                                            "</Detail></Dispensed></BNRDispensed>"));
+    EXPECT_EQ(4000, m_pHandler->DispensedAmount());
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE, m_pHandler->GetDispenserState().Value());
+    EXPECT_FALSE(m_pHandler->IsDispenseDetailPending());
+    EXPECT_EQ("2000:2:0;", std::string(m_pHandler->GetDispensedDetail()));
+    EXPECT_EQ((std::vector<std::string>{"-1|-1||2000:2:0;||InterimNoteDispenseComplete"}),
+              m_pRecyclerManager->m_vDispenseComplete);
+    EXPECT_NE(std::string::npos, std::string(m_pHandler->GetGeneralAcceptorStatus())
+                                     .find("Dispensed-00-Denom:2000,Dispensed-00-Count:2,"));
+
+    m_pRecyclerManager->m_vDispenseComplete.clear();
+    ASSERT_EQ(1000, m_pHandler->Dispense(1000));
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE",
+              Event("BillDispenseFailed", "<BNRDispensed><Dispensed>0</Dispensed><ErrorString>Jam</ErrorString>"
+                                          "</BNRDispensed>"));
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pHandler->GetDispenserState().Value());
+    EXPECT_EQ(0, m_pHandler->DispensedAmount());
+    EXPECT_TRUE(m_pRecyclerManager->m_vDispenseComplete.empty());
+    EXPECT_NE(std::string::npos, std::string(m_pHandler->GetGeneralDispenserStatus()).find("DispenseError:Jam"));
+    EXPECT_FALSE(m_pHandler->PrepareForDispense());
+}
+
+TEST_F(NoteRecyclerTest, ServerKeysBecomeTheApplicationsKeysAndParameters)
+{
+    struct Case
+    {
+        char cKind;
+        const char* szKey;
+        const char* szParm1;
+        const char* szParm2;
+        const char* szGuiKey;
+        const char* szGuiParm1;
+        const char* szGuiParm2;
+        bool bSevere;
+    };
+    const Case kCases[] = {
+        {'E', "SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING", "CB", "", "BNR_CASH_BOX_REMOVED",
+         "SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING", ":CB", true},
+        {'E', "SYSTEM_mainModule-operationalStatus-OS_NOT_OPERATIONAL", "CB", "XFS_C_CDR_LCU_INOP",
+         "BNR_CASH_BOX_FULL", "SYSTEM_mainModule-operationalStatus-OS_NOT_OPERATIONAL", ":CB:XFS_C_CDR_LCU_INOP", true},
+        {'E', "SYSTEM_mainModule-operationalStatus-OS_NOT_OPERATIONAL", "RC3", "XFS_C_CDR_LCU_INOP",
+         "BNR_NOT_OPERATIONAL", "SYSTEM_mainModule-operationalStatus-OS_NOT_OPERATIONAL", ":RC3:XFS_C_CDR_LCU_INOP",
+         true},
+        {'W', "SomethingNew", "", "", "BNR_HARDWARE_WARNING", "SomethingNew", "", false},
+        {'W', "deviceStatus-XFS_S_CDR_DS_HARDWARE_ERROR", "", "", "BNR_HARDWARE_ERROR",
+         "deviceStatus-XFS_S_CDR_DS_HARDWARE_ERROR", "", true},
+        {'E', "deviceStatus-XFS_S_CDR_DS_SOMETHING", "", "", "BNR_COMMUNICATION_ERROR",
+         "deviceStatus-XFS_S_CDR_DS_SOMETHING", "", true},
+        {'E', "InterfaceError:Lost", "", "", "BNR_COMMUNICATION_ERROR", "InterfaceError:Lost", "", true},
+        {'E', "System_errorCode-SEC_OPENED", "", "", "BNR_KEY_TURNED_OR_DOOR_OPEN", "System_errorCode-SEC_OPENED",
+         "", true},
+        {'E', "BNR_LOW_NOTE_ERROR", "$20.00", "3", "BNR_LOW_NOTE_ERROR", "$20.00", "3", true},
+        {'W', "system_errorcode-sec_opened", "", "", "BNR_HARDWARE_WARNING", "system_errorcode-sec_opened", "", false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.szKey);
+        bool bSevere = !c.bSevere;
+        zelkString sKey, s1, s2, s3;
+        m_pHandler->ConvertNoteRecyclerErrorMessagesToGuiErrorMessage(c.cKind, bSevere, sKey, s1, s2, s3, c.szKey,
+                                                                      c.szParm1, c.szParm2, "");
+        EXPECT_EQ(c.szGuiKey, std::string(sKey));
+        EXPECT_EQ(c.szGuiParm1, std::string(s1));
+        EXPECT_EQ(c.szGuiParm2, std::string(s2));
+        EXPECT_EQ("", std::string(s3));
+        EXPECT_EQ(c.bSevere, bSevere);
+    }
+}
+
+TEST_F(NoteRecyclerTest, AnErrorEventFillsTheDeviceListAndOnlyANewListIsReported)
+{
+    Started();
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
+    Event("Status", "<CountHardwareErrors>1</CountHardwareErrors>" +
+                        BnrErrorList({"<Message>m</Message><Key>SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING</Key>"
+                                   "<Parm1>CB</Parm1>"}));
+    DeviceStatusListType* pErrors = m_pHandler->GetDeviceErrorList();
+    ASSERT_EQ(1, pErrors->GetStatusDetailLength());
+    EXPECT_EQ("BNR_CASH_BOX_REMOVED", std::string(pErrors->GetStatusDetail(0)->GetStatus()));
+    EXPECT_EQ(1u, Posted("CashDeviceContainsErrors").size());
+    ASSERT_FALSE(StatesSent().empty());
+    EXPECT_EQ("HARDWARE_ERROR", StatesSent().back());
+
+    // The same list again reports nothing new; a lone door error while errors are known
+    // does not replace them.
+    Clear();
+    Event("Status", "<CountHardwareErrors>1</CountHardwareErrors>" +
+                        BnrErrorList({"<Message>m</Message><Key>SYSTEM_cashbox-errorCode-CEC_MODULE_MISSING</Key>"
+                                   "<Parm1>CB</Parm1>"}));
+    EXPECT_TRUE(Posted("CashDeviceContainsErrors").empty());
+    Event("Status", "<CountHardwareErrors>1</CountHardwareErrors>" +
+                        BnrErrorList({"<Message>m</Message><Key>System_errorCode-SEC_OPENED</Key>"}));
+    ASSERT_EQ(1, pErrors->GetStatusDetailLength());
+    EXPECT_EQ("BNR_CASH_BOX_REMOVED", std::string(pErrors->GetStatusDetail(0)->GetStatus()));
+
+    // Errors hide warnings; a count of 0 clears the list.
+    Event("Status", "<CountHardwareErrors>3</CountHardwareErrors><CountHardwareWarnings>2</CountHardwareWarnings>" +
+                        BnrErrorList({kBnrJam, kBnrJam, kBnrJam}));
+    EXPECT_EQ(0, m_pHandler->GetDeviceWarningList()->GetStatusDetailLength());
+    EXPECT_NE(std::string::npos, std::string(m_pHandler->GetGeneralAcceptorStatus()).find("CountHardwareErrors:3,"));
+    EXPECT_EQ(std::string::npos, std::string(m_pHandler->GetGeneralAcceptorStatus()).find("CountHardwareWarnings"));
+    Event("Status", "<CountHardwareErrors>0</CountHardwareErrors><CountHardwareWarnings>0</CountHardwareWarnings>");
+    EXPECT_EQ(0, pErrors->GetStatusDetailLength());
+    EXPECT_EQ("OK", StatesSent().back());
+}
+
+TEST_F(NoteRecyclerTest, StaleTotalsAreAskedForUntilFreshOnesCome)
+{
+    Started();
+    // The server answered: no errors, the state is OK; the first event sets the response timer.
+    Event("Status", "<CountHardwareErrors>0</CountHardwareErrors>");
+    EXPECT_EQ((std::vector<std::string>{"SET 2032 5000 0 -1"}), m_pRecyclerThread->m_vTimers);
+    EXPECT_EQ(State::NoteHandler_OK, m_pHandler->GetCurrentHardwareStatus());
+    Clear();
+    Event("TotalsResponse", "<ReportedTotalError>DataSuppressTotalsReportedAsStale</ReportedTotalError>");
+    EXPECT_EQ((std::vector<std::string>{"SET 2030 1000 5000 99999"}), m_pRecyclerThread->m_vTimers);
+    EXPECT_TRUE(m_pHandler->TotalsAreStale());
+    EXPECT_EQ(Busy::NoteHandler_Busy_True, m_pHandler->GetBusyStatus());
+    // While stale, a busy flag that is set follows the request; one that is clear turns set.
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
+    EXPECT_EQ(Busy::NoteHandler_Busy_False, m_pHandler->GetBusyStatus());
+    m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
+                                     Busy::NoteHandler_Busy_False, __LINE__);
+    EXPECT_EQ(Busy::NoteHandler_Busy_True, m_pHandler->GetBusyStatus());
+
+    Clear();
+    const CashMachineTimers retry(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER);
+    m_pHandler->ProcessTimerEvent(retry);
+    m_pHandler->ProcessTimerEvent(retry);
+    EXPECT_EQ((std::vector<std::string>{"RequestUpdatedHardwareTotals", "RequestUpdatedHardwareTotals"}), Commands());
+
+    // Fresh totals: sent at once, busy ends, and the next expiry kills the timer.
+    Clear();
+    Event("TotalsResponse", kBnrTotalsTenTwentyFifty);
+    EXPECT_EQ(1, m_pRecyclerManager->m_nTotalsSent);
+    EXPECT_FALSE(m_pHandler->TotalsAreStale());
+    EXPECT_EQ(Busy::NoteHandler_Busy_False, m_pHandler->GetBusyStatus());
+    m_pHandler->ProcessTimerEvent(retry);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ((std::vector<std::string>{"KILL 2030"}), m_pRecyclerThread->m_vTimers);
+
+    // "HardwareInError" there does nothing; a non-recoverable error ends the waiting.
+    Clear();
+    Event("TotalsResponse", "<ReportedTotalError>HardwareInError</ReportedTotalError>");
+    EXPECT_TRUE(m_pRecyclerThread->m_vTimers.empty());
+    Event("Status", "<NonRecoverableHardwareError>true</NonRecoverableHardwareError>"
+                    "<StaleHardwareTotals>true</StaleHardwareTotals>");
+    EXPECT_EQ((std::vector<std::string>{"KILL 2030"}), m_pRecyclerThread->m_vTimers);
+    EXPECT_FALSE(m_pHandler->TotalsAreStale());
+}
+
+TEST_F(NoteRecyclerTest, ATotalsReportFeedsTheTableTheCashPositionAndTheRecyclerDetail)
+{
+    Started();
+    std::unique_ptr<XMLDataWrapper> pLevels(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+    ASSERT_TRUE(pLevels->LoadFromXML(
+        "<Levels><Level><Denomination>1000</Denomination><LowLevel>5</LowLevel></Level>"
+        "<Level><Denomination>2000</Denomination><LowLevel>4</LowLevel></Level></Levels>"));
+    ASSERT_TRUE(pLevels->LoadNodeList("//Level", TRUE));
+    m_pHandler->UpdateNoteDeviceSoftwareThresholds(pLevels.get());
+
+    Event("TotalsResponse", kBnrTotalsTenTwentyFifty);
+    const std::string strInfo = m_pHandler->UpdateRecyclerInformation().c_str();
+    EXPECT_EQ("<CashPositionDetail>"
+              "<Entry><Denomination>1000</Denomination><Count>12</Count><RejectCount>3</RejectCount>"
+              "<MaxCount>55</MaxCount><LowLevel>5</LowLevel></Entry>"
+              "<Entry><Denomination>2000</Denomination><Count>8</Count><RejectCount>1</RejectCount>"
+              "<MaxCount>30</MaxCount><LowLevel>4</LowLevel></Entry>"
+              "<Entry><Denomination>5000</Denomination><Count>7</Count></Entry>"
+              "</CashPositionDetail>",
+              strInfo);
+    EXPECT_EQ((std::vector<std::string>{"Total|CashPositionList/CashPositionDetail|Note|" + strInfo}),
+              m_pRecyclerManager->m_vRecyclerDetail);
+    EXPECT_EQ("1000:12:3;2000:8:1;5000:0:7;", std::string(m_pHandler->GetCashPositionDetail()));
+    EXPECT_EQ((std::vector<long>{2000, 1000}), m_pRecyclerManager->GetOverrideBillDenominations());
+    EXPECT_EQ(1, m_pRecyclerManager->m_nTotalsSent);
+
+    // The same report again: not parsed again, nothing sent; the detail goes once only.
+    Event("TotalsResponse", kBnrTotalsTenTwentyFifty);
+    EXPECT_EQ(1, m_pRecyclerManager->m_nTotalsSent);
+    EXPECT_EQ(1u, m_pRecyclerManager->m_vRecyclerDetail.size());
+
+    // Eleven notes: the first ten are kept; counts that are not numbers read 0.
+    std::string strMany = "<ReportedTotals><Notes>";
+    for (int i = 1; i <= 11; ++i)
+        strMany += "<Note><Value>" + std::to_string(i * 100) + "</Value><BillsInRecycler>x</BillsInRecycler>"
+                   "<BillsInCashBox>1</BillsInCashBox><Recycler>0</Recycler></Note>";
+    strMany += "</Notes></ReportedTotals>";
+    Event("TotalsResponse", strMany);
+    const std::string strMany10 = m_pHandler->UpdateRecyclerInformation().c_str();
+    EXPECT_NE(std::string::npos, strMany10.find("<Denomination>1000</Denomination>"));
+    EXPECT_EQ(std::string::npos, strMany10.find("<Denomination>1100</Denomination>"));
+    EXPECT_NE(std::string::npos, (";" + std::string(m_pHandler->GetCashPositionDetail())).find(";100:0:1;"))
+        << "\"x\" notes read as 0";
+}
+
+TEST_F(NoteRecyclerTest, AStatusEventSetsTheMirrorAndTheCashMachinesResponseBits)
+{
+    Started();
+    m_pRecyclerManager->ClearDevicesResponse(0xFFFF);
+    EXPECT_EQ("EVT_DEVICE_STATUS",
+              Event("Status", "<BNRDeviceStatus><AcceptorStatus>Enabled</AcceptorStatus><DispenserStatus>Error"
+                              "</DispenserStatus><Status>Initialized</Status></BNRDeviceStatus>"));
+    const unsigned int nBits = m_pRecyclerManager->GetDevicesResponse();
+    EXPECT_EQ(static_cast<unsigned int>(CAD_BILL_ACCEPTOR_OK | CAD_BILL_DISPENSER_ERROR | CAD_BILL_ACCEPTOR_RESPONDED |
+                                        CAD_BILL_DISPENSER_RESPONDED),
+              nBits & 63u);
+    EXPECT_TRUE(m_pHandler->GetAcceptorDeviceEnabled());
+    EXPECT_FALSE(m_pHandler->GetDispenserDeviceEnabled());
+    EXPECT_TRUE(m_pHandler->GetDeviceInitialized());
+    EXPECT_TRUE(m_pHandler->GetAcceptorDeviceOnline());
+}
+
+TEST_F(NoteRecyclerTest, ADocumentThatIsNotAServerMessageIsDropped)
+{
+    Started();
+    struct Case
+    {
+        const char* szName;
+        const char* szXml;
+    };
+    const Case kCases[] = {
+        {"another root", "<Other><BNREvent><EventType>BillCollected</EventType><BNRCollected><Collected>2000"
+                         "</Collected></BNRCollected></BNREvent></Other>"},
+        {"not XML", "<KWVMessage><BNREvent>"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.szName);
+        Clear();
+        std::unique_ptr<XMLEventPacket> pPacket(NoteRecyclerTesting::EventPacketOf(c.szXml));
+        EXPECT_EQ("", std::string(m_pHandler->ProcessEventPacket(pPacket.get())));
+        EXPECT_TRUE(Posted("CashCollected").empty());
+        EXPECT_NE(std::string::npos,
+                  std::string(m_pHandler->GetGeneralAcceptorStatus()).find("Received:UnknownProcessEventPacket"));
+    }
+    EXPECT_EQ("", std::string(m_pHandler->ProcessEventPacket(nullptr)));
+    EXPECT_EQ("", std::string(m_pHandler->ProcessDeviceData(reinterpret_cast<unsigned char*>(const_cast<char*>("x")), 1)));
+}
+
+TEST_F(NoteRecyclerTest, RequestStatusBeforeTheServerAnsweredMarksTheRecyclerOffline)
+{
+    Started();
+    m_pRecyclerManager->ClearDevicesResponse(0xFFFF);
+    m_pHandler->RequestStatus();
+    EXPECT_EQ(static_cast<unsigned int>(CAD_BILL_ACCEPTOR_RESPONDED | CAD_BILL_ACCEPTOR_ERROR |
+                                        CAD_BILL_DISPENSER_RESPONDED | CAD_BILL_DISPENSER_ERROR),
+              m_pRecyclerManager->GetDevicesResponse() & 63u);
+    ASSERT_GE(m_pHandler->GetDeviceErrorList()->GetStatusDetailLength(), 1);
+    EXPECT_EQ("OFFLINE", std::string(m_pHandler->GetDeviceErrorList()->GetStatusDetail(0)->GetStatus()));
+    bool bStatusEvent = false;
+    for (const auto& pPacket : m_pRecyclerThread->m_vSelf)
+        if (std::string(pPacket->GetPacketID()) == "EVT_DEVICE_STATUS")
+            bStatusEvent = std::string(pPacket->GetCustomPropertyValue("DeviceMedia")) == "Note";
+    EXPECT_TRUE(bStatusEvent);
+}
+
+} // namespace
