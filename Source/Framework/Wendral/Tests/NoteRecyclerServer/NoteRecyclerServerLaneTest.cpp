@@ -1,7 +1,8 @@
 // The lane's note recycler handler against the real note-recycler server: the cash device
 // thread with the handler and its TCP comm thread, `carvell` as a child process in its own
-// installation tree on the recycler simulator in this process. Tenders equal the notes the
-// simulator took, also across a kill of the server; a dispense books what the simulator paid.
+// installation tree on the recycler simulator in this process, a relay between them that
+// drops the link on demand. Tenders equal the notes the simulator took, also across a
+// dropped link and a kill of the server; a dispense books what the simulator paid.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,8 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -161,6 +166,94 @@ private:
     pid_t m_pid = -1;
 };
 
+
+// A TCP relay on 127.0.0.1 between the lane and the server, one connection at a time, that
+// can drop the link as a network would: both sides are closed; the next lane connection is
+// relayed again.
+class LinkRelay
+{
+public:
+    explicit LinkRelay(int nServerPort) : m_nServerPort(nServerPort)
+    {
+        m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLength = sizeof(address);
+        if (::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_nListen, 4) != 0 ||
+            ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+            throw std::runtime_error("the relay cannot listen");
+        m_nPort = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+
+    ~LinkRelay()
+    {
+        m_bStop = true;
+        m_thread.join();
+        ::close(m_nListen);
+    }
+
+    int Port() const { return m_nPort; }
+    int Links() const { return m_nLinks; }
+    void DropLink() { m_bDrop = true; }
+
+private:
+    void Run()
+    {
+        while (!m_bStop)
+        {
+            pollfd listening{m_nListen, POLLIN, 0};
+            if (::poll(&listening, 1, 20) <= 0)
+                continue;
+            const int nLane = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+            const int nServer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(m_nServerPort));
+            if (nLane < 0 || ::connect(nServer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            {
+                ::close(nLane);
+                ::close(nServer);
+                continue;
+            }
+            ++m_nLinks;
+            Relay(nLane, nServer);
+            ::close(nLane);
+            ::close(nServer);
+        }
+    }
+
+    void Relay(int nLane, int nServer)
+    {
+        m_bDrop = false;
+        char buffer[4096];
+        while (!m_bStop && !m_bDrop)
+        {
+            pollfd ends[2] = {{nLane, POLLIN, 0}, {nServer, POLLIN, 0}};
+            if (::poll(ends, 2, 20) <= 0)
+                continue;
+            for (int n = 0; n < 2; ++n)
+            {
+                if ((ends[n].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                    continue;
+                const ssize_t nRead = ::read(ends[n].fd, buffer, sizeof(buffer));
+                if (nRead <= 0 || ::send(ends[1 - n].fd, buffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
+                    return;
+            }
+        }
+    }
+
+    const int m_nServerPort;
+    int m_nListen = -1;
+    int m_nPort = 0;
+    std::atomic<int> m_nLinks{0};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bDrop{false};
+    std::thread m_thread;
+};
+
 class NoteRecyclerServerLaneTest : public ThreadTreeTesting::ThreadTreeTest
 {
 protected:
@@ -273,7 +366,7 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
     return values;
 }
 
-TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossAServerKillAndADispenseBooksWhatItPaid)
+TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADroppedLinkAndAServerKillAndADispenseBooksWhatItPaid)
 {
     const int nPort = FreeLoopbackPort();
     ASSERT_NE(0, nPort);
@@ -284,7 +377,8 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossAServe
     ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
     ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
     ASSERT_TRUE(server.Start()) << server.Log();
-    StartLane(nPort);
+    LinkRelay relay(nPort);
+    StartLane(relay.Port());
     ASSERT_TRUE(LaneConnected(server));
 
     // Notes through the server: each a tender of its value.
@@ -292,6 +386,13 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossAServe
     for (uint32_t ulValue : {500u, 2000u, 1000u})
         ASSERT_TRUE(simulator.InsertNote(ulValue));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 3; }));
+    EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
+
+    // The link drops; a note taken meanwhile reaches the lane once it is connected again.
+    relay.DropLink();
+    ASSERT_TRUE(simulator.InsertNote(2000));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Links() == 2; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 4; }, std::chrono::milliseconds(20000)));
     EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
 
     // One more note, the server killed once it is on record, before or after its frame.
@@ -304,9 +405,9 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossAServe
     // The lane connects again by itself; the note reaches it once (twice only when its frame
     // went out and its mark did not reach the journal).
     ASSERT_TRUE(LaneConnected(server));
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 4; }));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 5; }));
     std::vector<std::string> vTenders = Told("TENDER");
-    if (vTenders.size() == 5 && vTenders[3] == vTenders[4])
+    if (vTenders.size() == 6 && vTenders[4] == vTenders[5])
         vTenders.pop_back();
     EXPECT_EQ(LedgerValues(simulator, "taken"), vTenders);
 
@@ -321,7 +422,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossAServe
     for (const std::string& strValue : LedgerValues(simulator, "paid"))
         lPaid += std::stol(strValue);
     EXPECT_EQ(1500, lPaid);
-    EXPECT_EQ(vTenders.size(), Told("TENDER").size() - (Told("TENDER").size() == 5 ? 1 : 0));
+    EXPECT_EQ(vTenders.size(), Told("TENDER").size() - (Told("TENDER").size() == 6 ? 1 : 0));
 }
 
 } // namespace
