@@ -300,3 +300,27 @@ TEST(CarvellCash, DispensesPayAndPresentAndRefusedOrFailedOnesSayWhatWasPaid)
     EXPECT_EQ(1500u, ulPaid); // 500 presented, 1000 paid before the failure
     lane.CheckCashAgrees(0);
 }
+
+TEST(CarvellCash, AClientResetAndALockResetThatFindsNothingToResetBothEndWithResetComplete)
+{
+    CashLane lane;
+    // The client's reset resets the on-line recycler.
+    lane.Command("ResetDeviceByClient");
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_EQ(1u, lane.Calls("bnr_Reset"));
+    lane.Await("<EventType>QueryHardwareStatusResponse</EventType>");
+
+    // The recycler went off line and is back on line with its shutter in no known state by
+    // the time the lock or door reset reads it: nothing to reset, and the reset still ends,
+    // so the control thread serves the lane again.
+    lane.Simulator().SetBaseStatusField(BNR_BS_SHUTTER_STATUS, 6200);
+    lane.Simulator().SendStatus(XFS_S_CDR_DEVICE_STATUS_CHANGED, 0, 0, true, XFS_S_CDR_DS_OFF_LINE);
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_EQ(1u, lane.Calls("bnr_Reset"));
+    lane.Await("<EventType>QueryHardwareStatusResponse</EventType>");
+    // The next client reset is served and answered on its own.
+    lane.Simulator().SetBaseStatusField(BNR_BS_SHUTTER_STATUS, XFS_S_CDR_SHT_CLOSED);
+    lane.Command("ResetDeviceByClient");
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_EQ(2u, lane.Calls("bnr_Reset"));
+}
