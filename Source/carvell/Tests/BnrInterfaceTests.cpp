@@ -179,6 +179,7 @@ TEST(BnrInterface, AFirstOpenThatSucceedsNeitherClosesNorSetsTheDate)
     InterfaceRig rig("");
     BnrInterface& bnr = rig.Start();
     ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
+    ASSERT_TRUE(rig.WaitForLog("BnrInterface::ImplementHardwareInterfaceRecoveryProcedures() - Done"));
     ASSERT_TRUE(rig.Stop());
     const std::vector<std::string> calls = rig.Simulator().JournalCalls();
     EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "bnr_Open"));
@@ -207,6 +208,7 @@ TEST(BnrInterface, AFailedFirstOpenPausesClosesRestartsReopensAndSetsTheDate)
     // Three and five seconds of pauses, on the test's time scale.
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds((3000 + 5000) / TEST_TIME_SCALE));
     ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
+    ASSERT_TRUE(rig.WaitForLog("BnrInterface::ImplementHardwareInterfaceRecoveryProcedures() - Done"));
     ASSERT_TRUE(rig.Stop());
 
     const std::vector<std::string> calls = rig.Simulator().JournalCalls();
@@ -237,6 +239,7 @@ TEST(BnrInterface, ADateThatCannotBeSetAfterAReopenCountsAsAFailedAttempt)
     rig.Simulator().ScriptResult(BnrSim::CALL_SET_DATE_TIME, -XFS_E_FAILURE);
     BnrInterface& bnr = rig.Start();
     ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
+    ASSERT_TRUE(rig.WaitForLog("BnrInterface::ImplementHardwareInterfaceRecoveryProcedures() - Done"));
     ASSERT_TRUE(rig.Stop());
     const std::vector<std::string> calls = rig.Simulator().JournalCalls();
     ASSERT_GE(calls.size(), 6u);

@@ -51,7 +51,7 @@ TEST(BnrInterfaceThread, AHealthyStartUpReportsReadyAndRuns)
     EXPECT_EQ(CMT_HARDWARE_INTERFACE_READY, reports[0].first);
     EXPECT_EQ(NoteRecyclerProtocol::EventMessage("HardwareInterfaceReady", ""), reports[0].second);
     EXPECT_NE(std::string::npos, rig.Log().find("Sending Interface Ready"));
-    EXPECT_NE(std::string::npos, rig.Log().find("BnrInterface::ImplementHardwareInterfaceRecoveryProcedures( Initialize, 0 )"));
+    EXPECT_NE(std::string::npos, rig.Log().find("BnrInterface::ImplementHardwareInterfaceRecoveryProcedures( Initialize )"));
     ASSERT_TRUE(rig.Stop());
     EXPECT_EQ("Closing", rig.Property("Status", "Status"));
 }
@@ -189,7 +189,9 @@ TEST(BnrInterfaceThread, CommandsAreDispatchedByTheirType)
         {"a start of a cash-in", CMT_START_CASH_TRANSACTION_CLIENT, "", "BnrInterface::BNRStartCashInputTransaction( bBulkMode=false ) Starting", {}},
         {"a resume, which finds the cash-in open", CMT_RESUME_CASH_TRANSACTION, "", "***** CMT_RESUME_CASH_TRANSACTION *****",
          {CMT_COLLECT_ALREADY_STARTED, CMT_INF_REPORT_GENERAL_STATUS}},
-        {"a float request", CMT_FLOAT_RECYCLERS_TO_CASHBOX, "", "BNRProcessClientRequests( CMT_FLOAT_RECYCLERS_TO_CASHBOX )", {}},
+        {"a cash box totals request", CMT_EMPTY_CASHBOX_CLEAR_TOTAL, "",
+         "BnrInterface::BNRProcessClientRequests(CMT_EMPTY_CASHBOX_CLEAR_TOTAL); Starting",
+         {CMT_UNSOLICITED_STATUS_DATA, CMT_CLIENT_COMMAND_COMPLETE}},
         {"a status query", CMT_QUERY_HARDWARE_STATUS, "", nullptr, {CMT_UNSOLICITED_STATUS_DATA, CMT_QUERY_HARDWARE_STATUS_RESPONSE}},
         {"updated totals", CMT_REQUEST_UPDATED_TOTALS, "", nullptr,
          {CMT_UNSOLICITED_STATUS_DATA, CMT_INF_REQUEST_UPDATED_TOTALS_COMPLETE}},

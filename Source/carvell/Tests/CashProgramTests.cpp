@@ -137,9 +137,17 @@ public:
         {
             EXPECT_EQ(ulTotalOfLastCashIn, m_collected.back().second);
         }
-        // Every record reported: marked after its frame went out whole.
+        // The journal holds the notes since it was last emptied (at a cash-in's end with
+        // every note reported), each reported: marked after its frame went out whole.
         const std::vector<std::string> records = SplitLines(Journal());
-        EXPECT_EQ(m_collected.size(), records.size());
+        ASSERT_LE(records.size(), m_collected.size());
+        for (size_t n = 0; n < records.size(); ++n)
+        {
+            const auto& note = m_collected[m_collected.size() - records.size() + n];
+            char tail[32];
+            std::snprintf(tail, sizeof(tail), " %010lu %010lu", note.first, note.second);
+            EXPECT_NE(std::string::npos, records[n].find(tail)) << records[n];
+        }
         EXPECT_TRUE(WaitFor([&] { return Journal().find("\nT ") == std::string::npos && Journal().rfind("T ", 0) != 0; }))
             << Journal();
     }
@@ -224,8 +232,9 @@ TEST(CarvellCash, FifteenNotesWithoutACancelRunTheMaximumCycleThatKeepsTheTotal)
     // The recycler stops at its maximum: the server ends the cash-in and resumes it.
     ASSERT_TRUE(lane.Simulator().StopAcceptor());
     ASSERT_TRUE(lane.Simulator().WaitForCalls("bnr_CashIn", 2));
-    EXPECT_EQ(2u, lane.Calls("bnr_CashInStart"));
-    EXPECT_EQ(1u, lane.Calls("bnr_CashInEnd"));
+    // One start and one end are the start-up recovery's check for a cash-in left open.
+    EXPECT_EQ(3u, lane.Calls("bnr_CashInStart"));
+    EXPECT_EQ(2u, lane.Calls("bnr_CashInEnd"));
     ASSERT_TRUE(WaitFor([&] { return lane.Simulator().AcceptorEnabled(); }));
     ASSERT_TRUE(lane.Simulator().InsertNote(1000));
     lane.Await("<Collected>1000</Collected><TotalCollected>8500</TotalCollected>");
@@ -290,4 +299,28 @@ TEST(CarvellCash, DispensesPayAndPresentAndRefusedOrFailedOnesSayWhatWasPaid)
         ulPaid += entry.strKind == "paid" ? entry.ulValue : 0;
     EXPECT_EQ(1500u, ulPaid); // 500 presented, 1000 paid before the failure
     lane.CheckCashAgrees(0);
+}
+
+TEST(CarvellCash, AClientResetAndALockResetThatFindsNothingToResetBothEndWithResetComplete)
+{
+    CashLane lane;
+    // The client's reset resets the on-line recycler.
+    lane.Command("ResetDeviceByClient");
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_EQ(1u, lane.Calls("bnr_Reset"));
+    lane.Await("<EventType>QueryHardwareStatusResponse</EventType>");
+
+    // The recycler went off line and is back on line with its shutter in no known state by
+    // the time the lock or door reset reads it: nothing to reset, and the reset still ends,
+    // so the control thread serves the lane again.
+    lane.Simulator().SetBaseStatusField(BNR_BS_SHUTTER_STATUS, 6200);
+    lane.Simulator().SendStatus(XFS_S_CDR_DEVICE_STATUS_CHANGED, 0, 0, true, XFS_S_CDR_DS_OFF_LINE);
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_EQ(1u, lane.Calls("bnr_Reset"));
+    lane.Await("<EventType>QueryHardwareStatusResponse</EventType>");
+    // The next client reset is served and answered on its own.
+    lane.Simulator().SetBaseStatusField(BNR_BS_SHUTTER_STATUS, XFS_S_CDR_SHT_CLOSED);
+    lane.Command("ResetDeviceByClient");
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_EQ(2u, lane.Calls("bnr_Reset"));
 }

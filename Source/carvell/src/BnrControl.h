@@ -121,6 +121,9 @@ public:
     int ProcessDeviceCommandsFromClient(ControlMessagePacket* pPacket);
     int ProcessConfigCommandsFromClient(ControlMessagePacket* pPacket);
     int ProcessInterfaceResponses(ControlMessagePacket* pPacket);
+    // The "BillCollected" of every note an earlier run journaled and never saw sent, each
+    // marked in the journal once its frame went out.
+    void SendNotesLeftUnreported();
     int ProcessStatusRequests(ControlMessagePacket* pPacket);
     // The device-status reply for the packet: event type by its type, acceptor and dispenser
     // by the state, its text, then the warnings and errors.

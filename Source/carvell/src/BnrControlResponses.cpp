@@ -4,6 +4,7 @@
 #include "AppLogging.h"
 #include "BnrControl.h"
 #include "BnrInterface.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "carvell.h"
 
@@ -335,6 +336,20 @@ int BnrControl::SendHardwareStatusResponse(ControlMessagePacket* pPacket)
     return 0;
 }
 
+void BnrControl::SendNotesLeftUnreported()
+{
+    // A note taken just before an earlier run stopped may have reached the lane only in the
+    // totals: it is reported now, ahead of every other event, and marked once sent.
+    for (const NoteJournal::JournalRecord& record : NoteJournal::UnreportedFromEarlierRuns())
+    {
+        AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Note Journal Record %u Left Unreported : %u / %u",
+               record.ulNumber, record.ulValue, record.ulTotal);
+        SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
+                                                      NoteRecyclerProtocol::NoteCollectedBody(record.ulValue, record.ulTotal)),
+                   record.ulNumber);
+    }
+}
+
 int BnrControl::ProcessStatusRequests(ControlMessagePacket* pPacket)
 {
     switch (pPacket->eMessageType)
@@ -347,6 +362,7 @@ int BnrControl::ProcessStatusRequests(ControlMessagePacket* pPacket)
                "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Send : XML_RESPONSE_DEVICE_CONNECTED_RESPONSE ");
         SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
                                                       NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_INITIALIZED)));
+        SendNotesLeftUnreported();
         ForwardNew(CMT_QUERY_HARDWARE_STATUS,
                    NoteRecyclerProtocol::CommandText("QueryHardwareStatus", NoteRecyclerProtocol::SOURCE_APPLICATION));
         Hold("Waiting on Status for a new Client", __LINE__);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -135,6 +136,12 @@ public:
     // CMT_PARK_RECYCLERS_COMPLETED or CMT_PARK_RECYCLERS_FAILED. 0, or the failed start.
     int BNRProcessParkRequest(ControlMessageType eType);
     int BNRProcessClientRequests(ControlMessageType eType);
+    // Empties the recyclers into the cash box: "EMPTY_ALL" the loader and then each recycler
+    // completely, any other mode each recycler down to its float. Holds the active-query
+    // guard throughout. 0, or a positive failure code at the first failure.
+    int EmptyCashRecyclers(zelkString strMode);
+    // Sets the interface status and logs it.
+    void SetInterfaceStatus(BNRInfStatus eStatus);
 
     // ---- Completion processing of the cash operations. The library's callback thread,
     // inside operationCompleteOccured.
@@ -294,6 +301,10 @@ public:
     bool m_QueryDenominations_valid;
 
     std::atomic<bool> m_bResetRequestedByClient;
+    // Set when the running recovery started a reset.
+    std::atomic<bool> m_bRecoveryResetStarted;
+    // The result of the last park or empty completion.
+    std::atomic<int32_t> m_MaintenanceCompletionResult;
     std::atomic<uint32_t> m_TotalCollected;
     std::atomic<int32_t> m_CollectedNoteCount;
     std::atomic<bool> m_bNonRecoverableHardwareError;
@@ -360,6 +371,19 @@ private:
     void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);
     // Records a started operation's identification id as the awaited one.
     void AwaitOperation(int32_t nIdentificationId, int nLine);
+    // Arms the time-out (clearing the awaited id), starts the operation and, when it
+    // started, awaits its identification id. The start's result, below 0 when refused.
+    int32_t StartAwaitedOperation(unsigned long ulTimeoutMs, const char* szName, const std::function<int32_t()>& start, int nLine);
+    // The recovery's steps.
+    bool StartRecoveryReset(bool bRecordFailure);
+    void CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical);
+    void CloseStuckCashIn(bool& bCritical);
+    // The maintenance steps: the wait for a park or empty (0 when it completed with 0, else
+    // a positive failure code), one unit's empty, and whether the cash-unit data holds a
+    // physical unit of that name.
+    int AwaitMaintenanceCompletion(const char* szCaller, int nLine);
+    int EmptyOneUnit(const char* szUnit, bool bToFloat, const char* szTimeoutName);
+    bool RecyclerInCashUnitData(const char* szRecycler);
     // The callbacks' steps on the object.
     void ProcessOperationComplete(int32_t nOperationId, int32_t nResult, const unsigned char* pData);
     void ProcessStatusEvent(int32_t nStatus, const int32_t* pDeviceStatus);

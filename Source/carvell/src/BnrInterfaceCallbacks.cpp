@@ -145,7 +145,8 @@ void BnrInterface::ProcessOperationComplete(int32_t nOperationId, int32_t nResul
         ProcessCashTaken(nResult != 0);
         break;
     default:
-        // The empty and the park only end the wait.
+        // The empty and the park only end the wait; their waits read the result.
+        m_MaintenanceCompletionResult = nResult;
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "BnrInterface.h"
 
 #include "AppLogging.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
 #include "carvell.h"
@@ -109,6 +110,8 @@ void BnrInterface::ProcessCashInputEnded(bool bFailed)
     AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashInputEnded( bFailed=%s, InfStatus =%s )",
            BoolText(bFailed), ConvertBnrInterfaceStatusToString(eStatus));
     m_bCancelAllowed = false;
+    // With the cash-in ended and every note reported, the journal has nothing left to tell.
+    NoteJournal::EmptyWhenAllReported();
     const CollectionGate eGate = GateOfStatus(eStatus);
     if (eGate == CollectionGate::Suppressed)
     {

@@ -1,7 +1,5 @@
-// BnrInterface's operations on the recycler that the command processing starts: the cash-in,
-// dispense and cancel operations, the recovery and reset, the park, and the float and empty
-// requests. The recovery, reset, float and empty requests log their call and return 0
-// without touching the recycler.
+// BnrInterface's cash operations on the recycler that the command processing starts: the
+// cash-in, dispense and cancel operations.
 #include "BnrInterface.h"
 
 #include <cstring>
@@ -15,7 +13,6 @@ namespace
 {
 
 const char OPERATIONS_SOURCE[] = "src/BnrInterface";
-const unsigned long PARK_TIMEOUT_MS = 300000;
 const unsigned long CASH_IN_START_TIMEOUT_MS = 1000;
 const unsigned long CASH_IN_TIMEOUT_MS = 2500;
 const unsigned long CASH_IN_END_TIMEOUT_MS = 15000;
@@ -196,48 +193,4 @@ zelkString BnrInterface::CollectionFailedMessage()
 {
     return NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
                                               NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_BILL_COLLECTION_FAILED));
-}
-
-int BnrInterface::ImplementHardwareInterfaceRecoveryProcedures(zelkString strReason, bool bResetRequested)
-{
-    AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::ImplementHardwareInterfaceRecoveryProcedures( %s, %d )",
-           strReason.c_str(), bResetRequested ? 1 : 0);
-    // With no recovery to run yet, a start-up that found no fault leaves the recycler
-    // ready for the cash operations, whose completions report only in that status.
-    if (strReason == "Initialize" && m_eInterfaceStatus == BNR_INITIALIZING && !m_bNonRecoverableHardwareError)
-        m_eInterfaceStatus = BNR_READY_FOR_COMMAND;
-    return 0;
-}
-
-int BnrInterface::BNRProcessResetRequest(ControlMessageType eType)
-{
-    AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::BNRProcessResetRequest( %s )", ReturnControlMessageTypeString(eType));
-    return 0;
-}
-
-int BnrInterface::BNRProcessClientRequests(ControlMessageType eType)
-{
-    AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::BNRProcessClientRequests( %s )", ReturnControlMessageTypeString(eType));
-    return 0;
-}
-
-int BnrInterface::BNRProcessParkRequest(ControlMessageType eType)
-{
-    AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::BNRProcessParkRequest( %s )", ReturnControlMessageTypeString(eType));
-    SetCompletionTimeout(PARK_TIMEOUT_MS, "bnr_Park()", true);
-    m_BnrResult = bnr_Park();
-    AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::BNRProcessParkRequest() - bnr_Park() m_BnrResult = %s",
-           BnrResultText(m_BnrResult).c_str());
-    const int32_t nStarted = m_BnrResult;
-    bool bParked = false;
-    if (nStarted >= 0)
-    {
-        m_BnrResult_ForceCompletionTimeoutValue = nStarted;
-        // A wait left early (the shut-down command) has not seen the park complete.
-        bParked = WaitMessageOrCommandTimeout("bnr_Park()", __LINE__) == 0 && m_bCurrentOpertaionCompleted &&
-                  m_OpComplete_BnrResult == 0;
-    }
-    const ControlMessageType eReport = bParked ? CMT_PARK_RECYCLERS_COMPLETED : CMT_PARK_RECYCLERS_FAILED;
-    ReportToControl(eReport, NoteRecyclerProtocol::GeneralStatusText(ReturnControlMessageTypeString(eReport)));
-    return nStarted < 0 ? nStarted : 0;
 }

@@ -252,6 +252,12 @@ bool SocketClass::CreateListeningSocket()
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "Error at socket(): %ld", static_cast<long>(errno));
         return false;
     }
+    // A server started again after a stop binds its port at once: the connections of the
+    // stopped one may still hold it in TIME_WAIT for a minute.
+    const int nReuse = 1;
+    if (setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof(nReuse)) != 0)
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:setsockopt(SO_REUSEADDR) failed on socket %d, error : %ld",
+               m_SocketType.c_str(), nSocket, static_cast<long>(errno));
     m_ListenSocket = nSocket;
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:socket() Returned Socket %d, Call bind()", m_SocketType.c_str(),
            nSocket);

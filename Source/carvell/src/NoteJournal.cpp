@@ -27,14 +27,19 @@ const char STATE_REPORTED = 'R';
 std::mutex g_noteJournalLock;
 int g_nNoteJournalFd = -1;
 uint32_t g_ulNextJournalNumber = 0;
+// The first journal number of this run's records; those before it are an earlier run's.
+uint32_t g_ulFirstNumberOfRun = 0;
 
 // Under the lock: the open file, opened on first use with its numbering read from its size.
 // A torn last record (a stop in mid-write) keeps its bytes; the next record follows it.
-bool OpenJournalLocked()
+// A reader (bCreate false) finds no journal when there is no file yet: no note was taken.
+bool OpenJournalLocked(bool bCreate = true)
 {
     if (g_nNoteJournalFd >= 0)
         return true;
-    const int nFd = ::open(JOURNAL_FILE_NAME, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int nFd = ::open(JOURNAL_FILE_NAME, O_RDWR | O_CLOEXEC | (bCreate ? O_CREAT : 0), 0644);
+    if (nFd < 0 && !bCreate && errno == ENOENT)
+        return false;
     if (nFd < 0)
     {
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Opened : %s", JOURNAL_FILE_NAME,
@@ -51,6 +56,7 @@ bool OpenJournalLocked()
     }
     const uint64_t ullSize = static_cast<uint64_t>(fileStatus.st_size);
     g_ulNextJournalNumber = static_cast<uint32_t>((ullSize + RECORD_SIZE - 1) / RECORD_SIZE) + 1;
+    g_ulFirstNumberOfRun = g_ulNextJournalNumber;
     g_nNoteJournalFd = nFd;
     return true;
 }
@@ -76,7 +82,100 @@ off_t RecordOffset(uint32_t ulJournalNumber)
     return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE;
 }
 
+// One slot of the file as a record: "<T|R> " and four ten-digit numbers, each followed by
+// a blank, the last by the line end.
+bool ParseRecord(const char* pSlot, JournalRecord& record)
+{
+    if ((pSlot[0] != STATE_TAKEN && pSlot[0] != STATE_REPORTED) || pSlot[RECORD_SIZE - 1] != '\n')
+        return false;
+    uint32_t fields[4];
+    for (int nField = 0; nField < 4; ++nField)
+    {
+        const char* pField = pSlot + 1 + nField * 11;
+        if (*pField != ' ')
+            return false;
+        uint32_t ulValue = 0;
+        for (int nDigit = 1; nDigit <= 10; ++nDigit)
+        {
+            if (pField[nDigit] < '0' || pField[nDigit] > '9')
+                return false;
+            ulValue = ulValue * 10 + static_cast<uint32_t>(pField[nDigit] - '0');
+        }
+        fields[nField] = ulValue;
+    }
+    record.bReported = pSlot[0] == STATE_REPORTED;
+    record.ulNumber = fields[0];
+    record.nCashInId = static_cast<int32_t>(fields[1]);
+    record.ulValue = fields[2];
+    record.ulTotal = fields[3];
+    return true;
+}
+
+// Under the lock, with the journal open.
+std::vector<JournalRecord> ReadRecordsLocked()
+{
+    std::vector<JournalRecord> records;
+    char slot[RECORD_SIZE];
+    for (uint32_t ulNumber = 1; ulNumber < g_ulNextJournalNumber; ++ulNumber)
+    {
+        ssize_t nRead = 0;
+        do
+            nRead = ::pread(g_nNoteJournalFd, slot, RECORD_SIZE, RecordOffset(ulNumber));
+        while (nRead < 0 && errno == EINTR);
+        JournalRecord record;
+        if (nRead == RECORD_SIZE && ParseRecord(slot, record) && record.ulNumber == ulNumber)
+            records.push_back(record);
+        else
+            AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u is not Whole, Skipped", ulNumber);
+    }
+    return records;
+}
+
 } // namespace
+
+std::vector<JournalRecord> ReadRecords()
+{
+    std::lock_guard<std::mutex> lock(g_noteJournalLock);
+    if (!OpenJournalLocked(false))
+        return {};
+    return ReadRecordsLocked();
+}
+
+std::vector<JournalRecord> UnreportedFromEarlierRuns()
+{
+    std::lock_guard<std::mutex> lock(g_noteJournalLock);
+    if (!OpenJournalLocked(false))
+        return {};
+    std::vector<JournalRecord> unreported;
+    for (const JournalRecord& record : ReadRecordsLocked())
+    {
+        if (!record.bReported && record.ulNumber < g_ulFirstNumberOfRun)
+            unreported.push_back(record);
+    }
+    return unreported;
+}
+
+bool EmptyWhenAllReported()
+{
+    std::lock_guard<std::mutex> lock(g_noteJournalLock);
+    if (!OpenJournalLocked(false) || g_ulNextJournalNumber == 1)
+        return false;
+    for (const JournalRecord& record : ReadRecordsLocked())
+    {
+        if (!record.bReported)
+            return false;
+    }
+    if (::ftruncate(g_nNoteJournalFd, 0) != 0 || ::fdatasync(g_nNoteJournalFd) != 0)
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Emptied : %s", JOURNAL_FILE_NAME,
+                            std::strerror(errno));
+        return false;
+    }
+    g_ulNextJournalNumber = 1;
+    g_ulFirstNumberOfRun = 1;
+    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Emptied : every Note Reported");
+    return true;
+}
 
 uint32_t RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
 {
@@ -121,6 +220,7 @@ void CloseJournal()
         ::close(g_nNoteJournalFd);
     g_nNoteJournalFd = -1;
     g_ulNextJournalNumber = 0;
+    g_ulFirstNumberOfRun = 0;
 }
 
 } // namespace NoteJournal

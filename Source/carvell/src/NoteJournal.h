@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace NoteJournal
 {
@@ -24,6 +25,25 @@ uint32_t RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
 // Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
 // when the mark cannot be written.
 bool MarkNoteReported(uint32_t ulJournalNumber);
+// One whole record of the journal.
+struct JournalRecord
+{
+    uint32_t ulNumber;
+    bool bReported;
+    int32_t nCashInId;
+    uint32_t ulValue;
+    uint32_t ulTotal;
+};
+
+// The journal's whole records, oldest first: a record cut short by a stop in mid-write, or
+// one that does not read as a record, is left out. None when there is no journal file.
+std::vector<JournalRecord> ReadRecords();
+// The records an earlier run of the program wrote and never marked as reported: notes the
+// lane may never have booked.
+std::vector<JournalRecord> UnreportedFromEarlierRuns();
+// Empties the journal when every whole record in it is marked as reported; true when it
+// did. A cash-in's end calls it: no note can be taken until the next cash-in starts.
+bool EmptyWhenAllReported();
 // Closes the file; the next record opens it again and reads the numbering from it (tests,
 // which give each run its own folder).
 void CloseJournal();

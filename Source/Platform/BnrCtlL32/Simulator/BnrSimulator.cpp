@@ -217,6 +217,11 @@ void BnrSimulator::HandleRequest(const BnrSim::Message& request)
         reply.payload.insert(reply.payload.end(), body.payload.begin(), body.payload.end());
         m_journal.push_back({BnrSim::CallName(request.nCode), nResult});
         m_lastRequests[request.nCode] = request.payload;
+        if (request.nCode == BnrSim::CALL_EMPTY && request.payload.size() >= BNR_PCU_NAME_SIZE + 4)
+        {
+            const std::string strUnit = UnitName(reinterpret_cast<const char*>(request.payload.data()));
+            m_emptyRequests.push_back({strUnit, BnrGetU32(request.payload.data(), BNR_PCU_NAME_SIZE) != 0, nResult});
+        }
         clientFd = m_clientFd;
         m_changed.notify_all();
     }
@@ -719,6 +724,12 @@ void BnrSimulator::ReleaseCompletions()
     Wake();
 }
 
+void BnrSimulator::DiscardWithheldCompletions()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_withheld.clear();
+}
+
 bool BnrSimulator::InsertNote(uint32_t ulValue)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -808,6 +819,12 @@ bool BnrSimulator::StopAcceptor()
     return true;
 }
 
+std::vector<BnrSimulator::EmptyRequest> BnrSimulator::EmptyRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_emptyRequests;
+}
+
 std::vector<unsigned char> BnrSimulator::LastRequest(BnrSim::CallCode eCall) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -875,6 +892,7 @@ void BnrSimulator::ClearJournal()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_journal.clear();
+    m_emptyRequests.clear();
 }
 
 std::vector<std::string> BnrSimulator::JournalCalls() const

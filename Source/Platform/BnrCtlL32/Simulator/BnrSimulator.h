@@ -62,6 +62,9 @@ public:
     // While withheld, completions are kept back; releasing sends them in order.
     void WithholdCompletions(bool bWithhold);
     void ReleaseCompletions();
+    // Forgets the completions withheld so far: they never reach any client (the client
+    // they were for is gone).
+    void DiscardWithheldCompletions();
     // A note put into the open acceptor: booked into its recycler (the cash box when none
     // takes it) and reported as an intermediate event. False, nothing booked, when no
     // cash-in is accepting notes.
@@ -98,6 +101,14 @@ public:
 
     // ---- Reading back
     std::vector<JournalEntry> Journal() const;
+    // Every empty asked for, in order: the unit's name, the float flag and the answer.
+    struct EmptyRequest
+    {
+        std::string strUnit;
+        bool bToFloat;
+        int32_t nResult;
+    };
+    std::vector<EmptyRequest> EmptyRequests() const;
     // Forgets the calls journalled so far (long runs that only script answers).
     void ClearJournal();
     std::vector<std::string> JournalCalls() const;
@@ -198,6 +209,7 @@ private:
     std::vector<int32_t> m_presentsWaiting; // presents that complete when the notes are taken
     std::vector<LedgerEntry> m_ledger;
     std::vector<JournalEntry> m_journal;
+    std::vector<EmptyRequest> m_emptyRequests;
     std::map<uint32_t, std::vector<unsigned char>> m_lastRequests;
 
     std::map<uint32_t, std::vector<unsigned char>> m_overriddenRecords;

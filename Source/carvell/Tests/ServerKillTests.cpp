@@ -1,0 +1,476 @@
+// The server killed with SIGKILL at random points of a run of cash-ins, dispenses and
+// empties, and started again against the same recycler simulator and tree; a socket client
+// is the lane and connects again after each start. After every start: a cash-in left open
+// is closed by the start-up recovery, the totals match the simulator's units, no dispense,
+// present or empty is sent again, and the properties file keeps what the server learned.
+// At the end every note the simulator took reached the lane, each once, except a note
+// whose frame went out whole just before its kill and whose journal mark did not.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "BnrSimulator.h"
+#include "CarvellTestSupport.h"
+#include "NoteRecyclerProtocol.h"
+
+namespace
+{
+
+using namespace CarvellTesting;
+using namespace std::chrono_literals;
+
+const char KILL_LANE_PROPERTIES[] = "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+                                    "Note02:Denomination=1000\nNote03:Denomination=2000\n[Network]\nListenAddress=127.0.0.1\nPort=0\n";
+const uint32_t KILL_NOTE_VALUES[] = {500, 1000, 2000};
+
+long KillTagNumber(const std::string& strText, const std::string& strTag)
+{
+    const size_t nAt = strText.find("<" + strTag + ">");
+    return nAt == std::string::npos ? -1 : std::stol(strText.substr(nAt + strTag.size() + 2));
+}
+
+// The properties file as sections of keys; false when a line is none of a section head, a
+// comment, a blank or "key=value".
+bool ParseProperties(const std::string& strText, std::map<std::string, std::map<std::string, std::string>>& sections)
+{
+    std::string strSection;
+    for (const std::string& strLine : SplitLines(strText))
+    {
+        if (strLine.empty() || strLine[0] == ';' || strLine[0] == '#')
+            continue;
+        if (strLine[0] == '[')
+        {
+            if (strLine.back() != ']')
+                return false;
+            strSection = strLine.substr(1, strLine.size() - 2);
+            continue;
+        }
+        const size_t nEquals = strLine.find('=');
+        if (nEquals == std::string::npos || nEquals == 0)
+            return false;
+        sections[strSection][strLine.substr(0, nEquals)] = strLine.substr(nEquals + 1);
+    }
+    return true;
+}
+
+struct CollectedNote
+{
+    unsigned long ulValue;
+    unsigned long ulTotal;
+    bool bReplayed; // sent after a restart from the journal, before the status reply
+};
+
+class KilledLane
+{
+public:
+    KilledLane() : m_simulator(m_tree.Path("bnr.sock"))
+    {
+        m_tree.SetLaneCurrency("USD");
+        WriteFile(m_tree.Path("Config/carvellConfig.ini"), KILL_LANE_PROPERTIES);
+        if (!m_simulator.Start())
+            ADD_FAILURE() << "the simulator cannot listen";
+        ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
+    }
+
+    ~KilledLane()
+    {
+        if (m_nClient != -1)
+        {
+            Command("ShutdownInterface");
+            EXPECT_EQ(0, m_pServer->WaitForExit());
+            ::close(m_nClient);
+        }
+    }
+
+    BnrSimulator& Simulator() { return m_simulator; }
+    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
+    std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
+    std::string Journal() const { return ReadFile(JournalPath()); }
+    // The first frames the lane read on its current connection.
+    std::vector<std::string> FirstFramesOfConnection(size_t nCount) const
+    {
+        return std::vector<std::string>(m_frames.begin() + static_cast<long>(m_nFirstFrame),
+                                        m_frames.begin() + static_cast<long>(std::min(m_frames.size(), m_nFirstFrame + nCount)));
+    }
+    std::string Properties() const { return ReadFile(m_tree.Path("Config/carvellConfig.ini")); }
+    const std::vector<std::vector<CollectedNote>>& Connections() const { return m_connections; }
+    const std::string& StatusReply() const { return m_strStatusReply; }
+
+    // Starts the server, waits until it is ready on a new port, connects as the lane and
+    // reads the greeting, the notes sent again and the status reply.
+    void Start()
+    {
+        const uint16_t nOldPort = m_nPort;
+        m_pServer.reset(new ServerProcess(m_tree));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string strLog = Log();
+                const uint16_t nPort = ListeningPort(strLog);
+                return nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
+            },
+            30000ms))
+            << "the server did not become ready";
+        m_nPort = ListeningPort(Log());
+        ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
+        m_connections.emplace_back();
+        m_nFirstFrame = m_frames.size();
+        m_bReplaying = true;
+        Await("<Status>Initialized</Status>");
+        // The status data with the totals comes before the answer to the server's query.
+        m_strStatusReply.clear();
+        for (;;)
+        {
+            const std::string strText = Next();
+            ASSERT_FALSE(strText.empty()) << "no status reply";
+            if (strText.find("<ReportedTotals>") != std::string::npos)
+                m_strStatusReply = strText;
+            if (strText.find("<EventType>QueryHardwareStatusResponse</EventType>") != std::string::npos)
+                break;
+        }
+        m_bReplaying = false;
+    }
+
+    void Kill()
+    {
+        m_pServer->Signal(SIGKILL);
+        m_pServer->WaitForExit();
+        int nSignal = 0;
+        EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
+        EXPECT_EQ(SIGKILL, nSignal);
+        // What the server sent before it died is the lane's: read it to the connection's end.
+        while (!Next(1000ms).empty())
+        {
+        }
+        ::close(m_nClient);
+        m_nClient = -1;
+    }
+
+    void Command(const std::string& strCommand) { Send(LaneCommandText(strCommand)); }
+    void Send(const std::string& strText)
+    {
+        const std::string strFrame = Frame(strText);
+        ASSERT_EQ(static_cast<ssize_t>(strFrame.size()), ::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL));
+    }
+
+    std::string Next(std::chrono::milliseconds timeout = 10000ms)
+    {
+        const std::string strText = ReadFrameText(m_nClient, timeout);
+        if (strText.find("<EventType>BillCollected</EventType>") != std::string::npos)
+        {
+            m_connections.back().push_back({static_cast<unsigned long>(KillTagNumber(strText, "Collected")),
+                                            static_cast<unsigned long>(KillTagNumber(strText, "TotalCollected")), m_bReplaying});
+        }
+        if (!strText.empty())
+            m_frames.push_back(strText);
+        return strText;
+    }
+
+    std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const std::string strText =
+                Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+            if (strText.find(strFind) != std::string::npos)
+                return strText;
+        }
+        ADD_FAILURE() << "no frame with " << strFind;
+        return "";
+    }
+
+    size_t NotesHeard() const
+    {
+        size_t nCount = 0;
+        for (const auto& connection : m_connections)
+            nCount += connection.size();
+        return nCount;
+    }
+
+    size_t Calls(const std::string& strCall) const
+    {
+        size_t nCount = 0;
+        for (const std::string& strMade : m_simulator.JournalCalls())
+            nCount += strMade == strCall ? 1 : 0;
+        return nCount;
+    }
+
+    void OpenCashIn()
+    {
+        Command("StartCashInputTransaction");
+        Await("<Status>BillCollectionStarted</Status>");
+        Command("EnableAcceptor");
+        Await("<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");
+        ASSERT_TRUE(WaitFor([&] { return m_simulator.AcceptorEnabled(); }));
+    }
+
+    // One note into the acceptor; with bHeard its frame is awaited.
+    void InsertNote(uint32_t ulValue, bool bHeard)
+    {
+        const size_t nBefore = NotesHeard();
+        ASSERT_TRUE(m_simulator.InsertNote(ulValue));
+        if (bHeard)
+        {
+            while (NotesHeard() == nBefore)
+                ASSERT_FALSE(Next().empty()) << "no frame for the note of " << ulValue;
+        }
+    }
+
+private:
+    InstallationTree m_tree;
+    BnrSimulator m_simulator;
+    std::unique_ptr<ServerProcess> m_pServer;
+    int m_nClient = -1;
+    uint16_t m_nPort = 0;
+    bool m_bReplaying = false;
+    std::string m_strStatusReply;
+    std::vector<std::vector<CollectedNote>> m_connections;
+    std::vector<std::string> m_frames;
+    size_t m_nFirstFrame = 0;
+};
+
+std::string NoteTotals(const BnrSimulator& simulator, uint32_t ulValue, const char* szRecycler)
+{
+    return "<Note><Value>" + std::to_string(ulValue) + "</Value><BillsInRecycler>" +
+           std::to_string(simulator.NotesIn(szRecycler, ulValue)) + "</BillsInRecycler><BillsInCashBox>" +
+           std::to_string(simulator.NotesIn("CB", ulValue)) + "</BillsInCashBox>";
+}
+
+enum class KillPoint
+{
+    BetweenNotes,      // after the last note's frame reached the lane
+    JustAfterANote,    // once the server journaled the note the simulator took, frame or not
+    InsideDispense,    // the dispense started, its completion not yet come
+    InsidePresent,     // the notes wait in the outlet
+    InsideEmpty        // the first unit's empty started
+};
+
+const char* KillPointName(KillPoint ePoint)
+{
+    switch (ePoint)
+    {
+    case KillPoint::BetweenNotes:
+        return "between notes";
+    case KillPoint::JustAfterANote:
+        return "just after the simulator took a note";
+    case KillPoint::InsideDispense:
+        return "inside a dispense";
+    case KillPoint::InsidePresent:
+        return "inside a present";
+    default:
+        return "inside an empty";
+    }
+}
+
+} // namespace
+
+TEST(ServerKill, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrEmpty)
+{
+    const unsigned int nSeed = 8901;
+    std::mt19937 random(nSeed);
+    SCOPED_TRACE("seed " + std::to_string(nSeed));
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
+    ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
+    lane.Start();
+    std::map<std::string, std::map<std::string, std::string>> learned;
+    ASSERT_TRUE(ParseProperties(lane.Properties(), learned));
+    ASSERT_FALSE(learned["USD"].empty());
+
+    const KillPoint points[] = {KillPoint::BetweenNotes,  KillPoint::JustAfterANote, KillPoint::InsideDispense,
+                                KillPoint::JustAfterANote, KillPoint::InsidePresent,  KillPoint::BetweenNotes,
+                                KillPoint::InsideEmpty,    KillPoint::JustAfterANote};
+    for (KillPoint ePoint : points)
+    {
+        SCOPED_TRACE(KillPointName(ePoint));
+        bool bCashInOpen = false;
+        const size_t nDispenses = lane.Calls("bnr_Dispense");
+        const size_t nPresents = lane.Calls("bnr_Present");
+        const size_t nEmpties = lane.Calls("bnr_Empty");
+        switch (ePoint)
+        {
+        case KillPoint::BetweenNotes:
+        case KillPoint::JustAfterANote:
+        {
+            lane.OpenCashIn();
+            bCashInOpen = true;
+            const int nNotes = 1 + static_cast<int>(random() % 4);
+            for (int n = 0; n < nNotes; ++n)
+            {
+                const uint32_t ulValue = KILL_NOTE_VALUES[random() % 3];
+                const bool bLast = (n == nNotes - 1);
+                if (ePoint == KillPoint::JustAfterANote && bLast)
+                {
+                    // Kill at a random moment once the note is on record: before or after its
+                    // frame, before or after the frame's mark.
+                    const size_t nRecords = SplitLines(lane.Journal()).size();
+                    lane.InsertNote(ulValue, false);
+                    ASSERT_TRUE(WaitFor([&] { return SplitLines(lane.Journal()).size() > nRecords; }));
+                    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                }
+                else
+                    lane.InsertNote(ulValue, true);
+            }
+            break;
+        }
+        case KillPoint::InsideDispense:
+            simulator.WithholdCompletions(true);
+            lane.Send(NoteRecyclerProtocol::DispenseCommandText(1500));
+            ASSERT_TRUE(simulator.WaitForCalls("bnr_Dispense", nDispenses + 1));
+            break;
+        case KillPoint::InsidePresent:
+            lane.Send(NoteRecyclerProtocol::DispenseCommandText(500));
+            ASSERT_TRUE(simulator.WaitForCalls("bnr_Present", nPresents + 1));
+            break;
+        case KillPoint::InsideEmpty:
+            simulator.WithholdCompletions(true);
+            lane.Command("FloatRecyclersToCashBox");
+            ASSERT_TRUE(simulator.WaitForCalls("bnr_Empty", nEmpties + 1));
+            break;
+        }
+        lane.Kill();
+        // What the dead server started ends with it: its completions reach no one.
+        simulator.DiscardWithheldCompletions();
+        simulator.WithholdCompletions(false);
+        if (ePoint == KillPoint::InsidePresent)
+            simulator.TakeCash();
+        const size_t nPaid = simulator.Ledger().size();
+        simulator.ClearJournal();
+
+        lane.Start();
+        const auto journal = simulator.Journal();
+        if (bCashInOpen)
+        {
+            // The start-up recovery found the cash-in open and closed it.
+            bool bFoundActive = false;
+            bool bEnded = false;
+            for (const auto& entry : journal)
+            {
+                bFoundActive = bFoundActive || (entry.strCall == "bnr_CashInStart" && entry.nResult == -6072);
+                bEnded = bEnded || (bFoundActive && entry.strCall == "bnr_CashInEnd" && entry.nResult > 0);
+            }
+            EXPECT_TRUE(bFoundActive);
+            EXPECT_TRUE(bEnded);
+            EXPECT_FALSE(simulator.CashInOpen());
+        }
+        EXPECT_EQ(0u, lane.Calls("bnr_Dispense"));
+        EXPECT_EQ(0u, lane.Calls("bnr_Present"));
+        EXPECT_EQ(0u, lane.Calls("bnr_Empty"));
+        EXPECT_EQ(nPaid, simulator.Ledger().size()); // nothing paid or moved since the kill
+        // The status reply's totals are the simulator's units.
+        for (const auto& unit : {std::make_pair(500u, "RE4"), std::make_pair(1000u, "RE5"), std::make_pair(2000u, "RE6")})
+        {
+            EXPECT_NE(std::string::npos, lane.StatusReply().find(NoteTotals(simulator, unit.first, unit.second)))
+                << NoteTotals(simulator, unit.first, unit.second) << "\n" << lane.StatusReply();
+        }
+        std::map<std::string, std::map<std::string, std::string>> properties;
+        EXPECT_TRUE(ParseProperties(lane.Properties(), properties)) << lane.Properties();
+        for (const auto& key : learned["USD"])
+            EXPECT_EQ(key.second, properties["USD"][key.first]) << key.first;
+    }
+
+    // Every note the simulator took reached the lane in order; a note sent again after a
+    // restart is allowed only where the frame went out and its mark did not reach the file:
+    // then it is the last note the killed server sent.
+    std::vector<unsigned long> taken;
+    for (const auto& entry : simulator.Ledger())
+    {
+        if (entry.strKind == "taken")
+            taken.push_back(entry.ulValue);
+    }
+    std::vector<unsigned long> heard;
+    size_t nRepeated = 0;
+    const auto& connections = lane.Connections();
+    for (size_t nConnection = 0; nConnection < connections.size(); ++nConnection)
+    {
+        for (size_t n = 0; n < connections[nConnection].size(); ++n)
+        {
+            const CollectedNote& note = connections[nConnection][n];
+            if (n == 0 && note.bReplayed && nConnection > 0 && !connections[nConnection - 1].empty())
+            {
+                const CollectedNote& last = connections[nConnection - 1].back();
+                if (!last.bReplayed && last.ulValue == note.ulValue && last.ulTotal == note.ulTotal)
+                {
+                    ++nRepeated;
+                    continue;
+                }
+            }
+            heard.push_back(note.ulValue);
+        }
+    }
+    EXPECT_EQ(taken, heard);
+    size_t nReplayed = 0;
+    for (const auto& connection : connections)
+    {
+        for (const CollectedNote& note : connection)
+            nReplayed += note.bReplayed ? 1 : 0;
+    }
+    std::printf("notes taken %zu, sent again after a restart %zu, of them repeats in the window %zu\n", taken.size(), nReplayed,
+                nRepeated);
+}
+
+TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNextLane)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.InsertNote(1000, true);
+    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("T ") == std::string::npos; })) << lane.Journal();
+    lane.Kill();
+
+    // As the kill could have left it: the last note's mark never reached the file (its
+    // frame went out), a third note taken and journaled but never sent, and a record cut
+    // short in mid-write.
+    ASSERT_TRUE(simulator.InsertNote(2000));
+    std::vector<std::string> records = SplitLines(lane.Journal());
+    ASSERT_EQ(2u, records.size());
+    records[1][0] = 'T';
+    const std::string strThird = "T 0000000003" + records[1].substr(12, 11) + " 0000002000 0000003500";
+    std::string strJournal = records[0] + "\n" + records[1] + "\n" + strThird + "\n" + strThird.substr(0, 20);
+    WriteFile(lane.JournalPath(), strJournal);
+
+    lane.Start();
+    const auto& replayed = lane.Connections().back();
+    ASSERT_EQ(2u, replayed.size());
+    EXPECT_EQ(1000u, replayed[0].ulValue);
+    EXPECT_EQ(1500u, replayed[0].ulTotal);
+    EXPECT_EQ(2000u, replayed[1].ulValue);
+    EXPECT_EQ(3500u, replayed[1].ulTotal);
+    // Right after the greeting, before any other event.
+    EXPECT_TRUE(lane.FirstFramesOfConnection(3)[1].find("<EventType>BillCollected</EventType>") != std::string::npos);
+    EXPECT_TRUE(lane.FirstFramesOfConnection(3)[2].find("<EventType>BillCollected</EventType>") != std::string::npos);
+    // Both marked once sent; the cut record stays as it is.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> now = SplitLines(lane.Journal());
+        return now.size() == 4 && now[1][0] == 'R' && now[2][0] == 'R' && now[3] == strThird.substr(0, 20);
+    })) << lane.Journal();
+
+    // The next cash-in's end, with every note reported, empties the journal.
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    // Its record follows the cut one in the next whole slot, and is marked once sent.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string strNow = lane.Journal();
+        return strNow.size() == 5 * 46 && strNow.compare(4 * 46, 13, "R 0000000005 ") == 0;
+    })) << lane.Journal();
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    lane.Command("EndCashInputTransaction");
+    lane.Await("<Status>BillCollectionCompleted</Status>");
+    EXPECT_TRUE(WaitFor([&] { return lane.Journal().empty(); })) << lane.Journal();
+}
