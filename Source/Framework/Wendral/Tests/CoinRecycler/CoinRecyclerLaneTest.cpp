@@ -2,6 +2,7 @@
 // recycler on a pseudo-terminal; the test recycler tells DeviceLog when its start-up ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -25,13 +26,38 @@ const char kStarted[] = "CoinRecyclerStarted(MCL,Payout,SCH3E,197121,CR-C2.01,CR
 
 // The start-up as the device sees it: the identification, the coins and hoppers, then the
 // device information a recycler asks for and the payout verification.
-std::vector<int> StartUpHeaders()
+// Without cash tracking (the lane has no such option) every hopper is set to 2500: the
+// first start-up against the device sets the six, a later one finds them set.
+std::vector<int> StartUpHeaders(bool bFirstStartUp)
 {
     std::vector<int> vHeaders = {254, 123, 232, 84, 246, 245, 244, 242, 241, 192, 4, 247, 115, 116, 115, 151, 151, 151};
     vHeaders.insert(vHeaders.end(), 16, 184);
     vHeaders.insert(vHeaders.end(), 8, 119);
-    vHeaders.insert(vHeaders.end(), {84, 84, 84, 124});
+    // The six hoppers' payout counters, the eight coins' cashbox counters and issues, the
+    // hoppers' names, levels, capacities and serial numbers, the acceptor's serial number,
+    // build and boot loader, the hoppers' firmware, the hoppers' counts; then the payout
+    // verification.
+    vHeaders.insert(vHeaders.end(), 6 + 8, 86);
+    vHeaders.insert(vHeaders.end(), 8, 96);
+    vHeaders.insert(vHeaders.end(), 6 * 4 + 3 + 6, 84);
+    if (bFirstStartUp)
+        vHeaders.insert(vHeaders.end(), 6, 120);
+    vHeaders.push_back(124);
     return vHeaders;
+}
+
+std::string HeaderText(const std::vector<int>& vHeaders)
+{
+    std::string strOut;
+    for (int n : vHeaders)
+        strOut += std::to_string(n) + " ";
+    return strOut;
+}
+
+// The first headers the device saw, as many as expected (the lane goes on polling).
+std::vector<int> FirstHeaders(const std::vector<int>& vHeaders, size_t nCount)
+{
+    return std::vector<int>(vHeaders.begin(), vHeaders.begin() + static_cast<long>(std::min(nCount, vHeaders.size())));
 }
 
 class CoinRecyclerLaneTest : public ThreadTreeTesting::ThreadTreeTest
@@ -91,9 +117,9 @@ TEST_F(CoinRecyclerLaneTest, TheStartUpRunsAgainstTheDeviceInOrderOneRequestAtAT
     ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s))
         << ::testing::PrintToString(m_pDevice->Headers()) << ::testing::PrintToString(DeviceLog::Entries());
 
-    std::vector<int> vExpected = StartUpHeaders();
+    std::vector<int> vExpected = StartUpHeaders(true);
     vExpected.insert(vExpected.begin(), 254);
-    EXPECT_EQ(vExpected, m_pDevice->Headers());
+    EXPECT_EQ(HeaderText(vExpected), HeaderText(FirstHeaders(m_pDevice->Headers(), vExpected.size())));
     EXPECT_EQ(0, m_pDevice->Overlaps());
     // The clock was set to the lane's time.
     EXPECT_LE(std::llabs(static_cast<long long>(m_pDevice->Clock()) - static_cast<long long>(std::time(nullptr))), 30);
@@ -103,6 +129,8 @@ TEST_F(CoinRecyclerLaneTest, ASilentDeviceIsGivenUpOnReportedOfflineAndStartedAg
 {
     StartLane();
     ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    // The end of the start-up asks for the inhibit state and the activity register.
+    ASSERT_TRUE(m_pDevice->WaitForHeader(123, 20s, 2));
     m_pDevice->ClearRequests();
     DeviceLog::Clear();
 
@@ -122,7 +150,7 @@ TEST_F(CoinRecyclerLaneTest, ASilentDeviceIsGivenUpOnReportedOfflineAndStartedAg
     vHeaders.erase(vHeaders.begin(), vHeaders.begin() + 4);
     while (vHeaders.size() > 1 && vHeaders[0] == 254 && vHeaders[1] == 254)
         vHeaders.erase(vHeaders.begin());
-    EXPECT_EQ(StartUpHeaders(), vHeaders);
+    EXPECT_EQ(HeaderText(StartUpHeaders(false)), HeaderText(FirstHeaders(vHeaders, StartUpHeaders(false).size())));
     EXPECT_EQ(0, m_pDevice->Overlaps());
 }
 
@@ -137,9 +165,9 @@ TEST_F(CoinRecyclerLaneTest, AnUnpluggedDeviceIsReportedOfflineAndPluggedInAgain
     m_pDevice->DropReplies(1);
     ASSERT_TRUE(m_pDevice->Plug());
     ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
-    std::vector<int> vExpected = StartUpHeaders();
+    std::vector<int> vExpected = StartUpHeaders(false);
     vExpected.insert(vExpected.begin(), 254);
-    EXPECT_EQ(vExpected, m_pDevice->Headers());
+    EXPECT_EQ(HeaderText(vExpected), HeaderText(FirstHeaders(m_pDevice->Headers(), vExpected.size())));
     EXPECT_EQ(0, m_pDevice->Overlaps());
 }
 
