@@ -240,8 +240,8 @@ public:
     virtual void ForceRefreshOfHardwareDeviceStatus();
 
     // ---- Command queue ----
-    // Appends the request (or puts it before every queued one); never sends. iLength is
-    // cut to 0..255 (the frame's length byte).
+    // Appends the request (or puts it before every queued one); never sends. A request of
+    // more than 255 data bytes (the frame's length byte) is refused and logged.
     void AddQueueCommand(unsigned char iCommand, const unsigned char* chData, int iLength, bool bAddFirst,
                          int iPollTimer, bool bAllowDup);
     // Sends the front request when the port is online and the line is free.

@@ -66,9 +66,16 @@ const RecyclerHeaderName kRecyclerHeaderNames[] = {
 void MoneyControlsCoinRecycler::AddQueueCommand(unsigned char iCommand, const unsigned char* chData, int iLength,
                                                 bool bAddFirst, int iPollTimer, bool)
 {
+    // The frame's length byte holds 255 at most; a longer request is refused, never cut.
+    if (iLength > 255)
+    {
+        MMC_QUEUE_LOG(1, "MMC: AddQueueCommand refused %s - %d: %d data bytes",
+                      DisplayStrforCommandType(iCommand).c_str(), iCommand, iLength);
+        return;
+    }
     MMCCommandDataStruct request;
     request.iCommand = iCommand;
-    request.iDataLength = chData != nullptr ? std::max(0, std::min(iLength, 255)) : 0;
+    request.iDataLength = chData != nullptr ? std::max(0, iLength) : 0;
     if (request.iDataLength > 0)
         std::memcpy(request.cData, chData, static_cast<size_t>(request.iDataLength));
     request.iPollTimer = iPollTimer;

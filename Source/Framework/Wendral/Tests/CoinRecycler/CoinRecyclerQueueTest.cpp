@@ -155,6 +155,14 @@ TEST_F(CoinRecyclerTest, TheQueueKeepsItsOrderFramesEachRequestAndHoldsRequestsW
     }
     EXPECT_TRUE(m_pRecycler->QueuedCommands().empty());
 
+    // A request longer than the frame's length byte allows is refused whole.
+    const std::vector<unsigned char> vBlock(256, 0xAB);
+    m_pRecycler->AddQueueCommand(140, vBlock.data(), 256, false, 0, false);
+    EXPECT_TRUE(m_pRecycler->QueuedCommands().empty());
+    m_pRecycler->AddQueueCommand(140, vBlock.data(), 255, false, 0, false);
+    ASSERT_EQ(1u, m_pRecycler->QueuedCommands().size());
+    EXPECT_EQ(255, m_pRecycler->QueuedCommands()[0].iDataLength);
+
     EXPECT_EQ("UNKNOWN MESSAGE TYPE", MoneyControlsCoinRecycler::DisplayStrforCommandType(0));
     EXPECT_EQ("MMC_REQUEST_HOPPER_BAL", MoneyControlsCoinRecycler::DisplayStrforCommandType(119));
     const unsigned char chSerial[3] = {1, 2, 3};

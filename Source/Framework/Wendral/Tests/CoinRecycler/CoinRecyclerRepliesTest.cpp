@@ -75,6 +75,14 @@ TEST_F(CoinRecyclerTest, IdentificationRepliesFillTheDeviceInformation)
     EXPECT_FALSE(m_pRecycler->IsFatalError());
 }
 
+TEST(CoinRecyclerIdentifierTest, TheValueCodeOfAnIdentifierReadsKAsThousands)
+{
+    const std::vector<std::pair<const char*, int>> vCases{
+        {"GB050A", 50}, {"GB1K0A", 1000}, {"GB20KA", 20000}, {"GB2K5A", 2500}, {"GB100A", 100}, {"GB", 0}, {"", 0}};
+    for (const auto& c : vCases)
+        EXPECT_EQ(c.second, MoneyControlsCoinRecycler::ValueFromIdentifier(c.first)) << c.first;
+}
+
 TEST_F(CoinRecyclerTest, AControllerRevisionMarkedB1EndsTheStartUpAtTheCommRevisionWithAFirmwareError)
 {
     struct Case
