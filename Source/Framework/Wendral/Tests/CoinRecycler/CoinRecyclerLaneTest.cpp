@@ -12,6 +12,7 @@
 #include "Cash/CashMachineFixture.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"
+#include "TestCoinRecycler.h"
 #include "TestDevice.h"
 
 namespace CoinRecyclerTesting
@@ -72,13 +73,15 @@ protected:
 
     void TearDown() override
     {
+        ShortWaitCoinRecycler::AcceptCoins(false);
         StopTree();
         m_pDevice.reset();
         ThreadTreeTest::TearDown();
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
-    void StartLane()
+    // bKeepCash: the persisted cash data of the lane before is kept (a restart).
+    void StartLane(bool bKeepCash = false)
     {
         ASSERT_TRUE(m_pDevice->Valid());
         const std::map<std::string, std::string> texts =
@@ -89,7 +92,8 @@ protected:
             WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
             configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
         }
-        WriteFile(m_root / "Config" / "PersistedCashData.xml", "<PersistedCashData/>");
+        if (!bKeepCash)
+            WriteFile(m_root / "Config" / "PersistedCashData.xml", "<PersistedCashData/>");
         StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
@@ -158,6 +162,8 @@ TEST_F(CoinRecyclerLaneTest, AnUnpluggedDeviceIsReportedOfflineAndPluggedInAgain
 {
     StartLane();
     ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    // The end of the start-up asks for the inhibit state and the activity register.
+    ASSERT_TRUE(m_pDevice->WaitForHeader(123, 20s, 2));
     DeviceLog::Clear();
     m_pDevice->Unplug();
     m_pDevice->ClearRequests();
@@ -169,6 +175,75 @@ TEST_F(CoinRecyclerLaneTest, AnUnpluggedDeviceIsReportedOfflineAndPluggedInAgain
     vExpected.insert(vExpected.begin(), 254);
     EXPECT_EQ(HeaderText(vExpected), HeaderText(FirstHeaders(m_pDevice->Headers(), vExpected.size())));
     EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+
+// The tenders DeviceLog holds, in order.
+std::vector<long> LaneTenders()
+{
+    std::vector<long> vAmounts;
+    const std::string strPrefix = "CoinRecyclerTender(";
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.compare(0, strPrefix.size(), strPrefix) == 0)
+            vAmounts.push_back(std::stol(strEntry.substr(strPrefix.size())));
+    return vAmounts;
+}
+
+std::string TablesEntry()
+{
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.find("Tables") != std::string::npos)
+            return strEntry;
+    return "no tables";
+}
+
+long LaneTenderSum()
+{
+    long lSum = 0;
+    for (long lAmount : LaneTenders())
+        lSum += lAmount;
+    return lSum;
+}
+
+TEST_F(CoinRecyclerLaneTest, TheStartUpFillsTheTablesAndCoinsPutInAreTenderedOnceAlsoAcrossARestart)
+{
+    ShortWaitCoinRecycler::AcceptCoins(true);
+    StartLane();
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    // Without the option the lane keeps no cash count: every hopper was set to 2500. The
+    // hoppers' extended names replaced their identifiers.
+    EXPECT_TRUE(DeviceLog::WaitFor("CoinRecyclerTables(1:1,2:2,3:5,4:10,5:20,6:50,7:100,8:200,|1:HOPPER:1:2500,"
+                                   "2:HOPPER:2:2500,3:HOPPER:5:2500,4:HOPPER:10:2500,5:HOPPER:20:2500,"
+                                   "6:HOPPER:50:2500,)",
+                                   1s))
+        << TablesEntry();
+
+    // The lane has no coin map: one counting unit is one lane unit.
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB050A"));
+    ASSERT_TRUE(DeviceLog::WaitFor("CoinRecyclerTender(50)", 20s)) << HeaderText(m_pDevice->Headers());
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB020A"));
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB001A"));
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         LaneTenderSum() < 71 && std::chrono::steady_clock::now() < until;)
+        DeviceLog::WaitFor("CoinRecyclerTender(never)", 20ms);
+    EXPECT_EQ(71, LaneTenderSum());
+
+    // Down while two coins come in; the lane started again on its files tenders them, once.
+    StopTree();
+    FactoryBase::ReleaseFactoryConfigBase();
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB010A"));
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB002A"));
+    DeviceLog::Clear();
+    StartLane(true);
+    ASSERT_TRUE(DeviceLog::WaitFor(kStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+    ASSERT_TRUE(DeviceLog::WaitFor("CoinRecyclerTender(12)", 20s)) << ::testing::PrintToString(DeviceLog::Entries());
+    // Polled on for a while: nothing further.
+    const size_t nPolls = m_pDevice->Headers().size();
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         m_pDevice->Headers().size() < nPolls + 5 && std::chrono::steady_clock::now() < until;)
+        DeviceLog::WaitFor("CoinRecyclerTender(never)", 20ms);
+    EXPECT_EQ((std::vector<long>{12}), LaneTenders());
+    EXPECT_EQ(83u, m_pDevice->LedgerIn());
 }
 
 } // namespace
