@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "SecurityModule/CashBoardTree.h"
 
@@ -65,7 +66,11 @@ const char kTickTrigger[] =
     "</StateAction>";
 
 // Every configuration text by name; strLibraryPrefix goes before each library name.
-inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix)
+// vBookings: triggers the table counts in the persisted cash data, telling strTell
+// "BOOKED-<trigger>" after each (CashBoardTree::Booking).
+inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix,
+                                                const std::vector<std::string>& vBookings = {},
+                                                const std::string& strTell = "")
 {
     CashBoardTree::Members members;
     members.strEntries =
@@ -73,7 +78,7 @@ inline std::map<std::string, std::string> Texts(const std::string& strPort, cons
     members.strClasses = "<Class><ClassName>Coins</ClassName><ClassFactoryName>CoinsEntry</ClassFactoryName>"
                          "<FactoryLoaderName></FactoryLoaderName></Class>";
     std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
-        {}, members, "", std::string(kAskHandler) + kTickHandler,
+        vBookings, members, strTell, std::string(kAskHandler) + kTickHandler,
         CashBoardTree::PassOn("QUOR_COMM_ERROR") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED") + kAskTrigger +
             kTickTrigger);
     // Once the machine has the connect, the table asks for the status.
