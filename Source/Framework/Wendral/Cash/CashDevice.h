@@ -17,6 +17,7 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "BasicStatusType.h"
@@ -31,6 +32,7 @@
 #include "ZelkString.h"
 
 class CashDeviceManager;
+class CNLS;
 class CassetteMapType;
 class StatusDetailType;
 class TokenMapType;
@@ -196,8 +198,9 @@ public:
     virtual long Dispense(int Value);
     // The base only logs that a device must replace it; false.
     virtual bool SendRequestDispenseStatus();
-    // The device's denomination document; the denomination lists come with the token
-    // maps, so the base logs and leaves pData as it is.
+    // The device's denomination document, "<media><kind> ContainerType=..." with one
+    // "Denomination" per value, smallest first; a device that keeps no cash position of
+    // its own has the manager's report hold an entry for each value.
     virtual void GetDenominationList(XMLDataWrapper* pData);
     // By-name workers; the defaults answer as the base device (see the source).
     virtual long UpdateStatus(ParameterList* pIn, bool bValidate);
@@ -225,6 +228,9 @@ public:
     virtual void AddSimpleDeviceCommand(const zelkString& sCommandName, char cmd);
     virtual void ClearSimpleDeviceCommands();
     virtual void SetDeviceID(char devId);
+    // The amount in cents as the lane's currency text (with the symbol) or number text,
+    // two decimals and thousands separators.
+    virtual zelkString GetFormattedCurrencyString(long nValue, bool bIncludeSymbol);
     virtual void DetermineStateAction(DeviceStateEnum DeviceState);
 
     // ---- Status, errors and versions (CashDeviceStatus.cpp) ----
@@ -288,8 +294,9 @@ public:
     virtual void VersionInfoCollectionComplete();
     // "name:text" pairs in name order, joined with ",".
     virtual zelkString GetFormattedVersionString();
-    // Cash accounting entries; the record's path into the working data comes with the
-    // cash detail reports, so for now an entry is only logged.
+    // Cash accounting entries: the cash machine stores the entry in the working data at
+    // "/DBRequestData/CashAccountingLogEntry", then the templates' "AddCashAccountingInfo"
+    // action runs to pass it on. Skipped while the machine has no database support.
     virtual void AddCashAccountingLog(CashAccountinglogEntryEnum LogType, const char* Param1, const char* Param2,
                                       const char* Param3, const char* Param4, const char* Param5);
     virtual void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2,
@@ -326,6 +333,10 @@ public:
     virtual void SetSoftwareLowThreshold(long denom, long cnt);
     virtual bool CheckSoftwareLowThreshold(long denomination, long curCount);
     virtual bool ISSoftwareThresholdEnabled();
+    // With cash tracking on, each cassette value's count in pCurrent (the report part whose
+    // element is sRoot) against its threshold: a low one is marked with the cash machine
+    // and warned of (sent once, while it was not yet marked); a recovered one is cleared.
+    virtual void CheckSoftwareThresholds(XMLDataWrapper* pCurrent, zelkString sRoot);
     // The detail lists keep one entry per denomination, the last changed last. 1 when the
     // entry's counts changed.
     virtual int AddDispenseDetail(long denom, long cnt, long AltCnt, bool bSetNotAdd);
@@ -354,6 +365,8 @@ protected:
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
+    // Number and currency formatting in the lane's locale.
+    std::unique_ptr<CNLS> m_nls;
     ZelkQuor::SyncMap<zelkString, zelkString> m_VersionMsgList;
     CashDeviceManager* m_Parent;
     BasicStatusType m_AcceptorDeviceStatus;
