@@ -111,7 +111,7 @@ long MoneyControlsCoinRecycler::Initialize()
         m_cStoredCode = 0;
         m_cStoredFault = 0;
         unsigned int nKeptTotal = 0;
-        if (LoadLastAcceptedAmount(nKeptTotal))
+        if (m_vPendingMoneyIn.empty() && LoadLastAcceptedAmount(nKeptTotal))
             m_iLastAcceptedAmount = nKeptTotal;
         SetRespondedToStatusRequest(true);
         SetDeviceID('C');
@@ -207,9 +207,13 @@ void MoneyControlsCoinRecycler::InitializeLocalData()
 
     m_sDeviceInfo = MMCDeviceInfo();
     m_vHopperInfo.clear();
-    // The total last tendered survives a restart; the next total is tendered from it.
+    // The total last tendered survives a restart; the next total is tendered from it (from
+    // the last tender still to be booked, if any).
     unsigned int nKeptTotal = 0;
-    m_iLastAcceptedAmount = LoadLastAcceptedAmount(nKeptTotal) ? nKeptTotal : 0;
+    if (!m_vPendingMoneyIn.empty())
+        m_iLastAcceptedAmount = m_vPendingMoneyIn.back().nTotal;
+    else
+        m_iLastAcceptedAmount = LoadLastAcceptedAmount(nKeptTotal) ? nKeptTotal : 0;
     m_nCashAmount = 0;
     m_iFirmwareUpdateType = 0;
     std::fill(std::begin(m_MMSDataPacket), std::end(m_MMSDataPacket), 0);

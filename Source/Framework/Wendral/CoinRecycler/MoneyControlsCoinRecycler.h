@@ -29,6 +29,7 @@
 #include <sys/timeb.h>
 
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "CashDevice.h"
@@ -238,6 +239,9 @@ public:
     virtual void SetLastDispenseError(zelkString sLastError);
     virtual void ClearGetLastDispenseError();
     virtual void ForceRefreshOfHardwareDeviceStatus();
+    // The money-in total a tender brings the books to is saved with the tender's booking.
+    void OwnMoneyReportBooking(EventPacket* pReport) override;
+    void OwnMoneyReportBooked(EventPacket* pReport, bool bSaved) override;
 
     // ---- Command queue ----
     // Appends the request (or puts it before every queued one); never sends. A request of
@@ -421,6 +425,15 @@ protected:
     unsigned char m_cStoredCode = 0;
     unsigned char m_cStoredFault = 0;
     zelkString m_sCraneLogFileName;
+
+    // Tenders posted and not yet booked, in order: the money-in total each brings the books
+    // to and its step (device units).
+    struct PendingMoneyIn
+    {
+        unsigned int nTotal;
+        unsigned int nStep;
+    };
+    std::deque<PendingMoneyIn> m_vPendingMoneyIn;
 
     // The reply processing's own state (kept per object).
     bool bFirstTime = true;

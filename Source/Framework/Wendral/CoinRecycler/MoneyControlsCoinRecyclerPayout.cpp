@@ -12,6 +12,7 @@
 
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
 #include "MoneyControlsCoinRecycler.h"
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
@@ -113,6 +114,36 @@ bool MoneyControlsCoinRecycler::SaveHopperPayoutCounter(int iHopper, unsigned in
 bool MoneyControlsCoinRecycler::LoadHopperPayoutCounter(int iHopper, unsigned int& nCounter)
 {
     return LoadRecyclerCounter(PersistedStore(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
+}
+
+void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
+{
+    DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
+    if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
+        return;
+    // Inside the booking's group: saved with it or not at all.
+    DataStorageContainer* pStore = PersistedStore();
+    zelkString sTotal;
+    sTotal.Format("%u", m_vPendingMoneyIn.front().nTotal);
+    if (pStore != nullptr && !pStore->SetStrDataContent(GetPersistDataPath(kMoneyInPath).c_str(), sTotal.c_str()))
+        MMC_PAYOUT_LOG(1, "MMC: The money-in total %s could not be written with its tender", sTotal.c_str());
+}
+
+void MoneyControlsCoinRecycler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
+{
+    DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
+    if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
+        return;
+    const PendingMoneyIn booked = m_vPendingMoneyIn.front();
+    m_vPendingMoneyIn.pop_front();
+    if (bSaved)
+        return;
+    // The tender was not booked: its step counts as not taken, so the next money-in
+    // reply tenders it again (and a restart, from the total on file, as well).
+    MMC_PAYOUT_LOG(1, "MMC: The tender of %u counting units was not booked; it is tendered again", booked.nStep);
+    m_iLastAcceptedAmount -= booked.nStep;
+    for (PendingMoneyIn& pending : m_vPendingMoneyIn)
+        pending.nTotal -= booked.nStep;
 }
 
 // ---- Activity register ----
@@ -382,18 +413,11 @@ void MoneyControlsCoinRecycler::ProcessMoneyIn(const Exchange& ex)
             m_Parent->SetForceCashMaint(true);
         return;
     }
-    // The total is on file before the tender leaves: a restart after this point does not
-    // tender it again; a failed save tenders nothing and the next reply tries again.
-    if (!SaveLastAcceptedAmount(m_nCashAmount))
-    {
-        MMC_PAYOUT_LOG(1, "MMC: The money-in total %u could not be saved; %u not tendered yet", m_nCashAmount,
-                       nAmount);
-        if (m_bExternalAccepting)
-            SetRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_MONEY_IN_TIMER, 200);
-        return;
-    }
+    // The total goes on file with the tender's booking (OwnMoneyReportBooking), so that a
+    // restart neither tenders it again nor takes it into a new baseline unbooked.
     m_bInventoryChanged = true;
     m_iLastAcceptedAmount = m_nCashAmount;
+    m_vPendingMoneyIn.push_back(PendingMoneyIn{m_nCashAmount, nStep});
     MultipleTenderWithAmount(static_cast<long>(nAmount));
     LogStatusMessage(__FILE__, __LINE__, true, false, "COIN_MONEY_IN_CHANGED");
     if (m_bExternalAccepting)
@@ -407,6 +431,9 @@ void MoneyControlsCoinRecycler::ProcessClearMoneyCounter()
     MMC_PAYOUT_LOG(3, "MMC: Received Clear Money Counter Simple Status Ack");
     if (!SaveLastAcceptedAmount(0))
         MMC_PAYOUT_LOG(1, "MMC: The cleared money-in total could not be saved");
+    // Tenders still to be booked bring the books to the cleared count.
+    for (PendingMoneyIn& pending : m_vPendingMoneyIn)
+        pending.nTotal = 0;
     m_iLastAcceptedAmount = 0;
     m_nCashAmount = 0;
     LogStatusMessage(__FILE__, __LINE__, true, false, "COIN_CLEAR_MONEY_COUNTER");

@@ -461,6 +461,7 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     bool bSaved = false;
     try
     {
+        m_Impl->HandlingSaveBegun(pEvent);
         StateProcessingClient::ProcessStateAction(pEvent);
         bSaved = pStore->EndGroup();
     }

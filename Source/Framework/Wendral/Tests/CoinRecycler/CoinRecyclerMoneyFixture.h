@@ -180,6 +180,29 @@ protected:
         return vOut;
     }
 
+    // The cash thread's handling of each tender posted and not yet handled, as the thread
+    // runs it: the machine's grouped save around the booking, its result passed back. The
+    // amounts of the tenders whose booking was saved are kept in m_vBooked.
+    void BookTenders()
+    {
+        if (m_nHandled > m_pMoney->m_vSelf.size())
+            m_nHandled = 0;
+        for (; m_nHandled < m_pMoney->m_vSelf.size(); ++m_nHandled)
+        {
+            EventPacket* pPacket = m_pMoney->m_vSelf[m_nHandled].get();
+            DataStorageContainer* pStore = m_pManager->HandlingSaveGroup(pPacket);
+            if (pStore == nullptr)
+                continue;
+            pStore->BeginGroup();
+            m_pManager->HandlingSaveBegun(pPacket);
+            const bool bSaved = pStore->EndGroup();
+            m_pManager->HandlingSaveEnded(pPacket, bSaved);
+            DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pPacket);
+            if (bSaved && pTender != nullptr && pTender->GetCommand() == "MultipleCashCollected")
+                m_vBooked.push_back(pTender->GetCustomPropertyValue("Amount").c_str());
+        }
+    }
+
     std::string Kept(const char* szPath)
     {
         return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
@@ -191,6 +214,8 @@ protected:
     std::unique_ptr<MoneyRecycler> m_pRecycler;
     std::unique_ptr<DataStorageContainer> m_pStore;
     std::filesystem::path m_file;
+    size_t m_nHandled = 0;
+    std::vector<std::string> m_vBooked;
 };
 
 } // namespace CoinRecyclerTesting

@@ -125,7 +125,8 @@ TEST_F(CoinRecyclerMoneyTest, MoneyInTotalsAreTenderedByTheirStepAtTheReportFact
         SCOPED_TRACE(step.nTotal);
         m_pRecycler->GetDeviceErrorList()->ResetDataMembers();
         Feed(ExchangeOf(128, "", LittleEndian4(step.nTotal)));
-        const std::vector<std::string> vTenders = Thread().Tenders();
+        BookTenders();
+        const std::vector<std::string> vTenders = m_vBooked;
         if (*step.szTender != '\0')
         {
             ASSERT_EQ(nTenders + 1, vTenders.size());
@@ -138,7 +139,7 @@ TEST_F(CoinRecyclerMoneyTest, MoneyInTotalsAreTenderedByTheirStepAtTheReportFact
         EXPECT_EQ(*step.szError != '\0', bError);
         if (bError)
             EXPECT_EQ(step.szError, m_pRecycler->GetDeviceErrorList()->GetStatusDetail(0)->GetStatus());
-        // The total taken is on file, whether tendered or refused.
+        // The total taken is on file, with the tender's booking or, refused, at once.
         EXPECT_EQ(std::to_string(step.nTotal), Kept("/CoinRecyclerMoneyIn"));
         EXPECT_EQ(step.nTotal, m_pRecycler->LastAcceptedAmount());
     }
@@ -149,45 +150,62 @@ TEST_F(CoinRecyclerMoneyTest, MoneyInTotalsAreTenderedByTheirStepAtTheReportFact
     Feed(ExchangeOf(126, "", ""));
     EXPECT_EQ("0", Kept("/CoinRecyclerMoneyIn"));
     Feed(ExchangeOf(128, "", LittleEndian4(2)));
-    EXPECT_EQ("10", Thread().Tenders().back());
+    BookTenders();
+    EXPECT_EQ("10", m_vBooked.back());
+    EXPECT_EQ("2", Kept("/CoinRecyclerMoneyIn"));
 }
 
 TEST_F(CoinRecyclerMoneyTest, ARestartedRecyclerTendersWhatCameInMeanwhileOnceFromTheTotalOnFile)
 {
     EndStartUp(0);
     Feed(ExchangeOf(128, "", LittleEndian4(10)));
+    BookTenders();
     Feed(ExchangeOf(128, "", LittleEndian4(15)));
-    ASSERT_EQ((std::vector<std::string>{"50", "25"}), Thread().Tenders());
+    BookTenders();
+    ASSERT_EQ((std::vector<std::string>{"50", "25"}), m_vBooked);
+    // Killed after the device counted 17 and the tender of 2 was posted, before it was booked.
+    Feed(ExchangeOf(128, "", LittleEndian4(17)));
+    EXPECT_EQ("15", Kept("/CoinRecyclerMoneyIn"));
 
-    // The lane goes down; the file is read again by the next one; a coin worth 5 units
-    // came in meanwhile.
+    // The lane goes down; the file is read again by the next one; the total moved to 20.
     Thread().m_vSelf.clear();
+    m_vBooked.clear();
     OpenStore();
     MakeRecycler("USD");
     EXPECT_EQ(15u, m_pRecycler->LastAcceptedAmount());
     EndStartUp(0);
     Feed(ExchangeOf(128, "", LittleEndian4(20)));
+    BookTenders();
     Feed(ExchangeOf(128, "", LittleEndian4(20)));
-    EXPECT_EQ((std::vector<std::string>{"25"}), Thread().Tenders());
+    BookTenders();
+    EXPECT_EQ((std::vector<std::string>{"25"}), m_vBooked);
+    EXPECT_EQ("20", Kept("/CoinRecyclerMoneyIn"));
     EXPECT_EQ(0, m_pRecycler->GetDeviceErrorList()->GetStatusDetailLength());
 }
 
-TEST_F(CoinRecyclerMoneyTest, ATotalThatCannotBeSavedIsNotTenderedUntilItIs)
+TEST_F(CoinRecyclerMoneyTest, ATenderWhoseBookingCannotBeSavedKeepsNeitherItNorItsTotalAndIsTenderedAgain)
 {
     EndStartUp(0);
     Feed(ExchangeOf(128, "", LittleEndian4(10)));
+    BookTenders();
     const std::string strBefore = FileText(m_file);
+    Feed(ExchangeOf(128, "", LittleEndian4(13)));
+    Feed(ExchangeOf(128, "", LittleEndian4(14)));
     {
+        // Both bookings fail: the file keeps 10.
         CashTesting::FileSizeLimit limit(16);
-        Feed(ExchangeOf(128, "", LittleEndian4(13)));
+        BookTenders();
     }
-    EXPECT_EQ((std::vector<std::string>{"50"}), Thread().Tenders());
+    EXPECT_EQ((std::vector<std::string>{"50"}), m_vBooked);
     EXPECT_EQ(strBefore, FileText(m_file));
     EXPECT_EQ(10u, m_pRecycler->LastAcceptedAmount());
-    // The device still counts 13: the next reply tenders the step once.
-    Feed(ExchangeOf(128, "", LittleEndian4(13)));
-    Feed(ExchangeOf(128, "", LittleEndian4(13)));
-    EXPECT_EQ((std::vector<std::string>{"50", "15"}), Thread().Tenders());
+    // The device still counts 14: the next reply tenders the whole step once.
+    Feed(ExchangeOf(128, "", LittleEndian4(14)));
+    BookTenders();
+    Feed(ExchangeOf(128, "", LittleEndian4(14)));
+    BookTenders();
+    EXPECT_EQ((std::vector<std::string>{"50", "20"}), m_vBooked);
+    EXPECT_EQ("14", Kept("/CoinRecyclerMoneyIn"));
 }
 
 TEST_F(CoinRecyclerMoneyTest, ThePayoutVerificationChecksTheEventCounterAndReportsThePaidValue)
