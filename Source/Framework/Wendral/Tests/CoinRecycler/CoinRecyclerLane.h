@@ -67,10 +67,11 @@ const char kTickTrigger[] =
 
 // Every configuration text by name; strLibraryPrefix goes before each library name.
 // vBookings: triggers the table counts in the persisted cash data, telling strTell
-// "BOOKED-<trigger>" after each (CashBoardTree::Booking).
+// "BOOKED-<trigger>" after each, with moreItems' further action items (CashBoardTree::Booking).
 inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix,
                                                 const std::vector<std::string>& vBookings = {},
-                                                const std::string& strTell = "")
+                                                const std::string& strTell = "",
+                                                const std::map<std::string, std::string>& moreItems = {})
 {
     CashBoardTree::Members members;
     members.strEntries =
@@ -80,7 +81,8 @@ inline std::map<std::string, std::string> Texts(const std::string& strPort, cons
     std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
         vBookings, members, strTell, std::string(kAskHandler) + kTickHandler,
         CashBoardTree::PassOn("QUOR_COMM_ERROR") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED") + kAskTrigger +
-            kTickTrigger);
+            kTickTrigger,
+        moreItems);
     // Once the machine has the connect, the table asks for the status.
     const std::string strConnected = CashBoardTree::PassOn("QUOR_EVENT_DEVICE_CONNECTED");
     std::string& strTable = texts["CashTable"];

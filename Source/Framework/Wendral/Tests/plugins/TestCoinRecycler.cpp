@@ -1,6 +1,7 @@
 #include "TestCoinRecycler.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "TestDevice.h"
@@ -8,7 +9,8 @@
 namespace
 {
 
-std::atomic<bool> s_bAcceptCoins{false};
+// A lane process (lanehost) sets it through its environment.
+std::atomic<bool> s_bAcceptCoins{std::getenv("TEST_COIN_RECYCLER_ACCEPT") != nullptr};
 
 CoinRecyclerResponseWaits ShortRecyclerWaits()
 {

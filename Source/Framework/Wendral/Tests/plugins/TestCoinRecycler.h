@@ -12,7 +12,8 @@
 //
 // With AcceptCoins(true) it asks for the money-in total once the requests that end its
 // start-up are answered, and again each time the money-in timer fires, as a lane that
-// accepts coins does.
+// accepts coins does. In a lane process the environment variable TEST_COIN_RECYCLER_ACCEPT
+// sets it.
 #pragma once
 
 #include "MoneyControlsCoinRecycler.h"
