@@ -115,6 +115,15 @@ protected:
                        "<ComponentClassFactory>CreateDeviceCommTransformersFactory</ComponentClassFactory></Factory>"
                        "<Factory name=\"TestCoinRecyclerFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
                        "<ComponentClassFactory>CreateNewTestCoinRecyclerFactory</ComponentClassFactory></Factory>");
+        // The tables load from their files, not from the database's cache.
+        const fs::path options = m_tree / "Config" / "Personalizations" / "LaneOptions.xml";
+        std::string strOptions = CoinKillRead(options);
+        const std::string strCaching = "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>";
+        const size_t nAt = strOptions.find(strCaching);
+        ASSERT_NE(std::string::npos, nAt);
+        strOptions.replace(nAt, strCaching.size(),
+                           "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
+        CoinKillWrite(options, strOptions);
         CoinKillWrite(PersistedPath(), "<PersistedCashData/>");
     }
 
