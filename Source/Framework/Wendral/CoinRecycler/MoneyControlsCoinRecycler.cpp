@@ -251,10 +251,11 @@ void MoneyControlsCoinRecycler::RequestStatus()
             MMC_LOG(4, "MMC: Calling ReportOfflineError()");
             ReportOfflineError();
             StateProcessingClient* pClient = m_Parent != nullptr ? m_Parent->StateProcessingClientPtr() : nullptr;
-            if (pClient != nullptr)
+            EventPacket* pEvent = pClient != nullptr ? ThesselFactory::GetThesselFactory()->GetNewEventPacket(
+                                                           "EVT_DEVICE_STATUS", pClient->GetUniqueName().c_str())
+                                                     : nullptr;
+            if (pEvent != nullptr)
             {
-                EventPacket* pEvent = ThesselFactory::GetThesselFactory()->GetNewEventPacket(
-                    "EVT_DEVICE_STATUS", pClient->GetUniqueName().c_str());
                 pEvent->AddCustomProperty("LogicalName", GetLogicalName().c_str());
                 pEvent->AddCustomProperty("TargetDeviceClass",
                                           Torvik::GetShortClassName(GetClassName().c_str()).c_str());

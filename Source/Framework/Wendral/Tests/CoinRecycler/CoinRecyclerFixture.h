@@ -70,7 +70,6 @@ public:
         return vHeaders;
     }
 
-    using MoneyControlsCoinRecycler::FinishReply;
     std::vector<std::string> m_vSent;
     long m_lAnswer = 1;
 };
