@@ -223,7 +223,9 @@ TEST_F(CoinRecyclerKillTest, KilledAnywhereTheLaneTendersEveryCoinTheDeviceTookE
         EXPECT_LE(lBooked, static_cast<long>(m_pDevice->LedgerIn())) << "tendered twice, round " << nRound;
         nKillsWithCoinsUnbooked += lBooked < static_cast<long>(m_pDevice->LedgerIn()) ? 1 : 0;
         if (random() % 2 == 0)
+        {
             ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
+        }
         ASSERT_NO_FATAL_FAILURE(StartLane());
     }
     // The last run books what is left.

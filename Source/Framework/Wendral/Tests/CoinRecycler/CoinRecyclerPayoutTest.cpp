@@ -134,11 +134,15 @@ TEST_F(CoinRecyclerMoneyTest, MoneyInTotalsAreTenderedByTheirStepAtTheReportFact
             ++nTenders;
         }
         else
+        {
             EXPECT_EQ(nTenders, vTenders.size());
+        }
         const bool bError = m_pRecycler->GetDeviceErrorList()->GetStatusDetailLength() > 0;
         EXPECT_EQ(*step.szError != '\0', bError);
         if (bError)
+        {
             EXPECT_EQ(step.szError, m_pRecycler->GetDeviceErrorList()->GetStatusDetail(0)->GetStatus());
+        }
         // The total taken is on file, with the tender's booking or, refused, at once.
         EXPECT_EQ(std::to_string(step.nTotal), Kept("/CoinRecyclerMoneyIn"));
         EXPECT_EQ(step.nTotal, m_pRecycler->LastAcceptedAmount());
