@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -314,9 +315,6 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
     case 1:    // reset
     case 87:   // clear audit counter
     case 116:  // modify clock (below)
-    case 120:  // modify hopper balance
-    case 125:  // pay money out
-    case 126:  // clear money counter
     case 138:  // finish upgrade
     case 139:  // begin upgrade
     case 140:  // upload block
@@ -370,7 +368,35 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
         return true;
     }
     case 86:
-        strReply = LittleEndian(0, 4);
+    {
+        const uint8_t counter = dataByte(1);
+        uint32_t nValue = 0;
+        if (dataByte(0) == 80 && counter >= 1 && counter <= 8)
+            nValue = m_vPayoutCounters[counter - 1];
+        else if (dataByte(0) == 70 && counter >= 1 && counter <= 16)
+            nValue = m_vAccepted[counter - 1];
+        else if (dataByte(0) == 93 && counter >= 1 && counter <= 16)
+            nValue = m_vCashbox[counter - 1];
+        strReply = LittleEndian(nValue, 4);
+        return true;
+    }
+    case 120:
+    {
+        const uint8_t hopper = dataByte(0);
+        if (strData.size() == 3 && hopper >= 1 && hopper <= m_identity.vHoppers.size())
+            m_identity.vHoppers[hopper - 1].second = static_cast<uint16_t>(dataByte(1) | (dataByte(2) << 8));
+        strReply.clear();
+        return true;
+    }
+    case 125:
+        if (strData.size() >= 4)
+            PayOut(dataByte(0) | (dataByte(1) << 8) | (dataByte(2) << 16) |
+                   (static_cast<uint32_t>(dataByte(3)) << 24));
+        strReply.clear();
+        return true;
+    case 126:
+        m_nMoneyIn = 0;
+        strReply.clear();
         return true;
     case 96:
         strReply = dataByte(0) == 243 ? LittleEndian(1, 2) : std::string();
@@ -391,13 +417,20 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
         strReply = Bytes({0, 0});
         return true;
     case 123:
-        strReply = Bytes({0, 0});
+        if (m_nPayingPolls > 0)
+        {
+            --m_nPayingPolls;
+            strReply = Bytes({static_cast<uint8_t>(m_r1 | 8), m_r2});
+        }
+        else
+            strReply = Bytes({m_r1, m_r2});
         return true;
     case 124:
-        strReply = Bytes({0, 0, 0, 0});
+        strReply = std::string(1, static_cast<char>(m_nEvent)) + LittleEndian(m_nLastPaid, 4) +
+                   LittleEndian(m_nLastUnpaid, 4);
         return true;
     case 128:
-        strReply = LittleEndian(0, 4);
+        strReply = LittleEndian(m_nMoneyIn, 4);
         return true;
     case 141:
         strReply = Bytes({1});
@@ -438,6 +471,163 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
     default:
         return false;
     }
+}
+
+uint32_t Recycler::ValueOf(const std::string& strIdentifier)
+{
+    if (strIdentifier.size() < 5)
+        return 0;
+    std::string strDigits;
+    if (strIdentifier[4] == 'K')
+        strDigits = strIdentifier.substr(2, 2) + "000";
+    else if (strIdentifier[3] == 'K')
+        strDigits = std::string{strIdentifier[2], strIdentifier[4]} + "00";
+    else
+        strDigits = strIdentifier.substr(2, 3);
+    uint32_t nValue = 0;
+    for (char c : strDigits)
+    {
+        if (c < '0' || c > '9')
+            return 0;
+        nValue = nValue * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return nValue;
+}
+
+bool Recycler::InsertCoin(const std::string& strIdentifier)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = std::find(m_identity.vCoins.begin(), m_identity.vCoins.end(), strIdentifier);
+    if (it == m_identity.vCoins.end())
+        return false;
+    const uint32_t nValue = ValueOf(strIdentifier);
+    const size_t nCoin = static_cast<size_t>(it - m_identity.vCoins.begin());
+    m_nMoneyIn += nValue;
+    if (nCoin < m_vAccepted.size())
+        ++m_vAccepted[nCoin];
+    bool bToHopper = false;
+    for (auto& hopper : m_identity.vHoppers)
+    {
+        if (ValueOf(hopper.first) == nValue)
+        {
+            ++hopper.second;
+            bToHopper = true;
+            break;
+        }
+    }
+    if (!bToHopper && nCoin < m_vCashbox.size())
+        ++m_vCashbox[nCoin];
+    m_vLedger.push_back(LedgerEntry{true, 0, nValue});
+    return true;
+}
+
+void Recycler::PayOut(uint32_t nAmount)
+{
+    std::vector<size_t> vOrder;
+    for (size_t n = 0; n < m_identity.vHoppers.size() && n < 8; ++n)
+        vOrder.push_back(n);
+    std::sort(vOrder.begin(), vOrder.end(), [&](size_t a, size_t b) {
+        return ValueOf(m_identity.vHoppers[a].first) > ValueOf(m_identity.vHoppers[b].first);
+    });
+    uint32_t nPaid = 0;
+    int nCoins = 0;
+    for (size_t n : vOrder)
+    {
+        auto& hopper = m_identity.vHoppers[n];
+        const uint32_t nValue = ValueOf(hopper.first);
+        while (nValue > 0 && hopper.second > 0 && nPaid + nValue <= nAmount &&
+               (m_nStopAfter < 0 || nCoins < m_nStopAfter))
+        {
+            --hopper.second;
+            ++m_vPayoutCounters[n];
+            nPaid += nValue;
+            ++nCoins;
+            m_vLedger.push_back(LedgerEntry{false, static_cast<int>(n + 1), nValue});
+        }
+    }
+    m_nStopAfter = -1;
+    m_nEvent = m_nEvent >= 255 ? 1 : m_nEvent + 1;
+    m_nLastPaid = nPaid;
+    m_nLastUnpaid = nAmount - nPaid;
+    m_nPayingPolls = 2;
+}
+
+uint32_t Recycler::MoneyInTotal()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nMoneyIn;
+}
+
+int Recycler::HopperCount(int nHopper)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return nHopper >= 1 && static_cast<size_t>(nHopper) <= m_identity.vHoppers.size()
+               ? m_identity.vHoppers[nHopper - 1].second
+               : -1;
+}
+
+uint32_t Recycler::PayoutCounter(int nHopper)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return nHopper >= 1 && nHopper <= 8 ? m_vPayoutCounters[nHopper - 1] : 0;
+}
+
+uint32_t Recycler::CashboxCount(const std::string& strIdentifier)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = std::find(m_identity.vCoins.begin(), m_identity.vCoins.end(), strIdentifier);
+    const size_t nCoin = static_cast<size_t>(it - m_identity.vCoins.begin());
+    return nCoin < m_vCashbox.size() ? m_vCashbox[nCoin] : 0;
+}
+
+int Recycler::EventCounter()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nEvent;
+}
+
+std::vector<LedgerEntry> Recycler::Ledger()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_vLedger;
+}
+
+uint32_t Recycler::LedgerIn()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    uint32_t nSum = 0;
+    for (const LedgerEntry& entry : m_vLedger)
+        nSum += entry.bIn ? entry.nValue : 0;
+    return nSum;
+}
+
+uint32_t Recycler::LedgerOut()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    uint32_t nSum = 0;
+    for (const LedgerEntry& entry : m_vLedger)
+        nSum += entry.bIn ? 0 : entry.nValue;
+    return nSum;
+}
+
+void Recycler::PowerDown()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nEvent = 0;
+    m_nMoneyIn = 0;
+}
+
+void Recycler::StopPayoutAfter(int nCoins)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nStopAfter = nCoins;
+}
+
+void Recycler::SetActivity(uint8_t r1, uint8_t r2)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_r1 = r1;
+    m_r2 = r2;
 }
 
 void Recycler::WriteAll(const std::string& strBytes)

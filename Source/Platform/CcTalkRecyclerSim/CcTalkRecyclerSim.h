@@ -9,6 +9,15 @@
 // echoed and not answered. The device's identity (manufacturer, category, product, serial
 // number, revisions, build, variable set, clock) answers the identification requests.
 //
+// It holds the money: the coins it knows, up to eight hoppers with their counts and payout
+// counters, a cashbox, the money-in total, the activity registers, the payout event
+// counter, and a ledger of every coin that went in or out. A coin put in adds its value to
+// the money-in total and goes to the hopper of its value (else to the cashbox); a payout
+// (header 125, the amount in 4 bytes) pays from the largest hoppers down, bumps the event
+// counter and the hoppers' payout counters, and reports "paying out" in the activity
+// register for a few polls. On command it powers down (event counter and money-in total
+// back to 0) or stops a payout part-way.
+//
 // On command it cuts the next reply in two with a pause between, delays it, corrupts its
 // checksum, drops replies (the echo still comes), or is unplugged and plugged in again:
 // with a link path, the path is a symbolic link to the current slave, removed while
@@ -50,6 +59,15 @@ struct Identity
     // Hoppers 1 to n: identifier and count.
     std::vector<std::pair<std::string, uint16_t>> vHoppers = {{"GB001A", 100}, {"GB002A", 100}, {"GB005A", 80},
                                                                {"GB010A", 80},  {"GB020A", 60},  {"GB050A", 60}};
+};
+
+// One line of the ledger: "in <value>" for a coin taken, "out <hopper> <value>" for a
+// coin paid.
+struct LedgerEntry
+{
+    bool bIn = true;
+    int nHopper = 0;
+    uint32_t nValue = 0;
 };
 
 // One request as the device read it.
@@ -100,6 +118,27 @@ public:
     // True once a request with that header is read (counting from the record's start).
     bool WaitForHeader(uint8_t header, std::chrono::milliseconds limit, size_t nOccurrence = 1);
     uint32_t Clock();
+
+    // ---- Money ----
+    // A coin of that identifier's value goes in; false for a coin the device does not know.
+    bool InsertCoin(const std::string& strIdentifier);
+    uint32_t MoneyInTotal();
+    int HopperCount(int nHopper);
+    uint32_t PayoutCounter(int nHopper);
+    uint32_t CashboxCount(const std::string& strIdentifier);
+    int EventCounter();
+    std::vector<LedgerEntry> Ledger();
+    // The value of the coins the ledger took in, and paid out.
+    uint32_t LedgerIn();
+    uint32_t LedgerOut();
+    // Event counter and money-in total back to 0, as after a loss of power.
+    void PowerDown();
+    // The next payout stops after nCoins coins.
+    void StopPayoutAfter(int nCoins);
+    // The activity register bytes the device reports while it is not paying out.
+    void SetActivity(uint8_t r1, uint8_t r2);
+    // A value in device units from a six-character identifier ("K" as thousands).
+    static uint32_t ValueOf(const std::string& strIdentifier);
     // Requests that arrived while an earlier one was still unanswered (the lane must send
     // one at a time).
     int Overlaps();
@@ -111,6 +150,8 @@ private:
     void HandleBytes(std::string& strPending);
     // The reply data for a request; false for a header the device does not answer.
     bool ReplyFor(uint8_t header, const std::string& strData, std::string& strReply);
+    // Pays up to nAmount from the hoppers, largest first (under m_lock).
+    void PayOut(uint32_t nAmount);
     void WriteAll(const std::string& strBytes);
 
     Identity m_identity;
@@ -129,6 +170,19 @@ private:
     int m_nDrop = 0;
     bool m_bSilent = false;
     int m_nOverlaps = 0;
+    // Money (under m_lock).
+    uint32_t m_nMoneyIn = 0;
+    int m_nEvent = 0;
+    uint32_t m_nLastPaid = 0;
+    uint32_t m_nLastUnpaid = 0;
+    int m_nPayingPolls = 0;
+    int m_nStopAfter = -1;
+    uint8_t m_r1 = 0;
+    uint8_t m_r2 = 0;
+    std::vector<uint32_t> m_vPayoutCounters = std::vector<uint32_t>(8, 0);
+    std::vector<uint32_t> m_vAccepted = std::vector<uint32_t>(16, 0);
+    std::vector<uint32_t> m_vCashbox = std::vector<uint32_t>(16, 0);
+    std::vector<LedgerEntry> m_vLedger;
     std::thread m_thread;
 };
 

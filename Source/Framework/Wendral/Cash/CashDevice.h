@@ -326,6 +326,12 @@ public:
     // "CashCollected" / "MultipleCashCollected" to the back of the device's own queue.
     virtual void TenderWithToken(long Amount, const zelkString& sDisplay);
     virtual void MultipleTenderWithAmount(long Amount);
+    // A tender or dispense result this device posted to its own thread is being booked:
+    // what is written to the persisted cash data here is saved with the booking, in one
+    // group; Booked tells whether that save held (false: nothing of it is kept). The base
+    // keeps nothing.
+    virtual void OwnMoneyReportBooking(EventPacket* pReport);
+    virtual void OwnMoneyReportBooked(EventPacket* pReport, bool bSaved);
     // The part of DispenseAmount paid in notes (greedy, largest first or the parent's
     // override order); 0 without a parent.
     unsigned int ValueOfBillsToDispense(unsigned int DispenseAmount);

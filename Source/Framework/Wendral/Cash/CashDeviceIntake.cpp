@@ -250,8 +250,27 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
            sCommand == "CashCollected" || sCommand == "MultipleCashCollected";
 }
 
+// The member that posted an own money report, or null.
+CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
+{
+    if (!IsOwnMoneyReport(pEvent))
+        return nullptr;
+    CashDevice* pMember = nullptr;
+    if (!m_ActiveDeviceList.getValue(dynamic_cast<DeviceControlPacket*>(pEvent)->GetDeviceName(), pMember))
+        return nullptr;
+    return pMember;
+}
+
+void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
+{
+    if (CashDevice* pMember = OwnMoneyReporter(pEvent))
+        pMember->OwnMoneyReportBooking(pEvent);
+}
+
 void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
+    if (CashDevice* pMember = OwnMoneyReporter(pEvent))
+        pMember->OwnMoneyReportBooked(pEvent, bSaved);
     if (bSaved)
         return;
     if (IsOwnMoneyReport(pEvent))

@@ -98,6 +98,7 @@ public:
     // dispense result ("CashCollected", "MultipleCashCollected", "DispenseChangeComplete",
     // "DispenseChangeFailed") that the thread's devices posted to it.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
+    void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
     bool IsOwnMoneyReport(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
@@ -386,6 +387,7 @@ private:
     zelkString ReadKeptSeqNum();
     // The thread's "PersistedCashData" container; null without one.
     DataStorageContainer* PersistedCashContainer();
+    CashDevice* OwnMoneyReporter(EventPacket* pEvent);
     // The sequence check and the routing of one cash-port reply; the trigger.
     zelkString CheckAndRoute(DevicePacket* pData, unsigned char* pReply, long nLen);
     bool WriteKeptSeqNum(unsigned char cSeqNum);

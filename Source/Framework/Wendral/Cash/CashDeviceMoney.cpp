@@ -426,6 +426,10 @@ void CashDevice::TenderWithToken(long Amount, const zelkString& sDisplay)
                     {"Display", sDisplay}});
 }
 
+void CashDevice::OwnMoneyReportBooking(EventPacket*) {}
+
+void CashDevice::OwnMoneyReportBooked(EventPacket*, bool) {}
+
 void CashDevice::MultipleTenderWithAmount(long Amount)
 {
     MONEY_LOG(2, "[%s] Multiple Tenders Accepted: Amount = %ld", CashDeviceClass().c_str(), Amount);

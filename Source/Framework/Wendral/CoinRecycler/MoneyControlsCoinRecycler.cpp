@@ -110,6 +110,9 @@ long MoneyControlsCoinRecycler::Initialize()
         CashDevice::Initialize();
         m_cStoredCode = 0;
         m_cStoredFault = 0;
+        unsigned int nKeptTotal = 0;
+        if (m_vPendingMoneyIn.empty() && LoadLastAcceptedAmount(nKeptTotal))
+            m_iLastAcceptedAmount = nKeptTotal;
         SetRespondedToStatusRequest(true);
         SetDeviceID('C');
         m_bCashCountingEnabled = true;
@@ -204,7 +207,13 @@ void MoneyControlsCoinRecycler::InitializeLocalData()
 
     m_sDeviceInfo = MMCDeviceInfo();
     m_vHopperInfo.clear();
-    m_iLastAcceptedAmount = 0;
+    // The total last tendered survives a restart; the next total is tendered from it (from
+    // the last tender still to be booked, if any).
+    unsigned int nKeptTotal = 0;
+    if (!m_vPendingMoneyIn.empty())
+        m_iLastAcceptedAmount = m_vPendingMoneyIn.back().nTotal;
+    else
+        m_iLastAcceptedAmount = LoadLastAcceptedAmount(nKeptTotal) ? nKeptTotal : 0;
     m_nCashAmount = 0;
     m_iFirmwareUpdateType = 0;
     std::fill(std::begin(m_MMSDataPacket), std::end(m_MMSDataPacket), 0);
@@ -505,7 +514,7 @@ void MoneyControlsCoinRecycler::RequestVersionInfo()
             if (hopper.iNumber == nHopper)
             {
                 sKey.Format("Hopper-%d-Denomination", nHopper);
-                AddVersionInfo(sKey.c_str(), hopper.sHopperInfo.c_str());
+                AddVersionInfo(sKey.c_str(), hopper.sHopperDenomination.c_str());
                 sKey.Format("Hopper-%d-Firmware", nHopper);
                 AddVersionInfo(sKey.c_str(), hopper.sFirmware.c_str());
                 continue;

@@ -29,11 +29,13 @@
 #include <sys/timeb.h>
 
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "CashDevice.h"
 #include "ZelkString.h"
 
+class DataStorageContainer;
 class XMLDataWrapper;
 
 // One queued request.
@@ -87,9 +89,10 @@ struct mc_CoinAcceptorSpecificData
     unsigned char CAD_CoinAcceptorStatus = 0;
 };
 
+// A blank record (iNumber -1) is what a failed lookup returns.
 struct MMCCoinDataStruct
 {
-    int iNumber = 0;
+    int iNumber = -1;
     int iDenomination = 0;
     int iCashboxInventory = 0;
     zelkString sCoinInfo;
@@ -100,12 +103,20 @@ typedef MMCCoinDataStruct MMCCoinData;
 
 struct MMCHopperDataStruct
 {
-    int iNumber = 0;
+    int iNumber = -1;
+    // The six-character identifier, or the extended name once the device gave it.
+    zelkString sHopperDenomination;
+    // In device units.
     int iDenomination = 0;
+    // The hopper's payout audit counter as last read.
+    unsigned int nCoinsDispensed = 0;
     int iInventory = 0;
-    zelkString sHopperInfo;
+    int iCapacity = 0;
+    int iSerialNumber = 0;
+    bool bHigh = false;
+    bool bLow = false;
     zelkString sFirmware;
-    int nCoinsDispensed = 0;
+    zelkString sDisplay;
 };
 typedef MMCHopperDataStruct MMCHopperData;
 
@@ -228,6 +239,9 @@ public:
     virtual void SetLastDispenseError(zelkString sLastError);
     virtual void ClearGetLastDispenseError();
     virtual void ForceRefreshOfHardwareDeviceStatus();
+    // The money-in total a tender brings the books to is saved with the tender's booking.
+    void OwnMoneyReportBooking(EventPacket* pReport) override;
+    void OwnMoneyReportBooked(EventPacket* pReport, bool bSaved) override;
 
     // ---- Command queue ----
     // Appends the request (or puts it before every queued one); never sends. A request of
@@ -262,6 +276,9 @@ public:
     // ---- Tables and their requests ----
     MMCCoinData FindCoinIDbyNumber(int iNumber);
     MMCHopperData FindHopperbyNumber(int iHopperNumber);
+    MMCHopperData FindHopperbyDenomination(int iDenomination);
+    static MMCCoinData InitializeBlankCoinData() { return MMCCoinData(); }
+    static MMCHopperData InitializeBlankHopperData() { return MMCHopperData(); }
     bool SetCoinIDbyData(const MMCCoinData& sData);
     bool SetHopperbyData(const MMCHopperData& sHopperInfo);
     int MaxCoinIDNumber();
@@ -272,7 +289,13 @@ public:
     bool RequestHopperBalance(int iHopperNumber);
     bool UpdateMaxHopperInventory();
     void UpdateHoppersData();
+    void RequestCoinInventory(bool bSkipPurge);
+    // False when a hopper does not fit the cassette configuration; *iDenomination then
+    // holds the offending value.
+    bool ValidateHoppers(int* iDenomination, bool bActiveCheck);
     bool RequestHopperAuditCount();
+    // The acceptance counter of every coin (audit index 70).
+    bool RequestCoinInByType();
     void RequestCoinBoxAuditCount(bool bLifeOfDevice);
     bool ProcessLampControl(int iLampNumber, int iLampCommand);
 
@@ -281,6 +304,10 @@ public:
     const MMCLampControl& LampStates() const { return m_sLampControl; }
     const std::vector<MMCCommandDataStruct>& QueuedCommands() const { return m_vCommandList; }
     const std::vector<MMCErrorData>& PendingErrors() const { return m_vErrorList; }
+    const std::vector<MMCCoinData>& CoinTable() const { return m_vCoinID; }
+    const std::vector<MMCHopperData>& HopperTable() const { return m_vHopperInfo; }
+    const std::vector<MMCHopperCashTrackingStruct>& ThresholdTable() const { return m_vCTInfo; }
+    unsigned int LastAcceptedAmount() const { return m_iLastAcceptedAmount; }
     bool IsInitializing() const { return bInitilizing; }
     bool IsWaitingForReply() const { return m_bWaitResponseLastMessage; }
     bool IsFatalError() const { return m_bFatalError; }
@@ -316,6 +343,26 @@ protected:
     void ProcessLampAck(const Exchange& ex);
     void ProcessHopperBalance(const Exchange& ex);
     void ProcessVerifyMoneyOut(const Exchange& ex, zelkString& sEvent);
+    void ProcessPayMoneyOutAck();
+    void ProcessModifyHopperBalance(const Exchange& ex);
+    void ProcessManifest(const Exchange& ex);
+    void ProcessAuditCounter(const Exchange& ex, zelkString& sEvent);
+    void ProcessHopperPayoutCounter(int iHopper, unsigned int nCounter, zelkString& sEvent);
+    void ProcessClearAuditCounter(const Exchange& ex);
+    void ProcessActivityRegister(const Exchange& ex, zelkString& sEvent);
+    void FinishPayoutPoll(bool bStillDispensing);
+    void ProcessMoneyIn(const Exchange& ex);
+    void ProcessClearMoneyCounter();
+    void ProcessInhibitStatus(const Exchange& ex, zelkString& sEvent);
+    void ProcessCoinID(const Exchange& ex);
+    // The money-in total last tendered and the hoppers' payout counters last booked, kept
+    // in the persisted cash data so that a restarted lane goes on from them. Each write is
+    // one grouped save; false when it could not be saved (nothing of it is kept).
+    bool SaveLastAcceptedAmount(unsigned int nTotal);
+    bool LoadLastAcceptedAmount(unsigned int& nTotal);
+    bool SaveHopperPayoutCounter(int iHopper, unsigned int nCounter);
+    bool LoadHopperPayoutCounter(int iHopper, unsigned int& nCounter);
+    DataStorageContainer* PersistedStore();
     // The tail after every exchange.
     void FinishReply(zelkString& sEvent);
     // Sets or kills one of the recycler's timers through its thread.
@@ -378,6 +425,15 @@ protected:
     unsigned char m_cStoredCode = 0;
     unsigned char m_cStoredFault = 0;
     zelkString m_sCraneLogFileName;
+
+    // Tenders posted and not yet booked, in order: the money-in total each brings the books
+    // to and its step (device units).
+    struct PendingMoneyIn
+    {
+        unsigned int nTotal;
+        unsigned int nStep;
+    };
+    std::deque<PendingMoneyIn> m_vPendingMoneyIn;
 
     // The reply processing's own state (kept per object).
     bool bFirstTime = true;

@@ -169,26 +169,49 @@ bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sE
     case 124:
         ProcessVerifyMoneyOut(ex, sEvent);
         return true;
-    case 65:
-    case 84:
-    case 86:
-    case 87:
-    case 96:
-    case 120:
-    case 122:
-    case 123:
     case 125:
-    case 126:
+        ProcessPayMoneyOutAck();
+        return true;
+    case 120:
+        ProcessModifyHopperBalance(ex);
+        return true;
+    case 84:
+        ProcessManifest(ex);
+        return true;
+    case 86:
+        ProcessAuditCounter(ex, sEvent);
+        return true;
+    case 87:
+        ProcessClearAuditCounter(ex);
+        return true;
+    case 123:
+        ProcessActivityRegister(ex, sEvent);
+        return true;
     case 128:
+        ProcessMoneyIn(ex);
+        return true;
+    case 126:
+        ProcessClearMoneyCounter();
+        return true;
+    case 230:
+        ProcessInhibitStatus(ex, sEvent);
+        return true;
+    case 231:
+        MMC_REPLY_LOG(3, "MMC: Inhibit Response with Simple Ack");
+        LogStatusMessage(__FILE__, __LINE__, true, false, "COIN_INHIBIT_CHANGED");
+        return true;
+    case 184:
+        ProcessCoinID(ex);
+        return true;
+    case 65:
+    case 96:
+    case 122:
     case 138:
     case 139:
     case 140:
     case 141:
-    case 184:
-    case 230:
-    case 231:
     case 232:
-        // Their handlers come with the tables, acceptance, payout, faults and uploads.
+        // Their handlers come with the faults, uploads and dumps.
         MMC_REPLY_LOG(4, "MMC: Received %s, reply header %d, %d data bytes",
                       DisplayStrforCommandType(iHeader).c_str(), ex.chResponseData[3], ex.iReplyLength);
         return true;

@@ -291,6 +291,8 @@ DataStorageContainer* FrameworkDeviceBase::HandlingSaveGroup(EventPacket*)
     return nullptr;
 }
 
+void FrameworkDeviceBase::HandlingSaveBegun(EventPacket*) {}
+
 void FrameworkDeviceBase::HandlingSaveEnded(EventPacket*, bool) {}
 
 bool FrameworkDeviceBase::SecurityModuleThroughputTesting()

@@ -102,6 +102,8 @@ public:
     // anything the handling posted goes out; null (the default) for none. pEvent stays
     // the caller's.
     virtual DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent);
+    // Inside that group, before the handling: what is written here is saved with it.
+    virtual void HandlingSaveBegun(EventPacket* pEvent);
     // After that group: bSaved false when its save failed; the container then holds what
     // it held before and what the handling posted was dropped.
     virtual void HandlingSaveEnded(EventPacket* pEvent, bool bSaved);

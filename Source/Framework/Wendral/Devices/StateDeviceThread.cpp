@@ -479,6 +479,7 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     bool bSaved = false;
     try
     {
+        m_Impl->HandlingSaveBegun(pEvent);
         StateProcessingClient::ProcessStateAction(pEvent);
         HandleHeldSelfPosts(pStore);
         bSaved = pStore->EndGroup();

@@ -3,11 +3,12 @@
 // recycler ("Coins", the test maker with short reply waits) on the port strPort, its comm
 // thread "CoinLink" with the exchange framer (MOD255 over the whole frame). The table hands
 // the port's notices to the machine, asks the machine for the coin devices' status once
-// the port is connected and on "ASK-STATUS".
+// the port is connected and on "ASK-STATUS", and hands fired timers to the machine.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "SecurityModule/CashBoardTree.h"
 
@@ -53,8 +54,24 @@ const char kAskTrigger[] = "<StateAction Trigger=\"ASK-STATUS\"><ActionItem Inde
                            "<ActionData></ActionData></ActionItem></StateAction>";
 const char kAskItem[] = "<ActionItem Index=\"2\"><ActionRef>Ask</ActionRef><ActionData></ActionData></ActionItem>";
 
+// The recycler's timers reach it through the machine.
+const char kTickHandler[] =
+    "<ActionHandler ActionID=\"Tick\"><ClassName>CashManager</ClassName><Method>ProcessTimerEvent</Method>"
+    "<Parameters><Parameter Name=\"EventPacket\"><DataType>EVENTPACKET</DataType><DefaultValue></DefaultValue>"
+    "</Parameter><Parameter Name=\"TimerId\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+    "</Parameters></ActionHandler>";
+const char kTickTrigger[] =
+    "<StateAction Trigger=\"QUOR_EVENT_TIMER_TRIGGERED\"><ActionItem Index=\"1\"><ActionRef>Tick</ActionRef>"
+    "<ActionData><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem>"
+    "</StateAction>";
+
 // Every configuration text by name; strLibraryPrefix goes before each library name.
-inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix)
+// vBookings: triggers the table counts in the persisted cash data, telling strTell
+// "BOOKED-<trigger>" after each, with moreItems' further action items (CashBoardTree::Booking).
+inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix,
+                                                const std::vector<std::string>& vBookings = {},
+                                                const std::string& strTell = "",
+                                                const std::map<std::string, std::string>& moreItems = {})
 {
     CashBoardTree::Members members;
     members.strEntries =
@@ -62,8 +79,10 @@ inline std::map<std::string, std::string> Texts(const std::string& strPort, cons
     members.strClasses = "<Class><ClassName>Coins</ClassName><ClassFactoryName>CoinsEntry</ClassFactoryName>"
                          "<FactoryLoaderName></FactoryLoaderName></Class>";
     std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
-        {}, members, "", kAskHandler,
-        CashBoardTree::PassOn("QUOR_COMM_ERROR") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED") + kAskTrigger);
+        vBookings, members, strTell, std::string(kAskHandler) + kTickHandler,
+        CashBoardTree::PassOn("QUOR_COMM_ERROR") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED") + kAskTrigger +
+            kTickTrigger,
+        moreItems);
     // Once the machine has the connect, the table asks for the status.
     const std::string strConnected = CashBoardTree::PassOn("QUOR_EVENT_DEVICE_CONNECTED");
     std::string& strTable = texts["CashTable"];

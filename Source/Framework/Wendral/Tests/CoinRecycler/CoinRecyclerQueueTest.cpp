@@ -109,14 +109,18 @@ TEST_F(CoinRecyclerTest, TheStartUpIsQueuedInOrderAndSentOneRequestPerProcessedR
         EXPECT_EQ(vExpected[n - 1], DescribeSent(m_pRecycler->m_vSent.back())) << n;
         EXPECT_TRUE(m_pRecycler->IsWaitingForReply());
         // The echo as the line returns it (with its checksum), then the acknowledgement.
+        // The payout verification carries its nine bytes (event counter, paid, not paid).
+        const std::string strReply = strFrame[2] == 124 ? std::string(9, '\0') : std::string();
         sEvent = Feed(CcTalkSim::Recycler::Frame(55, 1, static_cast<uint8_t>(strFrame[2]), strFrame.substr(3)) +
-                      CcTalkSim::Recycler::Frame(1, 55, 0, ""));
+                      CcTalkSim::Recycler::Frame(1, 55, 0, strReply));
     }
-    EXPECT_EQ(vExpected.size(), m_pRecycler->m_vSent.size());
+    // The end of the start-up asks for the inhibit state and the activity register.
+    ASSERT_EQ(vExpected.size() + 1, m_pRecycler->m_vSent.size());
+    EXPECT_EQ("230:", DescribeSent(m_pRecycler->m_vSent.back()));
     EXPECT_EQ("CAD_COIN_DISPENSER_MODEL_IDENTIFIED", sEvent);
     EXPECT_FALSE(m_pRecycler->IsInitializing());
     EXPECT_TRUE(m_pRecycler->GetDeviceInitialized());
-    EXPECT_FALSE(m_pRecycler->IsWaitingForReply());
+    EXPECT_EQ((std::vector<std::string>{"123:"}), Queued(*m_pRecycler));
 }
 
 TEST_F(CoinRecyclerTest, TheQueueKeepsItsOrderFramesEachRequestAndHoldsRequestsWhileThePortIsOffline)

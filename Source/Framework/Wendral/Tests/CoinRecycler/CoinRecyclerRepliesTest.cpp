@@ -127,7 +127,7 @@ TEST_F(CoinRecyclerTest, AReplyToAnUnknownHeaderTakesTheDeviceOfflineAndLaterExc
 {
     m_pRecycler->SetHardwarePortOffline(false);
     // The payout verification reply ends the start-up.
-    Feed(ExchangeOf(124, "", BytesOf({0, 0, 0, 0})));
+    Feed(ExchangeOf(124, "", BytesOf({0, 0, 0, 0, 0, 0, 0, 0, 0})));
     ASSERT_FALSE(m_pRecycler->IsInitializing());
     m_pRecycler->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
 

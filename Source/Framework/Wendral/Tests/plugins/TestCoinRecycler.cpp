@@ -1,11 +1,16 @@
 #include "TestCoinRecycler.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "TestDevice.h"
 
 namespace
 {
+
+// A lane process (lanehost) sets it through its environment.
+std::atomic<bool> s_bAcceptCoins{std::getenv("TEST_COIN_RECYCLER_ACCEPT") != nullptr};
 
 CoinRecyclerResponseWaits ShortRecyclerWaits()
 {
@@ -39,8 +44,50 @@ zelkString ShortWaitCoinRecycler::ProcessDeviceData(unsigned char* chData, long 
                           std::to_string(info.stCommRevision.iMinorRevision) + "," +
                           std::to_string(info.iMaxHoppers) + "," + (info.bRecycler ? "recycler" : "hopper unit") +
                           "," + std::to_string(LampStates().iLamp1) + ")");
+        std::string strTables;
+        for (const MMCCoinData& coin : CoinTable())
+            strTables += std::to_string(coin.iNumber) + ":" + std::to_string(coin.iDenomination) + ",";
+        strTables += "|";
+        for (const MMCHopperData& hopper : HopperTable())
+            strTables += std::to_string(hopper.iNumber) + ":" + hopper.sHopperDenomination + ":" +
+                         std::to_string(hopper.iDenomination) + ":" + std::to_string(hopper.iInventory) + ",";
+        DeviceLog::Append("CoinRecyclerTables(" + strTables + ")");
+    }
+    // Accepting starts once the requests that end the start-up are answered.
+    if (s_bAcceptCoins.load() && !IsInitializing() && !m_bExternalAccepting && QueuedCommands().empty() &&
+        !IsWaitingForReply())
+    {
+        m_bExternalAccepting = true;
+        AskForMoneyIn();
     }
     return sEvent;
+}
+
+void ShortWaitCoinRecycler::AskForMoneyIn()
+{
+    const bool bWasEmpty = QueuedCommands().empty();
+    AddQueueCommand(128, nullptr, 0, false, 0, false);
+    if (bWasEmpty)
+        ProcessNextQueueCommand();
+}
+
+void ShortWaitCoinRecycler::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    if (Timer.Value() == CashMachineTimers::CMC_MMC_REQ_MONEY_IN_TIMER && m_bExternalAccepting)
+        AskForMoneyIn();
+    else
+        MoneyControlsCoinRecycler::ProcessTimerEvent(Timer);
+}
+
+void ShortWaitCoinRecycler::MultipleTenderWithAmount(long Amount)
+{
+    DeviceLog::Append("CoinRecyclerTender(" + std::to_string(Amount) + ")");
+    MoneyControlsCoinRecycler::MultipleTenderWithAmount(Amount);
+}
+
+void ShortWaitCoinRecycler::AcceptCoins(bool bAccept)
+{
+    s_bAcceptCoins.store(bAccept);
 }
 
 TestCoinRecyclerFactory::TestCoinRecyclerFactory()

@@ -6,7 +6,14 @@
 // It tells the process-wide DeviceLog of every exchange it processed,
 // "CoinRecyclerReply(<count so far>)", and when a reply ends its start-up, with what the
 // start-up read: "CoinRecyclerStarted(<manufacturer>,<category>,<product>,<serial>,
-// <revision>,<build>,<level>.<major>.<minor>,<hoppers>,<recycler|hopper unit>,<lamp 1>)".
+// <revision>,<build>,<level>.<major>.<minor>,<hoppers>,<recycler|hopper unit>,<lamp 1>)"
+// and the tables it read: "CoinRecyclerTables(<position>:<value>,...|<hopper>:<identifier>:
+// <value>:<count>,...)". Every tender it makes is "CoinRecyclerTender(<amount>)".
+//
+// With AcceptCoins(true) it asks for the money-in total once the requests that end its
+// start-up are answered, and again each time the money-in timer fires, as a lane that
+// accepts coins does. In a lane process the environment variable TEST_COIN_RECYCLER_ACCEPT
+// sets it.
 #pragma once
 
 #include "MoneyControlsCoinRecycler.h"
@@ -18,8 +25,13 @@ public:
     ShortWaitCoinRecycler(DeviceThreadBase* pSource, const char* szSubSystem, const char* szUniqueName);
     zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
     using MoneyControlsCoinRecycler::ProcessDeviceData;
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
+    void MultipleTenderWithAmount(long Amount) override;
+    static void AcceptCoins(bool bAccept);
 
 private:
+    void AskForMoneyIn();
+
     long m_lReplies = 0;
 };
 

@@ -1,0 +1,233 @@
+// The coin recycler's path: a coin put into the simulated ccTalk recycler until its tender
+// ("MultipleCashCollected", booked by the cash thread's table) reaches the requesting
+// thread, against a bare write of the money-in request, its echo and the reply read
+// straight from the same pseudo-terminal, in the same run (the bare side first, before the
+// lane opens the port). The lane accepts coins as a lane does: it asks the recycler for the
+// money-in total 200 ms after each answer, so a coin waits up to one such pause. One coin
+// at a time; the median and the 99th percentile are reported as counters (microseconds).
+// One tree serves the whole run: the timer thread and the cash device thread with the
+// machine and the recycler, its comm thread on the simulator's pseudo-terminal, on a
+// temporary lane tree (Bin the working folder).
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CaptureSupport.h"
+#include "CcTalkRecyclerSim.h"
+#include "CoinRecycler/CoinRecyclerLane.h"
+#include "EventPacket.h"
+#include "FactoryBase.h"
+#include "TestThread.h"
+#include "StructuralConfigLoader.h"
+#include "SystemFactoryConfig.h"
+#include "TableValueLookup.h"
+#include "TestCoinRecycler.h"
+#include "TestDevice.h"
+#include "TextConfigLoader.h"
+#include "ThesselFactory.h"
+#include "ThreadBase.h"
+#include "Torvik.h"
+#include "XMLDataWrapper.h"
+
+extern "C" ThreadBase* CreateNewTestThread();
+
+namespace
+{
+
+using namespace std::chrono_literals;
+typedef std::chrono::steady_clock CoinInBenchClock;
+
+// The tender's packet ("MultipleCashCollected" is its command), the only one of its kind in
+// this lane.
+const char kCoinTender[] = "DEVICE_DATA_RECEIVED_PACKET_ID";
+// The money-in request as the lane sends it, and the size of its echo and 4-byte reply.
+const std::string kMoneyInRequest = CcTalkSim::Recycler::Frame(55, 1, 128, "");
+const size_t kMoneyInExchangeBytes =
+    kMoneyInRequest.size() + CcTalkSim::Recycler::Frame(1, 55, 0, std::string(4, '\0')).size();
+
+CcTalkSim::Recycler& CoinDevice()
+{
+    static CcTalkSim::Recycler* pDevice = [] {
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("cash-in-coins-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root);
+        return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / "ttyCoins").string());
+    }(); // lives to the process end
+    return *pDevice;
+}
+
+void ReportCoinPercentiles(benchmark::State& state, std::vector<double>& vMicros)
+{
+    if (vMicros.empty())
+        return;
+    std::sort(vMicros.begin(), vMicros.end());
+    state.counters["median_us"] = vMicros[vMicros.size() / 2];
+    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
+}
+
+class CoinLaneTree
+{
+public:
+    CoinLaneTree()
+    {
+        delete CreateNewTestCoinRecyclerFactory();
+        ZelkQuor::LibraryLoaderPool::Initialize();
+        XMLDataWrapper::InitializeXMLEngine();
+        CaptureSupport::SetEnableNormalCapture(false);
+        m_root = std::filesystem::temp_directory_path() / ("cash-in-coin-lane-" + std::to_string(getpid()));
+        for (const char* szFolder : {"Bin", "Config", "Capture"})
+            std::filesystem::create_directories(m_root / szFolder);
+        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
+        std::filesystem::current_path(m_root / "Bin");
+        TableValueLookup* pOptions = new TableValueLookup();
+        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
+        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
+        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
+        Torvik::SetSystemConfigOptions(pOptions);
+        std::map<std::string, std::string> texts =
+            CoinRecyclerLane::Texts(CoinDevice().PortPath(), "", {kCoinTender}, "Top");
+        texts["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+        StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(texts));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        pMap->Initialize("FactoryConfig");
+        FactoryBase::SetFactoryConfigBase(pMap);
+        DeviceLog::Clear();
+        ShortWaitCoinRecycler::AcceptCoins(true);
+        m_pRoot = CreateNewTestThread();
+        if (RecordingThread* pRecording = dynamic_cast<RecordingThread*>(m_pRoot))
+            pRecording->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+                if (std::string(packet.GetPacketID().c_str()) != std::string("BOOKED-") + kCoinTender)
+                    return;
+                std::lock_guard<std::mutex> lock(m_lock);
+                ++m_nTenders;
+                m_lastTender = CoinInBenchClock::now();
+                m_booked.notify_all();
+            });
+        m_pRoot->StartThread(nullptr, "", "Top", "Top", "LoadConfig");
+        m_pRoot->WaitForAllThreadsCreated();
+        // The lane asks for the money-in total once its start-up is done.
+        m_bReady = CoinDevice().WaitForHeader(128, 30s);
+    }
+
+    bool Ready() const { return m_bReady; }
+
+    int Tenders()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_nTenders;
+    }
+    // The time the tender reached the root; false when it did not come in time.
+    bool WaitForTender(int nCount, CoinInBenchClock::time_point& reached)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_booked.wait_for(lock, 20s, [&] { return m_nTenders >= nCount; }))
+            return false;
+        reached = m_lastTender;
+        return true;
+    }
+
+private:
+    std::filesystem::path m_root;
+    ThreadBase* m_pRoot = nullptr;
+    bool m_bReady = false;
+    std::mutex m_lock;
+    std::condition_variable m_booked;
+    int m_nTenders = 0;
+    CoinInBenchClock::time_point m_lastTender;
+};
+
+CoinLaneTree& CoinTree()
+{
+    static CoinLaneTree* pTree = new CoinLaneTree(); // lives to the process end
+    return *pTree;
+}
+
+// The money-in request written straight to the port, its echo and reply read back.
+void CoinRecyclerBareMoneyInExchange(benchmark::State& state)
+{
+    const int fd = ::open(CoinDevice().PortPath().c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+    {
+        state.SkipWithError("the port did not open");
+        return;
+    }
+    termios raw{};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    std::vector<double> vMicros;
+    char buffer[64];
+    for (auto _ : state)
+    {
+        const auto start = CoinInBenchClock::now();
+        if (::write(fd, kMoneyInRequest.data(), kMoneyInRequest.size()) != static_cast<ssize_t>(kMoneyInRequest.size()))
+        {
+            state.SkipWithError("write failed");
+            break;
+        }
+        size_t nRead = 0;
+        while (nRead < kMoneyInExchangeBytes)
+        {
+            pollfd poller{fd, POLLIN, 0};
+            const ssize_t n = ::poll(&poller, 1, 10000) > 0 ? ::read(fd, buffer, sizeof(buffer)) : -1;
+            if (n <= 0)
+                break;
+            nRead += static_cast<size_t>(n);
+        }
+        if (nRead < kMoneyInExchangeBytes)
+        {
+            state.SkipWithError("no reply");
+            break;
+        }
+        const std::chrono::duration<double> elapsed = CoinInBenchClock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        vMicros.push_back(elapsed.count() * 1e6);
+    }
+    ::close(fd);
+    ReportCoinPercentiles(state, vMicros);
+}
+BENCHMARK(CoinRecyclerBareMoneyInExchange)->Name("CoinRecycler_BareMoneyInExchange")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void CoinRecyclerCoinInToCashCollected(benchmark::State& state)
+{
+    CoinLaneTree& tree = CoinTree();
+    if (!tree.Ready())
+    {
+        state.SkipWithError("the recycler did not start");
+        return;
+    }
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        const int nTenders = tree.Tenders();
+        const auto start = CoinInBenchClock::now();
+        CoinDevice().InsertCoin("GB020A");
+        CoinInBenchClock::time_point reached;
+        if (!tree.WaitForTender(nTenders + 1, reached))
+        {
+            state.SkipWithError("no tender reached the requesting thread");
+            break;
+        }
+        const std::chrono::duration<double> elapsed = reached - start;
+        state.SetIterationTime(elapsed.count());
+        vMicros.push_back(elapsed.count() * 1e6);
+        DeviceLog::Clear();
+    }
+    ReportCoinPercentiles(state, vMicros);
+}
+BENCHMARK(CoinRecyclerCoinInToCashCollected)->Name("CoinRecycler_CoinInToCashCollected")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+
+} // namespace

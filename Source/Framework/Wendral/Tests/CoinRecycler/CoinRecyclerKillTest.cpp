@@ -1,0 +1,242 @@
+// Coins across a killed lane: lanehost runs in a child process on a temporary lane tree
+// with the coin recycler (the test build, accepting coins) on the simulated ccTalk
+// recycler's pseudo-terminal; the simulator lives in this process and outlives the lane.
+// Coins go in while the lane runs and while it is down; the lane is killed (SIGKILL) at
+// random points and started again on the same tree and device. The table books every
+// tender's amount in the persisted cash data. Checked after every kill and at the end: the
+// file is a whole document, the amount booked never exceeds what the device's ledger took,
+// and at the end it equals it: nothing tendered twice, nothing lost.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "CcTalkRecyclerSim.h"
+#include "CoinRecycler/CoinRecyclerLane.h"
+
+namespace
+{
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const char kCoinBooking[] = "DEVICE_DATA_RECEIVED_PACKET_ID";
+
+std::string CoinKillRead(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void CoinKillWrite(const fs::path& file, const std::string& strText)
+{
+    std::ofstream out(file, std::ios::trunc);
+    out << strText;
+}
+
+void CoinKillInsert(const fs::path& file, const std::string& strBefore, const std::string& strText)
+{
+    std::string strAll = CoinKillRead(file);
+    const size_t nAt = strAll.rfind(strBefore);
+    ASSERT_NE(std::string::npos, nAt) << file;
+    strAll.insert(nAt, strText);
+    CoinKillWrite(file, strAll);
+}
+
+class CoinRecyclerKillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tree = fs::temp_directory_path() / ("coin-recycler-kill-" + std::to_string(getpid()));
+        fs::remove_all(m_tree);
+        fs::create_directories(m_tree / "Bin");
+        fs::create_directories(m_tree / "Capture");
+        fs::copy(fs::path(LANE_SOURCE_DIR) / "Config", m_tree / "Config", fs::copy_options::recursive);
+        fs::copy(fs::path(LANE_SOURCE_DIR) / "Shared", m_tree / "Shared", fs::copy_options::recursive);
+        CoinKillWrite(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
+        m_pDevice.reset(new CcTalkSim::Recycler(CcTalkSim::Identity(), (m_tree / "ttyCoins").string()));
+        ASSERT_TRUE(m_pDevice->Valid());
+
+        // Every tender's amount is added up by the table, in the tender's own booking.
+        const std::string strAdd =
+            "<ActionItem Index=\"3\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
+            "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/CoinsBooked</Value>"
+            "</Data><Data Name=\"Value\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>"
+            "</ActionData></ActionItem>";
+        std::map<std::string, std::string> texts =
+            CoinRecyclerLane::Texts(m_pDevice->PortPath(), "", {kCoinBooking}, "", {{kCoinBooking, strAdd}});
+        const fs::path lane = m_tree / "Config" / "Lane";
+        std::string strCatalogue;
+        for (const auto& text : texts)
+        {
+            if (text.first == "LoadConfig" || text.first == "FactoryConfig")
+                continue;
+            // The lane's own comm configuration is replaced by the recycler's.
+            CoinKillWrite(lane / (text.first + ".xml"), text.second);
+            if (text.first == "CommConfig")
+                continue;
+            strCatalogue += "<Config Name=\"" + text.first +
+                            "\"><ConfigType>Structural</ConfigType><LoadSource><SourceType>File</SourceType>"
+                            "<SourceLocations><SrcPath>..\\Config\\Lane\\" +
+                            text.first + ".xml</SrcPath></SourceLocations></LoadSource></Config>";
+        }
+        CoinKillInsert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
+        CoinKillWrite(
+            lane / "LoadConfig.xml",
+            "<LoadConfig><ThreadChildList UniqueName=\"FrameworkLoader\">" +
+                CashBoardTree::Child("ObjectManager", "torvik.dll", "CreateNewObjectManagerThread", "", "Framework") +
+                "</ThreadChildList><ThreadChildList UniqueName=\"ObjectManager\">" +
+                CashBoardTree::Child("Capture", "torvik.dll", "CreateNewCaptureThread", "CaptureConfig", "Framework") +
+                CashBoardTree::Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
+                CashBoardTree::Child("Cash", "wendral.dll", "CreateNewStateDeviceThread", "CashMachine") +
+                "</ThreadChildList>" +
+                CashBoardTree::CashList(
+                    CashBoardTree::Child("CoinLink", "torvik.dll", "CreateNewCommThread", "CommConfig", "Comm")) +
+                "</LoadConfig>");
+        CoinKillInsert(lane / "FactoryConfig.xml", "</FactoryConfig>",
+                       "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
+                       "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
+                       "<Factory name=\"DeviceTransformers\"><LibraryPath>wendral.dll</LibraryPath>"
+                       "<ComponentClassFactory>CreateDeviceCommTransformersFactory</ComponentClassFactory></Factory>"
+                       "<Factory name=\"TestCoinRecyclerFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
+                       "<ComponentClassFactory>CreateNewTestCoinRecyclerFactory</ComponentClassFactory></Factory>");
+        // The tables load from their files, not from the database's cache.
+        const fs::path options = m_tree / "Config" / "Personalizations" / "LaneOptions.xml";
+        std::string strOptions = CoinKillRead(options);
+        const std::string strCaching = "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>";
+        const size_t nAt = strOptions.find(strCaching);
+        ASSERT_NE(std::string::npos, nAt);
+        strOptions.replace(nAt, strCaching.size(),
+                           "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
+        CoinKillWrite(options, strOptions);
+        CoinKillWrite(PersistedPath(), "<PersistedCashData/>");
+    }
+
+    void TearDown() override
+    {
+        KillLane();
+        m_pDevice.reset();
+        if (!HasFailure())
+            fs::remove_all(m_tree);
+        else
+            std::cout << "lane tree kept: " << m_tree << std::endl;
+    }
+
+    fs::path PersistedPath() const { return m_tree / "Config" / "PersistedCashData.xml"; }
+
+    // Starts lanehost on the tree; waits until the recycler, its start-up done, asks for
+    // the money-in total.
+    void StartLane()
+    {
+        ++m_nRuns;
+        const size_t nAsked = MoneyInRequests();
+        const std::string strOut = (m_tree / ("out-" + std::to_string(m_nRuns) + ".txt")).string();
+        const std::string strConfig = (m_tree / "Config").string();
+        const std::string strBin = (m_tree / "Bin").string();
+        m_pid = fork();
+        ASSERT_GE(m_pid, 0);
+        if (m_pid == 0)
+        {
+            const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(nOut, 1);
+            dup2(nOut, 2);
+            if (chdir(strBin.c_str()) != 0)
+                _exit(126);
+            setenv("TEST_COIN_RECYCLER_ACCEPT", "1", 1);
+            execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(m_pDevice->WaitForHeader(128, 60s, nAsked + 1)) << CoinKillRead(strOut);
+    }
+
+    size_t MoneyInRequests()
+    {
+        size_t nCount = 0;
+        for (int nHeader : m_pDevice->Headers())
+            nCount += nHeader == 128 ? 1 : 0;
+        return nCount;
+    }
+
+    void KillLane()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        int nStatus = 0;
+        waitpid(m_pid, &nStatus, 0);
+        m_pid = -1;
+    }
+
+    // The file holds a whole document; the amount its table booked.
+    long Booked(const char* szWhen)
+    {
+        const std::string strFile = CoinKillRead(PersistedPath());
+        static const std::regex whole(
+            R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
+        EXPECT_TRUE(std::regex_match(strFile, whole)) << szWhen << ": " << strFile;
+        std::smatch found;
+        if (!std::regex_search(strFile, found, std::regex("<CoinsBooked>([0-9]+)</CoinsBooked>")))
+            return 0;
+        return std::stol(found[1].str());
+    }
+
+    fs::path m_tree;
+    std::unique_ptr<CcTalkSim::Recycler> m_pDevice;
+    pid_t m_pid = -1;
+    int m_nRuns = 0;
+};
+
+TEST_F(CoinRecyclerKillTest, KilledAnywhereTheLaneTendersEveryCoinTheDeviceTookExactlyOnce)
+{
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    const char* const szCoins[] = {"GB001A", "GB002A", "GB005A", "GB010A"};
+    const int kRounds = 8;
+    int nKillsWithCoinsUnbooked = 0;
+
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    for (int nRound = 0; nRound < kRounds; ++nRound)
+    {
+        // Coins while the lane runs, the kill at a random point after them (the money-in
+        // poll comes every 200 ms), more coins while it is down.
+        for (unsigned int n = random() % 3 + 1; n > 0; --n)
+            ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+        KillLane();
+        const long lBooked = Booked(("after kill " + std::to_string(nRound)).c_str());
+        EXPECT_LE(lBooked, static_cast<long>(m_pDevice->LedgerIn())) << "tendered twice, round " << nRound;
+        nKillsWithCoinsUnbooked += lBooked < static_cast<long>(m_pDevice->LedgerIn()) ? 1 : 0;
+        if (random() % 2 == 0)
+        {
+            ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
+        }
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+    }
+    // The last run books what is left.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (Booked("at the end") < static_cast<long>(m_pDevice->LedgerIn()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    KillLane();
+    EXPECT_EQ(static_cast<long>(m_pDevice->LedgerIn()), Booked("at the end"));
+    std::cout << "coins: " << m_pDevice->Ledger().size() << " taken (" << m_pDevice->LedgerIn() << " units), "
+              << kRounds << " kills (" << nKillsWithCoinsUnbooked << " with coins not yet booked), " << m_nRuns
+              << " lane runs" << std::endl;
+}
+
+} // namespace
