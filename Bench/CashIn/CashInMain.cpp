@@ -83,6 +83,8 @@ int main(int argc, char** argv)
             return 1;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        // A path's lane may end the process at exit without flushing what was reported.
+        std::fflush(nullptr);
         return 0;
     }
     char szSelf[4096] = {};
