@@ -10,6 +10,7 @@
 #include "CapturePacket.h"
 #include "CashDeviceManager.h"
 #include "GenericCoinAcceptor.h"
+#include "GenericCoinDispenser.h"
 #include "GenericNoteAcceptor.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
@@ -83,6 +84,7 @@ WendralFactory::WendralFactory()
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
     m_devices.AddMethodPointer("GetNewGenericNoteAcceptor", &WendralFactory::GetNewGenericNoteAcceptor, this);
+    m_devices.AddMethodPointer("GetNewGenericCoinDispenser", &WendralFactory::GetNewGenericCoinDispenser, this);
     m_devices.AddMethodPointer("GetNewGenericCoinAcceptor", &WendralFactory::GetNewGenericCoinAcceptor, this);
     m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
     m_devices.AddMethodPointer("GetNewSerialScannerScaleDevice", &WendralFactory::GetNewSerialScannerScaleDevice, this);
@@ -257,6 +259,12 @@ FrameworkDeviceBase* WendralFactory::GetNewGenericCoinAcceptor(DeviceThreadBase*
                                                               const char* szUniqueName)
 {
     return new GenericCoinAcceptor(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewGenericCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new GenericCoinDispenser(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
