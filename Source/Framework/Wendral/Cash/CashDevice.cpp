@@ -16,6 +16,7 @@
 #include "ThesselFactory.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
+#include "nls.h"
 #include "WendralFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -44,6 +45,7 @@ XMLDataWrapper* CashDeviceTemplateDocument(const char* szTemplate, const char* s
 
 CashDevice::CashDevice(DeviceThreadBase* pSource, const char* SubSystem)
     : FrameworkDeviceBase(pSource, SubSystem),
+      m_nls(ThesselFactory::GetThesselFactory()->GetNewCNLS(false)),
       m_Parent(nullptr),
       m_AcceptorDeviceStatus(true),
       m_DispenserDeviceStatus(true),
@@ -84,6 +86,7 @@ CashDevice::CashDevice(DeviceThreadBase* pSource, const char* SubSystem)
         if (pOptions->GetStringValue("DefaultLocaleID", sValue, sSource))
             m_sLocale = sValue;
     }
+    m_nls->Init(m_sLocale.c_str(), m_SystemNumericFormat.c_str());
 }
 
 CashDevice::~CashDevice()
@@ -635,11 +638,6 @@ bool CashDevice::SendRequestDispenseStatus()
 {
     CASH_LOG(2, "Need to override Base Class.  Method only here for compatibility reasons.");
     return false;
-}
-
-void CashDevice::GetDenominationList(XMLDataWrapper*)
-{
-    CASH_LOG(1, "CashDevice::GetDenominationList is not available");
 }
 
 long CashDevice::UpdateStatus(ParameterList*, bool)

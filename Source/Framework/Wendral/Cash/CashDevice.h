@@ -17,6 +17,7 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "BasicStatusType.h"
@@ -31,6 +32,7 @@
 #include "ZelkString.h"
 
 class CashDeviceManager;
+class CNLS;
 class CassetteMapType;
 class StatusDetailType;
 class TokenMapType;
@@ -196,8 +198,9 @@ public:
     virtual long Dispense(int Value);
     // The base only logs that a device must replace it; false.
     virtual bool SendRequestDispenseStatus();
-    // The device's denomination document; the denomination lists come with the token
-    // maps, so the base logs and leaves pData as it is.
+    // The device's denomination document, "<media><kind> ContainerType=..." with one
+    // "Denomination" per value, smallest first; a device that keeps no cash position of
+    // its own has the manager's report hold an entry for each value.
     virtual void GetDenominationList(XMLDataWrapper* pData);
     // By-name workers; the defaults answer as the base device (see the source).
     virtual long UpdateStatus(ParameterList* pIn, bool bValidate);
@@ -225,6 +228,9 @@ public:
     virtual void AddSimpleDeviceCommand(const zelkString& sCommandName, char cmd);
     virtual void ClearSimpleDeviceCommands();
     virtual void SetDeviceID(char devId);
+    // The amount in cents as the lane's currency text (with the symbol) or number text,
+    // two decimals and thousands separators.
+    virtual zelkString GetFormattedCurrencyString(long nValue, bool bIncludeSymbol);
     virtual void DetermineStateAction(DeviceStateEnum DeviceState);
 
     // ---- Status, errors and versions (CashDeviceStatus.cpp) ----
@@ -361,6 +367,8 @@ protected:
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
+    // Number and currency formatting in the lane's locale.
+    std::unique_ptr<CNLS> m_nls;
     ZelkQuor::SyncMap<zelkString, zelkString> m_VersionMsgList;
     CashDeviceManager* m_Parent;
     BasicStatusType m_AcceptorDeviceStatus;

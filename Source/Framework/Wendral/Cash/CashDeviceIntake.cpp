@@ -231,15 +231,35 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
 DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
 {
     DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
-    if (pDevice == nullptr || pDevice->GetPacketID() != EventPacket::DEVICE_DATA_PACKET_ID)
-        return nullptr;
-    return PersistedCashContainer();
+    if (pDevice != nullptr && pDevice->GetPacketID() == EventPacket::DEVICE_DATA_PACKET_ID)
+        return PersistedCashContainer();
+    return IsOwnMoneyReport(pEvent) ? PersistedCashContainer() : nullptr;
+}
+
+bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
+{
+    // A tender or a dispense result the thread's devices posted to it: what the table
+    // books on it (the escrow, the totals, the end of the dispense on record) is saved
+    // whole or not at all.
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
+        m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName())
+        return false;
+    const zelkString sCommand = pControl->GetCommand();
+    return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
+           sCommand == "CashCollected" || sCommand == "MultipleCashCollected";
 }
 
 void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     if (bSaved)
         return;
+    if (IsOwnMoneyReport(pEvent))
+    {
+        INTAKE_LOG(1, "CashMach: What the table booked on '%s' could not be saved; nothing of it is kept",
+                   dynamic_cast<DeviceControlPacket*>(pEvent)->GetCommand().c_str());
+        return;
+    }
     // The reply's acknowledgement went with what the handling posted; the board hears the
     // number kept before, so the reply counts as not received.
     DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);

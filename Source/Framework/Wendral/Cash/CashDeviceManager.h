@@ -97,9 +97,12 @@ public:
     // the reply changed are saved in one grouped save; the acknowledgement follows it.
     zelkString FilterDeviceData(DevicePacket* pData) override;
     // A cash-port reply's whole handling is one save of the persisted cash data; a failed
-    // save acknowledges the number kept before.
+    // save acknowledges the number kept before. So is the handling of a tender or a
+    // dispense result ("CashCollected", "MultipleCashCollected", "DispenseChangeComplete",
+    // "DispenseChangeFailed") that the thread's devices posted to it.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
+    bool IsOwnMoneyReport(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.
     zelkString FilterXMLData(XMLEventPacket* pData) override;

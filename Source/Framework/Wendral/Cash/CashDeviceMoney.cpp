@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CaptureSupport.h"
 #include "CashDeviceManager.h"
 #include "CassetteDefinitionType.h"
 #include "CassetteMapType.h"
@@ -16,6 +17,8 @@
 #include "TokenEntryType.h"
 #include "TokenMapType.h"
 #include "Torvik.h"
+#include "XMLDataWrapper.h"
+#include "nls.h"
 
 #define MONEY_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
 
@@ -220,6 +223,64 @@ std::vector<long> CashDevice::GetSortedCassetteValue(const char* szConfig)
         MONEY_LOG(2, "Exception building Sorted Cassette Value!!!");
     }
     return {};
+}
+
+void CashDevice::GetDenominationList(XMLDataWrapper* pData)
+{
+    const zelkString sMedia = CashDeviceClass();
+    if (pData == nullptr)
+    {
+        MONEY_LOG(2, "%s dispenser cannot load denomination list: pData is null", m_csCashDeviceClass.c_str());
+        return;
+    }
+    try
+    {
+        std::vector<long> vValues;
+        const char* szKind = "UnknownDenominations";
+        const char* szDetailPath = "UnknownDetailList/UnknownDetail";
+        if (m_IsAcceptor && !m_IsDispenser)
+        {
+            vValues = GetRevSortedAcceptorDenominationValue(sMedia.c_str());
+            szKind = "AcceptorDenominations";
+            szDetailPath = "CollectedDetailList/CollectedDetail";
+        }
+        else
+        {
+            vValues = GetRevSortedDispenserDenominationValue(sMedia.c_str());
+            if (m_IsDispenser)
+            {
+                szKind = "DispenserDenominations";
+                szDetailPath = "DispenserDetailList/DispensedDetail";
+            }
+        }
+        zelkString sRoot;
+        sRoot.Format("<%s%s ContainerType='%s'></%s%s>", sMedia.c_str(), szKind, GetContainerTypeLabel().c_str(),
+                     sMedia.c_str(), szKind);
+        if (!pData->LoadFromXML(sRoot.c_str()))
+        {
+            MONEY_LOG(2, "%s dispenser cannot load denomination list: %s", sMedia.c_str(),
+                      pData->GetLastError().c_str());
+            return;
+        }
+        xercesc::DOMNode* pRoot = pData->RetrieveNode("/*", TRUE, false);
+        for (long lValue : vValues)
+        {
+            // The text is made from the parsed number, never from configuration text.
+            const zelkString sValue = SupportFunc::GetStrValue(static_cast<LONG>(lValue));
+            pData->AppendDataToRawNode(pRoot, "Denomination", sValue.c_str(), true);
+            if (!m_MaintainsCashPosition && m_Parent != nullptr)
+            {
+                MONEY_LOG(4, "%s denomination %ld: making sure the cash report holds it", sMedia.c_str(), lValue);
+                m_Parent->SetCashDetailXML("Total", szDetailPath, sMedia, sValue, "0", "0", 1);
+            }
+        }
+        if (CaptureSupport* pCapture = GetCaptureSupport())
+            pCapture->DebugCaptureXMLContent(pData, 0, __FILE__, __LINE__, "%s", "Denomination List: ");
+    }
+    catch (...)
+    {
+        MONEY_LOG(2, "Unhandled exception in GetDenominationList");
+    }
 }
 
 bool CashDevice::ValidatateCurrencyMap(const char*, const char*)
@@ -461,6 +522,12 @@ unsigned int CashDevice::ValueOfCoinsToDispense(unsigned int DispenseAmount)
     const unsigned int nResult = nCoinAmount / static_cast<unsigned int>(lFactor);
     MONEY_LOG(4, "Adjusting %s currency value from %d to %d...", pMap->GetCurrency().c_str(), nCoinAmount, nResult);
     return nResult;
+}
+
+zelkString CashDevice::GetFormattedCurrencyString(long nValue, bool bIncludeSymbol)
+{
+    const double dAmount = nValue / 100.0;
+    return bIncludeSymbol ? m_nls->ToCurrencyString(dAmount, 2, true) : m_nls->ToNumberString(dAmount, 2, true);
 }
 
 // ---- Software low thresholds ----

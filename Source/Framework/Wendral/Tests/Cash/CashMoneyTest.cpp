@@ -4,6 +4,7 @@
 // (a real "PersistedCashData" container saved to a file).
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -101,7 +102,15 @@ public:
         m_vAccounting.push_back(std::string(sLogType) + " " + (Param1 != nullptr ? Param1 : "") + " " +
                                 (Param2 != nullptr ? Param2 : ""));
     }
+    bool SetCashDetailXML(zelkString sPlacement, zelkString sPath, zelkString sType, zelkString sDenom,
+                          zelkString sCnt, zelkString sAltCnt, int opp) override
+    {
+        m_vDetails.push_back(std::string(sPlacement) + " " + sPath.c_str() + " " + sType.c_str() + " " +
+                             sDenom.c_str() + " " + sCnt.c_str() + " " + sAltCnt.c_str() + " " + std::to_string(opp));
+        return true;
+    }
     std::vector<std::string> m_vAccounting;
+    std::vector<std::string> m_vDetails;
 };
 
 std::string MoneyReadFile(const std::filesystem::path& path)
@@ -300,6 +309,103 @@ TEST_F(CashMoneyTest, CassetteListsAreDistinctAndSortedTheSortedListLeavesOutZer
 }
 
 // ---- Note and coin split ----
+
+// The base's denomination document (the test devices replace it for the enumeration).
+TEST_F(CashMoneyTest, TheDenominationDocumentListsTheValuesSmallestFirstAndTheReportHoldsEachOnce)
+{
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    TestCashDevice* pCoinOut = Member("GetNewTestCoinDispenser", "CoinOut");
+    TestCashDevice* pRecycler = Member("GetNewTestNoteRecycler", "Recycler");
+    Gather();
+    struct Row
+    {
+        TestCashDevice* pDevice;
+        const char* szDocument;
+        std::vector<std::string> vDetails;
+    };
+    const Row kRows[] = {
+        {pCoinIn,
+         "<CoinAcceptorDenominations ContainerType=\"CASSETTE\"><Denomination>5</Denomination>"
+         "<Denomination>25</Denomination><Denomination>50</Denomination><Denomination>100</Denomination>"
+         "</CoinAcceptorDenominations>",
+         {"Total CollectedDetailList/CollectedDetail Coin 5 0 0 1",
+          "Total CollectedDetailList/CollectedDetail Coin 25 0 0 1",
+          "Total CollectedDetailList/CollectedDetail Coin 50 0 0 1",
+          "Total CollectedDetailList/CollectedDetail Coin 100 0 0 1"}},
+        {pCoinOut,
+         "<CoinDispenserDenominations ContainerType=\"CASSETTE\"><Denomination>25</Denomination>"
+         "</CoinDispenserDenominations>",
+         {"Total DispenserDetailList/DispensedDetail Coin 25 0 0 1"}},
+        // A recycler lists its cassettes as a dispenser; the zero cassette is listed too.
+        {pRecycler,
+         "<NoteDispenserDenominations ContainerType=\"CASSETTE\"><Denomination>0</Denomination>"
+         "<Denomination>500</Denomination><Denomination>1000</Denomination><Denomination>2000</Denomination>"
+         "</NoteDispenserDenominations>",
+         {"Total DispenserDetailList/DispensedDetail Note 0 0 0 1",
+          "Total DispenserDetailList/DispensedDetail Note 500 0 0 1",
+          "Total DispenserDetailList/DispensedDetail Note 1000 0 0 1",
+          "Total DispenserDetailList/DispensedDetail Note 2000 0 0 1"}},
+    };
+    for (const Row& row : kRows)
+    {
+        m_pMoneyManager->m_vDetails.clear();
+        std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        row.pDevice->CashDevice::GetDenominationList(pDoc.get());
+        EXPECT_EQ(row.szDocument, std::string(pDoc->GetContainedXML(TRUE, false))) << row.pDevice->GetLogicalName();
+        EXPECT_EQ(row.vDetails, m_pMoneyManager->m_vDetails) << row.pDevice->GetLogicalName();
+    }
+
+    // A device keeping its own cash position leaves the report alone.
+    m_pMoneyManager->m_vDetails.clear();
+    pCoinOut->SetMaintainsCashPosition(true);
+    std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+    pCoinOut->CashDevice::GetDenominationList(pDoc.get());
+    EXPECT_NE(std::string::npos, std::string(pDoc->GetContainedXML(TRUE, false)).find("<Denomination>25<"));
+    EXPECT_TRUE(m_pMoneyManager->m_vDetails.empty());
+
+    // No cassette map for the currency: an empty list with the map's line; no document: its line.
+    pCoinOut->SetCashOption("CashDeviceCurrency", "EUR");
+    testing::internal::CaptureStdout();
+    pCoinOut->CashDevice::GetDenominationList(pDoc.get());
+    pCoinOut->CashDevice::GetDenominationList(nullptr);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("<CoinDispenserDenominations ContainerType=\"CASSETTE\"/>", std::string(pDoc->GetContainedXML(TRUE, false)));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"Invalid Cassette Map in GetRevSortedDenominationValue!!!"})) << strOut;
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"Coin dispenser cannot load denomination list: pData is null"}))
+        << strOut;
+}
+
+// The lane's locale and number format are the system options read when the device is made.
+TEST_F(CashMoneyTest, AnAmountInCentsIsFormattedInTheLanesLocale)
+{
+    const std::string strLocaleBefore = setlocale(LC_ALL, nullptr);
+    struct Row
+    {
+        const char* szLocale; // null: no options
+        const char* szFormat;
+        long lAmount;
+        const char* szWithSymbol;
+        const char* szNumber;
+    };
+    const Row kRows[] = {
+        {nullptr, nullptr, 123450, "$1,234.50", "1,234.50"},
+        {"de_DE", "locale", 123450, "1.234,50 \u20ac", "1.234,50"},
+        {"en_US", "standard", 5, "$0.05", "0.05"},
+    };
+    int nDevice = 0;
+    for (const Row& row : kRows)
+    {
+        if (row.szLocale != nullptr)
+        {
+            SetOption("DefaultLocaleID", row.szLocale);
+            SetOption("CurrencyFormatCommand", row.szFormat);
+        }
+        TestCashDevice* pDevice = Member("GetNewTestCoinDispenser", ("Coin" + std::to_string(++nDevice)).c_str());
+        EXPECT_EQ(row.szWithSymbol, std::string(pDevice->GetFormattedCurrencyString(row.lAmount, true))) << nDevice;
+        EXPECT_EQ(row.szNumber, std::string(pDevice->GetFormattedCurrencyString(row.lAmount, false))) << nDevice;
+    }
+    setlocale(LC_ALL, strLocaleBefore.c_str());
+}
 
 TEST_F(CashMoneyTest, TheNotePartIsGreedyAndTheCoinRestIsCountedInCassetteUnits)
 {
@@ -712,6 +818,31 @@ TEST_F(CashMoneyTest, CollectACKBooksTheEscrowOrTheSmallerPartAskedForAndAcknowl
     // Without the event packet: refused, also when validating.
     ParameterList none;
     EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &none, true));
+}
+
+// What the table books on a tender or a dispense result the thread's own devices posted
+// is saved as one, as a cash-port reply's handling is; other packets are not grouped.
+TEST_F(CashMoneyTest, TheHandlingOfATenderOrADispenseResultTheDevicesPostedIsOneSave)
+{
+    Store("<PersistedCashData/>");
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    Dispensers();
+    pCoinIn->TenderWithToken(25, "25c");
+    pCoinIn->MultipleTenderWithAmount(50);
+    m_pMoneyManager->SendDispenseComplete(100, 100, "", "", "", "", "", "DispenseChangeComplete");
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    pCoinIn->SendCashDeviceWarning();
+    ASSERT_EQ(5u, m_pMoney->m_vSelf.size());
+    const bool kGrouped[] = {true, true, true, true, false};
+    for (size_t n = 0; n < m_pMoney->m_vSelf.size(); ++n)
+    {
+        EventPacket* pPacket = m_pMoney->m_vSelf[n].get();
+        EXPECT_EQ(kGrouped[n] ? m_pStore.get() : nullptr, m_pMoneyManager->HandlingSaveGroup(pPacket))
+            << pPacket->GetPacketID();
+    }
+    // The same report from another thread is not the machine's own.
+    m_pMoney->m_vSelf[2]->SetSourceName("Elsewhere");
+    EXPECT_EQ(nullptr, m_pMoneyManager->HandlingSaveGroup(m_pMoney->m_vSelf[2].get()));
 }
 
 TEST_F(CashMoneyTest, UpdateTotalsAddsToTheTotalsAndTakesTheCollectOffTheEscrowInOneSave)

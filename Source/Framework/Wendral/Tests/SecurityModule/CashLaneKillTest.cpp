@@ -73,6 +73,16 @@ void KillTestReplace(const fs::path& file, const std::string& strOld, const std:
     KillTestWrite(file, strAll);
 }
 
+// The first <strName> number inside <strSection> of the file's text; 0 when none.
+long KillTestTotal(const std::string& strFile, const std::string& strSection, const std::string& strName)
+{
+    std::smatch found;
+    if (!std::regex_search(strFile, found,
+                           std::regex("<" + strSection + ">[\\s\\S]*?<" + strName + ">(-?[0-9]+)</" + strName + ">")))
+        return 0;
+    return std::stol(found[1].str());
+}
+
 std::string Trigger(int nReply)
 {
     char szName[8];
@@ -99,6 +109,8 @@ protected:
         std::string strCatalogue;
         std::map<std::string, std::string> texts =
             CashBoardTree::CashTexts(vBookings, LaneMembers(), "", MoreHandlers(), MoreTriggers(), MoreItems());
+        if (!Filters().empty())
+            texts["CashFilters"] = Filters();
         AdjustTexts(texts);
         for (const auto& text : texts)
         {
@@ -137,14 +149,18 @@ protected:
         ASSERT_TRUE(UsbBoardSim::ServeBoard(m_socket.string()));
     }
 
-    // Further action handlers and booking items of the table (none here).
+    // Further action handlers, triggers and booking items of the table, the cash members
+    // and the trigger filters (none here: the coin acceptor only, no filters).
     virtual std::string MoreHandlers() { return ""; }
-    virtual std::map<std::string, std::string> MoreItems() { return {}; }
-    // The cash members, further triggers and a last change of the lane's texts (here the
-    // test coin acceptor, none, none).
-    virtual CashBoardTree::Members LaneMembers() { return CashBoardTree::Members(); }
     virtual std::string MoreTriggers() { return ""; }
+    virtual std::map<std::string, std::string> MoreItems() { return {}; }
+    // The cash members and a last change of the lane's texts (here the test coin
+    // acceptor, none).
+    virtual CashBoardTree::Members LaneMembers() { return CashBoardTree::Members(); }
     virtual void AdjustTexts(std::map<std::string, std::string>&) {}
+    virtual std::string Filters() { return ""; }
+    // Further environment of the lane process (set in the child before it starts).
+    virtual std::vector<std::pair<std::string, std::string>> LaneEnvironment() { return {}; }
 
     void TearDown() override
     {
@@ -168,6 +184,7 @@ protected:
         const std::string strOut = (m_tree / ("out-" + std::to_string(m_nRuns) + ".txt")).string();
         const std::string strConfig = (m_tree / "Config").string();
         const std::string strBin = (m_tree / "Bin").string();
+        const std::vector<std::pair<std::string, std::string>> vEnvironment = LaneEnvironment();
         m_pid = fork();
         ASSERT_GE(m_pid, 0);
         if (m_pid == 0)
@@ -180,6 +197,8 @@ protected:
             setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
             setenv(UsbBoardSim::kBoardSocketVariable, m_socket.c_str(), 1);
             setenv(UsbBoardSim::kShortLinkWaitsVariable, "1", 1);
+            for (const auto& variable : vEnvironment)
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
             execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -374,15 +393,6 @@ protected:
         return items;
     }
 
-    static long TotalIn(const std::string& strFile, const std::string& strSection, const std::string& strName)
-    {
-        std::smatch found;
-        if (!std::regex_search(strFile, found,
-                               std::regex("<" + strSection + ">[\\s\\S]*?<" + strName + ">(-?[0-9]+)</" + strName + ">")))
-            return 0;
-        return std::stol(found[1].str());
-    }
-
     // The file's five totals against the replies it counts; the number of counted replies.
     int ExpectTotalsMatchBookings(const char* szWhen)
     {
@@ -398,11 +408,11 @@ protected:
             lCollected += nBooked * 100 * (n + 1);
             nCounted += nBooked;
         }
-        EXPECT_EQ(lDispensed, TotalIn(strFile, "Total", "AmountDispensed")) << szWhen << ": " << strFile;
-        EXPECT_EQ(lDispensed, TotalIn(strFile, "CurrentTransaction", "AmountDispensed")) << szWhen;
-        EXPECT_EQ(lCollected, TotalIn(strFile, "Total", "AmountCollected")) << szWhen;
-        EXPECT_EQ(lCollected, TotalIn(strFile, "CurrentTransaction", "AmountCollected")) << szWhen;
-        EXPECT_EQ(-lCollected, TotalIn(strFile, "CashEscrowData", "EscrowAmount")) << szWhen;
+        EXPECT_EQ(lDispensed, KillTestTotal(strFile, "Total", "AmountDispensed")) << szWhen << ": " << strFile;
+        EXPECT_EQ(lDispensed, KillTestTotal(strFile, "CurrentTransaction", "AmountDispensed")) << szWhen;
+        EXPECT_EQ(lCollected, KillTestTotal(strFile, "Total", "AmountCollected")) << szWhen;
+        EXPECT_EQ(lCollected, KillTestTotal(strFile, "CurrentTransaction", "AmountCollected")) << szWhen;
+        EXPECT_EQ(-lCollected, KillTestTotal(strFile, "CashEscrowData", "EscrowAmount")) << szWhen;
         return nCounted;
     }
 };
@@ -448,6 +458,301 @@ TEST_F(CashTotalsKillTest, EveryKillLeavesTheTotalsOfExactlyTheRepliesBookedOnce
     EXPECT_EQ(kReplies, ExpectTotalsMatchBookings("at the end"));
     std::cout << "totals: " << kReplies << " replies booked once each, " << nKills << " kills, " << m_nRuns
               << " lane runs" << std::endl;
+}
+
+// The killed lane paying out. Every reply T<n> takes a tender of 10 (n + 1) into escrow,
+// collects it, and starts a dispense of 150 in coins and 500 in notes: the dispense's id
+// (the reply's name), the amount asked and no retry yet go on record with the reply. Two
+// test dispensers pay it later, each answer in its own handling: the coin dispenser pays
+// at most 70 of a request, so each dispense is retried; a retry asks the note dispenser
+// for the rest on record and the coin dispenser for nothing. Each payment goes into the
+// dispenser's ledger file, synced, before it is reported. The dispense's result books
+// what was paid and ends the dispense on record in one save. After a restart the table
+// is sent "RECOVER": the dispensers take up what their ledgers paid for a dispense still
+// on record and the machine decides again (a retry of the rest, or the result).
+class CashDispenseKillTest : public CashLaneKillTest
+{
+protected:
+    static std::string Parameters(const std::vector<std::pair<const char*, const char*>>& vParameters)
+    {
+        std::string strText;
+        for (const auto& parameter : vParameters)
+            strText += std::string("<Parameter Name=\"") + parameter.first + "\"><DataType>" + parameter.second +
+                       "</DataType><DefaultValue></DefaultValue></Parameter>";
+        return strText;
+    }
+    static std::string Handler(const char* szId, const char* szClass, const char* szMethod,
+                               const std::vector<std::pair<const char*, const char*>>& vParameters)
+    {
+        return std::string("<ActionHandler ActionID=\"") + szId + "\"><ClassName>" + szClass + "</ClassName><Method>" +
+               szMethod + "</Method><Parameters>" + Parameters(vParameters) + "</Parameters></ActionHandler>";
+    }
+    static std::string Data(const char* szName, const std::string& strValue, const char* szSourceType = nullptr)
+    {
+        return std::string("<Data Name=\"") + szName + "\"" +
+               (szSourceType != nullptr ? std::string(" SourceType=\"") + szSourceType +
+                                              "\" Source=\"PersistedCashData\""
+                                        : std::string()) +
+               "><Value>" + strValue + "</Value></Data>";
+    }
+    static std::string Item(int nIndex, const char* szRef, const std::string& strData, const std::string& strResp = "")
+    {
+        return "<ActionItem Index=\"" + std::to_string(nIndex) + "\"><ActionRef>" + szRef + "</ActionRef><ActionData>" +
+               strData + "</ActionData>" + strResp + "</ActionItem>";
+    }
+    static std::string Action(const char* szTrigger, const std::string& strItems)
+    {
+        return std::string("<StateAction Trigger=\"") + szTrigger + "\">" + strItems + "</StateAction>";
+    }
+    static std::string Store(int nIndex, const char* szPath, const std::string& strValue)
+    {
+        return Item(nIndex, "Store",
+                    Data("ContainerName", "PersistedCashData") +
+                        Data("XPathQuery", std::string("//PersistedCashData") + szPath) + Data("Input", strValue));
+    }
+    static std::string Request(int nIndex, const char* szMedia, const std::string& strAmountData)
+    {
+        return Item(nIndex, "Request",
+                    Data("Media", szMedia) + Data("DeviceClass", "") +
+                        Data("FunctionSpecifier", "DISPENSER_AND_DONT_CARE") + Data("Request", "Dispense") +
+                        strAmountData);
+    }
+    static std::string DispenseIdData() { return Data("DispenseId", "//PersistedCashData/DispenseId", "DATASTORAGE"); }
+    static std::string WaitItem(int nIndex)
+    {
+        return Item(nIndex, "Wait", "",
+                    "<ActionResp><PostActionResp Result=\"2\"><ActionRef>Tell</ActionRef><ActionData>" +
+                        Data("ThreadId", "Cash") + Data("MsgPacketID", "DISPENSE_RETRY") +
+                        "</ActionData></PostActionResp></ActionResp>");
+    }
+
+    CashBoardTree::Members LaneMembers() override
+    {
+        CashBoardTree::Members members;
+        members.strEntries += CashBoardTree::Entry("CoinOutEntry", "TestCashDeviceFactory", "GetNewTestCoinDispenser") +
+                              CashBoardTree::Entry("NoteOutEntry", "TestCashDeviceFactory", "GetNewTestNoteDispenser");
+        members.strClasses += "<Class><ClassName>CoinOut</ClassName><ClassFactoryName>CoinOutEntry</ClassFactoryName>"
+                              "<FactoryLoaderName></FactoryLoaderName></Class>"
+                              "<Class><ClassName>NoteOut</ClassName><ClassFactoryName>NoteOutEntry</ClassFactoryName>"
+                              "<FactoryLoaderName></FactoryLoaderName></Class>";
+        return members;
+    }
+
+    std::string MoreHandlers() override
+    {
+        std::vector<std::pair<const char*, const char*>> vBook{{"DispenseAmt", "LONG"}, {"CollectAmt", "LONG"}};
+        for (const char* szName : {"CoinDispenseDetail", "NoteDispenseDetail", "NoteRejectDetail",
+                                   "CoinPositionDetail", "NotePositionDetail"})
+            vBook.emplace_back(szName, "STRING");
+        return Handler("Store", "Utility", "CopyStorageData",
+                       {{"ContainerName", "STRING"}, {"XPathQuery", "STRING"}, {"Input", "STRING"}, {"RootNode", "BOOLEAN"}}) +
+               Handler("Prepare", "CashManager", "PrepareForDispense", {}) +
+               Handler("Request", "CashManager", "SendCashDeviceRequest",
+                       {{"Media", "STRING"}, {"DeviceClass", "STRING"}, {"FunctionSpecifier", "STRING"},
+                        {"Request", "STRING"}, {"ExtraData", "STRING"}}) +
+               Handler("Wait", "CashManager", "DefaultWaitForDispenseResponse", {}) +
+               Handler("Book", "CashManager", "UpdateDispenseTotal", vBook) +
+               Handler("Collect", "CashManager", "CollectACK", {{"EventPacket", "EVENTPACKET"}}) +
+               Handler("PayCoin", "CoinOut", "Pay", {{"DispenseId", "STRING"}}) +
+               Handler("PayNote", "NoteOut", "Pay", {{"DispenseId", "STRING"}}) +
+               Handler("RecoverCoin", "CoinOut", "Recover", {{"DispenseId", "STRING"}, {"Announce", "BOOLEAN"}}) +
+               Handler("RecoverNote", "NoteOut", "Recover", {{"DispenseId", "STRING"}, {"Announce", "BOOLEAN"}});
+    }
+
+    std::map<std::string, std::string> MoreItems() override
+    {
+        std::map<std::string, std::string> items;
+        for (int n = 0; n < kReplies; ++n)
+            items[Trigger(n)] =
+                Item(3, "Count",
+                     Data("ContainerName", "PersistedCashData") +
+                         Data("XPathQuery", "//PersistedCashData/CashTotalsReport/CashEscrowData/EscrowAmount") +
+                         Data("Value", std::to_string(10 * (n + 1)))) +
+                Item(4, "Collect", "<Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>") +
+                Store(5, "/DispenseId", Trigger(n)) +
+                Store(6, "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount", std::to_string(kCoin + kNote)) +
+                Store(7, "/DispenseRetryCount", "0") + Item(8, "Prepare", "") +
+                Request(9, "Coin", Data("ExtraData", std::to_string(kCoin))) +
+                Request(10, "Note", Data("ExtraData", std::to_string(kNote)));
+        return items;
+    }
+
+    std::string MoreTriggers() override
+    {
+        const std::string strBook =
+            Item(1, "Book",
+                 "<Data Name=\"DispenseAmt\" SourceType=\"EVENTPACKETPROPERTY\"><Value>DispensedActual</Value></Data>" +
+                     Data("CollectAmt", "0") + Data("CoinDispenseDetail", "") + Data("NoteDispenseDetail", "") +
+                     Data("NoteRejectDetail", "") + Data("CoinPositionDetail", "") + Data("NotePositionDetail", "")) +
+            Store(2, "/DispenseId", "");
+        return Action("PAY-CoinOut", Item(1, "PayCoin", DispenseIdData()) + WaitItem(2)) +
+               Action("PAY-NoteOut", Item(1, "PayNote", DispenseIdData()) + WaitItem(2)) +
+               Action("DISPENSE_RETRY",
+                      Request(1, "Note", Data("ExtraData", "//PersistedCashData/DispenseRetryAmount", "DATASTORAGE")) +
+                          Request(2, "Coin", Data("ExtraData", "0"))) +
+               Action("DispenseChangeComplete", strBook) + Action("DispenseChangeFailed", strBook) +
+               Action("RECOVER", Item(1, "RecoverNote", DispenseIdData() + Data("Announce", "false")) +
+                                     Item(2, "RecoverCoin", DispenseIdData() + Data("Announce", "true"))) +
+               Action("RECOVERED", WaitItem(1));
+    }
+
+    std::string Filters() override
+    {
+        std::string strTests;
+        int nIndex = 0;
+        for (const char* szCommand : {"DispenseChangeComplete", "DispenseChangeFailed"})
+            strTests += "<EventFilterTest Index=\"" + std::to_string(++nIndex) +
+                        "\"><FilterPropertyTest Name=\"DeviceCommand\"><Value>" + szCommand +
+                        "</Value></FilterPropertyTest><TestFilter Index=\"1\"><TriggerResponse>" + szCommand +
+                        "</TriggerResponse></TestFilter></EventFilterTest>";
+        return "<StateTriggerFilterDef><TriggerFilters><EventPacketFilter PacketID=\"DEVICE_DATA_RECEIVED_PACKET_ID\">" +
+               strTests + "</EventPacketFilter></TriggerFilters></StateTriggerFilterDef>";
+    }
+
+    std::vector<std::pair<std::string, std::string>> LaneEnvironment() override
+    {
+        return {{"TEST_CASH_LEDGER_DIR", m_tree.string()}, {"TEST_CASH_PAY_CAP_CoinOut", "70"}};
+    }
+
+    // What the ledger files say was paid, by dispense id.
+    std::map<std::string, long> LedgerPaid()
+    {
+        std::map<std::string, long> paid;
+        for (const char* szFile : {"CoinOut.ledger", "NoteOut.ledger"})
+        {
+            std::ifstream ledger(m_tree / szFile);
+            std::string strId;
+            long lAmount = 0;
+            while (ledger >> strId >> lAmount)
+                paid[strId] += lAmount;
+        }
+        return paid;
+    }
+
+    std::string OnRecord(const std::string& strFile, const char* szName)
+    {
+        std::smatch found;
+        if (!std::regex_search(strFile, found, std::regex(std::string("<") + szName + ">([^<]*)</" + szName + ">")))
+            return "";
+        return found[1].str();
+    }
+
+    // The books against the ledgers and the tenders: no torn totals, every tender of a
+    // counted reply collected, what is booked as paid out exactly what the ledgers paid
+    // for every dispense that is no longer on record, no dispense paid beyond its amount.
+    void ExpectBooksMatchLedgers(const std::string& strWhen)
+    {
+        const std::string strFile = KillTestRead(PersistedPath());
+        long lTendered = 0;
+        for (int n = 0; n < kReplies; ++n)
+        {
+            const int nBooked = Booked(n);
+            EXPECT_LE(nBooked, 1) << strWhen << ": reply " << n << " booked twice";
+            lTendered += nBooked * 10 * (n + 1);
+        }
+        EXPECT_EQ(lTendered, KillTestTotal(strFile, "Total", "AmountCollected")) << strWhen << strFile;
+        EXPECT_EQ(lTendered, KillTestTotal(strFile, "CurrentTransaction", "AmountCollected")) << strWhen;
+        EXPECT_EQ(0, KillTestTotal(strFile, "CashEscrowData", "EscrowAmount")) << strWhen;
+        const std::string strOpen = OnRecord(strFile, "DispenseId");
+        long lPaidClosed = 0;
+        for (const auto& paid : LedgerPaid())
+        {
+            EXPECT_LE(paid.second, kCoin + kNote) << strWhen << ": dispense " << paid.first << " paid beyond its amount";
+            if (paid.first != strOpen)
+                lPaidClosed += paid.second;
+        }
+        EXPECT_EQ(lPaidClosed, KillTestTotal(strFile, "Total", "AmountDispensed")) << strWhen << strFile;
+        EXPECT_EQ(lPaidClosed, KillTestTotal(strFile, "CurrentTransaction", "AmountDispensed"))
+            << strWhen;
+    }
+
+    // Waits until no dispense is on record any more.
+    bool WaitForDispenseEnd(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const std::string strFile = KillTestRead(PersistedPath());
+            if (strFile.find("<PersistedCashData") != std::string::npos && OnRecord(strFile, "DispenseId").empty())
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    static constexpr long kCoin = 150;
+    static constexpr long kNote = 500;
+};
+
+TEST_F(CashDispenseKillTest, KilledAnywhereTheLaneNeverPaysTwiceAndBooksExactlyWhatTheLedgersPaid)
+{
+    UsbBoardSim::SetCashRepeat(true, std::chrono::milliseconds(300));
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    // Half the kills come a while after the reply was sent (its own handling), half a
+    // while after it was acknowledged (its dispense's payments, retry and result).
+    const std::vector<std::chrono::microseconds> killAfter{0us, 100us, 300us, 600us, 1ms, 2ms, 4ms, 8ms};
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    int nKills = 0;
+    int nOpenAtKill = 0;
+    int nPartPaidAtKill = 0;
+    for (int n = 0; n < kReplies; ++n)
+    {
+        const size_t nAcksBefore = UsbBoardSim::CashAcks().size();
+        const std::string strTrigger = Trigger(n);
+        const uint8_t uNumber =
+            UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        if (n % 3 != 1)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not acknowledged";
+            ASSERT_TRUE(WaitForDispenseEnd(15s)) << "dispense " << n << " did not end";
+            continue;
+        }
+        if (random() % 2 == 0)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not acknowledged";
+        }
+        std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
+        KillLane();
+        ++nKills;
+        const std::string strWhen = "after the kill at reply " + std::to_string(n);
+        const bool bAcked = Acked(uNumber, nAcksBefore);
+        ExpectWhole(strWhen.c_str());
+        ExpectBooksMatchLedgers(strWhen);
+        const std::string strOpen = OnRecord(KillTestRead(PersistedPath()), "DispenseId");
+        if (!strOpen.empty())
+        {
+            ++nOpenAtKill;
+            const long lPaidSoFar = LedgerPaid()[strOpen];
+            nPartPaidAtKill += lPaidSoFar > 0 && lPaidSoFar < kCoin + kNote ? 1 : 0;
+        }
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        if (!bAcked)
+        {
+            ASSERT_TRUE(WaitForAck(uNumber, nAcksBefore, 15s)) << "reply " << n << " not sent again";
+        }
+        const size_t nAcksBeforeRecover = UsbBoardSim::CashAcks().size();
+        const std::string strRecover = "RECOVER";
+        const uint8_t uRecover =
+            UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strRecover.begin(), strRecover.end()));
+        ASSERT_TRUE(WaitForAck(uRecover, nAcksBeforeRecover, 15s)) << "recovery after reply " << n;
+        ASSERT_TRUE(WaitForDispenseEnd(15s)) << "dispense " << n << " did not end after the restart";
+    }
+    KillLane();
+    ExpectWhole("at the end");
+    ExpectBooksMatchLedgers("at the end");
+    const std::map<std::string, long> paid = LedgerPaid();
+    for (int n = 0; n < kReplies; ++n)
+    {
+        EXPECT_EQ(1, Booked(n)) << "reply " << n;
+        const auto it = paid.find(Trigger(n));
+        EXPECT_TRUE(it != paid.end() && it->second == kCoin + kNote) << "dispense " << n << " paid "
+                                                                      << (it != paid.end() ? it->second : 0);
+    }
+    std::cout << "dispenses: " << kReplies << " paid once each, " << nKills << " kills (" << nOpenAtKill
+              << " inside a dispense, " << nPartPaidAtKill << " of them part paid), " << m_nRuns << " lane runs"
+              << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashLaneKillTest, ::testing::Values(true, false),

@@ -1,7 +1,12 @@
 #include "TestCashDevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "CashDeviceManager.h"
@@ -30,6 +35,10 @@ TestCashDevice::TestCashDevice(DeviceThreadBase* pSource, const char* szSubSyste
     m_WorkerFunctions.AddMethodPointer("Record", &TestCashDevice::Record, this);
     m_WorkerFunctions.AddMethodPointer("Force", &TestCashDevice::Force, this);
     m_WorkerFunctions.AddMethodPointer("Warn", &TestCashDevice::Warn, this);
+    m_WorkerFunctions.AddMethodPointer("Pay", &TestCashDevice::Pay, this);
+    m_WorkerFunctions.AddMethodPointer("Token", &TestCashDevice::Token, this);
+    m_WorkerFunctions.AddMethodPointer("Report", &TestCashDevice::Report, this);
+    m_WorkerFunctions.AddMethodPointer("Recover", &TestCashDevice::Recover, this);
 }
 
 long TestCashDevice::Called(const char* szOperation)
@@ -65,7 +74,137 @@ bool TestCashDevice::PrepareForDispense()
     Called("PrepareForDispense");
     if (m_bThrows)
         throw std::runtime_error("test prepare");
+    if (m_bScripted)
+    {
+        m_DispensedValue = 0;
+        m_bRetryAllowed = false;
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    }
     return m_bPrepareResult;
+}
+
+void TestCashDevice::SetPayScript(std::vector<long> vParts)
+{
+    m_bScripted = true;
+    m_vScript = std::move(vParts);
+    m_nScriptNext = 0;
+}
+
+std::vector<long> TestCashDevice::Ledger()
+{
+    std::lock_guard<std::mutex> lock(m_ledgerLock);
+    return m_vLedger;
+}
+
+namespace
+{
+
+std::string LedgerDispenseId(ParameterList* pIn)
+{
+    ParameterList::ParameterDataType* pId = pIn != nullptr ? pIn->ItemDataByName("DispenseId") : nullptr;
+    return pId != nullptr ? std::string(pId->strValue) : std::string();
+}
+
+} // namespace
+
+long TestCashDevice::Pay(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    const long lAsked = m_lAsked;
+    m_lAsked = 0;
+    long lPaid = lAsked;
+    if (m_nScriptNext < m_vScript.size())
+    {
+        const long lPart = m_vScript[m_nScriptNext++];
+        if (lPart >= 0 && lPart < lAsked)
+            lPaid = lPart;
+    }
+    if (m_lPayCap >= 0 && m_lPayCap < lPaid)
+        lPaid = m_lPayCap;
+    if (!m_strLedgerFile.empty())
+    {
+        // The payment is on file before anything reports it: a kill after this line
+        // cannot make it unpaid.
+        const int fd = ::open(m_strLedgerFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd < 0)
+            throw std::runtime_error("ledger file");
+        const std::string strId = LedgerDispenseId(pIn);
+        const std::string strLine = (strId.empty() ? "" : strId + " ") + std::to_string(lPaid) + "\n";
+        const bool bWritten = ::write(fd, strLine.data(), strLine.size()) == static_cast<ssize_t>(strLine.size()) &&
+                              ::fsync(fd) == 0;
+        ::close(fd);
+        if (!bWritten)
+            throw std::runtime_error("ledger file");
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_ledgerLock);
+        m_vLedger.push_back(lPaid);
+    }
+    m_DispensedValue += lPaid;
+    m_bRetryAllowed = lPaid < lAsked;
+    SetDispenserState(lPaid == lAsked ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
+                                      : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    Called(("Paid " + std::to_string(lPaid) + " of " + std::to_string(lAsked)).c_str());
+    return 1;
+}
+
+long TestCashDevice::Recover(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    const std::string strId = LedgerDispenseId(pIn);
+    // A dispense this run asked for is live, not one to take up.
+    if (strId.empty() || m_strLedgerFile.empty() || m_bAskedThisRun)
+        return 1;
+    long lPaid = 0;
+    std::ifstream ledger(m_strLedgerFile);
+    std::string strLineId;
+    long lAmount = 0;
+    while (ledger >> strLineId >> lAmount)
+        if (strLineId == strId)
+            lPaid += lAmount;
+    m_DispensedValue = lPaid;
+    m_bRetryAllowed = true;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    Called(("Recovered " + std::to_string(lPaid)).c_str());
+    ParameterList::ParameterDataType* pAnnounce = pIn->ItemDataByName("Announce");
+    if (pAnnounce != nullptr && pAnnounce->bValue)
+        PostToOwnQueue(m_ControllingSource, "RECOVERED", "CashDispenser", GetLogicalName(), "Recovered", {});
+    return 1;
+}
+
+long TestCashDevice::Token(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pToken = pIn != nullptr ? pIn->ItemDataByName("Token") : nullptr;
+    if (pToken == nullptr)
+        return 0;
+    int nValue = 0;
+    zelkString sDisplay;
+    if (!GetTokenValue(static_cast<unsigned char>(pToken->lValue), nValue, sDisplay))
+        return 0;
+    TenderWithToken(nValue, sDisplay);
+    return 1;
+}
+
+long TestCashDevice::Report(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
+    DeviceControlPacket* pReport = pEntry != nullptr ? dynamic_cast<DeviceControlPacket*>(pEntry->pEvt) : nullptr;
+    if (pReport == nullptr)
+        return 0;
+    ParameterList properties;
+    pReport->GetCustomProperties(properties);
+    std::string strLine = "CashReport(" + std::string(pReport->GetCommand()) + ",";
+    for (unsigned int nIndex = 0; nIndex < properties.size(); ++nIndex)
+        strLine += std::string(properties.ItemData(nIndex)->ElementName) + "=" +
+                   properties.ItemData(nIndex)->strValue.c_str() + ";";
+    DeviceLog::Append(strLine + ")");
+    return 1;
 }
 
 zelkString TestCashDevice::CashOption(const char* szName)
@@ -119,7 +258,15 @@ long TestCashDevice::Initialize()
     SetDispenserDeviceOnline(true);
     if (m_Parent != nullptr)
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER, this);
-    DeviceLog::Append("CashInit(" + std::string(GetLogicalName()) + ")");
+    const std::string strLogical = GetLogicalName();
+    if (const char* szDir = std::getenv("TEST_CASH_LEDGER_DIR"); szDir != nullptr && m_IsDispenser)
+    {
+        m_bScripted = true;
+        m_strLedgerFile = std::string(szDir) + "/" + strLogical + ".ledger";
+        if (const char* szCap = std::getenv(("TEST_CASH_PAY_CAP_" + strLogical).c_str()))
+            m_lPayCap = std::atol(szCap);
+    }
+    DeviceLog::Append("CashInit(" + strLogical + ")");
     return 1;
 }
 
@@ -208,6 +355,14 @@ long TestCashDevice::Dispense(int Value)
     Called(("Dispense " + std::to_string(Value)).c_str());
     if (m_bThrows)
         throw std::runtime_error("Dispense");
+    if (m_bScripted)
+    {
+        m_bAskedThisRun = true;
+        m_lAsked = Value;
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+        const zelkString sName = GetLogicalName();
+        PostToOwnQueue(m_ControllingSource, ("PAY-" + std::string(sName)).c_str(), "CashDispenser", sName, "Pay", {});
+    }
     return m_lDispenseResult;
 }
 

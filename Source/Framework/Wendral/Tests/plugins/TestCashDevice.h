@@ -28,10 +28,30 @@
 // "CashAccounting(<logical>,<type>)", "CashEvent(<logical>)" for an XML event it parses
 // (its trigger is the event's property "Trigger"), "CashCall(<logical>,UpdateStatus)",
 // "CashCall(<logical>,Hardware <command>)".
+//
+// A dispenser given a pay script answers each dispense request later, as hardware does:
+// the request posts "PAY-<logical>" to the device's thread and the table runs the
+// device's worker "Pay" on it. Pay hands out the next part of the script (at most the
+// amount asked; -1, or a script used up, pays all of it), appends the payment to its
+// ledger (and, with a ledger file, to the file, synced, before anything else), adds it
+// to what the dispense paid, and ends complete or, short, in error with a retry allowed:
+// "CashCall(<logical>,Paid <paid> of <asked>)". PrepareForDispense starts a dispense
+// from 0. Given "DispenseId", Pay writes "<id> <paid>" lines, and the worker "Recover"
+// (DispenseId, Announce) of a restarted lane takes what its ledger file says it paid for
+// that dispense as paid so far and ends in error with a retry allowed (no id, or a
+// device already asked for a dispense since it started: nothing); with Announce it posts
+// "RECOVERED" to its thread, for the table to let the machine decide once.
+// In a lane process the environment sets a dispenser up at Initialize:
+// TEST_CASH_LEDGER_DIR (it pays by script, ledger file "<dir>/<logical>.ledger") and
+// TEST_CASH_PAY_CAP_<logical> (the most it pays for one request). Its worker "Token" (Token) tenders what its map names for that byte, and
+// "Report" (EventPacket) logs a report as
+// "CashReport(<command>,<name>=<value>;...)" with the packet's custom properties.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "CashDevice.h"
 #include "WendralFactory.h"
@@ -99,6 +119,16 @@ public:
     // The kind's RESPONDED, OK and ERROR bits.
     unsigned int KindBits(unsigned int& nOk, unsigned int& nError);
 
+    void SetPayScript(std::vector<long> vParts);
+    // Every payment so far, in order.
+    std::vector<long> Ledger();
+    // Payments also go to that file, one decimal line each, synced before Pay returns.
+    void SetLedgerFile(const std::string& strPath) { m_strLedgerFile = strPath; }
+    long Pay(ParameterList* pIn, bool bValidate);
+    long Recover(ParameterList* pIn, bool bValidate);
+    long Token(ParameterList* pIn, bool bValidate);
+    long Report(ParameterList* pIn, bool bValidate);
+
     long Record(ParameterList* pIn, bool bValidate);
     // SendCashDeviceWarning.
     long Warn(ParameterList* pIn, bool bValidate);
@@ -119,6 +149,15 @@ private:
     long m_lInitTime = 0;
     long m_lHardwareResult = 0;
     bool m_bThrows = false;
+    bool m_bScripted = false;
+    long m_lPayCap = -1;
+    bool m_bAskedThisRun = false;
+    std::vector<long> m_vScript;
+    size_t m_nScriptNext = 0;
+    long m_lAsked = 0;
+    std::mutex m_ledgerLock;
+    std::vector<long> m_vLedger;
+    std::string m_strLedgerFile;
 };
 
 class TestCashDeviceFactory : public WendralFactory
