@@ -821,7 +821,7 @@ void GenericCoinDispenser::SetLastDispenseError(zelkString sError)
 void GenericCoinDispenser::ClearGetLastDispenseError()
 {
     if (DataStorageContainer* pStore = PersistedContainer())
-        pStore->RemoveNode(GetPersistDataPath(kLastDispenseErrorPath).c_str(), FALSE);
+        pStore->RemoveNode(GetPersistDataPath(kLastDispenseErrorPath).c_str(), TRUE);
 }
 
 void GenericCoinDispenser::ResetCachedDispenseError()
