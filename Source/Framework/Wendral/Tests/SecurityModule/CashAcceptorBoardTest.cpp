@@ -19,6 +19,7 @@
 #include "Cash/CashMachineFixture.h"
 #include "CashBoardTree.h"
 #include "CashDeviceManager.h"
+#include "GenericNoteAcceptor.h"
 #include "LinuxUsbThread.h"
 #include "StateDeviceThread.h"
 #include "SimSecModCashIOImpl.h"
@@ -84,11 +85,15 @@ protected:
             UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         const std::string strHandlers =
             CashBoardTree::AcceptorHandlers() +
+            CashBoardTree::Handler("Timer", "CashManager", "ProcessTimerEvent",
+                                   {{"TimerId", "STRING"}, {"EventPacket", "EVENTPACKET"}}) +
             CashBoardTree::Handler("Forward", "Utility", "ForwardThreadMessage",
                                    {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
         const std::string strTriggers = CashBoardTree::StatusUpdate() + CashBoardTree::AcceptorRequest("ENABLE", "EnableAcceptor") +
                                         CashBoardTree::AcceptorRequest("DISABLE", "DisableAcceptor") +
-                                        CashBoardTree::AcceptorRequest("STATUS", "RequestDeviceStatus");
+                                        CashBoardTree::AcceptorRequest("STATUS", "RequestDeviceStatus") +
+                                        CashBoardTree::Act("QUOR_EVENT_TIMER_TRIGGERED", "Timer",
+                                                           {{"TimerId", ""}, {"EventPacket", "*"}});
         // A tender is counted in the persisted data, then handed to the root.
         const std::string strForward =
             "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Top"
@@ -342,6 +347,33 @@ TEST_F(CashAcceptorBoardTest, WithoutABoardTheSimulatedCashPortBringsTheAcceptor
     ASSERT_TRUE(ThreadTestSupport::WaitUntil(
         [&] { return PersistedFile().find("<CAD-CommSequenceNum>") != std::string::npos; }, 10s))
         << PersistedFile();
+    EXPECT_TRUE(Tenders().empty());
+}
+
+// A jam starts the jam timer (shortened here); when it expires with the jam still there the
+// note acceptor fails collecting and the acceptors are reset on the board.
+TEST_F(CashAcceptorBoardTest, AJamThatOutlastsItsTimerFailsTheNoteAcceptorAndResetsTheAcceptors)
+{
+    StartAcceptorLane();
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    GenericNoteAcceptor* pNote = dynamic_cast<GenericNoteAcceptor*>(pManager->GetDevicePtrByName("NoteIn"));
+    ASSERT_NE(nullptr, pNote);
+    pNote->SetTimerLengths(GenericNoteAcceptor::kStopCollectTimerMs, GenericNoteAcceptor::kBillStuckTimerMs, 100);
+    UsbBoardSim::SetNoteAcceptorFaults(0x400);
+    const size_t nCommands = UsbBoardSim::CashCommands().size();
+    Post("STATUS");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return pNote->GetAcceptorState().Value() == CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_ERROR; },
+        10s));
+    // The status request, then the reset: disable and a status request of each acceptor.
+    const std::vector<std::vector<uint8_t>> vExpected{
+        {'C', '1'}, {'B', '1'}, {'C', '3'}, {'C', '1'}, {'B', '2', 0x80}, {'B', '1'}};
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return UsbBoardSim::CashCommands().size() >= nCommands + vExpected.size(); }, 10s));
+    const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+    EXPECT_EQ(vExpected, std::vector<std::vector<uint8_t>>(vCommands.begin() + nCommands,
+                                                           vCommands.begin() + nCommands + vExpected.size()));
+    EXPECT_FALSE(pNote->GetAcceptorDeviceOnline());
     EXPECT_TRUE(Tenders().empty());
 }
 
