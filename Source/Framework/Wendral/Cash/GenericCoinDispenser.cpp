@@ -91,6 +91,7 @@ void GenericCoinDispenser::InitializeDevice(zelkString) {}
 long GenericCoinDispenser::EnableDispenser()
 {
     ResetDispensedAmount();
+    m_lPaidBeforeAttempt = 0;
     SetDispenserDeviceEnabled(true);
     return 0;
 }
@@ -546,7 +547,9 @@ long GenericCoinDispenser::Dispense(int Value)
     {
         deviceData.CAD_CoinDispenserStatus = 0;
         m_bRetryAllowed = false;
-        m_DispensedValue = 0;
+        // A retry asks for the rest of the same dispense: what the earlier attempts paid
+        // stays counted (PrepareForDispense starts a dispense from 0).
+        m_lPaidBeforeAttempt = m_DispensedValue;
         const unsigned int n = ValueOfCoinsToDispense(static_cast<unsigned int>(Value));
         if (n == 0)
         {
@@ -608,6 +611,9 @@ bool GenericCoinDispenser::PrepareForDispense()
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
         return false;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    m_DispensedValue = 0;
+    m_lPaidBeforeAttempt = 0;
+    ClearDispenseDetail();
     return true;
 }
 
@@ -644,13 +650,13 @@ void GenericCoinDispenser::UpdateDispenseAmount(long nValue)
         {
             LogStatusMessage(__FILE__, __LINE__, false, true, "Dispense Complete: %ld", nValue);
             // The manager adds this to the notes paid: in its amount units.
-            m_DispensedValue = CoinValueAsAmount(nValue);
+            m_DispensedValue = m_lPaidBeforeAttempt + CoinValueAsAmount(nValue);
         }
         else if (!m_DetailCollectionComplete)
             SetDispenseDetailPending(RequestCoinDispenseDetail());
     }
     else if (m_bDispenserDetailCapable && !m_DetailCollectionComplete)
-        m_DispensedValue = nValue;
+        m_DispensedValue = m_lPaidBeforeAttempt + nValue;
 }
 
 bool GenericCoinDispenser::RequestCoinDispenseDetail()
@@ -668,9 +674,10 @@ bool GenericCoinDispenser::RequestCoinDispenseDetail()
         LogCashDeviceEvent(DEVICE_EVENT_WARNING, "Coins Dispense Detail Request Timed out: amount dispensed = %u",
                            deviceData.CD_CoinDispensedValue);
         SetDispenseDetailPending(false);
-        m_DispensedValue = GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR
-                               ? 0
-                               : CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue));
+        m_DispensedValue = m_lPaidBeforeAttempt +
+                           (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR
+                                ? 0
+                                : CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)));
         m_DetailCollectionComplete = true;
         return false;
     }

@@ -65,7 +65,8 @@ public:
     bool OverrideHardwareWarning(bool bEnable) override;
     void SetSoftwareLowThreshold(long denom, long cnt) override;
     // The coin part of Value: sent, skipped (-1: nothing to pay or already paid) or
-    // refused (-1: it does not fit the command or exceeds the largest coin dispense).
+    // refused (-1: it does not fit the command or exceeds the largest coin dispense). What
+    // earlier attempts of the same dispense paid stays counted.
     long Dispense(int Value) override;
     // By-name worker ("EventPacket", "DeviceState"): judges the kept status. 1 validating,
     // -1 for a duplicate reply, else 0.
@@ -76,7 +77,8 @@ public:
     // By-name worker, no inputs: books the kept dispense detail. 1 validating; 1 when the
     // detail was processed, else 0 (a new request follows by the timer).
     long UpdateDispenseDetail(ParameterList* pIn, bool bValidate) override;
-    // False in the error state; else idle and true.
+    // False in the error state; else idle, the dispensed value and detail cleared (a new
+    // dispense starts), and true.
     bool PrepareForDispense() override;
     // Forgets the persisted dispense error and "DISPENSE_FAILED", then asks for a status.
     void ResetCachedDispenseError() override;
@@ -151,4 +153,6 @@ private:
     void ParseLayout(const std::string& sText, long lFactor);
 
     unsigned long m_ulDetailRetryMs = kDetailRetryMs;
+    // What the earlier attempts of the current dispense paid (amount units).
+    long m_lPaidBeforeAttempt = 0;
 };

@@ -515,8 +515,9 @@ TEST_F(CashCoinDispenserTest, TheDispenseTimeOutFailsAnOpenDispenseAndIsIgnoredA
     EXPECT_EQ("CMC_DISPENSE_COMPLETE", State());
     EXPECT_EQ(7, m_pCoin->DispensedAmount());
 
-    m_pCoin->Dispense(9);
-    m_pCoin->Dispense(9);
+    EXPECT_TRUE(m_pCoin->PrepareForDispense());
+    EXPECT_EQ(-1, m_pCoin->Dispense(9));
+    EXPECT_EQ(9, m_pCoin->Dispense(9));
     m_pCoin->ProcessTimerEvent(CashMachineTimers::CMC_COIN_DISPENSER_TIMEOUT);
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
     EXPECT_EQ(0, m_pCoin->DispensedAmount());
@@ -622,6 +623,33 @@ TEST_F(CashCoinDispenserTest, ABusyOrShortDetailIsAskedAgainAtMostFortyTimes)
     Reply('9', "2000");
     EXPECT_EQ(1, Detail());
     EXPECT_EQ(50, m_pCoin->DispensedAmount());
+}
+
+// A dispense cut short is retried for the rest; both attempts' coins count for the one
+// dispense, and a new dispense starts from nothing.
+TEST_F(CashCoinDispenserTest, ARetryOfTheSameDispenseAddsToWhatTheEarlierAttemptPaid)
+{
+    Dispenser();
+    CassetteWithDetail();
+    ASSERT_TRUE(m_pCoin->PrepareForDispense());
+    EXPECT_EQ(7, m_pCoin->Dispense(7));
+    Status(0x04, "DEVICE_NORMAL");
+    Reply('9', "0003");
+    EXPECT_EQ(1, Detail());
+    EXPECT_EQ(3, m_pCoin->DispensedAmount());
+    m_pDispThread->Clear();
+    EXPECT_EQ(4, m_pCoin->Dispense(4));
+    EXPECT_EQ((std::vector<std::string>{"A204"}), m_pDispThread->m_vCommands);
+    Status(0x20, "DEVICE_NORMAL");
+    Reply('9', "0004");
+    EXPECT_EQ(1, Detail());
+    EXPECT_EQ(7, m_pCoin->DispensedAmount());
+    EXPECT_EQ("1:7:0;", std::string(m_pCoin->GetDispensedDetail().c_str()));
+
+    Status(0x80, "DEVICE_NORMAL");
+    ASSERT_TRUE(m_pCoin->PrepareForDispense());
+    EXPECT_EQ(0, m_pCoin->DispensedAmount());
+    EXPECT_EQ("", std::string(m_pCoin->GetDispensedDetail().c_str()));
 }
 
 } // namespace
