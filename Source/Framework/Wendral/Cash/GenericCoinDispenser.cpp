@@ -683,6 +683,8 @@ bool GenericCoinDispenser::RequestCoinDispenseDetail()
     }
     m_DispenseDetails.clear();
     SendSimpleDeviceCommand("RequestDetail");
+    // A reply that never comes is asked for again, within the same limit.
+    StartDetailTimer();
     return true;
 }
 
