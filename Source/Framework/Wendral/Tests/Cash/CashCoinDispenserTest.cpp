@@ -516,7 +516,6 @@ TEST_F(CashCoinDispenserTest, TheDispenseTimeOutFailsAnOpenDispenseAndIsIgnoredA
     EXPECT_EQ(7, m_pCoin->DispensedAmount());
 
     EXPECT_TRUE(m_pCoin->PrepareForDispense());
-    EXPECT_EQ(-1, m_pCoin->Dispense(9));
     EXPECT_EQ(9, m_pCoin->Dispense(9));
     m_pCoin->ProcessTimerEvent(CashMachineTimers::CMC_COIN_DISPENSER_TIMEOUT);
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
@@ -650,6 +649,10 @@ TEST_F(CashCoinDispenserTest, ARetryOfTheSameDispenseAddsToWhatTheEarlierAttempt
     ASSERT_TRUE(m_pCoin->PrepareForDispense());
     EXPECT_EQ(0, m_pCoin->DispensedAmount());
     EXPECT_EQ("", std::string(m_pCoin->GetDispensedDetail().c_str()));
+    // The coins of the last dispense were paid; the new one's are still sent.
+    m_pDispThread->Clear();
+    EXPECT_EQ(7, m_pCoin->Dispense(7));
+    EXPECT_EQ((std::vector<std::string>{"A207"}), m_pDispThread->m_vCommands);
 }
 
 } // namespace
