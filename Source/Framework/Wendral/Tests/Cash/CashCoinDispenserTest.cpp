@@ -562,6 +562,9 @@ TEST_F(CashCoinDispenserTest, TheDetailBooksEachPositionsCoinsOnceAndEndsTheRequ
         m_pDispThread->Clear();
         Status(0x20, "DEVICE_NORMAL");
         EXPECT_EQ(1u, DetailRequests());
+        // A request whose answer never comes is asked again.
+        EXPECT_NE(m_pDispThread->m_vTimers.end(),
+                  std::find(m_pDispThread->m_vTimers.begin(), m_pDispThread->m_vTimers.end(), "SET 1017 20"));
         EXPECT_TRUE(m_pCoin->IsDispenseDetailPending());
         EXPECT_EQ(0, m_pCoin->DispensedAmount());
         EXPECT_EQ("EVT_DISPENSE_DETAIL_RECEIVED", Reply('9', row.szDetail));
