@@ -156,11 +156,10 @@ protected:
     virtual std::string MoreHandlers() { return ""; }
     virtual std::string MoreTriggers() { return ""; }
     virtual std::map<std::string, std::string> MoreItems() { return {}; }
-    // The cash members and a last change of the lane's texts (here the test coin
-    // acceptor, none).
     virtual CashBoardTree::Members LaneMembers() { return CashBoardTree::Members(); }
-    virtual void AdjustTexts(std::map<std::string, std::string>&) {}
     virtual std::string Filters() { return ""; }
+    // A last change of the lane's texts (none here).
+    virtual void AdjustTexts(std::map<std::string, std::string>&) {}
     // Further environment of the lane process (set in the child before it starts).
     virtual std::vector<std::pair<std::string, std::string>> LaneEnvironment() { return {}; }
 
