@@ -1,10 +1,11 @@
 // Cash-port replies from the board, arbitrary bytes, into the cash machine's intake: the
-// machine on its cash-port transport, with a member for every reply letter (coin
-// dispenser 'a', the board's note acceptor 'b', the board's coin acceptor 'c', note
+// machine on its cash-port transport, with a member for every reply letter (the board's
+// coin dispenser 'a', the board's note acceptor 'b', the board's coin acceptor 'c', note
 // dispenser 'd') and its kept number in an in-memory persisted cash data document. The
 // input is a series of replies, each a length byte and up to that many bytes (the
 // record's data holds at most 252), so the kept number moves from reply to reply; a
-// status reply is then judged as the cash table does ("UpdateStatus"). The machine is
+// status reply is then judged as the cash table does ("UpdateStatus"), and a dispense
+// detail is booked ("UpdateDispenseDetail") after a dispense was asked for. The machine is
 // made anew for each input, so the acceptors' state does not carry over.
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "DevicePacket.h"
 #include "FuzzInput.h"
 #include "GenericCoinAcceptor.h"
+#include "GenericCoinDispenser.h"
 #include "GenericNoteAcceptor.h"
 #include "ParameterList.h"
 #include "SecModCashIOImpl.h"
@@ -69,6 +71,8 @@ struct FuzzCashMachine
     FuzzCashThread thread;
     std::unique_ptr<FuzzCashManager> pManager;
     std::vector<std::unique_ptr<CashDevice>> vMembers;
+    // The coin dispenser among the members.
+    GenericCoinDispenser* pCoinOut = nullptr;
     ~FuzzCashMachine()
     {
         vMembers.clear();
@@ -88,7 +92,7 @@ FuzzCashMachine* MakeFuzzCashMachine()
     pMachine->pManager->SetHardwarePortOffline(false);
     pMachine->thread.m_vWorkers.push_back(pMachine->pManager.get());
     std::vector<CashDevice*> vMembers{
-        new TestCashDevice(&pMachine->thread, "Fuzz", "CoinOut", "TestCoinDispenser", "Coin", false, true),
+        new GenericCoinDispenser(&pMachine->thread, "Fuzz", "CoinOut"),
         new GenericNoteAcceptor(&pMachine->thread, "Fuzz", "NoteIn"),
         new GenericCoinAcceptor(&pMachine->thread, "Fuzz", "CoinIn"),
         new TestCashDevice(&pMachine->thread, "Fuzz", "NoteOut", "TestNoteDispenser", "Note", false, true)};
@@ -99,6 +103,9 @@ FuzzCashMachine* MakeFuzzCashMachine()
         pMachine->thread.m_vWorkers.push_back(pDevice);
     }
     pMachine->pManager->CreateDeviceObjects();
+    // A dispense under way, so statuses and details reach the detail bookings.
+    pMachine->pCoinOut = dynamic_cast<GenericCoinDispenser*>(vMembers[0]);
+    pMachine->pCoinOut->Dispense(58);
     return pMachine;
 }
 
@@ -120,7 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         pMsg->DataLength = static_cast<uint8_t>(nTake);
         std::memcpy(pMsg->DeviceData, pData + nOffset, nTake);
         nOffset += nTake;
-        if (pMachine->pManager->FilterDeviceData(pReply.get()) != "EVT_DEVICE_STATUS")
+        const zelkString sTrigger = pMachine->pManager->FilterDeviceData(pReply.get());
+        if (sTrigger == "EVT_DISPENSE_DETAIL_RECEIVED")
+        {
+            ParameterList none;
+            pMachine->pCoinOut->UpdateDispenseDetail(&none, false);
+            continue;
+        }
+        if (sTrigger != "EVT_DEVICE_STATUS")
             continue;
         ParameterList status;
         status.Add(static_cast<EventPacket*>(pReply.get()), "EventPacket");

@@ -11,6 +11,7 @@
 #include "CapturePacket.h"
 #include "CashDeviceManager.h"
 #include "GenericCoinAcceptor.h"
+#include "GenericCoinDispenser.h"
 #include "GenericNoteAcceptor.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
@@ -87,6 +88,7 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
     m_devices.AddMethodPointer("GetNewMEINoteAcceptor", &WendralFactory::GetNewMEINoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewGenericNoteAcceptor", &WendralFactory::GetNewGenericNoteAcceptor, this);
+    m_devices.AddMethodPointer("GetNewGenericCoinDispenser", &WendralFactory::GetNewGenericCoinDispenser, this);
     m_devices.AddMethodPointer("GetNewGenericCoinAcceptor", &WendralFactory::GetNewGenericCoinAcceptor, this);
     m_devices.AddMethodPointer("GetNewBNRNoteHandler", &WendralFactory::GetNewBNRNoteHandler, this);
     m_devices.AddMethodPointer("GetNewScannerScaleDevice", &WendralFactory::GetNewScannerScaleDevice, this);
@@ -264,6 +266,12 @@ FrameworkDeviceBase* WendralFactory::GetNewGenericCoinAcceptor(DeviceThreadBase*
                                                               const char* szUniqueName)
 {
     return new GenericCoinAcceptor(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewGenericCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new GenericCoinDispenser(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -101,6 +101,8 @@ public:
                                                                  const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewGenericCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
 

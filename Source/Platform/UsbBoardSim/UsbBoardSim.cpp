@@ -786,6 +786,7 @@ void Reset()
     UsbBoardSimInternal::ResetPeripherals();
     UsbBoardSimInternal::ResetScannerLocked();
     UsbBoardSimInternal::ResetAcceptorsLocked();
+    UsbBoardSimInternal::ResetCoinDispenserLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)

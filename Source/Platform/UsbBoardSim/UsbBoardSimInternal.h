@@ -43,6 +43,10 @@ UsbBoardSim::CashMode CashModeLocked();
 // they took it); and their reset. Both under the lock.
 bool AcceptorCommandLocked(const std::vector<uint8_t>& command);
 void ResetAcceptorsLocked();
+// The coin dispenser behind the cash port (UsbBoardSimCoinDispenser.cpp): a command of
+// 'A' while it is switched on (true when it took it); and its reset. Both under the lock.
+bool CoinDispenserCommandLocked(const std::vector<uint8_t>& command);
+void ResetCoinDispenserLocked();
 
 // ---- Synchronous transfers, given by the core ----
 // A record written to a device by a synchronous transfer: kept and answered here, or sent

@@ -337,6 +337,9 @@ public:
     unsigned int ValueOfBillsToDispense(unsigned int DispenseAmount);
     // The rest in coin-cassette units (Factor, or DirectFactor on "vantrel").
     unsigned int ValueOfCoinsToDispense(unsigned int DispenseAmount);
+    // The factor ValueOfCoinsToDispense divides by for that coin map (at least 1; 1
+    // without a map).
+    long CoinDispenseFactor(CassetteMapType* pMap);
     virtual void AddSoftwareLowThreshold(long denom, long count);
     virtual void SetSoftwareLowThreshold(long denom, long cnt);
     virtual bool CheckSoftwareLowThreshold(long denomination, long curCount);

@@ -360,6 +360,8 @@ public:
     // The stop-collect timer's expiry count after adding one (the note acceptor's wait for
     // a stuck or jammed note).
     unsigned int IncrementStopAcceptTimeoutCntr() { return ++m_StopAcceptTimeoutCntr; }
+    // Whether the cash module's version reply arrived (the coin dispenser's version gate).
+    bool IsVersionReceived() const { return g_VersionReceived; }
 
 private:
     void InitializeLocalData();

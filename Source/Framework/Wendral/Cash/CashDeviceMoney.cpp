@@ -503,18 +503,26 @@ unsigned int CashDevice::ValueOfBillsToDispense(unsigned int DispenseAmount)
     return nTotal;
 }
 
-unsigned int CashDevice::ValueOfCoinsToDispense(unsigned int DispenseAmount)
+long CashDevice::CoinDispenseFactor(CassetteMapType* pMap)
 {
-    const unsigned int nCoinAmount = DispenseAmount - ValueOfBillsToDispense(DispenseAmount);
-    CassetteMapType* pMap = GetCassetteConfig("");
     if (pMap == nullptr)
-        return nCoinAmount;
+        return 1;
     long lFactor = CashOption("LaneHardwareFamily") == "vantrel" ? pMap->GetDirectFactor() : pMap->GetFactor();
     if (lFactor < 1)
     {
         MONEY_LOG(4, "Coin Cassette factor is less than or equal to 0, resetting to 1");
         lFactor = 1;
     }
+    return lFactor;
+}
+
+unsigned int CashDevice::ValueOfCoinsToDispense(unsigned int DispenseAmount)
+{
+    const unsigned int nCoinAmount = DispenseAmount - ValueOfBillsToDispense(DispenseAmount);
+    CassetteMapType* pMap = GetCassetteConfig("");
+    if (pMap == nullptr)
+        return nCoinAmount;
+    const long lFactor = CoinDispenseFactor(pMap);
     const unsigned int nResult = nCoinAmount / static_cast<unsigned int>(lFactor);
     MONEY_LOG(4, "Adjusting %s currency value from %d to %d...", pMap->GetCurrency().c_str(), nCoinAmount, nResult);
     return nResult;
