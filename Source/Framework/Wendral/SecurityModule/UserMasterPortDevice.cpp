@@ -71,8 +71,8 @@ unsigned char MasterNextSeqNum(unsigned char cSaved)
     return cSaved == 255 ? 128 : static_cast<unsigned char>(cSaved + 1);
 }
 
-// The host's persisted path is used only inside the lane's tree: relative, without "..",
-// without a drive.
+// The host's persisted path is used only inside the lane's tree: relative to its root,
+// without "..", without a drive.
 bool MasterPathInsideLane(const zelkString& strPath)
 {
     if (strPath.empty() || strPath[0] == '/' || strPath[0] == '\\' || strPath.find(':') != zelkString::npos)
@@ -644,8 +644,9 @@ void UserMasterPortDevice::InitializeCashHardware(XMLDataWrapper* pControl)
         pControl->GetDataStr("//ConfigureCash/Operation", TRUE) == "SetPersistedCashPath")
     {
         const zelkString strPath = pControl->GetDataStr("//ConfigureCash/Data", TRUE);
+        // Relative to the lane's tree, the parent of the program folder.
         if (MasterPathInsideLane(strPath))
-            m_sPersistedCashPath = strPath;
+            m_sPersistedCashPath = "..\\" + strPath;
         else
             MASTER_LOG(CAPTURE_LEVEL_ERROR,
                        "SetPersistedCashPath refused, the path is not inside the lane's tree: %s", strPath.c_str());
