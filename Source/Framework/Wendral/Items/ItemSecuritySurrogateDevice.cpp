@@ -28,9 +28,17 @@ SurrogateMakers g_SurrogateMakers;
 
 } // namespace
 
-ItemSecuritySurrogateDevice::ItemSecuritySurrogateDevice(FrameworkDeviceBase* pOwner) : m_pOwner(pOwner) {}
+std::atomic<int> ItemSecuritySurrogateDevice::s_nLiveSubDevices(0);
 
-ItemSecuritySurrogateDevice::~ItemSecuritySurrogateDevice() {}
+ItemSecuritySurrogateDevice::ItemSecuritySurrogateDevice(FrameworkDeviceBase* pOwner) : m_pOwner(pOwner)
+{
+    ++s_nLiveSubDevices;
+}
+
+ItemSecuritySurrogateDevice::~ItemSecuritySurrogateDevice()
+{
+    --s_nLiveSubDevices;
+}
 
 bool ItemSecuritySurrogateDevice::SendDataToDevice(char cDeviceCode, char cCommandCode)
 {

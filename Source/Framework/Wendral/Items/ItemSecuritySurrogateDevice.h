@@ -7,6 +7,8 @@
 // Threads: made, called and deleted on the parent device's thread only.
 #pragma once
 
+#include <atomic>
+
 #include "FactoryBase.h"
 
 class FrameworkDeviceBase;
@@ -23,6 +25,9 @@ public:
     virtual bool DisableAllDevices() = 0;
     // One board message: port 6, command 6, the two codes. False without a parent.
     virtual bool SendDataToDevice(char cDeviceCode, char cCommandCode);
+
+    // Sub-devices alive in the process, as the framework counts its other objects.
+    static std::atomic<int> s_nLiveSubDevices;
 
 protected:
     FrameworkDeviceBase* m_pOwner;

@@ -15,6 +15,7 @@
 #include "BoardTestDevice.h"
 #include "Comm/FramerTestFixture.h"
 #include "ConfigOptions.h"
+#include "ConfigTracker.h"
 #include "DeviceControlPacket.h"
 #include "Host/HostLinkFixture.h"
 #include "LinuxUsbThread.h"
@@ -108,6 +109,8 @@ protected:
             "</ConfigView>" +
             (m_bSupportView ? "<ConfigView Name='SupportAndAnalysisOptions'>" + strSupport + "</ConfigView>" : "") +
             "</ConfigurationViews></ConfigDefRoot>";
+        // Definitions cached from an earlier call would serve the old options.
+        ConfigTracker::ReleaseConfigTracker();
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(configs));
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
