@@ -193,9 +193,13 @@ TEST_F(UserMasterPortDeviceTest, TheSequenceCheckKeepsTheNumberAcknowledgesAndAc
         EXPECT_EQ(static_cast<int>(row.eCheck), pMaster->SequenceCheck().Value());
         EXPECT_EQ(row.sent, pMaster->Take());
         if (*row.szLine != '\0')
+        {
             EXPECT_EQ(1u, Lines(row.szLine)) << row.szLine;
+        }
         if (row.reply[1] == 'c')
+        {
             EXPECT_EQ(1u, Lines(row.szLine, 1)) << "the lost cash event shows at level 1";
+        }
     }
 }
 
@@ -407,7 +411,9 @@ TEST_F(UserMasterPortDeviceTest, TheResetSwitchesOffTheFamilysSubDevicesThenRese
         EXPECT_TRUE(master.ResetSecurityModule());
         EXPECT_EQ(row.sent, master.Take());
         if (*row.szLine != '\0')
+        {
             EXPECT_EQ(1u, Lines(row.szLine)) << row.szLine;
+        }
         EXPECT_EQ(0, ItemSecuritySurrogateDevice::s_nLiveSubDevices.load());
     }
 }
