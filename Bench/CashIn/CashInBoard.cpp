@@ -2,12 +2,18 @@
 // until its "CashCollected" reaches the requesting thread (the stacked report through the
 // USB link and the security-module thread, the cash machine's intake, the note
 // acceptor's "UpdateStatus", the tender counted in the persisted cash data in the
-// reply's grouped save, then forwarded), against a bare board round trip through the
-// same link (a coin-acceptor status command out on the cash port, its reply read back).
-// One at a time; the median and the 99th percentile are reported as counters
-// (microseconds). One tree serves the whole run: the timer thread, the security-module
-// thread with its link on the board, the cash device thread with the machine and the
-// board's coin and note acceptors, on a temporary lane tree (Bin the working folder).
+// reply's grouped save, then forwarded), and until the same tender, forwarded to the
+// device manager, reaches a scripted host over its host link (host_ counters); against a
+// bare board round trip through the same link (a coin-acceptor status command out on the
+// cash port, its reply read back). One at a time; the median and the 99th percentile are
+// reported as counters (microseconds). One tree serves the whole run: the timer thread,
+// the security-module thread with its link on the board, the cash device thread with the
+// machine and the board's coin and note acceptors, the device manager's thread with its
+// host link, on a temporary lane tree (Bin the working folder).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,11 +25,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "CaptureSupport.h"
+#include "CommThread.h"
 #include "DevicePacket.h"
 #include "FactoryBase.h"
 #include "LinuxUsbThread.h"
@@ -58,6 +66,78 @@ const char* const kCashInTokens =
     "<TokenMap id='Notes' Type='Note'>"
     "<Token id='0x18'><Enabled>true</Enabled><Value>1000</Value><Display>$10</Display>"
     "<EnableCommand>04</EnableCommand></Token></TokenMap></TokenDefinition></CashDevices>";
+
+// The scripted host: listens on 127.0.0.1, takes the lane's host link and notes when each
+// document naming "CashCollected" arrived.
+class CashInHost
+{
+public:
+    CashInHost()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t nLength = sizeof(address);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &nLength);
+        m_nPort = ntohs(address.sin_port);
+        ::listen(m_listener, 1);
+        m_reader = std::thread([this] { Read(); });
+        m_reader.detach(); // reads to the process end
+    }
+    int Port() const { return m_nPort; }
+    int Tenders()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_nTenders;
+    }
+    bool WaitForTender(int nBefore, CashInClock::time_point& arrived, std::chrono::milliseconds limit = 10s)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (!m_changed.wait_for(guard, limit, [&] { return m_nTenders > nBefore; }))
+            return false;
+        arrived = m_lastTender;
+        return true;
+    }
+
+private:
+    void Read()
+    {
+        const int nSocket = ::accept(m_listener, nullptr, nullptr);
+        const int nOn = 1;
+        ::setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
+        static const std::string kEnd = "</EventPacket>";
+        std::string strBuffer;
+        char buffer[8192];
+        for (;;)
+        {
+            const ssize_t n = ::recv(nSocket, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                return;
+            strBuffer.append(buffer, static_cast<size_t>(n));
+            for (size_t nEnd = strBuffer.find(kEnd); nEnd != std::string::npos; nEnd = strBuffer.find(kEnd))
+            {
+                const bool bTender = strBuffer.substr(0, nEnd).find("CashCollected") != std::string::npos;
+                strBuffer.erase(0, nEnd + kEnd.size());
+                if (!bTender)
+                    continue;
+                std::lock_guard<std::mutex> guard(m_lock);
+                ++m_nTenders;
+                m_lastTender = CashInClock::now();
+                m_changed.notify_all();
+            }
+        }
+    }
+
+    int m_listener = -1;
+    int m_nPort = 0;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_nTenders = 0;
+    CashInClock::time_point m_lastTender;
+};
 
 class CashInBoardTree
 {
@@ -98,17 +178,36 @@ public:
             CashBoardTree::AcceptorHandlers() +
             CashBoardTree::Handler("Forward", "Utility", "ForwardThreadMessage",
                                    {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
-        const std::string strForward =
-            "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Bench"
-            "</Value></Data><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
-            "<Data Name=\"AssumeSourceName\"><Value>false</Value></Data></ActionData></ActionItem>";
+        // The tender goes to the requesting thread (the root) and to the device manager.
+        std::string strForward;
+        for (const char* szTarget : {"Bench", "Manager"})
+            strForward += std::string("<ActionItem Index=\"") + (strForward.empty() ? "3" : "4") +
+                          "\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>" + szTarget +
+                          "</Value></Data><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
+                          "<Data Name=\"AssumeSourceName\"><Value>false</Value></Data></ActionData></ActionItem>";
         std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
             {CashBoardTree::kTenderTrigger}, CashBoardTree::AcceptorMembers(), "", strHandlers,
             CashBoardTree::StatusUpdate() + CashBoardTree::AcceptorRequest("ENABLE", "EnableAcceptor"),
             {{CashBoardTree::kTenderTrigger, strForward}});
         texts["CashDevices"] = kCashInTokens;
-        texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Bench\">" + CashBoardTree::CashThreads("") +
-                              "</ThreadChildList>" + CashBoardTree::CashLists("") + "</LoadConfig>";
+        texts["LoadConfig"] =
+            "<LoadConfig><ThreadChildList UniqueName=\"Bench\">" + CashBoardTree::CashThreads("") +
+            CashBoardTree::Child("Manager", "wendral.dll", "CreateNewDeviceThread", "Manager") + "</ThreadChildList>" +
+            CashBoardTree::CashLists("") + "<ThreadChildList UniqueName=\"Manager\">" +
+            CashBoardTree::Child("HostLink", "torvik.dll", "CreateNewCommThread", "CommConfig") +
+            "</ThreadChildList></LoadConfig>";
+        texts["DeviceConfig"].insert(texts["DeviceConfig"].rfind("</DeviceConfig>"),
+                                     CashBoardTree::Entry("Manager", "WendralFactory", "GetNewDeviceManagerDevice"));
+        texts["CommConfig"] =
+            "<CommConfig><CommEntry name=\"HostLink\"><CommHandlerFactoryMethod>GetNewCommSocket"
+            "</CommHandlerFactoryMethod><Parameters><Mode>CLIENT</Mode><HostName>127.0.0.1</HostName><Port>" +
+            std::to_string(m_host.Port()) +
+            "</Port></Parameters><BinaryTransformer><FactoryName>TorvikFactory</FactoryName><TransformerName>"
+            "CommBinaryTransformer_0CharHeader_UTF8_Protocol</TransformerName></BinaryTransformer>"
+            "<EventTransformerList><EventTransformer><FactoryName>TorvikFactory</FactoryName>"
+            "<TransformerName>CommEventTransformer_XMLEventPacket</TransformerName></EventTransformer>"
+            "</EventTransformerList></CommEntry></CommConfig>";
+        CommThread::SetConnectionWaits(10, 50);
         texts["FactoryConfig"] =
             "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
             "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
@@ -135,7 +234,8 @@ public:
         m_pRoot->WaitForAllThreadsCreated();
         m_pLink = m_pRoot->FindDecendentThreadByUniqueName("UsbLink");
         m_pCash = m_pRoot->FindDecendentThreadByUniqueName("Cash");
-        m_bReady = m_pLink != nullptr && m_pCash != nullptr && UsbBoardSim::WaitForCashPortOpen(20s) && Enable();
+        m_bReady = m_pLink != nullptr && m_pCash != nullptr && UsbBoardSim::WaitForCashPortOpen(20s) && Enable() &&
+                   HostLinkUp();
         // The tree runs to the process end; its threads are not stopped, so the process
         // ends without running the libraries' destructors under them.
         std::atexit([] { std::_Exit(0); });
@@ -143,12 +243,13 @@ public:
 
     bool Ready() const { return m_bReady; }
     ThreadBase* Link() { return m_pLink; }
+    CashInHost& Host() { return m_host; }
 
     // Waits for the tender after nBefore; its arrival time.
-    bool WaitForTender(int nBefore, CashInClock::time_point& arrived)
+    bool WaitForTender(int nBefore, CashInClock::time_point& arrived, std::chrono::milliseconds limit = 10s)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (!m_changed.wait_for(guard, 10s, [&] { return m_nTenders > nBefore; }))
+        if (!m_changed.wait_for(guard, limit, [&] { return m_nTenders > nBefore; }))
             return false;
         arrived = m_lastTender;
         return true;
@@ -160,6 +261,22 @@ public:
     }
 
 private:
+    // The manager forwards to the host once its link is up: notes go in until one reaches it.
+    bool HostLinkUp()
+    {
+        for (int nTry = 0; nTry < 40; ++nTry)
+        {
+            const int nHost = m_host.Tenders();
+            const int nRoot = Tenders();
+            CashInClock::time_point arrived;
+            if (!UsbBoardSim::InsertNote(0x18) || !WaitForTender(nRoot, arrived))
+                return false;
+            if (m_host.WaitForTender(nHost, arrived, 500ms))
+                return true;
+        }
+        return false;
+    }
+
     // The port notice must reach the acceptors before their enable commands can go out.
     bool Enable()
     {
@@ -177,6 +294,7 @@ private:
         return false;
     }
 
+    CashInHost m_host;
     std::filesystem::path m_root;
     ThreadBase* m_pRoot = nullptr;
     ThreadBase* m_pLink = nullptr;
@@ -194,13 +312,13 @@ CashInBoardTree& CashInTree()
     return *pTree;
 }
 
-void CashInPercentiles(benchmark::State& state, std::vector<double>& vMicros)
+void CashInPercentiles(benchmark::State& state, std::vector<double>& vMicros, const std::string& strPrefix = "")
 {
     if (vMicros.empty())
         return;
     std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
+    state.counters[strPrefix + "median_us"] = vMicros[vMicros.size() / 2];
+    state.counters[strPrefix + "p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
 }
 
 void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
@@ -212,9 +330,11 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         return;
     }
     std::vector<double> vMicros;
+    std::vector<double> vHostMicros;
     for (auto _ : state)
     {
         const int nBefore = tree.Tenders();
+        const int nHostBefore = tree.Host().Tenders();
         const size_t nLedger = UsbBoardSim::AcceptorLedger().size();
         if (!UsbBoardSim::InsertNote(0x18))
         {
@@ -227,15 +347,24 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
             state.SkipWithError("no tender");
             return;
         }
-        const std::chrono::duration<double> elapsed = arrived - UsbBoardSim::AcceptorLedger()[nLedger].when;
+        const CashInClock::time_point stacked = UsbBoardSim::AcceptorLedger()[nLedger].when;
+        const std::chrono::duration<double> elapsed = arrived - stacked;
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
+        CashInClock::time_point atHost;
+        if (!tree.Host().WaitForTender(nHostBefore, atHost))
+        {
+            state.SkipWithError("the host got no tender");
+            return;
+        }
+        vHostMicros.push_back(std::chrono::duration<double, std::micro>(atHost - stacked).count());
         // The acknowledgement of the stacked report ends the note's traffic (not timed).
         const auto settle = CashInClock::now() + 10s;
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
             UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 50ms);
     }
     CashInPercentiles(state, vMicros);
+    CashInPercentiles(state, vHostMicros, "host_");
 }
 BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -80,6 +80,7 @@ struct CashReplyOut
 {
     std::vector<uint8_t> reply;
     std::chrono::steady_clock::time_point sent;
+    bool bHeld = false; // not sent yet: an earlier reply waits for its acknowledgement
 };
 
 struct CashModuleState
@@ -185,7 +186,14 @@ void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew
 {
     CashModuleState& cash = state.cash;
     if (bNew)
-        cash.unacked.push_back({reply, std::chrono::steady_clock::now()});
+    {
+        // A board that repeats sends one reply at a time: a new one waits until those
+        // before it are acknowledged, so a repeat never comes after a newer reply.
+        const bool bHold = cash.bRepeat && !cash.unacked.empty();
+        cash.unacked.push_back({reply, std::chrono::steady_clock::now(), bHold});
+        if (bHold)
+            return;
+    }
     if (bNew && cash.eMode == UsbBoardSim::CashMode::DropNext)
     {
         cash.eMode = UsbBoardSim::CashMode::Answer;
@@ -201,6 +209,18 @@ void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew
         reads.push_back(UsbBoardSim::MakeRecord(kSimCashPort, kSimPacketData, reply));
     }
     state.changed.notify_all();
+}
+
+// Under the lock: the first reply held behind an acknowledged one goes now.
+void SendHeldCashReply(SimState& state)
+{
+    CashModuleState& cash = state.cash;
+    if (cash.unacked.empty() || !cash.unacked.front().bHeld)
+        return;
+    CashReplyOut& next = cash.unacked.front();
+    next.bHeld = false;
+    next.sent = std::chrono::steady_clock::now();
+    SendCashReply(state, next.reply, false);
 }
 
 uint8_t NewCashReply(SimState& state, char cLetter, char cCode, const std::vector<uint8_t>& data)
@@ -226,9 +246,10 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         cash.acks.push_back(command[2]);
         for (auto it = cash.unacked.begin(); it != cash.unacked.end(); ++it)
         {
-            if (it->reply[0] == command[2])
+            if (it->reply[0] == command[2] && !it->bHeld)
             {
                 cash.unacked.erase(cash.unacked.begin(), it + 1);
+                SendHeldCashReply(state);
                 break;
             }
         }
@@ -299,6 +320,8 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
         if (uPort == kSimCashPort && state.cash.bRepeat)
             for (CashReplyOut& out : state.cash.unacked)
             {
+                if (out.bHeld)
+                    continue;
                 out.sent = std::chrono::steady_clock::now();
                 SendCashReply(state, out.reply, false);
             }
@@ -326,7 +349,7 @@ void RepeatCashReplies(SimState& state)
     const auto now = std::chrono::steady_clock::now();
     for (CashReplyOut& out : cash.unacked)
     {
-        if (now - out.sent < cash.repeatAfter)
+        if (out.bHeld || now - out.sent < cash.repeatAfter)
             continue;
         out.sent = now;
         SendCashReply(state, out.reply, false);
@@ -763,6 +786,7 @@ void Reset()
     UsbBoardSimInternal::ResetPeripherals();
     UsbBoardSimInternal::ResetScannerLocked();
     UsbBoardSimInternal::ResetAcceptorsLocked();
+    UsbBoardSimInternal::ResetCoinDispenserLocked();
     UsbBoardSimInternal::ResetSystemPortLocked();
 }
 
@@ -929,6 +953,15 @@ void SetCashRepeat(bool bOn, std::chrono::milliseconds after)
     std::lock_guard<std::mutex> guard(state.lock);
     state.cash.bRepeat = bOn;
     state.cash.repeatAfter = after;
+    // Without repeats nothing waits: what was held goes now.
+    if (!bOn)
+        for (CashReplyOut& out : state.cash.unacked)
+            if (out.bHeld)
+            {
+                out.bHeld = false;
+                out.sent = std::chrono::steady_clock::now();
+                SendCashReply(state, out.reply, false);
+            }
 }
 
 uint8_t CashReply(char cLetter, char cCode, const std::vector<uint8_t>& data)

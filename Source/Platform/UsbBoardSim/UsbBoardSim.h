@@ -119,7 +119,9 @@ enum class CashMode
 void SetCashMode(CashMode eMode);
 CashMode GetCashMode();
 // With bOn, a reply not acknowledged within after is sent again (with its number), and
-// at once when the cash port is opened again (a restarted lane hears it first).
+// at once when the cash port is opened again (a restarted lane hears it first); the
+// module then sends one reply at a time: a new one waits until those before it are
+// acknowledged, so a repeat never arrives after a newer reply.
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after = std::chrono::milliseconds(200));
 // The module sends a reply: the next number, the letter, the code and the data. Returns
 // the number it carries.

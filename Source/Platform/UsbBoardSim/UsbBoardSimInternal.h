@@ -43,6 +43,10 @@ UsbBoardSim::CashMode CashModeLocked();
 // they took it); and their reset. Both under the lock.
 bool AcceptorCommandLocked(const std::vector<uint8_t>& command);
 void ResetAcceptorsLocked();
+// The coin dispenser behind the cash port (UsbBoardSimCoinDispenser.cpp): a command of
+// 'A' while it is switched on (true when it took it); and its reset. Both under the lock.
+bool CoinDispenserCommandLocked(const std::vector<uint8_t>& command);
+void ResetCoinDispenserLocked();
 
 // The system port module (UsbBoardSimSystem.cpp): the controller's version reply data,
 // and its reset. Both under the lock.

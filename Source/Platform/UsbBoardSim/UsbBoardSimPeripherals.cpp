@@ -254,6 +254,8 @@ bool CashDeviceAnswer(const std::vector<uint8_t>& command, std::vector<std::vect
 {
     if (UsbBoardSimInternal::AcceptorCommandLocked(command))
         return true;
+    if (UsbBoardSimInternal::CoinDispenserCommandLocked(command))
+        return true;
     if (command.size() >= 2 && command[0] == 'B')
         return AcceptorLoaderAnswer(Devices(), command, replies);
     if (command.size() >= 2 && command[0] == 'D')

@@ -294,8 +294,9 @@ public:
     virtual void VersionInfoCollectionComplete();
     // "name:text" pairs in name order, joined with ",".
     virtual zelkString GetFormattedVersionString();
-    // Cash accounting entries; the record's path into the working data comes with the
-    // cash detail reports, so for now an entry is only logged.
+    // Cash accounting entries: the cash machine stores the entry in the working data at
+    // "/DBRequestData/CashAccountingLogEntry", then the templates' "AddCashAccountingInfo"
+    // action runs to pass it on. Skipped while the machine has no database support.
     virtual void AddCashAccountingLog(CashAccountinglogEntryEnum LogType, const char* Param1, const char* Param2,
                                       const char* Param3, const char* Param4, const char* Param5);
     virtual void AddCashAccountingLogWithString(zelkString sLogType, const char* Param1, const char* Param2,
@@ -337,6 +338,10 @@ public:
     virtual void SetSoftwareLowThreshold(long denom, long cnt);
     virtual bool CheckSoftwareLowThreshold(long denomination, long curCount);
     virtual bool ISSoftwareThresholdEnabled();
+    // With cash tracking on, each cassette value's count in pCurrent (the report part whose
+    // element is sRoot) against its threshold: a low one is marked with the cash machine
+    // and warned of (sent once, while it was not yet marked); a recovered one is cleared.
+    virtual void CheckSoftwareThresholds(XMLDataWrapper* pCurrent, zelkString sRoot);
     // The detail lists keep one entry per denomination, the last changed last. 1 when the
     // entry's counts changed.
     virtual int AddDispenseDetail(long denom, long cnt, long AltCnt, bool bSetNotAdd);

@@ -16,7 +16,6 @@
 #include "ValueLookupBase.h"
 
 #define MANAGER_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
-#define MANAGER_LATER() NotAvailable(__func__, __LINE__)
 
 namespace
 {
@@ -83,9 +82,12 @@ void CashDeviceManager::InitializeLocalData()
     m_WorkerFunctions.AddMethodPointer("SendStatusResponse", &CashDeviceManager::SendStatusResponse, this);
     m_WorkerFunctions.AddMethodPointer("ForceNonResponsiveDevicesToErrorState",
                                        &CashDeviceManager::ForceNonResponsiveDevicesToErrorState, this);
+    m_WorkerFunctions.AddMethodPointer("UpdateDispenserLowLevels", &CashDeviceManager::UpdateDispenserLowLevels, this);
     m_WorkerFunctions.AddMethodPointer("CheckSoftwareThresholds", &CashDeviceManager::CheckSoftwareThresholds, this);
     m_WorkerFunctions.AddMethodPointer("SendCashDeviceCommand", &CashDeviceManager::SendCashDeviceCommand, this);
     m_WorkerFunctions.AddMethodPointer("SendCashDeviceRequest", &CashDeviceManager::SendCashDeviceRequest, this);
+    m_WorkerFunctions.AddMethodPointer("BuildCashAccountingLogEntry", &CashDeviceManager::BuildCashAccountingLogEntry,
+                                       this);
     m_WorkerFunctions.AddMethodPointer("SetCashDeviceInitialized", &CashDeviceManager::SetCashDeviceInitialized, this);
     m_WorkerFunctions.AddMethodPointer("MaintenanceApplied", &CashDeviceManager::MaintenanceApplied, this);
     m_WorkerFunctions.AddMethodPointer("UpdateDispenseTotal", &CashDeviceManager::UpdateDispenseTotal, this);
@@ -116,11 +118,6 @@ void CashDeviceManager::InitializeLocalData()
     m_PreProcessors.AddMethodPointer("GetCashDevicesCount", &CashDeviceManager::GetCashDevicesCount, this);
     m_PreProcessors.AddMethodPointer("GetCashDevicesAtIndex", &CashDeviceManager::GetCashDevicesAtIndex, this);
     m_PreProcessors.AddMethodPointer("GetAllCashDevicesOnline", &CashDeviceManager::GetAllCashDevicesOnline, this);
-}
-
-void CashDeviceManager::NotAvailable(const char* szOperation, unsigned int nLine)
-{
-    CashLog(1, nLine, "CashDeviceManager::%s is not available", szOperation);
 }
 
 std::vector<CashDevice*> CashDeviceManager::MemberCopy()
@@ -787,92 +784,5 @@ long CashDeviceManager::EnableDatabaseThreadSupport(ParameterList*, bool bValida
     if (!bValidate)
         m_bDatabaseThreadEnabled = true;
     return 1;
-}
-
-// ---- Later parts of the cash machine ----
-
-
-// The workers of the later parts: present by name for table validation, refused when run.
-#define CASH_MANAGER_LATER_WORKER(name)                                                                                \
-    long CashDeviceManager::name(ParameterList*, bool bValidate)                                                      \
-    {                                                                                                                  \
-        if (bValidate)                                                                                                 \
-            return 1;                                                                                                  \
-        MANAGER_LATER();                                                                                               \
-        return 0;                                                                                                      \
-    }
-#define CASH_MANAGER_LATER_TEXT_WORKER(name)                                                                           \
-    zelkString CashDeviceManager::name(ParameterList*, bool bValidate)                                                \
-    {                                                                                                                  \
-        if (!bValidate)                                                                                                \
-            MANAGER_LATER();                                                                                           \
-        return zelkString();                                                                                           \
-    }
-
-CASH_MANAGER_LATER_WORKER(UpdateCashPositionDetail)
-CASH_MANAGER_LATER_WORKER(MaintenanceApplied)
-CASH_MANAGER_LATER_WORKER(UpdateRecyclerInformation)
-CASH_MANAGER_LATER_WORKER(CheckSoftwareThresholds)
-CASH_MANAGER_LATER_WORKER(VerifyDispenserWarningSettings)
-CASH_MANAGER_LATER_WORKER(RequestDeviceManagedTotals)
-CASH_MANAGER_LATER_WORKER(SetDeviceErrorDetail)
-CASH_MANAGER_LATER_TEXT_WORKER(GetDeviceStatusProperty)
-
-
-void CashDeviceManager::SendCashMachStatus(bool, XMLDataWrapper*)
-{
-    MANAGER_LATER();
-}
-
-void CashDeviceManager::SendCashMachineDeviceStatus(zelkString, XMLDataWrapper*)
-{
-    MANAGER_LATER();
-}
-
-bool CashDeviceManager::GetDefaultDeviceStatusContainsErrors(zelkString, XMLDataWrapper*)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-bool CashDeviceManager::UpdateDispenseDetail(zelkString, zelkString, bool, bool)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-bool CashDeviceManager::UpdateRejectDetail(zelkString, zelkString, bool, bool)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-bool CashDeviceManager::UpdateCashPositionDetail(zelkString, zelkString)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-bool CashDeviceManager::SetCashDetailXML(zelkString, zelkString, zelkString, zelkString, zelkString, zelkString, int)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-bool CashDeviceManager::SetRecyclerDetailXML(zelkString, zelkString, zelkString, zelkString)
-{
-    MANAGER_LATER();
-    return false;
-}
-
-void CashDeviceManager::SetDenominationLow(zelkString, long)
-{
-    MANAGER_LATER();
-}
-
-bool CashDeviceManager::CheckForDispenserLow(zelkString)
-{
-    MANAGER_LATER();
-    return false;
 }
 

@@ -8,10 +8,6 @@
 // walk over them copies the member map under its lock and calls the members unlocked, in
 // logical-name order; an exception of one member is swallowed and the walk goes on.
 //
-// Operations marked "later" belong to the rest of the cash machine (cash-port intake,
-// request service, status documents, totals, detail reports); until they are built they
-// log that they are not available and refuse (0, false or the empty text).
-//
 // Threads: everything runs on the cash device thread.
 #pragma once
 
@@ -28,6 +24,7 @@ class DeviceControlPacket;
 class DataStorageContainer;
 class DevicePacket;
 class XMLDataWrapper;
+class CashReportBooking;
 
 // Selects member devices by side; the media class is given separately.
 enum CashDeviceType
@@ -116,7 +113,8 @@ public:
     long UnsolicitedStatus(ParameterList* pIn, bool bValidate) override;
     long DeviceBusy(ParameterList* pIn, bool bValidate) override;
     long CommandReject(ParameterList* pIn, bool bValidate) override;
-    long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate) override;   // later
+    long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate) override;
+    long UpdateDispenseDetail(ParameterList* pIn, bool bValidate) override;
 
     // ---- Failure flags ----
     virtual bool GetAcceptorFail();
@@ -144,7 +142,8 @@ public:
     // Opens the manager's cash transport.
     virtual long InitCashMachine(ParameterList* pIn, bool bValidate);
 
-    virtual long MaintenanceApplied(ParameterList* pIn, bool bValidate);  // later
+    // Resets the cached dispense error of every device whose errors were reported; 1.
+    virtual long MaintenanceApplied(ParameterList* pIn, bool bValidate);
     // The last machine error, kept by name in the working data.
     virtual zelkString GetLastErrorName();
     virtual CashMachineErrorEvents GetLastErrorID();
@@ -191,8 +190,11 @@ public:
     // The side test; with a non-empty sDeviceClass the device's logical name must equal it.
     virtual bool IsDeviceSelected(CashDevice* pDev, zelkString sDeviceClass, CashDeviceType cdType);
     virtual std::vector<CashDevice*> GetCashDeviceList();
-    virtual void SendCashMachStatus(bool bSecModStatus, XMLDataWrapper* pDefaults);                 // later
-    virtual void SendCashMachineDeviceStatus(zelkString sRequest, XMLDataWrapper* pDefaults);        // later
+    // The cash machine status document, to the sources; pDefaults (may be null) stays the
+    // caller's.
+    virtual void SendCashMachStatus(bool bSecModStatus, XMLDataWrapper* pDefaults);
+    // "CASH_DEVICE_STATUS": every member ("CashDeviceManager") or the one of that name.
+    virtual void SendCashMachineDeviceStatus(zelkString sRequest, XMLDataWrapper* pDefaults);
 
     // The module's version number as a decimal (leading non-digits skipped); 0 for none.
     virtual long GetSystemVersionNumber();
@@ -205,7 +207,8 @@ public:
                                      zelkString Param3);
     // The system option "EnableCashTracking"; false without options.
     virtual bool GetCashTrackingEnabled();
-    virtual bool GetDefaultDeviceStatusContainsErrors(zelkString sDevice, XMLDataWrapper* pDefaults);  // later
+    // The default responses hold a "Severe" detail for that device.
+    virtual bool GetDefaultDeviceStatusContainsErrors(zelkString sDevice, XMLDataWrapper* pDefaults);
     // Adds the amounts to the persisted totals (the accepted amount off the escrow) in one
     // grouped save: all of them or none. False, with nothing changed, when a write or the
     // save fails.
@@ -268,35 +271,57 @@ public:
     virtual long SetCashDeviceInitialized(ParameterList* pIn, bool bValidate);
     // Books a finished dispense: the dispensers' detail, then the money totals.
     virtual long UpdateDispenseTotal(ParameterList* pIn, bool bValidate);
-    // The detail parsers of the cash detail reports.
+    // The readers of detail texts ("%d:%d:%d;" entries): each entry books its counts into
+    // the cash activity report; false after a malformed entry (the rest is not read) or a
+    // booking that failed. One grouped save for the whole text.
     virtual bool UpdateDispenseDetail(zelkString sType, zelkString sDetail, bool bUpdateTotal,
-                                      bool bUpdateTransaction);                                  // later
-    using CashDevice::UpdateDispenseDetail;
+                                      bool bUpdateTransaction);
     virtual bool UpdateRejectDetail(zelkString sType, zelkString sDetail, bool bUpdateTotal,
-                                    bool bUpdateTransaction);                                    // later
-    virtual bool UpdateCashPositionDetail(zelkString sType, zelkString sDetail);                 // later
+                                    bool bUpdateTransaction);
+    virtual bool UpdateCashPositionDetail(zelkString sType, zelkString sDetail);
     using CashDevice::UpdateCashPositionDetail;
-    virtual long UpdateRecyclerInformation(ParameterList* pIn, bool bValidate);        // later
+    // Merges every recycler's position report; 1.
+    virtual long UpdateRecyclerInformation(ParameterList* pIn, bool bValidate);
     using CashDevice::UpdateRecyclerInformation;
     virtual long EnumerateCashDevices(ParameterList* pIn, bool bValidate);
     virtual zelkString GetCashDeviceInitialized(ParameterList* pIn, bool bValidate);
-    virtual long CheckSoftwareThresholds(ParameterList* pIn, bool bValidate);          // later
+    // Hands each dispenser its part of the report in "DispenserDetailList"; 1 when one
+    // was checked.
+    virtual long CheckSoftwareThresholds(ParameterList* pIn, bool bValidate);
+    using CashDevice::CheckSoftwareThresholds;
+    // Thresholds of both dispensers from the options in "DispenserLowLevelOptions".
+    virtual long UpdateDispenserLowLevels(ParameterList* pIn, bool bValidate);
+    // The low mark of that media and denomination in the working data.
+    virtual bool IsDenominationLow(zelkString media, long denom);
+    virtual void ClearDenominationLow(zelkString media, long denom);
+    // "UpdateCashHardwareTotals" with both dispensers' details to the manager's own
+    // thread; false (nothing sent) while a position-keeping dispenser's totals are stale.
+    virtual bool SendUpdatedCashHardwareTotals();
+    // The accounting entry from the template, stored where the record says.
+    virtual long BuildCashAccountingLogEntry(ParameterList* pIn, bool bValidate);
     // Sets database thread support (when not validating); 1 always.
     virtual long EnableDatabaseThreadSupport(ParameterList* pIn, bool bValidate);
-    virtual long VerifyDispenserWarningSettings(ParameterList* pIn, bool bValidate);   // later
+    // A dispenser with software thresholds switches its hardware low warning off.
+    virtual long VerifyDispenserWarningSettings(ParameterList* pIn, bool bValidate);
     virtual zelkString GetCashDevicesCount(ParameterList* pIn, bool bValidate);
-    virtual long RequestDeviceManagedTotals(ParameterList* pIn, bool bValidate);       // later
+    virtual long RequestDeviceManagedTotals(ParameterList* pIn, bool bValidate);
     using CashDevice::RequestDeviceManagedTotals;
     virtual zelkString GetCashDevicesAtIndex(ParameterList* pIn, bool bValidate);
+    // Books one count of one denomination (a number) of one type: opp 0 sets Count and
+    // RejectCount, else adds opp times each. One grouped save; false when it failed.
     virtual bool SetCashDetailXML(zelkString sPlacement, zelkString sPath, zelkString sType, zelkString sDenom,
-                                  zelkString sCnt, zelkString sAltCnt, int opp);       // later
-    virtual bool SetRecyclerDetailXML(zelkString sPath, zelkString sType, zelkString sDenom,
-                                      zelkString sCnt);                                 // later
-    virtual zelkString GetDeviceStatusProperty(ParameterList* pIn, bool bValidate);    // later
+                                  zelkString sCnt, zelkString sAltCnt, int opp);
+    // Merges a recycler's position report (XML); false for a report that cannot be read.
+    virtual bool SetRecyclerDetailXML(zelkString sPlacement, zelkString sPath, zelkString sType,
+                                      zelkString sInputXml);
+    // One status property of one member, as text ("" when it cannot be answered).
+    virtual zelkString GetDeviceStatusProperty(ParameterList* pIn, bool bValidate);
     virtual zelkString GetAllCashDevicesOnline(ParameterList* pIn, bool bValidate);
-    virtual void SetDenominationLow(zelkString sMediaType, long lDenomination);        // later
-    virtual bool CheckForDispenserLow(zelkString sMediaType);                          // later
-    virtual long SetDeviceErrorDetail(ParameterList* pIn, bool bValidate);             // later
+    // Marks the denomination low in the working data's low list.
+    virtual void SetDenominationLow(zelkString sMediaType, long lDenomination);
+    // Some denomination of that media is marked low.
+    virtual bool CheckForDispenserLow(zelkString sMediaType);
+    virtual long SetDeviceErrorDetail(ParameterList* pIn, bool bValidate);
     // Tells the device of that class and side that it reported OK.
     virtual void SendDeviceOkStatus(const char* csDeviceClass, CashDeviceType ClassType, unsigned int newStatus);
     // A hardware command to the first note dispenser, else the first coin dispenser.
@@ -337,8 +362,26 @@ public:
 
 private:
     void InitializeLocalData();
-    // A later operation called before it exists: logged, refused.
-    void NotAvailable(const char* szOperation, unsigned int nLine);
+    // ---- Detail reports (CashDeviceDetail.cpp) ----
+    // One detail text read entry by entry into the report's rows of that reader.
+    bool ReadDetailText(const void* pReaderTexts, const zelkString& sType, const zelkString& sDetail,
+                        bool bUpdateTotal, bool bUpdateTransaction);
+    // The report's list element of that placement, path and type, as a query.
+    zelkString DetailListQuery(const zelkString& sPlacement, const zelkString& sPath, const zelkString& sType);
+    // The list element and its entry of the denomination exist afterwards (what was made is
+    // the booking's); sEntryQuery names the entry. False when one could not be made.
+    bool EnsureDetailEntry(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho,
+                           const zelkString& sListQuery, long lDenom, zelkString& sEntryQuery);
+    bool FinishDetailBooking(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho);
+    // A new document "Entry" holding one element per pair (name, text), built as elements;
+    // the caller deletes it. Null when it cannot be made.
+    static XMLDataWrapper* NewReportEntry(const std::vector<std::pair<const char*, zelkString>>& vChildren);
+    // The low list's entry of that media and denomination, as a query.
+    zelkString LowEntryQuery(const zelkString& sMedia, long lDenom);
+    // ---- Status reports (CashDeviceReports.cpp) ----
+    // The all-devices form and the one-device form of the device status document.
+    XMLDataWrapper* BuildAllDevicesStatus(XMLDataWrapper* pDefaults);
+    XMLDataWrapper* BuildOneDeviceStatus(const zelkString& sDevice, XMLDataWrapper* pDefaults);
     std::vector<CashDevice*> MemberCopy();
     zelkString ReadKeptSeqNum();
     // The thread's "PersistedCashData" container; null without one.

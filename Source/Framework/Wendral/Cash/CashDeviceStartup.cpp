@@ -395,6 +395,12 @@ long CashDeviceManager::SendStatusResponse(ParameterList* pIn, bool bValidate)
     {
         ParameterList::ParameterDataType* pSecMod = pIn != nullptr ? pIn->ItemDataByName("SecurityModuleStatus") : nullptr;
         const bool bSecModStatus = pSecMod == nullptr || pSecMod->dcType != ParameterList::dcBool || pSecMod->bValue;
+        ParameterList::ParameterDataType* pDefaultsEntry =
+            pIn != nullptr ? pIn->ItemDataByName("DefaultStatusResponses") : nullptr;
+        XMLDataWrapper* pDefaults = pDefaultsEntry != nullptr && pDefaultsEntry->dcType == ParameterList::dcXMLDataPtr &&
+                                            pDefaultsEntry->pXMLData != nullptr && pDefaultsEntry->pXMLData->Loaded()
+                                        ? pDefaultsEntry->pXMLData
+                                        : nullptr;
         ParameterList::ParameterDataType* pEvent = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
         if (pEvent != nullptr && pEvent->dcType == ParameterList::dcEventPtr && pEvent->pEvt != nullptr)
         {
@@ -404,9 +410,9 @@ long CashDeviceManager::SendStatusResponse(ParameterList* pIn, bool bValidate)
             STARTUP_LOG(3, "ProcessControlData: %s ...", pControl->GetCommand().c_str());
             ProcessControlData(pControl);
             if (!pControl->GetCommand().empty())
-                SendCashMachineDeviceStatus(pControl->GetCommand(), nullptr);
+                SendCashMachineDeviceStatus(pControl->GetCommand(), pDefaults);
             else
-                SendCashMachStatus(bSecModStatus, nullptr);
+                SendCashMachStatus(bSecModStatus, pDefaults);
             return 1;
         }
         ParameterList::ParameterDataType* pOverride =
@@ -418,13 +424,13 @@ long CashDeviceManager::SendStatusResponse(ParameterList* pIn, bool bValidate)
             STARTUP_LOG(4, "Internal Send Status Response: %s...", sOverride.c_str());
             if (sOverride != "DEFAULT")
             {
-                SendCashMachineDeviceStatus(sOverride, nullptr);
+                SendCashMachineDeviceStatus(sOverride, pDefaults);
                 return 1;
             }
         }
         else
             STARTUP_LOG(4, "Internal Send Status Response: General Status...");
-        SendCashMachStatus(true, nullptr);
+        SendCashMachStatus(true, pDefaults);
         return 1;
     }
     catch (...)

@@ -4,16 +4,20 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "ActionItemType.h"
 #include "CaptureSupport.h"
 #include "CashDeviceManager.h"
 #include "DeviceControlPacket.h"
+#include "ParameterList.h"
 #include "ParmListType.h"
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
 #include "StatusDetailType.h"
 #include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
 #include "Torvik.h"
 
 #define STATUS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
@@ -476,9 +480,47 @@ void CashDevice::AddCashAccountingLogWithString(zelkString sLogType, const char*
                 sSummary += zelkString(", ") + szParm;
         if (m_Parent == nullptr)
             return;
-        // The record's way into the working data is not built yet: logged, not stored.
-        STATUS_LOG(1, "CashDevice::AddCashAccountingLogWithString is not available: %s: %s", sLogType.c_str(),
-                   sSummary.c_str());
+        // The record: where the entry goes, its type, the given parameters numbered from 1.
+        ParameterList record;
+        record.Add(m_WorkingData, "ContainerName");
+        record.Add(GetWorkingPath("/DBRequestData/CashAccountingLogEntry"), "XPathQuery");
+        record.Add(sLogType, "Key");
+        int nParm = 0;
+        for (const char* szParm : {Param1, Param2, Param3, Param4, Param5})
+        {
+            if (szParm == nullptr || *szParm == '\0')
+                continue;
+            zelkString sName;
+            sName.Format("Parm%d", ++nParm);
+            record.Add(zelkString(szParm), sName.c_str());
+        }
+        if (m_Parent->BuildCashAccountingLogEntry(&record, false) == 0)
+        {
+            STATUS_LOG(3, "Error Sending Cash Acounting Log Info: %s", sSummary.c_str());
+            return;
+        }
+        // The configured action passes the entry on (to the database, as a lane sets it up).
+        StateDeviceThread* pThread = GetControlingPtr();
+        if (pThread == nullptr)
+            return;
+        std::unique_ptr<XMLDataWrapper> pAction(pThread->GetContainerXMLValue(
+            m_Templates.c_str(),
+            GetTemplatesPath("/CashDeviceDataTemplates/ActionItemTemplate[@Name='AddCashAccountingInfo']/ActionItem")
+                .c_str(),
+            false));
+        if (pAction == nullptr || !pAction->Loaded())
+            return;
+        ActionItemType action(false);
+        if (!action.LoadFromDataPacket(nullptr, pAction.get(), false) || action.GetActionRef().empty())
+            return;
+        zelkString sDocs;
+        for (int i = 0; i < action.GetDocLength(); ++i)
+            sDocs += " : " + action.GetDoc(i);
+        STATUS_LOG(3, "CashMachine - CALLING ACTION: %s:%s - %s", action.GetIndex().c_str(),
+                   action.GetActionRef().c_str(), sDocs.c_str());
+        StateProcessingEngine* pEngine = pThread->GetStateEnginePtr();
+        if (pEngine == nullptr || !pEngine->DoTriggerAction(&action, nullptr))
+            STATUS_LOG(3, "Error Sending Cash Acounting Log Info: %s", sSummary.c_str());
     }
     catch (...)
     {

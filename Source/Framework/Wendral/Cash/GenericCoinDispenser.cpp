@@ -611,8 +611,11 @@ bool GenericCoinDispenser::PrepareForDispense()
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
         return false;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    // A new dispense: nothing of it is paid yet, and the coins of the last one do not
+    // count as this one's.
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
+    m_bIgnoreNextDisenseCommand = false;
     ClearDispenseDetail();
     return true;
 }
@@ -683,6 +686,8 @@ bool GenericCoinDispenser::RequestCoinDispenseDetail()
     }
     m_DispenseDetails.clear();
     SendSimpleDeviceCommand("RequestDetail");
+    // A reply that never comes is asked for again, within the same limit.
+    StartDetailTimer();
     return true;
 }
 

@@ -77,8 +77,8 @@ public:
     // By-name worker, no inputs: books the kept dispense detail. 1 validating; 1 when the
     // detail was processed, else 0 (a new request follows by the timer).
     long UpdateDispenseDetail(ParameterList* pIn, bool bValidate) override;
-    // False in the error state; else idle, the dispensed value and detail cleared (a new
-    // dispense starts), and true.
+    // False in the error state; else idle, the dispensed value, the detail and the
+    // already-paid flag cleared (a new dispense starts), and true.
     bool PrepareForDispense() override;
     // Forgets the persisted dispense error and "DISPENSE_FAILED", then asks for a status.
     void ResetCachedDispenseError() override;

@@ -516,7 +516,6 @@ TEST_F(CashCoinDispenserTest, TheDispenseTimeOutFailsAnOpenDispenseAndIsIgnoredA
     EXPECT_EQ(7, m_pCoin->DispensedAmount());
 
     EXPECT_TRUE(m_pCoin->PrepareForDispense());
-    EXPECT_EQ(-1, m_pCoin->Dispense(9));
     EXPECT_EQ(9, m_pCoin->Dispense(9));
     m_pCoin->ProcessTimerEvent(CashMachineTimers::CMC_COIN_DISPENSER_TIMEOUT);
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
@@ -563,6 +562,9 @@ TEST_F(CashCoinDispenserTest, TheDetailBooksEachPositionsCoinsOnceAndEndsTheRequ
         m_pDispThread->Clear();
         Status(0x20, "DEVICE_NORMAL");
         EXPECT_EQ(1u, DetailRequests());
+        // A request whose answer never comes is asked again.
+        EXPECT_NE(m_pDispThread->m_vTimers.end(),
+                  std::find(m_pDispThread->m_vTimers.begin(), m_pDispThread->m_vTimers.end(), "SET 1017 20"));
         EXPECT_TRUE(m_pCoin->IsDispenseDetailPending());
         EXPECT_EQ(0, m_pCoin->DispensedAmount());
         EXPECT_EQ("EVT_DISPENSE_DETAIL_RECEIVED", Reply('9', row.szDetail));
@@ -650,6 +652,10 @@ TEST_F(CashCoinDispenserTest, ARetryOfTheSameDispenseAddsToWhatTheEarlierAttempt
     ASSERT_TRUE(m_pCoin->PrepareForDispense());
     EXPECT_EQ(0, m_pCoin->DispensedAmount());
     EXPECT_EQ("", std::string(m_pCoin->GetDispensedDetail().c_str()));
+    // The coins of the last dispense were paid; the new one's are still sent.
+    m_pDispThread->Clear();
+    EXPECT_EQ(7, m_pCoin->Dispense(7));
+    EXPECT_EQ((std::vector<std::string>{"A207"}), m_pDispThread->m_vCommands);
 }
 
 } // namespace

@@ -122,6 +122,12 @@ protected:
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
         FactoryBase::SetFactoryConfigBase(pMap);
+        RunAcceptorLane(bBoard);
+    }
+
+    // Starts the tree (again) and, on the board, switches acceptance on.
+    void RunAcceptorLane(bool bBoard = true)
+    {
         ASSERT_NE(nullptr, StartTreeAndWait());
         RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
         ASSERT_NE(nullptr, pTop);
@@ -140,10 +146,15 @@ protected:
         CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
         ASSERT_NE(nullptr, pManager);
         ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-            [&] { return !pManager->GetDevicePtrByName("NoteIn")->GetHardwarePortOffline(); }, 10s));
+            [&] {
+                CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
+                return pNote != nullptr && !pNote->GetHardwarePortOffline();
+            },
+            10s));
+        const size_t nAcks = UsbBoardSim::CashAcks().size();
         Post("ENABLE");
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-            [] { return UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85; }, 10s));
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+        ASSERT_TRUE(UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85);
     }
 
     void Post(const char* szTrigger)
@@ -375,6 +386,55 @@ TEST_F(CashAcceptorBoardTest, AJamThatOutlastsItsTimerFailsTheNoteAcceptorAndRes
                                                            vCommands.begin() + nCommands + vExpected.size()));
     EXPECT_FALSE(pNote->GetAcceptorDeviceOnline());
     EXPECT_TRUE(Tenders().empty());
+}
+
+// The USB link drops in the middle of a note's stacking: the landed link does not
+// reconnect, so the acceptors go offline and the lane is started again. Silent before the
+// stack, the note waits in escrow and the restarted lane stacks and tenders it; silent after
+// the stacked report, the note was tendered and is not tendered again.
+TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOfflineAndTheRestartedLaneTendersOnce)
+{
+    UsbBoardSim::SetCashRepeat(true, 150ms);
+    StartAcceptorLane();
+    struct Stage
+    {
+        UsbBoardSim::AcceptorCut eCut;
+        uint8_t uCode;
+    };
+    for (const Stage& stage : {Stage{UsbBoardSim::AcceptorCut::BeforeStack, 0x08},
+                               Stage{UsbBoardSim::AcceptorCut::AfterStackedReport, 0x18}})
+    {
+        SCOPED_TRACE(static_cast<int>(stage.eCut));
+        const size_t nTenders = Tenders().size();
+        UsbBoardSim::CutAtNextStack(stage.eCut);
+        const size_t nAcks = UsbBoardSim::CashAcks().size();
+        EXPECT_TRUE(UsbBoardSim::InsertNote(stage.uCode));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
+        if (stage.eCut == UsbBoardSim::AcceptorCut::AfterStackedReport)
+        {
+            // The escrow and the stacked report are acknowledged before the link drops.
+            ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+            ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        }
+        CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+        CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
+        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+        EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return pNote->GetHardwarePortOffline(); }, 10s));
+        StopTree();
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_NO_FATAL_FAILURE(RunAcceptorLane());
+        ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::NoteInEscrow() < 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
+        const size_t nAfter = UsbBoardSim::CashAcks().size();
+        Post("STATUS");
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAfter + 2, 10s));
+        EXPECT_EQ(Taken(), Tenders());
+    }
+    EXPECT_EQ((std::vector<std::string>{"$1", "$10"}), Tenders());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include "ThreadTestSupport.h"
 #include "UsbBoardSim.h"
 #include "UsbBoardSimAcceptors.h"
+#include "UsbBoardSimCoinDispenser.h"
+#include "CoinDispenseTree.h"
 #include "UsbDeviceIds.h"
 
 namespace
@@ -154,11 +156,10 @@ protected:
     virtual std::string MoreHandlers() { return ""; }
     virtual std::string MoreTriggers() { return ""; }
     virtual std::map<std::string, std::string> MoreItems() { return {}; }
-    // The cash members and a last change of the lane's texts (here the test coin
-    // acceptor, none).
     virtual CashBoardTree::Members LaneMembers() { return CashBoardTree::Members(); }
-    virtual void AdjustTexts(std::map<std::string, std::string>&) {}
     virtual std::string Filters() { return ""; }
+    // A last change of the lane's texts (none here).
+    virtual void AdjustTexts(std::map<std::string, std::string>&) {}
     // Further environment of the lane process (set in the child before it starts).
     virtual std::vector<std::pair<std::string, std::string>> LaneEnvironment() { return {}; }
 
@@ -934,5 +935,174 @@ TEST_P(CashAcceptorKillTest, EveryCoinAndNoteTheBoardTookIsBookedAtMostOnceAndNo
 
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashAcceptorKillTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// The killed lane with the board's coin dispenser: each reply T<n> of the test coin
+// acceptor starts a dispense of 7 coins (7 cents from tubes of 25, 10 and 1); the first
+// one is stopped by the board after 3 coins and retried for the rest, leaving its failed
+// status on record. Then the lane is killed at random points of later dispenses and
+// started again against the same board, whose dispenser keeps the ledger of what it paid.
+// After every kill and at the end: no reply is booked twice, the board was asked for no
+// more first attempts than replies booked (a restarted lane sends no dispense on its own),
+// the lane never books more than the board paid, and the last dispense error is still on
+// record.
+class CashCoinDispenserKillTest : public CashLaneKillTest
+{
+protected:
+    static constexpr int kDispenses = 15;
+
+    CashBoardTree::Members LaneMembers() override
+    {
+        CashBoardTree::Members members;
+        members.strEntries +=
+            CashBoardTree::Entry("CoinOutEntry", "WendralFactory", "GetNewGenericCoinDispenser") +
+            CashBoardTree::Entry("NoteOutEntry", "TestCashDeviceFactory", "GetNewTestNoteDispenser");
+        members.strClasses += "<Class><ClassName>CoinOut</ClassName><ClassFactoryName>CoinOutEntry</ClassFactoryName>"
+                              "<FactoryLoaderName></FactoryLoaderName></Class>"
+                              "<Class><ClassName>NoteOut</ClassName><ClassFactoryName>NoteOutEntry</ClassFactoryName>"
+                              "<FactoryLoaderName></FactoryLoaderName></Class>";
+        return members;
+    }
+    std::string MoreHandlers() override { return CoinDispenseTree::DispenseHandlers(); }
+    void AdjustTexts(std::map<std::string, std::string>& texts) override
+    {
+        using namespace CoinDispenseTree;
+        std::string strStarts;
+        for (int n = 0; n < kDispenses; ++n)
+            strStarts += Action(Trigger(n), Item(1, "Count", Value("ContainerName", "PersistedCashData") +
+                                                                 Value("XPathQuery", "/PersistedCashData/" + Trigger(n))) +
+                                                StartDispense(2, Value("Input", "7"), Value("ExtraData", "7"),
+                                                              Value("ExtraData", "0"), "3000"));
+        texts["CashTable"] = DispenseTable("3000", strStarts);
+        texts["CashFilters"] = DispenseFilters();
+        texts["CashDevices"] = kDispenserDevices;
+    }
+    std::vector<std::pair<std::string, std::string>> LaneEnvironment() override
+    {
+        return {{"TEST_CASH_LEDGER_DIR", m_tree.string()}};
+    }
+
+    // The lane hears the module's version and identifies its dispenser (unless a reply the
+    // board sends again started a dispense first: then it pays without detail).
+    void Identify(bool bMust)
+    {
+        const size_t nCommands = UsbBoardSim::CashCommands().size();
+        UsbBoardSim::CashReply('s', '2', {'0', '3', '5', '2', '0', '1', '0', '1', '2', '0', '1', '1'});
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+                for (size_t n = nCommands; n < vCommands.size(); ++n)
+                    if (vCommands[n] == std::vector<uint8_t>{'A', '4'})
+                        return UsbBoardSim::CashUnacked() == 0;
+                return !bMust && UsbBoardSim::CashUnacked() == 0;
+            },
+            20s));
+    }
+
+    long Persisted(const std::string& strName)
+    {
+        return KillTestTotal(KillTestRead(PersistedPath()), "PersistedCashData", strName);
+    }
+    std::string LastDispenseError()
+    {
+        std::smatch found;
+        const std::string strFile = KillTestRead(PersistedPath());
+        return std::regex_search(strFile, found, std::regex("<LastCoinDispenseError>([^<]*)</LastCoinDispenseError>"))
+                   ? found[1].str()
+                   : std::string();
+    }
+    static size_t FirstAttempts()
+    {
+        const std::vector<int> vAsked = UsbBoardSim::CoinDispensesAsked();
+        return static_cast<size_t>(std::count(vAsked.begin(), vAsked.end(), 7));
+    }
+    // Nothing moves for a while: every reply acknowledged, no new command, no new booking.
+    bool WaitQuiet()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const size_t nCommands = UsbBoardSim::CashCommands().size();
+            const std::string strFile = KillTestRead(PersistedPath());
+            std::this_thread::sleep_for(400ms);
+            if (UsbBoardSim::CashUnacked() == 0 && UsbBoardSim::CashCommands().size() == nCommands &&
+                KillTestRead(PersistedPath()) == strFile)
+                return true;
+        }
+        return false;
+    }
+    void ExpectSafe(const std::string& strWhen, size_t nExtraAttempts)
+    {
+        ExpectWhole(strWhen.c_str());
+        size_t nBooked = 0;
+        for (int n = 0; n < kDispenses; ++n)
+        {
+            EXPECT_LE(Booked(n), 1) << strWhen << ": reply " << n << " booked twice";
+            nBooked += static_cast<size_t>(Booked(n));
+        }
+        EXPECT_LE(FirstAttempts(), nBooked + nExtraAttempts) << strWhen << ": a dispense was sent without its reply";
+        EXPECT_LE(KillTestTotal(KillTestRead(PersistedPath()), "Total", "AmountDispensed"), UsbBoardSim::CoinsPaidValue())
+            << strWhen << ": booked more than the board paid";
+        EXPECT_FALSE(LastDispenseError().empty()) << strWhen << ": the last dispense error is gone";
+    }
+};
+
+TEST_F(CashCoinDispenserKillTest, KilledMidDispenseTheLanePaysNothingTwiceAndBooksNoCoinTheBoardDidNotPay)
+{
+    UsbBoardSim::SetCashRepeat(true, 300ms);
+    UsbBoardSim::SetCoinDispenser(true);
+    UsbBoardSim::SetCoinDispenserSetup(false, "25-10-1", "Ver 3.52");
+    UsbBoardSim::SetCoinTubes({50, 50, 500});
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_NO_FATAL_FAILURE(Identify(true));
+
+    // Stopped after 3 coins, retried for the other 4, booked as 7.
+    UsbBoardSim::CutNextCoinDispense(UsbBoardSim::CoinDispenseCut::Stop, 3);
+    const std::string strFirst = Trigger(0);
+    UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strFirst.begin(), strFirst.end()));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("DispenseEnded") == 1; }, 20s));
+    EXPECT_EQ((std::vector<int>{7, 4}), UsbBoardSim::CoinDispensesAsked());
+    EXPECT_EQ(7, KillTestTotal(KillTestRead(PersistedPath()), "Total", "AmountDispensed"));
+    ASSERT_FALSE(LastDispenseError().empty());
+
+    int nKills = 0;
+    int nPaidAtKill = 0;
+    for (int n = 1; n < kDispenses; ++n)
+    {
+        const long lEnded = Persisted("DispenseEnded");
+        const std::string strTrigger = Trigger(n);
+        UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        if (n % 3 != 1)
+        {
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("DispenseEnded") > lEnded; }, 20s))
+                << "dispense " << n << " did not end";
+            continue;
+        }
+        const long lPaidBefore = UsbBoardSim::CoinsPaidValue();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+        KillLane();
+        ++nKills;
+        nPaidAtKill += UsbBoardSim::CoinsPaidValue() > lPaidBefore ? 1 : 0;
+        // The retry of the first dispense is the one attempt of 7 no reply started.
+        ExpectSafe("after the kill at dispense " + std::to_string(n), 0);
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        ASSERT_NO_FATAL_FAILURE(Identify(false));
+        ASSERT_TRUE(WaitQuiet()) << "the lane did not settle after the kill at dispense " << n;
+        ExpectSafe("after the restart at dispense " + std::to_string(n), 0);
+    }
+    ASSERT_TRUE(WaitQuiet());
+    KillLane();
+    ExpectSafe("at the end", 0);
+    for (int n = 0; n < kDispenses; ++n)
+    {
+        EXPECT_EQ(1, Booked(n)) << "reply " << n;
+    }
+    std::cout << "coin dispenses: " << kDispenses << " replies booked once, " << FirstAttempts()
+              << " dispenses sent, " << UsbBoardSim::CoinsPaidValue() << " cents paid, "
+              << KillTestTotal(KillTestRead(PersistedPath()), "Total", "AmountDispensed") << " booked, " << nKills
+              << " kills (" << nPaidAtKill << " with coins paid), " << m_nRuns << " lane runs" << std::endl;
+}
 
 } // namespace
