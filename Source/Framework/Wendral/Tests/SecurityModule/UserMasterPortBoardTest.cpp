@@ -114,9 +114,8 @@ TEST_F(UserMasterPortBoardTest, TheFirstStatusResetsTheModuleAndTheInitialisatio
     EXPECT_EQ((Bytes{'A', '8', 0x59, 0x17}), commands[9]);
 }
 
-// A version of 443 or below ends the initialisation at once and closes the cash port;
-// another "CashOptionSet" gives only the warning event.
-TEST_F(UserMasterPortBoardTest, AnOldControllerEndsTheInitialisationAndAnotherCashSetSendsNothing)
+// A version of 443 or below ends the initialisation at once and closes the cash port.
+TEST_F(UserMasterPortBoardTest, AnOldControllerEndsTheInitialisationAtItsVersion)
 {
     StartMaster();
     ASSERT_FALSE(HasFatalFailure());

@@ -363,6 +363,40 @@ TEST_F(UserMasterPortDeviceTest, TheEepromTimerClearsBothPendingFlags)
     EXPECT_EQ(std::vector<std::string>{"5:A7"}, master.Take());
 }
 
+// The host's control commands: the initialisation only for the board's cash set, a reset
+// refused while the initialisation runs.
+TEST_F(UserMasterPortDeviceTest, TheHostsCashCommandsFollowTheCashSetAndTheWorkInHand)
+{
+    auto command = [](RecordingMaster& master, const char* szCommand) {
+        std::unique_ptr<DeviceControlPacket> pPacket(HostLinkTesting::Control(
+            DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "UserMasterPortDevice", "UserMasterPortDevice", szCommand));
+        return master.ProcessControlData(pPacket.get());
+    };
+    m_options["CashOptionSet"] = "LCASH_SERIAL";
+    ServeConfigs();
+    {
+        RecordingMaster master;
+        master.InitializeDevice("PortDevices");
+        EXPECT_FALSE(command(master, "InitializeCashHardware"));
+        EXPECT_TRUE(master.Take().empty());
+        EXPECT_EQ(std::vector<std::string>{kWarningDone}, master.m_events);
+        EXPECT_FALSE(master.CashModulePortOpen());
+    }
+    m_options["CashOptionSet"] = "LCASH_SECMODULE";
+    ServeConfigs();
+    RecordingMaster master;
+    master.InitializeDevice("PortDevices");
+    EXPECT_FALSE(command(master, "InitializeCashHardware"));
+    EXPECT_EQ(std::vector<std::string>{"5:S4"}, master.Take());
+    EXPECT_TRUE(command(master, "ResetCashHardware"));
+    EXPECT_EQ(1u, Lines("Reset ignored, pending request being processed!!!"));
+    EXPECT_TRUE(master.Take().empty());
+    master.Timer(UserMasterPortDevice::kInitTimer);
+    EXPECT_EQ(std::vector<std::string>{kModelIdentified}, master.m_events);
+    EXPECT_TRUE(command(master, "ResetCashHardware"));
+    EXPECT_EQ(std::vector<std::string>{"5:S4"}, master.Take());
+}
+
 // The sub-device list by the lane's hardware family, each told to switch off, then the
 // module's reset message.
 TEST_F(UserMasterPortDeviceTest, TheResetSwitchesOffTheFamilysSubDevicesThenResetsTheModule)
