@@ -433,11 +433,15 @@ bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, 
     return true;
 }
 
-void StateDeviceThread::HandleHeldSelfPosts()
+void StateDeviceThread::HandleHeldSelfPosts(DataStorageContainer* pStore)
 {
     for (;;)
     {
-        auto it = std::find_if(m_HeldPosts.begin(), m_HeldPosts.end(), [](const HeldPost& held) { return held.bToSelf; });
+        // Only what the device books in the same container (a tender, a dispense result):
+        // any other post to the thread may make a device act, which waits for the save.
+        auto it = std::find_if(m_HeldPosts.begin(), m_HeldPosts.end(), [this, pStore](const HeldPost& held) {
+            return held.bToSelf && m_Impl->HandlingSaveGroup(held.pPacket) == pStore;
+        });
         if (it == m_HeldPosts.end())
             return;
         std::unique_ptr<EventPacket> pPacket(it->pPacket);
@@ -476,7 +480,7 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     try
     {
         StateProcessingClient::ProcessStateAction(pEvent);
-        HandleHeldSelfPosts();
+        HandleHeldSelfPosts(pStore);
         bSaved = pStore->EndGroup();
     }
     catch (const abi::__forced_unwind&)

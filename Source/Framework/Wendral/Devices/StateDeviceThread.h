@@ -30,6 +30,8 @@ class EventPacket;
 class FrameworkDeviceBase;
 class StateActionDefType;
 
+class DataStorageContainer;
+
 class StateDeviceThread : public StateProcessingClient, public DeviceThreadBase
 {
 public:
@@ -74,8 +76,9 @@ protected:
     // A packet the device saves as one (HandlingSaveGroup): its whole handling runs in
     // one grouped save of the device's container, and what the thread's device posts
     // meanwhile is held until that save and sent after it, or dropped when it failed.
-    // What the handling posts to the thread itself (a tender, a device event) is handled
-    // inside the same group, so what it books is saved with the reply that caused it.
+    // What the handling posts to the thread itself and the device books in the same
+    // container (a tender, a dispense result) is handled inside the same group, so it is
+    // saved with the reply that caused it; other posts to the thread wait for the save.
     void ProcessStateAction(EventPacket* pEvent) override;
 
     DeviceConfigType m_config;
@@ -102,8 +105,9 @@ private:
     // True when the post was held (called on the thread, inside a held handling).
     bool HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf = false);
     void ReleaseHeld(bool bSend);
-    // Handles the held posts to the thread itself, in order, until none is left.
-    void HandleHeldSelfPosts();
+    // Handles the held posts to the thread itself whose handling the device saves in
+    // pStore, in order, until none is left.
+    void HandleHeldSelfPosts(DataStorageContainer* pStore);
 
     struct HeldPost
     {
