@@ -29,11 +29,14 @@
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "ScanDataValidator.h"
+#include "ItemSecuritySurrogateDevice.h"
 #include "ScannerScaleDevice.h"
 #include "SecModCashIOImpl.h"
 #include "SerialCashIOImpl.h"
 #include "SimSecModCashIOImpl.h"
 #include "SerialScannerScaleDevice.h"
+#include "SystemPortDevice.h"
+#include "UserMasterPortDevice.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
 #include "SystemsManagementPacket.h"
@@ -101,6 +104,8 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewAudioDevice", &WendralFactory::GetNewAudioDevice, this);
     m_devices.AddMethodPointer("GetNewMoneyControlsCoinRecycler", &WendralFactory::GetNewMoneyControlsCoinRecycler,
                                this);
+    m_devices.AddMethodPointer("GetNewUserMasterPortDevice", &WendralFactory::GetNewUserMasterPortDevice, this);
+    m_devices.AddMethodPointer("GetNewSystemPortDevice", &WendralFactory::GetNewSystemPortDevice, this);
     m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
                                              &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
@@ -114,6 +119,7 @@ WendralFactory::WendralFactory()
     m_CashIOImplHandlers.AddMethodPointer("GetNewSimSecModCashIOImpl", &WendralFactory::GetNewSimSecModCashIOImpl,
                                           this);
     m_CashIOImplHandlers.AddMethodPointer("GetNewSerialCashIOImpl", &WendralFactory::GetNewSerialCashIOImpl, this);
+    RegisterItemHandlerSurrogates(m_IHSurrogates, this);
     SetLastError(0, "%s", "");
 }
 
@@ -302,6 +308,18 @@ FrameworkDeviceBase* WendralFactory::GetNewExternalDevicesDevice(DeviceThreadBas
                                                                  const char* szUniqueName)
 {
     return new ExternalDevicesDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewSystemPortDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                            const char* szUniqueName)
+{
+    return new SystemPortDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewUserMasterPortDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                const char* szUniqueName)
+{
+    return new UserMasterPortDevice(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,

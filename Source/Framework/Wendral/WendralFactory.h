@@ -99,6 +99,10 @@ public:
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewMoneyControlsCoinRecycler(DeviceThreadBase* pSource, const char* szSubSystem,
                                                                  const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewSystemPortDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                        const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewUserMasterPortDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,

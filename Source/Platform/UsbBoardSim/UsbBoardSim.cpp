@@ -276,7 +276,7 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         NewCashReply(state, 's', '1', {});
         break;
     case '2':
-        NewCashReply(state, 's', '2', {'0', '1', '0', '0', '2', '0', '2', '6', '1', '2', '1', '7'});
+        NewCashReply(state, 's', '2', UsbBoardSimInternal::CashVersionReplyLocked());
         break;
     case '3':
         NewCashReply(state, 's', '3', {'0', 'A', 'B', 'C', 'D'});
@@ -787,6 +787,7 @@ void Reset()
     UsbBoardSimInternal::ResetScannerLocked();
     UsbBoardSimInternal::ResetAcceptorsLocked();
     UsbBoardSimInternal::ResetCoinDispenserLocked();
+    UsbBoardSimInternal::ResetSystemPortLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)

@@ -48,6 +48,11 @@ void ResetAcceptorsLocked();
 bool CoinDispenserCommandLocked(const std::vector<uint8_t>& command);
 void ResetCoinDispenserLocked();
 
+// The system port module (UsbBoardSimSystem.cpp): the controller's version reply data,
+// and its reset. Both under the lock.
+std::vector<uint8_t> CashVersionReplyLocked();
+void ResetSystemPortLocked();
+
 // ---- Synchronous transfers, given by the core ----
 // A record written to a device by a synchronous transfer: kept and answered here, or sent
 // to the served board.

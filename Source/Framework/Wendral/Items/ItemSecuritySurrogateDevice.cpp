@@ -1,0 +1,94 @@
+#include "ItemSecuritySurrogateDevice.h"
+
+#include <cstring>
+#include <memory>
+
+#include "DevicePacket.h"
+#include "FrameworkDeviceBase.h"
+#include "ThesselFactory.h"
+
+namespace
+{
+
+const unsigned char kSubDeviceBoardPort = 6;
+const unsigned char kSubDevicePacketData = 6;
+
+// The makers the devices factory's table calls by class name; one for the process.
+class SurrogateMakers
+{
+public:
+    template <class T>
+    ItemSecuritySurrogateDevice* Make(FrameworkDeviceBase* pOwner)
+    {
+        return new T(pOwner);
+    }
+};
+
+SurrogateMakers g_SurrogateMakers;
+
+} // namespace
+
+std::atomic<int> ItemSecuritySurrogateDevice::s_nLiveSubDevices(0);
+
+ItemSecuritySurrogateDevice::ItemSecuritySurrogateDevice(FrameworkDeviceBase* pOwner) : m_pOwner(pOwner)
+{
+    ++s_nLiveSubDevices;
+}
+
+ItemSecuritySurrogateDevice::~ItemSecuritySurrogateDevice()
+{
+    --s_nLiveSubDevices;
+}
+
+bool ItemSecuritySurrogateDevice::SendDataToDevice(char cDeviceCode, char cCommandCode)
+{
+    if (m_pOwner == nullptr)
+        return false;
+    DeviceThreadBase* pThread = m_pOwner->GetControllingSource();
+    const zelkString strSource = pThread != nullptr ? pThread->GetThreadUniqueName() : m_pOwner->GetUniqueName();
+    std::unique_ptr<DevicePacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewDevicePacket(strSource.c_str()));
+    if (!pPacket)
+        return false;
+    DevicePacket::DataMsgStr record;
+    std::memset(&record, 0, sizeof(record));
+    record.DeviceAddress = kSubDeviceBoardPort;
+    record.DeviceCommand = kSubDevicePacketData;
+    record.DataLength = 2;
+    record.DeviceData[0] = static_cast<uint8_t>(cDeviceCode);
+    record.DeviceData[1] = static_cast<uint8_t>(cCommandCode);
+    pPacket->SetData(reinterpret_cast<const BYTE*>(&record), DevicePacket::DATA_MSG_SIZE);
+    m_pOwner->SendMessageToDevice(pPacket.release(), "");
+    return true;
+}
+
+bool LegacyLightsInterface::DisableAllDevices()
+{
+    for (char cCode : {WHITE_LIGHT_OFF, YELLOW_LIGHT_OFF, GREEN_LIGHT_OFF, EPSLIGHT_RED_OFF})
+        SendDataToDevice('L', cCode);
+    return true;
+}
+
+bool ProximitySensorDeviceBase::DisableAllDevices()
+{
+    SendDataToDevice('M', STOP_SENSOR_STATUS);
+    return true;
+}
+
+bool CouponDeviceBase::DisableAllDevices()
+{
+    SendDataToDevice('P', '2');
+    SendDataToDevice('P', '0');
+    return true;
+}
+
+void RegisterItemHandlerSurrogates(
+    DynamicMethodManager1<ItemSecuritySurrogateDevice*, FrameworkDeviceBase*, WendralFactory>& table, WendralFactory*)
+{
+    table.AddMethodPointer("LegacyLightsInterface", &SurrogateMakers::Make<LegacyLightsInterface>, &g_SurrogateMakers);
+    table.AddMethodPointer("CouponDeviceBase", &SurrogateMakers::Make<CouponDeviceBase>, &g_SurrogateMakers);
+    table.AddMethodPointer("VantrelCouponDevice", &SurrogateMakers::Make<VantrelCouponDevice>, &g_SurrogateMakers);
+    table.AddMethodPointer("LegacyProximitySensorDevice", &SurrogateMakers::Make<LegacyProximitySensorDevice>,
+                           &g_SurrogateMakers);
+    table.AddMethodPointer("VantrelProximitySensorDevice", &SurrogateMakers::Make<VantrelProximitySensorDevice>,
+                           &g_SurrogateMakers);
+}
