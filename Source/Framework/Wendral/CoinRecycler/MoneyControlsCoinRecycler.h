@@ -320,7 +320,7 @@ public:
     static zelkString GetHardwareStateString(HardwareStatusEnum eHardwareStatus);
     // Starts the automatic log collection of a new major fault (bMajor) or writes the
     // trigger of a minor one.
-    bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
+    virtual bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
 
     // Read-only views for reports and tests.
     const MMCDeviceInfo& DeviceInfo() const { return m_sDeviceInfo; }
