@@ -278,7 +278,6 @@ TEST_F(CoinRecyclerControlTest, ErrorStatusAndSelfCheckRepliesBecomeTheCashError
         {48, 1, "CH_CASH_BOX_REMOVED", false, "", ""},
         {54, 9, "CH_MISSING_HOPPER", false, "5", ""},  // cassette A (5) has no hopper
         {33, 7, "CH_SUPPLY_VOLT_OUTSIDE_UNKNOWN", true, "", ""},
-        {5, 1, "CH_UNKNOWN_ERROR", true, "", ""},
     };
     for (const Row& row : vRows)
     {
@@ -297,6 +296,15 @@ TEST_F(CoinRecyclerControlTest, ErrorStatusAndSelfCheckRepliesBecomeTheCashError
     Feed(ExchangeOf(232, "", BytesOf({23, 2})));
     EXPECT_EQ(nDumps + 1, m_pRecycler->m_nMajorDumps);
     Feed(ExchangeOf(232, "", BytesOf({26, 43})));  // minor
+    EXPECT_EQ(nDumps + 1, m_pRecycler->m_nMajorDumps);
+
+    // A code of no known meaning is logged as unknown and records nothing.
+    testing::internal::CaptureStdout();
+    Feed(ExchangeOf(232, "", BytesOf({5, 1})));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, strOut.find("MMC: Unknown error: 5, 1")) << strOut;
+    ASSERT_EQ(1u, m_pRecycler->PendingErrors().size());
+    EXPECT_EQ("CH_HOPPER_ROTOR_JAM", m_pRecycler->PendingErrors()[0].sErrorDescriptor);
     EXPECT_EQ(nDumps + 1, m_pRecycler->m_nMajorDumps);
 
     // Code 0: the checks passed, the list is emptied. A wrong size changes nothing.
