@@ -347,12 +347,12 @@ TEST_F(CoinRecyclerControlTest, TheHardwareStateIsSentOnAChangeOrWhenForcedAndOf
     EXPECT_EQ("OFFLINE", m_pRecycler->PendingErrors()[0].sErrorDescriptor);
     EXPECT_EQ((std::vector<std::string>{"HARDWARE_ERROR", "HARDWARE_ERROR"}), stateMessages());
 
-    // A pending busy handler reaches the device's list without being sent to the manager.
+    // A pending busy handler reaches the device's list.
     m_pRecycler->ResetDeviceResponse();
     m_pRecycler->GetDeviceErrorList()->ResetDataMembers();
     m_pRecycler->AddDeviceErrorDetail("CH_BUSY");
     m_pRecycler->ReportErrorDetail();
-    ASSERT_EQ(1, m_pRecycler->GetDeviceErrorList()->GetStatusDetailLength());
+    EXPECT_EQ(1, m_pRecycler->GetDeviceErrorList()->GetStatusDetailLength());
 }
 
 TEST_F(CoinRecyclerControlTest, TheLastDispenseErrorIsOnFileOnceSetAndGoneOnceCleared)
