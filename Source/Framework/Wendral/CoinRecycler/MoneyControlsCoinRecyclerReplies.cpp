@@ -203,15 +203,19 @@ bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sE
     case 184:
         ProcessCoinID(ex);
         return true;
+    case 122:
+        ProcessErrorStatusReply(ex);
+        return true;
+    case 232:
+        ProcessSelfCheck(ex);
+        return true;
     case 65:
     case 96:
-    case 122:
     case 138:
     case 139:
     case 140:
     case 141:
-    case 232:
-        // Their handlers come with the faults, uploads and dumps.
+        // Their handlers come with the uploads and dumps.
         MMC_REPLY_LOG(4, "MMC: Received %s, reply header %d, %d data bytes",
                       DisplayStrforCommandType(iHeader).c_str(), ex.chResponseData[3], ex.iReplyLength);
         return true;
