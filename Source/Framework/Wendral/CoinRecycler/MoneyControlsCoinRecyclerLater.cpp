@@ -78,6 +78,11 @@ long MoneyControlsCoinRecycler::ProcessCashHardwareCommand(const zelkString& sCo
 
 void MoneyControlsCoinRecycler::ProcessTimerEvent(CashMachineTimers Timer)
 {
+    if (Timer.Value() == kDumpStallTimer)
+    {
+        ProcessDumpStalled();
+        return;
+    }
     const bool bWasEmpty = m_vCommandList.empty();
     switch (Timer.Value())
     {
@@ -144,45 +149,6 @@ bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCom
     if (bWasEmpty)
         ProcessNextQueueCommand();
     return true;
-}
-
-long MoneyControlsCoinRecycler::UpdateFirmware(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: UpdateFirmware is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::UpdateCoinSet(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: UpdateCoinSet is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::EmptyCoinSet(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: EmptyCoinSet is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::GenerateLogFile(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: GenerateLogFile is not available yet");
-    return 0;
-}
-
-bool MoneyControlsCoinRecycler::RequestFirmwareUpdate()
-{
-    return false;
-}
-
-bool MoneyControlsCoinRecycler::RequestCoinSetUpdate()
-{
-    return false;
-}
-
-bool MoneyControlsCoinRecycler::RequestCoinSetEmpty()
-{
-    return false;
 }
 
 // ---- Totals and reports ----

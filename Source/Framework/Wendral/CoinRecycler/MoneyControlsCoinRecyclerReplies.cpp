@@ -130,6 +130,8 @@ zelkString MoneyControlsCoinRecycler::ProcessDeviceData(unsigned char* chData, l
 bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sEvent)
 {
     const int iHeader = ex.chCallingData[3];
+    if (ProcessServiceReply(iHeader, ex, sEvent))
+        return true;
     switch (iHeader)
     {
     case 1:
@@ -203,15 +205,9 @@ bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sE
     case 184:
         ProcessCoinID(ex);
         return true;
-    case 65:
-    case 96:
     case 122:
-    case 138:
-    case 139:
-    case 140:
-    case 141:
     case 232:
-        // Their handlers come with the faults, uploads and dumps.
+        // Their handlers come with the faults.
         MMC_REPLY_LOG(4, "MMC: Received %s, reply header %d, %d data bytes",
                       DisplayStrforCommandType(iHeader).c_str(), ex.chResponseData[3], ex.iReplyLength);
         return true;
