@@ -14,10 +14,8 @@
 // m_sDeviceInfo, and the start-up ends with the payout verification reply, or earlier with
 // the communication revision reply of a firmware marked "B1".
 //
-// Operations of the coin and hopper tables, the activity, acceptance and payout handlers,
-// lamps, faults, uploads, audit data and totals are declared here with their final
-// signatures; until they are completed they have the least body the start-up needs (see
-// MoneyControlsCoinRecyclerLater.cpp).
+// Uploads, audit data and log files are declared here with their final signatures; until
+// they are completed they have a least body (MoneyControlsCoinRecyclerLater.cpp).
 //
 // The reply processing's state, which may be process-wide, is kept per recycler object.
 //
@@ -138,6 +136,14 @@ struct MMCHopperCashTrackingStruct
     long nFloatLevel = 0;
     long nErrorLevel = 0;
     long nDenomination = 0;
+};
+
+// One denomination of a totals report (device units).
+struct MMCReportTotalStruct
+{
+    int iDenomination = 0;
+    int iCashboxInventory = 0;
+    int iHopperInventory = 0;
 };
 
 struct MCCDeviceAuditInfoStruct
@@ -322,6 +328,23 @@ public:
     bool RequestCoinInByType();
     void RequestCoinBoxAuditCount(bool bLifeOfDevice);
     bool ProcessLampControl(int iLampNumber, int iLampCommand);
+    // The carousel paid into the hoppers before an inventory (a payout of 0).
+    void RequestRecyclerPurgeCarousel();
+
+    // ---- Totals, coin-in detail and hardware status ----
+    // The tables as cash positions; the manager is asked to send the cash hardware totals
+    // when something changed, the totals were stale or bForce is set.
+    void ReportTotals(bool bForceUpdateToCashHardwareTotals);
+    // Session start: the per-coin accepted counters cleared (queued, not sent).
+    void ClearCoinInByType();
+    // "CashInDetailCollected" with the session's coins per denomination; nothing when none.
+    void SendCoinInDetail();
+    // Clears the device's cashbox counter (the session one unless bLifeOfDevice).
+    void UpdateCashBoxPickup(bool bLifeOfDevice);
+    static zelkString GetHardwareStateString(HardwareStatusEnum eHardwareStatus);
+    // Starts the automatic log collection of a new major fault (bMajor) or writes the
+    // trigger of a minor one.
+    bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
 
     // ---- Service: uploads, audit data and the dump (MoneyControlsCoinRecyclerService.cpp) ----
     // Queue the next block of the open upload; false when the block just queued was the
@@ -336,10 +359,6 @@ public:
     void RequestDumpFile(const zelkString& sFileName);
     void CreateCraneDumpTextFile();
     bool ProcessDumpFileCommand();
-    bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
-    // A major fault from the self-check: a critical dump unless this fault (code and
-    // detail) already started one. True when a dump was started.
-    bool StartDumpForMajorFault(unsigned char cCode, unsigned char cFault);
     // The dump's device stopped answering for the stall time-out.
     void ProcessDumpStalled();
     // The recycler's own timer that guards a running dump.
@@ -405,6 +424,12 @@ protected:
     void ProcessClearMoneyCounter();
     void ProcessInhibitStatus(const Exchange& ex, zelkString& sEvent);
     void ProcessCoinID(const Exchange& ex);
+    // 122 and 232: the device's error status and its self-check.
+    void ProcessErrorStatusReply(const Exchange& ex);
+    void ProcessSelfCheck(const Exchange& ex);
+    // A pending "CH_BUSY" gives way to a real fault: the list is emptied. False when none.
+    bool PurgeBusyError();
+    void ProcessPurgeCarouselTimer();
     // The money-in total last tendered and the hoppers' payout counters last booked, kept
     // in the persisted cash data so that a restarted lane goes on from them. Each write is
     // one grouped save; false when it could not be saved (nothing of it is kept).
@@ -492,6 +517,10 @@ protected:
     unsigned char m_cStoredCode = 0;
     unsigned char m_cStoredFault = 0;
     zelkString m_sCraneLogFileName;
+    // An enable that waits in the money-in timer for the belts to stand.
+    bool m_bEnableWaiting = false;
+    // Purge timer ticks spent waiting for the carousel to start.
+    int m_iPurgeTicks = 0;
 
     // Tenders posted and not yet booked, in order: the money-in total each brings the books
     // to and its step (device units).

@@ -1,7 +1,5 @@
-// The coin recycler's operations that the start-up and the reply dispatch need from the
-// control, errors and totals: the pending error list and the offline report, the last
-// dispense error, the reset and the queue's timers are whole. The others have their least
-// body for now: acceptance, payout requests, uploads, dumps and totals refuse and log.
+// The coin recycler's reset, lamp requests, pending error list, offline report and last
+// dispense error. Uploads and log files have their least body for now: they refuse and log.
 #include <algorithm>
 
 #include "CashDeviceManager.h"
@@ -18,7 +16,7 @@ const char kLastDispenseErrorPath[] = "/LastCoinDispenseError";
 
 } // namespace
 
-// ---- Control (refused until acceptance, payout and uploads are built) ----
+// ---- Reset, lamps and uploads ----
 
 void MoneyControlsCoinRecycler::ResetAcceptor()
 {
@@ -32,94 +30,6 @@ void MoneyControlsCoinRecycler::ResetAcceptor()
     SetSerialIOTimeout(500);
     SetSerialMaxRetryCount(0);
     ProcessNextQueueCommand();
-}
-
-long MoneyControlsCoinRecycler::EnableAcceptor()
-{
-    MMC_LATER_LOG(2, "MMC: EnableAcceptor is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::DisableAcceptor()
-{
-    MMC_LATER_LOG(2, "MMC: DisableAcceptor is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::EnableDispenser()
-{
-    MMC_LATER_LOG(2, "MMC: EnableDispenser is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::DisableDispenser()
-{
-    MMC_LATER_LOG(2, "MMC: DisableDispenser is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::Dispense(int Value)
-{
-    MMC_LATER_LOG(2, "MMC: Dispense of %d refused: not available yet", Value);
-    return 0;
-}
-
-bool MoneyControlsCoinRecycler::PrepareForDispense()
-{
-    MMC_LATER_LOG(2, "MMC: PrepareForDispense is not available yet");
-    return false;
-}
-
-long MoneyControlsCoinRecycler::ProcessCashHardwareCommand(const zelkString& sCommand, const zelkString&)
-{
-    MMC_LATER_LOG(2, "MMC: Cash hardware command %s is not available yet", sCommand.c_str());
-    return 0;
-}
-
-void MoneyControlsCoinRecycler::ProcessTimerEvent(CashMachineTimers Timer)
-{
-    if (Timer.Value() == kDumpStallTimer)
-    {
-        ProcessDumpStalled();
-        return;
-    }
-    const bool bWasEmpty = m_vCommandList.empty();
-    switch (Timer.Value())
-    {
-    case CashMachineTimers::CMC_MMC_REQ_ACTIVITY_REGISTER_TIMER:
-        InternalRequestStatus();
-        break;
-    case CashMachineTimers::CMC_MMC_REQ_SIMPLE_STATUS_TIMER:
-        if (m_bWaitResponseLastMessage)
-        {
-            MMC_LATER_LOG(4, "CMC_MMC_REQ_SIMPLE_STATUS_TIMER waiting for response from last message");
-            SetRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_SIMPLE_STATUS_TIMER, 200);
-            break;
-        }
-        AddQueueCommand(254, nullptr, 0, false, 0, false);
-        if (m_vCommandList.size() == 1)
-            ProcessNextQueueCommand();
-        break;
-    case CashMachineTimers::CMC_MMC_PROCESS_QUEUE_TIMER:
-        ProcessNextQueueCommand();
-        break;
-    case CashMachineTimers::CMC_MMC_DELAY_DISPENSE_DETAIL_TIMER:
-        MMC_LATER_LOG(3, "MMC: Delayed Dispense Detail timer - requesting details.");
-        RequestHopperAuditCount();
-        InternalRequestStatus();
-        break;
-    default:
-        MMC_LATER_LOG(4, "MMC: Timer %d is not handled yet", Timer.Value());
-        break;
-    }
-    if (bWasEmpty)
-        ProcessNextQueueCommand();
-}
-
-long MoneyControlsCoinRecycler::LampControl(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: LampControl is not available yet");
-    return 0;
 }
 
 bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCommand)
@@ -152,16 +62,6 @@ bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCom
 }
 
 // ---- Totals and reports ----
-
-void MoneyControlsCoinRecycler::RequestDeviceManagedTotals()
-{
-    MMC_LATER_LOG(2, "MMC: RequestDeviceManagedTotals is not available yet");
-}
-
-zelkString MoneyControlsCoinRecycler::UpdateRecyclerInformation()
-{
-    return zelkString();
-}
 
 void MoneyControlsCoinRecycler::SendDeviceOkEvent(unsigned int newVal)
 {
@@ -253,18 +153,6 @@ void MoneyControlsCoinRecycler::ReportOfflineError()
         SendCashDeviceError("");
         MMC_LATER_LOG(2, "MMC: Reporting Offline Error up, since it is listed as a new error.");
     }
-}
-
-void MoneyControlsCoinRecycler::UpdateHardwareStatus(HardwareStatusEnum eHardwareStatus, bool)
-{
-    // The hardware state messages come with the hardware status reports; the state is kept.
-    if (eHardwareStatus != CoinHandler_REFRESH_STATUS)
-        m_eHardwareStatus = eHardwareStatus;
-}
-
-void MoneyControlsCoinRecycler::ForceRefreshOfHardwareDeviceStatus()
-{
-    UpdateHardwareStatus(CoinHandler_REFRESH_STATUS, true);
 }
 
 zelkString MoneyControlsCoinRecycler::GetLastDispenseError()

@@ -510,16 +510,6 @@ void MoneyControlsCoinRecycler::ProcessCoinID(const Exchange& ex)
         m_vCoinID.push_back(coin);
 }
 
-bool MoneyControlsCoinRecycler::RequestCoinInByType()
-{
-    for (const MMCCoinData& coin : m_vCoinID)
-    {
-        const unsigned char chData[2] = {70, static_cast<unsigned char>(coin.iNumber)};
-        AddQueueCommand(86, chData, 2, false, 0, false);
-    }
-    return true;
-}
-
 // ---- Payout ----
 
 void MoneyControlsCoinRecycler::ProcessPayMoneyOutAck()
@@ -676,6 +666,7 @@ void MoneyControlsCoinRecycler::ProcessAuditCounter(const Exchange& ex, zelkStri
         if (iCounter == MaxCoinIDNumber())
         {
             MMC_PAYOUT_LOG(4, "MMC: Done checking inventory received");
+            SendCoinInDetail();
             if (m_bReEnablePendingInventory)
             {
                 m_bReEnablePendingInventory = false;
@@ -801,6 +792,7 @@ void MoneyControlsCoinRecycler::ProcessHopperBalance(const Exchange& ex)
     {
         m_bRequestTotals = false;
         MMC_PAYOUT_LOG(4, "MMC: Reporting Totals to Cash Tracking");
+        ReportTotals(true);
         InternalRequestStatus();
     }
 }

@@ -206,10 +206,10 @@ bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sE
         ProcessCoinID(ex);
         return true;
     case 122:
+        ProcessErrorStatusReply(ex);
+        return true;
     case 232:
-        // Their handlers come with the faults.
-        MMC_REPLY_LOG(4, "MMC: Received %s, reply header %d, %d data bytes",
-                      DisplayStrforCommandType(iHeader).c_str(), ex.chResponseData[3], ex.iReplyLength);
+        ProcessSelfCheck(ex);
         return true;
     default:
         return false;

@@ -1029,15 +1029,6 @@ bool MoneyControlsCoinRecycler::ProcessErrorAutoDumpRequest(bool bMajor, bool bM
     return true;
 }
 
-bool MoneyControlsCoinRecycler::StartDumpForMajorFault(unsigned char cCode, unsigned char cFault)
-{
-    if (cCode == m_cStoredCode && cFault == m_cStoredFault)
-        return false;
-    m_cStoredCode = cCode;
-    m_cStoredFault = cFault;
-    return ProcessErrorAutoDumpRequest(true, false);
-}
-
 void MoneyControlsCoinRecycler::ResetServiceState()
 {
     if (m_CoinSetUpload.stream != nullptr || m_FirmwareUpload.stream != nullptr)

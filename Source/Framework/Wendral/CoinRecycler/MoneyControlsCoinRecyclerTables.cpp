@@ -202,10 +202,13 @@ void MoneyControlsCoinRecycler::RequestCoinInventory(bool bSkipPurge)
         else
         {
             m_bRequestTotals = true;
-            // The purge itself is started by the purge timer once the belts are still.
             if (m_bProcessing || m_bSingulatorMoving)
+            {
                 MMC_TABLE_LOG(kTableDebug, "MMC: Waiting for Processing to complete before calling Purge");
-            m_bWaitForPurgeCarousel = true;
+                m_bWaitForPurgeCarousel = true;
+            }
+            else
+                RequestRecyclerPurgeCarousel();
             m_bWaitForPurgeComplete = true;
             m_bInventoryChanged = false;
         }

@@ -60,6 +60,7 @@ public:
     }
     void PortOnline() { m_HardwarePortOffline = false; }
     void SetAccepting() { m_bExternalAccepting = true; }
+    void StartedUp() { bInitilizing = false; }
 
     std::vector<std::string> m_vMessages;
     int m_nResets = 0;
@@ -602,8 +603,16 @@ TEST_F(CoinRecyclerServiceTest, ADumpIsRefusedBelowControllerFirmware2811AndForA
 TEST_F(CoinRecyclerServiceTest, AMajorFaultStartsOneCriticalDumpThatHoldsTheShutDownUntilItEnds)
 {
     DumpableRecycler();
-    EXPECT_TRUE(m_pRecycler->StartDumpForMajorFault(3, 1));
-    EXPECT_FALSE(m_pRecycler->StartDumpForMajorFault(3, 1));
+    m_pRecycler->StartedUp();
+    // The self-check reports a critical fault (credit sensor) twice.
+    const auto selfCheck = [this](int nCode, int nFault)
+    {
+        std::string strExchange = ExchangeOf(232, "", BytesOf({nCode, nFault}));
+        m_pRecycler->ProcessDeviceData(reinterpret_cast<unsigned char*>(&strExchange[0]),
+                                       static_cast<long>(strExchange.size()));
+    };
+    selfCheck(3, 1);
+    selfCheck(3, 1);
     EXPECT_EQ(0u, std::string(m_pRecycler->DumpStem().c_str()).find("CoinHandler-CriticalLog-0000-999-"));
     EXPECT_TRUE(m_pThread->GetWaitingOnShutdownResponse());
     size_t nAuditRequests = 0;
@@ -614,15 +623,16 @@ TEST_F(CoinRecyclerServiceTest, AMajorFaultStartsOneCriticalDumpThatHoldsTheShut
             return DumpDevice(r);
         });
     EXPECT_EQ(176u, nAuditRequests);
-    EXPECT_EQ(std::vector<std::string>{"LogCreationSuccessful_MoneyControlsCoinRecycler"}, m_pRecycler->m_vMessages);
+    EXPECT_EQ(std::vector<std::string>{"LogCreationSuccessful_MoneyControlsCoinRecycler"}, MessagesContaining("LogCreation"));
     EXPECT_FALSE(m_pThread->GetWaitingOnShutdownResponse());
 
     // Another fault detail starts another; a failed one lets the shut-down go.
     m_pRecycler->m_vMessages.clear();
-    EXPECT_TRUE(m_pRecycler->StartDumpForMajorFault(3, 2));
+    selfCheck(3, 2);
+    EXPECT_TRUE(m_pRecycler->IsGeneratingLogFile());
     EXPECT_TRUE(m_pThread->GetWaitingOnShutdownResponse());
     Serve([](const SentRequest& r) { return DeviceReply{r.nHeader == 65 ? 5 : DumpDevice(r).nResult, DumpDevice(r).strData}; });
-    EXPECT_EQ(std::vector<std::string>{"LogCreationFailed_MoneyControlsCoinRecycler"}, m_pRecycler->m_vMessages);
+    EXPECT_EQ(std::vector<std::string>{"LogCreationFailed_MoneyControlsCoinRecycler"}, MessagesContaining("LogCreation"));
     EXPECT_FALSE(m_pThread->GetWaitingOnShutdownResponse());
     EXPECT_FALSE(m_pRecycler->IsGeneratingLogFile());
     EXPECT_TRUE(fs::exists(m_root / "Logs" / "CoinHandler-NonCriticalTrigger.trg"));
