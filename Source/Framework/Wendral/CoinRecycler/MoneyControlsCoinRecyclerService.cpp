@@ -1042,9 +1042,7 @@ void MoneyControlsCoinRecycler::ResetServiceState()
     if (m_bGeneratingLogFile)
     {
         MMC_SERVICE_LOG(2, "MMC: Dump abandoned by the re-initialisation");
-        KillRecyclerTimer(kDumpStallTimer);
-        HoldCashThreadShutdown(m_Parent, false);
-        SendCashDeviceHardwareMessage(kLogFailed, "");
+        FailDump();
     }
     siIndex = 0;
     siBlockNum = 0;

@@ -576,8 +576,9 @@ TEST_F(CoinRecyclerServiceTest, ADumpIsRefusedBelowControllerFirmware2811AndForA
     for (const Case& c : vCases)
     {
         SCOPED_TRACE(std::string(c.szRevision) + (c.bRecycler ? "" : " not a recycler"));
-        fs::remove(trigger);
+        // A dump the previous case started is abandoned by the re-initialisation.
         m_pRecycler->InitializeLocalData();
+        fs::remove(trigger);
         m_pRecycler->EmptyQueue();
         m_pRecycler->PortOnline();
         Timers().m_vTimers.clear();
