@@ -344,7 +344,7 @@ public:
     static zelkString GetHardwareStateString(HardwareStatusEnum eHardwareStatus);
     // Starts the automatic log collection of a new major fault (bMajor) or writes the
     // trigger of a minor one.
-    bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
+    virtual bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
 
     // ---- Service: uploads, audit data and the dump (MoneyControlsCoinRecyclerService.cpp) ----
     // Queue the next block of the open upload; false when the block just queued was the

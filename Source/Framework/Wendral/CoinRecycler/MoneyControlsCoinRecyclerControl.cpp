@@ -328,7 +328,7 @@ void MoneyControlsCoinRecycler::ProcessPurgeCarouselTimer()
         SetRecyclerTimer(CashMachineTimers::CMC_MMC_PURGE_CAROUSEL_TIMER, 200);
         return;
     }
-    if (m_bWaitCarouselMoving && ++m_iPurgeTicks > 9)
+    if (m_bWaitCarouselMoving && m_iPurgeTicks++ > 9)
     {
         m_bWaitCarouselMoving = false;
         m_iPurgeTicks = 0;

@@ -176,7 +176,12 @@ void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
         MMC_LATER_LOG(2, "Cannot Update Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
         return;
     }
-    pStore->SetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str(), sLastError.c_str());
+    // A grouped save: the error is on file once this returns, or it is logged as lost.
+    pStore->BeginGroup();
+    const bool bWritten =
+        pStore->SetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str(), sLastError.c_str());
+    if (!pStore->EndGroup() || !bWritten)
+        MMC_LATER_LOG(1, "MMC: The last dispense error %s could not be saved", sLastError.c_str());
 }
 
 void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
@@ -188,7 +193,10 @@ void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
         MMC_LATER_LOG(2, "Cannot remove Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
         return;
     }
+    pStore->BeginGroup();
     pStore->RemoveNode(GetPersistDataPath(kLastDispenseErrorPath).c_str(), 1);
+    if (!pStore->EndGroup())
+        MMC_LATER_LOG(1, "MMC: The removal of the last dispense error could not be saved");
 }
 
 void MoneyControlsCoinRecycler::ResetCachedDispenseError()

@@ -73,6 +73,25 @@ public:
     long DispensedValue() const { return m_DispensedValue; }
     int ReportFactor() const { return m_iCoinReportFactor; }
     void SetCashCounting(bool bOn) { m_bCashCountingEnabled = bOn; }
+    // States the device's replies or other parts would set.
+    void SetFatalError(bool bOn) { m_bFatalError = bOn; }
+    void SetGeneratingLogFile(bool bOn) { m_bGeneratingLogFile = bOn; }
+    void SetDispensing(bool bOn) { m_bDispensing = bOn; }
+    void SetCarouselMoving(bool bOn) { m_bCarouselMoving = bOn; }
+    void SetPortOffline(bool bOn) { m_HardwarePortOffline = bOn; }
+    void SetRecycler(bool bOn) { m_sDeviceInfo.bRecycler = bOn; }
+    bool ReportTotalsRequired() const { return m_bReportTotalsRequired; }
+    bool StaleTotals() const { return m_StaleTotalsPresent; }
+    bool WaitingForCarousel() const { return m_bWaitCarouselMoving; }
+    bool ExternalAccepting() const { return m_bExternalAccepting; }
+    // The major fault collections asked for.
+    bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor) override
+    {
+        if (bMajor)
+            ++m_nMajorDumps;
+        return RecordingRecycler::ProcessErrorAutoDumpRequest(bMajor, bMinor);
+    }
+    int m_nMajorDumps = 0;
     std::string m_strCurrency = "USD";
 };
 
@@ -201,6 +220,45 @@ protected:
             if (bSaved && pTender != nullptr && pTender->GetCommand() == "MultipleCashCollected")
                 m_vBooked.push_back(pTender->GetCustomPropertyValue("Amount").c_str());
         }
+    }
+
+    // What was asked of the device: the frames handed on (header and data bytes), then the
+    // queued requests; the record of frames handed on is emptied.
+    std::vector<std::string> Asked()
+    {
+        std::vector<std::string> vOut;
+        for (const std::string& strFrame : m_pRecycler->m_vSent)
+        {
+            if (strFrame.size() < 4 || strFrame.compare(0, 4, "poll") == 0)
+                continue;
+            std::string strOut = std::to_string(static_cast<unsigned char>(strFrame[3]));
+            const size_t nLength = static_cast<unsigned char>(strFrame[1]);
+            for (size_t n = 0; n < nLength && 4 + n < strFrame.size(); ++n)
+                strOut += " " + std::to_string(static_cast<unsigned char>(strFrame[4 + n]));
+            vOut.push_back(strOut);
+        }
+        m_pRecycler->m_vSent.clear();
+        for (const std::string& strQueued : Queued())
+            vOut.push_back(strQueued);
+        return vOut;
+    }
+
+    // The commands of the packets the devices posted to the thread, with the property
+    // szProperty when given ("<command>:<value>").
+    std::vector<std::string> Posted(const char* szProperty = nullptr) const
+    {
+        std::vector<std::string> vOut;
+        for (const auto& pPacket : m_pMoney->m_vSelf)
+        {
+            DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pPacket.get());
+            if (pControl == nullptr)
+                continue;
+            std::string strOut = pControl->GetCommand().c_str();
+            if (szProperty != nullptr)
+                strOut += std::string(":") + pControl->GetCustomPropertyValue(szProperty).c_str();
+            vOut.push_back(strOut);
+        }
+        return vOut;
     }
 
     std::string Kept(const char* szPath)
