@@ -5,7 +5,10 @@
 // recycler is made new for each input, so state carries only from exchange to exchange.
 // The input's first byte sets the scene: bit 0 fills the coin and hopper tables, bit 1 ends
 // the start-up, so that the handlers' paths after it (payout, money-in, audit counters)
-// are reached from the first exchange on.
+// are reached from the first exchange on; bit 2 starts a coin-set upload (of the fuzzer's
+// own program file, which is always readable) and bit 3 a dump of a recycler whose
+// firmware allows it, so that the upload and dump replies are reached too. A dump's files
+// go to "../Capture" of the working folder when there is one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         if ((scene & 2) != 0)
             feed(exchangeOf(124, "", std::string(9, '\0')));
+        if ((scene & 4) != 0)
+        {
+            ParameterList in;
+            in.Add(zelkString("/proc/self/exe"), "FileName");
+            recycler.UpdateCoinSet(&in, false);
+        }
+        if ((scene & 8) != 0)
+        {
+            feed(exchangeOf(247, "", std::string("\0\6\0\1", 4)));
+            feed(exchangeOf(241, "", "CR.28.11"));
+            ParameterList in;
+            in.Add(0, "LogType");
+            recycler.GenerateLogFile(&in, false);
+        }
     }
     while (nAt + 2 <= nSize)
     {

@@ -289,7 +289,7 @@ void Recycler::HandleBytes(std::string& strPending)
             WriteAll(strRequest);
             continue;
         }
-        std::string strOut = strRequest + Frame(kLaneAddress, kDeviceAddress, 0, strReplyData);
+        std::string strOut = strRequest + Frame(kLaneAddress, kDeviceAddress, m_nReplyResult, strReplyData);
         if (bCorrupt)
             strOut.back() = static_cast<char>(strOut.back() ^ 0x5A);
         if (nDelayMs > 0)
@@ -308,6 +308,10 @@ void Recycler::HandleBytes(std::string& strPending)
 bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string& strReply)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    m_nReplyResult = 0;
+    const int nService = ServiceReplyFor(header, strData, strReply);
+    if (nService != 0)
+        return nService > 0;
     const Identity& id = m_identity;
     auto dataByte = [&](size_t n) { return n < strData.size() ? static_cast<uint8_t>(strData[n]) : 0; };
     switch (header)

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -143,6 +144,22 @@ public:
     // one at a time).
     int Overlaps();
 
+    // ---- Service (CcTalkRecyclerSimService.cpp) ----
+    // Coin sets are taken block by block (header 96: 255 begin, 254 data, 253 program into
+    // a position, 249 empty a position); firmware by capability, begin, packets and finish
+    // (141, 139, 140, 138). Audit counters other than the money's own read audit index x
+    // 1000 + counter index; device log block (i, k) is LogBlock(i, k).
+    // The coin set programmed into a position ("" for none).
+    std::string CoinSet(int nPosition);
+    // The firmware of the last finished upgrade, and the (block, line) of its packets.
+    std::string Firmware();
+    std::vector<std::pair<int, int>> FirmwarePackets();
+    // Replies to that header (and, for 96, sub-command; -1 any) carry this result from now on.
+    void SetResult(uint8_t header, int nSubCommand, uint8_t result);
+    // After nCount more answered requests every request gets its echo only.
+    void StopAnsweringAfter(int nCount);
+    static std::string LogBlock(int nLog, int nBlock);
+
 private:
     void Run();
     bool OpenPty();
@@ -150,6 +167,9 @@ private:
     void HandleBytes(std::string& strPending);
     // The reply data for a request; false for a header the device does not answer.
     bool ReplyFor(uint8_t header, const std::string& strData, std::string& strReply);
+    // The service headers' replies (under m_lock): 1 answered, -1 not answered, 0 not one
+    // of them.
+    int ServiceReplyFor(uint8_t header, const std::string& strData, std::string& strReply);
     // Pays up to nAmount from the hoppers, largest first (under m_lock).
     void PayOut(uint32_t nAmount);
     void WriteAll(const std::string& strBytes);
@@ -183,6 +203,16 @@ private:
     std::vector<uint32_t> m_vAccepted = std::vector<uint32_t>(16, 0);
     std::vector<uint32_t> m_vCashbox = std::vector<uint32_t>(16, 0);
     std::vector<LedgerEntry> m_vLedger;
+    // Service (under m_lock, except the reply result, which only the device thread uses).
+    std::string m_strCoinSetBuffer;
+    std::map<int, std::string> m_coinSets;
+    std::string m_strFirmwareBuffer;
+    std::string m_strFirmware;
+    std::vector<std::pair<int, int>> m_vPackets;
+    std::vector<std::pair<int, int>> m_vFirmwarePackets;
+    std::map<std::pair<int, int>, uint8_t> m_results;
+    int m_nAnswersLeft = -1;
+    uint8_t m_nReplyResult = 0;
     std::thread m_thread;
 };
 

@@ -182,6 +182,7 @@ void MoneyControlsCoinRecycler::InitializeLocalData()
                    "flags.");
         m_bDoneUpdatingFirmware = false;
     }
+    ResetServiceState();
     ResetDeviceResponse();
     EmptyQueue();
     m_csCashDeviceClass = "Coin";

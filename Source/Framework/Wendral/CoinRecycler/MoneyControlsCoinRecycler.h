@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "CashDevice.h"
@@ -147,10 +148,31 @@ struct MMCReportTotalStruct
 
 struct MCCDeviceAuditInfoStruct
 {
-    int iAuditCounter = 0;
+    int iAuditIndex = 0;
     int iCounterIndex = 0;
-    zelkString sDisplay;
-    unsigned int nValue = 0;
+    unsigned int nCounterUnit = 0;
+    zelkString sDisplayString;
+};
+typedef MCCDeviceAuditInfoStruct MMCDeviceAuditInfo;
+
+// One file being uploaded to the device, read block by block; closed when the object goes.
+struct MMCUploadFile
+{
+    MMCUploadFile() = default;
+    MMCUploadFile(const MMCUploadFile&) = delete;
+    MMCUploadFile& operator=(const MMCUploadFile&) = delete;
+    ~MMCUploadFile() { Close(); }
+    // Closes the stream and returns to "the next call opens the file".
+    void Close();
+
+    bool bOpenFile = true;
+    FILE* stream = nullptr;
+    long lFileLength = 0;
+    long lFilePosition = 0;
+    long lFileBreak = 0;
+    long lLastPercent = 0;
+    int iBlock = 0;
+    int iLine = 0;
 };
 
 // How long the comm thread waits for a reply and how often it sends again; the defaults
@@ -159,6 +181,8 @@ struct CoinRecyclerResponseWaits
 {
     long lResponseTimeoutMs = 1000;
     long lRetryCount = 5;
+    // A dump whose device stops answering is given up after this long without a reply.
+    long lDumpStallTimeoutMs = 30000;
 };
 
 class MoneyControlsCoinRecycler : public CashDevice
@@ -231,8 +255,8 @@ public:
     virtual long GenerateLogFile(ParameterList* pIn, bool bValidate);
     virtual void ModifyHopperInventory(int iDenomination, int iUpdatedInventory);
     virtual long RequestHopperInventory(int iDenomination);
-    virtual bool RequestFirmwareUpdate();
-    virtual bool RequestCoinSetUpdate();
+    virtual bool RequestFirmwareUpdate(zelkString sFirmwareFile);
+    virtual bool RequestCoinSetUpdate(zelkString sCoinSetFile);
     virtual bool RequestCoinSetEmpty();
     // A pending error of the recycler's own list (the cash device's list gets it from
     // ReportErrorDetail). Null parameters stay "".
@@ -322,7 +346,29 @@ public:
     // trigger of a minor one.
     virtual bool ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor);
 
+    // ---- Service: uploads, audit data and the dump (MoneyControlsCoinRecyclerService.cpp) ----
+    // Queue the next block of the open upload; false when the block just queued was the
+    // last or the file cannot be opened.
+    bool ProcessCoinSetUpgrade();
+    bool ProcessFirmwareUpgrade();
+    void FinishCoinSetUpload();
+    void BuildAuditContainerData();
+    void CreateNewAuditContainer(int iAuditCounter, int iCounterIndex, const zelkString& sDisplay);
+    void RequestAuditData();
+    void UpdateAuditDataContainer(int iAuditIndex, int iCounterIndex, unsigned int nCount);
+    void RequestDumpFile(const zelkString& sFileName);
+    void CreateCraneDumpTextFile();
+    bool ProcessDumpFileCommand();
+    // The dump's device stopped answering for the stall time-out.
+    void ProcessDumpStalled();
+    // The recycler's own timer that guards a running dump.
+    static constexpr int kDumpStallTimer = 2011;
+
     // Read-only views for reports and tests.
+    const std::vector<MCCDeviceAuditInfoStruct>& AuditTable() const { return m_vAuditInfo; }
+    bool IsGeneratingLogFile() const { return m_bGeneratingLogFile; }
+    const zelkString& DumpStem() const { return m_sCraneLogFileName; }
+    int FirmwareUpdateType() const { return m_iFirmwareUpdateType; }
     const MMCDeviceInfo& DeviceInfo() const { return m_sDeviceInfo; }
     const MMCLampControl& LampStates() const { return m_sLampControl; }
     const std::vector<MMCCommandDataStruct>& QueuedCommands() const { return m_vCommandList; }
@@ -392,6 +438,23 @@ protected:
     bool SaveHopperPayoutCounter(int iHopper, unsigned int nCounter);
     bool LoadHopperPayoutCounter(int iHopper, unsigned int& nCounter);
     DataStorageContainer* PersistedStore();
+    // The replies of the uploads and the dump; false for another header.
+    bool ProcessServiceReply(int iHeader, const Exchange& ex, zelkString& sEvent);
+    void ProcessCoinSetCommandReply(const Exchange& ex);
+    void ProcessFirmwareCapability(const Exchange& ex);
+    void ProcessBeginFirmware(const Exchange& ex);
+    void ProcessFirmwareBlockAck(const Exchange& ex);
+    void ProcessFinishFirmware(const Exchange& ex);
+    void ProcessDeviceLogBlock(const Exchange& ex);
+    // While a dump runs: the counter stored; the last one writes the text file.
+    void ProcessDumpAuditCounter(const Exchange& ex);
+    // An upload refused part-way: the file closed, the failure reported.
+    void AbandonUpload(const char* szWhy, int iResult);
+    // The failure steps of a dump.
+    void FailDump();
+    void StopServicePolling();
+    // Uploads and the dump back to idle (re-initialisation): files closed, counters at 0.
+    void ResetServiceState();
     // The tail after every exchange.
     void FinishReply(zelkString& sEvent);
     // Sets or kills one of the recycler's timers through its thread.
@@ -480,6 +543,17 @@ protected:
     bool sbLastTime = false;
     FILE* fpOutput = nullptr;
     bool bFailed = false;
+
+    // Uploads and the dump, per object: the files being uploaded, the last coin position
+    // handed out, the dump's block counters and its binary file, built in memory and
+    // written whole when the last block has come.
+    MMCUploadFile m_CoinSetUpload;
+    MMCUploadFile m_FirmwareUpload;
+    int siPosition = 0;
+    int siIndex = 0;
+    int siBlockNum = 0;
+    std::string m_strDumpBinary;
+    bool m_bCoinSetEmptyRunning = false;
 
     const CoinRecyclerResponseWaits m_Waits;
 };

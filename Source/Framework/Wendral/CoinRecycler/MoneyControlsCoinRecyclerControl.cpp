@@ -231,6 +231,11 @@ long MoneyControlsCoinRecycler::Dispense(int Value)
 
 void MoneyControlsCoinRecycler::ProcessTimerEvent(CashMachineTimers Timer)
 {
+    if (Timer.Value() == kDumpStallTimer)
+    {
+        ProcessDumpStalled();
+        return;
+    }
     const bool bWasEmpty = m_vCommandList.empty();
     const bool bBeltsMoving = m_bCarouselMoving || m_bConveyorMoving || m_bSingulatorMoving;
     switch (Timer.Value())

@@ -61,54 +61,6 @@ bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCom
     return true;
 }
 
-long MoneyControlsCoinRecycler::UpdateFirmware(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: UpdateFirmware is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::UpdateCoinSet(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: UpdateCoinSet is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::EmptyCoinSet(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: EmptyCoinSet is not available yet");
-    return 0;
-}
-
-long MoneyControlsCoinRecycler::GenerateLogFile(ParameterList*, bool)
-{
-    MMC_LATER_LOG(2, "MMC: GenerateLogFile is not available yet");
-    return 0;
-}
-
-bool MoneyControlsCoinRecycler::RequestFirmwareUpdate()
-{
-    return false;
-}
-
-bool MoneyControlsCoinRecycler::RequestCoinSetUpdate()
-{
-    return false;
-}
-
-bool MoneyControlsCoinRecycler::RequestCoinSetEmpty()
-{
-    return false;
-}
-
-// The automatic log collection of a new major fault comes with the dump files; until then
-// the request is only logged.
-bool MoneyControlsCoinRecycler::ProcessErrorAutoDumpRequest(bool bMajor, bool bMinor)
-{
-    MMC_LATER_LOG(2, "MMC: Automatic log collection (major %d, minor %d) is not available yet", bMajor ? 1 : 0,
-                  bMinor ? 1 : 0);
-    return false;
-}
-
 // ---- Totals and reports ----
 
 void MoneyControlsCoinRecycler::SendDeviceOkEvent(unsigned int newVal)

@@ -623,13 +623,16 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
 void MoneyControlsCoinRecycler::ProcessAuditCounter(const Exchange& ex, zelkString& sEvent)
 {
     LogStatusMessage(__FILE__, __LINE__, false, true, "AUDIT_HOPPER_COUNTER");
+    if (m_bGeneratingLogFile)
+    {
+        ProcessDumpAuditCounter(ex);
+        return;
+    }
     if (ex.iReplyLength != 4 || ex.iRequestLength < 2)
         return;
     const int iAudit = ex.Request(0);
     const int iCounter = ex.Request(1);
     const unsigned int nValue = Convert4byteLSBToMSBChartoUnsignedInt(ex.chResponseData + 4);
-    if (m_bGeneratingLogFile)
-        return;
     switch (iAudit)
     {
     case 80:

@@ -130,6 +130,8 @@ zelkString MoneyControlsCoinRecycler::ProcessDeviceData(unsigned char* chData, l
 bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sEvent)
 {
     const int iHeader = ex.chCallingData[3];
+    if (ProcessServiceReply(iHeader, ex, sEvent))
+        return true;
     switch (iHeader)
     {
     case 1:
@@ -208,16 +210,6 @@ bool MoneyControlsCoinRecycler::DispatchReply(const Exchange& ex, zelkString& sE
         return true;
     case 232:
         ProcessSelfCheck(ex);
-        return true;
-    case 65:
-    case 96:
-    case 138:
-    case 139:
-    case 140:
-    case 141:
-        // Their handlers come with the uploads and dumps.
-        MMC_REPLY_LOG(4, "MMC: Received %s, reply header %d, %d data bytes",
-                      DisplayStrforCommandType(iHeader).c_str(), ex.chResponseData[3], ex.iReplyLength);
         return true;
     default:
         return false;

@@ -68,10 +68,13 @@ const char kTickTrigger[] =
 // Every configuration text by name; strLibraryPrefix goes before each library name.
 // vBookings: triggers the table counts in the persisted cash data, telling strTell
 // "BOOKED-<trigger>" after each, with moreItems' further action items (CashBoardTree::Booking).
+// strMoreHandlers, strMoreTriggers: further action handlers and state actions of the table.
 inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix,
                                                 const std::vector<std::string>& vBookings = {},
                                                 const std::string& strTell = "",
-                                                const std::map<std::string, std::string>& moreItems = {})
+                                                const std::map<std::string, std::string>& moreItems = {},
+                                                const std::string& strMoreHandlers = "",
+                                                const std::string& strMoreTriggers = "")
 {
     CashBoardTree::Members members;
     members.strEntries =
@@ -79,9 +82,9 @@ inline std::map<std::string, std::string> Texts(const std::string& strPort, cons
     members.strClasses = "<Class><ClassName>Coins</ClassName><ClassFactoryName>CoinsEntry</ClassFactoryName>"
                          "<FactoryLoaderName></FactoryLoaderName></Class>";
     std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
-        vBookings, members, strTell, std::string(kAskHandler) + kTickHandler,
+        vBookings, members, strTell, std::string(kAskHandler) + kTickHandler + strMoreHandlers,
         CashBoardTree::PassOn("QUOR_COMM_ERROR") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED") + kAskTrigger +
-            kTickTrigger,
+            kTickTrigger + strMoreTriggers,
         moreItems);
     // Once the machine has the connect, the table asks for the status.
     const std::string strConnected = CashBoardTree::PassOn("QUOR_EVENT_DEVICE_CONNECTED");

@@ -17,6 +17,7 @@ CoinRecyclerResponseWaits ShortRecyclerWaits()
     CoinRecyclerResponseWaits waits;
     waits.lResponseTimeoutMs = 150;
     waits.lRetryCount = 2;
+    waits.lDumpStallTimeoutMs = 1500;
     return waits;
 }
 
@@ -61,6 +62,12 @@ zelkString ShortWaitCoinRecycler::ProcessDeviceData(unsigned char* chData, long 
         AskForMoneyIn();
     }
     return sEvent;
+}
+
+void ShortWaitCoinRecycler::SendCashDeviceHardwareMessage(const zelkString& sMessage, const zelkString& sState)
+{
+    DeviceLog::Append("CoinRecyclerMessage(" + std::string(sMessage.c_str()) + ")");
+    MoneyControlsCoinRecycler::SendCashDeviceHardwareMessage(sMessage, sState);
 }
 
 void ShortWaitCoinRecycler::AskForMoneyIn()

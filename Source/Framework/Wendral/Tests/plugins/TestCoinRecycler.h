@@ -8,7 +8,9 @@
 // start-up read: "CoinRecyclerStarted(<manufacturer>,<category>,<product>,<serial>,
 // <revision>,<build>,<level>.<major>.<minor>,<hoppers>,<recycler|hopper unit>,<lamp 1>)"
 // and the tables it read: "CoinRecyclerTables(<position>:<value>,...|<hopper>:<identifier>:
-// <value>:<count>,...)". Every tender it makes is "CoinRecyclerTender(<amount>)".
+// <value>:<count>,...)". Every tender it makes is "CoinRecyclerTender(<amount>)", every
+// cash hardware message "CoinRecyclerMessage(<message>)". A dump whose device stops
+// answering is given up after 1.5 s.
 //
 // With AcceptCoins(true) it asks for the money-in total once the requests that end its
 // start-up are answered, and again each time the money-in timer fires, as a lane that
@@ -26,6 +28,8 @@ public:
     zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
     using MoneyControlsCoinRecycler::ProcessDeviceData;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
+    // Tells DeviceLog "CoinRecyclerMessage(<message>)" too.
+    void SendCashDeviceHardwareMessage(const zelkString& sMessage, const zelkString& sState) override;
     void MultipleTenderWithAmount(long Amount) override;
     static void AcceptCoins(bool bAccept);
 
