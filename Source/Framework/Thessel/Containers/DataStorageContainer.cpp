@@ -3,15 +3,67 @@
 // automatic save after each change.
 #include "DataStorageContainer.h"
 
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "SupportFunc.h"
 #include "ThesselFactory.h"
 
 using xercesc::DOMDocument;
 using xercesc::DOMNode;
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
+
+namespace
+{
+
+// The auto-persisted containers alive in the process, by the file each keeps. Lock order:
+// a container's lock may be held when this list's lock is taken, never the reverse; the
+// list's lock is held only briefly and never while waiting for a container.
+struct PersistedContainerList
+{
+    struct Entry
+    {
+        std::string strFile;
+        // Callers of UpdatePersisted between finding the container and leaving it.
+        int nPins = 0;
+        bool bDying = false;
+    };
+    std::mutex lock;
+    std::condition_variable released;
+    std::map<DataStorageContainer*, Entry> entries;
+};
+
+PersistedContainerList& PersistedContainers()
+{
+    // Never destroyed: containers may still be deleted while the process ends.
+    static PersistedContainerList* s_pList = new PersistedContainerList();
+    return *s_pList;
+}
+
+// One spelling per file: absolute, "." and ".." resolved, links followed where the file is.
+std::string PersistedFileKey(const zelkString& strPath)
+{
+    if (strPath.empty())
+        return std::string();
+    const std::filesystem::path local(SupportFunc::GetPlatformPath(strPath.c_str()).c_str());
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(local, error);
+    if (error)
+        absolute = local;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : canonical).string();
+}
+
+} // namespace
 
 // ---- Construction ----
 
@@ -50,7 +102,18 @@ DataStorageContainer::DataStorageContainer(HANDLE heap, LPCTSTR szContainerName,
 {
 }
 
-DataStorageContainer::~DataStorageContainer() {}
+DataStorageContainer::~DataStorageContainer()
+{
+    // A change running through UpdatePersisted ends before the container goes.
+    PersistedContainerList& list = PersistedContainers();
+    std::unique_lock<std::mutex> guard(list.lock);
+    auto it = list.entries.find(this);
+    if (it == list.entries.end())
+        return;
+    it->second.bDying = true;
+    list.released.wait(guard, [&list, this] { return list.entries[this].nPins == 0; });
+    list.entries.erase(this);
+}
 
 // ---- Name, flag and save target ----
 
@@ -76,12 +139,14 @@ void DataStorageContainer::SetAutoPersist(bool bNew)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
     m_bAutoPersist = bNew;
+    RecordPersistedFile();
 }
 
 void DataStorageContainer::SetSourceFile(LPCTSTR szVal)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
     m_SrcFile = szVal;
+    RecordPersistedFile();
 }
 
 bool DataStorageContainer::Valid()
@@ -102,8 +167,78 @@ bool DataStorageContainer::PersistChange(bool bChanged)
     }
     if (!bChanged || !GetAutoPersist())
         return bChanged;
+    RecordPersistedFile();
     // The change stays in memory either way; a failed save is the caller's to hear about.
     return SaveContents(GetSourceFile().c_str());
+}
+
+void DataStorageContainer::RecordPersistedFile()
+{
+    // A load may have changed the source file since it was last recorded.
+    const std::string strFile = m_bAutoPersist ? PersistedFileKey(GetSourceFile()) : std::string();
+    PersistedContainerList& list = PersistedContainers();
+    std::lock_guard<std::mutex> guard(list.lock);
+    auto it = list.entries.find(this);
+    if (it != list.entries.end())
+        it->second.strFile = strFile;
+    else if (!strFile.empty())
+        list.entries[this].strFile = strFile;
+}
+
+bool DataStorageContainer::UpdatePersisted(LPCTSTR szPath, const std::function<bool(DataStorageContainer&)>& fnChange,
+                                           bool& bChanged)
+{
+    bChanged = false;
+    const std::string strFile = PersistedFileKey(zelkString(szPath != nullptr ? szPath : ""));
+    if (strFile.empty())
+        return false;
+    PersistedContainerList& list = PersistedContainers();
+    std::vector<DataStorageContainer*> candidates;
+    {
+        std::lock_guard<std::mutex> guard(list.lock);
+        for (const auto& entry : list.entries)
+            if (entry.second.strFile == strFile)
+                candidates.push_back(entry.first);
+    }
+    // One container pinned at a time: a thread destroying another container while it holds
+    // this one's lock is never kept waiting by this call.
+    for (DataStorageContainer* pCandidate : candidates)
+    {
+        {
+            std::lock_guard<std::mutex> guard(list.lock);
+            auto it = list.entries.find(pCandidate);
+            if (it == list.entries.end() || it->second.bDying)
+                continue;
+            ++it->second.nPins;
+        }
+        // Left on every way out, exceptions included.
+        struct Unpin
+        {
+            PersistedContainerList& list;
+            DataStorageContainer* pContainer;
+            ~Unpin()
+            {
+                {
+                    std::lock_guard<std::mutex> guard(list.lock);
+                    --list.entries[pContainer].nPins;
+                }
+                list.released.notify_all();
+            }
+        } unpin{list, pCandidate};
+        bool bRan = false;
+        {
+            AutoLock<SyncMutex> lock(&pCandidate->m_syncLock);
+            // Checked again under its lock: the container may keep another file by now.
+            if (pCandidate->m_bAutoPersist && PersistedFileKey(pCandidate->GetSourceFile()) == strFile)
+            {
+                bRan = true;
+                bChanged = fnChange(*pCandidate);
+            }
+        }
+        if (bRan)
+            return true;
+    }
+    return false;
 }
 
 // ---- Reads ----
@@ -324,7 +459,10 @@ bool DataStorageContainer::EndGroup()
     if (--m_nGroupDepth == 0)
     {
         if (m_bGroupChanged && m_bAutoPersist)
+        {
+            RecordPersistedFile();
             bResult = SaveContents(GetSourceFile().c_str());
+        }
         if (!bResult && !m_sGroupSnapshot.empty())
         {
             const zelkString sSource = GetSourceFile();

@@ -11,7 +11,13 @@
 //
 // Locking: containers are shared between threads. Every operation holds the wrapper's
 // recursive lock for its whole run, so a change and its save are one step for other threads.
+//
+// Shared files: an auto-persisted container is known process-wide by its source file while
+// it lives, so another part of the process changes that file through UpdatePersisted, in
+// the one in-memory document that saves it, instead of writing the file behind its back.
 #pragma once
+
+#include <functional>
 
 #include "FullFunctionXMLDataWrapper.h"
 #include "WinTypes.h"
@@ -102,6 +108,17 @@ public:
     // change refused inside the group has already said so to its caller).
     bool EndGroup();
 
+    // ---- Changes to a file an auto-persisted container keeps (any thread) ----
+    // Runs fnChange on the live auto-persisted container whose source file is szPath (the
+    // same file, however the path is written), under that container's lock, so its changes
+    // and their save are one step for every other user of it. bChanged is fnChange's result.
+    // False, with nothing run, when no live container keeps that file. The call never holds
+    // the process-wide list's lock while it waits for a container; a container being
+    // destroyed waits until a running change ends. Never call it holding a container's lock
+    // other than the target's.
+    static bool UpdatePersisted(LPCTSTR szPath, const std::function<bool(DataStorageContainer&)>& fnChange,
+                                bool& bChanged);
+
 private:
     DataStorageContainer(const DataStorageContainer&) = delete;
     DataStorageContainer& operator=(const DataStorageContainer&) = delete;
@@ -112,6 +129,9 @@ private:
     // After a change: with auto-persist on and bChanged, saves the document to the source
     // file. The change's result, or false when the save failed. Under m_syncLock.
     bool PersistChange(bool bChanged);
+    // Tells the process-wide list which file this container keeps now (none without
+    // auto-persist or a source file). Under m_syncLock.
+    void RecordPersistedFile();
 
     zelkString m_sContainerName;
     bool m_bAutoPersist = false;

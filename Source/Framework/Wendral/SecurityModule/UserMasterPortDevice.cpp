@@ -287,9 +287,20 @@ bool UserMasterPortDevice::SetCashSeqNumber(zelkString strSeqNum)
 bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqNum)
 {
     const zelkString strLocal = SupportFunc::GetPlatformPath(m_sPersistedCashPath.c_str());
+    // The cash device manager's container keeps this file while the cash thread runs: the
+    // number goes into that one document, under its lock, and it saves it. Writing the file
+    // beside it would be overwritten by its next save, and its own number would go stale.
+    bool bChanged = false;
+    if (DataStorageContainer::UpdatePersisted(
+            strLocal.c_str(),
+            [this, &strSeqNum](DataStorageContainer& kept) {
+                return kept.SetStrDataContent(m_CADQuery.c_str(), strSeqNum.c_str());
+            },
+            bChanged))
+        return bChanged;
     std::lock_guard<std::mutex> guard(MasterPersistedFileLock(std::string(strLocal.c_str())));
-    // The file as it is now, so a value another writer saved since the port was opened is
-    // kept; only the sequence number changes.
+    // No container keeps it: the file as it is now, so a value another writer saved since
+    // the port was opened is kept; only the sequence number changes.
     std::unique_ptr<XMLDataWrapper> pFile(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
     XMLDataWrapper* pTarget = m_PersistedContainer.get();
     if (pFile && pFile->Load(strLocal.c_str()) && pFile->Loaded())

@@ -10,9 +10,10 @@
 // "COIN_DISPENSER_WARNING_OVERRIDE_COMPLETE" (warning setting finished).
 // Timers: 500 initialisation, 501 reset (30 s each), 503 the EEPROM exchange (60 s).
 //
-// Threads: made, called and deleted by its device thread only; the persisted file is
-// written under a process-wide lock of its path, so a save never interleaves with
-// another writer of that file in this process.
+// Threads: made, called and deleted by its device thread only. The sequence number goes
+// into the live auto-persisted container that keeps the persisted file (the cash device
+// manager's), under that container's lock; with none alive, the file is replaced under a
+// process-wide lock of its path.
 #pragma once
 
 #include <memory>
@@ -103,8 +104,8 @@ private:
     bool SendMasterEvent(const char* szEvent);
     void SetTimer(unsigned int nId, unsigned long nLength);
     void KillTimer(unsigned int nId);
-    // Writes the persisted document's sequence number into the file, keeping whatever else
-    // the file holds now (another writer's values); under the path's lock.
+    // Writes the persisted document's sequence number: through the container keeping the
+    // file when one lives, otherwise into the file, keeping whatever else it holds now.
     bool SavePersistedSequenceNumber(const zelkString& strSeqNum);
     // The saved number decoded; false when its text is not hexadecimal.
     bool SavedSequenceBytes(unsigned char* pBytes, int nSize, long& nBytes);

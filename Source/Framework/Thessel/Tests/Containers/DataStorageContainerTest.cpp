@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -444,6 +448,138 @@ TEST_F(DataStorageContainerTest, CloneUnderANewRootCopiesEveryChild)
     EXPECT_EQ("1", std::string(pContainer->GetStrDataContent("//Snapshot/Item"))) << "the Xalan view is rebuilt";
     EXPECT_EQ("cart.xml", std::string(pContainer->GetSourceFile()));
     EXPECT_EQ("<Cart><Item>1</Item>tail</Cart>", Xml(*p));
+}
+
+// ---- Changes through the container that keeps a file ----
+
+TEST_F(DataStorageContainerTest, UpdatePersistedChangesTheLiveContainerThatKeepsTheFileAndItSaves)
+{
+    std::filesystem::path file;
+    StorageContainer p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
+    p->SetAutoPersist(true);
+    // Another spelling of the same file.
+    const std::filesystem::path other = file.parent_path() / "missing" / ".." / file.filename();
+    bool bChanged = false;
+    ASSERT_TRUE(DataStorageContainer::UpdatePersisted(
+        other.c_str(), [](DataStorageContainer& c) { return c.SetStrDataContent("//Cart/Seq", "81"); }, bChanged));
+    EXPECT_TRUE(bChanged);
+    EXPECT_EQ("81", std::string(p->GetStrDataContent("//Cart/Seq"))) << "the owner sees the new value";
+    EXPECT_EQ(Saved(*p), ReadFile(file));
+    // The owner's later change keeps it, and a later update keeps the owner's.
+    ASSERT_TRUE(p->SetStrDataContent("//Cart/Total", "2"));
+    ASSERT_TRUE(DataStorageContainer::UpdatePersisted(
+        file.c_str(), [](DataStorageContainer& c) { return c.SetStrDataContent("//Cart/Seq", "82"); }, bChanged));
+    EXPECT_EQ("<Cart><Total>2</Total><Seq>82</Seq></Cart>", Xml(*p));
+    EXPECT_EQ(Saved(*p), ReadFile(file));
+    // The change's refusal is the caller's result.
+    ASSERT_TRUE(DataStorageContainer::UpdatePersisted(
+        file.c_str(), [](DataStorageContainer&) { return false; }, bChanged));
+    EXPECT_FALSE(bChanged);
+}
+
+TEST_F(DataStorageContainerTest, UpdatePersistedRunsNothingWithoutALiveAutoPersistedContainerOfThatFile)
+{
+    std::filesystem::path file;
+    StorageContainer p = FromNewFile("<Cart/>", file);
+    int nRuns = 0;
+    bool bChanged = true;
+    const auto change = [&nRuns](DataStorageContainer&) { return ++nRuns > 0; };
+    struct Case
+    {
+        const char* szName;
+        std::function<void()> prepare;
+        std::filesystem::path path;
+    };
+    const Case cases[] = {
+        {"auto-persist off", [] {}, file},
+        {"another file", [&p] { p->SetAutoPersist(true); }, file.parent_path() / "Other.xml"},
+        {"empty path", [] {}, std::filesystem::path()},
+        {"auto-persist switched off again", [&p] { p->SetAutoPersist(false); }, file},
+        {"source file moved elsewhere",
+         [&p, &file] {
+             p->SetAutoPersist(true);
+             p->SetSourceFile((file.parent_path() / "Moved.xml").c_str());
+         },
+         file},
+        {"container deleted", [&p] { p.reset(); }, file.parent_path() / "Moved.xml"},
+    };
+    for (const Case& c : cases)
+    {
+        c.prepare();
+        EXPECT_FALSE(DataStorageContainer::UpdatePersisted(c.path.c_str(), change, bChanged)) << c.szName;
+        EXPECT_FALSE(bChanged) << c.szName;
+    }
+    EXPECT_EQ(0, nRuns);
+    EXPECT_EQ("<Cart/>", ReadFile(file));
+}
+
+// The owner's thread and another thread write the same file in turn: with the other's values
+// going through the owner's container, every last value of both is in memory and in the file.
+TEST_F(DataStorageContainerTest, TwoThreadsWritingTheSameFileLoseNeitherValue)
+{
+    std::filesystem::path file;
+    StorageContainer p = FromNewFile("<Cart/>", file);
+    p->SetAutoPersist(true);
+    const int nRounds = 150;
+    std::atomic<bool> bFailed{false};
+    std::thread other([&] {
+        for (int i = 1; i <= nRounds; ++i)
+        {
+            bool bChanged = false;
+            const std::string strValue = std::to_string(i);
+            if (!DataStorageContainer::UpdatePersisted(
+                    file.c_str(),
+                    [&strValue](DataStorageContainer& c) { return c.SetStrDataContent("//Cart/Seq", strValue.c_str()); },
+                    bChanged) ||
+                !bChanged)
+                bFailed = true;
+        }
+    });
+    for (int i = 1; i <= nRounds; ++i)
+        if (!p->SetStrDataContent("//Cart/Total", std::to_string(i).c_str()))
+            bFailed = true;
+    other.join();
+    EXPECT_FALSE(bFailed);
+    const std::string strLast = std::to_string(nRounds);
+    EXPECT_EQ(strLast, std::string(p->GetStrDataContent("//Cart/Seq")));
+    EXPECT_EQ(strLast, std::string(p->GetStrDataContent("//Cart/Total")));
+    Wrapper pFile = XMLWrapperTestFixture::FromText(ReadFile(file).c_str());
+    EXPECT_EQ(strLast, std::string(pFile->GetDataStr("//Cart/Seq", TRUE)));
+    EXPECT_EQ(strLast, std::string(pFile->GetDataStr("//Cart/Total", TRUE)));
+}
+
+// A change in progress keeps the container alive: its destruction waits for the change's end.
+TEST_F(DataStorageContainerTest, AContainerDeletedDuringAnUpdateGoesOnlyAfterTheChangeEnds)
+{
+    std::filesystem::path file;
+    StorageContainer p = FromNewFile("<Cart/>", file);
+    p->SetAutoPersist(true);
+    std::promise<void> inside;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool bChanged = false;
+    auto update = std::async(std::launch::async, [&] {
+        return DataStorageContainer::UpdatePersisted(
+            file.c_str(),
+            [&](DataStorageContainer& c) {
+                inside.set_value();
+                released.wait();
+                return c.SetStrDataContent("//Cart/Seq", "90");
+            },
+            bChanged);
+    });
+    inside.get_future().wait();
+    DataStorageContainer* pRaw = p.release();
+    auto deleted = std::async(std::launch::async, [pRaw] { delete pRaw; });
+    EXPECT_EQ(std::future_status::timeout, deleted.wait_for(std::chrono::milliseconds(50)));
+    release.set_value();
+    EXPECT_TRUE(update.get());
+    deleted.get();
+    EXPECT_TRUE(bChanged);
+    EXPECT_NE(std::string::npos, ReadFile(file).find("<Seq>90</Seq>"));
+    bool bAgain = false;
+    EXPECT_FALSE(DataStorageContainer::UpdatePersisted(
+        file.c_str(), [](DataStorageContainer&) { return true; }, bAgain));
 }
 
 } // namespace

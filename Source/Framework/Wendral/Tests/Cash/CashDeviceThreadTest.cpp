@@ -4,6 +4,8 @@
 // thread to a peer on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +15,10 @@
 #include "CashMachineFixture.h"
 #include "Comm/CommTestFixture.h"
 #include "CommThread.h"
+#include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "StateDeviceThread.h"
+#include "SupportFunc.h"
 #include "SystemFactoryConfig.h"
 #include "TestCashDevice.h"
 #include "TestDevice.h"
@@ -227,6 +231,26 @@ TEST_F(CashDeviceThreadTest, TheCashThreadsManagerGathersItsWorkersInitialisesTh
               Matching("CashTimer("));
     Serve("LOST");
     EXPECT_TRUE(Matching("CashTimer(").empty());
+}
+
+// Another thread's change to the persisted cash file (the cash port master's sequence
+// number) lands in the thread's own "PersistedCashData", found by its file in the master's
+// spelling of the path: the manager reads it, and its later saves keep it.
+TEST_F(CashDeviceThreadTest, AChangeToThePersistedFileFromAnotherThreadLandsInTheCashThreadsContainer)
+{
+    StartCashTree();
+    const char* const szNumber = "//PersistedCashData/CAD-CommSequenceNum";
+    bool bChanged = false;
+    ASSERT_TRUE(DataStorageContainer::UpdatePersisted(
+        SupportFunc::GetPlatformPath("..\\Config/PersistedCashData.xml").c_str(),
+        [szNumber](DataStorageContainer& kept) { return kept.SetStrDataContent(szNumber, "A1"); }, bChanged));
+    EXPECT_TRUE(bChanged);
+    EXPECT_EQ("A1", std::string(m_pCash->GetContainerStringValue("PersistedCashData", szNumber)));
+    ASSERT_TRUE(m_pCash->SetContainerStringValue("PersistedCashData", "//PersistedCashData/CashTotalsReport/Coins", "5"));
+    std::ifstream in(m_root / "Config" / "PersistedCashData.xml");
+    const std::string strFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, strFile.find("<CAD-CommSequenceNum>A1</CAD-CommSequenceNum>")) << strFile;
+    EXPECT_NE(std::string::npos, strFile.find("<Coins>5</Coins>")) << strFile;
 }
 
 TEST_F(CashDeviceThreadTest, AForcedTransitionSetsTheStateAndQueuesItsEventBehindThePacketsWaiting)

@@ -4,6 +4,7 @@
 // host's persisted path, and the security-module reset with its sub-device list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ItemSecuritySurrogateDevice.h"
@@ -147,6 +149,17 @@ protected:
     }
 
     static size_t Lines(const std::string& strPart, int nLevel = 0) { return CaptureCount(strPart, nLevel); }
+
+    // Cash.xml kept as the cash device manager's thread keeps its "PersistedCashData": loaded
+    // from its own spelling of the path, saved after every change.
+    static std::unique_ptr<DataStorageContainer> ManagersContainer()
+    {
+        std::unique_ptr<DataStorageContainer> pKept(
+            ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+        EXPECT_TRUE(pKept->Load("..\\Config\\Cash.xml")) << pKept->GetLastError();
+        pKept->SetAutoPersist(true);
+        return pKept;
+    }
 };
 
 // Each controller message is checked against the saved number, the number kept, the
@@ -221,6 +234,69 @@ TEST_F(UserMasterPortDeviceTest, TheSavedNumberOutlivesTheDeviceAndAnotherWriter
     EXPECT_NE(std::string::npos, ReadCashFile().find("<LastCoinDispenseError>7</LastCoinDispenseError>"))
         << ReadCashFile();
     EXPECT_EQ((std::vector<std::string>{"5:S0<129>", "5:S0<130>", "5:S3"}), pMaster->Take());
+}
+
+// With the manager's container alive, the number goes into it: the manager reads it, and
+// neither its later saves nor the master's lose the other's values.
+TEST_F(UserMasterPortDeviceTest, WithTheManagersContainerAliveTheNumberGoesIntoItAndNeitherLosesTheOthersValue)
+{
+    WriteCashFile("80");
+    std::unique_ptr<DataStorageContainer> pKept = ManagersContainer();
+    std::unique_ptr<RecordingMaster> pMaster = MasterOnFile();
+    pMaster->Reply({0x81, 's', '4'});
+    EXPECT_EQ("81", std::string(pKept->GetStrDataContent("//PersistedCashData/CAD-CommSequenceNum")))
+        << "the manager's own document holds the master's number";
+    EXPECT_EQ("81", SavedNumber());
+    // The manager's later save keeps the master's number.
+    ASSERT_TRUE(pKept->SetStrDataContent("//PersistedCashData/LastCoinDispenseError", "7"));
+    EXPECT_EQ("81", SavedNumber());
+    // The master's next number keeps the manager's value, in the file and in the manager.
+    pMaster->Reply({0x82, 's', '1'});
+    EXPECT_EQ("82", SavedNumber());
+    EXPECT_NE(std::string::npos, ReadCashFile().find("<LastCoinDispenseError>7</LastCoinDispenseError>"))
+        << ReadCashFile();
+    EXPECT_EQ("82", std::string(pKept->GetStrDataContent("//PersistedCashData/CAD-CommSequenceNum")));
+    // A number the manager writes after the master's is what the file keeps.
+    ASSERT_TRUE(pKept->SetStrDataContent("//PersistedCashData/CAD-CommSequenceNum", "90"));
+    EXPECT_EQ("90", SavedNumber());
+    // Once the manager's container is gone, the master writes the file itself again.
+    pKept.reset();
+    std::unique_ptr<RecordingMaster> pNext = MasterOnFile();
+    pNext->Reply({0x91, 's', '4'});
+    EXPECT_EQ("91", SavedNumber());
+    EXPECT_NE(std::string::npos, ReadCashFile().find("<LastCoinDispenseError>7</LastCoinDispenseError>"));
+}
+
+// The manager's thread saving its grouped handling while the master's thread keeps numbers:
+// the file ends with the master's last number and every one of the manager's values.
+TEST_F(UserMasterPortDeviceTest, TheManagersGroupedSavesAndTheMastersNumbersInTurnLoseNothing)
+{
+    WriteCashFile("80");
+    std::unique_ptr<DataStorageContainer> pKept = ManagersContainer();
+    std::unique_ptr<RecordingMaster> pMaster = MasterOnFile();
+    const int nRounds = 100;
+    std::thread manager([&pKept] {
+        for (int i = 1; i <= nRounds; ++i)
+        {
+            pKept->BeginGroup();
+            pKept->SetStrDataContent("//PersistedCashData/CashTotals/Coins", std::to_string(i).c_str());
+            pKept->SetStrDataContent("//PersistedCashData/CashTotals/Notes", std::to_string(2 * i).c_str());
+            pKept->EndGroup();
+        }
+    });
+    // 0x81 .. 0xE4, each in order.
+    unsigned char cNumber = 0x80;
+    for (int i = 1; i <= nRounds; ++i)
+        pMaster->Reply({++cNumber, 's', '4'});
+    manager.join();
+    char szLast[3];
+    std::snprintf(szLast, sizeof(szLast), "%02X", cNumber);
+    EXPECT_EQ(szLast, SavedNumber());
+    EXPECT_EQ(CashSyncResultEnum::CMC_SEQ_NUMBER_OK, pMaster->SequenceCheck().Value());
+    const std::string strFile = ReadCashFile();
+    EXPECT_NE(std::string::npos, strFile.find("<Coins>100</Coins>")) << strFile;
+    EXPECT_NE(std::string::npos, strFile.find("<Notes>200</Notes>")) << strFile;
+    EXPECT_EQ(szLast, std::string(pKept->GetStrDataContent("//PersistedCashData/CAD-CommSequenceNum")));
 }
 
 // Only a relative path without ".." is taken, from the lane's tree; any other is refused
