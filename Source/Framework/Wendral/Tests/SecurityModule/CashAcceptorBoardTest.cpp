@@ -69,6 +69,9 @@ protected:
         waits.workerWake = 50;
         waits.cleanupPause = 50;
         waits.controllerWrite = 20;
+        // A board lost during a devices write holds the link for this pause, so it must
+        // be short of the tree's stop allowance, as the other waits are.
+        waits.failedWritePause = 50;
     }
 
     void TearDown() override
