@@ -918,6 +918,14 @@ void EndNextTransfer(uint16_t uProductId, uint8_t uEndpoint, int nStatus)
     state.changed.notify_all();
 }
 
+size_t EndsPending(uint16_t uProductId, uint8_t uEndpoint)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    const auto it = state.endpoints.find(EndpointKey(uProductId, uEndpoint));
+    return it == state.endpoints.end() ? 0 : it->second.endStatuses.size();
+}
+
 void FailEventHandling(int nCode)
 {
     SimState& state = State();

@@ -89,6 +89,8 @@ void FailNextSubmit(uint16_t uProductId, uint8_t uEndpoint, int nCode);
 // The next transfer on that endpoint (the one in flight, or the next submitted) ends
 // with that libusb transfer status.
 void EndNextTransfer(uint16_t uProductId, uint8_t uEndpoint, int nStatus);
+// Statuses given to EndNextTransfer on that endpoint that no transfer has taken yet.
+size_t EndsPending(uint16_t uProductId, uint8_t uEndpoint);
 // The next call of libusb_handle_events_timeout returns nCode.
 void FailEventHandling(int nCode);
 

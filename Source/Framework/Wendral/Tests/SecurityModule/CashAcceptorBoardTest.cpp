@@ -7,6 +7,7 @@
 // was told, each once, also when the board's cash module goes silent in the middle of a
 // note's stacking and comes back.
 #include <gtest/gtest.h>
+#include <libusb.h>
 
 #include <chrono>
 #include <fstream>
@@ -68,6 +69,9 @@ protected:
         waits.workerWake = 50;
         waits.cleanupPause = 50;
         waits.controllerWrite = 20;
+        // A board lost during a devices write holds the link for this pause, so it must
+        // be short of the tree's stop allowance, as the other waits are.
+        waits.failedWritePause = 50;
     }
 
     void TearDown() override
@@ -435,6 +439,24 @@ TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOffline
     }
     EXPECT_EQ((std::vector<std::string>{"$1", "$10"}), Tenders());
     EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+}
+
+// A devices write that fails as the board goes holds the link's devices lock through the
+// failed-write pause, and the link cannot let its workers go before it ends. A lane stopped
+// meanwhile still ends every thread within its allowance: an abandoned link would keep its
+// parent, the security module, and the packets the module held while the board was away.
+TEST_F(CashAcceptorBoardTest, ALaneStoppedWhileAFailedWriteHoldsTheLinkEndsEveryThread)
+{
+    StartAcceptorLane();
+    UsbBoardSim::EndNextTransfer(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesOut,
+                                 LIBUSB_TRANSFER_NO_DEVICE);
+    Post("STATUS");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::EndsPending(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesOut) == 0; },
+        10s));
+    UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+    StopTree();
+    EXPECT_EQ(0, NewFrameworkObjects());
 }
 
 } // namespace
