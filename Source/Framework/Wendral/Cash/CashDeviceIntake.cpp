@@ -238,16 +238,17 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
 {
-    // A tender or a dispense result the thread's devices posted to it: what the table
-    // books on it (the escrow, the totals, the end of the dispense on record) is saved
-    // whole or not at all.
+    // A tender, the coin-in detail of an acceptance session or a dispense result the
+    // thread's devices posted to it: what the table books on it (the escrow, the detail,
+    // the totals, the end of the dispense on record) is saved whole or not at all.
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
         m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName())
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
-           sCommand == "CashCollected" || sCommand == "MultipleCashCollected";
+           sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
+           sCommand == "CashInDetailCollected";
 }
 
 // The member that posted an own money report, or null.

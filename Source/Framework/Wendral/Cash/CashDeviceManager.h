@@ -94,9 +94,10 @@ public:
     // the reply changed are saved in one grouped save; the acknowledgement follows it.
     zelkString FilterDeviceData(DevicePacket* pData) override;
     // A cash-port reply's whole handling is one save of the persisted cash data; a failed
-    // save acknowledges the number kept before. So is the handling of a tender or a
-    // dispense result ("CashCollected", "MultipleCashCollected", "DispenseChangeComplete",
-    // "DispenseChangeFailed") that the thread's devices posted to it.
+    // save acknowledges the number kept before. So is the handling of a tender, a session's
+    // coin-in detail or a dispense result ("CashCollected", "MultipleCashCollected",
+    // "CashInDetailCollected", "DispenseChangeComplete", "DispenseChangeFailed") that the
+    // thread's devices posted to it.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;

@@ -173,6 +173,59 @@ TEST_F(CoinRecyclerControlTest, AnAcceptanceSessionClearsCountsOnEnableAndReport
     EXPECT_EQ(nDetails, CountOf(Posted(), "CashInDetailCollected"));
 }
 
+// What the table books on a session's coin-in detail (here the totals and the detail
+// text) goes on file in one save with the handling, or none of it does.
+TEST_F(CoinRecyclerControlTest, TheCoinInDetailOfASessionIsBookedWholeOrNotAtAll)
+{
+    FillTables();
+    const auto endSession = [this](unsigned int nFifties) {
+        Thread().m_vSelf.clear();
+        CountersOf(70, {{1, 3}, {2, 2}, {3, nFifties}});
+        ASSERT_EQ(1u, CountOf(Posted(), "CashInDetailCollected"));
+    };
+    // The table's booking of the detail, run as the cash thread runs a handling: grouped
+    // when the manager names a store for it, else change by change.
+    const auto book = [this]() -> bool {
+        DeviceControlPacket* pDetail = dynamic_cast<DeviceControlPacket*>(Thread().m_vSelf.back().get());
+        DataStorageContainer* pStore = m_pManager->HandlingSaveGroup(pDetail);
+        if (pStore != nullptr)
+        {
+            pStore->BeginGroup();
+            m_pManager->HandlingSaveBegun(pDetail);
+        }
+        bool bSaved = m_pManager->UpdateTotals(100, 0);
+        bSaved = m_pStore->SetStrDataContent("//PersistedCashData/CashInSessionDetail",
+                                             pDetail->GetCustomPropertyValue("CollectedDetailStr").c_str()) &&
+                 bSaved;
+        if (pStore == nullptr)
+            return bSaved;
+        bSaved = pStore->EndGroup();
+        m_pManager->HandlingSaveEnded(pDetail, bSaved);
+        return bSaved;
+    };
+
+    endSession(1);
+    ASSERT_TRUE(book());
+    EXPECT_EQ("100", Kept("/CashTotalsReport/Total/AmountCollected"));
+    EXPECT_EQ("Accept-Count:5|Accept-Denom:10,Accept-Count:1|Accept-Denom:50", Kept("/CashInSessionDetail"));
+
+    // The next session's booking meets a full disk: its totals would still fit alone, its
+    // longer detail does not. Neither reaches the file.
+    const std::string strBefore = FileText(m_file);
+    endSession(12);
+    testing::internal::CaptureStdout();
+    {
+        CashTesting::FileSizeLimit limit(strBefore.size());
+        EXPECT_FALSE(book());
+    }
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, strOut.find("'CashInDetailCollected' could not be saved")) << strOut;
+    EXPECT_EQ(strBefore, FileText(m_file));
+    OpenStore();
+    EXPECT_EQ("100", Kept("/CashTotalsReport/Total/AmountCollected"));
+    EXPECT_EQ("Accept-Count:5|Accept-Denom:10,Accept-Count:1|Accept-Denom:50", Kept("/CashInSessionDetail"));
+}
+
 TEST_F(CoinRecyclerControlTest, ARefusedEnableAnswersZeroAndAsksNothingWhileBeltsMakeItWait)
 {
     FillTables();

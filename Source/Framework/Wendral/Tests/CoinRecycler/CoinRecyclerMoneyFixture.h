@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -259,6 +261,14 @@ protected:
             vOut.push_back(strOut);
         }
         return vOut;
+    }
+
+    static std::string FileText(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     std::string Kept(const char* szPath)

@@ -19,14 +19,6 @@ const std::vector<std::tuple<int, std::string, int>> kSixHoppers{{1, "GB001A", 1
                                                                   {3, "GB005A", 80},  {4, "GB010A", 80},
                                                                   {5, "GB020A", 60},  {6, "GB050A", 60}};
 
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool HasTimer(const std::vector<std::string>& vTimers, const std::string& strEntry)
 {
     return std::find(vTimers.begin(), vTimers.end(), strEntry) != vTimers.end();
