@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "LatencyReport.h"
 #include "CaptureSupport.h"
 #include "DevicePacket.h"
 #include "FactoryBase.h"
@@ -125,15 +126,6 @@ CashPortTree& Tree()
     return *pTree;
 }
 
-void ReportPercentiles(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 void CashReplyToAcknowledgement(benchmark::State& state)
 {
     CashPortTree& tree = Tree();
@@ -158,7 +150,7 @@ void CashReplyToAcknowledgement(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
     }
-    ReportPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(CashReplyToAcknowledgement)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
@@ -194,7 +186,7 @@ void UsbLoopbackThroughTheLink(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
     }
-    ReportPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(UsbLoopbackThroughTheLink)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 

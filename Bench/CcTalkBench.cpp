@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"
@@ -69,9 +70,7 @@ void ReportRoundTrips(benchmark::State& state, std::vector<double>& vMicros)
     double dTotal = 0;
     for (double d : vMicros)
         dTotal += d;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
+    BenchLatency::ReportMedianAndP99(state, vMicros);
     state.counters["exchanges_per_s"] = dTotal > 0 ? vMicros.size() * 1e6 / dTotal : 0;
 }
 

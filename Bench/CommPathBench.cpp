@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "LatencyReport.h"
 #include "FrameworkBenchMain.h"
 
 #include "CaptureSupport.h"
@@ -276,15 +277,6 @@ std::string RawFrame(int nBytes)
     return szHeader + strBody;
 }
 
-void ReportRoundTrips(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 // Times each round trip of the benchmark loop.
 template <class RoundTrip>
 void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
@@ -296,7 +288,7 @@ void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
         roundTrip();
         vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    ReportRoundTrips(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 
 void BM_Throughput_CommThreads(benchmark::State& state)

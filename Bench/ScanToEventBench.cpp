@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "LatencyReport.h"
 #include "FrameworkBenchMain.h"
 
 #include "../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
@@ -116,15 +117,6 @@ void StopScanTree(ThreadBase* pRoot)
     delete pRoot;
 }
 
-void ReportTimes(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 DeviceControlPacket* AppRequest(const char* szId)
 {
     DeviceControlPacket* pPacket =
@@ -195,7 +187,7 @@ void BM_ScanToEvent(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
-    ReportTimes(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
     StopScanTree(pRoot);
 }
 
@@ -226,7 +218,7 @@ void BM_BoardRoundTrip(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
-    ReportTimes(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
     StopScanTree(pRoot);
 }
 

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "LatencyReport.h"
 #include "FrameworkBenchMain.h"
 
 #include "BoardTestDevice.h"
@@ -122,15 +123,6 @@ void Record(std::vector<double>& vMicros, BenchClock::time_point start)
     vMicros.push_back(std::chrono::duration<double, std::micro>(BenchClock::now() - start).count());
 }
 
-void ReportRoundTrips(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 // ---- through the security-module thread ----
 
 class SecModPath
@@ -193,7 +185,7 @@ void BM_SecMod_RoundTrip(benchmark::State& state)
         Record(vMicros, start);
     }
     state.SetItemsProcessed(state.iterations());
-    ReportRoundTrips(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 
 // ---- the USB link alone ----
@@ -277,7 +269,7 @@ void BM_Link_RoundTrip(benchmark::State& state)
         Record(vMicros, start);
     }
     state.SetItemsProcessed(state.iterations());
-    ReportRoundTrips(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CommThread.h"
 #include "DevicePacket.h"
@@ -312,15 +313,6 @@ CashInBoardTree& CashInTree()
     return *pTree;
 }
 
-void CashInPercentiles(benchmark::State& state, std::vector<double>& vMicros, const std::string& strPrefix = "")
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters[strPrefix + "median_us"] = vMicros[vMicros.size() / 2];
-    state.counters[strPrefix + "p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
 {
     CashInBoardTree& tree = CashInTree();
@@ -363,8 +355,8 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
             UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 50ms);
     }
-    CashInPercentiles(state, vMicros);
-    CashInPercentiles(state, vHostMicros, "host_");
+    BenchLatency::ReportMedianAndP99(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vHostMicros, "host_");
 }
 BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->Name("Board_NoteStackedToTenderAtTheRequestingThread")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
@@ -405,7 +397,7 @@ void BareBoardRoundTrip(benchmark::State& state)
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
             UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 50ms);
     }
-    CashInPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(BareBoardRoundTrip)->Name("Board_BareBoardRoundTrip")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"
@@ -67,15 +68,6 @@ CcTalkSim::Recycler& CoinDevice()
         return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / "ttyCoins").string());
     }(); // lives to the process end
     return *pDevice;
-}
-
-void ReportCoinPercentiles(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
 }
 
 class CoinLaneTree
@@ -197,7 +189,7 @@ void CoinRecyclerBareMoneyInExchange(benchmark::State& state)
         vMicros.push_back(elapsed.count() * 1e6);
     }
     ::close(fd);
-    ReportCoinPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(CoinRecyclerBareMoneyInExchange)->Name("CoinRecycler_BareMoneyInExchange")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
@@ -226,7 +218,7 @@ void CoinRecyclerCoinInToCashCollected(benchmark::State& state)
         vMicros.push_back(elapsed.count() * 1e6);
         DeviceLog::Clear();
     }
-    ReportCoinPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(CoinRecyclerCoinInToCashCollected)->Name("CoinRecycler_CoinInToCashCollected")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 

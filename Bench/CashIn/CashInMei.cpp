@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
@@ -139,15 +140,6 @@ MeiLaneTree& Tree()
     return *pTree;
 }
 
-void ReportMeiPercentiles(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 void MeiNoteStackedToCashCollected(benchmark::State& state)
 {
     MeiLaneTree& tree = Tree();
@@ -178,7 +170,7 @@ void MeiNoteStackedToCashCollected(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
     }
-    ReportMeiPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(MeiNoteStackedToCashCollected)->Name("Mei_NoteStackedToCashCollected")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 
@@ -230,7 +222,7 @@ void MeiBarePtyWriteAndRead(benchmark::State& state)
     }
     ::close(nMaster);
     ::close(nSlave);
-    ReportMeiPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(MeiBarePtyWriteAndRead)->Name("Mei_BarePtyWriteAndRead")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 

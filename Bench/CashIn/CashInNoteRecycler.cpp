@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../LatencyReport.h"
 #include "BNRNoteHandler.h"
 #include "CaptureSupport.h"
 #include "CommThread.h"
@@ -235,15 +236,6 @@ NoteInTree& NoteTree()
     return *pTree;
 }
 
-void NoteInPercentiles(benchmark::State& state, std::vector<double>& vMicros)
-{
-    if (vMicros.empty())
-        return;
-    std::sort(vMicros.begin(), vMicros.end());
-    state.counters["median_us"] = vMicros[vMicros.size() / 2];
-    state.counters["p99_us"] = vMicros[std::min(vMicros.size() - 1, vMicros.size() * 99 / 100)];
-}
-
 void NoteRecyclerBillCollectedToTender(benchmark::State& state)
 {
     NoteInTree& tree = NoteTree();
@@ -266,7 +258,7 @@ void NoteRecyclerBillCollectedToTender(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
     }
-    NoteInPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(NoteRecyclerBillCollectedToTender)->Name("NoteRecycler_BillCollectedToTender")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
@@ -298,7 +290,7 @@ void CommThreadLoopbackRoundTrip(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
     }
-    NoteInPercentiles(state, vMicros);
+    BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(CommThreadLoopbackRoundTrip)->Name("NoteRecycler_CommThreadLoopbackRoundTrip")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
