@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "LaneTreeFiles.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"
 
@@ -33,29 +34,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const char kCoinBooking[] = "DEVICE_DATA_RECEIVED_PACKET_ID";
-
-std::string CoinKillRead(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void CoinKillWrite(const fs::path& file, const std::string& strText)
-{
-    std::ofstream out(file, std::ios::trunc);
-    out << strText;
-}
-
-void CoinKillInsert(const fs::path& file, const std::string& strBefore, const std::string& strText)
-{
-    std::string strAll = CoinKillRead(file);
-    const size_t nAt = strAll.rfind(strBefore);
-    ASSERT_NE(std::string::npos, nAt) << file;
-    strAll.insert(nAt, strText);
-    CoinKillWrite(file, strAll);
-}
 
 class CoinRecyclerKillTest : public ::testing::Test
 {
@@ -68,7 +46,7 @@ protected:
         fs::create_directories(m_tree / "Capture");
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Config", m_tree / "Config", fs::copy_options::recursive);
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Shared", m_tree / "Shared", fs::copy_options::recursive);
-        CoinKillWrite(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
+        LaneTreeFiles::Write(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
         m_pDevice.reset(new CcTalkSim::Recycler(CcTalkSim::Identity(), (m_tree / "ttyCoins").string()));
         ASSERT_TRUE(m_pDevice->Valid());
 
@@ -87,7 +65,7 @@ protected:
             if (text.first == "LoadConfig" || text.first == "FactoryConfig")
                 continue;
             // The lane's own comm configuration is replaced by the recycler's.
-            CoinKillWrite(lane / (text.first + ".xml"), text.second);
+            LaneTreeFiles::Write(lane / (text.first + ".xml"), text.second);
             if (text.first == "CommConfig")
                 continue;
             strCatalogue += "<Config Name=\"" + text.first +
@@ -95,8 +73,8 @@ protected:
                             "<SourceLocations><SrcPath>..\\Config\\Lane\\" +
                             text.first + ".xml</SrcPath></SourceLocations></LoadSource></Config>";
         }
-        CoinKillInsert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
-        CoinKillWrite(
+        LaneTreeFiles::Insert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
+        LaneTreeFiles::Write(
             lane / "LoadConfig.xml",
             "<LoadConfig><ThreadChildList UniqueName=\"FrameworkLoader\">" +
                 CashBoardTree::Child("ObjectManager", "torvik.dll", "CreateNewObjectManagerThread", "", "Framework") +
@@ -108,7 +86,7 @@ protected:
                 CashBoardTree::CashList(
                     CashBoardTree::Child("CoinLink", "torvik.dll", "CreateNewCommThread", "CommConfig", "Comm")) +
                 "</LoadConfig>");
-        CoinKillInsert(lane / "FactoryConfig.xml", "</FactoryConfig>",
+        LaneTreeFiles::Insert(lane / "FactoryConfig.xml", "</FactoryConfig>",
                        "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
                        "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
                        "<Factory name=\"DeviceTransformers\"><LibraryPath>wendral.dll</LibraryPath>"
@@ -117,14 +95,14 @@ protected:
                        "<ComponentClassFactory>CreateNewTestCoinRecyclerFactory</ComponentClassFactory></Factory>");
         // The tables load from their files, not from the database's cache.
         const fs::path options = m_tree / "Config" / "Personalizations" / "LaneOptions.xml";
-        std::string strOptions = CoinKillRead(options);
+        std::string strOptions = LaneTreeFiles::Read(options);
         const std::string strCaching = "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>";
         const size_t nAt = strOptions.find(strCaching);
         ASSERT_NE(std::string::npos, nAt);
         strOptions.replace(nAt, strCaching.size(),
                            "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
-        CoinKillWrite(options, strOptions);
-        CoinKillWrite(PersistedPath(), "<PersistedCashData/>");
+        LaneTreeFiles::Write(options, strOptions);
+        LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
     }
 
     void TearDown() override
@@ -161,7 +139,7 @@ protected:
             execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_TRUE(m_pDevice->WaitForHeader(128, 60s, nAsked + 1)) << CoinKillRead(strOut);
+        ASSERT_TRUE(m_pDevice->WaitForHeader(128, 60s, nAsked + 1)) << LaneTreeFiles::Read(strOut);
     }
 
     size_t MoneyInRequests()
@@ -185,7 +163,7 @@ protected:
     // The file holds a whole document; the amount its table booked.
     long Booked(const char* szWhen)
     {
-        const std::string strFile = CoinKillRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         static const std::regex whole(
             R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
         EXPECT_TRUE(std::regex_match(strFile, whole)) << szWhen << ": " << strFile;

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "LaneTreeFiles.h"
 #include "MeiAcceptorSim.h"
 #include "NoteAcceptor/MeiSerialLane.h"
 
@@ -36,38 +37,6 @@ namespace
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string MeiKillRead(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void MeiKillWrite(const fs::path& file, const std::string& strText)
-{
-    std::ofstream out(file, std::ios::trunc);
-    out << strText;
-}
-
-void MeiKillInsert(const fs::path& file, const std::string& strBefore, const std::string& strText)
-{
-    std::string strAll = MeiKillRead(file);
-    const size_t nAt = strAll.rfind(strBefore);
-    ASSERT_NE(std::string::npos, nAt) << file;
-    strAll.insert(nAt, strText);
-    MeiKillWrite(file, strAll);
-}
-
-void MeiKillReplace(const fs::path& file, const std::string& strOld, const std::string& strNew)
-{
-    std::string strAll = MeiKillRead(file);
-    const size_t nAt = strAll.find(strOld);
-    ASSERT_NE(std::string::npos, nAt) << file;
-    strAll.replace(nAt, strOld.size(), strNew);
-    MeiKillWrite(file, strAll);
-}
 
 class MeiLaneKillTest : public ::testing::Test
 {
@@ -81,7 +50,7 @@ protected:
         fs::create_directories(m_tree / "Capture");
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Config", m_tree / "Config", fs::copy_options::recursive);
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Shared", m_tree / "Shared", fs::copy_options::recursive);
-        MeiKillWrite(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
+        LaneTreeFiles::Write(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
         const fs::path lane = m_tree / "Config" / "Lane";
         std::map<std::string, std::string> texts =
             MeiSerialLane::Texts(m_acceptor.SlavePath(), "<FactoryConfig></FactoryConfig>", "", "");
@@ -90,7 +59,7 @@ protected:
         {
             if (text.first == "LoadConfig" || text.first == "FactoryConfig")
                 continue;
-            MeiKillWrite(lane / (text.first + ".xml"), text.second);
+            LaneTreeFiles::Write(lane / (text.first + ".xml"), text.second);
             if (text.first == "CommConfig")
                 continue; // the lane's catalogue names it already
             strCatalogue += "<Config Name=\"" + text.first +
@@ -98,8 +67,8 @@ protected:
                             "<SourceLocations><SrcPath>..\\Config\\Lane\\" +
                             text.first + ".xml</SrcPath></SourceLocations></LoadSource></Config>";
         }
-        MeiKillInsert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
-        MeiKillWrite(lane / "LoadConfig.xml",
+        LaneTreeFiles::Insert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
+        LaneTreeFiles::Write(lane / "LoadConfig.xml",
                      "<LoadConfig><ThreadChildList UniqueName=\"FrameworkLoader\">" +
                          CashBoardTree::Child("ObjectManager", "torvik.dll", "CreateNewObjectManagerThread", "",
                                               "Framework") +
@@ -112,20 +81,20 @@ protected:
                          CashBoardTree::CashList(CashBoardTree::Child("MeiLink", "torvik.dll", "CreateNewCommThread",
                                                                       "CommConfig", "Comm")) +
                          "</LoadConfig>");
-        MeiKillInsert(lane / "FactoryConfig.xml", "</FactoryConfig>",
+        LaneTreeFiles::Insert(lane / "FactoryConfig.xml", "</FactoryConfig>",
                       "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
                       "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
                       "<Factory name=\"MeiTestDeviceFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
                       "<ComponentClassFactory>CreateNewMeiTestDeviceFactory</ComponentClassFactory></Factory>"
                       "<Factory name=\"DeviceCommTransformersFactory\"><LibraryPath>wendral.dll</LibraryPath>"
                       "<ComponentClassFactory>CreateDeviceCommTransformersFactory</ComponentClassFactory></Factory>");
-        MeiKillInsert(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", "</BehavioralConfigValues>",
+        LaneTreeFiles::Insert(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", "</BehavioralConfigValues>",
                       "<Config Name=\"CashDeviceCurrency\"><Value>EUR</Value></Config>"
                       "<Config Name=\"MeiTestAlwaysAccepting\"><Value>Yes</Value></Config>");
-        MeiKillReplace(m_tree / "Config" / "Personalizations" / "LaneOptions.xml",
+        LaneTreeFiles::Replace(m_tree / "Config" / "Personalizations" / "LaneOptions.xml",
                        "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>",
                        "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
-        MeiKillWrite(PersistedPath(), "<PersistedCashData/>");
+        LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
     }
 
     void TearDown() override
@@ -165,7 +134,7 @@ protected:
                 return sim.HeardLocked() > nHeard + 2 && (sim.EnabledLocked() || !bWaitAccepting);
             },
             60000ms);
-        ASSERT_TRUE(bAccepting) << MeiKillRead(strOut) << Heard();
+        ASSERT_TRUE(bAccepting) << LaneTreeFiles::Read(strOut) << Heard();
     }
 
     void KillLane()
@@ -198,7 +167,7 @@ protected:
     // Tenders booked in the file.
     int Booked()
     {
-        const std::string strFile = MeiKillRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         std::smatch found;
         const std::string strTag = MeiSerialLane::kTender;
         if (!std::regex_search(strFile, found, std::regex("<" + strTag + ">([0-9]+)</" + strTag + ">")))
@@ -277,9 +246,9 @@ TEST_F(MeiLaneKillTest, ADownloadInterruptedByAKillResumesFromThePersistedRecord
     std::string strFile(1600, '\0');
     for (size_t n = 0; n < strFile.size(); ++n)
         strFile[n] = static_cast<char>((n * 13 + 5) & 0xFF);
-    MeiKillWrite(m_tree / "Bin" / "SC83_APP.bin", strFile);
+    LaneTreeFiles::Write(m_tree / "Bin" / "SC83_APP.bin", strFile);
     // A download was asked for (the record holds the file) when the lane went down.
-    MeiKillWrite(PersistedPath(),
+    LaneTreeFiles::Write(PersistedPath(),
                  "<PersistedCashData><MEINoteAcceptorFirmware>SC83_APP.bin</MEINoteAcceptorFirmware>"
                  "</PersistedCashData>");
     ASSERT_NO_FATAL_FAILURE(StartLane(false));
@@ -289,17 +258,17 @@ TEST_F(MeiLaneKillTest, ADownloadInterruptedByAKillResumesFromThePersistedRecord
     KillLane();
     const int nTaken = m_acceptor.LastBlock();
     ASSERT_LT(nTaken, 49);
-    EXPECT_NE(std::string::npos, MeiKillRead(PersistedPath()).find("SC83_APP.bin"));
+    EXPECT_NE(std::string::npos, LaneTreeFiles::Read(PersistedPath()).find("SC83_APP.bin"));
     // The next lane goes on from the acceptor's last block to the end of the file.
     ASSERT_NO_FATAL_FAILURE(StartLane(false));
     ASSERT_TRUE(m_acceptor.WaitUntil([](MeiAcceptorSim::Acceptor& sim) { return sim.LastBlockLocked() >= 49; },
                                      60000ms));
     EXPECT_EQ(strFile, m_acceptor.Firmware());
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (MeiKillRead(PersistedPath()).find("SC83_APP.bin") != std::string::npos &&
+    while (LaneTreeFiles::Read(PersistedPath()).find("SC83_APP.bin") != std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         m_acceptor.WaitForRequests(m_acceptor.Requests() + 1, 100ms);
-    EXPECT_EQ(std::string::npos, MeiKillRead(PersistedPath()).find("SC83_APP.bin")) << MeiKillRead(PersistedPath());
+    EXPECT_EQ(std::string::npos, LaneTreeFiles::Read(PersistedPath()).find("SC83_APP.bin")) << LaneTreeFiles::Read(PersistedPath());
     std::cout << "download killed after block " << nTaken << " of 49, finished by the next lane" << std::endl;
 }
 

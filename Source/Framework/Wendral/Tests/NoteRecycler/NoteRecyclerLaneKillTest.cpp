@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "LaneTreeFiles.h"
 #include "NoteRecycler/NoteRecyclerLaneTree.h"
 #include "NoteRecycler/ScriptedRecyclerServer.h"
 
@@ -32,29 +33,6 @@ namespace
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string NoteKillRead(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void NoteKillWrite(const fs::path& file, const std::string& strText)
-{
-    std::ofstream out(file, std::ios::trunc);
-    out << strText;
-}
-
-void NoteKillInsert(const fs::path& file, const std::string& strBefore, const std::string& strText)
-{
-    std::string strAll = NoteKillRead(file);
-    const size_t nAt = strAll.rfind(strBefore);
-    ASSERT_NE(std::string::npos, nAt) << file;
-    strAll.insert(nAt, strText);
-    NoteKillWrite(file, strAll);
-}
 
 long long NoteValue(int n)
 {
@@ -72,7 +50,7 @@ protected:
         fs::create_directories(m_tree / "Capture");
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Config", m_tree / "Config", fs::copy_options::recursive);
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Shared", m_tree / "Shared", fs::copy_options::recursive);
-        NoteKillWrite(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
+        LaneTreeFiles::Write(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
         const fs::path lane = m_tree / "Config" / "Lane";
         std::map<std::string, std::string> texts = NoteRecyclerTesting::RecyclerLaneTexts(m_server.Port(), "");
         // Every tender adds its amount to the persisted cash data (one write, saved at once).
@@ -89,14 +67,14 @@ protected:
         std::string strCatalogue;
         for (const char* szName : {"DeviceConfig", "CashActions", "CashTable", "CashFilters", "CashDevices"})
         {
-            NoteKillWrite(lane / (std::string(szName) + ".xml"), texts[szName]);
+            LaneTreeFiles::Write(lane / (std::string(szName) + ".xml"), texts[szName]);
             strCatalogue += std::string("<Config Name=\"") + szName +
                             "\"><ConfigType>Structural</ConfigType><LoadSource><SourceType>File</SourceType>"
                             "<SourceLocations><SrcPath>..\\Config\\Lane\\" +
                             szName + ".xml</SrcPath></SourceLocations></LoadSource></Config>";
         }
-        NoteKillInsert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
-        NoteKillWrite(lane / "CommConfig.xml", texts["CommConfig"]);
+        LaneTreeFiles::Insert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
+        LaneTreeFiles::Write(lane / "CommConfig.xml", texts["CommConfig"]);
         std::string strLoad = texts["LoadConfig"];
         strLoad.replace(strLoad.find("<ThreadChildList UniqueName=\"Top\">"),
                         std::string("<ThreadChildList UniqueName=\"Top\">").size(),
@@ -106,18 +84,18 @@ protected:
                             "</ThreadChildList><ThreadChildList UniqueName=\"ObjectManager\">" +
                             CashBoardTree::Child("Capture", "torvik.dll", "CreateNewCaptureThread", "CaptureConfig",
                                                  "Framework"));
-        NoteKillWrite(lane / "LoadConfig.xml", strLoad);
-        NoteKillInsert(lane / "FactoryConfig.xml", "</FactoryConfig>",
+        LaneTreeFiles::Write(lane / "LoadConfig.xml", strLoad);
+        LaneTreeFiles::Insert(lane / "FactoryConfig.xml", "</FactoryConfig>",
                        "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
                        "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>");
-        std::string strOptions = NoteKillRead(m_tree / "Config" / "Personalizations" / "LaneOptions.xml");
+        std::string strOptions = LaneTreeFiles::Read(m_tree / "Config" / "Personalizations" / "LaneOptions.xml");
         const std::string strCaching = "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>";
         const size_t nCaching = strOptions.find(strCaching);
         ASSERT_NE(std::string::npos, nCaching);
         strOptions.replace(nCaching, strCaching.size(),
                            "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
-        NoteKillWrite(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", strOptions);
-        NoteKillWrite(PersistedPath(), "<PersistedCashData/>");
+        LaneTreeFiles::Write(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", strOptions);
+        LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
     }
 
     void TearDown() override
@@ -151,7 +129,7 @@ protected:
             execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_TRUE(m_server.WaitForConnections(nConnections + 1, 60s)) << NoteKillRead(strOut);
+        ASSERT_TRUE(m_server.WaitForConnections(nConnections + 1, 60s)) << LaneTreeFiles::Read(strOut);
     }
 
     void KillLane()
@@ -167,7 +145,7 @@ protected:
     // The booked sum in the file; -1 when the file is not a whole document.
     long long Booked()
     {
-        const std::string strFile = NoteKillRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         static const std::regex whole(R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
         if (!std::regex_match(strFile, whole))
             return -1;

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "LaneTreeFiles.h"
 #include "CashBoardTree.h"
 #include "ThreadTestSupport.h"
 #include "UsbBoardSim.h"
@@ -41,39 +42,6 @@ namespace
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string KillTestRead(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void KillTestWrite(const fs::path& file, const std::string& strText)
-{
-    std::ofstream out(file, std::ios::trunc);
-    out << strText;
-}
-
-// Inserts strText before the last occurrence of strBefore in the file.
-void KillTestInsert(const fs::path& file, const std::string& strBefore, const std::string& strText)
-{
-    std::string strAll = KillTestRead(file);
-    const size_t nAt = strAll.rfind(strBefore);
-    ASSERT_NE(std::string::npos, nAt) << file;
-    strAll.insert(nAt, strText);
-    KillTestWrite(file, strAll);
-}
-
-void KillTestReplace(const fs::path& file, const std::string& strOld, const std::string& strNew)
-{
-    std::string strAll = KillTestRead(file);
-    const size_t nAt = strAll.find(strOld);
-    ASSERT_NE(std::string::npos, nAt) << file;
-    strAll.replace(nAt, strOld.size(), strNew);
-    KillTestWrite(file, strAll);
-}
 
 // The first <strName> number inside <strSection> of the file's text; 0 when none.
 long KillTestTotal(const std::string& strFile, const std::string& strSection, const std::string& strName)
@@ -103,7 +71,7 @@ protected:
         fs::create_directories(m_tree / "Capture");
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Config", m_tree / "Config", fs::copy_options::recursive);
         fs::copy(fs::path(LANE_SOURCE_DIR) / "Shared", m_tree / "Shared", fs::copy_options::recursive);
-        KillTestWrite(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
+        LaneTreeFiles::Write(m_tree / "SystemConfig.ini", "[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n");
         const fs::path lane = m_tree / "Config" / "Lane";
         std::vector<std::string> vBookings;
         for (int n = 0; n < kReplies; ++n)
@@ -116,14 +84,14 @@ protected:
         AdjustTexts(texts);
         for (const auto& text : texts)
         {
-            KillTestWrite(lane / (text.first + ".xml"), text.second);
+            LaneTreeFiles::Write(lane / (text.first + ".xml"), text.second);
             strCatalogue += "<Config Name=\"" + text.first +
                             "\"><ConfigType>Structural</ConfigType><LoadSource><SourceType>File</SourceType>"
                             "<SourceLocations><SrcPath>..\\Config\\Lane\\" +
                             text.first + ".xml</SrcPath></SourceLocations></LoadSource></Config>";
         }
-        KillTestInsert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
-        KillTestWrite(lane / "LoadConfig.xml",
+        LaneTreeFiles::Insert(lane / "LaneCatalogue.xml", "</TarviaConfig>", strCatalogue);
+        LaneTreeFiles::Write(lane / "LoadConfig.xml",
                       "<LoadConfig><ThreadChildList UniqueName=\"FrameworkLoader\">" +
                           CashBoardTree::Child("ObjectManager", "torvik.dll", "CreateNewObjectManagerThread", "",
                                                "Framework") +
@@ -132,18 +100,18 @@ protected:
                                                "Framework") +
                           CashBoardTree::CashThreads("") + "</ThreadChildList>" + CashBoardTree::CashLists("") +
                           "</LoadConfig>");
-        KillTestInsert(lane / "FactoryConfig.xml", "</FactoryConfig>",
+        LaneTreeFiles::Insert(lane / "FactoryConfig.xml", "</FactoryConfig>",
                        "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
                        "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
                        "<Factory name=\"TestCashDeviceFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
                        "<ComponentClassFactory>CreateNewTestCashDeviceFactory</ComponentClassFactory></Factory>");
-        KillTestInsert(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", "</BehavioralConfigValues>",
+        LaneTreeFiles::Insert(m_tree / "Config" / "Personalizations" / "LaneOptions.xml", "</BehavioralConfigValues>",
                        "<Config Name=\"SecurityModuleAvailable\"><Value>Yes</Value></Config>");
         // The tables load from their files, not from the database's cache.
-        KillTestReplace(m_tree / "Config" / "Personalizations" / "LaneOptions.xml",
+        LaneTreeFiles::Replace(m_tree / "Config" / "Personalizations" / "LaneOptions.xml",
                         "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>",
                         "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
-        KillTestWrite(PersistedPath(), "<PersistedCashData/>");
+        LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
 
         UsbBoardSim::Reset();
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
@@ -203,8 +171,8 @@ protected:
             execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_TRUE(UsbBoardSim::WaitForLaneConnections(nConnections + 1, 30s)) << KillTestRead(strOut);
-        ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(60s)) << KillTestRead(strOut);
+        ASSERT_TRUE(UsbBoardSim::WaitForLaneConnections(nConnections + 1, 30s)) << LaneTreeFiles::Read(strOut);
+        ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(60s)) << LaneTreeFiles::Read(strOut);
     }
 
     void KillLane()
@@ -220,7 +188,7 @@ protected:
     // The file holds a whole document whose kept number is two hex digits.
     void ExpectWhole(const char* szWhen)
     {
-        const std::string strFile = KillTestRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         static const std::regex whole(R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
         EXPECT_TRUE(std::regex_match(strFile, whole)) << szWhen << ": " << strFile;
         std::smatch found;
@@ -233,7 +201,7 @@ protected:
     // How often each reply was booked, from the file.
     int Booked(int nReply)
     {
-        const std::string strFile = KillTestRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         std::smatch found;
         const std::string strTag = Trigger(nReply);
         if (!std::regex_search(strFile, found, std::regex("<" + strTag + ">([0-9]+)</" + strTag + ">")))
@@ -397,7 +365,7 @@ protected:
     // The file's five totals against the replies it counts; the number of counted replies.
     int ExpectTotalsMatchBookings(const char* szWhen)
     {
-        const std::string strFile = KillTestRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         long lDispensed = 0;
         long lCollected = 0;
         int nCounted = 0;
@@ -643,7 +611,7 @@ protected:
     // for every dispense that is no longer on record, no dispense paid beyond its amount.
     void ExpectBooksMatchLedgers(const std::string& strWhen)
     {
-        const std::string strFile = KillTestRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         long lTendered = 0;
         for (int n = 0; n < kReplies; ++n)
         {
@@ -673,7 +641,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline)
         {
-            const std::string strFile = KillTestRead(PersistedPath());
+            const std::string strFile = LaneTreeFiles::Read(PersistedPath());
             if (strFile.find("<PersistedCashData") != std::string::npos && OnRecord(strFile, "DispenseId").empty())
                 return true;
             std::this_thread::sleep_for(2ms);
@@ -721,7 +689,7 @@ TEST_F(CashDispenseKillTest, KilledAnywhereTheLaneNeverPaysTwiceAndBooksExactlyW
         const bool bAcked = Acked(uNumber, nAcksBefore);
         ExpectWhole(strWhen.c_str());
         ExpectBooksMatchLedgers(strWhen);
-        const std::string strOpen = OnRecord(KillTestRead(PersistedPath()), "DispenseId");
+        const std::string strOpen = OnRecord(LaneTreeFiles::Read(PersistedPath()), "DispenseId");
         if (!strOpen.empty())
         {
             ++nOpenAtKill;
@@ -821,7 +789,7 @@ protected:
     std::map<std::string, int> BookedByToken()
     {
         std::map<std::string, int> booked;
-        const std::string strFile = KillTestRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         for (const char* szName : {"C21", "C22", "B08", "B18"})
         {
             std::smatch found;
@@ -1000,12 +968,12 @@ protected:
 
     long Persisted(const std::string& strName)
     {
-        return KillTestTotal(KillTestRead(PersistedPath()), "PersistedCashData", strName);
+        return KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "PersistedCashData", strName);
     }
     std::string LastDispenseError()
     {
         std::smatch found;
-        const std::string strFile = KillTestRead(PersistedPath());
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
         return std::regex_search(strFile, found, std::regex("<LastCoinDispenseError>([^<]*)</LastCoinDispenseError>"))
                    ? found[1].str()
                    : std::string();
@@ -1022,10 +990,10 @@ protected:
         while (std::chrono::steady_clock::now() < deadline)
         {
             const size_t nCommands = UsbBoardSim::CashCommands().size();
-            const std::string strFile = KillTestRead(PersistedPath());
+            const std::string strFile = LaneTreeFiles::Read(PersistedPath());
             std::this_thread::sleep_for(400ms);
             if (UsbBoardSim::CashUnacked() == 0 && UsbBoardSim::CashCommands().size() == nCommands &&
-                KillTestRead(PersistedPath()) == strFile)
+                LaneTreeFiles::Read(PersistedPath()) == strFile)
                 return true;
         }
         return false;
@@ -1040,7 +1008,7 @@ protected:
             nBooked += static_cast<size_t>(Booked(n));
         }
         EXPECT_LE(FirstAttempts(), nBooked + nExtraAttempts) << strWhen << ": a dispense was sent without its reply";
-        EXPECT_LE(KillTestTotal(KillTestRead(PersistedPath()), "Total", "AmountDispensed"), UsbBoardSim::CoinsPaidValue())
+        EXPECT_LE(KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed"), UsbBoardSim::CoinsPaidValue())
             << strWhen << ": booked more than the board paid";
         EXPECT_FALSE(LastDispenseError().empty()) << strWhen << ": the last dispense error is gone";
     }
@@ -1064,7 +1032,7 @@ TEST_F(CashCoinDispenserKillTest, KilledMidDispenseTheLanePaysNothingTwiceAndBoo
     UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strFirst.begin(), strFirst.end()));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("DispenseEnded") == 1; }, 20s));
     EXPECT_EQ((std::vector<int>{7, 4}), UsbBoardSim::CoinDispensesAsked());
-    EXPECT_EQ(7, KillTestTotal(KillTestRead(PersistedPath()), "Total", "AmountDispensed"));
+    EXPECT_EQ(7, KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed"));
     ASSERT_FALSE(LastDispenseError().empty());
 
     int nKills = 0;
@@ -1101,7 +1069,7 @@ TEST_F(CashCoinDispenserKillTest, KilledMidDispenseTheLanePaysNothingTwiceAndBoo
     }
     std::cout << "coin dispenses: " << kDispenses << " replies booked once, " << FirstAttempts()
               << " dispenses sent, " << UsbBoardSim::CoinsPaidValue() << " cents paid, "
-              << KillTestTotal(KillTestRead(PersistedPath()), "Total", "AmountDispensed") << " booked, " << nKills
+              << KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed") << " booked, " << nKills
               << " kills (" << nPaidAtKill << " with coins paid), " << m_nRuns << " lane runs" << std::endl;
 }
 
