@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CcTalkBareExchange.h"
 #include "LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CcTalkRecyclerSim.h"
@@ -158,46 +159,8 @@ CcTalkLane& Lane()
 // The same request written straight to the port, its echo and reply read back.
 void BareWriteEchoAndRead(benchmark::State& state)
 {
-    const int fd = ::open(Device().PortPath().c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-    {
-        state.SkipWithError("the port did not open");
-        return;
-    }
-    termios raw{};
-    ::tcgetattr(fd, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fd, TCSANOW, &raw);
-    std::vector<double> vMicros;
-    char buffer[64];
-    for (auto _ : state)
-    {
-        const auto start = CcTalkBenchClock::now();
-        if (::write(fd, kActivityRequest.data(), kActivityRequest.size()) !=
-            static_cast<ssize_t>(kActivityRequest.size()))
-        {
-            state.SkipWithError("write failed");
-            break;
-        }
-        size_t nRead = 0;
-        while (nRead < kActivityExchangeBytes)
-        {
-            pollfd poller{fd, POLLIN, 0};
-            const ssize_t n = ::poll(&poller, 1, 10000) > 0 ? ::read(fd, buffer, sizeof(buffer)) : -1;
-            if (n <= 0)
-                break;
-            nRead += static_cast<size_t>(n);
-        }
-        if (nRead < kActivityExchangeBytes)
-        {
-            state.SkipWithError("no reply");
-            break;
-        }
-        const std::chrono::duration<double> elapsed = CcTalkBenchClock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        vMicros.push_back(elapsed.count() * 1e6);
-    }
-    ::close(fd);
+    std::vector<double> vMicros =
+        CcTalkBare::TimeExchanges(state, Device().PortPath(), kActivityRequest, kActivityExchangeBytes);
     ReportRoundTrips(state, vMicros);
 }
 BENCHMARK(BareWriteEchoAndRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../CcTalkBareExchange.h"
 #include "../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CcTalkRecyclerSim.h"
@@ -150,45 +151,8 @@ CoinLaneTree& CoinTree()
 // The money-in request written straight to the port, its echo and reply read back.
 void CoinRecyclerBareMoneyInExchange(benchmark::State& state)
 {
-    const int fd = ::open(CoinDevice().PortPath().c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-    {
-        state.SkipWithError("the port did not open");
-        return;
-    }
-    termios raw{};
-    ::tcgetattr(fd, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fd, TCSANOW, &raw);
-    std::vector<double> vMicros;
-    char buffer[64];
-    for (auto _ : state)
-    {
-        const auto start = CoinInBenchClock::now();
-        if (::write(fd, kMoneyInRequest.data(), kMoneyInRequest.size()) != static_cast<ssize_t>(kMoneyInRequest.size()))
-        {
-            state.SkipWithError("write failed");
-            break;
-        }
-        size_t nRead = 0;
-        while (nRead < kMoneyInExchangeBytes)
-        {
-            pollfd poller{fd, POLLIN, 0};
-            const ssize_t n = ::poll(&poller, 1, 10000) > 0 ? ::read(fd, buffer, sizeof(buffer)) : -1;
-            if (n <= 0)
-                break;
-            nRead += static_cast<size_t>(n);
-        }
-        if (nRead < kMoneyInExchangeBytes)
-        {
-            state.SkipWithError("no reply");
-            break;
-        }
-        const std::chrono::duration<double> elapsed = CoinInBenchClock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        vMicros.push_back(elapsed.count() * 1e6);
-    }
-    ::close(fd);
+    std::vector<double> vMicros =
+        CcTalkBare::TimeExchanges(state, CoinDevice().PortPath(), kMoneyInRequest, kMoneyInExchangeBytes);
     BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(CoinRecyclerBareMoneyInExchange)->Name("CoinRecycler_BareMoneyInExchange")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
