@@ -1,0 +1,134 @@
+// The dispenser library stand-in on its own: opening, a dispense paid from the cassettes
+// with its ledger, a dispense cut short, scripted results.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "arcafdll.h"
+#include "arcafdll_sim.h"
+
+namespace
+{
+
+class ArcaFSimTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_ledger = std::filesystem::temp_directory_path() / ("arcafsim-" + std::to_string(getpid()) + ".ledger");
+        std::filesystem::remove(m_ledger);
+        ArcaFSim::SetLedgerPath(m_ledger.string());
+        ArcaFSim::Reset();
+    }
+    void TearDown() override { std::filesystem::remove(m_ledger); }
+
+    int Open()
+    {
+        ARFCommSet_t comm = {};
+        comm.comPort = "/dev/disp0";
+        comm.modelDispenser = 53;
+        return ARFDeviceOpen(&m_nHandle, &comm);
+    }
+
+    // Notes of 5 for type 1 and of 20 for type 2 (major units).
+    static ARFDispByAmountPrm_t Amount(uint32_t uAmount, int32_t* pProgress)
+    {
+        ARFDispByAmountPrm_t prm = {};
+        prm.dispenseAmount = uAmount;
+        prm.denominations[0] = 5;
+        prm.denominations[1] = 20;
+        prm.progress = pProgress;
+        return prm;
+    }
+
+    std::filesystem::path m_ledger;
+    int m_nHandle = 0;
+};
+
+TEST_F(ArcaFSimTest, OpensOnceAndAnswersOnlyAnOpenHandle)
+{
+    ARFStatusRepl_t status = {};
+    EXPECT_EQ(ARF_ERR_INVALID_HANDLE, ARFDeviceStatus(7, &status));
+    ASSERT_EQ(ARF_OK, Open());
+    EXPECT_EQ("/dev/disp0", ArcaFSim::LastPort());
+    int nSecond = 0;
+    ARFCommSet_t comm = {};
+    comm.comPort = "/dev/disp0";
+    EXPECT_EQ(ARF_ERR_ALREADYOPEN, ARFDeviceOpen(&nSecond, &comm));
+    EXPECT_EQ(ARF_OK, ARFDeviceStatus(m_nHandle, &status));
+    EXPECT_EQ(1, status.common.positive);
+    EXPECT_EQ('1', status.common.cassReg[0]);
+    EXPECT_EQ('4', status.common.cassReg[3]);
+    EXPECT_EQ('0', status.common.cassReg[4]);
+    ARFDeviceClose(&m_nHandle);
+    EXPECT_EQ(0, m_nHandle);
+    EXPECT_FALSE(ArcaFSim::IsOpen());
+}
+
+TEST_F(ArcaFSimTest, ADispensePaysTheFewestNotesAndLedgersEachOne)
+{
+    ASSERT_EQ(ARF_OK, Open());
+    int32_t nProgress = 0;
+    ArcaFSim::SetProgressSteps({1, 2, 3});
+    ArcaFSim::RejectNext(1, 1);
+    ARFDispByAmountPrm_t prm = Amount(45, &nProgress);
+    ARFDispByAmountRepl_t repl = {};
+    EXPECT_EQ(ARF_OK, ARFDispByAmount(m_nHandle, &prm, &repl));
+    EXPECT_EQ(45u, repl.amountDispensed);
+    EXPECT_EQ(1, repl.dispensed[0]);
+    EXPECT_EQ(2, repl.dispensed[1]);
+    EXPECT_EQ(1, repl.rejected[1]);
+    EXPECT_EQ(3, nProgress);
+    EXPECT_EQ(1, ArcaFSim::LedgerNotesPaid(0));
+    EXPECT_EQ(2, ArcaFSim::LedgerNotesPaid(1));
+    EXPECT_EQ(49, ArcaFSim::NotesLeft(0));
+    EXPECT_EQ(47, ArcaFSim::NotesLeft(1));
+
+    ARFDispByAmountPrm_t odd = Amount(7, &nProgress);
+    EXPECT_EQ(ARF_ERR_CANTMIX, ARFDispByAmount(m_nHandle, &odd, &repl));
+    EXPECT_EQ(0u, repl.amountDispensed);
+}
+
+TEST_F(ArcaFSimTest, ADispenseCutShortReportsWhatLeftAndTheLedgerAgrees)
+{
+    ASSERT_EQ(ARF_OK, Open());
+    ArcaFSim::StopDispenseAfter(1);
+    ARFDispByAmountPrm_t prm = Amount(40, nullptr);
+    ARFDispByAmountRepl_t repl = {};
+    EXPECT_EQ(ARF_ERR_MECHERR, ARFDispByAmount(m_nHandle, &prm, &repl));
+    EXPECT_EQ(20u, repl.amountDispensed);
+    EXPECT_EQ(1, repl.dispensed[1]);
+    EXPECT_EQ(1, ArcaFSim::LedgerNotesPaid(1));
+    // The stop applies to one dispense only.
+    EXPECT_EQ(ARF_OK, ARFDispByAmount(m_nHandle, &prm, &repl));
+    EXPECT_EQ(3, ArcaFSim::LedgerNotesPaid(1));
+}
+
+TEST_F(ArcaFSimTest, ScriptedResultsAndRepliesComeOnceEach)
+{
+    ASSERT_EQ(ARF_OK, Open());
+    ArcaFSim::SetResult("ARFDeviceStatus", ARF_ERR_TIMEOUT, 2);
+    ArcaFSim::SetPositive(false);
+    ArcaFSim::SetErrorText("F809");
+    ARFStatusRepl_t status = {};
+    EXPECT_EQ(ARF_ERR_TIMEOUT, ARFDeviceStatus(m_nHandle, &status));
+    EXPECT_EQ(ARF_ERR_TIMEOUT, ARFDeviceStatus(m_nHandle, &status));
+    EXPECT_EQ(ARF_OK, ARFDeviceStatus(m_nHandle, &status));
+    EXPECT_EQ(0, status.common.positive);
+    EXPECT_EQ(0, std::strncmp("F809", status.common.chErrCode, 5));
+    EXPECT_EQ(3, ArcaFSim::CountCalls("ARFDeviceStatus"));
+
+    uint8_t aProgram[10] = {};
+    uint8_t uProgress = 0;
+    ARFDownloadPrm_t download = {aProgram, sizeof(aProgram), &uProgress};
+    ARFDownloadRepl_t downloadRepl = {};
+    EXPECT_EQ(ARF_OK, ARFDownloadProg(m_nHandle, &download, &downloadRepl));
+    EXPECT_EQ(100, uProgress);
+    EXPECT_EQ(10u, ArcaFSim::LastDownloadSize());
+}
+
+} // namespace
