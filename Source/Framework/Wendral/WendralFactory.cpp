@@ -12,6 +12,7 @@
 #include "CashDeviceManager.h"
 #include "GenericCoinAcceptor.h"
 #include "GenericCoinDispenser.h"
+#include "OrrinMultimediaDispenser.h"
 #include "GenericNoteAcceptor.h"
 #include "DataEventPacket.h"
 #include "DataRequestPacket.h"
@@ -89,6 +90,8 @@ WendralFactory::WendralFactory()
     // GetNewNullDevice, GetNewDeviceUtilityWorker, GetNewUserMasterPortDevice,
     // GetNewSystemPortDevice, GetNewDeviceManagerDevice.
     m_devices.AddMethodPointer("GetNewCashDeviceManager", &WendralFactory::GetNewCashDeviceManager, this);
+    m_devices.AddMethodPointer("GetNewOrrinMultimediaDispenser", &WendralFactory::GetNewOrrinMultimediaDispenser,
+                               this);
     m_devices.AddMethodPointer("GetNewMEINoteAcceptor", &WendralFactory::GetNewMEINoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewGenericNoteAcceptor", &WendralFactory::GetNewGenericNoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewGenericCoinDispenser", &WendralFactory::GetNewGenericCoinDispenser, this);
@@ -278,6 +281,12 @@ FrameworkDeviceBase* WendralFactory::GetNewGenericCoinDispenser(DeviceThreadBase
                                                                const char* szUniqueName)
 {
     return new GenericCoinDispenser(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewOrrinMultimediaDispenser(DeviceThreadBase* pSource,
+                                                                   const char* szSubSystem, const char* szUniqueName)
+{
+    return new OrrinMultimediaDispenser(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -109,6 +109,8 @@ public:
                                                             const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericNoteAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewOrrinMultimediaDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                const char* szUniqueName);
 
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);

@@ -1,0 +1,201 @@
+// OrrinMultimediaDispenser: the note dispenser behind the security-module board's cash
+// port (peripheral letter 'D', replies 'd'). Up to four cassettes, filled in letter order
+// from the configured note cassettes; a dispense pays the note part of an amount from the
+// highest slot down, one command for all cassettes; the response tells, per cassette, the
+// notes dispensed and rejected. Status comes as a general status byte, a cassette report,
+// a feed-module diagnostic report and unsolicited reports.
+//
+// Ownership: made by the devices factory ("GetNewOrrinMultimediaDispenser"); the cash
+// device thread's worker list owns it; it owns its transport (CashDevice).
+// Threads: everything runs on the cash device thread.
+#pragma once
+
+#include <cstdint>
+
+#include "CashDevice.h"
+
+// The cassette seen in one slot and the count commanded from it.
+struct ActiveCassetteStr
+{
+    bool CassetteActive;
+    char CassetteName;
+    int32_t CassetteValue;
+    // Three decimal digits, not terminated; "000" when the slot pays nothing.
+    char NumOfBills[3];
+    int32_t BillCount;
+    bool LowOnCash;
+    zelkString CassetteDisplay;
+};
+
+// One configured slot.
+struct CashConfigurationStr
+{
+    char CassetteName;
+    int32_t CassetteValue;
+    bool CassetteRequired;
+    zelkString CassetteDisplay;
+};
+
+// Reply "3","8","4": the cassette in each feed module. Byte positions count from the
+// reply's sequence byte.
+#pragma pack(push, 1)
+struct BD_DispenseCassetteStatusStr
+{
+    unsigned char CAD_SeqNum;
+    unsigned char CAD_DeviceID;
+    unsigned char CAD_Command;
+    unsigned char DeviceID;
+    unsigned char Command;
+    unsigned char DispenserModel;
+    unsigned char DispenserRev;
+    unsigned char FieldSeparator;
+    unsigned char FeedModuleStatus[4];
+};
+
+struct BD_FeedModuleDataStr
+{
+    unsigned char FieldSeparator;
+    unsigned char FeedModuleData[5];
+};
+
+// Reply "3","8","5": system fault bits, feed modules 1-4, then the diverter.
+struct BD_FeedModuleStatusStr
+{
+    unsigned char CAD_SeqNum;
+    unsigned char CAD_DeviceID;
+    unsigned char CAD_Command;
+    unsigned char DeviceID;
+    unsigned char Command;
+    unsigned char FeedModuleSystemStatus;
+    BD_FeedModuleDataStr FeedModuleData[5];
+};
+
+// One entry of a dispense response's body.
+struct BD_DispensedFeedModuleStr
+{
+    unsigned char FieldSeparator;
+    unsigned char FeedModule;
+    unsigned char CassetteName;
+    unsigned char BillsDispensed[3];
+    unsigned char BillsRejected[3];
+};
+
+struct BD_Unsolicited_StatusStr
+{
+    unsigned char CassettesAvailable;
+    unsigned char FeedModuleCassetteStatus[4];
+};
+#pragma pack(pop)
+
+// Three error characters and four 9-byte entries: the longest body a dispense response has.
+const int kOrrinDispenseResponseSize = 39;
+
+struct NoteDispenserSpecificDataStruct
+{
+    uint8_t CAD_BillDispenserGenStatus;
+    ActiveCassetteStr CD_BillDispenserActiveCassette[4];
+    // The last dispense response's body, zero-filled before each dispense and each copy.
+    unsigned char CAD_BillDispenseResponseStatus[kOrrinDispenseResponseSize];
+    BD_Unsolicited_StatusStr CAD_BillDipsenseUnsolicitedStatus;
+    uint32_t CD_BillDispensedValue;
+};
+
+class OrrinMultimediaDispenser : public CashDevice
+{
+public:
+    static const int kSlots = 4;
+    // The dispense time-out and the re-request after a busy start-up.
+    static const unsigned long kDispenseTimeoutMs = 180000;
+    static const unsigned long kInTransitStatusMs = 5000;
+    static const unsigned long kDeviceRequestTimeoutMs = 5000;
+
+    // pSource: the cash device thread, not owned.
+    OrrinMultimediaDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
+    ~OrrinMultimediaDispenser() override;
+
+    // ---- Model, commands and replies ----
+    void InitializeDevice(zelkString strInitializeString) override;
+    // Transport, timers 1007, 1008, 1011, 1006, the low-warning option, 'D' with
+    // "RequestStatus" '2', the slots from the note cassette map. 0.
+    long Initialize() override;
+    // One reply [seq]['d'][command][data]; the event name or empty.
+    zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
+    using CashDevice::ProcessDeviceData;
+    // "BD".
+    zelkString GetHardwareLookupCode() override;
+    zelkString GetLowWarningLabel() override;
+
+    // ---- Dispense flow and timers ----
+    // The note part of Value: Value when the command went out, else -1.
+    long Dispense(int Value) override;
+    bool PrepareForDispense() override;
+    long EnableDispenser() override;
+    long DisableDispenser() override;
+    long DispenseResponse(ParameterList* pIn, bool bValidate) override;
+    long CommandReject(ParameterList* pIn, bool bValidate) override;
+    void DetermineStateAction(DeviceStateEnum DevState) override;
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
+    void ResetCachedDispenseError() override;
+
+    // ---- Status and errors ----
+    void RequestStatus() override;
+    // At most one diagnostic request outstanding; true when it was sent.
+    bool SendRequestDispenseStatus() override;
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    long DeviceBusy(ParameterList* pIn, bool bValidate) override;
+    long ConfigResponse(ParameterList* pIn, bool bValidate) override;
+    long UnsolicitedStatus(ParameterList* pIn, bool bValidate) override;
+    // Clears the dispenser's responded, OK and error bits (mask 0xFFC7).
+    void ResetDeviceResponse() override;
+    // Offline keeps only bit 0x01 of the general status. 1.
+    long SetDispenserDeviceOnline(bool bVal) override;
+    bool OverrideHardwareWarning(bool bEnable) override;
+    void SetDeviceInitialization() override;
+
+    // ---- Added operations ----
+    virtual void InitializeLocalData();
+    // The cached last dispense error: one text at "/LastDispenseErrorText" of the
+    // persisted cash data.
+    virtual void ClearGetLastDispenserDispenseError();
+    virtual zelkString GetLastDispenserDispenseError();
+    virtual void SetLastDispenserDispenseError(char ErrCode1, char ErrCode2, char ErrCode3);
+    // The three other cash devices' responded bits, csError listed and the error event.
+    virtual void SendErrorToUI(const char* csError);
+    virtual zelkString DeviceProcessGenStatus();
+    virtual void DeviceProcessDispenseStatusResponse(BD_DispenseCassetteStatusStr* Status);
+    virtual void DeviceProcessDispenserDiagStatusResponse(BD_FeedModuleStatusStr* Status);
+    virtual void DeviceProcessUnsolicitedStatus();
+    // The first slot holding cassette 'A' + lCassetteIndex; -1 for none.
+    virtual int GetActiveCassetteIndex(int lCassetteIndex);
+
+    // Read access for tests and the board's tools.
+    uint8_t GetGeneralStatus() const { return deviceData.CAD_BillDispenserGenStatus; }
+    const ActiveCassetteStr& GetActiveCassette(int nSlot) const { return deviceData.CD_BillDispenserActiveCassette[nSlot]; }
+    const CashConfigurationStr& GetSlotConfiguration(int nSlot) const { return m_CashConfiguration[nSlot]; }
+    const unsigned char* GetDispenseResponseBody() const { return deviceData.CAD_BillDispenseResponseStatus; }
+    const BD_Unsolicited_StatusStr& GetUnsolicitedStatus() const { return deviceData.CAD_BillDipsenseUnsolicitedStatus; }
+    uint32_t GetBillDispensedValue() const { return deviceData.CD_BillDispensedValue; }
+    bool IsHardwareLowWarningEnabled() const { return m_NoteDispenserHardwareLowWarningEnabled; }
+    bool IsConfigResponseProcessed() const { return m_ConfigResponseProcessed; }
+
+protected:
+    NoteDispenserSpecificDataStruct deviceData;
+    CashConfigurationStr m_CashConfiguration[kSlots];
+    bool m_NoteDispenserHardwareLowWarningEnabled;
+    bool m_ConfigResponseProcessed;
+
+private:
+    // The persisted cash data of the cash thread; null without it.
+    DataStorageContainer* PersistedContainer();
+    // A timer of the cash thread: set for ulMs, one message, or killed.
+    void SetDispenserTimer(CashMachineTimers Timer, unsigned long ulMs);
+    void KillDispenserTimer(CashMachineTimers Timer);
+    // The manager's device-response word: bits set, or cleared by a mask.
+    void SetResponseBits(unsigned int nBits);
+    void ClearResponseBits(unsigned int nMask);
+    unsigned int ResponseBits();
+    // "EventPacket" and "DeviceState" present; logs the warning with szHandler otherwise.
+    bool HandlerInputsValid(ParameterList* pIn, const char* szHandler);
+    // The stored response's entries from byte nFirstEntry on, booked against the slots.
+    void EvaluateDispenseEntries(int nFirstEntry);
+};

@@ -1,0 +1,448 @@
+// The note dispenser's dispense cycle: the note amount split over the cassettes, the
+// command, the response judged into dispensed and rejected notes, completion or failure
+// to the cash machine, the cached last dispense error and the dispenser's timers.
+//
+// What one response books (the dispensed and rejected detail and the last error text) is
+// written in one grouped save of the persisted cash data before anything is reported.
+#include "OrrinMultimediaDispenser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CashDeviceManager.h"
+#include "DataStorageContainer.h"
+#include "DeviceThreadBase.h"
+#include "ParameterList.h"
+#include "StateDeviceThread.h"
+#include "SupportFunc.h"
+
+#define ORRIN_DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+const char kOrrinSeparator = 0x1C;
+const int kOrrinEntrySize = 9;
+const int kOrrinMaxBills = 999;
+const char* const kOrrinLastErrorPath = "/LastDispenseErrorText";
+const char* const kOrrinLastDetailPath = "/LastNoteDispenseDetail";
+const char* const kOrrinLastRejectPath = "/LastNoteRejectDetail";
+
+// Three ASCII digits as a number; a byte that is no digit counts as 0.
+int OrrinThreeDigits(const unsigned char* p)
+{
+    int n = 0;
+    for (int i = 0; i < 3; ++i)
+        n = n * 10 + ((p[i] >= '0' && p[i] <= '9') ? p[i] - '0' : 0);
+    return n;
+}
+
+char OrrinUpper(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+}
+
+} // namespace
+
+// ---- Preparing ----
+
+bool OrrinMultimediaDispenser::PrepareForDispense()
+{
+    if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+        return false;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    return true;
+}
+
+long OrrinMultimediaDispenser::EnableDispenser()
+{
+    ResetDispensedAmount();
+    SetDispenserDeviceEnabled(true);
+    return 0;
+}
+
+long OrrinMultimediaDispenser::DisableDispenser()
+{
+    SetDispenserDeviceEnabled(false);
+    return 0;
+}
+
+// ---- Dispense ----
+
+long OrrinMultimediaDispenser::Dispense(int Value)
+{
+    m_DispensedValue = 0;
+    std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
+    const long lNotes = static_cast<long>(ValueOfBillsToDispense(static_cast<unsigned int>(std::max(Value, 0))));
+    const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();
+    ORRIN_DISP_LOG(3, "OrrinMultimediaDispenser::Dispense( v=%d: r=%ld: s=%d:%.25s )", Value, lNotes, eState.Value(),
+                   eState.StringOf().c_str());
+    if (lNotes <= 0)
+    {
+        SetDispenseDetailPending(false);
+        ORRIN_DISP_LOG(3, "Dispense Bills amt - %ld", lNotes);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        return -1;
+    }
+    ORRIN_DISP_LOG(3, "Send Dispense Bills Msg for amt - %ld", lNotes);
+    long lRemaining = lNotes;
+    for (int nSlot = kSlots - 1; nSlot >= 0; --nSlot)
+    {
+        ActiveCassetteStr& cassette = deviceData.CD_BillDispenserActiveCassette[nSlot];
+        std::memcpy(cassette.NumOfBills, "000", sizeof(cassette.NumOfBills));
+        cassette.BillCount = 0;
+        if (!cassette.CassetteActive)
+        {
+            ORRIN_DISP_LOG(3, "Cassette #%d is inactive", nSlot);
+            continue;
+        }
+        if (cassette.CassetteValue <= 0 || lRemaining < cassette.CassetteValue)
+        {
+            ORRIN_DISP_LOG(3, "RemainingTotal - %ld  is less than this Cassette's Currency Value - %d", lRemaining,
+                           cassette.CassetteValue);
+            continue;
+        }
+        const long lCount = lRemaining / cassette.CassetteValue;
+        // Three digits carry the count: more notes than that from one cassette cannot be
+        // commanded, and a cut count would pay a wrong amount.
+        if (lCount > kOrrinMaxBills)
+        {
+            ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: %ld notes from cassette %c exceed %d", lCount,
+                           cassette.CassetteName, kOrrinMaxBills);
+            for (ActiveCassetteStr& other : deviceData.CD_BillDispenserActiveCassette)
+            {
+                std::memcpy(other.NumOfBills, "000", sizeof(other.NumOfBills));
+                other.BillCount = 0;
+            }
+            SetDispenseDetailPending(false);
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return -1;
+        }
+        char szDigits[8];
+        std::snprintf(szDigits, sizeof(szDigits), "%03ld", lCount);
+        std::memcpy(cassette.NumOfBills, szDigits, sizeof(cassette.NumOfBills));
+        cassette.BillCount = static_cast<int32_t>(lCount);
+        lRemaining -= lCount * cassette.CassetteValue;
+        ORRIN_DISP_LOG(3, "Send Dispense %c%c%c Bill(s) of Value - %d with Remaining Value - %ld",
+                       cassette.NumOfBills[0], cassette.NumOfBills[1], cassette.NumOfBills[2], cassette.CassetteValue,
+                       lRemaining);
+    }
+    if (lRemaining != 0)
+    {
+        ORRIN_DISP_LOG(2, "Remaining Total should be 0 but is %ld  FAIL!!!", lRemaining);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return -1;
+    }
+
+    std::string strData = "8B";
+    strData += kOrrinSeparator;
+    strData += '0';
+    const zelkString sState = CurrentEngineState();
+    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
+    {
+        if (std::memcmp(cassette.NumOfBills, "000", 3) == 0)
+            continue;
+        strData += kOrrinSeparator;
+        strData += cassette.CassetteName;
+        strData.append(cassette.NumOfBills, 3);
+        AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
+                             std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
+                             m_csCashDeviceClass.c_str(), nullptr);
+    }
+    ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
+                   SupportFunc::FormatStringForDataCapture(strData.data(), static_cast<int>(strData.size())).c_str());
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&strData[0]), static_cast<int>(strData.size()) + 2);
+    SetDispenseDetailPending(true);
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, kDispenseTimeoutMs);
+    return Value;
+}
+
+// ---- The response ----
+
+bool OrrinMultimediaDispenser::HandlerInputsValid(ParameterList* pIn, const char* szHandler)
+{
+    ParameterList expected;
+    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
+    expected.Add(zelkString(), "DeviceState");
+    zelkString strError;
+    if (SupportFunc::ValidateInputs(&expected, pIn, strError))
+        return true;
+    ORRIN_DISP_LOG(2, "Invalid Parameters specified for %s.  Error = %s", szHandler, strError.c_str());
+    return false;
+}
+
+long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValidate)
+{
+    if (!HandlerInputsValid(pIn, "DispenseResponse"))
+        return 0;
+    if (bValidate)
+        return 1;
+    try
+    {
+        DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
+        SetDispenseDetailPending(false);
+        const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
+        // One save for all the response books; nested in the reply's own group when there is one.
+        DataStorageContainer* pStore = PersistedContainer();
+        if (pStore != nullptr)
+            pStore->BeginGroup();
+        int nFirstEntry = 0;
+        if (pBody[0] != kOrrinSeparator)
+        {
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            if (pBody[3] == kOrrinSeparator)
+            {
+                ORRIN_DISP_LOG(2, "Bill Dispenser Dispense Complete ERROR !!!!   -   %c    %c    %c", pBody[0], pBody[1],
+                               pBody[2]);
+                SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
+                                              static_cast<char>(pBody[2]));
+                nFirstEntry = 3;
+            }
+            else
+            {
+                LogStatusMessage(__FILE__, __LINE__, false, true,
+                                 "Bill Dispenser Dispense Complete ERROR !!!! Error codes  -   %x    %x    %x", pBody[0],
+                                 pBody[1], pBody[2]);
+                SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
+                                              static_cast<char>(pBody[2]));
+                if (pStore != nullptr)
+                    pStore->EndGroup();
+                return 0;
+            }
+        }
+        EvaluateDispenseEntries(nFirstEntry);
+        bool bSaved = true;
+        if (pStore != nullptr)
+        {
+            bSaved = pStore->SetStrDataContent(GetPersistDataPath(kOrrinLastDetailPath).c_str(),
+                                               GetDispensedDetail().c_str()) &&
+                     pStore->SetStrDataContent(GetPersistDataPath(kOrrinLastRejectPath).c_str(),
+                                               GetRejectDetail().c_str());
+            bSaved = pStore->EndGroup() && bSaved;
+        }
+        if (!bSaved)
+        {
+            // Nothing is reported that the files do not hold; the time-out fails the dispense.
+            ORRIN_DISP_LOG(1, "Bill Dispenser dispense response could not be saved; nothing reported");
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        }
+        if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+            return 0;
+        if (m_Parent != nullptr)
+            m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
+                                           "InterimNoteDispenseComplete");
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        ORRIN_DISP_LOG(3, "Bill Dispense Completed OK!!");
+        KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+        return 0;
+    }
+    catch (...)
+    {
+        ORRIN_DISP_LOG(1, "Unhandled Exception in OrrinMultimediaDispenser::DispenseResponse");
+        return 0;
+    }
+}
+
+void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
+{
+    const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
+    deviceData.CD_BillDispensedValue = 0;
+    zelkString sDispensed;
+    zelkString sRejected;
+    const zelkString sState = CurrentEngineState();
+    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
+    {
+        const ActiveCassetteStr& cassette = deviceData.CD_BillDispenserActiveCassette[nSlot];
+        bool bMatched = false;
+        for (int nEntry = 0; nEntry < 4; ++nEntry)
+        {
+            const int nAt = nFirstEntry + nEntry * kOrrinEntrySize;
+            if (nAt + kOrrinEntrySize > kOrrinDispenseResponseSize)
+                break;
+            const BD_DispensedFeedModuleStr* pEntry = reinterpret_cast<const BD_DispensedFeedModuleStr*>(pBody + nAt);
+            if (OrrinUpper(pEntry->CassetteName) != cassette.CassetteName)
+                continue;
+            bMatched = true;
+            if (std::memcmp(pEntry->BillsDispensed, cassette.NumOfBills, 3) == 0)
+                ORRIN_DISP_LOG(3, "Cassette %c's dispense VALID", cassette.CassetteName);
+            else
+            {
+                ORRIN_DISP_LOG(2, "CASH MACHINE CASSETTE DISPENSE ERROR '%c%c%c' '%c%c%c' cassette %c",
+                               pEntry->BillsDispensed[0], pEntry->BillsDispensed[1], pEntry->BillsDispensed[2],
+                               cassette.NumOfBills[0], cassette.NumOfBills[1], cassette.NumOfBills[2],
+                               cassette.CassetteName);
+                SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            }
+            const int nDispensed = OrrinThreeDigits(pEntry->BillsDispensed);
+            const int nRejected = OrrinThreeDigits(pEntry->BillsRejected);
+            zelkString sPart;
+            sPart.Format("[%.02f]=%d~", cassette.CassetteValue / 100.0, nRejected);
+            sRejected += sPart;
+            sPart.Format("[%.02f]=%d~", cassette.CassetteValue / 100.0, nDispensed);
+            sDispensed += sPart;
+            deviceData.CD_BillDispensedValue += static_cast<uint32_t>(nDispensed * cassette.CassetteValue);
+            if (nDispensed > 0)
+                AddDispenseDetail(cassette.CassetteValue, nDispensed, 0, false);
+            if (nRejected > 0)
+                AddRejectDetail(cassette.CassetteValue, nRejected, 0, false);
+            AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_VERIFIED_EXPANDED, sState.c_str(),
+                                 std::to_string(nDispensed).c_str(), cassette.CassetteDisplay.c_str(),
+                                 m_csCashDeviceClass.c_str(), nullptr);
+            if (nRejected > 0)
+                AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_REJECTED_EXPANDED,
+                                     sState.c_str(), std::to_string(nRejected).c_str(),
+                                     cassette.CassetteDisplay.c_str(), m_csCashDeviceClass.c_str(), nullptr);
+        }
+        if (bMatched)
+            continue;
+        if (std::memcmp(cassette.NumOfBills, "000", 3) == 0)
+            ORRIN_DISP_LOG(4, "No Match for Cassette %c and NO bill dispense command", cassette.CassetteName);
+        else
+        {
+            ORRIN_DISP_LOG(2, "   NO RESP TO DISP %c%c%c BILLS FROM CASS %c", cassette.NumOfBills[0],
+                           cassette.NumOfBills[1], cassette.NumOfBills[2], cassette.CassetteName);
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        }
+    }
+    m_DispensedValue = static_cast<long>(deviceData.CD_BillDispensedValue);
+    LogStatusMessage(__FILE__, __LINE__, false, true, "Dispense Response: Reject Response=%s DispenseResponse=%s",
+                     sRejected.c_str(), sDispensed.c_str());
+}
+
+long OrrinMultimediaDispenser::CommandReject(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    if (!HandlerInputsValid(pIn, "CommandReject"))
+        return 0;
+    if (m_Parent != nullptr)
+    {
+        m_Parent->SetDispenserFail(true);
+        m_Parent->SetForceCashMaint(true);
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_ERROR, false);
+    }
+    ORRIN_DISP_LOG(2, "Command Reject Generated Failed Dispense");
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    SetDispenseDetailPending(false);
+    if (m_Parent != nullptr)
+        m_Parent->FailDispense(CashMachineStates::CMC_ERROR, CashMachineErrorEvents::CME_NO_ERROR);
+    return 0;
+}
+
+void OrrinMultimediaDispenser::DetermineStateAction(DeviceStateEnum DevState)
+{
+    if (DevState == DeviceStateEnum::DEVICE_NORMAL)
+        return;
+    if (m_Parent != nullptr)
+    {
+        m_Parent->SetForceCashMaint(true);
+        m_Parent->SetDispenserFail(true);
+    }
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+}
+
+// ---- The cached last dispense error ----
+
+DataStorageContainer* OrrinMultimediaDispenser::PersistedContainer()
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+}
+
+void OrrinMultimediaDispenser::SetLastDispenserDispenseError(char ErrCode1, char ErrCode2, char ErrCode3)
+{
+    DataStorageContainer* pStore = PersistedContainer();
+    if (pStore == nullptr)
+    {
+        ORRIN_DISP_LOG(2, "Cannot Update Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        return;
+    }
+    const zelkString sText = LookupCashMachineErrorCode(static_cast<signed char>(ErrCode1),
+                                                        static_cast<signed char>(ErrCode2),
+                                                        static_cast<signed char>(ErrCode3));
+    pStore->SetStrDataContent(GetPersistDataPath(kOrrinLastErrorPath).c_str(), sText.c_str());
+}
+
+zelkString OrrinMultimediaDispenser::GetLastDispenserDispenseError()
+{
+    DataStorageContainer* pStore = PersistedContainer();
+    return pStore != nullptr ? pStore->GetStrDataContent(GetPersistDataPath(kOrrinLastErrorPath).c_str())
+                             : zelkString();
+}
+
+void OrrinMultimediaDispenser::ClearGetLastDispenserDispenseError()
+{
+    if (DataStorageContainer* pStore = PersistedContainer())
+        pStore->RemoveNode(GetPersistDataPath(kOrrinLastErrorPath).c_str(), TRUE);
+}
+
+void OrrinMultimediaDispenser::ResetCachedDispenseError()
+{
+    ClearGetLastDispenserDispenseError();
+}
+
+// ---- Timers ----
+
+void OrrinMultimediaDispenser::SetDispenserTimer(CashMachineTimers Timer, unsigned long ulMs)
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, Timer.Value(), ulMs, 0, 1);
+}
+
+void OrrinMultimediaDispenser::KillDispenserTimer(CashMachineTimers Timer)
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, Timer.Value(), 0, 0, 0);
+}
+
+void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    const bool bBusyStartup = (ResponseBits() & CAD_BILL_DISPENSER_BUSY_STARTUP) != 0;
+    if (Timer == CashMachineTimers::CMC_DEVICE_STARTUP_TIMER)
+    {
+        if (!bBusyStartup)
+            return;
+        KillDispenserTimer(CashMachineTimers::CMC_BILL_DISP_BUSY_STATUS_REQUEST_TIMER);
+        ClearResponseBits(0xEFDF);
+        SetResponseBits(CAD_BILL_DISPENSER_RESPONDED);
+        SetResponseBits(m_DeviceErrorList.GetStatusDetailLength() == 0 ? CAD_BILL_DISPENSER_OK
+                                                                      : CAD_BILL_DISPENSER_ERROR);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISP_STATE_BUSY);
+        SetDispenserTimer(CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER, kInTransitStatusMs);
+        return;
+    }
+    if (Timer == CashMachineTimers::CMC_BILL_DISP_BUSY_STATUS_REQUEST_TIMER ||
+        Timer == CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER)
+    {
+        if (!bBusyStartup)
+        {
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return;
+        }
+        if (GetDispenserState() != CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_RESP_RECV &&
+            !GetDeviceInitialized())
+        {
+            RequestStatus();
+            ORRIN_DISP_LOG(3, "CAD Bill Disp BUSY TIMEOUT - request status NOW");
+        }
+        else
+        {
+            SendRequestDispenseStatus();
+            ORRIN_DISP_LOG(3, "CAD Bill Disp BUSY TIMEOUT - Got general status request Dispense status NOW");
+        }
+        return;
+    }
+    if (Timer == CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT)
+    {
+        if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
+            return;
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        SetDispenserDeviceOnline(false);
+        SendErrorToUI("OFFLINE");
+        ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
+        return;
+    }
+    ORRIN_DISP_LOG(2, "Unhandled Timer passed to OrrinMultimediaDispenser: %s", Timer.StringOf().c_str());
+}
