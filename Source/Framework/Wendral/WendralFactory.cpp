@@ -6,6 +6,7 @@
 #include "BaseAudioEventProcessor.h"
 #include "DirectSoundAudioInterface.h"
 #include "BNRNoteHandler.h"
+#include "BrannockMultimediaDispenser.h"
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
@@ -94,6 +95,8 @@ WendralFactory::WendralFactory()
                                this);
     m_devices.AddMethodPointer("GetNewMEINoteAcceptor", &WendralFactory::GetNewMEINoteAcceptor, this);
     m_devices.AddMethodPointer("GetNewGenericNoteAcceptor", &WendralFactory::GetNewGenericNoteAcceptor, this);
+    m_devices.AddMethodPointer("GetNewBrannockMultimediaDispenser",
+                               &WendralFactory::GetNewBrannockMultimediaDispenser, this);
     m_devices.AddMethodPointer("GetNewGenericCoinDispenser", &WendralFactory::GetNewGenericCoinDispenser, this);
     m_devices.AddMethodPointer("GetNewGenericCoinAcceptor", &WendralFactory::GetNewGenericCoinAcceptor, this);
     m_devices.AddMethodPointer("GetNewBNRNoteHandler", &WendralFactory::GetNewBNRNoteHandler, this);
@@ -281,6 +284,13 @@ FrameworkDeviceBase* WendralFactory::GetNewGenericCoinDispenser(DeviceThreadBase
                                                                const char* szUniqueName)
 {
     return new GenericCoinDispenser(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewBrannockMultimediaDispenser(DeviceThreadBase* pSource,
+                                                                      const char* szSubSystem,
+                                                                      const char* szUniqueName)
+{
+    return new BrannockMultimediaDispenser(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewOrrinMultimediaDispenser(DeviceThreadBase* pSource,

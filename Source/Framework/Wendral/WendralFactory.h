@@ -111,6 +111,8 @@ public:
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewOrrinMultimediaDispenser(DeviceThreadBase* pSource, const char* szSubSystem,
                                                                 const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewBrannockMultimediaDispenser(DeviceThreadBase* pSource,
+                                                                   const char* szSubSystem, const char* szUniqueName);
 
     // ---- Cash transport makers; pOwner not owned ----
     virtual CashIOImplBase* GetNewXMLCommCashIO(CashDevice* pOwner);

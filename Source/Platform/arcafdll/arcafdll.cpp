@@ -26,7 +26,14 @@ struct SimCassette
     uint8_t uType = 0;
     int nNotes = 0;
     bool bLow = false;
+    // The cassette register the status reports and the cassette request names.
+    uint8_t uRegister = 0;
 };
+
+uint8_t DefaultRegister(int nPosition)
+{
+    return static_cast<uint8_t>('1' + nPosition);
+}
 
 struct SimState
 {
@@ -74,7 +81,7 @@ void ResetLocked(SimState& sim)
     sim.bLedgerNamed = bLedgerNamed;
     sim.strLedger = strLedger;
     for (int nPos = 0; nPos < kSimPositions; ++nPos)
-        sim.cassettes[nPos] = SimCassette{static_cast<uint8_t>(nPos + 1), 50, false};
+        sim.cassettes[nPos] = SimCassette{static_cast<uint8_t>(nPos + 1), 50, false, DefaultRegister(nPos)};
     sim.vProgressSteps = {1, 2, 3};
 }
 
@@ -137,7 +144,7 @@ void FillCommonLocked(const SimState& sim, ARFCommonRepl_t& common)
     for (int nPos = 0; nPos < kARFPositions; ++nPos)
     {
         const bool bPresent = nPos < kSimPositions && sim.cassettes[nPos].uType != 0;
-        common.cassReg[nPos] = bPresent ? static_cast<uint8_t>('0' + sim.cassettes[nPos].uType) : '0';
+        common.cassReg[nPos] = bPresent ? sim.cassettes[nPos].uRegister : '0';
         common.emptyFlags[nPos] = bPresent && sim.cassettes[nPos].nNotes == 0 ? 1 : 0;
     }
 }
@@ -252,13 +259,23 @@ ARCAFDLL_API int ARFGetCassetteInfo(int nHandle, uint8_t uCassette, ARFCassInfo_
     const int nScripted = TakeScriptedLocked(sim, "ARFGetCassetteInfo");
     if (nScripted >= 0)
         return nScripted;
-    if (pInfo == nullptr || uCassette >= kSimPositions)
+    if (pInfo == nullptr)
         return ARF_ERR_BADPARAMETER;
     const int nResult = CheckHandleLocked(sim, nHandle);
     if (nResult != ARF_OK)
         return nResult;
-    pInfo->lowSensor = sim.cassettes[uCassette].bLow ? 1 : 0;
-    pInfo->cassType = sim.cassettes[uCassette].uType;
+    // The lane names the cassette by the register byte the status reported for it.
+    for (const SimCassette& cassette : sim.cassettes)
+    {
+        if (cassette.uType != 0 && cassette.uRegister == uCassette)
+        {
+            pInfo->lowSensor = cassette.bLow ? 1 : 0;
+            pInfo->cassType = cassette.uType;
+            return ARF_OK;
+        }
+    }
+    pInfo->lowSensor = 0;
+    pInfo->cassType = 0;
     return ARF_OK;
 }
 
@@ -451,12 +468,13 @@ void SetErrorText(const char* szText)
     std::strncpy(sim.szErrorText, szText != nullptr ? szText : "", 5);
 }
 
-void SetCassette(int nPosition, uint8_t uType, int nNotes, bool bLow)
+void SetCassette(int nPosition, uint8_t uType, int nNotes, bool bLow, uint8_t uRegister)
 {
     if (nPosition < 0 || nPosition >= kSimPositions)
         return;
     std::unique_lock<std::mutex> lock;
-    LockedSim(lock).cassettes[nPosition] = SimCassette{uType, uType == 0 ? 0 : nNotes, bLow};
+    LockedSim(lock).cassettes[nPosition] =
+        SimCassette{uType, uType == 0 ? 0 : nNotes, bLow, uRegister != 0 ? uRegister : DefaultRegister(nPosition)};
 }
 
 int NotesLeft(int nPosition)

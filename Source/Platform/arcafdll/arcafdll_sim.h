@@ -38,8 +38,10 @@ ARCAFSIM_API void SetResult(const char* szCall, int nResult, int nTimes = 1);
 ARCAFSIM_API void SetPositive(bool bPositive);
 ARCAFSIM_API void SetErrorText(const char* szText);
 
-// Cassettes: type 0 removes the cassette of that position.
-ARCAFSIM_API void SetCassette(int nPosition, uint8_t uType, int nNotes, bool bLow = false);
+// Cassettes: type 0 removes the cassette of that position. The status reports each
+// present cassette by its register byte ('1' + position unless given), and a cassette
+// request names the cassette by that byte: one no cassette has is answered with type 0.
+ARCAFSIM_API void SetCassette(int nPosition, uint8_t uType, int nNotes, bool bLow = false, uint8_t uRegister = 0);
 ARCAFSIM_API int NotesLeft(int nPosition);
 // Status registers of the replies.
 ARCAFSIM_API void SetSensReg3(uint8_t uValue);

@@ -64,6 +64,14 @@ TEST_F(ArcaFSimTest, OpensOnceAndAnswersOnlyAnOpenHandle)
     EXPECT_EQ('1', status.common.cassReg[0]);
     EXPECT_EQ('4', status.common.cassReg[3]);
     EXPECT_EQ('0', status.common.cassReg[4]);
+    // A cassette is named by its register byte.
+    ArcaFSim::SetCassette(2, 7, 10, true);
+    ARFCassInfo_t info = {};
+    EXPECT_EQ(ARF_OK, ARFGetCassetteInfo(m_nHandle, '3', &info));
+    EXPECT_EQ(7, info.cassType);
+    EXPECT_EQ(1, info.lowSensor);
+    EXPECT_EQ(ARF_OK, ARFGetCassetteInfo(m_nHandle, 2, &info));
+    EXPECT_EQ(0, info.cassType);
     ARFDeviceClose(&m_nHandle);
     EXPECT_EQ(0, m_nHandle);
     EXPECT_FALSE(ArcaFSim::IsOpen());

@@ -286,7 +286,7 @@ TEST_F(BrannockThreadTest, RequestsThatFailQuietlyOrAreMalformedGetNoAnswer)
     ArcaFSim::SetResult("ARFGetCassetteInfo", ARF_ERR_TIMEOUT);
     ArcaFSim::SetResult("ARFGetSensorHealthEx", ARF_ERR_TIMEOUT);
     ArcaFSim::SetResult("ARFReadInitLog", ARF_ERR_TIMEOUT);
-    const unsigned char uPosition = 0;
+    const unsigned char uPosition = '1';
     Request('1', uPosition);
     Request('6');
     Request('7', ARFReadInitLogPrm_t{});
@@ -389,7 +389,7 @@ TEST_F(BrannockThreadTest, WhileSensorTransitRunsStatusComesFromItsChangesAndOth
     EXPECT_TRUE(m_pBkd->IsSensorTransActive());
     // A cassette request cancels it for good.
     ArcaFSim::ClearCalls();
-    const unsigned char uPosition = 1;
+    const unsigned char uPosition = '2';
     Request('1', uPosition);
     EXPECT_EQ("1", Codes(AnswersSoFar()));
     EXPECT_EQ((std::vector<std::string>{"ARFCancel", "ARFGetCassetteInfo"}), ArcaFSim::Calls());

@@ -1,0 +1,177 @@
+// BrannockMultimediaDispenser: the note dispenser driven through its vendor library. The
+// device never calls the library: every hardware operation is a request to the Brannock
+// dispenser thread (BrannockDeviceThread), sent through the device's serial cash transport
+// as a one-character code and a binary payload (BrannockMessages.h); the thread's replies
+// come back as serial data routed by port id to ProcessDeviceData.
+//
+// Start-up: 'I' (every 5000 ms until answered), '0', '1' for positions 0 to 3, '3', then
+// '7' and '0'; from then on '0' every 2000 ms (500 ms in calibration mode).
+//
+// Ownership: made by the devices factory ("GetNewBrannockMultimediaDispenser"); the cash
+// device thread's worker list owns it; it owns its transport (CashDevice).
+// Threads: everything runs on the cash device thread, except that the vendor library
+// writes the two progress values (m_Progress, m_iActiveDispenseProgress) from the
+// dispenser thread through the pointers the requests carry; they are read atomically.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "BrannockMessages.h"
+#include "CashDevice.h"
+
+// One cassette the dispenser reported.
+struct BKDCassetteStr
+{
+    bool bLowSensor;
+    int iCassetteType;
+    // The cassette letter, 'A' for type 1 up to 'H' for type 8.
+    zelkString sCassetteConfigDecode;
+    zelkString sDisplay;
+    int iCassetteDenomination;
+    // 0 to 3; -1 marks a blank record.
+    int iPosition;
+    int iShortThreshold;
+    int iLongThreshold;
+    int iBillThickness;
+    uint8_t cassReg;
+    bool bEmpty;
+};
+
+// One error the thread reported and the device holds.
+struct BKDErrorDetailStr
+{
+    unsigned char cMessageType;
+    int iFunctionReturnCode;
+    zelkString sErrorCode;
+    zelkString sFunctionReturnCode;
+    zelkString sFunctionReturnDetail;
+};
+
+// The cassette seen in one slot, in the shape of the board-cash-port dispensers.
+struct FJ_ActiveCassetteStr
+{
+    bool CassetteActive;
+    char CassetteName;
+    int32_t CassetteValue;
+    // Three digits, not terminated.
+    char NumOfBills[3];
+    int32_t BillCount;
+    bool LowOnCash;
+    zelkString CassetteDisplay;
+};
+
+// The dispenser state in the shape of the board-cash-port dispensers; this device uses
+// only the general status byte and the active cassettes.
+struct FJ_NoteDispenserSpecificDataStruct
+{
+    uint32_t DispenseTotal;
+    uint32_t DispenseSequenceNum;
+    uint8_t CAD_BillDispenserGenStatus;
+    FJ_ActiveCassetteStr CD_BillDispenserActiveCassette[4];
+    uint32_t CD_BillDispensedValue;
+    uint32_t DispenseBillBusyCount;
+};
+
+class BrannockMultimediaDispenser : public CashDevice
+{
+public:
+    static constexpr int kPositions = 4;
+    // The status poll after each status reply, in and out of calibration mode, and while
+    // the link is not open or the cassettes are being collected.
+    static constexpr unsigned long kPollMs = 2000;
+    static constexpr unsigned long kCalibrationPollMs = 500;
+    static constexpr unsigned long kOpenRetryMs = 5000;
+    static constexpr unsigned long kCollectionPollMs = 1000;
+
+    BrannockMultimediaDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
+    ~BrannockMultimediaDispenser() override;
+
+    // ---- Model and creation ----
+    virtual void InitializeLocalData();
+    void InitializeDevice(zelkString strInitializeString) override;
+    long Initialize() override;
+    void RequestDeviceInit();
+    void ResetDispenser() override;
+    zelkString ProcessStatus();
+
+    // ---- Thread messages ----
+    zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
+    using CashDevice::ProcessDeviceData;
+    zelkString GetPortID() override;
+    // The reply's name, "UNKNOWN_TYPE" for any other code; iCommand may be null.
+    zelkString DisplayStrforCommandType(unsigned char* iCommand);
+
+    // ---- Status requests and the poll ----
+    void RequestStatus() override;
+    void InternalRequestStatus();
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
+
+    // ---- Cassettes ----
+    bool RequestCassetteInfo();
+    void SetCassettebyData(BKDCassetteStr sData);
+    void DecodeBrannockCassetteData(BKDCassetteStr& sData);
+    BKDCassetteStr InitializeBlankCassetteData();
+    BKDCassetteStr FindCassettebyNumber(int iPosition);
+    bool ValidateCassettes();
+
+    // ---- Errors, maintenance and the initialisation log ----
+    bool AddErrorDetail(const BKDErrorDetailStr& sDetail);
+    void ClearErrorDetail();
+    void ReportErrorDetail();
+    void ProcessErrorResponse(BKDErrorStr sData);
+    void RequestVersionInfo() override;
+    void RequestEnableSensorTrans();
+    void ProcessSensorHealthEX(const ARFSensorHealth_t& sData);
+    void RequestReadInitLog(int iCommand);
+    void ProcessReadInitLog(const ARFReadInitLogRepl_t& sData);
+    virtual long ProcessDispenseLog(ParameterList* pIn, bool bValidate);
+    virtual long CalibrationMode(ParameterList* pIn, bool bValidate);
+    virtual long UpdateFirmware(ParameterList* pIn, bool bValidate);
+
+    // For tests and diagnostics.
+    bool IsInitialized() const { return m_bInitilized; }
+    bool IsCommInitialized() const { return m_bCommInitialized; }
+    bool IsChanged() const { return m_bChanged; }
+    bool IsRequestingCassetteInfo() const { return m_bRequestCassetteInfo; }
+    bool IsPolymerEnabled() const { return m_bPolymerEnabled; }
+    void SetCalibrationMode(bool bOn) { m_bCalibrationModeEnabled = bOn; }
+    const std::vector<BKDCassetteStr>& Cassettes() const { return m_vCassetteInfo; }
+    const std::vector<BKDErrorDetailStr>& Errors() const { return m_vErrors; }
+    const ARFStatusRepl_t& LastStatusReply() const { return m_strReply; }
+    const WorkerFunctionTable& WorkerFunctions() const { return m_WorkerFunctions; }
+    const FJ_NoteDispenserSpecificDataStruct& DeviceData() const { return deviceData; }
+
+protected:
+    void Log(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+    void SetPollTimer(unsigned long ulMs);
+    void KillTimer(CashMachineTimers Timer);
+    // The reply's payload when it holds at least nNeeded bytes; null (logged) otherwise.
+    const unsigned char* Payload(unsigned char* chData, long nLength, int nNeeded);
+    zelkString ProcessDispenseReply(const ARFDispByAmountRepl_t& reply);
+    void ProcessCassetteReply(const ARFCassInfo_t& info);
+    void ProcessDeviceInitReply(const ARFDevInitRepl_t& reply);
+
+    FJ_NoteDispenserSpecificDataStruct deviceData;
+    bool m_NoteDispenserHardwareLowWarningEnabled;
+    bool m_ConfigResponseProcessed;
+    bool m_bInitilized;
+    bool m_bPolymerEnabled;
+    bool m_bDispenseStatusRequested;
+    std::vector<BKDCassetteStr> m_vCassetteInfo;
+    ARFStatusRepl_t m_strReply;
+    std::vector<BKDErrorDetailStr> m_vErrors;
+    int m_iCassettePositon;
+    // Written by the vendor library on the dispenser thread; read atomically.
+    int32_t m_iActiveDispenseProgress;
+    uint8_t m_Progress;
+    bool m_bRequestCassetteInfo;
+    bool m_bCalibrationModeEnabled;
+    bool m_bAlertedBillPresent;
+    bool m_bCommInitialized;
+    bool m_bErrorDetected;
+    bool m_bDispensing;
+    bool m_bReturnExternalStatusRequest;
+    bool m_bChanged;
+    bool m_bProcessingFirmwareUpdate;
+};
