@@ -24,26 +24,26 @@ BrannockMultimediaDispenser::BrannockMultimediaDispenser(DeviceThreadBase* pSour
       m_bReturnExternalStatusRequest(false), m_bChanged(false), m_bProcessingFirmwareUpdate(false)
 {
     SetUniqueName(szUniqueName);
-    // The first note map of the configured currency decides whether polymer notes are used.
-    if (CassetteDefinitionType* pDefinition = m_CashDevices.GetCassetteDefinition())
-    {
-        const zelkString strCurrency = m_Config.GetOptionStr("CashDeviceCurrency");
-        for (int nMap = 0; nMap < pDefinition->GetCassetteMapLength(); ++nMap)
-        {
-            CassetteMapType* pMap = pDefinition->GetCassetteMap(nMap);
-            if (pMap == nullptr)
-                continue;
-            if (pMap->GetType() == "Note" && pMap->GetCurrency() == strCurrency)
-            {
-                m_bPolymerEnabled = pMap->GetPolymerFlagRequired();
-                break;
-            }
-        }
-    }
+    m_bPolymerEnabled = PolymerForCurrency(m_Config.GetOptionStr("CashDeviceCurrency"));
     InitializeLocalData();
 }
 
 BrannockMultimediaDispenser::~BrannockMultimediaDispenser() {}
+
+bool BrannockMultimediaDispenser::PolymerForCurrency(const zelkString& strCurrency)
+{
+    CassetteDefinitionType* pDefinition = m_CashDevices.GetCassetteDefinition();
+    if (pDefinition == nullptr)
+        return false;
+    // The first note map of the currency decides.
+    for (int nMap = 0; nMap < pDefinition->GetCassetteMapLength(); ++nMap)
+    {
+        CassetteMapType* pMap = pDefinition->GetCassetteMap(nMap);
+        if (pMap != nullptr && pMap->GetType() == "Note" && pMap->GetCurrency() == strCurrency)
+            return pMap->GetPolymerFlagRequired();
+    }
+    return false;
+}
 
 void BrannockMultimediaDispenser::Log(int nLevel, unsigned int nLine, const char* szFormat, ...)
 {
@@ -103,15 +103,22 @@ void BrannockMultimediaDispenser::InitializeLocalData()
 void BrannockMultimediaDispenser::InitializeDevice(zelkString strInitializeString)
 {
     m_PortID = strInitializeString;
-    if (m_PortID != "Auto-detect")
-        return;
-    // The port search splits texts with the process-wide tokeniser.
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&ThreadBase::m_LockStrTok);
-    zelkString strFound;
-    if (SupportFunc::GetVirtualPortForDevice("Brannock USB BDU", strFound))
-        m_PortID = strFound.compare(0, 3, "COM") == 0 ? zelkString(strFound.substr(3)) : strFound;
-    else
-        BKD_LOG(2, "Auto detect port cannot be found...");
+    if (m_PortID == "Auto-detect")
+    {
+        // The port search splits texts with the process-wide tokeniser.
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&ThreadBase::m_LockStrTok);
+        zelkString strFound;
+        if (!SupportFunc::GetVirtualPortForDevice("Brannock USB BDU", strFound))
+        {
+            BKD_LOG(2, "Auto detect port cannot be found...");
+            return;
+        }
+        m_PortID = strFound;
+    }
+    // The dispenser thread drops a leading "COM" from the same text; replies are routed by
+    // port id, so the device takes the port the same way.
+    if (m_PortID.compare(0, 3, "COM") == 0)
+        m_PortID = zelkString(m_PortID.substr(3));
 }
 
 long BrannockMultimediaDispenser::Initialize()

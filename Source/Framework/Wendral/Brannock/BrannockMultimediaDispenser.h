@@ -94,6 +94,9 @@ public:
     void RequestDeviceInit();
     void ResetDispenser() override;
     zelkString ProcessStatus();
+    // Whether the first note cassette map of that currency asks for polymer notes; false
+    // without one.
+    bool PolymerForCurrency(const zelkString& strCurrency);
 
     // ---- Thread messages ----
     zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
