@@ -450,6 +450,35 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
 }
 
+TEST_F(OrrinDispenserTest, ARetryOfTheSameDispenseKeepsTheNotesTheEarlierAttemptPaid)
+{
+    Dispenser({"A=500", "B=2000"});
+    Present("AB");
+    ASSERT_TRUE(m_pNote->PrepareForDispense());
+    m_pNote->Dispense(3000);
+    // Stopped after one note of A: 500 paid, the dispense in error.
+    Response("E01" + Entry("1A001000") + Entry("2B000000"));
+    Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+    EXPECT_EQ("CMC_DISPENSER_ERROR", State());
+    EXPECT_EQ(500, m_pNote->DispensedAmount());
+    // The machine's retry asks the notes for nothing: what was paid stays counted.
+    m_pOrrinThread->Clear();
+    EXPECT_EQ(-1, m_pNote->Dispense(0));
+    EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty());
+    EXPECT_EQ(500, m_pNote->DispensedAmount());
+    EXPECT_EQ("500:1:0;", std::string(m_pNote->GetDispensedDetail()));
+    // A retry that pays notes adds them.
+    m_pNote->Dispense(500);
+    Response(Entry("1A001000"));
+    Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+    EXPECT_EQ(1000, m_pNote->DispensedAmount());
+    EXPECT_EQ("500:2:0;", std::string(m_pNote->GetDispensedDetail()));
+    // A new dispense starts from nothing.
+    ASSERT_TRUE(m_pNote->PrepareForDispense());
+    EXPECT_EQ(0, m_pNote->DispensedAmount());
+    EXPECT_EQ("", std::string(m_pNote->GetDispensedDetail()));
+}
+
 TEST_F(OrrinDispenserTest, AResponseWhoseSaveFailsIsNotReportedAndLeavesTheFileAsItWas)
 {
     Dispenser({"A=500", "B=2000"});
