@@ -322,8 +322,12 @@ long OrrinMultimediaDispenser::CommandReject(ParameterList* pIn, bool bValidate)
 {
     if (bValidate)
         return 1;
-    if (!HandlerInputsValid(pIn, "CommandReject"))
+    // The machine's forwarder hands on the packet alone; the phase is not needed here.
+    if (pIn == nullptr || pIn->ItemDataByName("EventPacket") == nullptr)
+    {
+        ORRIN_DISP_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "CommandReject", "no EventPacket");
         return 0;
+    }
     if (m_Parent != nullptr)
     {
         m_Parent->SetDispenserFail(true);
@@ -446,6 +450,8 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
             return;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        // No response is coming: the machine must not wait for one to decide.
+        SetDispenseDetailPending(false);
         SetDispenserDeviceOnline(false);
         SendErrorToUI("OFFLINE");
         ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");

@@ -412,6 +412,8 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
     m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     EXPECT_FALSE(m_pNote->GetDispenserDeviceOnline());
     EXPECT_EQ(std::vector<std::string>{"OFFLINE"}, m_pNote->Errors());
+    // No response is waited for any more: the machine can decide.
+    EXPECT_FALSE(m_pNote->IsDispenseDetailPending());
 
     struct Row
     {
