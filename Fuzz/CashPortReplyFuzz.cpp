@@ -1,11 +1,13 @@
 // Cash-port replies from the board, arbitrary bytes, into the cash machine's intake: the
 // machine on its cash-port transport, with a member for every reply letter (the board's
 // coin dispenser 'a', the board's note acceptor 'b', the board's coin acceptor 'c', note
-// dispenser 'd') and its kept number in an in-memory persisted cash data document. The
+// dispenser 'd', the board's own) and its kept number in an in-memory persisted cash data document. The
 // input is a series of replies, each a length byte and up to that many bytes (the
 // record's data holds at most 252), so the kept number moves from reply to reply; a
-// status reply is then judged as the cash table does ("UpdateStatus"), and a dispense
-// detail is booked ("UpdateDispenseDetail") after a dispense was asked for. The machine is
+// status reply is then judged as the cash table does ("UpdateStatus"), a dispense detail
+// is booked ("UpdateDispenseDetail") after a dispense was asked for, and the note
+// dispenser's replies reach their handlers ("DispenseResponse", "UnsolicitedStatus",
+// "ConfigResponse", "DeviceBusy", "CommandReject"). The machine is
 // made anew for each input, so the acceptors' state does not carry over.
 #include <algorithm>
 #include <cstddef>
@@ -22,10 +24,10 @@
 #include "GenericCoinAcceptor.h"
 #include "GenericCoinDispenser.h"
 #include "GenericNoteAcceptor.h"
+#include "OrrinMultimediaDispenser.h"
 #include "ParameterList.h"
 #include "SecModCashIOImpl.h"
 #include "StateDeviceThread.h"
-#include "TestCashDevice.h"
 #include "TestDevice.h"
 
 namespace
@@ -95,7 +97,7 @@ FuzzCashMachine* MakeFuzzCashMachine()
         new GenericCoinDispenser(&pMachine->thread, "Fuzz", "CoinOut"),
         new GenericNoteAcceptor(&pMachine->thread, "Fuzz", "NoteIn"),
         new GenericCoinAcceptor(&pMachine->thread, "Fuzz", "CoinIn"),
-        new TestCashDevice(&pMachine->thread, "Fuzz", "NoteOut", "TestNoteDispenser", "Note", false, true)};
+        new OrrinMultimediaDispenser(&pMachine->thread, "Fuzz", "NoteOut")};
     for (CashDevice* pDevice : vMembers)
     {
         pDevice->SetLogicalName(pDevice->GetUniqueName().c_str());
@@ -134,12 +136,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pMachine->pCoinOut->UpdateDispenseDetail(&none, false);
             continue;
         }
-        if (sTrigger != "EVT_DEVICE_STATUS")
-            continue;
         ParameterList status;
         status.Add(static_cast<EventPacket*>(pReply.get()), "EventPacket");
+        if (sTrigger == "EVT_DEVICE_COMMAND_REJECT")
+        {
+            pMachine->pManager->CommandReject(&status, false);
+            continue;
+        }
         status.Add(zelkString("DEVICE_NORMAL"), "DeviceState");
-        pMachine->pManager->UpdateStatus(&status, false);
+        if (sTrigger == "EVT_DEVICE_STATUS")
+            pMachine->pManager->UpdateStatus(&status, false);
+        else if (sTrigger == "EVT_DISPENSE_RESPONSE")
+            pMachine->pManager->DispenseResponse(&status, false);
+        else if (sTrigger == "EVT_DEVICE_UNSOLICITED_STATUS")
+            pMachine->pManager->UnsolicitedStatus(&status, false);
+        else if (sTrigger == "EVT_DEVICE_CONFIG_DETAIL")
+            pMachine->pManager->ConfigResponse(&status, false);
+        else if (sTrigger == "EVT_DEVICE_BUSY")
+            pMachine->pManager->DeviceBusy(&status, false);
     }
     DeviceLog::Clear();
     return 0;

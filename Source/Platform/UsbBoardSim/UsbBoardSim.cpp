@@ -787,6 +787,7 @@ void Reset()
     UsbBoardSimInternal::ResetScannerLocked();
     UsbBoardSimInternal::ResetAcceptorsLocked();
     UsbBoardSimInternal::ResetCoinDispenserLocked();
+    UsbBoardSimInternal::ResetNoteDispenserLocked();
     UsbBoardSimInternal::ResetSystemPortLocked();
 }
 

@@ -47,6 +47,10 @@ void ResetAcceptorsLocked();
 // 'A' while it is switched on (true when it took it); and its reset. Both under the lock.
 bool CoinDispenserCommandLocked(const std::vector<uint8_t>& command);
 void ResetCoinDispenserLocked();
+// The note dispenser behind the cash port (UsbBoardSimNoteDispenser.cpp): a command of 'D'
+// while it is switched on (true when it took it); and its reset. Both under the lock.
+bool NoteDispenserCommandLocked(const std::vector<uint8_t>& command);
+void ResetNoteDispenserLocked();
 
 // The system port module (UsbBoardSimSystem.cpp): the controller's version reply data,
 // and its reset. Both under the lock.

@@ -256,6 +256,8 @@ bool CashDeviceAnswer(const std::vector<uint8_t>& command, std::vector<std::vect
         return true;
     if (UsbBoardSimInternal::CoinDispenserCommandLocked(command))
         return true;
+    if (UsbBoardSimInternal::NoteDispenserCommandLocked(command))
+        return true;
     if (command.size() >= 2 && command[0] == 'B')
         return AcceptorLoaderAnswer(Devices(), command, replies);
     if (command.size() >= 2 && command[0] == 'D')

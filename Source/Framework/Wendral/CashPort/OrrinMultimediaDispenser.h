@@ -126,8 +126,10 @@ public:
     zelkString GetLowWarningLabel() override;
 
     // ---- Dispense flow and timers ----
-    // The note part of Value: Value when the command went out, else -1.
+    // The note part of Value: Value when the command went out, else -1. What earlier
+    // attempts of the same dispense paid stays counted.
     long Dispense(int Value) override;
+    // False in the error state; else idle, and a new dispense starts from nothing paid.
     bool PrepareForDispense() override;
     long EnableDispenser() override;
     long DisableDispenser() override;
@@ -168,6 +170,10 @@ public:
     // The first slot holding cassette 'A' + lCassetteIndex; -1 for none.
     virtual int GetActiveCassetteIndex(int lCassetteIndex);
 
+    // Tests: the dispense time-out (1011) and the busy start-up's re-request (1008).
+    void SetDispenseTimeoutLength(unsigned long ulMs) { m_ulDispenseTimeoutMs = ulMs; }
+    void SetInTransitStatusLength(unsigned long ulMs) { m_ulInTransitStatusMs = ulMs; }
+
     // Read access for tests and the board's tools.
     uint8_t GetGeneralStatus() const { return deviceData.CAD_BillDispenserGenStatus; }
     const ActiveCassetteStr& GetActiveCassette(int nSlot) const { return deviceData.CD_BillDispenserActiveCassette[nSlot]; }
@@ -196,6 +202,11 @@ private:
     unsigned int ResponseBits();
     // "EventPacket" and "DeviceState" present; logs the warning with szHandler otherwise.
     bool HandlerInputsValid(ParameterList* pIn, const char* szHandler);
+    // What the earlier attempts of the current dispense paid.
+    long m_lPaidBeforeAttempt = 0;
+    unsigned long m_ulDispenseTimeoutMs = kDispenseTimeoutMs;
+    unsigned long m_ulInTransitStatusMs = kInTransitStatusMs;
+
     // The stored response's entries from byte nFirstEntry on, booked against the slots.
     void EvaluateDispenseEntries(int nFirstEntry);
 };

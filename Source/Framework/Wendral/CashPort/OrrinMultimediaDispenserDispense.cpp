@@ -52,12 +52,18 @@ bool OrrinMultimediaDispenser::PrepareForDispense()
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
         return false;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    // A new dispense: the notes of the last one do not count as this one's.
+    m_DispensedValue = 0;
+    m_lPaidBeforeAttempt = 0;
+    ClearDispenseDetail();
+    ClearRejectDetail();
     return true;
 }
 
 long OrrinMultimediaDispenser::EnableDispenser()
 {
     ResetDispensedAmount();
+    m_lPaidBeforeAttempt = 0;
     SetDispenserDeviceEnabled(true);
     return 0;
 }
@@ -72,7 +78,8 @@ long OrrinMultimediaDispenser::DisableDispenser()
 
 long OrrinMultimediaDispenser::Dispense(int Value)
 {
-    m_DispensedValue = 0;
+    // A retry of the same dispense: what the earlier attempts paid is still paid.
+    m_lPaidBeforeAttempt = m_DispensedValue;
     std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
     const long lNotes = static_cast<long>(ValueOfBillsToDispense(static_cast<unsigned int>(std::max(Value, 0))));
     const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();
@@ -155,7 +162,7 @@ long OrrinMultimediaDispenser::Dispense(int Value)
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
     SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&strData[0]), static_cast<int>(strData.size()) + 2);
     SetDispenseDetailPending(true);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, kDispenseTimeoutMs);
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_ulDispenseTimeoutMs);
     return Value;
 }
 
@@ -306,7 +313,7 @@ void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         }
     }
-    m_DispensedValue = static_cast<long>(deviceData.CD_BillDispensedValue);
+    m_DispensedValue = m_lPaidBeforeAttempt + static_cast<long>(deviceData.CD_BillDispensedValue);
     LogStatusMessage(__FILE__, __LINE__, false, true, "Dispense Response: Reject Response=%s DispenseResponse=%s",
                      sRejected.c_str(), sDispensed.c_str());
 }
@@ -315,8 +322,12 @@ long OrrinMultimediaDispenser::CommandReject(ParameterList* pIn, bool bValidate)
 {
     if (bValidate)
         return 1;
-    if (!HandlerInputsValid(pIn, "CommandReject"))
+    // The machine's forwarder hands on the packet alone; the phase is not needed here.
+    if (pIn == nullptr || pIn->ItemDataByName("EventPacket") == nullptr)
+    {
+        ORRIN_DISP_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "CommandReject", "no EventPacket");
         return 0;
+    }
     if (m_Parent != nullptr)
     {
         m_Parent->SetDispenserFail(true);
@@ -410,7 +421,7 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         SetResponseBits(m_DeviceErrorList.GetStatusDetailLength() == 0 ? CAD_BILL_DISPENSER_OK
                                                                       : CAD_BILL_DISPENSER_ERROR);
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISP_STATE_BUSY);
-        SetDispenserTimer(CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER, kInTransitStatusMs);
+        SetDispenserTimer(CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER, m_ulInTransitStatusMs);
         return;
     }
     if (Timer == CashMachineTimers::CMC_BILL_DISP_BUSY_STATUS_REQUEST_TIMER ||
@@ -439,6 +450,8 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
             return;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        // No response is coming: the machine must not wait for one to decide.
+        SetDispenseDetailPending(false);
         SetDispenserDeviceOnline(false);
         SendErrorToUI("OFFLINE");
         ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");

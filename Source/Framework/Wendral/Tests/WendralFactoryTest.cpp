@@ -26,6 +26,7 @@
 #include "DeviceCommTransformersFactory.h"
 #include "DeviceControlPacket.h"
 #include "NullDevice.h"
+#include "OrrinMultimediaDispenser.h"
 #include "SerialDataPacket.h"
 #include "SystemFactoryConfig.h"
 #include "TestDevice.h"
@@ -76,7 +77,7 @@ TEST_F(WendralFactoryTest, DeviceMakersAreFoundByTheirExactName)
     EXPECT_EQ(0, factory.GetLastErrorNum());
     for (const Case& c : {Case{"GetNewNullDevice", true}, Case{"GetNewSigCaptureDevice", true},
                           Case{"getnewnulldevice", false}, Case{"GetNewNullDevice ", false},
-                          Case{"GetNewOrrinMultimediaDispenser", false}, Case{"", false}})
+                          Case{"GetNewNoSuchDispenser", false}, Case{"", false}})
     {
         std::unique_ptr<FrameworkDeviceBase> pDevice(factory.GetNewDevice(c.Name, nullptr, "Tests", "Dev-DeviceImpl"));
         EXPECT_EQ(c.Made, pDevice != nullptr) << c.Name;
@@ -90,6 +91,10 @@ TEST_F(WendralFactoryTest, DeviceMakersAreFoundByTheirExactName)
         EXPECT_EQ(-1, factory.GetLastErrorNum());
         EXPECT_EQ("Error creating device: '" + std::string(c.Name) + "' not found", factory.GetLastError());
     }
+    // A cash device maker gives its own class.
+    std::unique_ptr<FrameworkDeviceBase> pNote(
+        factory.GetNewDevice("GetNewOrrinMultimediaDispenser", nullptr, "Tests", "NoteOut"));
+    EXPECT_NE(nullptr, dynamic_cast<OrrinMultimediaDispenser*>(pNote.get()));
     // A success does not clear the last failure.
     delete factory.GetNewDevice("GetNewNullDevice", nullptr, "Tests", "Dev");
     EXPECT_EQ("Error creating device: '' not found", factory.GetLastError());

@@ -1,0 +1,259 @@
+// Change in notes through the board's cash port: the cash device thread with the cash
+// machine, the board's coin dispenser and note dispenser (the real device classes), the
+// security-module thread, its USB link and the simulated board whose note dispenser keeps
+// a ledger of every note it paid. The table initialises the note dispenser from its status
+// and diagnostic, then runs each dispense. What the board paid must be what the lane
+// booked, once, and a failed dispense never pays a note twice.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Cash/CashMachineFixture.h"
+#include "CashBoardTree.h"
+#include "CashDeviceManager.h"
+#include "DeviceControlPacket.h"
+#include "LinuxUsbThread.h"
+#include "NoteDispenseTree.h"
+#include "OrrinMultimediaDispenser.h"
+#include "StateDeviceThread.h"
+#include "SystemFactoryConfig.h"
+#include "TestDevice.h"
+#include "ThesselFactory.h"
+#include "UsbBoardSim.h"
+#include "UsbBoardSimNoteDispenser.h"
+#include "UsbDeviceIds.h"
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+class CashNoteDispenserBoardTest : public ThreadTreeTesting::ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        DeviceLog::Clear();
+        UsbBoardSim::Reset();
+        UsbBoardSim::SetNoteDispenser(true);
+        UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
+        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
+        waits.searchRetry = 100;
+        waits.eventWait = 50;
+        waits.idlePoll = 50;
+        waits.workerWake = 50;
+        waits.cleanupPause = 50;
+        waits.controllerWrite = 20;
+    }
+
+    void TearDown() override
+    {
+        ThreadTreeTest::TearDown();
+        FactoryBase::ReleaseFactoryConfigBase();
+    }
+
+    // The lane with its note dispenser initialised from its status and diagnostic.
+    void StartNoteLane()
+    {
+        SetOption("SecurityModuleAvailable", "Yes");
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        std::map<std::string, std::string> texts =
+            CashBoardTree::CashTexts({}, NoteDispenseTree::NoteMembers(), "", NoteDispenseTree::NoteHandlers(), "", {});
+        texts["CashTable"] = NoteDispenseTree::NoteTable("60000");
+        texts["CashFilters"] = CoinDispenseTree::DispenseFilters();
+        texts["CashDevices"] = NoteDispenseTree::kNoteDevices;
+        texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                              CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
+                              CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
+        std::string strFactories = CashTesting::CashFactoryConfigText();
+        strFactories.insert(strFactories.rfind("</FactoryConfig>"),
+                            "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
+                            "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory>");
+        texts["FactoryConfig"] = strFactories;
+        std::map<std::string, std::vector<std::string>> configs;
+        for (const auto& text : texts)
+        {
+            WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
+            configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
+        }
+        WriteFile(m_root / "Config" / "PersistedCashData.xml", "<PersistedCashData/>");
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
+        FactoryBase::SetFactoryConfigBase(pMap);
+        ASSERT_NE(nullptr, StartTreeAndWait());
+        RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
+        ASSERT_NE(nullptr, pTop);
+        pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
+            DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet);
+            const std::string strCommand(pControl != nullptr ? pControl->GetCommand() : zelkString());
+            if (strCommand.compare(0, 14, "DispenseChange") != 0)
+                return;
+            std::lock_guard<std::mutex> lock(m_reportLock);
+            m_vReports.push_back(strCommand + " " + std::string(packet.GetCustomPropertyValue("DispensedActual")) +
+                                 " " + std::string(packet.GetCustomPropertyValue("NoteDispenseDetail")) + " " +
+                                 std::string(packet.GetCustomPropertyValue("NoteRejectDetail")));
+        });
+        m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
+        ASSERT_NE(nullptr, m_pCash);
+        ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
+        m_pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+        ASSERT_NE(nullptr, m_pManager);
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                CashDevice* pNote = m_pManager->GetDevicePtrByName("NoteOut");
+                return pNote != nullptr && !pNote->GetHardwarePortOffline();
+            },
+            10s));
+        m_pNote = dynamic_cast<OrrinMultimediaDispenser*>(m_pManager->GetDevicePtrByName("NoteOut"));
+        ASSERT_NE(nullptr, m_pNote);
+        Post("START");
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pNote->GetDeviceInitialized(); }, 10s));
+        EXPECT_TRUE(m_pNote->GetActiveCassette(0).CassetteActive);
+        EXPECT_EQ(2000, m_pNote->GetActiveCassette(1).CassetteValue);
+    }
+
+    void Post(const char* szTrigger, const std::map<std::string, std::string>& properties = {})
+    {
+        EventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket();
+        pPacket->SetPacketID(szTrigger);
+        pPacket->SetSourceName("Test");
+        for (const auto& property : properties)
+            pPacket->SetCustomProperty(property.first.c_str(), property.second.c_str());
+        m_pCash->PostMessage(pPacket, false);
+    }
+    void Dispense(int nNotes)
+    {
+        Post("DISPENSE", {{"Amount", std::to_string(nNotes)}, {"CoinAmount", "0"}, {"NoteAmount", std::to_string(nNotes)}});
+    }
+
+    std::vector<std::string> Reports()
+    {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        return m_vReports;
+    }
+    bool WaitForReports(size_t nCount)
+    {
+        const bool bDone = ThreadTestSupport::WaitUntil([&] { return Reports().size() >= nCount; }, 15s);
+        if (!bDone)
+        {
+            std::string strCommands;
+            for (const std::vector<uint8_t>& command : UsbBoardSim::CashCommands())
+                strCommands += std::string(command.begin(), command.end()) + " ";
+            ADD_FAILURE() << "note " << m_pNote->GetDispenserState().StringOf() << "; state "
+                          << m_pManager->GetCashMachineState().StringOf() << "; commands " << strCommands;
+        }
+        return bDone;
+    }
+
+    std::string Persisted(const char* szElement)
+    {
+        std::ifstream file((m_root / "Config" / "PersistedCashData.xml").string());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string strFile = text.str();
+        const std::string strTag = std::string("<") + szElement + ">";
+        const size_t nAt = strFile.find(strTag);
+        if (nAt == std::string::npos)
+            return "";
+        const size_t nFrom = nAt + strTag.size();
+        return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+    }
+
+    StateDeviceThread* m_pCash = nullptr;
+    CashDeviceManager* m_pManager = nullptr;
+    OrrinMultimediaDispenser* m_pNote = nullptr;
+    std::mutex m_reportLock;
+    std::vector<std::string> m_vReports;
+};
+
+TEST_F(CashNoteDispenserBoardTest, ADispenseIsPaidOnceAndBookedAsTheLedgerShowsRejectsIncluded)
+{
+    StartNoteLane();
+    Dispense(4500);
+    ASSERT_TRUE(WaitForReports(1));
+    EXPECT_EQ(std::vector<std::string>{"DispenseChangeComplete 4500 500:1:0;2000:2:0; "}, Reports());
+    EXPECT_EQ(std::vector<std::string>{"A001B002"}, UsbBoardSim::NoteDispensesAsked());
+    EXPECT_EQ(1, UsbBoardSim::NotesPaid('A'));
+    EXPECT_EQ(2, UsbBoardSim::NotesPaid('B'));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("AmountDispensed") == "4500"; }, 5s))
+        << Persisted("AmountDispensed");
+
+    // A rejected note goes to the reject bin; the dispenser picks another and the reject is
+    // booked with the dispense.
+    UsbBoardSim::RejectNextNotes(1);
+    Dispense(2000);
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ("DispenseChangeComplete 2000 2000:1:0; 2000:1;", Reports().back());
+    EXPECT_EQ(3, UsbBoardSim::NotesPaid('B'));
+    // The ledger holds the rejected note too.
+    EXPECT_EQ(5u, UsbBoardSim::NoteLedger().size());
+    EXPECT_EQ("2000:1;", Persisted("LastNoteRejectDetail"));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("AmountDispensed") == "6500"; }, 5s))
+        << Persisted("AmountDispensed");
+}
+
+// The board pays 1 of 3 notes, answers with its error codes and then stops answering: the
+// machine fails the dispense with the one note paid, the error text stays on file, the
+// dispense time-out takes the dispenser offline, and no note is asked for again.
+TEST_F(CashNoteDispenserBoardTest, AStoppedDispenseFailsWithWhatWasPaidAndNoNoteIsPaidTwice)
+{
+    StartNoteLane();
+    m_pNote->SetDispenseTimeoutLength(300);
+    UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Stop, 1);
+    Dispense(1500);
+    ASSERT_TRUE(WaitForReports(1));
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
+    const std::vector<std::string> vReports = Reports();
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_EQ("DispenseChangeFailed 500 500:1:0; ", vReports[0]);
+    EXPECT_EQ(std::vector<std::string>{"A003"}, UsbBoardSim::NoteDispensesAsked());
+    EXPECT_EQ(1, UsbBoardSim::NotesPaid());
+    EXPECT_FALSE(Persisted("LastDispenseErrorText").empty());
+    EXPECT_EQ("500:1:0;", Persisted("LastNoteDispenseDetail"));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return !m_pNote->GetDispenserDeviceOnline(); }, 5s));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("AmountDispensed") == "500"; }, 5s))
+        << Persisted("AmountDispensed");
+    EXPECT_EQ(std::vector<std::string>{"A003"}, UsbBoardSim::NoteDispensesAsked());
+    EXPECT_FALSE(Persisted("LastDispenseErrorText").empty());
+}
+
+// The module falls silent after one note: nothing reaches the lane, the dispense time-out
+// takes the dispenser offline and the machine fails the dispense; the lane books no note it
+// was not told of and asks for none again.
+TEST_F(CashNoteDispenserBoardTest, ASilentModuleFailsTheDispenseAtItsTimeOut)
+{
+    StartNoteLane();
+    m_pNote->SetDispenseTimeoutLength(300);
+    UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Silent, 1);
+    Dispense(1500);
+    ASSERT_TRUE(WaitForReports(1));
+    const std::vector<std::string> vReports = Reports();
+    ASSERT_EQ(1u, vReports.size());
+    EXPECT_EQ(0u, vReports[0].find("DispenseChangeFailed 0 ")) << vReports[0];
+    EXPECT_FALSE(m_pNote->GetDispenserDeviceOnline());
+    EXPECT_EQ(std::vector<std::string>{"A003"}, UsbBoardSim::NoteDispensesAsked());
+    EXPECT_EQ(1, UsbBoardSim::NotesPaid());
+}
+
+// A rejected command pays nothing: the error is cached and the machine fails the dispense.
+TEST_F(CashNoteDispenserBoardTest, ARejectedCommandFailsTheDispenseAndPaysNothing)
+{
+    StartNoteLane();
+    UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Reject, 0);
+    Dispense(2500);
+    ASSERT_TRUE(WaitForReports(1));
+    EXPECT_EQ(0u, Reports()[0].find("DispenseChangeFailed 0 ")) << Reports()[0];
+    EXPECT_EQ(0, UsbBoardSim::NotesPaid());
+    EXPECT_FALSE(Persisted("LastDispenseErrorText").empty());
+    EXPECT_EQ(std::vector<std::string>{"A001B001"}, UsbBoardSim::NoteDispensesAsked());
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// The note dispenser behind the simulated board's cash port (UsbBoardSimNoteDispenser.h).
+// Its state lives with the board, under the simulator's lock.
+#include "UsbBoardSimNoteDispenser.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "UsbBoardSim.h"
+#include "UsbBoardSimInternal.h"
+
+namespace
+{
+
+const uint8_t kNoteSep = 0x1C;
+const int kNoteLowCount = 5;
+const size_t kNoteModules = 4;
+
+struct NoteDispenserState
+{
+    bool bOn = false;
+    std::vector<UsbBoardSim::NoteCassette> cassettes{{'A', 50}, {'B', 50}};
+    uint8_t uStatus = 0;
+    UsbBoardSim::NoteDispenseCut eCut = UsbBoardSim::NoteDispenseCut::None;
+    int nCutAfter = 0;
+    int nRejectNext = 0;
+    std::vector<std::string> asked;
+    std::vector<UsbBoardSim::NoteLedgerEntry> ledger;
+};
+
+NoteDispenserState& NoteDispenser()
+{
+    static NoteDispenserState* pState = new NoteDispenserState();
+    return *pState;
+}
+
+bool NoteCassetteLow(const UsbBoardSim::NoteCassette& cassette)
+{
+    return cassette.nNotes < kNoteLowCount;
+}
+
+// The module byte of the cassette report and the unsolicited status.
+uint8_t NoteModuleLetter(const NoteDispenserState& state, size_t nModule)
+{
+    if (nModule >= state.cassettes.size())
+        return '@';
+    const UsbBoardSim::NoteCassette& cassette = state.cassettes[nModule];
+    return static_cast<uint8_t>(NoteCassetteLow(cassette) ? cassette.cLetter - 'A' + 'a' : cassette.cLetter);
+}
+
+std::vector<uint8_t> NoteDiagnostic(const NoteDispenserState& state)
+{
+    std::vector<uint8_t> data{'8', '5', '@'};
+    for (size_t n = 0; n < kNoteModules; ++n)
+    {
+        data.push_back(kNoteSep);
+        if (n >= state.cassettes.size())
+        {
+            data.insert(data.end(), {'@', '@', '@', '@', '@'});
+            continue;
+        }
+        const UsbBoardSim::NoteCassette& cassette = state.cassettes[n];
+        data.insert(data.end(), {static_cast<uint8_t>(NoteCassetteLow(cassette) ? 0x60 : 0x40), 'h', '@', '@',
+                                 static_cast<uint8_t>(0x40 + ((cassette.cLetter - 'A') & 7))});
+    }
+    data.insert(data.end(), {kNoteSep, '@', '@', '@', '@', 'H'});
+    return data;
+}
+
+// Pays one dispense command's cassettes; answers unless the cut silences the module.
+void NotePay(NoteDispenserState& state, const std::vector<uint8_t>& command)
+{
+    const UsbBoardSim::NoteDispenseCut eCut = state.eCut;
+    const int nCutAfter = state.nCutAfter;
+    state.eCut = UsbBoardSim::NoteDispenseCut::None;
+    std::string strAsked;
+    for (size_t n = 6; n + 5 <= command.size() && command[n] == kNoteSep; n += 5)
+        strAsked.append(command.begin() + static_cast<long>(n) + 1, command.begin() + static_cast<long>(n) + 5);
+    state.asked.push_back(strAsked);
+    const int nDispense = static_cast<int>(state.asked.size());
+    UsbBoardSimInternal::NotifyLocked();
+    if (eCut == UsbBoardSim::NoteDispenseCut::Reject)
+    {
+        UsbBoardSimInternal::CashReplyLocked('d', '3', {'8', '0', '1', '2'});
+        return;
+    }
+    std::vector<uint8_t> entries;
+    int nPaid = 0;
+    bool bCut = false;
+    for (size_t n = 0; n + 4 <= strAsked.size(); n += 4)
+    {
+        const char cLetter = strAsked[n];
+        int nAsked = 0;
+        for (size_t d = 1; d < 4; ++d)
+            nAsked = nAsked * 10 + (strAsked[n + d] >= '0' && strAsked[n + d] <= '9' ? strAsked[n + d] - '0' : 0);
+        size_t nModule = 0;
+        while (nModule < state.cassettes.size() && state.cassettes[nModule].cLetter != cLetter)
+            ++nModule;
+        int nDispensed = 0;
+        int nRejected = 0;
+        if (nModule < state.cassettes.size())
+        {
+            UsbBoardSim::NoteCassette& cassette = state.cassettes[nModule];
+            while (nDispensed < nAsked && cassette.nNotes > 0 && !bCut)
+            {
+                if (eCut != UsbBoardSim::NoteDispenseCut::None && nPaid == nCutAfter)
+                {
+                    bCut = true;
+                    break;
+                }
+                --cassette.nNotes;
+                const bool bReject = state.nRejectNext > 0;
+                if (bReject)
+                {
+                    --state.nRejectNext;
+                    ++nRejected;
+                }
+                else
+                {
+                    ++nDispensed;
+                    ++nPaid;
+                }
+                state.ledger.push_back({nDispense, cLetter, bReject, std::chrono::steady_clock::now()});
+            }
+        }
+        char szCounts[24];
+        std::snprintf(szCounts, sizeof(szCounts), "%03d%03d", nDispensed, nRejected);
+        entries.insert(entries.end(), {kNoteSep, static_cast<uint8_t>(nModule < kNoteModules ? '1' + nModule : '0'),
+                                       static_cast<uint8_t>(cLetter)});
+        entries.insert(entries.end(), szCounts, szCounts + 6);
+    }
+    if (eCut != UsbBoardSim::NoteDispenseCut::None && nPaid == nCutAfter)
+        bCut = true;
+    UsbBoardSimInternal::NotifyLocked();
+    if (bCut && eCut == UsbBoardSim::NoteDispenseCut::Silent)
+    {
+        UsbBoardSimInternal::SetCashModeLocked(UsbBoardSim::CashMode::Silent);
+        return;
+    }
+    std::vector<uint8_t> data{'8', 'B'};
+    if (bCut)
+        data.insert(data.end(), {'E', '0', '1'});
+    data.insert(data.end(), entries.begin(), entries.end());
+    UsbBoardSimInternal::CashReplyLocked('d', '3', data);
+}
+
+} // namespace
+
+namespace UsbBoardSimInternal
+{
+
+bool NoteDispenserCommandLocked(const std::vector<uint8_t>& command)
+{
+    NoteDispenserState& state = NoteDispenser();
+    if (!state.bOn || command.size() < 2 || command[0] != 'D')
+        return false;
+    if (command[1] == '2')
+    {
+        CashReplyLocked('d', '2', {state.uStatus});
+        return true;
+    }
+    if (command[1] != '3' || command.size() < 4 || command[2] != '8')
+        return false;
+    switch (command[3])
+    {
+    case '4':
+    {
+        std::vector<uint8_t> data{'8', '4', 'M', '1', kNoteSep};
+        for (size_t n = 0; n < kNoteModules; ++n)
+            data.push_back(NoteModuleLetter(state, n));
+        CashReplyLocked('d', '3', data);
+        return true;
+    }
+    case '5':
+        CashReplyLocked('d', '3', NoteDiagnostic(state));
+        return true;
+    case 'B':
+        NotePay(state, command);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ResetNoteDispenserLocked()
+{
+    NoteDispenser() = NoteDispenserState();
+}
+
+} // namespace UsbBoardSimInternal
+
+namespace UsbBoardSim
+{
+
+void SetNoteDispenser(bool bOn)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    NoteDispenser().bOn = bOn;
+}
+
+void SetNoteCassettes(const std::vector<NoteCassette>& vCassettes)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    NoteDispenser().cassettes.assign(vCassettes.begin(),
+                                     vCassettes.begin() + static_cast<long>(std::min(vCassettes.size(), kNoteModules)));
+}
+
+std::vector<NoteCassette> NoteCassettes()
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    return NoteDispenser().cassettes;
+}
+
+void SetNoteDispenserStatus(unsigned char uStatus)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    NoteDispenser().uStatus = uStatus;
+}
+
+void CutNextNoteDispense(NoteDispenseCut eCut, int nNotesBefore)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    NoteDispenser().eCut = eCut;
+    NoteDispenser().nCutAfter = nNotesBefore;
+}
+
+void RejectNextNotes(int nNotes)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    NoteDispenser().nRejectNext = nNotes;
+}
+
+void SendNoteUnsolicitedStatus()
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    const NoteDispenserState& state = NoteDispenser();
+    std::vector<uint8_t> data{'8', 'a', static_cast<uint8_t>(state.cassettes.size()), kNoteSep};
+    for (size_t n = 0; n < kNoteModules; ++n)
+        data.push_back(NoteModuleLetter(state, n));
+    UsbBoardSimInternal::CashReplyLocked('d', '3', data);
+}
+
+std::vector<NoteLedgerEntry> NoteLedger()
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    return NoteDispenser().ledger;
+}
+
+int NotesPaid(char cLetter)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    int nPaid = 0;
+    for (const NoteLedgerEntry& entry : NoteDispenser().ledger)
+        if (!entry.bRejected && (cLetter == 0 || entry.cLetter == cLetter))
+            ++nPaid;
+    return nPaid;
+}
+
+std::vector<std::string> NoteDispensesAsked()
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    return NoteDispenser().asked;
+}
+
+bool WaitForNoteDispenses(size_t nCount, std::chrono::milliseconds limit)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    return UsbBoardSimInternal::Changed().wait_for(guard, limit,
+                                                   [&] { return NoteDispenser().asked.size() >= nCount; });
+}
+
+} // namespace UsbBoardSim
