@@ -14,6 +14,8 @@
 
 #define BKD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
 
+BrannockMultimediaDispenser::PollLengths BrannockMultimediaDispenser::s_pollLengths;
+
 BrannockMultimediaDispenser::BrannockMultimediaDispenser(DeviceThreadBase* pSource, const char* SubSystem,
                                                          const char* szUniqueName)
     : CashDevice(pSource, SubSystem), deviceData(), m_NoteDispenserHardwareLowWarningEnabled(false),

@@ -77,12 +77,17 @@ class BrannockMultimediaDispenser : public CashDevice
 {
 public:
     static constexpr int kPositions = 4;
-    // The status poll after each status reply, in and out of calibration mode, and while
-    // the link is not open or the cassettes are being collected.
-    static constexpr unsigned long kPollMs = 2000;
-    static constexpr unsigned long kCalibrationPollMs = 500;
-    static constexpr unsigned long kOpenRetryMs = 5000;
-    static constexpr unsigned long kCollectionPollMs = 1000;
+    // The status poll (timer 2007) after each status reply, in and out of calibration
+    // mode, and while the link is not open or the cassettes are being collected.
+    struct PollLengths
+    {
+        unsigned long ulPollMs = 2000;
+        unsigned long ulCalibrationPollMs = 500;
+        unsigned long ulOpenRetryMs = 5000;
+        unsigned long ulCollectionPollMs = 1000;
+    };
+    // Process-wide; tests shorten them before any device runs.
+    static void SetPollLengths(const PollLengths& lengths) { s_pollLengths = lengths; }
 
     BrannockMultimediaDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
     ~BrannockMultimediaDispenser() override;
@@ -177,4 +182,6 @@ protected:
     bool m_bReturnExternalStatusRequest;
     bool m_bChanged;
     bool m_bProcessingFirmwareUpdate;
+
+    static PollLengths s_pollLengths;
 };

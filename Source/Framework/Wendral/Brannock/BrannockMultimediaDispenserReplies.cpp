@@ -79,7 +79,7 @@ zelkString BrannockMultimediaDispenser::ProcessDeviceData(unsigned char* chData,
             m_bChanged = true;
         }
         strResult = ProcessStatus();
-        SetPollTimer(m_bCalibrationModeEnabled ? kCalibrationPollMs : kPollMs);
+        SetPollTimer(m_bCalibrationModeEnabled ? s_pollLengths.ulCalibrationPollMs : s_pollLengths.ulPollMs);
         break;
     case BrannockCodes::kRequestCassetteInfo:
     {
@@ -245,14 +245,14 @@ void BrannockMultimediaDispenser::RequestStatus()
     if (!m_bCommInitialized)
     {
         BKD_LOG(3, "BKD: Comm not Initialized, resetting timer to 5 second for retry");
-        SetPollTimer(kOpenRetryMs);
+        SetPollTimer(s_pollLengths.ulOpenRetryMs);
         SendDeviceCommand(static_cast<char>(BrannockCodes::kInitializeAttempt), nullptr, 0);
         return;
     }
     if (m_bRequestCassetteInfo)
     {
         BKD_LOG(3, "BKD: Processing CassetteInfo on Status Request, repoll in 1 second");
-        SetPollTimer(kCollectionPollMs);
+        SetPollTimer(s_pollLengths.ulCollectionPollMs);
         return;
     }
     if (!m_bInitilized)
