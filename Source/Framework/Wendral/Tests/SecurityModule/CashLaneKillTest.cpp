@@ -35,6 +35,8 @@
 #include "UsbBoardSimAcceptors.h"
 #include "UsbBoardSimCoinDispenser.h"
 #include "CoinDispenseTree.h"
+#include "NoteDispenseTree.h"
+#include "UsbBoardSimNoteDispenser.h"
 #include "UsbDeviceIds.h"
 
 namespace
@@ -1071,6 +1073,124 @@ TEST_F(CashCoinDispenserKillTest, KilledMidDispenseTheLanePaysNothingTwiceAndBoo
               << " dispenses sent, " << UsbBoardSim::CoinsPaidValue() << " cents paid, "
               << KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed") << " booked, " << nKills
               << " kills (" << nPaidAtKill << " with coins paid), " << m_nRuns << " lane runs" << std::endl;
+}
+
+// The killed lane with the board's note dispenser: each reply T<n> of the test coin
+// acceptor starts a dispense of 2500 in notes (one 'A' of 500 and one 'B' of 2000); the
+// lane asks the note dispenser for its status and diagnostic whenever the cash port
+// connects. The lane is killed at random points of every third dispense and started again
+// against the same board (repeats on), whose dispenser keeps the ledger of every note it
+// paid. After every kill and at the end: the document is whole, no reply is booked twice,
+// the board was asked for no more dispenses than replies booked (a restarted lane sends no
+// dispense on its own), and the lane never books more than the board paid.
+class CashNoteDispenserKillTest : public CashLaneKillTest
+{
+protected:
+    static constexpr int kDispenses = 12;
+
+    CashBoardTree::Members LaneMembers() override
+    {
+        CashBoardTree::Members members;
+        const CashBoardTree::Members notes = NoteDispenseTree::NoteMembers();
+        members.strEntries += notes.strEntries;
+        members.strClasses += notes.strClasses;
+        return members;
+    }
+    std::string MoreHandlers() override { return NoteDispenseTree::NoteHandlers(); }
+    void AdjustTexts(std::map<std::string, std::string>& texts) override
+    {
+        using namespace CoinDispenseTree;
+        std::string strStarts;
+        for (int n = 0; n < kDispenses; ++n)
+            strStarts += Action(Trigger(n), Item(1, "Count", Value("ContainerName", "PersistedCashData") +
+                                                                 Value("XPathQuery", "/PersistedCashData/" + Trigger(n))) +
+                                                StartDispense(2, Value("Input", "2500"), Value("ExtraData", "0"),
+                                                              Value("ExtraData", "2500"), "3000"));
+        texts["CashTable"] = NoteDispenseTree::NoteTable("3000", strStarts, true);
+        texts["CashFilters"] = DispenseFilters();
+        texts["CashDevices"] = NoteDispenseTree::kNoteDevices;
+    }
+
+    long Persisted(const std::string& strName)
+    {
+        return KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "PersistedCashData", strName);
+    }
+    static long NotesPaidValue() { return 500L * UsbBoardSim::NotesPaid('A') + 2000L * UsbBoardSim::NotesPaid('B'); }
+    // Nothing moves for a while: every reply acknowledged, no new command, no new booking.
+    bool WaitQuiet()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const size_t nCommands = UsbBoardSim::CashCommands().size();
+            const std::string strFile = LaneTreeFiles::Read(PersistedPath());
+            std::this_thread::sleep_for(400ms);
+            if (UsbBoardSim::CashUnacked() == 0 && UsbBoardSim::CashCommands().size() == nCommands &&
+                LaneTreeFiles::Read(PersistedPath()) == strFile)
+                return true;
+        }
+        return false;
+    }
+    void ExpectSafe(const std::string& strWhen)
+    {
+        ExpectWhole(strWhen.c_str());
+        size_t nBooked = 0;
+        for (int n = 0; n < kDispenses; ++n)
+        {
+            EXPECT_LE(Booked(n), 1) << strWhen << ": reply " << n << " booked twice";
+            nBooked += static_cast<size_t>(Booked(n));
+        }
+        EXPECT_LE(UsbBoardSim::NoteDispensesAsked().size(), nBooked) << strWhen << ": a dispense was sent without its reply";
+        EXPECT_LE(KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed"), NotesPaidValue())
+            << strWhen << ": booked more than the board paid";
+    }
+};
+
+TEST_F(CashNoteDispenserKillTest, KilledMidDispenseTheLanePaysNoNoteTwiceAndBooksNoneTheBoardDidNotPay)
+{
+    UsbBoardSim::SetCashRepeat(true, 300ms);
+    UsbBoardSim::SetNoteDispenser(true);
+    UsbBoardSim::SetNoteCassettes({{'A', 100}, {'B', 100}});
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_TRUE(WaitQuiet());
+
+    int nKills = 0;
+    int nPaidAtKill = 0;
+    for (int n = 0; n < kDispenses; ++n)
+    {
+        const long lEnded = Persisted("DispenseEnded");
+        const std::string strTrigger = Trigger(n);
+        UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        if (n % 3 != 1)
+        {
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("DispenseEnded") > lEnded; }, 20s))
+                << "dispense " << n << " did not end";
+            continue;
+        }
+        const long lPaidBefore = NotesPaidValue();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+        KillLane();
+        ++nKills;
+        nPaidAtKill += NotesPaidValue() > lPaidBefore ? 1 : 0;
+        ExpectSafe("after the kill at dispense " + std::to_string(n));
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        ASSERT_TRUE(WaitQuiet()) << "the lane did not settle after the kill at dispense " << n;
+        ExpectSafe("after the restart at dispense " + std::to_string(n));
+    }
+    ASSERT_TRUE(WaitQuiet());
+    KillLane();
+    ExpectSafe("at the end");
+    for (int n = 0; n < kDispenses; ++n)
+    {
+        EXPECT_EQ(1, Booked(n)) << "reply " << n;
+    }
+    std::cout << "note dispenses: " << kDispenses << " replies booked once, "
+              << UsbBoardSim::NoteDispensesAsked().size() << " dispenses sent, " << NotesPaidValue() << " paid, "
+              << KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed") << " booked, "
+              << nKills << " kills (" << nPaidAtKill << " with notes paid), " << m_nRuns << " lane runs" << std::endl;
 }
 
 } // namespace
