@@ -1079,10 +1079,15 @@ TEST_F(CashCoinDispenserKillTest, KilledMidDispenseTheLanePaysNothingTwiceAndBoo
 // acceptor starts a dispense of 2500 in notes (one 'A' of 500 and one 'B' of 2000); the
 // lane asks the note dispenser for its status and diagnostic whenever the cash port
 // connects. The lane is killed at random points of every third dispense and started again
-// against the same board (repeats on), whose dispenser keeps the ledger of every note it
-// paid. After every kill and at the end: the document is whole, no reply is booked twice,
-// the board was asked for no more dispenses than replies booked (a restarted lane sends no
-// dispense on its own), and the lane never books more than the board paid.
+// against the same board, whose dispenser keeps the ledger of every note it paid. After
+// every kill and at the end: the document is whole, no reply is booked twice, the board was
+// asked for no more dispenses than replies booked (a restarted lane sends no dispense on
+// its own), and the lane never books more than the board paid. With the board's repeats
+// on, the lane books exactly what the ledger paid: a response the board repeats into the
+// restarted lane is booked against the dispense on record. With them off, the one window
+// is the dispense in flight at a kill: its response, sent once, was not saved by the lane
+// (it reached the killed lane before its save, or came while no lane listened); only notes
+// paid for such dispenses may be missing, and only the replies sent to a killed lane.
 class CashNoteDispenserKillTest : public CashLaneKillTest
 {
 protected:
@@ -1116,8 +1121,19 @@ protected:
         return KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "PersistedCashData", strName);
     }
     static long NotesPaidValue() { return 500L * UsbBoardSim::NotesPaid('A') + 2000L * UsbBoardSim::NotesPaid('B'); }
+    // Every reply acknowledged (with repeats off a reply lost at a kill stays
+    // unacknowledged: the last one counts).
+    static bool AllAcked(bool bRepeat)
+    {
+        if (bRepeat)
+            return UsbBoardSim::CashUnacked() == 0;
+        const uint8_t uLast =
+            static_cast<uint8_t>(UsbBoardSim::CashNextNumber() == 128 ? 255 : UsbBoardSim::CashNextNumber() - 1);
+        const std::vector<uint8_t> acks = UsbBoardSim::CashAcks();
+        return !acks.empty() && acks.back() == uLast;
+    }
     // Nothing moves for a while: every reply acknowledged, no new command, no new booking.
-    bool WaitQuiet()
+    bool WaitQuiet(bool bRepeat)
     {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline)
@@ -1125,12 +1141,13 @@ protected:
             const size_t nCommands = UsbBoardSim::CashCommands().size();
             const std::string strFile = LaneTreeFiles::Read(PersistedPath());
             std::this_thread::sleep_for(400ms);
-            if (UsbBoardSim::CashUnacked() == 0 && UsbBoardSim::CashCommands().size() == nCommands &&
+            if (AllAcked(bRepeat) && UsbBoardSim::CashCommands().size() == nCommands &&
                 LaneTreeFiles::Read(PersistedPath()) == strFile)
                 return true;
         }
         return false;
     }
+    long BookedValue() { return KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed"); }
     void ExpectSafe(const std::string& strWhen)
     {
         ExpectWhole(strWhen.c_str());
@@ -1146,19 +1163,25 @@ protected:
     }
 };
 
-TEST_F(CashNoteDispenserKillTest, KilledMidDispenseTheLanePaysNoNoteTwiceAndBooksNoneTheBoardDidNotPay)
+TEST_P(CashNoteDispenserKillTest, KilledMidDispenseTheLanePaysNoNoteTwiceAndBooksExactlyWhatTheBoardPaid)
 {
-    UsbBoardSim::SetCashRepeat(true, 300ms);
+    const bool bRepeat = GetParam();
+    UsbBoardSim::SetCashRepeat(bRepeat, 300ms);
     UsbBoardSim::SetNoteDispenser(true);
     UsbBoardSim::SetNoteCassettes({{'A', 100}, {'B', 100}});
     const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::mt19937 random(uSeed);
-    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    SCOPED_TRACE("seed " + std::to_string(uSeed) + (bRepeat ? ", repeats on" : ", repeats off"));
     ASSERT_NO_FATAL_FAILURE(StartLane());
-    ASSERT_TRUE(WaitQuiet());
+    ASSERT_TRUE(WaitQuiet(bRepeat));
 
     int nKills = 0;
     int nPaidAtKill = 0;
+    // What the board paid for the dispenses in flight at a kill, and those left unbooked.
+    long lPaidForKilled = 0;
+    int nPaidForKilled = 0;
+    int nKilledUnbooked = 0;
+    std::vector<bool> vKilled(kDispenses, false);
     for (int n = 0; n < kDispenses; ++n)
     {
         const long lEnded = Persisted("DispenseEnded");
@@ -1170,27 +1193,54 @@ TEST_F(CashNoteDispenserKillTest, KilledMidDispenseTheLanePaysNoNoteTwiceAndBook
                 << "dispense " << n << " did not end";
             continue;
         }
+        vKilled[n] = true;
         const long lPaidBefore = NotesPaidValue();
+        const long lBookedBefore = BookedValue();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         KillLane();
         ++nKills;
         nPaidAtKill += NotesPaidValue() > lPaidBefore ? 1 : 0;
         ExpectSafe("after the kill at dispense " + std::to_string(n));
         ASSERT_NO_FATAL_FAILURE(StartLane());
-        ASSERT_TRUE(WaitQuiet()) << "the lane did not settle after the kill at dispense " << n;
+        ASSERT_TRUE(WaitQuiet(bRepeat)) << "the lane did not settle after the kill at dispense " << n;
         ExpectSafe("after the restart at dispense " + std::to_string(n));
+        const long lPaid = NotesPaidValue() - lPaidBefore;
+        lPaidForKilled += lPaid;
+        nPaidForKilled += lPaid > 0 ? 1 : 0;
+        nKilledUnbooked += BookedValue() - lBookedBefore < lPaid ? 1 : 0;
+        if (bRepeat)
+        {
+            EXPECT_EQ(NotesPaidValue(), BookedValue()) << "the notes of dispense " << n << " are not booked exactly";
+        }
     }
-    ASSERT_TRUE(WaitQuiet());
+    ASSERT_TRUE(WaitQuiet(bRepeat));
     KillLane();
     ExpectSafe("at the end");
     for (int n = 0; n < kDispenses; ++n)
     {
-        EXPECT_EQ(1, Booked(n)) << "reply " << n;
+        if (bRepeat || !vKilled[n])
+        {
+            EXPECT_EQ(1, Booked(n)) << "reply " << n;
+        }
     }
-    std::cout << "note dispenses: " << kDispenses << " replies booked once, "
-              << UsbBoardSim::NoteDispensesAsked().size() << " dispenses sent, " << NotesPaidValue() << " paid, "
-              << KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed") << " booked, "
-              << nKills << " kills (" << nPaidAtKill << " with notes paid), " << m_nRuns << " lane runs" << std::endl;
+    if (bRepeat)
+    {
+        EXPECT_EQ(NotesPaidValue(), BookedValue()) << "paid and booked differ although the board repeats";
+    }
+    else
+    {
+        EXPECT_LE(NotesPaidValue() - BookedValue(), lPaidForKilled)
+            << "notes missing outside the dispenses in flight at the kills";
+    }
+    std::cout << "note dispenses, " << (bRepeat ? "repeats on" : "repeats off") << ": " << kDispenses
+              << " replies, " << UsbBoardSim::NoteDispensesAsked().size() << " dispenses sent, " << NotesPaidValue()
+              << " paid, " << BookedValue() << " booked, " << nKills << " kills (" << nPaidAtKill
+              << " with notes paid at the kill, " << nPaidForKilled << " in all, " << nKilledUnbooked
+              << " of them left unbooked), " << m_nRuns << " lane runs"
+              << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashNoteDispenserKillTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 } // namespace
