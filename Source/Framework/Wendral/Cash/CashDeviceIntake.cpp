@@ -238,8 +238,8 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
 {
-    // A tender, the coin-in detail of an acceptance session or a dispense result the
-    // thread's devices posted to it: what the table books on it (the escrow, the detail,
+    // A tender, the coin-in detail of an acceptance session, a note dispenser's interim
+    // report or a dispense result the thread's devices posted to it: what the table books on it (the escrow, the detail,
     // the totals, the end of the dispense on record) is saved whole or not at all.
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
@@ -248,7 +248,7 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
            sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
-           sCommand == "CashInDetailCollected";
+           sCommand == "CashInDetailCollected" || sCommand == "InterimNoteDispenseComplete";
 }
 
 // The member that posted an own money report, or null.

@@ -95,9 +95,10 @@ public:
     zelkString FilterDeviceData(DevicePacket* pData) override;
     // A cash-port reply's whole handling is one save of the persisted cash data; a failed
     // save acknowledges the number kept before. So is the handling of a tender, a session's
-    // coin-in detail or a dispense result ("CashCollected", "MultipleCashCollected",
-    // "CashInDetailCollected", "DispenseChangeComplete", "DispenseChangeFailed") that the
-    // thread's devices posted to it.
+    // coin-in detail, a note dispenser's interim report or a dispense result
+    // ("CashCollected", "MultipleCashCollected", "CashInDetailCollected",
+    // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed") that
+    // the thread's devices posted to it.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;

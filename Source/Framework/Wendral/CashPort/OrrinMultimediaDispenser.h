@@ -209,4 +209,11 @@ private:
 
     // The stored response's entries from byte nFirstEntry on, booked against the slots.
     void EvaluateDispenseEntries(int nFirstEntry);
+    // The dispense sent and not yet answered, on file with what started it: each commanded
+    // slot as "slot:letter:value:count;", "" when none is outstanding. False when the
+    // write failed.
+    bool WriteDispenseOnRecord(const zelkString& sRecord);
+    // A fresh dispenser (a restarted lane) takes the commanded slots of the dispense on
+    // record, so the response the board repeats is booked against them; false when none.
+    bool RestoreDispenseOnRecord();
 };

@@ -28,6 +28,7 @@ const int kOrrinMaxBills = 999;
 const char* const kOrrinLastErrorPath = "/LastDispenseErrorText";
 const char* const kOrrinLastDetailPath = "/LastNoteDispenseDetail";
 const char* const kOrrinLastRejectPath = "/LastNoteRejectDetail";
+const char* const kOrrinOnRecordPath = "/NoteDispenseOnRecord";
 
 // Three ASCII digits as a number; a byte that is no digit counts as 0.
 int OrrinThreeDigits(const unsigned char* p)
@@ -80,6 +81,10 @@ long OrrinMultimediaDispenser::Dispense(int Value)
 {
     // A retry of the same dispense: what the earlier attempts paid is still paid.
     m_lPaidBeforeAttempt = m_DispensedValue;
+    // A new command supersedes the one on record.
+    if (DataStorageContainer* pStore = PersistedContainer())
+        if (!pStore->GetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str()).empty())
+            WriteDispenseOnRecord("");
     std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
     const long lNotes = static_cast<long>(ValueOfBillsToDispense(static_cast<unsigned int>(std::max(Value, 0))));
     const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();
@@ -141,6 +146,31 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1;
     }
+    // The command goes on file with what started it (the same save on the board path): a
+    // lane restarted before the response books it against these slots.
+    zelkString sRecord;
+    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
+    {
+        const ActiveCassetteStr& cassette = deviceData.CD_BillDispenserActiveCassette[nSlot];
+        if (cassette.BillCount <= 0)
+            continue;
+        zelkString sPart;
+        sPart.Format("%d:%c:%d:%d;", nSlot, cassette.CassetteName, cassette.CassetteValue, cassette.BillCount);
+        sRecord += sPart;
+    }
+    if (PersistedContainer() != nullptr && !WriteDispenseOnRecord(sRecord))
+    {
+        ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: the dispense could not be put on record (%s)",
+                       sRecord.c_str());
+        for (ActiveCassetteStr& other : deviceData.CD_BillDispenserActiveCassette)
+        {
+            std::memcpy(other.NumOfBills, "000", sizeof(other.NumOfBills));
+            other.BillCount = 0;
+        }
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return -1;
+    }
 
     std::string strData = "8B";
     strData += kOrrinSeparator;
@@ -188,6 +218,10 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         return 1;
     try
     {
+        // No dispense outstanding here: the response answers the one on record, sent by
+        // the lane before its restart.
+        if (!IsDispenseDetailPending())
+            RestoreDispenseOnRecord();
         DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
         SetDispenseDetailPending(false);
         const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
@@ -214,6 +248,7 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
                                  pBody[1], pBody[2]);
                 SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
                                               static_cast<char>(pBody[2]));
+                WriteDispenseOnRecord("");
                 if (pStore != nullptr)
                     pStore->EndGroup();
                 return 0;
@@ -226,7 +261,8 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
             bSaved = pStore->SetStrDataContent(GetPersistDataPath(kOrrinLastDetailPath).c_str(),
                                                GetDispensedDetail().c_str()) &&
                      pStore->SetStrDataContent(GetPersistDataPath(kOrrinLastRejectPath).c_str(),
-                                               GetRejectDetail().c_str());
+                                               GetRejectDetail().c_str()) &&
+                     WriteDispenseOnRecord("");
             bSaved = pStore->EndGroup() && bSaved;
         }
         if (!bSaved)
@@ -354,6 +390,72 @@ void OrrinMultimediaDispenser::DetermineStateAction(DeviceStateEnum DevState)
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
 }
 
+// ---- The dispense on record ----
+
+bool OrrinMultimediaDispenser::WriteDispenseOnRecord(const zelkString& sRecord)
+{
+    DataStorageContainer* pStore = PersistedContainer();
+    if (pStore == nullptr)
+        return false;
+    if (pStore->SetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str(), sRecord.c_str()))
+        return true;
+    ORRIN_DISP_LOG(1, "Bill Dispenser: the dispense on record could not be written (%s)", sRecord.c_str());
+    return false;
+}
+
+bool OrrinMultimediaDispenser::RestoreDispenseOnRecord()
+{
+    DataStorageContainer* pStore = PersistedContainer();
+    if (pStore == nullptr)
+        return false;
+    const std::string strRecord = pStore->GetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str()).c_str();
+    if (strRecord.empty())
+        return false;
+    ActiveCassetteStr restored[kSlots];
+    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
+        restored[nSlot] = deviceData.CD_BillDispenserActiveCassette[nSlot];
+    for (ActiveCassetteStr& cassette : restored)
+    {
+        std::memcpy(cassette.NumOfBills, "000", sizeof(cassette.NumOfBills));
+        cassette.BillCount = 0;
+    }
+    size_t nAt = 0;
+    while (nAt < strRecord.size())
+    {
+        const size_t nEnd = strRecord.find(';', nAt);
+        if (nEnd == std::string::npos)
+            break;
+        int nSlot = -1;
+        char cLetter = 0;
+        int nValue = 0;
+        int nCount = 0;
+        if (std::sscanf(strRecord.substr(nAt, nEnd - nAt).c_str(), "%d:%c:%d:%d", &nSlot, &cLetter, &nValue, &nCount) != 4 ||
+            nSlot < 0 || nSlot >= kSlots || nValue <= 0 || nCount <= 0 || nCount > kOrrinMaxBills)
+        {
+            ORRIN_DISP_LOG(1, "Bill Dispenser: the dispense on record is not readable (%s)", strRecord.c_str());
+            return false;
+        }
+        ActiveCassetteStr& cassette = restored[nSlot];
+        cassette.CassetteName = cLetter;
+        cassette.CassetteValue = nValue;
+        cassette.BillCount = nCount;
+        char szDigits[8];
+        std::snprintf(szDigits, sizeof(szDigits), "%03d", nCount);
+        std::memcpy(cassette.NumOfBills, szDigits, sizeof(cassette.NumOfBills));
+        nAt = nEnd + 1;
+    }
+    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
+        deviceData.CD_BillDispenserActiveCassette[nSlot] = restored[nSlot];
+    // The dispense starts from nothing, as a prepared one does.
+    m_DispensedValue = 0;
+    m_lPaidBeforeAttempt = 0;
+    ClearDispenseDetail();
+    ClearRejectDetail();
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the response answers the dispense on record %s", strRecord.c_str());
+    return true;
+}
+
 // ---- The cached last dispense error ----
 
 DataStorageContainer* OrrinMultimediaDispenser::PersistedContainer()
@@ -452,6 +554,7 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         // No response is coming: the machine must not wait for one to decide.
         SetDispenseDetailPending(false);
+        WriteDispenseOnRecord("");
         SetDispenserDeviceOnline(false);
         SendErrorToUI("OFFLINE");
         ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");

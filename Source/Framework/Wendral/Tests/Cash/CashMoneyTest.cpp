@@ -820,8 +820,8 @@ TEST_F(CashMoneyTest, CollectACKBooksTheEscrowOrTheSmallerPartAskedForAndAcknowl
     EXPECT_EQ(0, CallWorker(*m_pManager, "CollectACK", &none, true));
 }
 
-// What the table books on a tender or a dispense result the thread's own devices posted
-// is saved as one, as a cash-port reply's handling is; other packets are not grouped.
+// What the table books on a tender, a dispense result or a note dispenser's interim
+// report the thread's own devices posted is saved as one, as a cash-port reply's handling is; other packets are not grouped.
 TEST_F(CashMoneyTest, TheHandlingOfATenderOrADispenseResultTheDevicesPostedIsOneSave)
 {
     Store("<PersistedCashData/>");
@@ -832,8 +832,10 @@ TEST_F(CashMoneyTest, TheHandlingOfATenderOrADispenseResultTheDevicesPostedIsOne
     m_pMoneyManager->SendDispenseComplete(100, 100, "", "", "", "", "", "DispenseChangeComplete");
     m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
     pCoinIn->SendCashDeviceWarning();
-    ASSERT_EQ(5u, m_pMoney->m_vSelf.size());
-    const bool kGrouped[] = {true, true, true, true, false};
+    // A note dispenser's interim report is booked with the reply that carried it.
+    m_pMoneyManager->SendDispenseComplete(-1, -1, "", "500:1:0;", "", "", "", "InterimNoteDispenseComplete");
+    ASSERT_EQ(6u, m_pMoney->m_vSelf.size());
+    const bool kGrouped[] = {true, true, true, true, false, true};
     for (size_t n = 0; n < m_pMoney->m_vSelf.size(); ++n)
     {
         EventPacket* pPacket = m_pMoney->m_vSelf[n].get();

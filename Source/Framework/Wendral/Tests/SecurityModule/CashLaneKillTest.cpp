@@ -35,6 +35,8 @@
 #include "UsbBoardSimAcceptors.h"
 #include "UsbBoardSimCoinDispenser.h"
 #include "CoinDispenseTree.h"
+#include "NoteDispenseTree.h"
+#include "UsbBoardSimNoteDispenser.h"
 #include "UsbDeviceIds.h"
 
 namespace
@@ -1072,5 +1074,173 @@ TEST_F(CashCoinDispenserKillTest, KilledMidDispenseTheLanePaysNothingTwiceAndBoo
               << KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed") << " booked, " << nKills
               << " kills (" << nPaidAtKill << " with coins paid), " << m_nRuns << " lane runs" << std::endl;
 }
+
+// The killed lane with the board's note dispenser: each reply T<n> of the test coin
+// acceptor starts a dispense of 2500 in notes (one 'A' of 500 and one 'B' of 2000); the
+// lane asks the note dispenser for its status and diagnostic whenever the cash port
+// connects. The lane is killed at random points of every third dispense and started again
+// against the same board, whose dispenser keeps the ledger of every note it paid. After
+// every kill and at the end: the document is whole, no reply is booked twice, the board was
+// asked for no more dispenses than replies booked (a restarted lane sends no dispense on
+// its own), and the lane never books more than the board paid. With the board's repeats
+// on, the lane books exactly what the ledger paid: a response the board repeats into the
+// restarted lane is booked against the dispense on record. With them off, the one window
+// is the dispense in flight at a kill: its response, sent once, was not saved by the lane
+// (it reached the killed lane before its save, or came while no lane listened); only notes
+// paid for such dispenses may be missing, and only the replies sent to a killed lane.
+class CashNoteDispenserKillTest : public CashLaneKillTest
+{
+protected:
+    static constexpr int kDispenses = 12;
+
+    CashBoardTree::Members LaneMembers() override
+    {
+        CashBoardTree::Members members;
+        const CashBoardTree::Members notes = NoteDispenseTree::NoteMembers();
+        members.strEntries += notes.strEntries;
+        members.strClasses += notes.strClasses;
+        return members;
+    }
+    std::string MoreHandlers() override { return NoteDispenseTree::NoteHandlers(); }
+    void AdjustTexts(std::map<std::string, std::string>& texts) override
+    {
+        using namespace CoinDispenseTree;
+        std::string strStarts;
+        for (int n = 0; n < kDispenses; ++n)
+            strStarts += Action(Trigger(n), Item(1, "Count", Value("ContainerName", "PersistedCashData") +
+                                                                 Value("XPathQuery", "/PersistedCashData/" + Trigger(n))) +
+                                                StartDispense(2, Value("Input", "2500"), Value("ExtraData", "0"),
+                                                              Value("ExtraData", "2500"), "3000"));
+        texts["CashTable"] = NoteDispenseTree::NoteTable("3000", strStarts, true);
+        texts["CashFilters"] = DispenseFilters();
+        texts["CashDevices"] = NoteDispenseTree::kNoteDevices;
+    }
+
+    long Persisted(const std::string& strName)
+    {
+        return KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "PersistedCashData", strName);
+    }
+    static long NotesPaidValue() { return 500L * UsbBoardSim::NotesPaid('A') + 2000L * UsbBoardSim::NotesPaid('B'); }
+    // Every reply acknowledged (with repeats off a reply lost at a kill stays
+    // unacknowledged: the last one counts).
+    static bool AllAcked(bool bRepeat)
+    {
+        if (bRepeat)
+            return UsbBoardSim::CashUnacked() == 0;
+        const uint8_t uLast =
+            static_cast<uint8_t>(UsbBoardSim::CashNextNumber() == 128 ? 255 : UsbBoardSim::CashNextNumber() - 1);
+        const std::vector<uint8_t> acks = UsbBoardSim::CashAcks();
+        return !acks.empty() && acks.back() == uLast;
+    }
+    // Nothing moves for a while: every reply acknowledged, no new command, no new booking.
+    bool WaitQuiet(bool bRepeat)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const size_t nCommands = UsbBoardSim::CashCommands().size();
+            const std::string strFile = LaneTreeFiles::Read(PersistedPath());
+            std::this_thread::sleep_for(400ms);
+            if (AllAcked(bRepeat) && UsbBoardSim::CashCommands().size() == nCommands &&
+                LaneTreeFiles::Read(PersistedPath()) == strFile)
+                return true;
+        }
+        return false;
+    }
+    long BookedValue() { return KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed"); }
+    void ExpectSafe(const std::string& strWhen)
+    {
+        ExpectWhole(strWhen.c_str());
+        size_t nBooked = 0;
+        for (int n = 0; n < kDispenses; ++n)
+        {
+            EXPECT_LE(Booked(n), 1) << strWhen << ": reply " << n << " booked twice";
+            nBooked += static_cast<size_t>(Booked(n));
+        }
+        EXPECT_LE(UsbBoardSim::NoteDispensesAsked().size(), nBooked) << strWhen << ": a dispense was sent without its reply";
+        EXPECT_LE(KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "Total", "AmountDispensed"), NotesPaidValue())
+            << strWhen << ": booked more than the board paid";
+    }
+};
+
+TEST_P(CashNoteDispenserKillTest, KilledMidDispenseTheLanePaysNoNoteTwiceAndBooksExactlyWhatTheBoardPaid)
+{
+    const bool bRepeat = GetParam();
+    UsbBoardSim::SetCashRepeat(bRepeat, 300ms);
+    UsbBoardSim::SetNoteDispenser(true);
+    UsbBoardSim::SetNoteCassettes({{'A', 100}, {'B', 100}});
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed) + (bRepeat ? ", repeats on" : ", repeats off"));
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_TRUE(WaitQuiet(bRepeat));
+
+    int nKills = 0;
+    int nPaidAtKill = 0;
+    // What the board paid for the dispenses in flight at a kill, and those left unbooked.
+    long lPaidForKilled = 0;
+    int nPaidForKilled = 0;
+    int nKilledUnbooked = 0;
+    std::vector<bool> vKilled(kDispenses, false);
+    for (int n = 0; n < kDispenses; ++n)
+    {
+        const long lEnded = Persisted("DispenseEnded");
+        const std::string strTrigger = Trigger(n);
+        UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        if (n % 3 != 1)
+        {
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("DispenseEnded") > lEnded; }, 20s))
+                << "dispense " << n << " did not end";
+            continue;
+        }
+        vKilled[n] = true;
+        const long lPaidBefore = NotesPaidValue();
+        const long lBookedBefore = BookedValue();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+        KillLane();
+        ++nKills;
+        nPaidAtKill += NotesPaidValue() > lPaidBefore ? 1 : 0;
+        ExpectSafe("after the kill at dispense " + std::to_string(n));
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        ASSERT_TRUE(WaitQuiet(bRepeat)) << "the lane did not settle after the kill at dispense " << n;
+        ExpectSafe("after the restart at dispense " + std::to_string(n));
+        const long lPaid = NotesPaidValue() - lPaidBefore;
+        lPaidForKilled += lPaid;
+        nPaidForKilled += lPaid > 0 ? 1 : 0;
+        nKilledUnbooked += BookedValue() - lBookedBefore < lPaid ? 1 : 0;
+        if (bRepeat)
+        {
+            EXPECT_EQ(NotesPaidValue(), BookedValue()) << "the notes of dispense " << n << " are not booked exactly";
+        }
+    }
+    ASSERT_TRUE(WaitQuiet(bRepeat));
+    KillLane();
+    ExpectSafe("at the end");
+    for (int n = 0; n < kDispenses; ++n)
+    {
+        if (bRepeat || !vKilled[n])
+        {
+            EXPECT_EQ(1, Booked(n)) << "reply " << n;
+        }
+    }
+    if (bRepeat)
+    {
+        EXPECT_EQ(NotesPaidValue(), BookedValue()) << "paid and booked differ although the board repeats";
+    }
+    else
+    {
+        EXPECT_LE(NotesPaidValue() - BookedValue(), lPaidForKilled)
+            << "notes missing outside the dispenses in flight at the kills";
+    }
+    std::cout << "note dispenses, " << (bRepeat ? "repeats on" : "repeats off") << ": " << kDispenses
+              << " replies, " << UsbBoardSim::NoteDispensesAsked().size() << " dispenses sent, " << NotesPaidValue()
+              << " paid, " << BookedValue() << " booked, " << nKills << " kills (" << nPaidAtKill
+              << " with notes paid at the kill, " << nPaidForKilled << " in all, " << nKilledUnbooked
+              << " of them left unbooked), " << m_nRuns << " lane runs"
+              << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashNoteDispenserKillTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 } // namespace

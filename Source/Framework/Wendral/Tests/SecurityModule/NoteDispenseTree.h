@@ -35,13 +35,34 @@ inline std::string Judge(const std::string& strTrigger, const std::string& strHa
     return Action(strTrigger, Item(1, strHandler, Packet("EventPacket") + Value("DeviceState", strPhase)) + strAfter);
 }
 
-inline std::string NoteTable(const std::string& strCoinTimeoutMs)
+// strMoreInitAndIdle: further triggers of the start-up and idle states; with
+// bStartOnConnect the note dispenser is asked for its status when the port connects and
+// for its diagnostic whenever the table goes idle (a restarted lane may start a dispense
+// the board repeats before its start-up ends); and a dispense response outside the wait
+// (the board repeating the answer to a lane restarted mid-dispense) is booked against the
+// dispense on record, whose coin part is 0 in these tests.
+inline std::string NoteTable(const std::string& strCoinTimeoutMs, const std::string& strMoreInitAndIdle = "",
+                             bool bStartOnConnect = false)
 {
     const std::string strPorts =
         CashBoardTree::PassOn("QUOR_EVENT_DEVICE_CONNECTED") + CashBoardTree::PassOn("QUOR_EVENT_DEVICE_DISCONNECTED");
+    const std::string strAskStatus = Request(1, "Note", "RequestDeviceStatus", Value("ExtraData", ""));
+    const std::string strInitPorts =
+        bStartOnConnect
+            ? Action("QUOR_EVENT_DEVICE_CONNECTED",
+                     Item(1, "Process", Packet("EventPacket")) +
+                         Request(2, "Note", "RequestDeviceStatus", Value("ExtraData", ""))) +
+                  CashBoardTree::PassOn("QUOR_EVENT_DEVICE_DISCONNECTED")
+            : strPorts;
     const std::string strTimer = Action("QUOR_EVENT_TIMER_TRIGGERED", Item(1, "Timer", Value("TimerId", "") + Packet("EventPacket")));
+    const std::string strOnRecord =
+        bStartOnConnect ? Judge("EVT_DISPENSE_RESPONSE", "NoteResponse", "DEVICE_NORMAL",
+                                Request(2, "Coin", "Dispense", Value("ExtraData", "0")) + Decide(3))
+                        : "";
     const std::string strInit =
-        strPorts + strTimer + Action("START", Request(1, "Note", "RequestDeviceStatus", Value("ExtraData", ""))) +
+        strInitPorts + strTimer + strMoreInitAndIdle + strOnRecord +
+        (bStartOnConnect ? Book("DispenseChangeComplete") + Book("DispenseChangeFailed") : "") +
+        Action("START", strAskStatus) +
         Judge("EVT_DEVICE_STATUS", "Update", "DEVICE_INITIALIZE") +
         Judge("EVT_DEVICE_BUSY", "NoteBusy", "DEVICE_INITIALIZE") +
         Judge("EVT_DEVICE_CONFIG_DETAIL", "NoteConfig", "DEVICE_RESPONSE", Goto(2, "CMC_IDLE"));
@@ -49,7 +70,8 @@ inline std::string NoteTable(const std::string& strCoinTimeoutMs)
         strPorts + strTimer + Book("DispenseChangeComplete") + Book("DispenseChangeFailed") +
         Judge("EVT_DEVICE_STATUS", "Update", "DEVICE_NORMAL") +
         Judge("EVT_DEVICE_CONFIG_DETAIL", "NoteConfig", "DEVICE_NORMAL") +
-        Judge("EVT_DEVICE_UNSOLICITED_STATUS", "NoteUnsolicited", "DEVICE_NORMAL") +
+        Judge("EVT_DEVICE_UNSOLICITED_STATUS", "NoteUnsolicited", "DEVICE_NORMAL") + strMoreInitAndIdle + strOnRecord +
+        (bStartOnConnect ? Action("Auto", Request(1, "Note", "RequestDispenseStatus", Value("ExtraData", ""))) : "") +
         Action("DISPENSE", StartDispense(1, Property("Input", "Amount"), Property("ExtraData", "CoinAmount"),
                                          Property("ExtraData", "NoteAmount"), strCoinTimeoutMs));
     const std::string strWait =
