@@ -6,7 +6,9 @@
 #include "XPathQueryCache.h"
 
 #include <cstring>
+#include <vector>
 
+#include <xalanc/DOMSupport/DOMServices.hpp>
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
 #include <xalanc/XPath/NodeRefListBase.hpp>
@@ -154,9 +156,114 @@ Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& 
     return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
 }
 
+// ---- Plain paths ----
+// A query of element names only ("/A/B" or "A/B") selects what a walk down the view's child
+// lists finds: the walk takes the first match in document order as an evaluation does,
+// without building an execution context and a result object for each read.
+
+struct PlainPathStep
+{
+    const char* szName;
+    size_t nLength;
+};
+
+bool IsPlainNameChar(char ch, bool bFirst)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || (!bFirst && ch >= '0' && ch <= '9');
+}
+
+// The steps of a plain path, or false: every step a name of ASCII letters, digits and
+// underscores (no axis, predicate, wildcard, prefix, "-" or "."), and no step that an
+// evaluation could read as an operator.
+bool SplitPlainPath(const zelkString& sQuery, bool& bAbsolute, std::vector<PlainPathStep>& vSteps)
+{
+    static const char* const szOperators[] = {"and", "or", "div", "mod"};
+    const char* const szQuery = sQuery.c_str();
+    const size_t nLength = sQuery.length();
+    bAbsolute = nLength > 0 && szQuery[0] == '/';
+    size_t nPos = bAbsolute ? 1 : 0;
+    if (nPos >= nLength)
+        return false;
+    while (nPos <= nLength)
+    {
+        const size_t nStart = nPos;
+        while (nPos < nLength && IsPlainNameChar(szQuery[nPos], nPos == nStart))
+            ++nPos;
+        if (nPos == nStart || (nPos < nLength && szQuery[nPos] != '/'))
+            return false;
+        const PlainPathStep step{szQuery + nStart, nPos - nStart};
+        for (const char* szOperator : szOperators)
+            if (step.nLength == std::strlen(szOperator) && std::strncmp(step.szName, szOperator, step.nLength) == 0)
+                return false;
+        vSteps.push_back(step);
+        ++nPos;
+    }
+    return true;
+}
+
+bool IsStepName(const XalanDOMString& strName, const PlainPathStep& step)
+{
+    if (strName.length() != step.nLength)
+        return false;
+    for (size_t i = 0; i < step.nLength; ++i)
+        if (strName[i] != static_cast<XalanDOMChar>(step.szName[i]))
+            return false;
+    return true;
+}
+
+// The first element in document order below pParent on the steps from nStep on. bDecided
+// turns false at an element of the right name in a namespace: how a name without a prefix
+// meets those is left to an evaluation.
+XalanNode* FindOnPlainPath(XalanNode* pParent, const std::vector<PlainPathStep>& vSteps, size_t nStep,
+                           bool& bDecided)
+{
+    for (XalanNode* pChild = pParent->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+    {
+        if (pChild->getNodeType() != XalanNode::ELEMENT_NODE ||
+            !IsStepName(xalanc::DOMServices::getLocalNameOfNode(*pChild), vSteps[nStep]))
+            continue;
+        if (!pChild->getNamespaceURI().empty())
+        {
+            bDecided = false;
+            return nullptr;
+        }
+        if (nStep + 1 == vSteps.size())
+            return pChild;
+        XalanNode* pFound = FindOnPlainPath(pChild, vSteps, nStep + 1, bDecided);
+        if (pFound != nullptr || !bDecided)
+            return pFound;
+    }
+    return nullptr;
+}
+
+// True when the query is a plain path that the walk decides; pFound is then the node an
+// evaluation selects first, or null. False leaves the query to an evaluation.
+bool SelectOnPlainPath(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, XalanNode*& pFound)
+{
+    pFound = nullptr;
+    if (pContext == nullptr || scope.pSupport == nullptr || scope.pSupport->GetDOMSupport() == nullptr)
+        return false;
+    bool bAbsolute = false;
+    std::vector<PlainPathStep> vSteps;
+    vSteps.reserve(4);
+    if (!SplitPlainPath(sQuery, bAbsolute, vSteps))
+        return false;
+    XalanNode* pStart = pContext;
+    if (bAbsolute && pContext->getNodeType() != XalanNode::DOCUMENT_NODE)
+        pStart = pContext->getOwnerDocument();
+    if (pStart == nullptr)
+        return false;
+    bool bDecided = true;
+    pFound = FindOnPlainPath(pStart, vSteps, 0, bDecided);
+    return bDecided;
+}
+
 // The first node the query selects from pContext in document order, or null.
 XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
 {
+    XalanNode* pPlain = nullptr;
+    if (SelectOnPlainPath(scope, pContext, sQuery, pPlain))
+        return pPlain;
     auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
         return scope.evaluator.selectSingleNode(support, pContext, query, resolver...);
     };
@@ -267,6 +374,22 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
             const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+            XalanNode* pPlain = nullptr;
+            if (SelectOnPlainPath(scope, pContext, sQuery, pPlain))
+            {
+                // As the node set's text: the first node's string value, or empty.
+                if (pPlain != nullptr)
+                {
+                    XalanDOMString strValue;
+                    XObject::string(*pPlain, strValue);
+                    sValue = zelkStringFromXalanDOMChar(strValue.c_str());
+                    if (IsSingleNodeCDATA(pPlain))
+                        sValue = GetLookupReferenceValue(sValue);
+                }
+                if (m_bTrimWhiteSpace)
+                    sValue.Trim(true);
+                return sValue;
+            }
             XObjectPtr result = EvaluateQuery(scope, pContext, sQuery);
             if (result.null())
                 m_sLastError.Format("Query Result Not Found: %s", sQuery.c_str());
