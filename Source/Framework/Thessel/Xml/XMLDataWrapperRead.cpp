@@ -1,14 +1,14 @@
 // Reading by XPath: how a name and bRoot become a query and a starting node, single values,
 // nodes and attributes, the active single node, the string value of a node with its
 // trimming and CDATA sections, and "RefLookup=" values resolved through the value lookup.
-// Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view.
+// Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view, except
+// paths of plain element names, which a walk of the view answers (PlainPathQuery).
 #include "XMLDataWrapper.h"
 #include "XPathQueryCache.h"
 
 #include <cstring>
-#include <vector>
+#include <functional>
 
-#include <xalanc/DOMSupport/DOMServices.hpp>
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
 #include <xalanc/XPath/NodeRefListBase.hpp>
@@ -26,6 +26,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "PlainPathQuery.h"
 #include "ValueLookupBase.h"
 #include "XercesDocumentView.h"
 
@@ -132,7 +133,8 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
 // The pieces every evaluation needs, taken from the wrapper's support and document record.
 struct XPathScope
 {
-    xalanc::XPathEvaluator& evaluator;
+    // The wrapper's evaluator, made on the first call: a read that a walk answers needs none.
+    std::function<xalanc::XPathEvaluator&()> evaluator;
     DocMInterface* pSupport;
     const zelkDOMDocumentType& document;
 };
@@ -156,106 +158,14 @@ Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& 
     return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
 }
 
-// ---- Plain paths ----
-// A query of element names only ("/A/B" or "A/B") selects what a walk down the view's child
-// lists finds: the walk takes the first match in document order as an evaluation does,
-// without building an execution context and a result object for each read.
-
-struct PlainPathStep
-{
-    const char* szName;
-    size_t nLength;
-};
-
-bool IsPlainNameChar(char ch, bool bFirst)
-{
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || (!bFirst && ch >= '0' && ch <= '9');
-}
-
-// The steps of a plain path, or false: every step a name of ASCII letters, digits and
-// underscores (no axis, predicate, wildcard, prefix, "-" or "."), and no step that an
-// evaluation could read as an operator.
-bool SplitPlainPath(const zelkString& sQuery, bool& bAbsolute, std::vector<PlainPathStep>& vSteps)
-{
-    static const char* const szOperators[] = {"and", "or", "div", "mod"};
-    const char* const szQuery = sQuery.c_str();
-    const size_t nLength = sQuery.length();
-    bAbsolute = nLength > 0 && szQuery[0] == '/';
-    size_t nPos = bAbsolute ? 1 : 0;
-    if (nPos >= nLength)
-        return false;
-    while (nPos <= nLength)
-    {
-        const size_t nStart = nPos;
-        while (nPos < nLength && IsPlainNameChar(szQuery[nPos], nPos == nStart))
-            ++nPos;
-        if (nPos == nStart || (nPos < nLength && szQuery[nPos] != '/'))
-            return false;
-        const PlainPathStep step{szQuery + nStart, nPos - nStart};
-        for (const char* szOperator : szOperators)
-            if (step.nLength == std::strlen(szOperator) && std::strncmp(step.szName, szOperator, step.nLength) == 0)
-                return false;
-        vSteps.push_back(step);
-        ++nPos;
-    }
-    return true;
-}
-
-bool IsStepName(const XalanDOMString& strName, const PlainPathStep& step)
-{
-    if (strName.length() != step.nLength)
-        return false;
-    for (size_t i = 0; i < step.nLength; ++i)
-        if (strName[i] != static_cast<XalanDOMChar>(step.szName[i]))
-            return false;
-    return true;
-}
-
-// The first element in document order below pParent on the steps from nStep on. bDecided
-// turns false at an element of the right name in a namespace: how a name without a prefix
-// meets those is left to an evaluation.
-XalanNode* FindOnPlainPath(XalanNode* pParent, const std::vector<PlainPathStep>& vSteps, size_t nStep,
-                           bool& bDecided)
-{
-    for (XalanNode* pChild = pParent->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
-    {
-        if (pChild->getNodeType() != XalanNode::ELEMENT_NODE ||
-            !IsStepName(xalanc::DOMServices::getLocalNameOfNode(*pChild), vSteps[nStep]))
-            continue;
-        if (!pChild->getNamespaceURI().empty())
-        {
-            bDecided = false;
-            return nullptr;
-        }
-        if (nStep + 1 == vSteps.size())
-            return pChild;
-        XalanNode* pFound = FindOnPlainPath(pChild, vSteps, nStep + 1, bDecided);
-        if (pFound != nullptr || !bDecided)
-            return pFound;
-    }
-    return nullptr;
-}
-
-// True when the query is a plain path that the walk decides; pFound is then the node an
-// evaluation selects first, or null. False leaves the query to an evaluation.
+// True when the query is a plain path that a walk decides (PlainPathQuery); pFound is then
+// the node an evaluation selects first, or null. False leaves the query to an evaluation.
 bool SelectOnPlainPath(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, XalanNode*& pFound)
 {
     pFound = nullptr;
     if (pContext == nullptr || scope.pSupport == nullptr || scope.pSupport->GetDOMSupport() == nullptr)
         return false;
-    bool bAbsolute = false;
-    std::vector<PlainPathStep> vSteps;
-    vSteps.reserve(4);
-    if (!SplitPlainPath(sQuery, bAbsolute, vSteps))
-        return false;
-    XalanNode* pStart = pContext;
-    if (bAbsolute && pContext->getNodeType() != XalanNode::DOCUMENT_NODE)
-        pStart = pContext->getOwnerDocument();
-    if (pStart == nullptr)
-        return false;
-    bool bDecided = true;
-    pFound = FindOnPlainPath(pStart, vSteps, 0, bDecided);
-    return bDecided;
+    return PlainPathQuery::SelectFirst(pContext, sQuery, pFound);
 }
 
 // The first node the query selects from pContext in document order, or null.
@@ -265,7 +175,7 @@ XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const 
     if (SelectOnPlainPath(scope, pContext, sQuery, pPlain))
         return pPlain;
     auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
-        return scope.evaluator.selectSingleNode(support, pContext, query, resolver...);
+        return scope.evaluator().selectSingleNode(support, pContext, query, resolver...);
     };
     return RunQuery<XalanNode*>(scope, pContext, sQuery, run);
 }
@@ -275,7 +185,7 @@ XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const 
 XObjectPtr EvaluateQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
 {
     auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
-        return scope.evaluator.evaluate(support, pContext, query, resolver...);
+        return scope.evaluator().evaluate(support, pContext, query, resolver...);
     };
     return RunQuery<XObjectPtr>(scope, pContext, sQuery, run);
 }
@@ -373,7 +283,8 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
-            const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+            const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
             XalanNode* pPlain = nullptr;
             if (SelectOnPlainPath(scope, pContext, sQuery, pPlain))
             {
@@ -455,7 +366,8 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
             m_bSingleNodeActive = FALSE;
             return FALSE;
         }
-        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
         XalanNode* pFound = SelectSingleNode(scope, pContext, sQuery);
         if (pFound != nullptr)
             InitializeSingleNode(pFound, sQuery.c_str());
@@ -489,7 +401,8 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr || sQuery.empty())
             return pContext;
-        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sQuery);
     }
     catch (...)
@@ -524,7 +437,8 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
                 pFound = pContext;
             else
             {
-                const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+                const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
                 pFound = SelectSingleNode(scope, pContext, sQuery);
             }
         }
@@ -567,7 +481,8 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
             return false;
         if (!bRoot && sXPath.empty())
             return true;
-        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sXPath) != nullptr;
     }
     catch (...)

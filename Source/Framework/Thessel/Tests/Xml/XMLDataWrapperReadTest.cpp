@@ -405,7 +405,8 @@ TEST_F(XMLDataWrapperReadTest, SingleNodeSelectionsTakeTheFirstNodeInDocumentOrd
 // Paths of plain names are read by walking the view; each must read what the same path
 // with its axes spelt out reads through an evaluation: the first match in document order
 // even where an earlier parent has no match, nothing for a missing node, names in a
-// namespace, CDATA and "RefLookup=" values, from the root and from the active node.
+// namespace, CDATA and "RefLookup=" values, from the root and from the active node, and
+// whole lists.
 TEST_F(XMLDataWrapperReadTest, PlainPathsReadWhatTheirEvaluatedFormsRead)
 {
     struct Row
@@ -448,6 +449,26 @@ TEST_F(XMLDataWrapperReadTest, PlainPathsReadWhatTheirEvaluatedFormsRead)
         EXPECT_EQ(strSpeltError, Str(p->GetLastError()));
         EXPECT_EQ(p->NodeExists(row.szSpelt, row.bRoot), p->NodeExists(row.szPlain, row.bRoot));
         EXPECT_EQ(p->GetActiveQueryNode(row.szSpelt, row.bRoot), p->GetActiveQueryNode(row.szPlain, row.bRoot));
+
+        // Lists hold every selected node in document order, and stay alike after a change
+        // makes the view again.
+        for (int nPass = 0; nPass < 2; ++nPass)
+        {
+            SCOPED_TRACE(nPass);
+            if (row.szActive != nullptr)
+            {
+                ASSERT_TRUE(p->SelectNode(row.szActive, TRUE));
+            }
+            ASSERT_EQ(p->LoadNodeList(row.szSpelt, "spelt", row.bRoot),
+                      p->LoadNodeList(row.szPlain, "plain", row.bRoot));
+            ASSERT_EQ(p->GetNodeListlength("spelt"), p->GetNodeListlength("plain"));
+            for (int i = 0; i < p->GetNodeListlength("plain"); ++i)
+                EXPECT_EQ(p->GetListItemNode(i, "spelt"), p->GetListItemNode(i, "plain"));
+            if (nPass == 0)
+            {
+                ASSERT_TRUE(p->AppendDataToRawNode(p->GetRawDOM(TRUE, false), "Added", "x", true));
+            }
+        }
     }
 }
 
