@@ -26,7 +26,6 @@ const uint32_t kEventPacketNotTracked = UINT32_MAX;
 
 const char* const kEmptyPacket = "<EventPacket></EventPacket>";
 const char* const kPacketQuery = "//EventPacket";
-const char* const kCustomPropertiesQuery = "//EventPacket/CustomProperties";
 // The outermost packet element: the root, or else found by a search. A packet carried in
 // another packet's payload keeps its fields and properties to itself.
 const char* const kRootPacketQuery = "/EventPacket";

@@ -437,8 +437,8 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
                 pFound = pContext;
             else
             {
-                const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
-                                  m_ActiveDocument};
+                const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); },
+                                       m_DocumentSupport, m_ActiveDocument};
                 pFound = SelectSingleNode(scope, pContext, sQuery);
             }
         }
