@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
@@ -25,7 +26,6 @@ const uint32_t kEventPacketNotTracked = UINT32_MAX;
 
 const char* const kEmptyPacket = "<EventPacket></EventPacket>";
 const char* const kPacketQuery = "//EventPacket";
-const char* const kCustomPropertiesQuery = "//EventPacket/CustomProperties";
 // The outermost packet element: the root, or else found by a search. A packet carried in
 // another packet's payload keeps its fields and properties to itself.
 const char* const kRootPacketQuery = "/EventPacket";
@@ -61,6 +61,21 @@ DOMElement* NewPropertyElement(DOMDocument* pDocument, const zelkString& strName
     }
     return pProperty;
 }
+
+// Gives a property list that never joined the document back to it.
+struct PropertyListRelease
+{
+    void operator()(DOMElement* pList) const
+    {
+        try
+        {
+            pList->release();
+        }
+        catch (...)
+        {
+        }
+    }
+};
 
 } // namespace
 
@@ -184,7 +199,7 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
         pData->AppendDataToRawNode(pPacket, "FrameworkClassType", m_FrameworkClassType, true);
         pData->AppendDataToRawNode(pPacket, "PacketID", GetPacketID(), true);
         pData->AppendDataToRawNode(pPacket, "SourceName", GetSourceName(), true);
-        WriteCustomProperties(pData);
+        WriteCustomProperties(pData, pPacket);
         return pData;
     }
     catch (...)
@@ -196,42 +211,50 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
 
 // Each property goes in as a parsed fragment, its name and value escaped as element text;
 // a property whose fragment does not parse is left out. Plain texts, which read back the
-// same either way, are built on the DOM instead.
-void EventPacket::WriteCustomProperties(XMLDataWrapper* pData)
+// same either way, are built on the DOM instead. The list is built apart from the tree and
+// joins it in one step: pPacket has no list yet, and the document is changed (and its view
+// made again) once instead of once per property.
+void EventPacket::WriteCustomProperties(XMLDataWrapper* pData, DOMNode* pPacket)
 {
     ParameterList lstProperties;
     GetCustomProperties(lstProperties);
     if (lstProperties.size() == 0)
         return;
 
-    DOMNode* pParent = pData->CheckIfNodeExists(kCustomPropertiesQuery, TRUE)
-                           ? pData->RetrieveNode(kCustomPropertiesQuery, TRUE, false)
-                           : pData->CreateNewNode(kCustomPropertiesQuery, TRUE);
-    if (pParent == nullptr)
-        return;
-
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    if (pFactory == nullptr)
-        return;
     DOMDocument* pDocument = pData->GetContainedDocument();
+    if (pFactory == nullptr || pDocument == nullptr || pPacket == nullptr)
+        return;
+    std::unique_ptr<DOMElement, PropertyListRelease> pList(
+        XMLDataWrapper::CreateNewElement("CustomProperties", pDocument));
+    if (!pList)
+        return;
     for (unsigned int i = 0; i < lstProperties.size(); ++i)
     {
         const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
-        if (pDocument != nullptr && IsPlainText(pEntry->ElementName) && IsPlainText(pEntry->strValue))
+        if (IsPlainText(pEntry->ElementName) && IsPlainText(pEntry->strValue))
         {
             // Built on the DOM: the same nodes the fragment would give, without a parse.
-            DOMElement* pProperty = NewPropertyElement(pDocument, pEntry->ElementName, pEntry->strValue);
-            pData->AppendXMLToRawNode(pParent, pProperty, true);
-            pProperty->release();
+            pList->appendChild(NewPropertyElement(pDocument, pEntry->ElementName, pEntry->strValue));
             continue;
         }
         zelkString strFragment;
         strFragment.Format(kCustomPropertyTemplate, XMLDataWrapper::AddXMLStringTags(pEntry->ElementName).c_str(),
                            XMLDataWrapper::AddXMLStringTags(pEntry->strValue).c_str());
         std::unique_ptr<XMLDataWrapper> pFragment(pFactory->GetNewXMLDataWrapper(strFragment, false));
-        if (pFragment && pFragment->Loaded() == TRUE)
-            pData->AppendXMLToRawNode(pParent, pFragment->GetRawDOM(TRUE, false), true);
+        DOMNode* pParsed = pFragment && pFragment->Loaded() == TRUE ? pFragment->GetRawDOM(TRUE, false) : nullptr;
+        if (pParsed == nullptr)
+            continue;
+        try
+        {
+            pList->appendChild(pDocument->importNode(pParsed, true));
+        }
+        catch (const xercesc::DOMException&)
+        {
+        }
     }
+    if (pData->AdoptIntoRawNode(pPacket, pList.get()))
+        pList.release();
 }
 
 bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <xercesc/util/XercesDefs.hpp>
+
 #include "LocalHeapDef.h"
 #include "ParameterList.h"
 #include "SyncContainers.h"
@@ -33,6 +35,10 @@
 #include "ZelkString.h"
 
 class XMLDataWrapper;
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
 
 class EventPacket
 {
@@ -165,7 +171,8 @@ private:
     EventPacket& operator=(const EventPacket&) = delete;
 
     void UpdateTracker();
-    void WriteCustomProperties(XMLDataWrapper* pData);
+    // pPacket: the packet element of pData's document, which holds no property list yet.
+    void WriteCustomProperties(XMLDataWrapper* pData, xercesc::DOMNode* pPacket);
     void ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery);
 };
 

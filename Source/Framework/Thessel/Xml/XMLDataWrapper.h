@@ -198,6 +198,10 @@ public:
     // Any thread, while no other thread changes newNode's document.
     virtual bool AppendXMLToRawNode(xercesc::DOMNode* domNode, xercesc::DOMNode* newNode, bool bAppend);
     virtual bool AppendDataToRawNode(xercesc::DOMNode* spNode, const char* szName, const char* szData, bool bAppend);
+    // newNode: made by this wrapper's document and in no tree. It becomes domNode's last
+    // child as it is, without a copy, and the document's from then on; on false it stays
+    // the caller's.
+    bool AdoptIntoRawNode(xercesc::DOMNode* domNode, xercesc::DOMNode* newNode);
     virtual bool ReplaceRawNodeWithXML(xercesc::DOMNode* domNode, xercesc::DOMNode* newNode);
     virtual bool UpdateActiveNode(const char* szData);
     virtual bool AppendXMLToActiveNode(xercesc::DOMNode* newNode, bool bAppend);

@@ -175,6 +175,35 @@ bool XMLDataWrapper::AppendDataToRawNode(DOMNode* spNode, const char* szName, co
     return false;
 }
 
+bool XMLDataWrapper::AdoptIntoRawNode(DOMNode* domNode, DOMNode* newNode)
+{
+    Lock lock(&m_syncLock);
+    if (m_bReadOnly)
+    {
+        m_sLastError = kReadOnly;
+        return false;
+    }
+    DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+    if (domNode == nullptr || newNode == nullptr || pDocument == nullptr || !BelongsTo(domNode, pDocument) ||
+        newNode->getOwnerDocument() != pDocument || newNode->getParentNode() != nullptr)
+        return false;
+    try
+    {
+        domNode->appendChild(newNode);
+        AfterStructureChange();
+        return true;
+    }
+    catch (const DOMException& e)
+    {
+        m_sLastError = DomErrorText("AdoptIntoRawNode", e);
+    }
+    catch (...)
+    {
+        m_sLastError = "Unknown Error in AdoptIntoRawNode";
+    }
+    return false;
+}
+
 bool XMLDataWrapper::ReplaceRawNodeWithXML(DOMNode* domNode, DOMNode* newNode)
 {
     Lock lock(&m_syncLock);

@@ -5,13 +5,16 @@
 // The lists hold nodes of the Xalan view, which every structural change rebuilds; the lists
 // are evaluated again once the new view exists (ReloadNodeListsAfterRebuild).
 #include "XMLDataWrapper.h"
+#include "PlainPathQuery.h"
 #include "XPathQueryCache.h"
 #include "XercesDocumentView.h"
 
+#include <functional>
 #include <memory>
 
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/XPath/MutableNodeRefList.hpp>
 #include <xalanc/XPath/NodeRefList.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
@@ -65,9 +68,12 @@ public:
     const DOMDocument* const m_pDocument; // the document the context node belongs to
 };
 
+// The wrapper's evaluator, made on the first call: a list that a walk selects needs none.
+typedef std::function<xalanc::XPathEvaluator&()> ListEvaluator;
+
 // Fills a new list with the nodes the query selects from pContext. The caller owns the
 // result. Library exceptions pass to the caller.
-NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pSupport,
+NodeRefList* SelectNodeList(const ListEvaluator& evaluator, DocMInterface* pSupport,
                             const zelkDOMDocumentType& document, XalanNode* pContext, const zelkString& sQuery,
                             bool bFromRoot)
 {
@@ -79,23 +85,29 @@ NodeRefList* SelectNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pS
     DOMSupport* pDOMSupport = pSupport != nullptr ? pSupport->GetDOMSupport() : nullptr;
     if (pDOMSupport == nullptr)
         return pList.release();
+    xalanc::MutableNodeRefList plainNodes(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    if (PlainPathQuery::SelectAll(pContext, sQuery, plainNodes))
+    {
+        static_cast<NodeRefList&>(*pList) = plainNodes;
+        return pList.release();
+    }
     const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
     if (pCompiled != nullptr && document.pPrefixResolver != nullptr)
     {
-        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
         return pList.release();
     }
     if (pCompiled != nullptr)
     {
-        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
         return pList.release();
     }
     XalanDOMString strXPath;
     XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
     if (document.pPrefixResolver != nullptr)
-        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
     else
-        evaluator.selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str());
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str());
     return pList.release();
 }
 
@@ -117,7 +129,7 @@ bool IsInDocument(const DOMNode* pNode, const DOMDocument* pDocument)
 
 // The same list evaluated over the rebuilt view, or null when it cannot be: it was not made
 // here, its context node is no longer in the document, or the evaluation failed.
-NodeRefList* ReloadNodeList(xalanc::XPathEvaluator& evaluator, DocMInterface* pSupport,
+NodeRefList* ReloadNodeList(const ListEvaluator& evaluator, DocMInterface* pSupport,
                             const zelkDOMDocumentType& document, const NodeRefList* pOld)
 {
     const QueryNodeList* pSource = dynamic_cast<const QueryNodeList*>(pOld);
@@ -199,7 +211,8 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr)
             return FALSE;
-        m_ptrNodeList = SelectNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+        const ListEvaluator evaluator = [this]() -> xalanc::XPathEvaluator& { return Evaluator(); };
+        m_ptrNodeList = SelectNodeList(evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         m_ActiveListQuery = sQuery;
         m_bNodeListActive = TRUE;
     }
@@ -231,8 +244,9 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr)
             return FALSE;
+        const ListEvaluator evaluator = [this]() -> xalanc::XPathEvaluator& { return Evaluator(); };
         NodeRefList* pList =
-            SelectNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
+            SelectNodeList(evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0);
         NodeRefList* pPrevious = nullptr;
         if (m_NodeListMap.setValue(sListId, pList, &pPrevious))
             delete pPrevious;
@@ -507,10 +521,11 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
     AutoLock<SyncMutex> lock(&m_syncLock);
     // The active single node was a node of the old view.
     InitializeSingleNode(nullptr, "");
+    const ListEvaluator evaluator = [this]() -> xalanc::XPathEvaluator& { return Evaluator(); };
 
     if (m_ptrNodeList != nullptr)
     {
-        NodeRefList* pReloaded = ReloadNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
+        NodeRefList* pReloaded = ReloadNodeList(evaluator, m_DocumentSupport, m_ActiveDocument, m_ptrNodeList);
         delete m_ptrNodeList;
         m_ptrNodeList = pReloaded;
         if (pReloaded == nullptr)
@@ -523,7 +538,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
         {
             if (entry.second == nullptr)
                 continue;
-            NodeRefList* pReloaded = ReloadNodeList(Evaluator(), m_DocumentSupport, m_ActiveDocument, entry.second);
+            NodeRefList* pReloaded = ReloadNodeList(evaluator, m_DocumentSupport, m_ActiveDocument, entry.second);
             delete entry.second;
             entry.second = pReloaded;
         }

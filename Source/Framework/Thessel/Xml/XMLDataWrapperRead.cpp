@@ -1,11 +1,13 @@
 // Reading by XPath: how a name and bRoot become a query and a starting node, single values,
 // nodes and attributes, the active single node, the string value of a node with its
 // trimming and CDATA sections, and "RefLookup=" values resolved through the value lookup.
-// Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view.
+// Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view, except
+// paths of plain element names, which a walk of the view answers (PlainPathQuery).
 #include "XMLDataWrapper.h"
 #include "XPathQueryCache.h"
 
 #include <cstring>
+#include <functional>
 
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
@@ -24,6 +26,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "PlainPathQuery.h"
 #include "ValueLookupBase.h"
 #include "XercesDocumentView.h"
 
@@ -130,7 +133,8 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
 // The pieces every evaluation needs, taken from the wrapper's support and document record.
 struct XPathScope
 {
-    xalanc::XPathEvaluator& evaluator;
+    // The wrapper's evaluator, made on the first call: a read that a walk answers needs none.
+    std::function<xalanc::XPathEvaluator&()> evaluator;
     DocMInterface* pSupport;
     const zelkDOMDocumentType& document;
 };
@@ -154,11 +158,24 @@ Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& 
     return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
 }
 
+// True when the query is a plain path that a walk decides (PlainPathQuery); pFound is then
+// the node an evaluation selects first, or null. False leaves the query to an evaluation.
+bool SelectOnPlainPath(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, XalanNode*& pFound)
+{
+    pFound = nullptr;
+    if (pContext == nullptr || scope.pSupport == nullptr || scope.pSupport->GetDOMSupport() == nullptr)
+        return false;
+    return PlainPathQuery::SelectFirst(pContext, sQuery, pFound);
+}
+
 // The first node the query selects from pContext in document order, or null.
 XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
 {
+    XalanNode* pPlain = nullptr;
+    if (SelectOnPlainPath(scope, pContext, sQuery, pPlain))
+        return pPlain;
     auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
-        return scope.evaluator.selectSingleNode(support, pContext, query, resolver...);
+        return scope.evaluator().selectSingleNode(support, pContext, query, resolver...);
     };
     return RunQuery<XalanNode*>(scope, pContext, sQuery, run);
 }
@@ -168,7 +185,7 @@ XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const 
 XObjectPtr EvaluateQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
 {
     auto run = [&](DOMSupport& support, const auto& query, const auto&... resolver) {
-        return scope.evaluator.evaluate(support, pContext, query, resolver...);
+        return scope.evaluator().evaluate(support, pContext, query, resolver...);
     };
     return RunQuery<XObjectPtr>(scope, pContext, sQuery, run);
 }
@@ -266,7 +283,24 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
-            const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+            const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
+            XalanNode* pPlain = nullptr;
+            if (SelectOnPlainPath(scope, pContext, sQuery, pPlain))
+            {
+                // As the node set's text: the first node's string value, or empty.
+                if (pPlain != nullptr)
+                {
+                    XalanDOMString strValue;
+                    XObject::string(*pPlain, strValue);
+                    sValue = zelkStringFromXalanDOMChar(strValue.c_str());
+                    if (IsSingleNodeCDATA(pPlain))
+                        sValue = GetLookupReferenceValue(sValue);
+                }
+                if (m_bTrimWhiteSpace)
+                    sValue.Trim(true);
+                return sValue;
+            }
             XObjectPtr result = EvaluateQuery(scope, pContext, sQuery);
             if (result.null())
                 m_sLastError.Format("Query Result Not Found: %s", sQuery.c_str());
@@ -332,7 +366,8 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
             m_bSingleNodeActive = FALSE;
             return FALSE;
         }
-        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
         XalanNode* pFound = SelectSingleNode(scope, pContext, sQuery);
         if (pFound != nullptr)
             InitializeSingleNode(pFound, sQuery.c_str());
@@ -366,7 +401,8 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (pContext == nullptr || sQuery.empty())
             return pContext;
-        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sQuery);
     }
     catch (...)
@@ -401,7 +437,8 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
                 pFound = pContext;
             else
             {
-                const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+                const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); },
+                                       m_DocumentSupport, m_ActiveDocument};
                 pFound = SelectSingleNode(scope, pContext, sQuery);
             }
         }
@@ -444,7 +481,8 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
             return false;
         if (!bRoot && sXPath.empty())
             return true;
-        const XPathScope scope{Evaluator(), m_DocumentSupport, m_ActiveDocument};
+        const XPathScope scope{[this]() -> xalanc::XPathEvaluator& { return Evaluator(); }, m_DocumentSupport,
+                                  m_ActiveDocument};
         return SelectSingleNode(scope, pContext, sXPath) != nullptr;
     }
     catch (...)

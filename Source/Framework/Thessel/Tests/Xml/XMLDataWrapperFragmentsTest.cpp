@@ -266,6 +266,43 @@ TEST_F(XMLDataWrapperFragmentsTest, AppendXMLToRawNodeLeavesANodeOfAnotherDocume
     EXPECT_EQ("<Other><Keep/></Other>", Xml(*other));
 }
 
+TEST_F(XMLDataWrapperFragmentsTest, AdoptIntoRawNodeTakesOnlyAFreeNodeOfItsOwnDocumentWithoutACopy)
+{
+    Wrapper target = FromText("<Doc><A>a</A></Doc>");
+    Wrapper other = FromText("<Other/>");
+    xercesc::DOMDocument* pDocument = target->GetContainedDocument();
+    DOMNode* pRoot = Root(*target);
+    ASSERT_TRUE(target->SelectNode("//Doc/A", TRUE));
+
+    xercesc::DOMElement* pFree = XMLDataWrapper::CreateNewElement("N", pDocument);
+    pFree->appendChild(XMLDataWrapper::CreateNewTextNode("n", pDocument));
+    ASSERT_TRUE(target->AdoptIntoRawNode(pRoot, pFree));
+    EXPECT_EQ(pFree, pRoot->getLastChild());
+    EXPECT_EQ("<Doc><A>a</A><N>n</N></Doc>", Xml(*target));
+    // The view is made again: the active node is gone and queries see the new node.
+    EXPECT_FALSE(target->SingleNodeActive());
+    EXPECT_STREQ("n", target->GetDataStr("//Doc/N", TRUE).c_str());
+
+    // Refused, and the node stays the caller's: one in the tree already, one of another
+    // document, one for a parent of another document, nulls.
+    xercesc::DOMElement* pForeign = XMLDataWrapper::CreateNewElement("F", other->GetContainedDocument());
+    xercesc::DOMElement* pKept = XMLDataWrapper::CreateNewElement("K", pDocument);
+    EXPECT_FALSE(target->AdoptIntoRawNode(pRoot, pRoot->getFirstChild()));
+    EXPECT_FALSE(target->AdoptIntoRawNode(pRoot, pForeign));
+    EXPECT_FALSE(target->AdoptIntoRawNode(Root(*other), pKept));
+    EXPECT_FALSE(target->AdoptIntoRawNode(nullptr, pKept));
+    EXPECT_FALSE(target->AdoptIntoRawNode(pRoot, nullptr));
+    EXPECT_EQ("<Doc><A>a</A><N>n</N></Doc>", Xml(*target));
+    EXPECT_EQ("<Other/>", Xml(*other));
+    pForeign->release();
+    pKept->release();
+
+    // A read-only wrapper has no DOM to take it (the node stays with its own document).
+    Wrapper readOnly = FromText("<Doc/>", true);
+    EXPECT_FALSE(readOnly->AdoptIntoRawNode(pRoot, XMLDataWrapper::CreateNewElement("R", pDocument)));
+    EXPECT_STREQ(kReadOnly, readOnly->GetLastError().c_str());
+}
+
 TEST_F(XMLDataWrapperFragmentsTest, ReplaceRawNodeWithXMLReportsEachFailure)
 {
     Wrapper target = FromText("<Doc><A/></Doc>");

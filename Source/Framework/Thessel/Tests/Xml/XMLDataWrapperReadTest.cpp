@@ -402,6 +402,76 @@ TEST_F(XMLDataWrapperReadTest, SingleNodeSelectionsTakeTheFirstNodeInDocumentOrd
     EXPECT_FALSE(p->NodeExists("/Root/Root/A", 2));
 }
 
+// Paths of plain names are read by walking the view; each must read what the same path
+// with its axes spelt out reads through an evaluation: the first match in document order
+// even where an earlier parent has no match, nothing for a missing node, names in a
+// namespace, CDATA and "RefLookup=" values, from the root and from the active node, and
+// whole lists.
+TEST_F(XMLDataWrapperReadTest, PlainPathsReadWhatTheirEvaluatedFormsRead)
+{
+    struct Row
+    {
+        const char* szXml;
+        const char* szActive; // selected from the root first when set
+        const char* szPlain;
+        const char* szSpelt;
+        BOOL bRoot;
+    };
+    const Row rows[] = {
+        {"<D><B/><B><C>2</C><C>3</C></B></D>", nullptr, "/D/B/C", "/child::D/child::B/child::C", TRUE},
+        {"<D><B><X>1</X></B><B><C>2</C></B></D>", nullptr, "/D/B/C", "/child::D/child::B/child::C", TRUE},
+        {"<D><B>a<E>b</E>c</B></D>", nullptr, "/D/B", "/child::D/child::B", TRUE},
+        {"<D><B/></D>", nullptr, "/D/Missing", "/child::D/child::Missing", TRUE},
+        {"<D><B/></D>", nullptr, "/Other/B", "/child::Other/child::B", TRUE},
+        {"<D xmlns='urn:x'><B>ns</B></D>", nullptr, "/D/B", "/child::D/child::B", TRUE},
+        {"<D xmlns:p='urn:x'><p:B>ns</p:B><B>plain</B></D>", nullptr, "/D/B", "/child::D/child::B", TRUE},
+        {"<D><B><![CDATA[ in cdata ]]></B></D>", nullptr, "/D/B", "/child::D/child::B", TRUE},
+        {"<D><B><![CDATA[RefLookup=Key]]></B></D>", nullptr, "/D/B", "/child::D/child::B", TRUE},
+        {"<D><B><C>1</C></B><C>top</C></D>", "/D/B", "C", "child::C", FALSE},
+        {"<D><B><C>1</C></B><C>top</C></D>", "/D/B", "/D/C", "/child::D/child::C", FALSE},
+        {"<D><and>x</and><B_2>y</B_2></D>", nullptr, "/D/B_2", "/child::D/child::B_2", TRUE},
+        {"<D><B>1</B></D>", nullptr, "D/B", "child::D/child::B", TRUE},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.szXml) + " " + row.szPlain);
+        Wrapper p = FromText(row.szXml);
+        FakeLookup lookup;
+        lookup.m_values["Key"] = "looked up";
+        p->SetLookupReference(&lookup);
+        if (row.szActive != nullptr)
+        {
+            ASSERT_TRUE(p->SelectNode(row.szActive, TRUE));
+        }
+        const std::string strSpelt = Str(p->GetSingleValue(row.szSpelt, row.bRoot));
+        const std::string strSpeltError = Str(p->GetLastError());
+        EXPECT_EQ(strSpelt, Str(p->GetSingleValue(row.szPlain, row.bRoot)));
+        EXPECT_EQ(strSpeltError, Str(p->GetLastError()));
+        EXPECT_EQ(p->NodeExists(row.szSpelt, row.bRoot), p->NodeExists(row.szPlain, row.bRoot));
+        EXPECT_EQ(p->GetActiveQueryNode(row.szSpelt, row.bRoot), p->GetActiveQueryNode(row.szPlain, row.bRoot));
+
+        // Lists hold every selected node in document order, and stay alike after a change
+        // makes the view again.
+        for (int nPass = 0; nPass < 2; ++nPass)
+        {
+            SCOPED_TRACE(nPass);
+            if (row.szActive != nullptr)
+            {
+                ASSERT_TRUE(p->SelectNode(row.szActive, TRUE));
+            }
+            ASSERT_EQ(p->LoadNodeList(row.szSpelt, "spelt", row.bRoot),
+                      p->LoadNodeList(row.szPlain, "plain", row.bRoot));
+            ASSERT_EQ(p->GetNodeListlength("spelt"), p->GetNodeListlength("plain"));
+            for (int i = 0; i < p->GetNodeListlength("plain"); ++i)
+                EXPECT_EQ(p->GetListItemNode(i, "spelt"), p->GetListItemNode(i, "plain"));
+            if (nPass == 0)
+            {
+                ASSERT_TRUE(p->AppendDataToRawNode(p->GetRawDOM(TRUE, false), "Added", "x", true));
+            }
+        }
+    }
+}
+
 TEST_F(XMLDataWrapperReadTest, ReadOnlyDocumentSelectsInDocumentOrderToo)
 {
     Wrapper p(Factory().GetNewXMLDataWrapper(true, ""));
