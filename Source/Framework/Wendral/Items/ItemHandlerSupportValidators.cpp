@@ -83,12 +83,6 @@ int IhsHundredthsToGrams(long long nHundredths)
     return IhsClampToInt((nHundredths * 100000 + 50000) / 22046);
 }
 
-bool IhsUseMetric()
-{
-    CNLS nls(true);
-    return nls.UseMetric();
-}
-
 LastItemSecurity* IhsLateRecord(ItemHandlerDeviceBase* pHandler)
 {
     return pHandler != nullptr ? pHandler->GetLateItemSecurityPtr() : nullptr;
@@ -185,11 +179,15 @@ bool IhsByCountUnits(double dExtendedPrice, int nByCount, int nPrice, int& nCoun
 {
     if (nPrice == 0)
         return false;
-    const long long nCents = IhsTruncate(dExtendedPrice * 100);
-    const long long x = nCents * 100 * nByCount / nPrice + 2;
+    // Wide enough for any int price and count.
+    const __int128 nCents = IhsTruncate(dExtendedPrice * 100);
+    const __int128 x = nCents * 100 * nByCount / nPrice + 2;
     if (x % 100 > 5)
         return false;
-    nCount = IhsClampToInt(x / 100);
+    const __int128 nUnits = x / 100;
+    nCount = nUnits > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+             : nUnits < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                        : static_cast<int>(nUnits);
     return true;
 }
 
@@ -201,7 +199,7 @@ const char kIhsNoLineItem[] = "IH: ValidateWgt - BVS_INVALID  - Wgt = %d, the sa
 
 // An overridden item is accepted; for a price-embedded item the log record is told what
 // the point of sale charged.
-int IhsValidateOverride(ItemHandlerSupport* pSupport, ItemHandlerDeviceBase* pHandler,
+int IhsValidateOverride(ItemHandlerSupport* pSupport, ItemHandlerDeviceBase* pHandler, bool bMetric,
                         ItemHandlerSupport::ItemMotionBaseStr* Item)
 {
     if (Item->ValidationDataPtr != nullptr)
@@ -270,7 +268,6 @@ int IhsValidateOverride(ItemHandlerSupport* pSupport, ItemHandlerDeviceBase* pHa
         nWeight = nWeight - nTare > 0 ? nWeight - nTare : 1;
     }
 
-    const bool bMetric = IhsUseMetric();
     int nValue = nWeight;
     double dUnits = nWeight / 100.0;
     if (bMetric)
@@ -315,7 +312,7 @@ int ItemHandlerSupport::ValidateWeight(ItemMotionBaseStr* Item, MotionControlEve
         return Item != nullptr && Item->Override ? BVS_VALID : BVS_INVALID;
     }
     if (Item->Override)
-        return IhsValidateOverride(this, m_pIHPtr, Item);
+        return IhsValidateOverride(this, m_pIHPtr, m_nls && m_nls->UseMetric(), Item);
     if (Item->PosPtr == nullptr)
     {
         IhsTrace(this, kIhsWarning, __LINE__, "Exiting ValidateWeight due to NULL PosPtr");
@@ -481,7 +478,7 @@ int ItemHandlerSupport::ValidateWeightRequiredItemWeight(ItemMotionBaseStr* Item
         SecurityRecordType* pSec = Item->SecPtr;
         const int nMinTolerance = pSec != nullptr ? pSec->GetExtraMinWtTolerance() : 0;
         const int nMaxTolerance = pSec != nullptr ? pSec->GetExtraMaxWtTolerance() : 0;
-        const bool bMetric = IhsUseMetric();
+        const bool bMetric = m_nls && m_nls->UseMetric();
         int S = IhsTruncate(pLine->GetWeight() * (bMetric ? 1000 : 100));
         if (bMetric)
         {
@@ -659,7 +656,7 @@ int ItemHandlerSupport::ValidateVariableWeightItemWeight(ItemMotionBaseStr* Item
             IhsTrace(this, kIhsDebug, __LINE__, "IH:Type2 POS Reported Extended Price = %f, DB Unit Price = %d", e,
                      nPrice);
             int nCalculated = 0;
-            if (IhsUseMetric())
+            if (m_nls && m_nls->UseMetric())
             {
                 nCalculated = IhsTruncate(e / nPrice * 1000);
                 IhsTrace(this, kIhsDebug, __LINE__, "IH:Type2 Wt Calculated Wgt - %d (metric)   Measured Wgt - %d (english)",

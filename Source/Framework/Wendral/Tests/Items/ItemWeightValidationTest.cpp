@@ -449,6 +449,22 @@ TEST_F(ItemWeightValidationTest, NumbersThatDoNotReadCountAsZero)
     EXPECT_EQ(BVS::BVS_INVALID, Validate(*pQuantity));
     ExpectRange(0, 0, 0);
     EXPECT_TRUE(Lane().Support().m_capture.Saw(3, "IH: ValidateWgt - BVS_INVALID  - Wgt = 110, DB Min - 0  DB Max - 0"));
+
+    // Numbers at the ends of their range are judged without overflowing the arithmetic.
+    std::unique_ptr<TestItem> pHuge = Item(
+        ItemType::VARIABLE_WEIGHT,
+        "<VariableWeight>" + VWEntry(-2147483647, 1, 2147483647, 2147483647, false) +
+            VWEntry(1, 1, 0, 2147483647, false) + "</VariableWeight>" + Weights({{2147483647, 2147483647}}),
+        SaleLine("<ExtendedPrice>1e300</ExtendedPrice><Quantity>2147483647</Quantity><Weight>-1e300</Weight>"), 5);
+    EXPECT_EQ(BVS::BVS_INVALID, Validate(*pHuge));
+    for (ItemType eType : {ItemType::QUANTITY_REQUIRED, ItemType::WEIGHT_REQUIRED})
+    {
+        pHuge->ItemType = eType;
+        EXPECT_EQ(BVS::BVS_INVALID, Validate(*pHuge)) << eType.StringOf().c_str();
+    }
+    pHuge->ItemType = ItemType::VARIABLE_WEIGHT;
+    pHuge->Override = true;
+    EXPECT_EQ(BVS::BVS_VALID, Validate(*pHuge));
 }
 
 TEST_F(ItemWeightValidationTest, WeightLessItemsFollowTheirTypeAndRecord)
