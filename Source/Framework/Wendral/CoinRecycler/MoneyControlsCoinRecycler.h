@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,10 @@ protected:
         unsigned int nStep;
     };
     std::deque<PendingMoneyIn> m_vPendingMoneyIn;
+    // Hopper payout counters whose coins are in the dispense detail and not yet booked:
+    // they go on file inside the booking of the dispense result that carries that detail.
+    std::map<int, unsigned int> m_PendingHopperCounters;
+    static bool IsDispenseResult(EventPacket* pReport);
 
     // The reply processing's own state (kept per object).
     bool bFirstTime = true;

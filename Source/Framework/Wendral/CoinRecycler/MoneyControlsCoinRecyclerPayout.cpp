@@ -116,8 +116,31 @@ bool MoneyControlsCoinRecycler::LoadHopperPayoutCounter(int iHopper, unsigned in
     return LoadRecyclerCounter(PersistedStore(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
 }
 
+bool MoneyControlsCoinRecycler::IsDispenseResult(EventPacket* pReport)
+{
+    DeviceControlPacket* pResult = dynamic_cast<DeviceControlPacket*>(pReport);
+    return pResult != nullptr &&
+           (pResult->GetCommand() == "DispenseChangeComplete" || pResult->GetCommand() == "DispenseChangeFailed");
+}
+
 void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
 {
+    if (IsDispenseResult(pReport))
+    {
+        // The counters behind the detail the result carries: on file with its booking or
+        // not at all, so a kill can neither lose the detail nor book it twice.
+        DataStorageContainer* pStore = PersistedStore();
+        for (const auto& pending : m_PendingHopperCounters)
+        {
+            zelkString sValue;
+            sValue.Format("%u", pending.second);
+            if (pStore != nullptr &&
+                !pStore->SetStrDataContent(GetPersistDataPath(HopperCounterPath(pending.first)).c_str(), sValue.c_str()))
+                MMC_PAYOUT_LOG(1, "MMC: The payout counter %u of hopper %d could not be written with its booking",
+                               pending.second, pending.first);
+        }
+        return;
+    }
     DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
     if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
         return;
@@ -131,6 +154,29 @@ void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
 
 void MoneyControlsCoinRecycler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
 {
+    if (IsDispenseResult(pReport))
+    {
+        if (!bSaved && !m_PendingHopperCounters.empty())
+        {
+            // Nothing of the booking is kept: the counters go back to what is on file and
+            // the detail is dropped, so the next pass books those coins again, once.
+            for (const auto& pending : m_PendingHopperCounters)
+            {
+                MMCHopperData hopper = FindHopperbyNumber(pending.first);
+                unsigned int nBooked = 0;
+                if (hopper.iNumber == -1 || !LoadHopperPayoutCounter(pending.first, nBooked) ||
+                    nBooked > pending.second)
+                    continue;
+                hopper.iInventory += static_cast<int>(pending.second - nBooked);
+                hopper.nCoinsDispensed = nBooked;
+                SetHopperbyData(hopper);
+            }
+            ClearDispenseDetail();
+            MMC_PAYOUT_LOG(1, "MMC: The dispense detail was not booked; the hoppers' counters are taken again");
+        }
+        m_PendingHopperCounters.clear();
+        return;
+    }
     DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
     if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
         return;
@@ -689,9 +735,14 @@ void MoneyControlsCoinRecycler::ProcessHopperPayoutCounter(int iHopper, unsigned
     {
         // The counter booked before a restart: coins paid since then are booked by the
         // next pass, not taken into the baseline.
+        // A start-up again in the same run keeps the counter whose detail awaits its booking.
         unsigned int nBooked = 0;
-        hopper.nCoinsDispensed =
-            LoadHopperPayoutCounter(iHopper, nBooked) && nBooked <= nCounter ? nBooked : nCounter;
+        const auto pending = m_PendingHopperCounters.find(iHopper);
+        if (pending != m_PendingHopperCounters.end() && pending->second <= nCounter)
+            hopper.nCoinsDispensed = pending->second;
+        else
+            hopper.nCoinsDispensed =
+                LoadHopperPayoutCounter(iHopper, nBooked) && nBooked <= nCounter ? nBooked : nCounter;
         SetHopperbyData(hopper);
         if (hopper.nCoinsDispensed == nCounter && !SaveHopperPayoutCounter(iHopper, nCounter))
             MMC_PAYOUT_LOG(1, "MMC: The payout counter of hopper %d could not be saved", iHopper);
@@ -700,12 +751,10 @@ void MoneyControlsCoinRecycler::ProcessHopperPayoutCounter(int iHopper, unsigned
         MMC_PAYOUT_LOG(4, "MMC: Dispense Info Received while waiting for PurgeTrack to Complete.");
     else if (nCounter == hopper.nCoinsDispensed)
         MMC_PAYOUT_LOG(4, "MMC: HopperName: %s did not change value", hopper.sHopperDenomination.c_str());
-    else if (!SaveHopperPayoutCounter(iHopper, nCounter))
-        // Booked only once the counter is on file; the next pass books it then.
-        MMC_PAYOUT_LOG(1, "MMC: The payout counter %u of hopper %d could not be saved; nothing booked", nCounter,
-                       iHopper);
     else
     {
+        // The counter goes on file with the booking of the detail (OwnMoneyReportBooking).
+        m_PendingHopperCounters[iHopper] = nCounter;
         const unsigned int nCoins = nCounter - hopper.nCoinsDispensed;
         const long lValue = static_cast<long>(m_iCoinReportFactor) * hopper.iDenomination;
         AddDispenseDetail(lValue, static_cast<long>(nCoins), 0, false);
