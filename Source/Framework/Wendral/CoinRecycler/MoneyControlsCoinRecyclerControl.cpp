@@ -154,6 +154,8 @@ bool MoneyControlsCoinRecycler::PrepareForDispense()
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
         return false;
     SetDispenserState(CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE));
+    // A dispense starts from 0; its retries add to what the earlier attempts paid.
+    m_DispensedValue = 0;
     return true;
 }
 
@@ -161,7 +163,9 @@ long MoneyControlsCoinRecycler::Dispense(int Value)
 {
     using DispenserState = CashMachineDeviceDispenserStateEnum;
     m_bRetryAllowed = false;
-    m_DispensedValue = 0;
+    // A retry asks for the rest of the same dispense: what the earlier attempts paid stays
+    // counted.
+    m_lPaidBeforeAttempt = m_DispensedValue;
     const unsigned int nCoins = ValueOfCoinsToDispense(Value > 0 ? static_cast<unsigned int>(Value) : 0u);
     if (nCoins == 0)
     {

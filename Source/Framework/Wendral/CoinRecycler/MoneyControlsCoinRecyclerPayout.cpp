@@ -576,11 +576,16 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
     }
     const int iEvent = ex.Reply(0);
     const unsigned int nPaid = Convert4byteLSBToMSBChartoUnsignedInt(ex.chResponseData + 5);
+    const unsigned int nUnpaid = Convert4byteLSBToMSBChartoUnsignedInt(ex.chResponseData + 9);
     MMC_PAYOUT_LOG(3, "MMC: Verify Money Out Event info:  Returned Event Count %d, Last Event Count %d", iEvent,
                    siLastEventCount);
     if (bInitilizing)
     {
         MMC_PAYOUT_LOG(3, "MMC: Starting up and siLastEventCount = 0 or the device has had a power event");
+        // A payout sent before the port was lost and never verified: this reply is its result.
+        const bool bCutPayout = siLastEventCount >= 0 && m_PendingDispenseAmount <= 0 &&
+                                GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT;
+        const int iLastBeforeStartUp = siLastEventCount;
         siLastEventCount = iEvent;
         sEvent = "CAD_COIN_DISPENSER_MODEL_IDENTIFIED";
         MMC_PAYOUT_LOG(2, "MMC: Return CAD_COIN_DISPENSER_MODEL_IDENTIFIED");
@@ -595,9 +600,14 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
         }
         SetDeviceInitialized(true);
         bInitilizing = false;
+        // The device answers again: the offline report of a lost port no longer holds (left
+        // listed, it marks every later reply an error and hides the dispense detail).
+        RemoveDeviceErrorStatus("OFFLINE");
         UpdateHoppersData();
         AddQueueCommand(230, nullptr, 0, false, 0, false);
         AddQueueCommand(123, nullptr, 0, false, 0, false);
+        if (bCutPayout)
+            TakeUpCutPayout(iLastBeforeStartUp, iEvent, nPaid, nUnpaid);
         if (m_PendingDispenseAmount > 0)
         {
             if (m_bWaitResponseLastMessage || !m_vCommandList.empty())
@@ -645,7 +655,7 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
         SetLastDispenseError("DISPENSE_FAILED");
         const zelkString sLastError = GetLastDispenseError();
         AddDeviceErrorDetail("DISPENSE_FAILED", sLastError.c_str());
-        m_DispensedValue = 0;
+        m_DispensedValue = m_lPaidBeforeAttempt;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     }
     sEvent = "EVT_DISPENSE_RESPONSE";
@@ -658,10 +668,27 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
     else
         RequestHopperAuditCount();
     if (bReportPaid)
-        m_DispensedValue = static_cast<long>(nPaid) * m_iCoinReportFactor;
+        m_DispensedValue = m_lPaidBeforeAttempt + static_cast<long>(nPaid) * m_iCoinReportFactor;
     MMC_PAYOUT_LOG(3, "MMC: CMC_DISPENSE_COMPLETE with a value of %d", static_cast<int>(m_DispensedValue));
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
     siLastEventCount = iEvent;
+}
+
+void MoneyControlsCoinRecycler::TakeUpCutPayout(int iLast, int iEvent, unsigned int nPaid, unsigned int nUnpaid)
+{
+    const bool bRan = iEvent == (iLast == 255 ? 1 : iLast + 1);
+    m_DispensedValue = m_lPaidBeforeAttempt + (bRan ? static_cast<long>(nPaid) * m_iCoinReportFactor : 0);
+    // Paid what the device says (or, its counter unchanged, nothing): the rest may be asked
+    // for again. A counter that moved otherwise leaves what was paid unknown.
+    m_bRetryAllowed = !(bRan && nUnpaid == 0) && (bRan || iEvent == iLast);
+    m_bCutPayoutComplete = bRan && nUnpaid == 0;
+    m_bCutPayoutPending = true;
+    MMC_PAYOUT_LOG(2, "MMC: A payout cut off by the port: event %d after %d, %u paid, %u unpaid, retry %s", iEvent,
+                   iLast, nPaid, nUnpaid, m_bRetryAllowed ? "allowed" : "not allowed");
+    // The hopper counters book the coins that left (the activity reply asks for them); the
+    // result is the dispenser's once they are in, as status replies meanwhile would clear an
+    // error state.
+    SetDispenseDetailPending(true);
 }
 
 // ---- Audit counters ----
@@ -776,6 +803,12 @@ void MoneyControlsCoinRecycler::ProcessHopperPayoutCounter(int iHopper, unsigned
     m_bWaitForPurgeComplete = false;
     if (IsDispenseDetailPending())
     {
+        if (m_bCutPayoutPending)
+        {
+            m_bCutPayoutPending = false;
+            SetDispenserState(m_bCutPayoutComplete ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
+                                                   : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        }
         if (m_Parent != nullptr)
             m_Parent->SendDispenseComplete(-1, -1, GetDispensedDetail(), "", GetRejectDetail(), "", "",
                                            "InterimCoinDispenseComplete");

@@ -1,0 +1,223 @@
+// Coins paid out of the recycler in a running lane (CoinRecyclerPayoutLane.h) against the
+// simulated ccTalk recycler on a pseudo-terminal: the machine's dispense flow with a test
+// note dispenser beside it, the result booked by the table. The test recycler tells
+// DeviceLog every dispense asked of it and every result booked with its coin detail.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Cash/CashMachineFixture.h"
+#include "CashDeviceManager.h"
+#include "CcTalkRecyclerSim.h"
+#include "CoinRecycler/CoinRecyclerPayoutLane.h"
+#include "StateDeviceThread.h"
+#include "TestCashDevice.h"
+#include "TestCoinRecycler.h"
+#include "TestDevice.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace CoinRecyclerTesting
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+
+const char kPayoutStarted[] = "CoinRecyclerStarted(MCL,Payout,SCH3E,197121,CR-C2.01,CR0017,1.4.2,6,recycler,0)";
+
+// The DeviceLog entries that start with the prefix, the prefix and the closing bracket cut.
+std::vector<std::string> PayoutEntries(const std::string& strPrefix)
+{
+    std::vector<std::string> vFound;
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.compare(0, strPrefix.size(), strPrefix) == 0)
+            vFound.push_back(strEntry.substr(strPrefix.size(), strEntry.size() - strPrefix.size() - 1));
+    return vFound;
+}
+
+// True once DeviceLog holds an entry starting with the prefix.
+bool WaitForPayoutEntry(const std::string& strPrefix, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (PayoutEntries(strPrefix).empty())
+    {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        DeviceLog::WaitFor("CoinRecyclerPayoutNever", 20ms);
+    }
+    return true;
+}
+
+// Everything but the reply count, for a failure's message.
+std::string PayoutLogText()
+{
+    std::string strOut;
+    for (const std::string& strEntry : DeviceLog::Entries())
+        if (strEntry.compare(0, 18, "CoinRecyclerReply(") != 0)
+            strOut += strEntry + "\n";
+    return strOut;
+}
+
+// The value a dispense detail text ("denomination:count:0;...") holds.
+long DetailValue(const std::string& strDetail)
+{
+    long lSum = 0;
+    static const std::regex entry("([0-9]+):([0-9]+):[0-9]+;");
+    for (auto it = std::sregex_iterator(strDetail.begin(), strDetail.end(), entry); it != std::sregex_iterator(); ++it)
+        lSum += std::stol((*it)[1].str()) * std::stol((*it)[2].str());
+    return lSum;
+}
+
+class CoinRecyclerPayoutLaneTest : public ThreadTreeTesting::ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        DeviceLog::Clear();
+        m_pDevice.reset(new CcTalkSim::Recycler(CcTalkSim::Identity(), (m_root / "ttyCoins").string()));
+    }
+
+    void TearDown() override
+    {
+        StopTree();
+        m_pDevice.reset();
+        ThreadTreeTest::TearDown();
+        FactoryBase::ReleaseFactoryConfigBase();
+    }
+
+    // The lane started and the recycler's start-up done; the note dispenser pays by script.
+    void StartPayoutLane()
+    {
+        ASSERT_TRUE(m_pDevice->Valid());
+        std::map<std::string, std::vector<std::string>> configs;
+        for (const auto& text : CoinRecyclerPayoutLane::Texts(m_pDevice->PortPath(), "..\\Bin\\"))
+        {
+            WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
+            configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
+        }
+        WriteFile(PersistedPath(), "<PersistedCashData/>");
+        StructuralConfigLoader::SetConfigLoader(new ThreadTreeTesting::FileConfigLoader(configs));
+        SystemFactoryConfig* pMap = new SystemFactoryConfig();
+        ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
+        FactoryBase::SetFactoryConfigBase(pMap);
+        ASSERT_NE(nullptr, StartTreeAndWait());
+        ASSERT_TRUE(DeviceLog::WaitFor(kPayoutStarted, 20s)) << ::testing::PrintToString(m_pDevice->Headers());
+        ASSERT_TRUE(m_pDevice->WaitForHeader(123, 20s, 2));
+        m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
+        ASSERT_NE(nullptr, m_pCash);
+        CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+        ASSERT_NE(nullptr, pManager);
+        TestCashDevice* pNotes = dynamic_cast<TestCashDevice*>(pManager->GetDevicePtrByName("NoteOut"));
+        ASSERT_NE(nullptr, pNotes);
+        pNotes->SetPayScript({});
+    }
+
+    std::filesystem::path PersistedPath() { return m_root / "Config" / "PersistedCashData.xml"; }
+
+    void Payout(long lAmount)
+    {
+        DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("PAYOUT", "Test");
+        pPacket->AddCustomProperty("Amount", std::to_string(lAmount).c_str());
+        m_pCash->PostMessage(pPacket, false);
+    }
+
+    // A value of the saved file: what a restart would find.
+    std::string Saved(const std::string& strPath)
+    {
+        std::unique_ptr<XMLDataWrapper> pDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        if (!pDoc->Load(PersistedPath().c_str()))
+            return "<unreadable>";
+        return pDoc->GetSingleValue(("//PersistedCashData" + strPath).c_str(), TRUE).c_str();
+    }
+
+    // Every hopper's payout counter on file is the device's.
+    void ExpectCountersOnFile()
+    {
+        for (int nHopper = 1; nHopper <= 6; ++nHopper)
+            EXPECT_EQ(std::to_string(m_pDevice->PayoutCounter(nHopper)),
+                      Saved("/CoinRecyclerHopperPayout/Hopper" + std::to_string(nHopper)))
+                << "hopper " << nHopper;
+    }
+
+    // The amounts the device was asked to pay (payouts of 0, the carousel purge, left out).
+    std::vector<uint32_t> PaidAsked()
+    {
+        std::vector<uint32_t> vAmounts;
+        for (const CcTalkSim::Request& request : m_pDevice->Requests())
+        {
+            if (request.header != 125 || request.strData.size() != 4)
+                continue;
+            uint32_t nAmount = 0;
+            for (int n = 3; n >= 0; --n)
+                nAmount = (nAmount << 8) | static_cast<uint8_t>(request.strData[static_cast<size_t>(n)]);
+            if (nAmount > 0)
+                vAmounts.push_back(nAmount);
+        }
+        return vAmounts;
+    }
+
+    std::string PayoutHeaders()
+    {
+        std::string strOut;
+        for (int nHeader : m_pDevice->Headers())
+            strOut += std::to_string(nHeader) + " ";
+        return strOut;
+    }
+
+    std::unique_ptr<CcTalkSim::Recycler> m_pDevice;
+    StateDeviceThread* m_pCash = nullptr;
+};
+
+TEST_F(CoinRecyclerPayoutLaneTest, ACoinPayoutIsPaidFromTheHoppersAndItsDetailBookedOnceWithTheCounters)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPayoutLane());
+    Payout(38);
+    ASSERT_TRUE(WaitForPayoutEntry("CoinRecyclerDispenseBooked(38,", 20s))
+        << ::testing::PrintToString(DeviceLog::Entries());
+    // Paid greedily from the hoppers: 20, 10, 5, 2, 1.
+    EXPECT_EQ(38u, m_pDevice->LedgerOut());
+    const std::vector<std::string> vBooked = PayoutEntries("CoinRecyclerDispenseBooked(");
+    ASSERT_EQ(1u, vBooked.size());
+    EXPECT_EQ(38, DetailValue(vBooked[0])) << vBooked[0];
+    EXPECT_EQ((std::vector<uint32_t>{38}), PaidAsked());
+    ExpectCountersOnFile();
+    EXPECT_EQ("38", Saved("/CashTotalsReport/CashDispensedData/RequestedDispenseAmount"));
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+TEST_F(CoinRecyclerPayoutLaneTest, APayoutCutOffByThePortBooksTheCoinsThatLeftOnceAndTheRetryAsksForTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPayoutLane());
+    // Two coins (20 and 10) leave, then the line goes.
+    m_pDevice->StopPayoutAfter(2);
+    Payout(38);
+    ASSERT_TRUE(m_pDevice->WaitForHeader(125, 20s));
+    m_pDevice->Unplug();
+    ASSERT_TRUE(WaitForPayoutEntry("CoinRecyclerMessage(", 20s));
+    ASSERT_TRUE(m_pDevice->Plug());
+    ASSERT_TRUE(WaitForPayoutEntry("CoinRecyclerDispenseBooked(", 30s))
+        << PayoutLogText() << PayoutHeaders();
+
+    // The retry asked for the 8 still owed, which the device paid (5, 2, 1).
+    EXPECT_EQ((std::vector<uint32_t>{38, 8}), PaidAsked());
+    EXPECT_EQ(38u, m_pDevice->LedgerOut());
+    const std::vector<std::string> vBooked = PayoutEntries("CoinRecyclerDispenseBooked(");
+    ASSERT_EQ(1u, vBooked.size());
+    EXPECT_EQ("38", vBooked[0].substr(0, vBooked[0].find(',')));
+    EXPECT_EQ(38, DetailValue(vBooked[0])) << vBooked[0];
+    ExpectCountersOnFile();
+    EXPECT_EQ("1", Saved("/DispenseRetryCount"));
+    EXPECT_EQ("8", Saved("/DispenseRetryAmount"));
+    // Two payouts, one event each.
+    EXPECT_EQ(2, m_pDevice->EventCounter());
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+} // namespace
+} // namespace CoinRecyclerTesting
