@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,23 @@ inline std::string PayoutFilters()
                     "</TriggerResponse></TestFilter></EventFilterTest>";
     return "<StateTriggerFilterDef><TriggerFilters><EventPacketFilter PacketID=\"DEVICE_DATA_RECEIVED_PACKET_ID\">" +
            strTests + "</EventPacketFilter></TriggerFilters></StateTriggerFilterDef>";
+}
+
+// The value of the coins the table booked as dispensed (the current transaction's coin
+// dispense detail in the persisted cash data's text).
+inline long BookedCoinDetail(const std::string& strPersisted)
+{
+    static const std::regex list("<CurrentTransaction><DispenserDetailList><DispensedDetail type=\"Coin\">(.*?)"
+                                 "</DispensedDetail>");
+    static const std::regex entry("<Denomination>([0-9]+)</Denomination><Count>([0-9]+)</Count>");
+    std::smatch found;
+    if (!std::regex_search(strPersisted, found, list))
+        return 0;
+    const std::string strEntries = found[1].str();
+    long lValue = 0;
+    for (auto it = std::sregex_iterator(strEntries.begin(), strEntries.end(), entry); it != std::sregex_iterator(); ++it)
+        lValue += std::stol((*it)[1].str()) * std::stol((*it)[2].str());
+    return lValue;
 }
 
 inline void PayoutInsert(std::string& strText, const std::string& strBefore, const std::string& strWhat)

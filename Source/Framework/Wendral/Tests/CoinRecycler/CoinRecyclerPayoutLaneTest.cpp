@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Cash/CashMachineFixture.h"
+#include "LaneTreeFiles.h"
 #include "CashDeviceManager.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerPayoutLane.h"
@@ -136,9 +137,12 @@ protected:
         return pDoc->GetSingleValue(("//PersistedCashData" + strPath).c_str(), TRUE).c_str();
     }
 
-    // Every hopper's payout counter on file is the device's.
+    // Every hopper's payout counter on file is the device's, and the coin detail booked on
+    // file is what left the device.
     void ExpectCountersOnFile()
     {
+        EXPECT_EQ(static_cast<long>(m_pDevice->LedgerOut()),
+                  CoinRecyclerPayoutLane::BookedCoinDetail(LaneTreeFiles::Read(PersistedPath())));
         for (int nHopper = 1; nHopper <= 6; ++nHopper)
             EXPECT_EQ(std::to_string(m_pDevice->PayoutCounter(nHopper)),
                       Saved("/CoinRecyclerHopperPayout/Hopper" + std::to_string(nHopper)))
