@@ -26,6 +26,7 @@
 #include "LaneTreeFiles.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"
+#include "CoinRecycler/CoinRecyclerPayoutLane.h"
 
 namespace
 {
@@ -50,21 +51,29 @@ protected:
         m_pDevice.reset(new CcTalkSim::Recycler(CcTalkSim::Identity(), (m_tree / "ttyCoins").string()));
         ASSERT_TRUE(m_pDevice->Valid());
 
-        // Every tender's amount is added up by the table, in the tender's own booking.
-        const std::string strAdd =
-            "<ActionItem Index=\"3\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
-            "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/CoinsBooked</Value>"
-            "</Data><Data Name=\"Value\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>"
-            "</ActionData></ActionItem>";
-        std::map<std::string, std::string> texts =
-            CoinRecyclerLane::Texts(m_pDevice->PortPath(), "", {kCoinBooking}, "", {{kCoinBooking, strAdd}});
+        // The tables load from their files, not from the database's cache.
+        const fs::path options = m_tree / "Config" / "Personalizations" / "LaneOptions.xml";
+        std::string strOptions = LaneTreeFiles::Read(options);
+        const std::string strCaching = "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>";
+        const size_t nAt = strOptions.find(strCaching);
+        ASSERT_NE(std::string::npos, nAt);
+        strOptions.replace(nAt, strCaching.size(),
+                           "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
+        LaneTreeFiles::Write(options, strOptions);
+        LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
+    }
+
+    // The lane's configuration: the texts by name (the lane's own comm configuration
+    // replaced by the recycler's), the cash thread's tree and the factories, with
+    // strMoreFactories.
+    void WriteLane(const std::map<std::string, std::string>& texts, const std::string& strMoreFactories = "")
+    {
         const fs::path lane = m_tree / "Config" / "Lane";
         std::string strCatalogue;
         for (const auto& text : texts)
         {
             if (text.first == "LoadConfig" || text.first == "FactoryConfig")
                 continue;
-            // The lane's own comm configuration is replaced by the recycler's.
             LaneTreeFiles::Write(lane / (text.first + ".xml"), text.second);
             if (text.first == "CommConfig")
                 continue;
@@ -87,21 +96,15 @@ protected:
                     CashBoardTree::Child("CoinLink", "torvik.dll", "CreateNewCommThread", "CommConfig", "Comm")) +
                 "</LoadConfig>");
         LaneTreeFiles::Insert(lane / "FactoryConfig.xml", "</FactoryConfig>",
-                       "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
-                       "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
-                       "<Factory name=\"DeviceTransformers\"><LibraryPath>wendral.dll</LibraryPath>"
-                       "<ComponentClassFactory>CreateDeviceCommTransformersFactory</ComponentClassFactory></Factory>"
-                       "<Factory name=\"TestCoinRecyclerFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
-                       "<ComponentClassFactory>CreateNewTestCoinRecyclerFactory</ComponentClassFactory></Factory>");
-        // The tables load from their files, not from the database's cache.
-        const fs::path options = m_tree / "Config" / "Personalizations" / "LaneOptions.xml";
-        std::string strOptions = LaneTreeFiles::Read(options);
-        const std::string strCaching = "<Config Name=\"DisableStateCachingFunction\"><Value>false</Value>";
-        const size_t nAt = strOptions.find(strCaching);
-        ASSERT_NE(std::string::npos, nAt);
-        strOptions.replace(nAt, strCaching.size(),
-                           "<Config Name=\"DisableStateCachingFunction\"><Value>true</Value>");
-        LaneTreeFiles::Write(options, strOptions);
+                              "<Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
+                              "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory>"
+                              "<Factory name=\"DeviceTransformers\"><LibraryPath>wendral.dll</LibraryPath>"
+                              "<ComponentClassFactory>CreateDeviceCommTransformersFactory</ComponentClassFactory>"
+                              "</Factory>"
+                              "<Factory name=\"TestCoinRecyclerFactory\"><LibraryPath>WendralTestDevices.dll"
+                              "</LibraryPath><ComponentClassFactory>CreateNewTestCoinRecyclerFactory"
+                              "</ComponentClassFactory></Factory>" +
+                                  strMoreFactories);
         LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
     }
 
@@ -135,18 +138,22 @@ protected:
             dup2(nOut, 2);
             if (chdir(strBin.c_str()) != 0)
                 _exit(126);
-            setenv("TEST_COIN_RECYCLER_ACCEPT", "1", 1);
+            if (m_bAccepting)
+                setenv("TEST_COIN_RECYCLER_ACCEPT", "1", 1);
+            if (!m_strLedgerDir.empty())
+                setenv("TEST_CASH_LEDGER_DIR", m_strLedgerDir.c_str(), 1);
             execl(LANEHOST_PROGRAM, LANEHOST_PROGRAM, strConfig.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        ASSERT_TRUE(m_pDevice->WaitForHeader(128, 60s, nAsked + 1)) << LaneTreeFiles::Read(strOut);
+        ASSERT_TRUE(m_pDevice->WaitForHeader(m_startedHeader, 60s, nAsked + 1)) << LaneTreeFiles::Read(strOut);
     }
 
+    // Requests with the header that shows a lane run has started its work.
     size_t MoneyInRequests()
     {
         size_t nCount = 0;
         for (int nHeader : m_pDevice->Headers())
-            nCount += nHeader == 128 ? 1 : 0;
+            nCount += nHeader == m_startedHeader ? 1 : 0;
         return nCount;
     }
 
@@ -177,10 +184,22 @@ protected:
     std::unique_ptr<CcTalkSim::Recycler> m_pDevice;
     pid_t m_pid = -1;
     int m_nRuns = 0;
+    // A run has started once the device is asked for this (the money-in total, or a payout).
+    uint8_t m_startedHeader = 128;
+    bool m_bAccepting = true;
+    std::string m_strLedgerDir;
 };
 
 TEST_F(CoinRecyclerKillTest, KilledAnywhereTheLaneTendersEveryCoinTheDeviceTookExactlyOnce)
 {
+    // Every tender's amount is added up by the table, in the tender's own booking.
+    const std::string strAdd =
+        "<ActionItem Index=\"3\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
+        "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/CoinsBooked</Value>"
+        "</Data><Data Name=\"Value\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>"
+        "</ActionData></ActionItem>";
+    ASSERT_NO_FATAL_FAILURE(
+        WriteLane(CoinRecyclerLane::Texts(m_pDevice->PortPath(), "", {kCoinBooking}, "", {{kCoinBooking, strAdd}})));
     const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::mt19937 random(uSeed);
     SCOPED_TRACE("seed " + std::to_string(uSeed));
@@ -215,6 +234,65 @@ TEST_F(CoinRecyclerKillTest, KilledAnywhereTheLaneTendersEveryCoinTheDeviceTookE
     std::cout << "coins: " << m_pDevice->Ledger().size() << " taken (" << m_pDevice->LedgerIn() << " units), "
               << kRounds << " kills (" << nKillsWithCoinsUnbooked << " with coins not yet booked), " << m_nRuns
               << " lane runs" << std::endl;
+}
+
+// Every lane run pays 38 out once its start-up is done; the lane is killed at a random
+// point after the payout reached the device (the verification, the hopper counters, the
+// booking), or not at all, and started again. A payout a kill interrupted is not retried
+// (the table has no start-up step for it); its coins are booked with the next run's. After
+// every kill: a whole document, the coin detail booked never above what left the device;
+// at the end both equal, and every hopper's payout counter on file is the device's.
+TEST_F(CoinRecyclerKillTest, KilledMidPayoutTheLaneBooksEveryCoinThatLeftExactlyOnce)
+{
+    m_startedHeader = 125;
+    m_bAccepting = false;
+    m_strLedgerDir = (m_tree / "Ledgers").string();
+    fs::create_directories(m_strLedgerDir);
+    ASSERT_NO_FATAL_FAILURE(WriteLane(
+        CoinRecyclerPayoutLane::Texts(m_pDevice->PortPath(), "", {}, {},
+                                      CoinRecyclerPayoutLane::PayoutStart("CAD_COIN_DISPENSER_MODEL_IDENTIFIED",
+                                                                          "><Value>38")),
+        "<Factory name=\"TestCashDeviceFactory\"><LibraryPath>WendralTestDevices.dll</LibraryPath>"
+        "<ComponentClassFactory>CreateNewTestCashDeviceFactory</ComponentClassFactory></Factory>"));
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    const int kRounds = 6;
+    int nKillsUnbooked = 0;
+    auto Booked = [this](const std::string& strWhen) {
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
+        static const std::regex whole(
+            R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
+        EXPECT_TRUE(std::regex_match(strFile, whole)) << strWhen << ": " << strFile;
+        return CoinRecyclerPayoutLane::BookedCoinDetail(strFile);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    for (int nRound = 0; nRound < kRounds; ++nRound)
+    {
+        // The payout's polls, verification, detail and booking take up to about two seconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 2400));
+        KillLane();
+        const long lBooked = Booked("after kill " + std::to_string(nRound));
+        EXPECT_LE(lBooked, static_cast<long>(m_pDevice->LedgerOut())) << "booked twice, round " << nRound;
+        nKillsUnbooked += lBooked < static_cast<long>(m_pDevice->LedgerOut()) ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+    }
+    // The last run books what is left with its own payout.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (Booked("at the end") < static_cast<long>(m_pDevice->LedgerOut()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    KillLane();
+    EXPECT_EQ(static_cast<long>(m_pDevice->LedgerOut()), Booked("at the end"));
+    const std::string strFile = LaneTreeFiles::Read(PersistedPath());
+    for (int nHopper = 1; nHopper <= 6; ++nHopper)
+        EXPECT_NE(std::string::npos, strFile.find("<Hopper" + std::to_string(nHopper) + ">" +
+                                                  std::to_string(m_pDevice->PayoutCounter(nHopper)) + "</Hopper"))
+            << "hopper " << nHopper << ": " << strFile;
+    std::cout << "payouts: " << m_pDevice->EventCounter() << " paid (" << m_pDevice->LedgerOut() << " units), "
+              << kRounds << " kills (" << nKillsUnbooked << " with coins not yet booked), " << m_nRuns << " lane runs"
+              << std::endl;
 }
 
 } // namespace

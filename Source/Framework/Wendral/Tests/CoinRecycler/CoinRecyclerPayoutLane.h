@@ -103,14 +103,21 @@ inline std::string PayoutHandlers()
            Handler("PayNote", "NoteOut", "Pay", {});
 }
 
+// A payout started by the trigger: strAmountSource the amount's data source and value
+// (e.g. " SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount" or "><Value>38").
+inline std::string PayoutStart(const std::string& strTrigger, const std::string& strAmountSource)
+{
+    return "<StateAction Trigger=\"" + strTrigger + "\">" +
+           PayoutStore(1, "CashTotalsReport/CashDispensedData/RequestedDispenseAmount",
+                       "<Data Name=\"Input\"" + strAmountSource + "</Value></Data>") +
+           PayoutStore(2, "DispenseRetryCount", PayoutData("Input", "0")) + PayoutItem(3, "Prepare", "") +
+           PayoutRequest(4, "Coin", "<Data Name=\"ExtraData\"" + strAmountSource + "</Value></Data>") +
+           PayoutRequest(5, "Note", PayoutData("ExtraData", "0")) + "</StateAction>";
+}
+
 inline std::string PayoutTriggers()
 {
-    const std::string strAmount = "<Data Name=\"Input\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>";
-    return "<StateAction Trigger=\"PAYOUT\">" + PayoutStore(1, "CashTotalsReport/CashDispensedData/RequestedDispenseAmount", strAmount) +
-           PayoutStore(2, "DispenseRetryCount", PayoutData("Input", "0")) + PayoutItem(3, "Prepare", "") +
-           PayoutRequest(4, "Coin",
-                         "<Data Name=\"ExtraData\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>") +
-           PayoutRequest(5, "Note", PayoutData("ExtraData", "0")) + "</StateAction>" +
+    return PayoutStart("PAYOUT", " SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount") +
            "<StateAction Trigger=\"DISPENSE_RETRY\">" +
            PayoutRequest(1, "Coin",
                          "<Data Name=\"ExtraData\" SourceType=\"DATASTORAGE\" Source=\"PersistedCashData\"><Value>"
@@ -161,10 +168,11 @@ inline void PayoutInsert(std::string& strText, const std::string& strBefore, con
 // CoinRecyclerLane::Texts with the note dispenser and the payout table.
 inline std::map<std::string, std::string> Texts(const std::string& strPort, const std::string& strLibraryPrefix,
                                                 const std::vector<std::string>& vBookings = {},
-                                                const std::map<std::string, std::string>& moreItems = {})
+                                                const std::map<std::string, std::string>& moreItems = {},
+                                                const std::string& strMoreTriggers = "")
 {
-    std::map<std::string, std::string> texts = CoinRecyclerLane::Texts(strPort, strLibraryPrefix, vBookings, "",
-                                                                       moreItems, PayoutHandlers(), PayoutTriggers());
+    std::map<std::string, std::string> texts = CoinRecyclerLane::Texts(
+        strPort, strLibraryPrefix, vBookings, "", moreItems, PayoutHandlers(), PayoutTriggers() + strMoreTriggers);
     PayoutInsert(texts["DeviceConfig"], "<DeviceEntry name=\"UtilWorker\"",
                  CashBoardTree::Entry("NoteOutEntry", "TestCashDeviceFactory", "GetNewTestNoteDispenser"));
     PayoutInsert(texts["CashActions"], "</ClassFactory>",
