@@ -93,11 +93,19 @@ protected:
     }
 
     // The lane started and the recycler's start-up done; the note dispenser pays by script.
+    // "ENABLE" and "DISABLE" start and end an acceptance session.
     void StartPayoutLane()
     {
         ASSERT_TRUE(m_pDevice->Valid());
+        std::string strSession;
+        for (const char* szRequest : {"EnableAcceptor", "DisableAcceptor"})
+            strSession += CashBoardTree::Act(szRequest[0] == 'E' ? "ENABLE" : "DISABLE", "Request",
+                                             {{"Media", "Coin"}, {"DeviceClass", ""},
+                                              {"FunctionSpecifier", "ACCEPTOR_AND_DONT_CARE"},
+                                              {"Request", szRequest}, {"ExtraData", ""}});
         std::map<std::string, std::vector<std::string>> configs;
-        for (const auto& text : CoinRecyclerPayoutLane::Texts(m_pDevice->PortPath(), "..\\Bin\\"))
+        for (const auto& text :
+             CoinRecyclerPayoutLane::Texts(m_pDevice->PortPath(), "..\\Bin\\", {}, {}, strSession))
         {
             WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
             configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
@@ -121,11 +129,24 @@ protected:
 
     std::filesystem::path PersistedPath() { return m_root / "Config" / "PersistedCashData.xml"; }
 
-    void Payout(long lAmount)
+    void Payout(long lAmount) { Post("PAYOUT", lAmount); }
+
+    void Post(const char* szId, long lAmount = 0)
     {
-        DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("PAYOUT", "Test");
+        DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szId, "Test");
         pPacket->AddCustomProperty("Amount", std::to_string(lAmount).c_str());
         m_pCash->PostMessage(pPacket, false);
+    }
+
+    // The inhibit masks the lane set, in order.
+    std::vector<int> InhibitsSet()
+    {
+        std::vector<int> vMasks;
+        for (const CcTalkSim::Request& request : m_pDevice->Requests())
+            if (request.header == 231 && request.strData.size() == 2)
+                vMasks.push_back(static_cast<uint8_t>(request.strData[0]) |
+                                 (static_cast<uint8_t>(request.strData[1]) << 8));
+        return vMasks;
     }
 
     // A value of the saved file: what a restart would find.
@@ -220,6 +241,63 @@ TEST_F(CoinRecyclerPayoutLaneTest, APayoutCutOffByThePortBooksTheCoinsThatLeftOn
     EXPECT_EQ("8", Saved("/DispenseRetryAmount"));
     // Two payouts, one event each.
     EXPECT_EQ(2, m_pDevice->EventCounter());
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+TEST_F(CoinRecyclerPayoutLaneTest, AnAcceptanceSessionTakesCoinsWhileOpenAndBooksItsCoinsPerDenominationAtItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPayoutLane());
+    auto Tendered = [](long lUntil) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        long lSum = 0;
+        while (lSum < lUntil && std::chrono::steady_clock::now() < until)
+        {
+            DeviceLog::WaitFor("CoinRecyclerPayoutNever", 20ms);
+            lSum = 0;
+            for (const std::string& strAmount : PayoutEntries("CoinRecyclerTender("))
+                lSum += std::stol(strAmount);
+        }
+        return lSum;
+    };
+    // The session opens every coin.
+    Post("ENABLE");
+    ASSERT_TRUE(m_pDevice->WaitForHeader(231, 20s));
+    ASSERT_TRUE(m_pDevice->WaitForHeader(128, 20s));
+    EXPECT_EQ((std::vector<int>{0xFFFF}), InhibitsSet());
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB010A"));
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB010A"));
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB005A"));
+    EXPECT_EQ(25, Tendered(25)) << PayoutLogText();
+
+    // Closed: the session's coins per denomination are booked; a coin now is refused.
+    Post("DISABLE");
+    ASSERT_TRUE(WaitForPayoutEntry("CoinRecyclerCoinInBooked(", 20s)) << PayoutLogText() << PayoutHeaders();
+    EXPECT_EQ((std::vector<int>{0xFFFF, 0}), InhibitsSet());
+    std::vector<std::string> vDetail = PayoutEntries("CoinRecyclerCoinInBooked(");
+    ASSERT_EQ(1u, vDetail.size());
+    EXPECT_NE(std::string::npos, vDetail[0].find("Accept-Count:1|Accept-Denom:5")) << vDetail[0];
+    EXPECT_NE(std::string::npos, vDetail[0].find("Accept-Count:2|Accept-Denom:10")) << vDetail[0];
+    EXPECT_FALSE(m_pDevice->InsertCoin("GB020A"));
+
+    // The next session starts from cleared per-coin counters: its detail is its own coin.
+    const size_t nMasks = InhibitsSet().size();
+    Post("ENABLE");
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         m_pDevice->InhibitMask() != 0xFFFF && std::chrono::steady_clock::now() < until;)
+        m_pDevice->WaitForRequests(m_pDevice->Requests().size() + 1, 100ms);
+    EXPECT_EQ(nMasks + 1, InhibitsSet().size()) << ::testing::PrintToString(InhibitsSet());
+    EXPECT_EQ(0u, m_pDevice->AcceptedCount(4));
+    EXPECT_EQ(0u, m_pDevice->AcceptedCount(3));
+    ASSERT_TRUE(m_pDevice->InsertCoin("GB020A"));
+    EXPECT_EQ(45, Tendered(45)) << PayoutLogText();
+    Post("DISABLE");
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (PayoutEntries("CoinRecyclerCoinInBooked(").size() < 2 && std::chrono::steady_clock::now() < until)
+        DeviceLog::WaitFor("CoinRecyclerPayoutNever", 20ms);
+    vDetail = PayoutEntries("CoinRecyclerCoinInBooked(");
+    ASSERT_EQ(2u, vDetail.size()) << PayoutLogText();
+    EXPECT_EQ("Accept-Count:1|Accept-Denom:20", vDetail[1]);
+    EXPECT_EQ(45u, m_pDevice->LedgerIn());
     EXPECT_EQ(0, m_pDevice->Overlaps());
 }
 

@@ -107,6 +107,9 @@ void ShortWaitCoinRecycler::OwnMoneyReportBooked(EventPacket* pReport, bool bSav
         DeviceLog::Append("CoinRecyclerDispenseBooked(" +
                           std::string(pResult->GetCustomPropertyValue("DispensedActual").c_str()) + "," +
                           std::string(pResult->GetCustomPropertyValue("CoinDispenseDetail").c_str()) + ")");
+    if (bSaved && pResult != nullptr && pResult->GetCommand() == "CashInDetailCollected")
+        DeviceLog::Append("CoinRecyclerCoinInBooked(" +
+                          std::string(pResult->GetCustomPropertyValue("CollectedDetailStr").c_str()) + ")");
     MoneyControlsCoinRecycler::OwnMoneyReportBooked(pReport, bSaved);
 }
 

@@ -11,7 +11,8 @@
 // <value>:<count>,...)". Every tender it makes is "CoinRecyclerTender(<amount>)", every
 // cash hardware message "CoinRecyclerMessage(<message>)", every dispense asked
 // "CoinRecyclerDispense(<amount>)" and every dispense result whose booking was saved
-// "CoinRecyclerDispenseBooked(<dispensed actual>,<coin dispense detail>)". A dump whose device stops
+// "CoinRecyclerDispenseBooked(<dispensed actual>,<coin dispense detail>)", and every
+// acceptance session's coin-in detail booked "CoinRecyclerCoinInBooked(<detail text>)". A dump whose device stops
 // answering is given up after 1.5 s.
 //
 // With AcceptCoins(true) it asks for the money-in total once the requests that end its
