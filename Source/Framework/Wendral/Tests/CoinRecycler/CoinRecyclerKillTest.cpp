@@ -180,6 +180,48 @@ protected:
         return std::stol(found[1].str());
     }
 
+    // Coins go in while the lane runs (1 to 3 per round); the lane is killed at a random
+    // point after them (the money-in poll comes every 200 ms), half the time another coin
+    // while it is down, and started again. After every kill: a whole document, booked never
+    // above what the ledger took; at the end both equal.
+    void KillWhileCoinsGoIn()
+    {
+        const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::mt19937 random(uSeed);
+        SCOPED_TRACE("seed " + std::to_string(uSeed));
+        const char* const szCoins[] = {"GB001A", "GB002A", "GB005A", "GB010A"};
+        const int kRounds = 8;
+        int nKillsWithCoinsUnbooked = 0;
+
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        for (int nRound = 0; nRound < kRounds; ++nRound)
+        {
+            // Coins while the lane runs, the kill at a random point after them (the money-in
+            // poll comes every 200 ms), more coins while it is down.
+            for (unsigned int n = random() % 3 + 1; n > 0; --n)
+                ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+            KillLane();
+            const long lBooked = Booked(("after kill " + std::to_string(nRound)).c_str());
+            EXPECT_LE(lBooked, static_cast<long>(m_pDevice->LedgerIn())) << "tendered twice, round " << nRound;
+            nKillsWithCoinsUnbooked += lBooked < static_cast<long>(m_pDevice->LedgerIn()) ? 1 : 0;
+            if (random() % 2 == 0)
+            {
+                ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
+            }
+            ASSERT_NO_FATAL_FAILURE(StartLane());
+        }
+        // The last run books what is left.
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (Booked("at the end") < static_cast<long>(m_pDevice->LedgerIn()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        KillLane();
+        EXPECT_EQ(static_cast<long>(m_pDevice->LedgerIn()), Booked("at the end"));
+        std::cout << "coins: " << m_pDevice->Ledger().size() << " taken (" << m_pDevice->LedgerIn() << " units), "
+                  << kRounds << " kills (" << nKillsWithCoinsUnbooked << " with coins not yet booked), " << m_nRuns
+                  << " lane runs" << std::endl;
+    }
+
     fs::path m_tree;
     std::unique_ptr<CcTalkSim::Recycler> m_pDevice;
     pid_t m_pid = -1;
@@ -190,50 +232,45 @@ protected:
     std::string m_strLedgerDir;
 };
 
+// Every tender's amount is added up by the table, in the tender's own booking.
+const char kCoinCount[] =
+    "<ActionItem Index=\"3\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
+    "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/CoinsBooked</Value>"
+    "</Data><Data Name=\"Value\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>"
+    "</ActionData></ActionItem>";
+
 TEST_F(CoinRecyclerKillTest, KilledAnywhereTheLaneTendersEveryCoinTheDeviceTookExactlyOnce)
 {
-    // Every tender's amount is added up by the table, in the tender's own booking.
-    const std::string strAdd =
-        "<ActionItem Index=\"3\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
-        "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/CoinsBooked</Value>"
-        "</Data><Data Name=\"Value\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>"
-        "</ActionData></ActionItem>";
-    ASSERT_NO_FATAL_FAILURE(
-        WriteLane(CoinRecyclerLane::Texts(m_pDevice->PortPath(), "", {kCoinBooking}, "", {{kCoinBooking, strAdd}})));
-    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::mt19937 random(uSeed);
-    SCOPED_TRACE("seed " + std::to_string(uSeed));
-    const char* const szCoins[] = {"GB001A", "GB002A", "GB005A", "GB010A"};
-    const int kRounds = 8;
-    int nKillsWithCoinsUnbooked = 0;
+    ASSERT_NO_FATAL_FAILURE(WriteLane(
+        CoinRecyclerLane::Texts(m_pDevice->PortPath(), "", {kCoinBooking}, "", {{kCoinBooking, kCoinCount}})));
+    KillWhileCoinsGoIn();
+}
 
-    ASSERT_NO_FATAL_FAILURE(StartLane());
-    for (int nRound = 0; nRound < kRounds; ++nRound)
-    {
-        // Coins while the lane runs, the kill at a random point after them (the money-in
-        // poll comes every 200 ms), more coins while it is down.
-        for (unsigned int n = random() % 3 + 1; n > 0; --n)
-            ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
-        KillLane();
-        const long lBooked = Booked(("after kill " + std::to_string(nRound)).c_str());
-        EXPECT_LE(lBooked, static_cast<long>(m_pDevice->LedgerIn())) << "tendered twice, round " << nRound;
-        nKillsWithCoinsUnbooked += lBooked < static_cast<long>(m_pDevice->LedgerIn()) ? 1 : 0;
-        if (random() % 2 == 0)
-        {
-            ASSERT_TRUE(m_pDevice->InsertCoin(szCoins[random() % 4]));
-        }
-        ASSERT_NO_FATAL_FAILURE(StartLane());
-    }
-    // The last run books what is left.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (Booked("at the end") < static_cast<long>(m_pDevice->LedgerIn()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-    KillLane();
-    EXPECT_EQ(static_cast<long>(m_pDevice->LedgerIn()), Booked("at the end"));
-    std::cout << "coins: " << m_pDevice->Ledger().size() << " taken (" << m_pDevice->LedgerIn() << " units), "
-              << kRounds << " kills (" << nKillsWithCoinsUnbooked << " with coins not yet booked), " << m_nRuns
-              << " lane runs" << std::endl;
+// The lane opens an acceptance session itself (the machine's "EnableAcceptor") once its
+// start-up is done, as a lane taking payment does; coins taken while it was down are
+// tendered when the session opens.
+TEST_F(CoinRecyclerKillTest, KilledWithAnAcceptanceSessionOpenTheLaneTendersEveryCoinExactlyOnce)
+{
+    m_bAccepting = false;
+    const std::string strRequest =
+        "<ActionHandler ActionID=\"Request\"><ClassName>CashManager</ClassName><Method>SendCashDeviceRequest</Method>"
+        "<Parameters><Parameter Name=\"Media\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+        "<Parameter Name=\"DeviceClass\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+        "<Parameter Name=\"FunctionSpecifier\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+        "<Parameter Name=\"Request\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+        "<Parameter Name=\"ExtraData\"><DataType>STRING</DataType><DefaultValue></DefaultValue></Parameter>"
+        "</Parameters></ActionHandler>";
+    ASSERT_NO_FATAL_FAILURE(WriteLane(CoinRecyclerLane::Texts(
+        m_pDevice->PortPath(), "", {kCoinBooking}, "", {{kCoinBooking, kCoinCount}}, strRequest,
+        CashBoardTree::Act("CAD_COIN_DISPENSER_MODEL_IDENTIFIED", "Request",
+                           {{"Media", "Coin"}, {"DeviceClass", ""}, {"FunctionSpecifier", "ACCEPTOR_AND_DONT_CARE"},
+                            {"Request", "EnableAcceptor"}, {"ExtraData", ""}}))));
+    KillWhileCoinsGoIn();
+    // Every run opened a session.
+    size_t nOpened = 0;
+    for (const CcTalkSim::Request& request : m_pDevice->Requests())
+        nOpened += request.header == 231 && request.strData == std::string(2, '\xFF') ? 1 : 0;
+    EXPECT_EQ(static_cast<size_t>(m_nRuns), nOpened);
 }
 
 // Every lane run pays 38 out once its start-up is done; the lane is killed at a random
