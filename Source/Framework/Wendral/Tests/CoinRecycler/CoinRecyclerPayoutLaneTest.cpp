@@ -4,6 +4,7 @@
 // DeviceLog every dispense asked of it and every result booked with its coin detail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <regex>
@@ -298,6 +299,39 @@ TEST_F(CoinRecyclerPayoutLaneTest, AnAcceptanceSessionTakesCoinsWhileOpenAndBook
     ASSERT_EQ(2u, vDetail.size()) << PayoutLogText();
     EXPECT_EQ("Accept-Count:1|Accept-Denom:20", vDetail[1]);
     EXPECT_EQ(45u, m_pDevice->LedgerIn());
+    EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+TEST_F(CoinRecyclerPayoutLaneTest, TheDevicesErrorStatusIsAskedForOnItsFaultBitAndAHopperErrorAsksForNoSelfCheck)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPayoutLane());
+    auto HeadersFrom = [this](size_t nFrom) {
+        const std::vector<int> vAll = m_pDevice->Headers();
+        return std::vector<int>(vAll.begin() + static_cast<long>(std::min(nFrom, vAll.size())), vAll.end());
+    };
+
+    // Hopper 3 low: the fault bit of the activity register asks for the error status; the
+    // low hopper is a hardware error and asks for no self-check.
+    m_pDevice->SetErrorStatus(3, 1);
+    size_t nFrom = m_pDevice->Headers().size();
+    Post("ASK-STATUS");
+    ASSERT_TRUE(WaitForPayoutEntry("CoinRecyclerHardwareState(HARDWARE_ERROR", 20s)) << PayoutLogText();
+    std::vector<int> vSeen = HeadersFrom(nFrom);
+    ASSERT_NE(vSeen.end(), std::find(vSeen.begin(), vSeen.end(), 122)) << PayoutHeaders();
+    EXPECT_EQ(vSeen.end(), std::find(vSeen.begin(), vSeen.end(), 232)) << PayoutHeaders();
+
+    // A device error (9) asks for the self-check next.
+    m_pDevice->SetErrorStatus(9, 1);
+    nFrom = m_pDevice->Headers().size();
+    Post("ASK-STATUS");
+    const std::vector<int> vBefore = m_pDevice->Headers();
+    ASSERT_TRUE(m_pDevice->WaitForHeader(232, 20s, std::count(vBefore.begin(), vBefore.end(), 232) + 1))
+        << PayoutHeaders();
+    vSeen = HeadersFrom(nFrom);
+    const auto itStatus = std::find(vSeen.begin(), vSeen.end(), 122);
+    ASSERT_NE(vSeen.end(), itStatus) << PayoutHeaders();
+    ASSERT_NE(vSeen.end(), itStatus + 1);
+    EXPECT_EQ(232, *(itStatus + 1)) << PayoutHeaders();
     EXPECT_EQ(0, m_pDevice->Overlaps());
 }
 

@@ -68,6 +68,8 @@ zelkString ShortWaitCoinRecycler::ProcessDeviceData(unsigned char* chData, long 
 void ShortWaitCoinRecycler::SendCashDeviceHardwareMessage(const zelkString& sMessage, const zelkString& sState)
 {
     DeviceLog::Append("CoinRecyclerMessage(" + std::string(sMessage.c_str()) + ")");
+    if (sMessage == "CoinHandler_HardwareStateUpdate")
+        DeviceLog::Append("CoinRecyclerHardwareState(" + std::string(sState.c_str()) + ")");
     MoneyControlsCoinRecycler::SendCashDeviceHardwareMessage(sMessage, sState);
 }
 

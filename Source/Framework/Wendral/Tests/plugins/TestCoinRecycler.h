@@ -31,7 +31,8 @@ public:
     zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
     using MoneyControlsCoinRecycler::ProcessDeviceData;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
-    // Tells DeviceLog "CoinRecyclerMessage(<message>)" too.
+    // Tells DeviceLog "CoinRecyclerMessage(<message>)" too, and for a hardware state update
+    // "CoinRecyclerHardwareState(<state>)".
     void SendCashDeviceHardwareMessage(const zelkString& sMessage, const zelkString& sState) override;
     void MultipleTenderWithAmount(long Amount) override;
     // Tell DeviceLog "CoinRecyclerDispense(<amount>)" for every dispense asked of it and
