@@ -678,6 +678,9 @@ void MoneyControlsCoinRecycler::TakeUpCutPayout(int iLast, int iEvent, unsigned 
 {
     const bool bRan = iEvent == (iLast == 255 ? 1 : iLast + 1);
     m_DispensedValue = m_lPaidBeforeAttempt + (bRan ? static_cast<long>(nPaid) * m_iCoinReportFactor : 0);
+    // Taken up: a second loss of the port before the result is set finds the counter
+    // unchanged and must keep what this payout paid.
+    m_lPaidBeforeAttempt = m_DispensedValue;
     // Paid what the device says (or, its counter unchanged, nothing): the rest may be asked
     // for again. A counter that moved otherwise leaves what was paid unknown.
     m_bRetryAllowed = !(bRan && nUnpaid == 0) && (bRan || iEvent == iLast);
