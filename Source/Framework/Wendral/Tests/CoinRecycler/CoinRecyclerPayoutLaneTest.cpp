@@ -104,9 +104,21 @@ protected:
                                              {{"Media", "Coin"}, {"DeviceClass", ""},
                                               {"FunctionSpecifier", "ACCEPTOR_AND_DONT_CARE"},
                                               {"Request", szRequest}, {"ExtraData", ""}});
+        // "LAMP" drives a lamp through the recycler's own worker.
+        strSession += "<StateAction Trigger=\"LAMP\"><ActionItem Index=\"1\"><ActionRef>Lamp</ActionRef><ActionData>"
+                      "<Data Name=\"LampNumber\" SourceType=\"EVENTPACKETPROPERTY\"><Value>LampNumber</Value></Data>"
+                      "<Data Name=\"LampControl\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Amount</Value></Data>"
+                      "</ActionData></ActionItem></StateAction>";
         std::map<std::string, std::vector<std::string>> configs;
-        for (const auto& text :
-             CoinRecyclerPayoutLane::Texts(m_pDevice->PortPath(), "..\\Bin\\", {}, {}, strSession))
+        std::map<std::string, std::string> texts =
+            CoinRecyclerPayoutLane::Texts(m_pDevice->PortPath(), "..\\Bin\\", {}, {}, strSession);
+        CoinRecyclerPayoutLane::PayoutInsert(
+            texts["CashActions"], "</ActionMap>",
+            "<ActionHandler ActionID=\"Lamp\"><ClassName>Coins</ClassName><Method>LampControl</Method><Parameters>"
+            "<Parameter Name=\"LampNumber\"><DataType>LONG</DataType><DefaultValue>0</DefaultValue></Parameter>"
+            "<Parameter Name=\"LampControl\"><DataType>LONG</DataType><DefaultValue>0</DefaultValue></Parameter>"
+            "</Parameters></ActionHandler>");
+        for (const auto& text : texts)
         {
             WriteFile(m_root / "Config" / (text.first + ".xml"), text.second);
             configs[text.first] = {"..\\Config\\" + text.first + ".xml"};
@@ -132,10 +144,11 @@ protected:
 
     void Payout(long lAmount) { Post("PAYOUT", lAmount); }
 
-    void Post(const char* szId, long lAmount = 0)
+    void Post(const char* szId, long lAmount = 0, long lLamp = 0)
     {
         DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szId, "Test");
         pPacket->AddCustomProperty("Amount", std::to_string(lAmount).c_str());
+        pPacket->AddCustomProperty("LampNumber", std::to_string(lLamp).c_str());
         m_pCash->PostMessage(pPacket, false);
     }
 
@@ -333,6 +346,24 @@ TEST_F(CoinRecyclerPayoutLaneTest, TheDevicesErrorStatusIsAskedForOnItsFaultBitA
     ASSERT_NE(vSeen.end(), itStatus + 1);
     EXPECT_EQ(232, *(itStatus + 1)) << PayoutHeaders();
     EXPECT_EQ(0, m_pDevice->Overlaps());
+}
+
+TEST_F(CoinRecyclerPayoutLaneTest, LampsAreDrivenInTheDevicesStepsAndOutOfRangeRequestsReachNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPayoutLane());
+    const size_t nBefore = m_pDevice->Lamps().size();
+    // Lamp 1 is off after the start-up: off again is not asked for; 99 and 2501 are refused;
+    // the last request shows that everything before it was served.
+    for (const auto& lamp :
+         std::vector<std::pair<long, long>>{{1, 0}, {1, 100}, {2, 100}, {1, 99}, {3, 2500}, {2, 2501}, {1, 1}})
+        Post("LAMP", lamp.second, lamp.first);
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (m_pDevice->Lamps().size() < nBefore + 4 && std::chrono::steady_clock::now() < until)
+        m_pDevice->WaitForRequests(m_pDevice->Requests().size() + 1, 100ms);
+    const std::vector<std::pair<int, int>> vLamps = m_pDevice->Lamps();
+    const std::vector<std::pair<int, int>> vExpected{{1, 10}, {2, 10}, {3, 250}, {1, 2}};
+    const std::vector<std::pair<int, int>> vSent(vLamps.begin() + static_cast<long>(nBefore), vLamps.end());
+    EXPECT_EQ(vExpected, vSent);
 }
 
 } // namespace
