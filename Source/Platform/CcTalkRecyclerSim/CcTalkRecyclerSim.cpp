@@ -316,14 +316,28 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
     auto dataByte = [&](size_t n) { return n < strData.size() ? static_cast<uint8_t>(strData[n]) : 0; };
     switch (header)
     {
+    case 87:  // clear audit counter: 70 n a coin's accepted counter, 35 the cashbox
+        if (dataByte(0) == 70 && dataByte(1) >= 1 && dataByte(1) <= m_vAccepted.size())
+            m_vAccepted[dataByte(1) - 1] = 0;
+        else if (dataByte(0) == 35)
+            std::fill(m_vCashbox.begin(), m_vCashbox.end(), 0u);
+        strReply.clear();
+        return true;
+    case 151:
+        if (strData.size() >= 2)
+            m_vLamps.emplace_back(dataByte(0), dataByte(1));
+        strReply.clear();
+        return true;
+    case 231:
+        if (strData.size() >= 2)
+            m_nInhibit = static_cast<uint16_t>(dataByte(0) | (dataByte(1) << 8));
+        strReply.clear();
+        return true;
     case 1:    // reset
-    case 87:   // clear audit counter
     case 116:  // modify clock (below)
     case 138:  // finish upgrade
     case 139:  // begin upgrade
     case 140:  // upload block
-    case 151:  // lamp control
-    case 231:  // modify inhibit
     case 254:  // simple poll
         if (header == 116 && strData.size() == 4)
             m_identity.nClock = static_cast<uint8_t>(strData[0]) | (static_cast<uint8_t>(strData[1]) << 8) |
@@ -393,7 +407,12 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
         return true;
     }
     case 125:
-        if (strData.size() >= 4)
+        if (strData.size() >= 4 && strData.substr(0, 4) == std::string(4, '\0'))
+        {
+            ++m_nPurges;
+            m_nPurgePolls = 2;
+        }
+        else if (strData.size() >= 4)
             PayOut(dataByte(0) | (dataByte(1) << 8) | (dataByte(2) << 16) |
                    (static_cast<uint32_t>(dataByte(3)) << 24));
         strReply.clear();
@@ -418,17 +437,27 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
         return true;
     }
     case 122:
-        strReply = Bytes({0, 0});
+        strReply = Bytes({m_errorStatus[0], m_errorStatus[1]});
         return true;
     case 123:
+    {
+        uint8_t r1 = m_r1;
+        uint8_t r2 = m_r2;
         if (m_nPayingPolls > 0)
         {
             --m_nPayingPolls;
-            strReply = Bytes({static_cast<uint8_t>(m_r1 | 8), m_r2});
+            r1 |= 8;
         }
-        else
-            strReply = Bytes({m_r1, m_r2});
+        if (m_nPurgePolls > 0)
+        {
+            --m_nPurgePolls;
+            r2 |= 32;
+        }
+        if (m_errorStatus[0] != 0 || m_selfCheck[0] != 0)
+            r1 |= 16;
+        strReply = Bytes({r1, r2});
         return true;
+    }
     case 124:
         strReply = std::string(1, static_cast<char>(m_nEvent)) + LittleEndian(m_nLastPaid, 4) +
                    LittleEndian(m_nLastUnpaid, 4);
@@ -449,10 +478,10 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
         strReply = id.strBuildCode;
         return true;
     case 230:
-        strReply = Bytes({0, 0});
+        strReply = LittleEndian(m_nInhibit, 2);
         return true;
     case 232:
-        strReply = Bytes({0});
+        strReply = Bytes({m_selfCheck[0], m_selfCheck[1]});
         return true;
     case 241:
         strReply = id.strSoftwareRevision;
@@ -506,6 +535,9 @@ bool Recycler::InsertCoin(const std::string& strIdentifier)
         return false;
     const uint32_t nValue = ValueOf(strIdentifier);
     const size_t nCoin = static_cast<size_t>(it - m_identity.vCoins.begin());
+    // An inhibited coin is returned to the customer.
+    if (nCoin >= 16 || (m_nInhibit & (1u << nCoin)) == 0)
+        return false;
     m_nMoneyIn += nValue;
     if (nCoin < m_vAccepted.size())
         ++m_vAccepted[nCoin];
@@ -632,6 +664,44 @@ void Recycler::SetActivity(uint8_t r1, uint8_t r2)
     std::lock_guard<std::mutex> lock(m_lock);
     m_r1 = r1;
     m_r2 = r2;
+}
+
+uint16_t Recycler::InhibitMask()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nInhibit;
+}
+
+uint32_t Recycler::AcceptedCount(int nCoin)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return nCoin >= 1 && static_cast<size_t>(nCoin) <= m_vAccepted.size() ? m_vAccepted[nCoin - 1] : 0;
+}
+
+void Recycler::SetErrorStatus(uint8_t code, uint8_t fault)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_errorStatus[0] = code;
+    m_errorStatus[1] = fault;
+}
+
+void Recycler::SetSelfCheck(uint8_t code, uint8_t extra)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_selfCheck[0] = code;
+    m_selfCheck[1] = extra;
+}
+
+std::vector<std::pair<int, int>> Recycler::Lamps()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_vLamps;
+}
+
+int Recycler::Purges()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nPurges;
 }
 
 void Recycler::WriteAll(const std::string& strBytes)

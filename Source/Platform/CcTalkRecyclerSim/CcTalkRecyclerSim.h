@@ -18,6 +18,14 @@
 // register for a few polls. On command it powers down (event counter and money-in total
 // back to 0) or stops a payout part-way.
 //
+// Acceptance: a coin is taken only while its inhibit bit is set (231 sets the mask, bit
+// n-1 for coin position n; 230 reads it; all coins open at power-up); each coin taken
+// counts in its per-coin counter (audit 70, cleared by 87 70 n). A payout pays only what
+// the hoppers hold. On command it reports an error status (122) and a self-check fault
+// (232), with the fault bit in the activity register while either is set. Lamp requests
+// (151) are recorded; a payout of 0 is the carousel purge: the carousel runs for two polls
+// and the event counter stays.
+//
 // On command it cuts the next reply in two with a pause between, delays it, corrupts its
 // checksum, drops replies (the echo still comes), or is unplugged and plugged in again:
 // with a link path, the path is a symbolic link to the current slave, removed while
@@ -138,6 +146,18 @@ public:
     void StopPayoutAfter(int nCoins);
     // The activity register bytes the device reports while it is not paying out.
     void SetActivity(uint8_t r1, uint8_t r2);
+    // The inhibit mask (231): bit n-1 set lets coin position n in.
+    uint16_t InhibitMask();
+    // Coins of position n taken since the counter was last cleared.
+    uint32_t AcceptedCount(int nCoin);
+    // The error status (122: code, fault) and the self-check fault (232: code, extra byte)
+    // the device reports from now on; (0, 0) is none.
+    void SetErrorStatus(uint8_t code, uint8_t fault);
+    void SetSelfCheck(uint8_t code, uint8_t extra);
+    // Every lamp request, (lamp, value) in order.
+    std::vector<std::pair<int, int>> Lamps();
+    // Carousel purges asked for (payouts of 0).
+    int Purges();
     // A value in device units from a six-character identifier ("K" as thousands).
     static uint32_t ValueOf(const std::string& strIdentifier);
     // Requests that arrived while an earlier one was still unanswered (the lane must send
@@ -203,6 +223,12 @@ private:
     std::vector<uint32_t> m_vAccepted = std::vector<uint32_t>(16, 0);
     std::vector<uint32_t> m_vCashbox = std::vector<uint32_t>(16, 0);
     std::vector<LedgerEntry> m_vLedger;
+    uint16_t m_nInhibit = 0xFFFF;
+    uint8_t m_errorStatus[2] = {0, 0};
+    uint8_t m_selfCheck[2] = {0, 0};
+    std::vector<std::pair<int, int>> m_vLamps;
+    int m_nPurges = 0;
+    int m_nPurgePolls = 0;
     // Service (under m_lock, except the reply result, which only the device thread uses).
     std::string m_strCoinSetBuffer;
     std::map<int, std::string> m_coinSets;

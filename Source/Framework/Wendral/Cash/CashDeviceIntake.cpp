@@ -256,8 +256,12 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 {
     if (!IsOwnMoneyReport(pEvent))
         return nullptr;
+    // A dispense result is the manager's own report; the coin dispenser's detail is in it.
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    if (pControl->GetCommand() == "DispenseChangeComplete" || pControl->GetCommand() == "DispenseChangeFailed")
+        return GetDevicePtr("Coin", DISPENSER_AND_DONT_CARE);
     CashDevice* pMember = nullptr;
-    if (!m_ActiveDeviceList.getValue(dynamic_cast<DeviceControlPacket*>(pEvent)->GetDeviceName(), pMember))
+    if (!m_ActiveDeviceList.getValue(pControl->GetDeviceName(), pMember))
         return nullptr;
     return pMember;
 }

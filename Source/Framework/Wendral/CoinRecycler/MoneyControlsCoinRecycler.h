@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,16 @@ protected:
         unsigned int nStep;
     };
     std::deque<PendingMoneyIn> m_vPendingMoneyIn;
+    // Hopper payout counters whose coins are in the dispense detail and not yet booked:
+    // they go on file inside the booking of the dispense result that carries that detail.
+    std::map<int, unsigned int> m_PendingHopperCounters;
+    static bool IsDispenseResult(EventPacket* pReport);
+    // What the earlier attempts of this dispense paid (a retry adds to it).
+    long m_lPaidBeforeAttempt = 0;
+    // A payout cut off by the port, taken up at the start-up: its result waits for its detail.
+    bool m_bCutPayoutPending = false;
+    bool m_bCutPayoutComplete = false;
+    void TakeUpCutPayout(int iLast, int iEvent, unsigned int nPaid, unsigned int nUnpaid);
 
     // The reply processing's own state (kept per object).
     bool bFirstTime = true;

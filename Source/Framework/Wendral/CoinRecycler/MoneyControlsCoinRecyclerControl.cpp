@@ -78,7 +78,9 @@ long MoneyControlsCoinRecycler::EnableAcceptor()
     KillRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_MONEY_IN_TIMER);
     KillRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_ACTIVITY_REGISTER_TIMER);
     const bool bWasEmpty = m_vCommandList.empty();
-    AddQueueCommand(126, nullptr, 0, false, 0, true);
+    // The money-in counter is not cleared (126): a total not yet tendered and booked, or
+    // coins taken while the lane was down, would be wiped. Tenders go by the step from the
+    // total on file, so the session needs no zero start.
     ClearCoinInByType();
     AddQueueCommand(231, kAcceptAllCoins, 2, false, 0, true);
     AddQueueCommand(230, nullptr, 0, false, 0, true);
@@ -154,6 +156,8 @@ bool MoneyControlsCoinRecycler::PrepareForDispense()
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
         return false;
     SetDispenserState(CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE));
+    // A dispense starts from 0; its retries add to what the earlier attempts paid.
+    m_DispensedValue = 0;
     return true;
 }
 
@@ -161,7 +165,9 @@ long MoneyControlsCoinRecycler::Dispense(int Value)
 {
     using DispenserState = CashMachineDeviceDispenserStateEnum;
     m_bRetryAllowed = false;
-    m_DispensedValue = 0;
+    // A retry asks for the rest of the same dispense: what the earlier attempts paid stays
+    // counted.
+    m_lPaidBeforeAttempt = m_DispensedValue;
     const unsigned int nCoins = ValueOfCoinsToDispense(Value > 0 ? static_cast<unsigned int>(Value) : 0u);
     if (nCoins == 0)
     {
@@ -208,7 +214,7 @@ long MoneyControlsCoinRecycler::Dispense(int Value)
         m_bDispensing = true;
         unsigned char chAmount[4];
         Convert4byteLSBToMSBUnsignedInttoChar(nCoins, chAmount);
-        AddQueueCommand(126, nullptr, 0, false, 0, true);
+        // No clear of the money-in counter before the payout (see EnableAcceptor).
         AddQueueCommand(125, chAmount, 4, false, 0, true);
         ProcessNextQueueCommand();
         AddCashAccountingLog(CashAccountinglogEntryEnum(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND),

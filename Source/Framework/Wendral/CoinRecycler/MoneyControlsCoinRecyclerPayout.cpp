@@ -116,8 +116,31 @@ bool MoneyControlsCoinRecycler::LoadHopperPayoutCounter(int iHopper, unsigned in
     return LoadRecyclerCounter(PersistedStore(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
 }
 
+bool MoneyControlsCoinRecycler::IsDispenseResult(EventPacket* pReport)
+{
+    DeviceControlPacket* pResult = dynamic_cast<DeviceControlPacket*>(pReport);
+    return pResult != nullptr &&
+           (pResult->GetCommand() == "DispenseChangeComplete" || pResult->GetCommand() == "DispenseChangeFailed");
+}
+
 void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
 {
+    if (IsDispenseResult(pReport))
+    {
+        // The counters behind the detail the result carries: on file with its booking or
+        // not at all, so a kill can neither lose the detail nor book it twice.
+        DataStorageContainer* pStore = PersistedStore();
+        for (const auto& pending : m_PendingHopperCounters)
+        {
+            zelkString sValue;
+            sValue.Format("%u", pending.second);
+            if (pStore != nullptr &&
+                !pStore->SetStrDataContent(GetPersistDataPath(HopperCounterPath(pending.first)).c_str(), sValue.c_str()))
+                MMC_PAYOUT_LOG(1, "MMC: The payout counter %u of hopper %d could not be written with its booking",
+                               pending.second, pending.first);
+        }
+        return;
+    }
     DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
     if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
         return;
@@ -131,6 +154,29 @@ void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
 
 void MoneyControlsCoinRecycler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
 {
+    if (IsDispenseResult(pReport))
+    {
+        if (!bSaved && !m_PendingHopperCounters.empty())
+        {
+            // Nothing of the booking is kept: the counters go back to what is on file and
+            // the detail is dropped, so the next pass books those coins again, once.
+            for (const auto& pending : m_PendingHopperCounters)
+            {
+                MMCHopperData hopper = FindHopperbyNumber(pending.first);
+                unsigned int nBooked = 0;
+                if (hopper.iNumber == -1 || !LoadHopperPayoutCounter(pending.first, nBooked) ||
+                    nBooked > pending.second)
+                    continue;
+                hopper.iInventory += static_cast<int>(pending.second - nBooked);
+                hopper.nCoinsDispensed = nBooked;
+                SetHopperbyData(hopper);
+            }
+            ClearDispenseDetail();
+            MMC_PAYOUT_LOG(1, "MMC: The dispense detail was not booked; the hoppers' counters are taken again");
+        }
+        m_PendingHopperCounters.clear();
+        return;
+    }
     DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
     if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
         return;
@@ -530,11 +576,16 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
     }
     const int iEvent = ex.Reply(0);
     const unsigned int nPaid = Convert4byteLSBToMSBChartoUnsignedInt(ex.chResponseData + 5);
+    const unsigned int nUnpaid = Convert4byteLSBToMSBChartoUnsignedInt(ex.chResponseData + 9);
     MMC_PAYOUT_LOG(3, "MMC: Verify Money Out Event info:  Returned Event Count %d, Last Event Count %d", iEvent,
                    siLastEventCount);
     if (bInitilizing)
     {
         MMC_PAYOUT_LOG(3, "MMC: Starting up and siLastEventCount = 0 or the device has had a power event");
+        // A payout sent before the port was lost and never verified: this reply is its result.
+        const bool bCutPayout = siLastEventCount >= 0 && m_PendingDispenseAmount <= 0 &&
+                                GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT;
+        const int iLastBeforeStartUp = siLastEventCount;
         siLastEventCount = iEvent;
         sEvent = "CAD_COIN_DISPENSER_MODEL_IDENTIFIED";
         MMC_PAYOUT_LOG(2, "MMC: Return CAD_COIN_DISPENSER_MODEL_IDENTIFIED");
@@ -549,9 +600,14 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
         }
         SetDeviceInitialized(true);
         bInitilizing = false;
+        // The device answers again: the offline report of a lost port no longer holds (left
+        // listed, it marks every later reply an error and hides the dispense detail).
+        RemoveDeviceErrorStatus("OFFLINE");
         UpdateHoppersData();
         AddQueueCommand(230, nullptr, 0, false, 0, false);
         AddQueueCommand(123, nullptr, 0, false, 0, false);
+        if (bCutPayout)
+            TakeUpCutPayout(iLastBeforeStartUp, iEvent, nPaid, nUnpaid);
         if (m_PendingDispenseAmount > 0)
         {
             if (m_bWaitResponseLastMessage || !m_vCommandList.empty())
@@ -599,7 +655,7 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
         SetLastDispenseError("DISPENSE_FAILED");
         const zelkString sLastError = GetLastDispenseError();
         AddDeviceErrorDetail("DISPENSE_FAILED", sLastError.c_str());
-        m_DispensedValue = 0;
+        m_DispensedValue = m_lPaidBeforeAttempt;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     }
     sEvent = "EVT_DISPENSE_RESPONSE";
@@ -612,10 +668,30 @@ void MoneyControlsCoinRecycler::ProcessVerifyMoneyOut(const Exchange& ex, zelkSt
     else
         RequestHopperAuditCount();
     if (bReportPaid)
-        m_DispensedValue = static_cast<long>(nPaid) * m_iCoinReportFactor;
+        m_DispensedValue = m_lPaidBeforeAttempt + static_cast<long>(nPaid) * m_iCoinReportFactor;
     MMC_PAYOUT_LOG(3, "MMC: CMC_DISPENSE_COMPLETE with a value of %d", static_cast<int>(m_DispensedValue));
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
     siLastEventCount = iEvent;
+}
+
+void MoneyControlsCoinRecycler::TakeUpCutPayout(int iLast, int iEvent, unsigned int nPaid, unsigned int nUnpaid)
+{
+    const bool bRan = iEvent == (iLast == 255 ? 1 : iLast + 1);
+    m_DispensedValue = m_lPaidBeforeAttempt + (bRan ? static_cast<long>(nPaid) * m_iCoinReportFactor : 0);
+    // Taken up: a second loss of the port before the result is set finds the counter
+    // unchanged and must keep what this payout paid.
+    m_lPaidBeforeAttempt = m_DispensedValue;
+    // Paid what the device says (or, its counter unchanged, nothing): the rest may be asked
+    // for again. A counter that moved otherwise leaves what was paid unknown.
+    m_bRetryAllowed = !(bRan && nUnpaid == 0) && (bRan || iEvent == iLast);
+    m_bCutPayoutComplete = bRan && nUnpaid == 0;
+    m_bCutPayoutPending = true;
+    MMC_PAYOUT_LOG(2, "MMC: A payout cut off by the port: event %d after %d, %u paid, %u unpaid, retry %s", iEvent,
+                   iLast, nPaid, nUnpaid, m_bRetryAllowed ? "allowed" : "not allowed");
+    // The hopper counters book the coins that left (the activity reply asks for them); the
+    // result is the dispenser's once they are in, as status replies meanwhile would clear an
+    // error state.
+    SetDispenseDetailPending(true);
 }
 
 // ---- Audit counters ----
@@ -689,9 +765,14 @@ void MoneyControlsCoinRecycler::ProcessHopperPayoutCounter(int iHopper, unsigned
     {
         // The counter booked before a restart: coins paid since then are booked by the
         // next pass, not taken into the baseline.
+        // A start-up again in the same run keeps the counter whose detail awaits its booking.
         unsigned int nBooked = 0;
-        hopper.nCoinsDispensed =
-            LoadHopperPayoutCounter(iHopper, nBooked) && nBooked <= nCounter ? nBooked : nCounter;
+        const auto pending = m_PendingHopperCounters.find(iHopper);
+        if (pending != m_PendingHopperCounters.end() && pending->second <= nCounter)
+            hopper.nCoinsDispensed = pending->second;
+        else
+            hopper.nCoinsDispensed =
+                LoadHopperPayoutCounter(iHopper, nBooked) && nBooked <= nCounter ? nBooked : nCounter;
         SetHopperbyData(hopper);
         if (hopper.nCoinsDispensed == nCounter && !SaveHopperPayoutCounter(iHopper, nCounter))
             MMC_PAYOUT_LOG(1, "MMC: The payout counter of hopper %d could not be saved", iHopper);
@@ -700,12 +781,10 @@ void MoneyControlsCoinRecycler::ProcessHopperPayoutCounter(int iHopper, unsigned
         MMC_PAYOUT_LOG(4, "MMC: Dispense Info Received while waiting for PurgeTrack to Complete.");
     else if (nCounter == hopper.nCoinsDispensed)
         MMC_PAYOUT_LOG(4, "MMC: HopperName: %s did not change value", hopper.sHopperDenomination.c_str());
-    else if (!SaveHopperPayoutCounter(iHopper, nCounter))
-        // Booked only once the counter is on file; the next pass books it then.
-        MMC_PAYOUT_LOG(1, "MMC: The payout counter %u of hopper %d could not be saved; nothing booked", nCounter,
-                       iHopper);
     else
     {
+        // The counter goes on file with the booking of the detail (OwnMoneyReportBooking).
+        m_PendingHopperCounters[iHopper] = nCounter;
         const unsigned int nCoins = nCounter - hopper.nCoinsDispensed;
         const long lValue = static_cast<long>(m_iCoinReportFactor) * hopper.iDenomination;
         AddDispenseDetail(lValue, static_cast<long>(nCoins), 0, false);
@@ -727,6 +806,12 @@ void MoneyControlsCoinRecycler::ProcessHopperPayoutCounter(int iHopper, unsigned
     m_bWaitForPurgeComplete = false;
     if (IsDispenseDetailPending())
     {
+        if (m_bCutPayoutPending)
+        {
+            m_bCutPayoutPending = false;
+            SetDispenserState(m_bCutPayoutComplete ? CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE
+                                                   : CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        }
         if (m_Parent != nullptr)
             m_Parent->SendDispenseComplete(-1, -1, GetDispensedDetail(), "", GetRejectDetail(), "", "",
                                            "InterimCoinDispenseComplete");

@@ -70,9 +70,9 @@ TEST_F(CoinRecyclerControlTest, ADispensePaysTheCoinPortionLeastSignificantByteF
     EXPECT_EQ(DispenserState::CMC_DISPENSE_COMPLETE, m_pRecycler->GetDispenserState().Value());
     EXPECT_TRUE(Asked().empty());
 
-    // 1500 lane units are 300 device units at factor 5: 126, then 125 with 44, 1, 0, 0.
+    // 1500 lane units are 300 device units at factor 5: 125 with 44, 1, 0, 0.
     EXPECT_EQ(1500, m_pRecycler->Dispense(1500));
-    EXPECT_EQ((std::vector<std::string>{"126", "125 44 1 0 0"}), Asked());
+    EXPECT_EQ((std::vector<std::string>{"125 44 1 0 0"}), Asked());
     EXPECT_EQ(DispenserState::CMC_DISPENSE_CMD_SENT, m_pRecycler->GetDispenserState().Value());
 
     // Refused while the device is in a fatal error or writes its log: nothing is paid.
@@ -107,7 +107,7 @@ TEST_F(CoinRecyclerControlTest, ADispensePaysTheCoinPortionLeastSignificantByteF
     // The queue is through and the line free: the next tick pays the held amount, once.
     m_pRecycler->EmptyQueue();
     Timer(CashMachineTimers::CMC_MMC_PENDING_DISPENSE_TIMER);
-    EXPECT_EQ((std::vector<std::string>{"126", "125 100 0 0 0"}), Asked());
+    EXPECT_EQ((std::vector<std::string>{"125 100 0 0 0"}), Asked());
     // A stray tick afterwards pays nothing more.
     m_pRecycler->EmptyQueue();
     Timer(CashMachineTimers::CMC_MMC_PENDING_DISPENSE_TIMER);
@@ -118,7 +118,7 @@ TEST_F(CoinRecyclerControlTest, AnAcceptanceSessionClearsCountsOnEnableAndReport
 {
     FillTables();
     EXPECT_EQ(1, m_pRecycler->EnableAcceptor());
-    EXPECT_EQ((std::vector<std::string>{"126", "87 70 1", "87 70 2", "87 70 3", "231 255 255", "230", "128"}),
+    EXPECT_EQ((std::vector<std::string>{"87 70 1", "87 70 2", "87 70 3", "231 255 255", "230", "128"}),
               Asked());
     EXPECT_EQ((std::vector<std::string>{"KILL 2001", "KILL 2002"}), Thread().m_vTimers);
 
@@ -406,6 +406,10 @@ TEST_F(CoinRecyclerControlTest, TheHardwareStateIsSentOnAChangeOrWhenForcedAndOf
     m_pRecycler->AddDeviceErrorDetail("CH_BUSY");
     m_pRecycler->ReportErrorDetail();
     EXPECT_EQ(1, m_pRecycler->GetDeviceErrorList()->GetStatusDetailLength());
+    // ... with the send flag false: the machine's error list has the offline report, not it
+    // (an entry already listed is not added again).
+    EXPECT_FALSE(m_pManager->AddErrorEntryToList("cm.status.OFFLINE", "Coins", "", "", ""));
+    EXPECT_TRUE(m_pManager->AddErrorEntryToList("cm.status.CH_BUSY", "Coins", "", "", ""));
 }
 
 TEST_F(CoinRecyclerControlTest, TheLastDispenseErrorIsOnFileOnceSetAndGoneOnceCleared)

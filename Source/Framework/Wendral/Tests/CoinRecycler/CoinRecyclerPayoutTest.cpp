@@ -277,7 +277,6 @@ TEST_F(CoinRecyclerMoneyTest, HopperPayoutCountersBookTheCoinsPaidOnceAndARestar
     EXPECT_EQ("10:3:0;", m_pRecycler->GetDispensedDetail());
     EXPECT_EQ(97, m_pRecycler->FindHopperbyNumber(2).iInventory);
     EXPECT_EQ(43u, m_pRecycler->FindHopperbyNumber(2).nCoinsDispensed);
-    EXPECT_EQ("43", Kept("/CoinRecyclerHopperPayout/Hopper2"));
     // The same counter again books nothing; a hopper not in the table changes nothing.
     Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(43)));
     Feed(ExchangeOf(86, BytesOf({80, 7}), LittleEndian4(5)));
@@ -286,29 +285,47 @@ TEST_F(CoinRecyclerMoneyTest, HopperPayoutCountersBookTheCoinsPaidOnceAndARestar
     // The last hopper's counter reports the detail.
     EXPECT_EQ("EVT_DISPENSE_DETAIL_RECEIVED", Feed(ExchangeOf(86, BytesOf({80, 6}), LittleEndian4(0))));
     EXPECT_FALSE(m_pRecycler->IsDispenseDetailPending());
+    // Until the dispense result that carries the detail is booked, the file keeps 40.
+    EXPECT_EQ("40", Kept("/CoinRecyclerHopperPayout/Hopper2"));
 
-    // Killed after the counter reached 45 in the device: the restarted recycler keeps 43
-    // as its baseline, so the next pass books the 2 coins, once.
+    // Killed before that booking: the restarted recycler keeps 40 as its baseline, so the
+    // next pass books the 3 coins again (they never reached the books), and the 2 paid
+    // since, once.
     OpenStore();
     MakeRecycler("USD");
     Hoppers(kSixHoppers);
     Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(45)));
-    EXPECT_EQ(43u, m_pRecycler->FindHopperbyNumber(2).nCoinsDispensed);
+    EXPECT_EQ(40u, m_pRecycler->FindHopperbyNumber(2).nCoinsDispensed);
     EndStartUp(4);
     Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(45)));
     Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(45)));
-    EXPECT_EQ("10:2:0;", m_pRecycler->GetDispensedDetail());
-    EXPECT_EQ("45", Kept("/CoinRecyclerHopperPayout/Hopper2"));
+    EXPECT_EQ("10:5:0;", m_pRecycler->GetDispensedDetail());
 
-    // A counter that cannot be saved is not booked; the next pass books it.
+    // A result whose booking cannot be saved keeps nothing: the counter stays 40 on file,
+    // the detail is dropped and the next pass books the coins again.
     {
+        m_pManager->FailDispense(CashMachineStates::CMC_IDLE,
+                                 CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
         CashTesting::FileSizeLimit limit(16);
-        Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(46)));
+        BookTenders();
     }
-    EXPECT_EQ("10:2:0;", m_pRecycler->GetDispensedDetail());
-    EXPECT_EQ(45u, m_pRecycler->FindHopperbyNumber(2).nCoinsDispensed);
+    EXPECT_EQ("40", Kept("/CoinRecyclerHopperPayout/Hopper2"));
+    EXPECT_EQ("", m_pRecycler->GetDispensedDetail());
+    EXPECT_EQ(40u, m_pRecycler->FindHopperbyNumber(2).nCoinsDispensed);
     Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(46)));
-    EXPECT_EQ("10:3:0;", m_pRecycler->GetDispensedDetail());
+    EXPECT_EQ("10:6:0;", m_pRecycler->GetDispensedDetail());
+
+    // Booked with the result: the counter is on file in the same save.
+    m_pManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    BookTenders();
+    EXPECT_EQ("46", Kept("/CoinRecyclerHopperPayout/Hopper2"));
+    OpenStore();
+    MakeRecycler("USD");
+    Hoppers(kSixHoppers);
+    Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(46)));
+    EndStartUp(5);
+    Feed(ExchangeOf(86, BytesOf({80, 2}), LittleEndian4(46)));
+    EXPECT_EQ("", m_pRecycler->GetDispensedDetail());
 }
 
 TEST_F(CoinRecyclerMoneyTest, CoinCountersAndManifestsFillTheirRowsAndUnknownNumbersChangeNothing)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DeviceControlPacket.h"
 #include "TestDevice.h"
 
 namespace
@@ -67,6 +68,8 @@ zelkString ShortWaitCoinRecycler::ProcessDeviceData(unsigned char* chData, long 
 void ShortWaitCoinRecycler::SendCashDeviceHardwareMessage(const zelkString& sMessage, const zelkString& sState)
 {
     DeviceLog::Append("CoinRecyclerMessage(" + std::string(sMessage.c_str()) + ")");
+    if (sMessage == "CoinHandler_HardwareStateUpdate")
+        DeviceLog::Append("CoinRecyclerHardwareState(" + std::string(sState.c_str()) + ")");
     MoneyControlsCoinRecycler::SendCashDeviceHardwareMessage(sMessage, sState);
 }
 
@@ -90,6 +93,26 @@ void ShortWaitCoinRecycler::MultipleTenderWithAmount(long Amount)
 {
     DeviceLog::Append("CoinRecyclerTender(" + std::to_string(Amount) + ")");
     MoneyControlsCoinRecycler::MultipleTenderWithAmount(Amount);
+}
+
+long ShortWaitCoinRecycler::Dispense(int Value)
+{
+    DeviceLog::Append("CoinRecyclerDispense(" + std::to_string(Value) + ")");
+    return MoneyControlsCoinRecycler::Dispense(Value);
+}
+
+void ShortWaitCoinRecycler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
+{
+    DeviceControlPacket* pResult = dynamic_cast<DeviceControlPacket*>(pReport);
+    if (bSaved && pResult != nullptr &&
+        (pResult->GetCommand() == "DispenseChangeComplete" || pResult->GetCommand() == "DispenseChangeFailed"))
+        DeviceLog::Append("CoinRecyclerDispenseBooked(" +
+                          std::string(pResult->GetCustomPropertyValue("DispensedActual").c_str()) + "," +
+                          std::string(pResult->GetCustomPropertyValue("CoinDispenseDetail").c_str()) + ")");
+    if (bSaved && pResult != nullptr && pResult->GetCommand() == "CashInDetailCollected")
+        DeviceLog::Append("CoinRecyclerCoinInBooked(" +
+                          std::string(pResult->GetCustomPropertyValue("CollectedDetailStr").c_str()) + ")");
+    MoneyControlsCoinRecycler::OwnMoneyReportBooked(pReport, bSaved);
 }
 
 void ShortWaitCoinRecycler::AcceptCoins(bool bAccept)

@@ -9,7 +9,10 @@
 // <revision>,<build>,<level>.<major>.<minor>,<hoppers>,<recycler|hopper unit>,<lamp 1>)"
 // and the tables it read: "CoinRecyclerTables(<position>:<value>,...|<hopper>:<identifier>:
 // <value>:<count>,...)". Every tender it makes is "CoinRecyclerTender(<amount>)", every
-// cash hardware message "CoinRecyclerMessage(<message>)". A dump whose device stops
+// cash hardware message "CoinRecyclerMessage(<message>)", every dispense asked
+// "CoinRecyclerDispense(<amount>)" and every dispense result whose booking was saved
+// "CoinRecyclerDispenseBooked(<dispensed actual>,<coin dispense detail>)", and every
+// acceptance session's coin-in detail booked "CoinRecyclerCoinInBooked(<detail text>)". A dump whose device stops
 // answering is given up after 1.5 s.
 //
 // With AcceptCoins(true) it asks for the money-in total once the requests that end its
@@ -28,9 +31,14 @@ public:
     zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
     using MoneyControlsCoinRecycler::ProcessDeviceData;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
-    // Tells DeviceLog "CoinRecyclerMessage(<message>)" too.
+    // Tells DeviceLog "CoinRecyclerMessage(<message>)" too, and for a hardware state update
+    // "CoinRecyclerHardwareState(<state>)".
     void SendCashDeviceHardwareMessage(const zelkString& sMessage, const zelkString& sState) override;
     void MultipleTenderWithAmount(long Amount) override;
+    // Tell DeviceLog "CoinRecyclerDispense(<amount>)" for every dispense asked of it and
+    // "CoinRecyclerDispenseBooked(<paid>,<coin detail>)" for every dispense result booked.
+    long Dispense(int Value) override;
+    void OwnMoneyReportBooked(EventPacket* pReport, bool bSaved) override;
     static void AcceptCoins(bool bAccept);
 
 private:
