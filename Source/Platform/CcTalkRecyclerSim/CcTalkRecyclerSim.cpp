@@ -313,7 +313,7 @@ bool Recycler::ReplyFor(uint8_t header, const std::string& strData, std::string&
     if (nService != 0)
         return nService > 0;
     const Identity& id = m_identity;
-    auto dataByte = [&](size_t n) { return n < strData.size() ? static_cast<uint8_t>(strData[n]) : 0; };
+    auto dataByte = [&](size_t n) -> unsigned { return n < strData.size() ? static_cast<uint8_t>(strData[n]) : 0; };
     switch (header)
     {
     case 87:  // clear audit counter: 70 n a coin's accepted counter, 35 the cashbox
