@@ -38,11 +38,6 @@ bool ItemHandlerSupport::IsItemWeightLess(ItemMotionBaseStr*)
     return false;
 }
 
-TransportMethodDefinition ItemHandlerSupport::GetTransportMethod(ItemMotionBaseStr*, ItemControlBaseStr*)
-{
-    return m_ForcePassaround;
-}
-
 SecurityValidationDataType* ItemHandlerSupport::GetNewValidationData()
 {
     return new SecurityValidationDataType(true);
@@ -99,13 +94,4 @@ int ItemHandlerSupport::ValidateQuantityRequiredItemWeight(ItemMotionBaseStr*)
 int ItemHandlerSupport::ValidateCustomItemTypeWeight(ItemMotionBaseStr*)
 {
     return BVS_NOT_VALIDATED;
-}
-
-bool ItemHandlerSupport::ChangeSecurityRecordSettingsForSkipSecurity(ItemMotionBaseStr*, ItemControlBaseStr*)
-{
-    return false;
-}
-
-void ItemHandlerSupport::DumpSecurityRecordData(zelkString, ItemMotionBaseStr*, ItemControlBaseStr*)
-{
 }
