@@ -9,24 +9,6 @@
 
 #define IH_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
 
-zelkString ItemHandlerDeviceBase::GetValidationMessage(ItemValidationStatusType)
-{
-    return zelkString();
-}
-
-void ItemHandlerDeviceBase::LogItemHandlerDebugEvents(const char*, ...)
-{
-}
-
-void ItemHandlerDeviceBase::LogItemHandlerEvent(SystemEventIdEnum, bool, ItemMotionBaseStr*, const char*, ...)
-{
-}
-
-bool ItemHandlerDeviceBase::SendLogMsg2Ctrl(ItemMotionBaseStr*, const char*, ItemValidationStatusType)
-{
-    return false;
-}
-
 void ItemHandlerDeviceBase::Simulate_SecurityModule_Response(int)
 {
 }
