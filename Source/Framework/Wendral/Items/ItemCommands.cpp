@@ -5,7 +5,6 @@
 // Documents: a command's document stays the packet's, except the security record and the
 // sale response, whose records take a loaded document over; the packet then lets go of it
 // without freeing it.
-#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -205,8 +204,8 @@ bool ItemHandlerDeviceBase::SecurityRecordReceivedCommand(DeviceControlPacket* p
         ReportItemCommandError(sSource, "INVALID_SECURTY_RECORD", "Security Packet is invalid", __LINE__);
         return true;
     }
-    if (pRecord->GetCheckSecurityRandomValue() == -1)
-        pRecord->SetCheckSecurityRandomValue(std::rand() % 101);
+    // A record that carried no CheckSecurityRandomValue got its audit draw (0 to 100) from
+    // the support's one generator as it was built.
 
     const zelkString sRequestID = pRecord->GetRequestID();
     IH_LOG(CAPTURE_LEVEL_NORMAL, "IH:Security Record Received %s", sRequestID.c_str());
