@@ -165,7 +165,9 @@ bool ItemHandlerDeviceBase::ItemScannedCommand(DeviceControlPacket* pData)
 
     IH_LOG(CAPTURE_LEVEL_MARKPOINT, "Request ID %s, Item Handler Received Command: %s", sRequestID.c_str(),
            ITEM_SCANNED_MSG);
-    ItemMotionBaseStr* pItem = ActivateItemRecord(sRequestID.c_str(), sSource.c_str());
+    // A scan that names no item (no document, or no request id in it) activates no record:
+    // nothing could find the record again to settle or free it.
+    ItemMotionBaseStr* pItem = sRequestID.empty() ? nullptr : ActivateItemRecord(sRequestID.c_str(), sSource.c_str());
     if (pItem == nullptr)
     {
         ReportItemCommandError(sSource, "ITEM_ACTIVATION_NOT_ALLOWED", "Cannot Activate New Item !!!  Reject Item ??",

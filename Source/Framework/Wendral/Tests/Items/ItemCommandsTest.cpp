@@ -112,9 +112,23 @@ TEST_F(ItemCommandsTest, TheVariableWeightDescriptionNeedsItsOptionAndAFullLaneR
     EXPECT_EQ(nullptr, m_lane->GetItemIndex("B"));
     EXPECT_EQ((std::vector<std::string>{"ITEM_ACTIVATION_NOT_ALLOWED: Cannot Activate New Item !!!  Reject Item ??"}),
               Errors());
-    // A scan document that does not parse names no item and activates none.
-    EXPECT_TRUE(Command(Base::ITEM_SCANNED_MSG, "<PurchaseRequest><RequestID>"));
-    EXPECT_EQ(1, m_lane->Control().NumItems);
+}
+
+TEST_F(ItemCommandsTest, AScanThatNamesNoItemActivatesNone)
+{
+    MakeOpenLane();
+    for (const char* szXml : {"", "<PurchaseRequest><RequestID>", "<PurchaseRequest><RequestID></RequestID></PurchaseRequest>",
+                              "<Other><RequestID>A</RequestID></Other>"})
+    {
+        SCOPED_TRACE(szXml);
+        m_source.Clear();
+        EXPECT_TRUE(Command(Base::ITEM_SCANNED_MSG, szXml));
+        EXPECT_EQ((std::vector<std::string>{"ITEM_ACTIVATION_NOT_ALLOWED: Cannot Activate New Item !!!  Reject Item ??"}),
+                  Errors());
+    }
+    EXPECT_EQ(0, m_lane->Control().NumItems);
+    EXPECT_EQ(IDLE, State());
+    EXPECT_TRUE(ItemLaneLog::Of("IH-Lane", "ActivateItemRecord").empty());
 }
 
 TEST_F(ItemCommandsTest, ASecurityRecordTakesThePacketsDocumentAndReachesItsItem)
