@@ -37,7 +37,8 @@ TEST_F(ItemCommandsBoardTest, TheApplicationsCommandsWaitForTheLaneOpenThenReach
             "<SecurityRecord><RequestID>A</RequestID><ItemType>NORMAL</ItemType></SecurityRecord>");
     Request("AppIH", szSendData, "ItemHandler", ItemHandlerDeviceBase::START_TENDER_MODE);
     ASSERT_TRUE(WaitForLaneCall("ItemSecurity", "A"));
-    EXPECT_EQ((std::vector<std::string>{"A App"}), LaneCalls("ActivateItemRecord"));
+    // The item answers go back the way the scan came, through the proxy.
+    EXPECT_EQ((std::vector<std::string>{"A AppIH"}), LaneCalls("ActivateItemRecord"));
     ASSERT_TRUE(WaitForEvents("cmd=START_TENDER_RESPONSE", 1));
     EXPECT_EQ(1u, CaptureCount("Item Scanned while in LANE_STARTUP - This should NEVER happen!!!"));
     EXPECT_TRUE(EventsWith("key=").empty());
