@@ -70,6 +70,24 @@ TEST_F(ItemCommandsTest, EveryCommandWaitsForTheLaneToOpen)
     EXPECT_TRUE(ItemLaneLog::Of("IH-Lane", "ActivateItemRecord").empty());
 }
 
+TEST_F(ItemCommandsTest, APurchaseEntersPreScanFromTheIdleStateAndItsCancelLeavesIt)
+{
+    MakeOpenLane();
+    EXPECT_FALSE(Command(Base::ITEM_PURCHASE_STARTED_MSG));
+    EXPECT_EQ(State::PRE_SCAN, State());
+    EXPECT_EQ(IDLE, m_lane->Control().PreScanReturnState.Value());
+    EXPECT_FALSE(Command(Base::ITEM_PURCHASE_STARTED_MSG));
+    EXPECT_EQ(State::PRE_SCAN, State());
+    EXPECT_EQ(IDLE, m_lane->Control().PreScanReturnState.Value());
+    EXPECT_EQ(1, Traces(CaptureLevelType::CAPTURE_LEVEL_WARNING, "IH: ITEM_PURCHASE_STARTED_MSG received in State = PRE_SCAN"));
+
+    EXPECT_FALSE(Command(Base::CANCEL_ITEM_PURCHASE_MSG));
+    EXPECT_EQ(IDLE, State());
+    EXPECT_FALSE(Command(Base::CANCEL_ITEM_PURCHASE_MSG));
+    EXPECT_EQ(IDLE, State());
+    EXPECT_EQ(1, Traces(CaptureLevelType::CAPTURE_LEVEL_WARNING, "IH: CANCEL_ITEM_PURCHASE_MSG received in State = "));
+}
+
 TEST_F(ItemCommandsTest, AScanActivatesTheItemWithItsEntryFlags)
 {
     m_options["UsePOSWeightToValidateEmbeddedBarcodeItems"] = "true";
