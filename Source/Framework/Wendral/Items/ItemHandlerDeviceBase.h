@@ -296,7 +296,12 @@ public:
     // security-module thread that announced the board.
     virtual void SendMsg2SecModule(char Peripheral, char Command, zelkString altThread);
     virtual void Simulate_SecurityModule_Response(int nResponse);
+    // An item command of the application; true when fully handled. pData stays the
+    // caller's; a loaded security record or sale document is taken from it (the packet then
+    // holds none).
     virtual bool ProcessItemHandlerCommand(DeviceControlPacket* pData);
+    // Frees the item's security record, sale response, validation data and (valid) log
+    // record and closes the gap in the item list; the record itself stays the lane's.
     virtual void RemoveItemRecord(const char* szRequestId);
     virtual ItemMotionBaseStr* ActivateItemRecord(const char* szRequestID, const char* szProxy) = 0;
     virtual bool StartNewItemHandling(ItemMotionBaseStr* Item);
@@ -348,6 +353,10 @@ protected:
     int LaneState();
     int LaneAction();
     void SetLaneActions(int eAction);
+    // Logs, at level 1, that every full-security item skips its weight check (the lane
+    // type or the check percentage rules out every check), judged on the configured
+    // security mode; true when logged. At start and after a configuration change.
+    bool WarnWhenEverySecurityCheckIsSkipped();
 
     ItemControlBaseStr* m_ItemControlPtr;
     OptionView m_Config;
@@ -370,6 +379,35 @@ protected:
     int32_t m_nConveyorAddress;
 
 private:
+    // The item commands of ProcessItemHandlerCommand (ItemCommands.cpp), one per command;
+    // each returns the command's result.
+    bool ItemPurchaseStartedCommand();
+    bool CancelItemPurchaseCommand();
+    bool ItemScannedCommand(DeviceControlPacket* pData);
+    bool SecurityRecordReceivedCommand(DeviceControlPacket* pData);
+    bool PosItemReceivedCommand(DeviceControlPacket* pData);
+    bool ItemTypeChangedCommand(DeviceControlPacket* pData);
+    bool AssistantCardScannedCommand();
+    bool AbortItemCommand(DeviceControlPacket* pData);
+    bool StartSaModeCommand();
+    bool StopSaModeCommand();
+    bool StartTenderModeCommand();
+    bool StopTenderModeCommand();
+    bool SuspendOperationCommand();
+    bool ResumeOperationCommand();
+    bool ClearEasProcessCommand();
+    // A device error of class and name "ItemHandler", port 0, number 0, to sTarget (empty:
+    // by the device's routing).
+    void ReportItemCommandError(const zelkString& sTarget, const char* szKey, const char* szMessage, long nLine);
+    zelkString LaneStateName();
+    void SetLaneState(int eState);
+    int LaneReturnState();
+    void SetLaneReturnState(int eState);
+    int ReturnStateAfterTendering();
+    // Force-validate with recovery: logs or throws away each open item and removes it
+    // (ItemAdmission.cpp).
+    void SettleOpenItemsForRecovery();
+
     void ConstructCommon(ItemHandlerSupport* pSupport);
     bool DispatchItemMessage(DevicePacket::DataMsgStr* pRecord, bool& bHandled);
 };
