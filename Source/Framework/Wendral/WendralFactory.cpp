@@ -29,6 +29,7 @@
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "ScanDataValidator.h"
+#include "ItemHandlerSupport.h"
 #include "ItemSecuritySurrogateDevice.h"
 #include "ScannerScaleDevice.h"
 #include "SecModCashIOImpl.h"
@@ -181,6 +182,11 @@ SigCaptureCommandSet* WendralFactory::GetNewSigCaptureCommandSet(zelkString, Sig
 ScanDataValidator* WendralFactory::GetNewScanDataValidator()
 {
     return new ScanDataValidator();
+}
+
+ItemHandlerSupport* WendralFactory::GetNewItemHandlerSupport(const char* szSubSystem)
+{
+    return new ItemHandlerSupport(szSubSystem);
 }
 
 // ---- Packets from their XML form ----

@@ -25,6 +25,7 @@ class CashIOImplBase;
 class DeviceThreadBase;
 class EventPacket;
 class FrameworkDeviceBase;
+class ItemHandlerSupport;
 class ItemSecuritySurrogateDevice;
 class SigCaptureCommandSet;
 class SigCaptureDevice;
@@ -53,6 +54,8 @@ public:
     virtual SigCaptureCommandSet* GetNewSigCaptureCommandSet(zelkString strName, SigCaptureDevice* pDevice);
     // A new barcode validator, the caller's.
     virtual ScanDataValidator* GetNewScanDataValidator();
+    // A new item validation support of that subsystem, the caller's.
+    virtual ItemHandlerSupport* GetNewItemHandlerSupport(const char* szSubSystem);
 
     // Rebuilds a packet from its XML form: the class named by
     // "//EventPacket/FrameworkClassType" is made new and stored in packet, then loaded

@@ -40,6 +40,66 @@ ItemSecuritySurrogateDevice::~ItemSecuritySurrogateDevice()
     --s_nLiveSubDevices;
 }
 
+void ItemSecuritySurrogateDevice::GetDeviceList(ParameterList&)
+{
+}
+
+bool ItemSecuritySurrogateDevice::RequestStatus(const zelkString&, const zelkString&)
+{
+    return false;
+}
+
+bool ItemSecuritySurrogateDevice::SendDeviceCommand(const zelkString&, const zelkString&)
+{
+    return false;
+}
+
+bool ItemSecuritySurrogateDevice::ProcessDataEvent(ItemHandlerDeviceContainer*)
+{
+    return false;
+}
+
+bool ItemSecuritySurrogateDevice::IsSimpleDevice()
+{
+    return false;
+}
+
+bool ItemSecuritySurrogateDevice::EnableDevice(const zelkString&)
+{
+    return true;
+}
+
+void ItemSecuritySurrogateDevice::Initialize()
+{
+}
+
+bool ItemSecuritySurrogateDevice::StatusRequestReceived()
+{
+    return m_bStatusRequested;
+}
+
+zelkString ItemSecuritySurrogateDevice::GetLastError()
+{
+    return m_sLastError;
+}
+
+void ItemSecuritySurrogateDevice::ClearLastError()
+{
+    m_sLastError.clear();
+}
+
+bool ItemSecuritySurrogateDevice::SendTableCommand(const CommandMap* pTable, const zelkString& sDeviceName,
+                                                   const zelkString& sCommand)
+{
+    if (m_pOwner == nullptr || pTable == nullptr)
+        return false;
+    bool bSent = false;
+    for (const CommandMap* pRow = pTable; pRow->DeviceClass[0] != 0; ++pRow)
+        if ((sDeviceName.empty() || sDeviceName == pRow->DeviceName) && sCommand == pRow->Command)
+            bSent = SendDataToDevice(pRow->SecModID, pRow->SecModCmd) || bSent;
+    return bSent;
+}
+
 bool ItemSecuritySurrogateDevice::SendDataToDevice(char cDeviceCode, char cCommandCode)
 {
     if (m_pOwner == nullptr)
@@ -59,6 +119,22 @@ bool ItemSecuritySurrogateDevice::SendDataToDevice(char cDeviceCode, char cComma
     pPacket->SetData(reinterpret_cast<const BYTE*>(&record), DevicePacket::DATA_MSG_SIZE);
     m_pOwner->SendMessageToDevice(pPacket.release(), "");
     return true;
+}
+
+#define LIGHT_ROWS(name, off, on, flash)                                                                          \
+    {"SecurityLights", name, "Off", 'L', off}, {"SecurityLights", name, "On", 'L', on},                            \
+        {"SecurityLights", name, "Flash", 'L', flash}
+const CommandMap LegacyLightsInterface::SendLightCommandTable[] = {
+    LIGHT_ROWS("WhiteLight", WHITE_LIGHT_OFF, WHITE_LIGHT_ON, WHITE_LIGHT_FLASH),
+    LIGHT_ROWS("YellowLight", '3', '4', '5'),
+    LIGHT_ROWS("GreenLight", '6', '7', '8'),
+    LIGHT_ROWS("RedLight", '9', 'A', 'C'),
+    {"", "", "", 0, 0}};
+#undef LIGHT_ROWS
+
+bool LegacyLightsInterface::SendDeviceCommand(const zelkString& sDeviceName, const zelkString& sCommand)
+{
+    return SendTableCommand(SendLightCommandTable, sDeviceName, sCommand);
 }
 
 bool LegacyLightsInterface::DisableAllDevices()

@@ -9,9 +9,13 @@
 
 #include <atomic>
 
+#include "CommandMap.h"
 #include "FactoryBase.h"
+#include "ZelkString.h"
 
 class FrameworkDeviceBase;
+class ItemHandlerDeviceContainer;
+class ParameterList;
 class WendralFactory;
 
 class ItemSecuritySurrogateDevice
@@ -21,8 +25,24 @@ public:
     explicit ItemSecuritySurrogateDevice(FrameworkDeviceBase* pOwner);
     virtual ~ItemSecuritySurrogateDevice();
 
+    // The sub-device's own entries of the item handler's device list (name = device
+    // name, value = device class); none here.
+    virtual void GetDeviceList(ParameterList& list);
+    // A status request for one of its devices; false here.
+    virtual bool RequestStatus(const zelkString& sDeviceName, const zelkString& sCommand);
     // Switches the sub-device's hardware off; always true.
     virtual bool DisableAllDevices() = 0;
+    // A device command; false here (a table-driven sub-device sends its rows).
+    virtual bool SendDeviceCommand(const zelkString& sDeviceName, const zelkString& sCommand);
+    // One board message for the sub-device's letter; pData stays the caller's. False here.
+    virtual bool ProcessDataEvent(ItemHandlerDeviceContainer* pData);
+    virtual bool IsSimpleDevice();
+    // True, nothing sent.
+    virtual bool EnableDevice(const zelkString& sDeviceName);
+    virtual void Initialize();
+    virtual bool StatusRequestReceived();
+    virtual zelkString GetLastError();
+    virtual void ClearLastError();
     // One board message: port 6, command 6, the two codes. False without a parent.
     virtual bool SendDataToDevice(char cDeviceCode, char cCommandCode);
 
@@ -30,7 +50,14 @@ public:
     static std::atomic<int> s_nLiveSubDevices;
 
 protected:
+    // Sends every row of pTable (ended by an empty class) whose command is sCommand and
+    // whose name is sDeviceName, or every such row for an empty name. True when a row was
+    // sent; false without a parent.
+    bool SendTableCommand(const CommandMap* pTable, const zelkString& sDeviceName, const zelkString& sCommand);
+
     FrameworkDeviceBase* m_pOwner;
+    bool m_bStatusRequested = false;
+    zelkString m_sLastError;
 };
 
 // Device code 'L': every light off ('0' white, '3' yellow, '6' green, '9' red).
@@ -51,6 +78,10 @@ public:
     static constexpr char EPSLIGHT_RED_OFF = '9';
     using LightsManagerInterface::LightsManagerInterface;
     bool DisableAllDevices() override;
+    // The lights' command table: "Off", "On", "Flash" of each light.
+    bool SendDeviceCommand(const zelkString& sDeviceName, const zelkString& sCommand) override;
+
+    static const CommandMap SendLightCommandTable[];
 };
 
 // Device code 'M': "StopSensor" is '3'.

@@ -1,0 +1,168 @@
+// The frame of the item handler base tests. Two ways to run the test lane:
+// - on a recording controlling source (MakeLane): the test's own thread calls the handler
+//   and reads what it sent, the timers it set and its records, with the options of the
+//   view "PortDevices" served through a real option store;
+// - in a lane tree (the port devices' tree plus a device thread "IH" made by name with the
+//   test lane and the requesting thread's proxy "AppIH"), on the simulated board.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Devices/DeviceProbe.h"
+#include "SecurityModule/PortDevicesFixture.h"
+#include "TestItemLane.h"
+#include "TimerEventPacket.h"
+
+namespace ItemHandlerTesting
+{
+
+// One TimerControl call: option, id, first length.
+struct TimerCall
+{
+    int nOption;
+    unsigned int nId;
+    unsigned long nLength;
+    bool operator==(const TimerCall& other) const
+    {
+        return nOption == other.nOption && nId == other.nId && nLength == other.nLength;
+    }
+};
+
+class ItemRecordingSource : public RecordingSource
+{
+public:
+    void TimerControl(TimerOption option, unsigned int nId, unsigned long nLength, unsigned long, long) override
+    {
+        m_timers.push_back(TimerCall{static_cast<int>(option), nId, nLength});
+    }
+    zelkString GetThreadUniqueName() override { return "IH"; }
+
+    // The board frames sent to children: (peripheral, command) pairs of port 6 packet data,
+    // as two-character texts; other board packets as "port/command".
+    std::vector<std::string> BoardFrames() const
+    {
+        std::vector<std::string> frames;
+        for (const SentPacket& sent : m_sent)
+        {
+            DevicePacket* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
+            if (pPacket == nullptr || sent.Route.rfind("child:", 0) != 0)
+                continue;
+            DevicePacket::DataMsgStr* pRecord = pPacket->GetContainedData();
+            if (pRecord->DeviceAddress == 6 && pRecord->DeviceCommand == 6 && pRecord->DataLength == 2)
+                frames.push_back(std::string(1, static_cast<char>(pRecord->DeviceData[0])) +
+                                 std::string(1, static_cast<char>(pRecord->DeviceData[1])));
+            else
+                frames.push_back(std::to_string(pRecord->DeviceAddress) + "/" +
+                                 std::to_string(pRecord->DeviceCommand));
+        }
+        return frames;
+    }
+    // The device control packets sent: "route id cmd=command".
+    std::vector<std::string> ControlLines() const
+    {
+        std::vector<std::string> lines;
+        for (const SentPacket& sent : m_sent)
+            if (DeviceControlPacket* pControl = sent.Control())
+                lines.push_back(sent.Route + " " + std::string(pControl->GetPacketID()) + " " +
+                                std::string(pControl->GetDeviceClass()) + " cmd=" + std::string(pControl->GetCommand()));
+        return lines;
+    }
+    // The device errors sent: their "ErrorKey" texts.
+    std::vector<std::string> ErrorKeys() const
+    {
+        std::vector<std::string> keys;
+        for (const SentPacket& sent : m_sent)
+            if (sent.Packet && sent.Packet->GetPacketID() == "DEVICE_ERROR_PACKET_ID")
+                keys.push_back(sent.Data("//ErrorKey"));
+        return keys;
+    }
+    void Clear()
+    {
+        m_sent.clear();
+        m_timers.clear();
+    }
+
+    std::vector<TimerCall> m_timers;
+};
+
+class ItemHandlerTest : public PortDevicesTesting::PortDevicesTest
+{
+protected:
+    void SetUp() override
+    {
+        PortDevicesTest::SetUp();
+        ItemLaneLog::Clear();
+        m_options["LaneHardwareFamily"] = "vantrel";
+        m_options["EASRedLightTimerLength"] = "5";
+        m_options["SimulateSecurityResponse"] = "false";
+    }
+
+    void TearDown() override
+    {
+        m_lane.reset();
+        PortDevicesTest::TearDown();
+    }
+
+    // The test lane on the recording source, initialised on "PortDevices".
+    void MakeLane(bool bInitialize = true)
+    {
+        ServeConfigs();
+        ASSERT_FALSE(HasFatalFailure());
+        m_lane.reset(new TestItemLane(&m_source, "Tests", "IH-Lane"));
+        if (bInitialize)
+            m_lane->InitializeDevice("PortDevices");
+    }
+
+    // The port-6 connection notice from the security-module thread "SecMod".
+    void Connect()
+    {
+        std::unique_ptr<DevicePacket> pNotice(
+            ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_CONNECTED_PACKET_ID, "SecMod"));
+        m_lane->ProcessDeviceData(pNotice.get());
+    }
+
+    // One board packet of port 6 with that command and those data bytes; nLength < 0: their
+    // count. The handler's result.
+    bool BoardMessage(const std::string& strData, int nCommand = 6, int nLength = -1)
+    {
+        std::unique_ptr<DevicePacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
+        DevicePacket::DataMsgStr* pRecord = pPacket->GetContainedData();
+        pRecord->DeviceAddress = 6;
+        pRecord->DeviceCommand = static_cast<uint8_t>(nCommand);
+        pRecord->DataLength = static_cast<uint8_t>(nLength < 0 ? static_cast<int>(strData.size()) : nLength);
+        std::memcpy(pRecord->DeviceData, strData.data(), std::min<size_t>(strData.size(), 252));
+        return m_lane->ProcessDeviceData(pPacket.get());
+    }
+
+    bool Control(const char* szId, const char* szClass, const char* szName, const char* szCommand = "",
+                 const char* szSource = "App")
+    {
+        std::unique_ptr<DeviceControlPacket> pPacket(HostLinkTesting::Control(szId, szClass, szName, szCommand, szSource));
+        return m_lane->ProcessControlData(pPacket.get());
+    }
+
+    bool Generic(const char* szId)
+    {
+        std::unique_ptr<EventPacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "App"));
+        return m_lane->ProcessGenericPacket(pPacket.get());
+    }
+
+    std::vector<std::string> Calls(const char* szCall)
+    {
+        std::vector<std::string> args;
+        for (const ItemLaneCall& call : ItemLaneLog::Of("IH-Lane", szCall))
+            args.push_back(call.strArgs);
+        return args;
+    }
+
+    int State() { return m_lane->Control().State.Value(); }
+    int Action() { return m_lane->Control().Action.Value(); }
+    int NewAction() { return m_lane->Control().NewAction.Value(); }
+
+    ItemRecordingSource m_source;
+    std::unique_ptr<TestItemLane> m_lane;
+};
+
+} // namespace ItemHandlerTesting
