@@ -97,7 +97,7 @@ FullLaneItemHandler::FullLaneItemHandler(DeviceThreadBase* pSource, const char* 
         m_FullLaneIHSupport = static_cast<FullLaneItemHandlerSupport*>(m_IH_Support.get());
     }
     SetItemControl(&ItemList);
-    SetClassName("FullLaneItemHandler");
+    GenerateClassName("FullLaneItemHandler");
     SetUniqueName(UniqueName);
 }
 

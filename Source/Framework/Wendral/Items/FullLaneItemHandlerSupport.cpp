@@ -6,12 +6,12 @@
 
 FullLaneItemHandlerSupport::FullLaneItemHandlerSupport()
 {
-    SetClassName("FullLaneItemHandlerSupport");
+    GenerateClassName("FullLaneItemHandlerSupport");
 }
 
 FullLaneItemHandlerSupport::FullLaneItemHandlerSupport(const char* SubSystem) : ItemHandlerSupport(SubSystem)
 {
-    SetClassName("FullLaneItemHandlerSupport");
+    GenerateClassName("FullLaneItemHandlerSupport");
 }
 
 FullLaneItemHandlerSupport::~FullLaneItemHandlerSupport() = default;
