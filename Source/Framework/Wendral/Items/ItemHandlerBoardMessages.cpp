@@ -54,10 +54,8 @@ bool ItemHandlerDeviceBase::ProcessDeviceData(DevicePacket* pData)
                 IH_LOG(CAPTURE_LEVEL_DEBUG, "Initializing %s", device.DeviceClass.c_str());
                 device.devPtr->Initialize();
             }
-        std::vector<CommandMap> cached;
-        cached.swap(m_CachedCommands);
-        for (const CommandMap& row : cached)
-            SendMsg2SecModule(row.SecModID, row.SecModCmd, "");
+        // The held commands go out once the port tracking below has the port online
+        // (ManagePortStatus); sent now they would meet the port still offline and be lost.
     }
     // Capture of board packets ("EnableDeviceDataCapture") is the capture support's.
     if (FrameworkDeviceBase::ProcessDeviceData(pData))

@@ -231,6 +231,13 @@ bool ItemHandlerDeviceBase::ManagePortStatus(EventPacket* pData)
     }
     const bool bWasOffline = GetHardwarePortOffline();
     const bool bResult = FrameworkDeviceBase::ManagePortStatus(pData);
+    if (bWasOffline && !GetHardwarePortOffline() && !m_CachedCommands.empty())
+    {
+        std::vector<CommandMap> cached;
+        cached.swap(m_CachedCommands);
+        for (const CommandMap& row : cached)
+            SendMsg2SecModule(row.SecModID, row.SecModCmd, "");
+    }
     if (m_bRequestStatusOnConnect && bWasOffline && !GetHardwarePortOffline())
     {
         IH_LOG(CAPTURE_LEVEL_DEBUG, "Requesting Security Module Status after port online received.");

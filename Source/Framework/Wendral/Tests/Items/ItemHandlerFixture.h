@@ -40,7 +40,8 @@ public:
     zelkString GetThreadUniqueName() override { return "IH"; }
 
     // The board frames sent to children: (peripheral, command) pairs of port 6 packet data,
-    // as two-character texts; other board packets as "port/command".
+    // as two-character texts; other board packets as "port/command" and ":" with their
+    // data bytes as decimal digits ("6/1:1621").
     std::vector<std::string> BoardFrames() const
     {
         std::vector<std::string> frames;
@@ -54,8 +55,13 @@ public:
                 frames.push_back(std::string(1, static_cast<char>(pRecord->DeviceData[0])) +
                                  std::string(1, static_cast<char>(pRecord->DeviceData[1])));
             else
-                frames.push_back(std::to_string(pRecord->DeviceAddress) + "/" +
-                                 std::to_string(pRecord->DeviceCommand));
+            {
+                std::string strFrame =
+                    std::to_string(pRecord->DeviceAddress) + "/" + std::to_string(pRecord->DeviceCommand);
+                for (int n = 0; n < pRecord->DataLength; ++n)
+                    strFrame += (n == 0 ? ":" : "") + std::to_string(pRecord->DeviceData[n]);
+                frames.push_back(strFrame);
+            }
         }
         return frames;
     }
@@ -102,6 +108,7 @@ protected:
     void TearDown() override
     {
         m_lane.reset();
+        m_source.Clear();
         PortDevicesTest::TearDown();
     }
 

@@ -163,6 +163,12 @@ int TestItemLane::GetInactiveStateValue()
     return TEST_LANE_INACTIVE;
 }
 
+void TestItemLane::Simulate_SecurityModule_Response(int nResponse)
+{
+    Record("Simulate_SecurityModule_Response", std::to_string(nResponse));
+    ItemHandlerDeviceBase::Simulate_SecurityModule_Response(nResponse);
+}
+
 ItemLaneTestFactory::ItemLaneTestFactory()
 {
     m_devices.AddMethodPointer("GetNewTestItemLane", &ItemLaneTestFactory::GetNewTestItemLane, this);

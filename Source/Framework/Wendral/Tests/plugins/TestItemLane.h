@@ -1,5 +1,5 @@
 // The test lane of the item handler base: a lane handler whose nine lane operations only
-// record their calls, made by "ItemLaneTestFactory" (exported CreateNewItemLaneTestFactory)
+// record their calls (so does the simulated board answer, before the base's own), made by "ItemLaneTestFactory" (exported CreateNewItemLaneTestFactory)
 // with the device maker "GetNewTestItemLane". Its motion control adopts the new action
 // when it differs from the action; its inactive state is 14; it keeps a pool of three item
 // records. Every call is appended to ItemLaneLog with the lane's unique name, so tests on
@@ -66,6 +66,8 @@ public:
     void ItemSecurity(ItemMotionBaseStr* Item) override;
     void MotionControlImpl(const char* szFile, long lLine) override;
     int GetInactiveStateValue() override;
+    // Recorded, then the base's.
+    void Simulate_SecurityModule_Response(int nResponse) override;
 
     // For tests that drive the handler on their own thread.
     ItemControlStr& Control() { return m_Control; }
