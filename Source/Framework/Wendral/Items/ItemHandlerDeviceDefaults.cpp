@@ -71,24 +71,6 @@ ItemHandlerDeviceBase::ItemMotionBaseStr* ItemHandlerDeviceBase::SetItemSecurity
     return nullptr;
 }
 
-zelkString ItemHandlerDeviceBase::GetValidationMessage(ItemValidationStatusType)
-{
-    return zelkString();
-}
-
-void ItemHandlerDeviceBase::LogItemHandlerDebugEvents(const char*, ...)
-{
-}
-
-void ItemHandlerDeviceBase::LogItemHandlerEvent(SystemEventIdEnum, bool, ItemMotionBaseStr*, const char*, ...)
-{
-}
-
-bool ItemHandlerDeviceBase::SendLogMsg2Ctrl(ItemMotionBaseStr*, const char*, ItemValidationStatusType)
-{
-    return false;
-}
-
 void ItemHandlerDeviceBase::Simulate_SecurityModule_Response(int)
 {
 }

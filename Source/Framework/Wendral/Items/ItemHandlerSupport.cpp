@@ -1,10 +1,8 @@
-// ItemHandlerSupport: the validation support. The record makers and the locale are here;
-// the verdicts answer "not decided" until the weight validation is built on them.
+// ItemHandlerSupport: the validation support's construction, locale and settings. The
+// weight verdicts are in ItemHandlerSupportValidators.cpp, the record makers in
+// ItemHandlerSupportRecords.cpp.
 #include "ItemHandlerSupport.h"
 
-#include "ItemHandlerLogDataType.h"
-#include "SecurityRecordType.h"
-#include "SecurityValidationDataType.h"
 #include "ThesselFactory.h"
 #include "nls.h"
 
@@ -23,39 +21,14 @@ ItemHandlerSupport::ItemHandlerSupport(const char* SubSystem) : ItemHandlerSuppo
 
 ItemHandlerSupport::~ItemHandlerSupport() = default;
 
-int ItemHandlerSupport::ValidateWeight(ItemMotionBaseStr*, MotionControlEventStr*, int)
-{
-    return BVS_NOT_VALIDATED;
-}
-
 int ItemHandlerSupport::ValidateItem(ItemMotionBaseStr*, SecurityRecordType*)
 {
     return BVS_NOT_VALIDATED;
 }
 
-bool ItemHandlerSupport::IsItemWeightLess(ItemMotionBaseStr*)
-{
-    return false;
-}
-
 TransportMethodDefinition ItemHandlerSupport::GetTransportMethod(ItemMotionBaseStr*, ItemControlBaseStr*)
 {
     return m_ForcePassaround;
-}
-
-SecurityValidationDataType* ItemHandlerSupport::GetNewValidationData()
-{
-    return new SecurityValidationDataType(true);
-}
-
-SecurityRecordType* ItemHandlerSupport::GetNewSecurityRecord(XMLDataWrapper*)
-{
-    return new SecurityRecordType(true);
-}
-
-ItemHandlerLogDataType* ItemHandlerSupport::GetNewItemLogRecord(XERCES_CPP_NAMESPACE::DOMNode*)
-{
-    return new ItemHandlerLogDataType(true);
 }
 
 void ItemHandlerSupport::SetForcedPassaround(TransportMethodDefinition eMethod)
@@ -74,31 +47,6 @@ void ItemHandlerSupport::Initialize()
         return;
     const zelkString strLocale = m_pIHPtr->GetConfig()->GetOptionStr("DefaultLocaleID");
     m_nls->Init(strLocale.c_str());
-}
-
-int ItemHandlerSupport::ValidateNormalItemWeight(ItemMotionBaseStr*)
-{
-    return BVS_NOT_VALIDATED;
-}
-
-int ItemHandlerSupport::ValidateWeightRequiredItemWeight(ItemMotionBaseStr*)
-{
-    return BVS_NOT_VALIDATED;
-}
-
-int ItemHandlerSupport::ValidateVariableWeightItemWeight(ItemMotionBaseStr*)
-{
-    return BVS_NOT_VALIDATED;
-}
-
-int ItemHandlerSupport::ValidateQuantityRequiredItemWeight(ItemMotionBaseStr*)
-{
-    return BVS_NOT_VALIDATED;
-}
-
-int ItemHandlerSupport::ValidateCustomItemTypeWeight(ItemMotionBaseStr*)
-{
-    return BVS_NOT_VALIDATED;
 }
 
 bool ItemHandlerSupport::ChangeSecurityRecordSettingsForSkipSecurity(ItemMotionBaseStr*, ItemControlBaseStr*)

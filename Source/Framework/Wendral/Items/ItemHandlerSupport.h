@@ -50,7 +50,9 @@ public:
     virtual int ValidateItem(ItemMotionBaseStr* Item, SecurityRecordType* SecPtr);
     virtual bool IsItemWeightLess(ItemMotionBaseStr* Item);
     virtual TransportMethodDefinition GetTransportMethod(ItemMotionBaseStr* Item, ItemControlBaseStr* ItemControlBase);
-    // 5-7. Each new record belongs to the caller. pData and pSrc stay the caller's.
+    // 5-7. Each new record belongs to the caller. The security record takes pData over
+    // (read-only load) and carries an audit draw 0 to 100 when the document gives none;
+    // pSrc stays the caller's, and a node that does not load gives null.
     virtual SecurityValidationDataType* GetNewValidationData();
     virtual SecurityRecordType* GetNewSecurityRecord(XMLDataWrapper* pData);
     virtual ItemHandlerLogDataType* GetNewItemLogRecord(XERCES_CPP_NAMESPACE::DOMNode* pSrc);
