@@ -344,6 +344,10 @@ protected:
     int LaneState();
     int LaneAction();
     void SetLaneActions(int eAction);
+    // Logs, at level 1, that every full-security item skips its weight check (the lane
+    // type or the check percentage rules out every check), judged on the configured
+    // security mode; true when logged. At start and after a configuration change.
+    bool WarnWhenEverySecurityCheckIsSkipped();
 
     ItemControlBaseStr* m_ItemControlPtr;
     OptionView m_Config;
@@ -366,6 +370,35 @@ protected:
     int32_t m_nConveyorAddress;
 
 private:
+    // The item commands of ProcessItemHandlerCommand (ItemCommands.cpp), one per command;
+    // each returns the command's result.
+    bool ItemPurchaseStartedCommand();
+    bool CancelItemPurchaseCommand();
+    bool ItemScannedCommand(DeviceControlPacket* pData);
+    bool SecurityRecordReceivedCommand(DeviceControlPacket* pData);
+    bool PosItemReceivedCommand(DeviceControlPacket* pData);
+    bool ItemTypeChangedCommand(DeviceControlPacket* pData);
+    bool AssistantCardScannedCommand();
+    bool AbortItemCommand(DeviceControlPacket* pData);
+    bool StartSaModeCommand();
+    bool StopSaModeCommand();
+    bool StartTenderModeCommand();
+    bool StopTenderModeCommand();
+    bool SuspendOperationCommand();
+    bool ResumeOperationCommand();
+    bool ClearEasProcessCommand();
+    // A device error of class and name "ItemHandler", port 0, number 0, to sTarget (empty:
+    // by the device's routing).
+    void ReportItemCommandError(const zelkString& sTarget, const char* szKey, const char* szMessage, long nLine);
+    zelkString LaneStateName();
+    void SetLaneState(int eState);
+    int LaneReturnState();
+    void SetLaneReturnState(int eState);
+    int ReturnStateAfterTendering();
+    // Force-validate with recovery: logs or throws away each open item and removes it
+    // (ItemAdmission.cpp).
+    void SettleOpenItemsForRecovery();
+
     void ConstructCommon(ItemHandlerSupport* pSupport);
     bool DispatchItemMessage(DevicePacket::DataMsgStr* pRecord, bool& bHandled);
 };

@@ -83,6 +83,7 @@ void ItemHandlerDeviceBase::InitializeDevice(zelkString strInitializeString)
         m_ItemControlPtr->ControllingSourceConnected = false;
         m_ItemControlPtr->SecurityMode = GetSecurityMode();
         InitItemStructure(m_ItemControlPtr->SecurityMode);
+        WarnWhenEverySecurityCheckIsSkipped();
         SetLaneActions(ItemHandlerActionBaseEnum::WAIT_FOR_LANE_OPEN);
     }
     catch (...)

@@ -26,11 +26,6 @@ int ItemHandlerSupport::ValidateItem(ItemMotionBaseStr*, SecurityRecordType*)
     return BVS_NOT_VALIDATED;
 }
 
-TransportMethodDefinition ItemHandlerSupport::GetTransportMethod(ItemMotionBaseStr*, ItemControlBaseStr*)
-{
-    return m_ForcePassaround;
-}
-
 void ItemHandlerSupport::SetForcedPassaround(TransportMethodDefinition eMethod)
 {
     m_ForcePassaround = eMethod;
@@ -47,13 +42,4 @@ void ItemHandlerSupport::Initialize()
         return;
     const zelkString strLocale = m_pIHPtr->GetConfig()->GetOptionStr("DefaultLocaleID");
     m_nls->Init(strLocale.c_str());
-}
-
-bool ItemHandlerSupport::ChangeSecurityRecordSettingsForSkipSecurity(ItemMotionBaseStr*, ItemControlBaseStr*)
-{
-    return false;
-}
-
-void ItemHandlerSupport::DumpSecurityRecordData(zelkString, ItemMotionBaseStr*, ItemControlBaseStr*)
-{
 }

@@ -23,6 +23,7 @@ class CNLS;
 class ItemHandlerLogDataType;
 class SecurityRecordType;
 class SecurityValidationDataType;
+class TransportMethodRules;
 class XMLDataWrapper;
 
 class ItemHandlerSupport : public Torvik
@@ -75,6 +76,9 @@ public:
                                         ItemControlBaseStr* ItemControlBase);
 
 protected:
+    // The transport rules on this support's capture and the controlling handler's options.
+    TransportMethodRules GetTransportRules();
+
     std::unique_ptr<CNLS> m_nls;
     ItemHandlerDeviceBase* m_pIHPtr;
     TransportMethodDefinition m_ForcePassaround;
