@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Items/ItemHandlerFixture.h"
+#include "ItemSecuritySurrogateDevice.h"
 
 namespace
 {
