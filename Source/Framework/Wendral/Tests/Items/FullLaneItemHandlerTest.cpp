@@ -12,7 +12,10 @@
 #include "FullLaneTimers.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ItemHandlerLogDataType.h"
+#include "HeightRecordType.h"
+#include "HeightsListType.h"
 #include "SecurityRecordType.h"
+#include "SecurityValidationDataType.h"
 #include "TimerEventPacket.h"
 
 namespace
@@ -47,14 +50,6 @@ public:
         m_sConveyorSecurityModuleThread = "ConveyorSecurityModuleThread";
     }
     void IgnoreHardwareMessages() { m_IgnoreHardwareMessages = true; }
-    // What the base's removal does to the list: the item leaves it and its bucket is free.
-    void RemoveFromList(int nSlot)
-    {
-        ItemList.Item[nSlot]->RecordActive = false;
-        ItemList.Item.erase(ItemList.Item.begin() + nSlot);
-        ItemList.Item.push_back(nullptr);
-        --ItemList.NumItems;
-    }
     bool StopFrontBeltWithRear(bool b) { return m_StopFrontBeltWithRear = b; }
     void VirtualPreScan(bool b) { m_VirtualPreScanStateActive = b; }
     bool LastReadyNextIgnored() const { return m_LastReadyNextIgnored; }
@@ -197,7 +192,7 @@ TEST_F(FullLaneItemHandlerTest, ItemsTakeRunningIndexesAndTheFourthSharesTheFirs
     EXPECT_EQ(3, m_full->Lane().NumItems);
     const unsigned int nFirstTimer = m_full->SetItemActionTimer(FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER,
                                                                 pFirst->IHItemIndex, 1900);
-    m_full->RemoveFromList(0);
+    m_full->RemoveItemRecord("R0");
 
     FL::ItemMotionStr* pFourth = Activate("R3");
     ASSERT_NE(nullptr, pFourth);
@@ -231,14 +226,14 @@ TEST_F(FullLaneItemHandlerTest, RefusedActivationsNameTheMissingBucketsAndNeverL
         nMarked += m_full->Bucket(i).RecordActive ? 1 : 0;
     EXPECT_EQ(3, nMarked);
     EXPECT_EQ(3, m_full->Lane().NumItems);
-    m_full->RemoveFromList(2);
+    m_full->RemoveItemRecord("R2");
     EXPECT_NE(nullptr, Activate("R3"));
     EXPECT_EQ(0u, CaptureCount("Not Enough Item Buckets!!!"));
 
     // All ten buckets held (records the lane keeps outside its list): the eleventh is refused.
     for (int i = 0; i < FL::ITEM_BUFFER_SIZE; ++i)
         m_full->Bucket(i).RecordActive = true;
-    m_full->RemoveFromList(0);
+    m_full->RemoveItemRecord("R0");
     m_full->Bucket(0).RecordActive = true;
     EXPECT_EQ(nullptr, Activate("R11"));
     EXPECT_EQ(1u, CaptureCount("Not Enough Item Buckets!!!", 1));
@@ -557,5 +552,59 @@ TEST_F(FullLaneItemHandlerTest, AnAbortRecordsItsEventAndDropsTheItem)
     EXPECT_EQ(ItemValidationStatusType::REJECT_POS_ABORT_IH_IGNORE, pItem->AbortReason.Value());
     ASSERT_EQ(1u, m_full->m_vSecurity.size());
     EXPECT_EQ(pItem, m_full->m_vSecurity[0]);
+}
+
+TEST_F(FullLaneItemHandlerTest, TheSupportJudgesTheHandlersItemRecords)
+{
+    m_options["NewItemZeroWgtTolerance"] = "3";
+    MakeFullLane();
+    FullLaneItemHandlerSupport* pSupport = m_full->Support();
+    FL::ItemMotionStr* pItem = Activate("R0");
+    pItem->ValidationDataPtr = new SecurityValidationDataType(true);
+    pItem->SecPtr = new SecurityRecordType(true);
+    pItem->SecPtr->SetNewItemDetected(true);
+    auto* pHeights = new HeightsListType(true);
+    auto* pRange = new HeightRecordType(true);
+    pRange->SetActiveHeights(1);
+    pRange->SetHeight1Min(100);
+    pRange->SetHeight1Max(200);
+    pHeights->AddNewHeightRecord(pRange);
+    pItem->SecPtr->SetHeights(pHeights);
+
+    const int nHeightMask = Ev::SEC_REC_RCV | Ev::FRONT_UNBREAK;
+    pItem->CurrentState = nHeightMask;
+    FL::MotionControlEventStr unbreak;
+    unbreak.Motion = Ev::FRONT_UNBREAK;
+    unbreak.EventData = 150;
+    EXPECT_EQ(FullLaneItemHandlerSupport::VALID, pSupport->ValidateHeight(pItem, &unbreak, nHeightMask));
+    EXPECT_EQ(150, pItem->ItemLog->GetMeasuredHeight());
+    EXPECT_TRUE(pItem->ValidationDataPtr->GetHeightValidated());
+
+    // A new item's 2 before its front break is no weight at all.
+    const int nWeightMask = Ev::SEC_REC_RCV | Ev::VALID_WEIGHT;
+    pItem->CurrentState = nWeightMask;
+    FL::MotionControlEventStr weight;
+    weight.Motion = Ev::VALID_WEIGHT;
+    weight.EventData = 2;
+    EXPECT_EQ(FullLaneItemHandlerSupport::NOT_VALIDATED, pSupport->ValidateWeight(pItem, &weight, nWeightMask));
+    EXPECT_EQ(0, pItem->CurrentState & Ev::VALID_WEIGHT);
+
+    // A weight to be taken again waits, whatever was seen.
+    pItem->CurrentState = nWeightMask | Ev::FRONT_BREAK;
+    weight.EventData = 420;
+    pItem->ValidWeight = FullLaneItemHandlerSupport::RECHECK_WEIGHT;
+    EXPECT_EQ(FullLaneItemHandlerSupport::NOT_VALIDATED, pSupport->ValidateWeight(pItem, &weight, nWeightMask));
+    EXPECT_EQ(420, pItem->ItemLog->GetMeasuredWeight());
+
+    // Otherwise the general check decides: without a point-of-sale record it fails.
+    pItem->ValidWeight = FullLaneItemHandlerSupport::NOT_VALIDATED;
+    EXPECT_EQ(FullLaneItemHandlerSupport::INVALID, pSupport->ValidateWeight(pItem, &weight, nWeightMask));
+    EXPECT_EQ(1u, CaptureCount("Exiting ValidateWeight due to NULL PosPtr"));
+
+    pItem->ValidHeight = FullLaneItemHandlerSupport::VALID;
+    pItem->ValidWeight = FullLaneItemHandlerSupport::INVALID;
+    EXPECT_EQ(FullLaneItemHandlerSupport::INVALID_WEIGHT, pSupport->ValidateItem(pItem, nullptr));
+    EXPECT_EQ(MultiBreakDefinition::NONE, static_cast<int>(pSupport->GetMultiBreakType(pItem->SecPtr)));
+    EXPECT_FALSE(pSupport->IsItemFlat(pItem));
 }
 } // namespace
