@@ -24,6 +24,13 @@ using FL = FullLaneItemHandler;
 using Ev = FullLaneMotionEventEnum;
 using LaneState = FullLaneItemHandlerStateEnum;
 
+// A support that cannot make log records.
+class NoLogRecordSupport : public FullLaneItemHandlerSupport
+{
+public:
+    ItemHandlerLogDataType* GetNewItemLogRecord(XERCES_CPP_NAMESPACE::DOMNode*) override { return nullptr; }
+};
+
 // The handler with its records in reach and its item security and motion control counted.
 class FullLaneUnderTest : public FullLaneItemHandler
 {
@@ -54,6 +61,13 @@ public:
     void VirtualPreScan(bool b) { m_VirtualPreScanStateActive = b; }
     bool LastReadyNextIgnored() const { return m_LastReadyNextIgnored; }
     FullLaneItemHandlerSupport* Support() { return m_FullLaneIHSupport; }
+    // pSupport: taken over, as the factory's support is.
+    void UseSupport(FullLaneItemHandlerSupport* pSupport)
+    {
+        m_IH_Support.reset(pSupport);
+        pSupport->SetControllingItemHandler(this);
+        m_FullLaneIHSupport = pSupport;
+    }
 
     std::vector<ItemMotionBaseStr*> m_vSecurity;
     int m_nMotionControl = 0;
@@ -237,6 +251,19 @@ TEST_F(FullLaneItemHandlerTest, RefusedActivationsNameTheMissingBucketsAndNeverL
     m_full->Bucket(0).RecordActive = true;
     EXPECT_EQ(nullptr, Activate("R11"));
     EXPECT_EQ(1u, CaptureCount("Not Enough Item Buckets!!!", 1));
+}
+
+TEST_F(FullLaneItemHandlerTest, AnItemWithoutALogRecordIsRefusedAndItsBucketFreed)
+{
+    MakeFullLane();
+    m_full->UseSupport(new NoLogRecordSupport());
+    for (int n = 0; n < FL::ITEM_BUFFER_SIZE + 1; ++n)
+        EXPECT_EQ(nullptr, Activate("R0"));
+    EXPECT_EQ(11u, CaptureCount("Error Creating New Item Log Record for RequestID = R0, Index = 0!!!!", 1));
+    EXPECT_EQ(0u, CaptureCount("Not Enough Item Buckets!!!"));
+    EXPECT_FALSE(m_full->Bucket(0).RecordActive);
+    EXPECT_EQ(0, m_full->Lane().NumItems);
+    EXPECT_EQ(nullptr, m_full->Lane().Item[0]);
 }
 
 TEST_F(FullLaneItemHandlerTest, ArchMessagesSetTheSensorPictureAndTheCurrentEvent)
