@@ -248,6 +248,10 @@ public:
     zelkString GetSourceProxyName(const char* szDeviceClass, const char* szDeviceName) override;
     bool GetDeviceEnabled(const char* szDeviceClass, const char* szDeviceName) override;
     bool ManagePortStatus(EventPacket* pData) override;
+    // The framework's per-device routing; a packet whose device's proxy is "ALL" (the
+    // item handler once an item-handler proxy registered) goes to every item-handler
+    // proxy. Takes pMsg.
+    void SendMessageToSource(DeviceControlPacket* pMsg, bool bForceAll, bool priority) override;
 
     // ---- The handler's own operations, in slot order ----
     // Copies pEvt to every item-handler proxy, or hands it to the thread's sources when

@@ -7,6 +7,7 @@
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "ItemHandlerDeviceBase.h"
+#include "ItemHandlerDeviceConfig.h"
 #include "ItemHandlerSupport.h"
 #include "ItemSecuritySurrogateDevice.h"
 #include "ScannerScaleSupport.h"
@@ -24,42 +25,7 @@ namespace
 constexpr const char* kOpenLaneInit = "OPEN_LANE_INIT";
 constexpr const char* kItemHandlerClass = "ItemHandler";
 
-bool ItemSubDeviceWanted(const zelkString& strClass)
-{
-    return !strClass.empty() && strClass != "None";
-}
-
 } // namespace
-
-// An XPath string literal holding strText as it stands: quoted with whichever quote it does
-// not contain, or built with concat() when it holds both, so a configured value can never
-// change what the query selects.
-zelkString ItemHandlerXPathLiteral(const zelkString& strText)
-{
-    if (strText.find('\'') == zelkString::npos)
-        return "'" + strText + "'";
-    if (strText.find('"') == zelkString::npos)
-        return "\"" + strText + "\"";
-    zelkString strResult = "concat(";
-    size_t nStart = 0;
-    bool bFirst = true;
-    while (nStart <= strText.size())
-    {
-        const size_t nQuote = strText.find('\'', nStart);
-        const zelkString strPart = strText.substr(nStart, nQuote == zelkString::npos ? zelkString::npos : nQuote - nStart);
-        if (!strPart.empty())
-        {
-            strResult += (bFirst ? "'" : ", '") + strPart + "'";
-            bFirst = false;
-        }
-        if (nQuote == zelkString::npos)
-            break;
-        strResult += bFirst ? "\"'\"" : ", \"'\"";
-        bFirst = false;
-        nStart = nQuote + 1;
-    }
-    return strResult + ")";
-}
 
 void ItemHandlerDeviceBase::InitializeDevice(zelkString strInitializeString)
 {
@@ -94,49 +60,14 @@ void ItemHandlerDeviceBase::InitializeDevice(zelkString strInitializeString)
 
 void ItemHandlerDeviceBase::LoadIHDevices()
 {
-    if (m_Config.GetOptionBool("SimulateItemHandlerDevices"))
-    {
-        IH_LOG(CAPTURE_LEVEL_DEBUG, "Not Including ProximitySensor in Device list -- SimulateItemHandlerDevices is "
-                                    "set to true.  Must use Device Simulator!!!");
-        IH_LOG(CAPTURE_LEVEL_DEBUG, "Not Including Lights in Device list -- SimulateItemHandlerDevices is set to "
-                                    "true.  Must use Device Simulator!!!");
-        IH_LOG(CAPTURE_LEVEL_DEBUG, "Not Including Coupon Reader in Device list -- SimulateCouponBox is set to "
-                                    "true.  Must use Device Simulator!!!");
+    const ItemHandlerDeviceClasses classes = ReadItemHandlerDeviceClasses(
+        m_Config, GetCaptureSupport(), [this](CaptureLevelType::ContainedValues eLevel, unsigned int nLine,
+                                              const zelkString& strText) { Log(eLevel, nLine, "%s", strText.c_str()); });
+    if (!classes.bMakeDevices)
         return;
-    }
-    zelkString strLights = "LegacyLightsInterface";
-    zelkString strCoupon = "CouponDeviceBase";
-    zelkString strProximity = "LegacyProximitySensorDevice";
-    std::unique_ptr<XMLDataWrapper> pConfig(
-        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(m_Config.GetOptionXML("ItemHandlerDeviceConfig")));
-    if (!pConfig)
-        IH_LOG(CAPTURE_LEVEL_WARNING, "Error loading option ItemHandlerDeviceConfig: Object Not Loaded");
-    else if (!pConfig->Loaded())
-        IH_LOG(CAPTURE_LEVEL_WARNING, "Error loading option ItemHandlerDeviceConfig: %s",
-               pConfig->GetLastError().c_str());
-    else
-    {
-        if (CaptureSupport* pCapture = GetCaptureSupport())
-            pCapture->DebugCaptureXMLContent(pConfig.get(), 0, __FILE__, __LINE__,
-                                             "Processing ItemHandlerDeviceConfig: ");
-        zelkString strQuery = ".//IHDevices[@hardwarefamily=" +
-                              ItemHandlerXPathLiteral(m_Config.GetOptionStr("LaneHardwareFamily")) + "]";
-        if (pConfig->SelectNode(strQuery.c_str(), TRUE))
-        {
-            strLights = pConfig->GetDataStr("SecurityLights", FALSE);
-            strCoupon = pConfig->GetDataStr("CouponReader", FALSE);
-            strProximity = pConfig->GetDataStr("ProximitySensor", FALSE);
-            m_sConveyorSecurityModuleThread = pConfig->GetDataStr("ConveyorSecurityModuleThread", FALSE);
-            const int nPort = pConfig->GetDataInt("ConveyorPortNumber", FALSE);
-            if (nPort > 0)
-                m_nConveyorAddress = nPort;
-        }
-        else
-            IH_LOG(CAPTURE_LEVEL_WARNING, "Query failed in ItemHandlerDeviceConfig: query = %s, err = %s",
-                   strQuery.c_str(), pConfig->GetLastError().c_str());
-    }
-    IH_LOG(CAPTURE_LEVEL_DEBUG, "Loading IH Device list -- Proximity = %s, Coupon = %s, Lights = %s",
-           strProximity.c_str(), strCoupon.c_str(), strLights.c_str());
+    m_sConveyorSecurityModuleThread = classes.strConveyorThread;
+    if (classes.nConveyorPort > 0)
+        m_nConveyorAddress = classes.nConveyorPort;
     WendralFactory* pFactory = WendralFactory::GetWendralFactory("WendralFactory");
     auto add = [&](char cId, const char* szClass, const zelkString& strName) {
         if (!ItemSubDeviceWanted(strName))
@@ -147,12 +78,12 @@ void ItemHandlerDeviceBase::LoadIHDevices()
         entry.devPtr = pFactory != nullptr ? pFactory->GetNewItemHandlerSurrogate(strName.c_str(), this) : nullptr;
         m_IHDevices.push_back(entry);
     };
-    add('l', "SecurityLights", strLights);
-    add('m', "ProximitySensor", strProximity);
+    add('l', "SecurityLights", classes.strLights);
+    add('m', "ProximitySensor", classes.strProximity);
     if (m_Config.GetOptionBool("CouponBoxNotInstalled"))
         IH_LOG(CAPTURE_LEVEL_DEBUG, "Not Including Coupon Reader in Device list -- CouponBox is Not Installed!!!");
     else
-        add('p', "CouponReader", strCoupon);
+        add('p', "CouponReader", classes.strCoupon);
 }
 
 bool ItemHandlerDeviceBase::ProcessGenericPacket(EventPacket* pData)

@@ -124,7 +124,19 @@ void ItemHandlerDeviceBase::SendMessageToSource(DeviceControlPacket* pMsg, bool 
     if (pMsg->GetDeviceClass().empty())
         SendItemHandlerMessageOnly(pMsg);
     else
-        FrameworkDeviceBase::SendMessageToSource(pMsg, bForceAll, false);
+        SendMessageToSource(pMsg, bForceAll, false);
+}
+
+void ItemHandlerDeviceBase::SendMessageToSource(DeviceControlPacket* pMsg, bool bForceAll, bool priority)
+{
+    if (pMsg == nullptr)
+        return;
+    // The device thread knows no proxy named "ALL" and would hand the packet to its
+    // parent, past the threads that asked for the item handler's messages.
+    if (!bForceAll && GetSourceProxyName(pMsg->GetDeviceClass().c_str(), pMsg->GetDeviceName().c_str()) == kAllProxies)
+        SendItemHandlerMessageOnly(pMsg);
+    else
+        FrameworkDeviceBase::SendMessageToSource(pMsg, bForceAll, priority);
 }
 
 void ItemHandlerDeviceBase::SendMessageToSource(const char* szProxyName, DeviceControlPacket* pMsg)

@@ -181,6 +181,15 @@ TEST_F(ItemDeviceTablesTest, MessagesGoToTheParentUntilProxiesRegisterThenToEach
                      "proxy:B DEVICE_DATA_RECEIVED_PACKET_ID ItemHandler cmd=READY_NEXT_ITEM_MSG",
                      "proxy:A PLAIN  cmd=", "proxy:B PLAIN  cmd="}),
               m_source.ControlLines());
+
+    // The item handler's device errors follow its messages to the proxies.
+    m_source.Clear();
+    m_lane->PostDeviceErrorMessageImpl("", "ItemHandler", "ItemHandler", 6, -1, "COMM_ERROR", "text", __LINE__,
+                                       __FILE__);
+    ASSERT_EQ(2u, m_source.m_sent.size());
+    EXPECT_EQ("proxy:A", m_source.m_sent[0].Route);
+    EXPECT_EQ("proxy:B", m_source.m_sent[1].Route);
+    EXPECT_EQ((Texts{"COMM_ERROR", "COMM_ERROR"}), m_source.ErrorKeys());
 }
 
 TEST_F(ItemDeviceTablesTest, ARefusedModeRequestCarriesExactlyItsResponseDocument)

@@ -14,9 +14,12 @@
 #include "SecurityModule/PortDevicesFixture.h"
 #include "TestItemLane.h"
 #include "TimerEventPacket.h"
+#include "UsbBoardSimItems.h"
 
 namespace ItemHandlerTesting
 {
+
+using ThreadTestSupport::WaitUntil;
 
 // One TimerControl call: option, id, first length.
 struct TimerCall
@@ -162,6 +165,55 @@ protected:
         for (const ItemLaneCall& call : ItemLaneLog::Of("IH-Lane", szCall))
             args.push_back(call.strArgs);
         return args;
+    }
+
+    // The lane tree: the port devices' threads (the master claims port 6 as it starts) and
+    // the device thread "IH" with the test lane, reaching "SecMod" through "IHSecMod"; App
+    // reaches it through "AppIH". Returns once port 6 is open on the board.
+    void StartItemLane()
+    {
+        const std::string strLoad =
+            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
+            Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
+            Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
+            Child("IH", "wendral.dll", "CreateNewDeviceThread", "ItemHandlerDev") +
+            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
+            Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
+            Child("AppMaster", "torvik.dll", "CreateNewProxyThread", "Master") +
+            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "IH") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
+            Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"IH\">" +
+            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + "</ThreadChildList></LoadConfig>";
+        ServeConfigs(strLoad);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(nullptr, StartTreeAndWait());
+        WatchEvents("App");
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, std::chrono::seconds(10)));
+    }
+
+    // The calls of that operation by any test lane, in order.
+    static std::vector<std::string> LaneCalls(const char* szCall)
+    {
+        std::vector<std::string> args;
+        for (const ItemLaneCall& call : ItemLaneLog::Entries())
+            if (call.strCall == szCall)
+                args.push_back(call.strArgs);
+        return args;
+    }
+    static bool WaitForLaneCall(const char* szCall, const std::string& strArgs)
+    {
+        return WaitUntil(
+            [&] {
+                for (const std::string& strSeen : LaneCalls(szCall))
+                    if (strSeen == strArgs)
+                        return true;
+                return false;
+            },
+            std::chrono::seconds(10));
     }
 
     int State() { return m_lane->Control().State.Value(); }

@@ -78,12 +78,18 @@ protected:
             "<FactoryMethod>GetNewUserMasterPortDevice</FactoryMethod><InitializeString>PortDevices"
             "</InitializeString></DeviceEntry>"
             "<DeviceEntry name=\"CashDev\"><FactoryName>BoardTestDeviceFactory</FactoryName>"
-            "<FactoryMethod>GetNewBoardTestDevice</FactoryMethod></DeviceEntry></DeviceConfig>";
+            "<FactoryMethod>GetNewBoardTestDevice</FactoryMethod></DeviceEntry>"
+            "<DeviceEntry name=\"ItemHandlerDev\"><FactoryName>ItemLaneTestFactory</FactoryName>"
+            "<FactoryMethod>GetNewTestItemLane</FactoryMethod><InitializeString>PortDevices</InitializeString>"
+            "</DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] = "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll"
                                    "</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
                                    "</ComponentClassFactory></Factory><Factory name=\"BoardTestDeviceFactory\">"
                                    "<LibraryPath>..\\Bin\\WendralTestDevices.dll</LibraryPath><ComponentClassFactory>"
-                                   "CreateNewBoardTestDeviceFactory</ComponentClassFactory></Factory></FactoryConfig>";
+                                   "CreateNewBoardTestDeviceFactory</ComponentClassFactory></Factory>"
+                                   "<Factory name=\"ItemLaneTestFactory\"><LibraryPath>..\\Bin\\WendralTestDevices.dll"
+                                   "</LibraryPath><ComponentClassFactory>CreateNewItemLaneTestFactory"
+                                   "</ComponentClassFactory></Factory></FactoryConfig>";
         std::string strDefs, strView, strSupport;
         for (const auto& option : m_options)
         {

@@ -1,0 +1,81 @@
+// The item handler's start-up in a lane tree on the simulated board, with the cash-port
+// master started first: the lane open takes port 6 over, and the board's item messages
+// reach the handler and none reaches the master.
+#include <gtest/gtest.h>
+
+#include "Items/ItemHandlerFixture.h"
+
+namespace
+{
+
+using namespace ItemHandlerTesting;
+using Texts = std::vector<std::string>;
+
+class ItemHandlerBoardTest : public ItemHandlerTest
+{
+protected:
+    // Opens the lane through App; returns once the board has port 6 opened again.
+    void OpenLane()
+    {
+        const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
+        PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
+        ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+        const UsbBoardSim::PortState after = UsbBoardSim::Port(6);
+        EXPECT_EQ(before.nCloses + 1, after.nCloses);
+        EXPECT_EQ(before.nInits + 1, after.nInits);
+        EXPECT_EQ((std::vector<uint8_t>{1, 6, 2, 1}), after.init);
+    }
+
+    // The requests the board got on port 6 after the first nSkip.
+    static Texts BoardRequestsFrom(size_t nSkip)
+    {
+        const Texts all = UsbBoardSim::BoardRequests();
+        return nSkip < all.size() ? Texts(all.begin() + static_cast<long>(nSkip), all.end()) : Texts();
+    }
+};
+
+TEST_F(ItemHandlerBoardTest, TheLaneOpenTakesPortSixFromTheMasterAndTheStartUpEndsOnTheVersionReply)
+{
+    UsbBoardSim::SetBoardVersion("0102");
+    UsbBoardSim::SetScaleWeight('0', 125, 0xFF);
+    StartItemLane();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t nBefore = UsbBoardSim::BoardRequests().size();
+    OpenLane();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t nMasterLines = CaptureCount("Device Data Message Received");
+
+    Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
+    // Start-up ended: state 1, action EXIT_LANE_STARTUP.
+    ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 11 11 ok"));
+    EXPECT_EQ((Texts{"Z2", "S2", "S0"}), BoardRequestsFrom(nBefore));
+    ASSERT_TRUE(WaitForEvents("ItemHandler/ItemHandler online=true", 1));
+    // The scale's answer to the weight request and a message of its own, short form.
+    ASSERT_TRUE(WaitForLaneCall("UpdateItemWeight", "0 125 255"));
+    ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage('0', 123, 0x4B, true)));
+    ASSERT_TRUE(WaitForLaneCall("UpdateItemWeight", "0 123 75"));
+    EXPECT_EQ(nMasterLines, CaptureCount("Device Data Message Received"));
+}
+
+TEST_F(ItemHandlerBoardTest, ACommErrorReportDuringTheStartUpEndsItInForceValidate)
+{
+    StartItemLane();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t nBefore = UsbBoardSim::BoardRequests().size();
+    OpenLane();
+    ASSERT_FALSE(HasFatalFailure());
+    // The version request reaches the board once the handler has the port; unanswered.
+    Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
+    ASSERT_TRUE(WaitUntil([&] { return BoardRequestsFrom(nBefore) == Texts{"Z2"}; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(UsbBoardSim::BoardCommErrorSends(3));
+    ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 16 16 commerror"));
+    EXPECT_TRUE(EventsWith("key=").empty());
+
+    UsbBoardSim::SetBoardVersion("0102");
+    Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
+    ASSERT_TRUE(WaitForEvents("key=COMM_ERROR", 1));
+    ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "7 18 18 commerror"));
+    EXPECT_TRUE(WaitForEvents("cmd=DISABLE_ITEM_PROCESSING_MSG", 1));
+}
+
+} // namespace
