@@ -1,5 +1,5 @@
 // ItemHandlerDeviceBase: the least forms of the item work that the item commands, the
-// item records, the item log records and the capture and playback build on the base.
+// item records and the capture and playback build on the base.
 // Each keeps the handler working and sends nothing it would not send; the full forms
 // replace them.
 #include "ItemHandlerDeviceBase.h"

@@ -301,6 +301,172 @@ int IhsValidateOverride(ItemHandlerSupport* pSupport, ItemHandlerDeviceBase* pHa
     return ItemHandlerSupport::BVS_VALID;
 }
 
+// What the variable-weight validator carries from one entry to the next.
+struct IhsVariableWeightWalk
+{
+    ItemHandlerSupport* pSupport = nullptr;
+    ItemHandlerLogDataType* pLog = nullptr;
+    LastItemSecurity* pLate = nullptr;
+    SecurityRecordType* pSec = nullptr;
+    WeightsListType* pWeights = nullptr;
+    int nWeightEntries = 0;
+    double dExtended = 0;
+    int W = 0;
+    bool bMetric = false;
+    long long nByWeightTolerance = 0;
+    long long nOverrideTolerance = 0;
+    // BVS_VALID once a by-count entry found the record without weight data.
+    int nResult = ItemHandlerSupport::BVS_INVALID;
+};
+
+void IhsSetByCountFields(ItemHandlerLogDataType* pLog, int nSlu, int nPrice, int nByCount, int nCount)
+{
+    IhsSetType2(pLog, nSlu, nPrice, nCount);
+    if (pLog != nullptr)
+        pLog->SetByCountQuantityUsed(nByCount);
+}
+
+void IhsSetExpectedRange(IhsVariableWeightWalk& walk, int j, int nMin, int nMax)
+{
+    if (walk.pLog != nullptr)
+    {
+        walk.pLog->SetType2ExpectedWeightMin(nMin);
+        walk.pLog->SetType2ExpectedWeightMax(nMax);
+    }
+    IhsMirrorRange(walk.pLate, j, nMin, nMax);
+}
+
+// An entry sold by count: Price cents buy ByCount units. True when it validates the item.
+bool IhsTryByCountEntry(IhsVariableWeightWalk& walk, int j, VariableWeightRecordType& entry)
+{
+    ItemHandlerSupport* pSupport = walk.pSupport;
+    const int nSlu = entry.GetSLU();
+    const int nPrice = entry.GetPrice();
+    const int nByCount = entry.GetByCount();
+    const int nTare = entry.GetTare();
+    if (nPrice == 0)
+    {
+        IhsTrace(pSupport, kIhsNormal, __LINE__, "IH:Type2 BC Price == 0 Item VALIDATED");
+        IhsSetByCountFields(walk.pLog, nSlu, nPrice, nByCount, 1);
+        IhsMarkAllValid(walk.pLate);
+        return true;
+    }
+    if (walk.nWeightEntries == 0)
+    {
+        IhsTrace(pSupport, kIhsDebug, __LINE__, "IH:Type2 BC with Active Weights - 0 Item VALIDATED");
+        walk.nResult = ItemHandlerSupport::BVS_VALID;
+        IhsMarkAllValid(walk.pLate);
+    }
+    int nCount = 0;
+    if (!IhsByCountUnits(walk.dExtended, nByCount, nPrice, nCount))
+    {
+        IhsTrace(pSupport, kIhsNormal, __LINE__,
+                 "IH:Type2 By Count Price - %f (with by-count=%d) cannot be matched to SecDB Price - %d", walk.dExtended,
+                 nByCount, nPrice);
+        return false;
+    }
+    IhsTrace(pSupport, kIhsNormal, __LINE__, kIhsByCountDivisible, walk.dExtended, nByCount, nPrice, nCount);
+    IhsSetByCountFields(walk.pLog, nSlu, nPrice, nByCount, nCount);
+    if (walk.nWeightEntries == 0)
+        return false;
+
+    // The units' range: the lightest and heaviest unit times the count, with the tare.
+    long long nMin = 99999, nMax = 0;
+    bool bAnyWeight = false;
+    for (int i = 0; i < walk.nWeightEntries; ++i)
+    {
+        WeightRecordType* pWeight = walk.pWeights->GetWeightRecord(i);
+        if (pWeight == nullptr)
+            continue;
+        if (!bAnyWeight || pWeight->GetWeightMin() < nMin)
+            nMin = pWeight->GetWeightMin();
+        if (!bAnyWeight || pWeight->GetWeightMax() > nMax)
+            nMax = pWeight->GetWeightMax();
+        bAnyWeight = true;
+    }
+    if (bAnyWeight)
+    {
+        nMin = nMin * nCount + (entry.GetForcedTare() ? 0 : nTare);
+        nMax = nMax * nCount + nTare;
+    }
+    const int nRangeMin = IhsClampToInt(nMin);
+    const int nRangeMax = IhsClampToInt(nMax);
+    IhsSetExpectedRange(walk, j, nRangeMin, nRangeMax);
+    if (walk.nResult != ItemHandlerSupport::BVS_VALID && nRangeMin <= walk.W && walk.W <= nRangeMax)
+    {
+        IhsTrace(pSupport, kIhsDebug, __LINE__,
+                 "IH: Type 2 Item Valid Weight - Price = %f, WgtMax = %d, WgtMin = %d, Measured=%d", walk.dExtended,
+                 nRangeMax, nRangeMin, walk.W);
+        IhsSetByCountFields(walk.pLog, nSlu, nPrice, nByCount, nCount);
+        return true;
+    }
+    IhsTrace(pSupport, kIhsDebug, __LINE__,
+             "IH: Type 2 Item Invalid Weight - Price = %f, WgtMax = %d, WgtMin = %d, Measured=%d", walk.dExtended,
+             nRangeMax, nRangeMin, walk.W);
+    return false;
+}
+
+// An entry sold by weight: Price cents a pound (a kilogram in metric mode). True when it
+// validates the item.
+bool IhsTryByWeightEntry(IhsVariableWeightWalk& walk, int j, VariableWeightRecordType& entry)
+{
+    ItemHandlerSupport* pSupport = walk.pSupport;
+    const int nSlu = entry.GetSLU();
+    const int nPrice = entry.GetPrice();
+    const int nTare = entry.GetTare();
+    if (nPrice == 0)
+    {
+        IhsTrace(pSupport, kIhsNormal, __LINE__, "IH:Type2 BW Price == 0 Item VALIDATED");
+        if (walk.pLog != nullptr)
+        {
+            walk.pLog->SetType2SluUsed(nSlu);
+            walk.pLog->SetType2PriceUsed(nPrice);
+        }
+        IhsMarkAllValid(walk.pLate);
+        return true;
+    }
+    const long long T = nSlu < 0 ? walk.nOverrideTolerance : walk.nByWeightTolerance;
+    const double e = walk.dExtended * 100.0;
+    IhsTrace(pSupport, kIhsDebug, __LINE__, "IH:Type2 POS Reported Extended Price = %f, DB Unit Price = %d", e, nPrice);
+    int nCalculated = 0;
+    if (walk.bMetric)
+    {
+        nCalculated = IhsTruncate(e / nPrice * 1000);
+        IhsTrace(pSupport, kIhsDebug, __LINE__, "IH:Type2 Wt Calculated Wgt - %d (metric)   Measured Wgt - %d (english)",
+                 nCalculated, walk.W);
+        nCalculated = IhsGramsToHundredths(nCalculated);
+    }
+    else
+    {
+        nCalculated = IhsTruncate(e / nPrice * 100);
+        IhsTrace(pSupport, kIhsDebug, __LINE__, "IH:Type2 Wt Calculated Wgt - %d   Measured Wgt - %d", nCalculated,
+                 walk.W);
+    }
+    const long long nMax = nCalculated + T + nTare + walk.pSec->GetExtraMaxWtTolerance();
+    long long nMin = nCalculated - walk.pSec->GetExtraMinWtTolerance() - T + (entry.GetForcedTare() ? 0 : nTare);
+    if (nMin < 0)
+        nMin = 0;
+    const int nRangeMin = IhsClampToInt(nMin);
+    const int nRangeMax = IhsClampToInt(nMax);
+    IhsSetExpectedRange(walk, j, nRangeMin, nRangeMax);
+    if (walk.nResult != ItemHandlerSupport::BVS_VALID && nRangeMin <= walk.W && walk.W <= nRangeMax)
+    {
+        if (walk.pLog != nullptr)
+        {
+            walk.pLog->SetType2PriceUsed(nPrice);
+            walk.pLog->SetType2SluUsed(nSlu);
+        }
+        IhsTrace(pSupport, kIhsNormal, __LINE__,
+                 "IH: Type 2 Item validated Weight - Price = %d, WgtMax = %d, WgtMin = %d, Measured=%d", nPrice,
+                 nRangeMax, nRangeMin, walk.W);
+        return true;
+    }
+    IhsTrace(pSupport, kIhsDebug, __LINE__,
+             "IH: Type 2 Item Invalid Weight - Price = %d, WgtMax = %d, WgtMin = %d, Measured=%d", nPrice, nRangeMax,
+             nRangeMin, walk.W);
+    return false;
+}
+
 } // namespace
 
 int ItemHandlerSupport::ValidateWeight(ItemMotionBaseStr* Item, MotionControlEventStr*, int)
@@ -518,35 +684,39 @@ int ItemHandlerSupport::ValidateWeightRequiredItemWeight(ItemMotionBaseStr* Item
 
 int ItemHandlerSupport::ValidateVariableWeightItemWeight(ItemMotionBaseStr* Item)
 {
-    int nResult = BVS_INVALID;
-    const int W = IhsMeasuredWeight(Item);
-    LastItemSecurity* pLate = IhsLateRecord(m_pIHPtr);
-    ItemHandlerLogDataType* pLog = Item != nullptr ? Item->ItemLog : nullptr;
+    IhsVariableWeightWalk walk;
+    walk.pSupport = this;
+    walk.W = IhsMeasuredWeight(Item);
+    walk.pLate = IhsLateRecord(m_pIHPtr);
+    walk.pLog = Item != nullptr ? Item->ItemLog : nullptr;
     try
     {
         VariableWeightListType* pList = IhsVariableWeights(Item);
         const int nEntries = IhsVariableWeightCount(pList);
         if (nEntries == 0)
         {
-            if (pLog != nullptr)
+            if (walk.pLog != nullptr)
             {
-                pLog->SetType2SluUsed(-1);
-                pLog->SetType2PriceUsed(0);
+                walk.pLog->SetType2SluUsed(-1);
+                walk.pLog->SetType2PriceUsed(0);
             }
-            IhsMarkAllValid(pLate);
+            IhsMarkAllValid(walk.pLate);
             return BVS_VALID;
         }
         ItemInfoType* pLine = IhsLineItem0(Item);
         if (pLine == nullptr)
         {
-            IhsTrace(this, kIhsNormal, __LINE__, kIhsNoLineItem, W);
+            IhsTrace(this, kIhsNormal, __LINE__, kIhsNoLineItem, walk.W);
             return BVS_INVALID;
         }
-        const double dExtended = pLine->GetExtendedPrice();
+        walk.pSec = Item->SecPtr;
+        walk.pWeights = IhsWeights(Item);
+        walk.nWeightEntries = IhsWeightCount(walk.pWeights);
+        walk.dExtended = pLine->GetExtendedPrice();
+        walk.bMetric = m_nls && m_nls->UseMetric();
+        walk.nByWeightTolerance = IhsOptionInt(m_pIHPtr, "ToleranceForType2ByWeightItems");
+        walk.nOverrideTolerance = IhsOptionInt(m_pIHPtr, "ToleranceForType2ByWeightItemOverrides");
         const bool bCode128 = IhsScannedAsCode128(pLine);
-        WeightsListType* pWeights = IhsWeights(Item);
-        const int nWeightEntries = IhsWeightCount(pWeights);
-        SecurityRecordType* pSec = Item->SecPtr;
         bool bByWeightSeen = false;
 
         for (int j = 0; j < nEntries; ++j)
@@ -554,160 +724,25 @@ int ItemHandlerSupport::ValidateVariableWeightItemWeight(ItemMotionBaseStr* Item
             VariableWeightRecordType* pEntry = pList->GetVWRecord(j);
             if (pEntry == nullptr)
                 continue;
-            const int nSlu = pEntry->GetSLU();
-            const int nPrice = pEntry->GetPrice();
-            const int nByCount = pEntry->GetByCount();
-            const int nTare = pEntry->GetTare();
-            const bool bForcedTare = pEntry->GetForcedTare();
-            if (nByCount == 0)
-                bByWeightSeen = true;
+            const bool bByCount = pEntry->GetByCount() != 0;
+            bByWeightSeen = bByWeightSeen || !bByCount;
             if (bCode128)
                 continue;
-
-            if (nByCount != 0)
-            {
-                if (nPrice == 0)
-                {
-                    IhsTrace(this, kIhsNormal, __LINE__, "IH:Type2 BC Price == 0 Item VALIDATED");
-                    IhsSetType2(pLog, nSlu, nPrice, 1);
-                    if (pLog != nullptr)
-                        pLog->SetByCountQuantityUsed(nByCount);
-                    IhsMarkAllValid(pLate);
-                    return BVS_VALID;
-                }
-                if (nWeightEntries == 0)
-                {
-                    IhsTrace(this, kIhsDebug, __LINE__, "IH:Type2 BC with Active Weights - 0 Item VALIDATED");
-                    nResult = BVS_VALID;
-                    IhsMarkAllValid(pLate);
-                }
-                int nCount = 0;
-                if (!IhsByCountUnits(dExtended, nByCount, nPrice, nCount))
-                {
-                    IhsTrace(this, kIhsNormal, __LINE__,
-                             "IH:Type2 By Count Price - %f (with by-count=%d) cannot be matched to SecDB Price - %d",
-                             dExtended, nByCount, nPrice);
-                    continue;
-                }
-                IhsTrace(this, kIhsNormal, __LINE__, kIhsByCountDivisible, dExtended, nByCount, nPrice, nCount);
-                IhsSetType2(pLog, nSlu, nPrice, nCount);
-                if (pLog != nullptr)
-                    pLog->SetByCountQuantityUsed(nByCount);
-                if (nWeightEntries == 0)
-                    continue;
-
-                long long nMin = 99999, nMax = 0;
-                bool bAnyWeight = false;
-                for (int i = 0; i < nWeightEntries; ++i)
-                {
-                    WeightRecordType* pWeight = pWeights->GetWeightRecord(i);
-                    if (pWeight == nullptr)
-                        continue;
-                    if (!bAnyWeight || pWeight->GetWeightMin() < nMin)
-                        nMin = pWeight->GetWeightMin();
-                    if (!bAnyWeight || pWeight->GetWeightMax() > nMax)
-                        nMax = pWeight->GetWeightMax();
-                    bAnyWeight = true;
-                }
-                if (bAnyWeight)
-                {
-                    nMin = nMin * nCount + (bForcedTare ? 0 : nTare);
-                    nMax = nMax * nCount + nTare;
-                }
-                const int nRangeMin = IhsClampToInt(nMin);
-                const int nRangeMax = IhsClampToInt(nMax);
-                if (pLog != nullptr)
-                {
-                    pLog->SetType2ExpectedWeightMin(nRangeMin);
-                    pLog->SetType2ExpectedWeightMax(nRangeMax);
-                }
-                IhsMirrorRange(pLate, j, nRangeMin, nRangeMax);
-                if (nResult != BVS_VALID && nRangeMin <= W && W <= nRangeMax)
-                {
-                    IhsTrace(this, kIhsDebug, __LINE__,
-                             "IH: Type 2 Item Valid Weight - Price = %f, WgtMax = %d, WgtMin = %d, Measured=%d",
-                             dExtended, nRangeMax, nRangeMin, W);
-                    IhsSetType2(pLog, nSlu, nPrice, nCount);
-                    if (pLog != nullptr)
-                        pLog->SetByCountQuantityUsed(nByCount);
-                    return BVS_VALID;
-                }
-                IhsTrace(this, kIhsDebug, __LINE__,
-                         "IH: Type 2 Item Invalid Weight - Price = %f, WgtMax = %d, WgtMin = %d, Measured=%d",
-                         dExtended, nRangeMax, nRangeMin, W);
-                continue;
-            }
-
-            // Sold by weight: Price cents a pound (a kilogram in metric mode).
-            if (nPrice == 0)
-            {
-                IhsTrace(this, kIhsNormal, __LINE__, "IH:Type2 BW Price == 0 Item VALIDATED");
-                if (pLog != nullptr)
-                {
-                    pLog->SetType2SluUsed(nSlu);
-                    pLog->SetType2PriceUsed(nPrice);
-                }
-                IhsMarkAllValid(pLate);
+            if (bByCount ? IhsTryByCountEntry(walk, j, *pEntry) : IhsTryByWeightEntry(walk, j, *pEntry))
                 return BVS_VALID;
-            }
-            const long long T = IhsOptionInt(m_pIHPtr, nSlu < 0 ? "ToleranceForType2ByWeightItemOverrides"
-                                                                  : "ToleranceForType2ByWeightItems");
-            const double e = dExtended * 100.0;
-            IhsTrace(this, kIhsDebug, __LINE__, "IH:Type2 POS Reported Extended Price = %f, DB Unit Price = %d", e,
-                     nPrice);
-            int nCalculated = 0;
-            if (m_nls && m_nls->UseMetric())
-            {
-                nCalculated = IhsTruncate(e / nPrice * 1000);
-                IhsTrace(this, kIhsDebug, __LINE__, "IH:Type2 Wt Calculated Wgt - %d (metric)   Measured Wgt - %d (english)",
-                         nCalculated, W);
-                nCalculated = IhsGramsToHundredths(nCalculated);
-            }
-            else
-            {
-                nCalculated = IhsTruncate(e / nPrice * 100);
-                IhsTrace(this, kIhsDebug, __LINE__, "IH:Type2 Wt Calculated Wgt - %d   Measured Wgt - %d", nCalculated, W);
-            }
-            const long long nMax = nCalculated + T + nTare + pSec->GetExtraMaxWtTolerance();
-            long long nMin = nCalculated - pSec->GetExtraMinWtTolerance() - T + (bForcedTare ? 0 : nTare);
-            if (nMin < 0)
-                nMin = 0;
-            const int nRangeMin = IhsClampToInt(nMin);
-            const int nRangeMax = IhsClampToInt(nMax);
-            if (pLog != nullptr)
-            {
-                pLog->SetType2ExpectedWeightMin(nRangeMin);
-                pLog->SetType2ExpectedWeightMax(nRangeMax);
-            }
-            IhsMirrorRange(pLate, j, nRangeMin, nRangeMax);
-            if (nResult != BVS_VALID && nRangeMin <= W && W <= nRangeMax)
-            {
-                if (pLog != nullptr)
-                {
-                    pLog->SetType2PriceUsed(nPrice);
-                    pLog->SetType2SluUsed(nSlu);
-                }
-                IhsTrace(this, kIhsNormal, __LINE__,
-                         "IH: Type 2 Item validated Weight - Price = %d, WgtMax = %d, WgtMin = %d, Measured=%d", nPrice,
-                         nRangeMax, nRangeMin, W);
-                return BVS_VALID;
-            }
-            IhsTrace(this, kIhsDebug, __LINE__,
-                     "IH: Type 2 Item Invalid Weight - Price = %d, WgtMax = %d, WgtMin = %d, Measured=%d", nPrice,
-                     nRangeMax, nRangeMin, W);
         }
 
-        if (nResult != BVS_VALID && bByWeightSeen && pLog != nullptr)
+        if (walk.nResult != BVS_VALID && bByWeightSeen && walk.pLog != nullptr)
         {
-            IhsSetType2(pLog, -1, 0, 1);
-            pLog->SetByCountQuantityUsed(0);
+            IhsSetType2(walk.pLog, -1, 0, 1);
+            walk.pLog->SetByCountQuantityUsed(0);
         }
     }
     catch (...)
     {
         IhsTrace(this, kIhsWarning, __LINE__, "General Exception in ValidateVariableWeightItemWeight!!!");
     }
-    return nResult;
+    return walk.nResult;
 }
 
 int ItemHandlerSupport::ValidateCustomItemTypeWeight(ItemMotionBaseStr*)
