@@ -5,7 +5,6 @@
 // Documents: a command's document stays the packet's, except the security record and the
 // sale response, whose records take a loaded document over; the packet then lets go of it
 // without freeing it.
-#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -166,7 +165,9 @@ bool ItemHandlerDeviceBase::ItemScannedCommand(DeviceControlPacket* pData)
 
     IH_LOG(CAPTURE_LEVEL_MARKPOINT, "Request ID %s, Item Handler Received Command: %s", sRequestID.c_str(),
            ITEM_SCANNED_MSG);
-    ItemMotionBaseStr* pItem = ActivateItemRecord(sRequestID.c_str(), sSource.c_str());
+    // A scan that names no item (no document, or no request id in it) activates no record:
+    // nothing could find the record again to settle or free it.
+    ItemMotionBaseStr* pItem = sRequestID.empty() ? nullptr : ActivateItemRecord(sRequestID.c_str(), sSource.c_str());
     if (pItem == nullptr)
     {
         ReportItemCommandError(sSource, "ITEM_ACTIVATION_NOT_ALLOWED", "Cannot Activate New Item !!!  Reject Item ??",
@@ -205,8 +206,8 @@ bool ItemHandlerDeviceBase::SecurityRecordReceivedCommand(DeviceControlPacket* p
         ReportItemCommandError(sSource, "INVALID_SECURTY_RECORD", "Security Packet is invalid", __LINE__);
         return true;
     }
-    if (pRecord->GetCheckSecurityRandomValue() == -1)
-        pRecord->SetCheckSecurityRandomValue(std::rand() % 101);
+    // A record that carried no CheckSecurityRandomValue got its audit draw (0 to 100) from
+    // the support's one generator as it was built.
 
     const zelkString sRequestID = pRecord->GetRequestID();
     IH_LOG(CAPTURE_LEVEL_NORMAL, "IH:Security Record Received %s", sRequestID.c_str());

@@ -2,6 +2,7 @@
 // recording controlling source.
 #include <gtest/gtest.h>
 
+#include "ItemSecuritySurrogateDevice.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ItemSecuritySurrogateDevice.h"
 
