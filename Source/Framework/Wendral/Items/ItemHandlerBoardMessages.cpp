@@ -22,7 +22,7 @@ namespace
 {
 
 // A hexadecimal time character of a scale message: 'A'..'F' (bit 0x40) give 10..15.
-char ScaleTimeDigit(char cDigit)
+char ItemScaleTimeDigit(char cDigit)
 {
     if (cDigit & 0x40)
         cDigit = static_cast<char>(cDigit + 9);
@@ -31,7 +31,7 @@ char ScaleTimeDigit(char cDigit)
 
 // The six weight characters as a signed decimal number, up to the first that does not
 // belong to it; 0 for none.
-int ScaleWeightValue(const char (&digits)[6])
+int ItemScaleWeightValue(const char (&digits)[6])
 {
     char text[sizeof(digits) + 1];
     std::memcpy(text, digits, sizeof(digits));
@@ -163,10 +163,10 @@ void ItemHandlerDeviceBase::ProcessScaleData(ItemHandlerDeviceContainer::SecModI
 {
     if (pMsg == nullptr)
         return;
-    pMsg->time1 = ScaleTimeDigit(pMsg->time1);
-    pMsg->time2 = ScaleTimeDigit(pMsg->time2);
+    pMsg->time1 = ItemScaleTimeDigit(pMsg->time1);
+    pMsg->time2 = ItemScaleTimeDigit(pMsg->time2);
     const int nTime = pMsg->time1 * 16 + pMsg->time2;
-    UpdateItemWeight(pMsg->WeigherStatus, ScaleWeightValue(pMsg->WeightData), nTime);
+    UpdateItemWeight(pMsg->WeigherStatus, ItemScaleWeightValue(pMsg->WeightData), nTime);
 }
 
 void ItemHandlerDeviceBase::ProcessEASData(ItemHandlerDeviceContainer::SecModItemMsgStr* pMsg)

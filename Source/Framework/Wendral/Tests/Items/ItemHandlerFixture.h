@@ -2,7 +2,7 @@
 // - on a recording controlling source (MakeLane): the test's own thread calls the handler
 //   and reads what it sent, the timers it set and its records, with the options of the
 //   view "PortDevices" served through a real option store;
-// - in a lane tree (the port devices' tree plus a device thread "IH" made by name with the
+// - in a lane tree (the port devices' tree plus a device thread "ItemHandlerThread" made by name with the
 //   test lane and the requesting thread's proxy "AppIH"), on the simulated board.
 #pragma once
 
@@ -168,7 +168,7 @@ protected:
     }
 
     // The lane tree: the port devices' threads (the master claims port 6 as it starts) and
-    // the device thread "IH" with the test lane, reaching "SecMod" through "IHSecMod"; App
+    // the device thread "ItemHandlerThread" with the test lane, reaching "SecMod" through "IHSecMod"; App
     // reaches it through "AppIH". Returns once port 6 is open on the board.
     void StartItemLane()
     {
@@ -176,16 +176,16 @@ protected:
             "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
             Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
             Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
-            Child("IH", "wendral.dll", "CreateNewDeviceThread", "ItemHandlerDev") +
+            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", "ItemHandlerDev") +
             Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
             "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
             Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
             "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
             Child("AppMaster", "torvik.dll", "CreateNewProxyThread", "Master") +
-            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "IH") +
+            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "ItemHandlerThread") +
             "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
             Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"IH\">" +
+            "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
             Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + "</ThreadChildList></LoadConfig>";
         ServeConfigs(strLoad);
         ASSERT_FALSE(HasFatalFailure());
