@@ -4,8 +4,11 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "ItemHandlerSupport.h"
+#include "AddItemResponseType.h"
 #include "ItemHandlerLogDataType.h"
+#include "ItemHandlerSupport.h"
+#include "SecurityRecordType.h"
+#include "SecurityValidationDataType.h"
 
 namespace
 {
@@ -75,10 +78,16 @@ TestItemLane::TestItemLane(DeviceThreadBase* pSource, const char* szSubSystem, c
     SetItemControl(&m_Control);
 }
 
+// The records of items still active keep what the base would free on their removal.
 TestItemLane::~TestItemLane()
 {
     for (ItemMotionStr& record : m_Pool)
+    {
         delete record.ItemLog;
+        delete record.SecPtr;
+        delete record.PosPtr;
+        delete record.ValidationDataPtr;
+    }
 }
 
 void TestItemLane::Record(const char* szCall, const std::string& strArgs)
