@@ -31,6 +31,8 @@
 #include "NullCashIOImpl.h"
 #include "NullDevice.h"
 #include "ScanDataValidator.h"
+#include "FullLaneItemHandler.h"
+#include "FullLaneItemHandlerSupport.h"
 #include "ItemHandlerSupport.h"
 #include "ItemSecuritySurrogateDevice.h"
 #include "ScannerScaleDevice.h"
@@ -113,6 +115,7 @@ WendralFactory::WendralFactory()
                                this);
     m_devices.AddMethodPointer("GetNewUserMasterPortDevice", &WendralFactory::GetNewUserMasterPortDevice, this);
     m_devices.AddMethodPointer("GetNewSystemPortDevice", &WendralFactory::GetNewSystemPortDevice, this);
+    m_devices.AddMethodPointer("GetNewFullLaneItemHandler", &WendralFactory::GetNewFullLaneItemHandler, this);
     m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
                                              &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
@@ -193,6 +196,11 @@ ScanDataValidator* WendralFactory::GetNewScanDataValidator()
 ItemHandlerSupport* WendralFactory::GetNewItemHandlerSupport(const char* szSubSystem)
 {
     return new ItemHandlerSupport(szSubSystem);
+}
+
+ItemHandlerSupport* WendralFactory::GetNewFullLaneItemHandlerSupport(const char* szSubSystem)
+{
+    return new FullLaneItemHandlerSupport(szSubSystem);
 }
 
 // ---- Packets from their XML form ----
@@ -339,6 +347,12 @@ FrameworkDeviceBase* WendralFactory::GetNewSystemPortDevice(DeviceThreadBase* pS
                                                             const char* szUniqueName)
 {
     return new SystemPortDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewFullLaneItemHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                               const char* szUniqueName)
+{
+    return new FullLaneItemHandler(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewUserMasterPortDevice(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -56,6 +56,8 @@ public:
     virtual ScanDataValidator* GetNewScanDataValidator();
     // A new item validation support of that subsystem, the caller's.
     virtual ItemHandlerSupport* GetNewItemHandlerSupport(const char* szSubSystem);
+    // A new validation support of the full lane, the caller's.
+    virtual ItemHandlerSupport* GetNewFullLaneItemHandlerSupport(const char* szSubSystem);
 
     // Rebuilds a packet from its XML form: the class named by
     // "//EventPacket/FrameworkClassType" is made new and stored in packet, then loaded
@@ -106,6 +108,8 @@ public:
                                                         const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewUserMasterPortDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                             const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewFullLaneItemHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,

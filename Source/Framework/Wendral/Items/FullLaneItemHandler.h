@@ -1,0 +1,231 @@
+// FullLaneItemHandler: the item handler of the belted lane. It follows every scanned item
+// over the front belt, through the front and rear light-curtain arches, onto the rear belt
+// and into the bagging area, drives the belts and the EAS deactivator through the conveyor's
+// security-module thread, and judges each item with its validation support
+// (FullLaneItemHandlerSupport).
+//
+// Records: ten preallocated item records (ItemBuffer, "buckets"), at most three active at
+// once in the control record's Item list (the first is the lead item), and the lane control
+// record ItemList. An active item owns its log, security, point-of-sale and validation
+// records; the base frees them when the item is removed.
+//
+// Events: board messages (ProcessDeviceData), timer expiries (ProcessTimerData), commands
+// and generic packets become the lane's current event (UpdateCurrentEvent); item security
+// then links the event to an item (LinkEventToItem) and motion control acts.
+//
+// Threads: made, called and deleted by its device thread only; nothing is locked.
+#pragma once
+
+#include <cstddef>
+
+#include "FullLaneItemEnums.h"
+#include "FullLaneItemHandlerSupport.h"
+#include "ItemHandlerDeviceBase.h"
+#include "SpelgarEnums.h"
+
+class FullLaneItemHandler : public ItemHandlerDeviceBase, public FullLaneItemEnums
+{
+public:
+    using ValidationState = FullLaneItemHandlerSupport::ValidationState;
+
+    static constexpr int ITEM_BUFFER_SIZE = 10;
+    static constexpr int MAX_ACTIVE_ITEMS = 3;
+
+    // One item on the lane.
+    struct ItemMotionStr : public ItemMotionBaseStr
+    {
+        bool Flatpack = false;
+        bool NoWeight = false;
+        ItemMultiBreakType MultiBreakType = NO_MULTI_BREAK;
+        bool FrontMultBreakItemDone = false;
+        bool RearMultBreakItemDone = false;
+        int FrontBreakCount = 0;
+        int FrontUnBreakCount = 0;
+        int RearBreakCount = 0;
+        int RearUnBreakCount = 0;
+        bool ClearBeltAfterValid = false;
+        unsigned int BetweenArchesTimeoutID = 0;
+        unsigned int WaitForStableWgtTimeoutID = 0;
+        unsigned int PauseForValidWgtTimeoutID = 0;
+        unsigned int RearArchBlockedTimeoutID = 0;
+        unsigned int BreadtailFinalValidateTimerID = 0;
+        unsigned int BreadtailHeightValidateTimerID = 0;
+        unsigned int FlatItemValidateTimerID = 0;
+        unsigned int FrontMBTimeoutID = 0;
+        int ItemNotOnBeltTimeoutCount = 0;
+        int OverrideZeroWeightTimeout = 0;
+        ValidationState ValidItem = FullLaneItemHandlerSupport::NOT_VALIDATED;
+        ValidationState ValidHeight = FullLaneItemHandlerSupport::NOT_VALIDATED;
+        ValidationState ValidWeight = FullLaneItemHandlerSupport::NOT_VALIDATED;
+        unsigned int StartRearBeltTimeoutID = 0;
+        bool ReceivedPFI = false;
+        bool PfiWindowActive = false;
+        bool SecModTimeInvalid = false;
+        unsigned int TicksAtFrontBreak = 0;
+        unsigned int TicksAtStopBelt = 0;
+        unsigned int TicksAtStartBelt = 0;
+        unsigned int TicksAtFrontUnBreak = 0;
+        int TimeInFrontArch = 0;
+        unsigned int IgnoreWeightTimeoutID = 0;
+        unsigned int ValidatePFITimeoutID = 0;
+        ItemPosition RejectStartPosition = NO_POSITION;
+        ItemPosition Position = SCANNED;
+        ItemPosition NewPosition = SCANNED;
+        ItemAction Action = NO_ITEM_ACTION;
+        ItemAction NewAction = NO_ITEM_ACTION;
+        ItemAction MultActionHold = NO_ITEM_ACTION;
+        ItemHandlingTypeEnum ItemHandlingType = NORMAL_HANDLING;
+    };
+
+    // The lane control record; the base's state and action pointers lead to its own fields.
+    struct ItemControlStr : public ItemControlBaseStr
+    {
+        FullLaneItemHandlerStateEnum State;
+        FullLaneItemHandlerStateEnum ReturnState;
+        FullLaneItemHandlerStateEnum PreScanReturnState;
+        FullLaneItemHandlerStateEnum RecoveryReturnState;
+        FullLaneItemHandlerActionEnum Action;
+        FullLaneItemHandlerActionEnum NewAction;
+        bool FrontArchBlocked = false;
+        bool RearArchBlocked = false;
+        bool BafSensorBlocked = false;
+        bool FrontSafetySensorOpen = false;
+        bool RearSafetySensorOpen = false;
+        bool CustomerClearableBAF = true;
+        bool BafSensorBaf = false;
+        bool RearArchBaf = false;
+        bool AssistantClearedBAF = false;
+        bool ActiveItems = false;
+        int UnvalidatedWeight = 0;
+        int SAModeValidationCount = 0;
+        bool SAModeValidationInEffect = false;
+        ItemPosition CurrentPosition = NO_POSITION;
+        char FrontBelt = '1';
+        char RearBelt = '1';
+        unsigned int RearBeltTimerID = 0;
+        unsigned int ActiveRearBeltTimerID = 0;
+        char BaggingBelt = '1';
+        ItemMotionStr* ThrowThru = nullptr;
+    };
+
+    // pSource: the device thread, not owned.
+    FullLaneItemHandler(DeviceThreadBase* pSource, const char* SubSystem, const char* UniqueName);
+    ~FullLaneItemHandler() override;
+
+    // ---- Operations of the bases the full lane replaces ----
+    void InitializeDevice(zelkString strInitializeString) override;
+    bool ProcessDeviceData(DevicePacket* pData) override;
+    bool ProcessControlData(DeviceControlPacket* pData) override;
+    bool ProcessGenericPacket(EventPacket* pData) override;
+    void GetDeviceList(ParameterList& list) override;
+    bool SimpleDevice(const char* szDeviceClass, const char* szDeviceName) override;
+    bool GetDeviceOnline(const char* szDeviceClass, const char* szDeviceName) override;
+    bool GetDeviceEnabled(const char* szDeviceClass, const char* szDeviceName) override;
+    bool ProcessTimerData(TimerEventPacket* pData) override;
+    void InitRecovery() override;
+    int GetRecoveryReturnState(ItemHandlerBaseStateEnum* pStatePtr) override;
+    zelkString GetMeasuredWeightDisplay(ItemMotionBaseStr* Item) override;
+    void ExitPrescanState() override;
+    void TransitionPreScanState() override;
+    // 3: the size of the active-item list.
+    int GetMaxItemLen() override;
+    void EnableScannerImpl() override;
+    void DisableScannerImpl() override;
+    void InitItemStructure(SecurityModeEnum SecMode) override;
+    bool ProcessItemHandlerCommand(DeviceControlPacket* pData) override;
+    // A free bucket, reset, with a new log record, appended to the active list; none when
+    // all ten buckets or all three list slots are in use (the bucket is then freed again).
+    ItemMotionBaseStr* ActivateItemRecord(const char* szRequestID, const char* szProxy) override;
+    bool StartNewItemHandling(ItemMotionBaseStr* Item) override;
+    ItemMotionBaseStr* SetItemSecurity(const char* szRequestId, const char* szSource, SecurityRecordType* pSec) override;
+    void UpdateCurrentEvent(int Event, int EventData, int Time) override;
+    void AbortItem(ItemMotionBaseStr* Item) override;
+    void UpdateItemWeight(char WeigherStatus, int TotalWeight, int time) override;
+    void InitForceValidateModeImpl(bool recover, const char* szFile, long lLine) override;
+    bool CurrentEventActive() override;
+    void ItemSecurity(ItemMotionBaseStr* Item) override;
+    void MotionControlImpl(const char* szFile, long lLine) override;
+    void InitIdleMode(bool bForceReset) override;
+    bool SendStatusRequestCommand(const zelkString& DeviceClass, const zelkString& DeviceName,
+                                  const zelkString& Command) override;
+    zelkString GetItemHandlerDeviceStatus(int eState) override;
+    // NO_ACTIVE_ITEMS: the state the base treats as its INACTIVE.
+    int GetInactiveStateValue() override;
+    void ProcessEASData(ItemHandlerDeviceContainer::SecModItemMsgStr* pMsg) override;
+
+    // ---- The full lane's own operations, in slot order ----
+    // One belt message to the conveyor: '0' unchanged, '1' stop, '2' forward, '3' reverse.
+    virtual void SendMsg2Conveyor(char FrontBelt, char RearBelt, char BaggingBelt, int nLine);
+    // The active item the current event belongs to, or none.
+    virtual ItemMotionStr* LinkEventToItem();
+    virtual ItemValidationStatusType ConvertRejectReason(ItemMotionStr* Item, ValidationState RejectReason);
+    virtual void ProcessMultiItemBAF();
+    virtual void InitThrowThruReject(ItemPosition Position, int InitType);
+    virtual void StartThrowThruReject();
+    virtual void Process1Clear2Item(ItemMotionStr* Item);
+    virtual void InitConfusedMode(Enum_ConfusedState ConfusedState, ItemMotionStr* Item);
+    virtual void Process1FlatItem(ItemMotionStr* Item);
+    virtual void Process1NormalItem(ItemMotionStr* Item);
+    virtual void Process1OverrideItem(ItemMotionStr* Item);
+    virtual void Process1PassAroundItem(ItemMotionStr* Item);
+    virtual void ProcessMultFollowFlatItem(ItemMotionStr* Item);
+    virtual void ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item);
+    virtual void ProcessMultFollowPassAroundItem(ItemMotionStr* Item);
+    virtual void ProcessMultLeadItem(ItemMotionStr* Item);
+    virtual void ProcessNoItemThrowThru();
+    virtual void ProcessRejectAll(ItemMotionStr* Item);
+    // Frees the owned records of all ten buckets and empties the active list.
+    virtual void ClearItemBuffer();
+    virtual void SetupNormalItemNewAction(ItemMotionStr* Item);
+    virtual void ProcessItemsInForceValidateMode();
+    virtual void SaModeRecordUpdate();
+    virtual void SendBAFMsg(bool BaggingAreaFull, bool RearBlocked, bool SafTFrontOpen, bool SafTRearOpen,
+                            bool CustomerClearable);
+    virtual void UpdateMultItemState(ItemMotionStr* Item, ItemAction Action);
+    virtual ItemAction DetermineItemAction(ItemMotionStr* Item, ItemAction DefaultAction);
+    virtual void SendConfusedMsg2Ctrl(Enum_ConfusedState ConfusedState, const char* szItemID, const char* szDescription);
+    virtual bool ItemsReadyToReject();
+    virtual void ProcessMultFollowNormalItem(ItemMotionStr* Item);
+    virtual void Process1FlatNoWeightItem(ItemMotionStr* Item);
+    virtual void ShopperEntryPreProcess(ItemMotionStr* Item);
+    virtual void Reject1NormalItem(ItemMotionStr* Item);
+    virtual void InitReject(ItemMotionStr* Item);
+    // Arms (1) or kills (0) the rear-belt timer of the current generation.
+    virtual void RearBeltTimerControl(int TimerOption, unsigned long TimerLength);
+    virtual void EnableEASDeactivator();
+    virtual void EnableEASDeactivatorTimer();
+    virtual void SkippingSecurityOnItem(bool enable);
+
+    // ---- Non-virtual ----
+    // Traces and assigns a lane action; every lane action is set through it.
+    FullLaneItemHandlerActionEnum SetAndDisplay_ItemHanderAction(FullLaneItemHandlerActionEnum* ActionEnum,
+                                                                 const char* sDspString, int eValue, int iLineNum,
+                                                                 const char* sCalledBy);
+    static const char* GetValidationStateString(int eState);
+
+protected:
+    void ProcessArchData(ItemHandlerDeviceContainer::SecModItemArchMsgStr* pMsg);
+    void ProcessBaggingAreaSensor(ItemHandlerDeviceContainer::SecModBaggingSensorMsgStr* pMsg);
+    // A lane timer on the owning thread (not an item timer).
+    void LaneTimer(bool bSet, unsigned int nTimerId, unsigned long nLength);
+    // Trace on the handler's capture support; levels 1 error to 4 debug.
+    void Trace(int nLevel, long nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+    void ApplyTraces(const std::vector<std::pair<int, std::string>>& traces, long nLine);
+    void SendToConveyor(const unsigned char* pBytes, std::size_t nCount);
+    bool IsVantrelHardware();
+
+    ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
+    ItemControlStr ItemList;
+    ItemMotionStr* CurrentItem;
+    FullLaneItemHandlerSupport* m_FullLaneIHSupport;
+    bool m_bReturnToSAModeAfterClearingBelts;
+    bool m_VirtualPreScanStateActive;
+    bool m_LastReadyNextIgnored;
+    bool m_GotoBAFAfterConfused;
+    bool m_IgnoreHardwareMessages;
+    bool m_StopFrontBeltWithRear;
+    bool m_bStartupBeltsRunning;
+    bool m_bConfig_TurnOnYellowSecurityLightWhenSkippingSecurityOnItem;
+    // The bytes of the item message being handled, so that a record is never read past them.
+    std::size_t m_nItemMessageLength;
+};

@@ -1,0 +1,92 @@
+// The full lane's item handler in a lane tree on the simulated board: the device thread
+// "ItemHandlerThread" makes it by name ("GetNewFullLaneItemHandler"), the lane open takes
+// port 6 from the cash-port master, and the board's arch, safety, bagging-area and scale
+// messages reach it through the security-module thread; an arch message whose digits do
+// not read reaches the application as a device error.
+#include <gtest/gtest.h>
+
+#include "Items/ItemHandlerFixture.h"
+#include "UsbBoardSimFullLane.h"
+#include "UsbBoardSimItems.h"
+
+namespace
+{
+
+class FullLaneBoardTest : public ItemHandlerTesting::ItemHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemHandlerTest::SetUp();
+        for (const char* szOption : {"TurnOnYellowSecurityLightWhenSkippingSecurityOnItem", "AllowZeroWgtForNewItem",
+                                     "TreatNewItemsAsLong"})
+            m_options.emplace(szOption, "false");
+        for (const char* szOption : {"ToleranceForZeroWeight", "ToleranceForWeightRequiredItems",
+                                     "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance"})
+            m_options.emplace(szOption, "0");
+    }
+
+    // The port devices' tree with the full lane in "ItemHandlerThread", reaching "SecMod"
+    // through "IHSecMod"; App reaches it through "AppIH". Returns with port 6 the handler's.
+    void StartFullLane()
+    {
+        const std::string strLoad =
+            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
+            Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
+            Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
+            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", "FullLaneDev") +
+            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
+            Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
+            Child("AppMaster", "torvik.dll", "CreateNewProxyThread", "Master") +
+            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "ItemHandlerThread") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
+            Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
+            "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
+            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + "</ThreadChildList></LoadConfig>";
+        ServeConfigs(strLoad);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(nullptr, StartTreeAndWait());
+        WatchEvents("App");
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, std::chrono::seconds(10)));
+        const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
+        PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
+        ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+    }
+
+    static bool WaitForCapture(const std::string& strPart)
+    {
+        return WaitUntil([&] { return CaptureCount(strPart) > 0; }, std::chrono::seconds(10));
+    }
+};
+
+TEST_F(FullLaneBoardTest, TheBoardsSensorMessagesReachTheFullLane)
+{
+    StartFullLane();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ArchMessage('F', '2', "0125", 0x1A)));
+    EXPECT_TRUE(WaitForCapture("IH:Arch Data Received: FRONT_ARCH_UNBREAK, Arch Data - 0125  t = 26"));
+    EXPECT_TRUE(WaitForCapture("IH: 750 to 700 conversion,  750 Hgt -  0125   700 Hgt -  100"));
+
+    ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::SafetySensorMessage(0x01)));
+    EXPECT_TRUE(WaitForCapture("IH:Rear Safety Sensor OPEN"));
+    EXPECT_TRUE(WaitForCapture("IH:Safety Sensor OPEN"));
+    EXPECT_EQ(0u, CaptureCount("IH:Front Safety Sensor OPEN"));
+
+    ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::BaggingAreaMessage(true)));
+    EXPECT_TRUE(WaitForCapture("Bagging Area Sensor BLOCKED Message Recv'd"));
+
+    ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage('0', 6000, 0x10, false)));
+    EXPECT_TRUE(WaitForCapture("IH:SecurityScale Stable Wt - 5500  t = 16"));
+    EXPECT_TRUE(EventsWith("key=").empty());
+
+    // Digits that do not read: a device error to the application, and item entry stops.
+    ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ArchMessage('R', '2', "x125", 0)));
+    EXPECT_TRUE(WaitForEvents("key=SECURITY_MODULE_ERROR", 1));
+    EXPECT_TRUE(WaitForEvents("cmd=DISABLE_ITEM_PROCESSING_MSG", 1));
+}
+
+} // namespace
