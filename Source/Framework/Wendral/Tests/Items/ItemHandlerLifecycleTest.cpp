@@ -4,7 +4,6 @@
 
 #include "ItemSecuritySurrogateDevice.h"
 #include "Items/ItemHandlerFixture.h"
-#include "ItemSecuritySurrogateDevice.h"
 
 namespace
 {
