@@ -20,9 +20,12 @@ protected:
         const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
         PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
         ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+        // At least one more: the master's claim can reach the board twice (the security
+        // module replays an owned port's init and open at the connection, then sends what was
+        // held), and its second copy may land after the lane started.
         const UsbBoardSim::PortState after = UsbBoardSim::Port(6);
-        EXPECT_EQ(before.nCloses + 1, after.nCloses);
-        EXPECT_EQ(before.nInits + 1, after.nInits);
+        EXPECT_LT(before.nCloses, after.nCloses);
+        EXPECT_LT(before.nInits, after.nInits);
         EXPECT_EQ((std::vector<uint8_t>{1, 6, 2, 1}), after.init);
     }
 
@@ -48,6 +51,8 @@ TEST_F(ItemHandlerBoardTest, TheLaneOpenTakesPortSixFromTheMasterAndTheStartUpEn
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
     // Start-up ended: state 1, action EXIT_LANE_STARTUP.
     ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 11 11 ok"));
+    // The scale commands go out with the motion control call; the link delivers them after it.
+    EXPECT_TRUE(WaitUntil([&] { return BoardRequestsFrom(nBefore).size() >= 3; }, std::chrono::seconds(10)));
     EXPECT_EQ((Texts{"Z2", "S2", "S0"}), BoardRequestsFrom(nBefore));
     ASSERT_TRUE(WaitForEvents("ItemHandler/ItemHandler online=true", 1));
     // The scale's answer to the weight request and a message of its own, short form.
