@@ -7,6 +7,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "ItemHandlerSupport.h"
 #include "KioskLaneItemHandler.h"
+#include "UsbBoardSimSubDevices.h"
 
 namespace
 {
@@ -500,6 +501,43 @@ TEST_F(KioskSecurityDeviceTest, TheLaneOpensWithoutABoardPortInFullSecurity)
     DeviceGeneric(Base::POWER_STATUS_MSG);
     EXPECT_FALSE(m_device->Control().PowerFailedEvent);
     EXPECT_EQ(KState::NO_ACTIVE_TRANSACTION, m_device->Control().State.Value());
+}
+
+class KioskLaneBoardTest : public KioskLaneItemHandlerTest
+{
+protected:
+    void Post(const char* szCommand, const std::string& strXml = "") { PostInto("AppIH", Packet(szCommand, strXml)); }
+};
+
+TEST_F(KioskLaneBoardTest, OnItsDeviceThreadTheKioskTakesAnItemFromScanToSale)
+{
+    UsbBoardSim::SetBoardVersion("0102");
+    StartItemLane("KioskDev");
+    ASSERT_FALSE(HasFatalFailure());
+    const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
+    PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
+    ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+    Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
+    ASSERT_TRUE(WaitForEvents("ItemHandler/ItemHandler online=true", 1));
+
+    Post(Kiosk::TRANSACTION_STARTED_MSG);
+    Post(Base::ITEM_SCANNED_MSG, "<PurchaseRequest><RequestID>A</RequestID><TarviaItemEntry></TarviaItemEntry>"
+                                 "</PurchaseRequest>");
+    Post(Base::ITEM_SCANNED_MSG, "<PurchaseRequest><RequestID>B</RequestID><TarviaItemEntry></TarviaItemEntry>"
+                                 "</PurchaseRequest>");
+    Post(Base::SECURITY_RECORD_RECEIVED_MSG,
+         "<SecurityRecord><RequestID>A</RequestID><ItemID>4011</ItemID><ItemType>NORMAL</ItemType></SecurityRecord>");
+    Post(Base::POS_ITEM_RECEIVED_MSG, "<AddItemResponse><RequestID>A</RequestID></AddItemResponse>");
+    ASSERT_TRUE(WaitForEvents("cmd=READY_NEXT_ITEM_MSG", 1));
+    EXPECT_EQ(1u, EventsWith("key=ITEM_ACTIVATION_NOT_ALLOWED").size());
+    EXPECT_EQ(1u, EventsWith("cmd=ITEM_VALID_MSG").size());
+
+    // The kiosk's lights answer the application's command on the board.
+    const size_t nBefore = UsbBoardSim::SubDeviceCommands().size();
+    PostInto("AppIH", HostLinkTesting::Control(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "SecurityLights",
+                                               "RedLight", "Flash", "App"));
+    ASSERT_TRUE(UsbBoardSim::WaitForSubDeviceCommands(nBefore + 1, std::chrono::seconds(10)));
+    EXPECT_EQ("LC", UsbBoardSim::SubDeviceCommands().back());
 }
 
 } // namespace

@@ -81,7 +81,10 @@ protected:
             "<FactoryMethod>GetNewBoardTestDevice</FactoryMethod></DeviceEntry>"
             "<DeviceEntry name=\"ItemHandlerDev\"><FactoryName>ItemLaneTestFactory</FactoryName>"
             "<FactoryMethod>GetNewTestItemLane</FactoryMethod><InitializeString>PortDevices</InitializeString>"
-            "</DeviceEntry></DeviceConfig>";
+            "</DeviceEntry>"
+            "<DeviceEntry name=\"KioskDev\"><FactoryName>WendralFactory</FactoryName>"
+            "<FactoryMethod>GetNewKioskLaneItemHandler</FactoryMethod><InitializeString>PortDevices"
+            "</InitializeString></DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] = "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll"
                                    "</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
                                    "</ComponentClassFactory></Factory><Factory name=\"BoardTestDeviceFactory\">"
