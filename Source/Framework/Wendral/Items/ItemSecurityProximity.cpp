@@ -84,9 +84,16 @@ bool LegacyProximitySensorDevice::ProcessDataEvent(ItemHandlerDeviceContainer* p
 
 bool VantrelProximitySensorDevice::ProcessDataEvent(ItemHandlerDeviceContainer* pData)
 {
-    // A report needs its third byte; a shorter message is ignored.
-    if (m_pOwner == nullptr || pData == nullptr || pData->GetLength() < 3 || pData->GetData()[1] != '1')
+    if (m_pOwner == nullptr || pData == nullptr || pData->GetData()[1] != '1')
         return false;
+    // A report needs its third byte.
+    if (pData->GetLength() < 3)
+    {
+        ScopedCaptureLog("ProximitySensorDevice")
+            .Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
+                  "Proximity sensor report too short, ignored: %d bytes", pData->GetLength());
+        return false;
+    }
     const unsigned char uState = static_cast<unsigned char>(pData->GetData()[2]);
     return SendSensorStatus((uState & 1) != 0, false, false);
 }

@@ -171,6 +171,8 @@ TEST_F(ItemSecuritySubDevicesTest, VantrelSensorsReportOnlyTheirSensorMessage)
     EXPECT_TRUE(BoardMessage(std::string("m2\x01", 3)));
     EXPECT_TRUE(BoardMessage("m1")); // too short to carry the sensor: ignored
     EXPECT_EQ((Texts{"tff", "fff"}), ProximityStatuses());
+    EXPECT_EQ(1u, CaptureCount("Proximity sensor report too short, ignored: 2 bytes",
+                               CaptureLevelType::CAPTURE_LEVEL_WARNING));
 }
 
 TEST_F(ItemSecuritySubDevicesTest, TheCouponDoorRefusesASecondOpeningUntilClosed)
