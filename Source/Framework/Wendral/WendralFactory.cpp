@@ -35,6 +35,7 @@
 #include "FullLaneItemHandlerSupport.h"
 #include "ItemHandlerSupport.h"
 #include "ItemSecuritySurrogateDevice.h"
+#include "KioskLaneItemHandler.h"
 #include "ScannerScaleDevice.h"
 #include "SecModCashIOImpl.h"
 #include "SerialCashIOImpl.h"
@@ -116,6 +117,9 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewUserMasterPortDevice", &WendralFactory::GetNewUserMasterPortDevice, this);
     m_devices.AddMethodPointer("GetNewSystemPortDevice", &WendralFactory::GetNewSystemPortDevice, this);
     m_devices.AddMethodPointer("GetNewFullLaneItemHandler", &WendralFactory::GetNewFullLaneItemHandler, this);
+    m_devices.AddMethodPointer("GetNewKioskLaneItemHandler", &WendralFactory::GetNewKioskLaneItemHandler, this);
+    m_devices.AddMethodPointer("GetNewTollmarKioskLaneSecurityDevice",
+                               &WendralFactory::GetNewTollmarKioskLaneSecurityDevice, this);
     m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
                                              &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
@@ -359,6 +363,19 @@ FrameworkDeviceBase* WendralFactory::GetNewUserMasterPortDevice(DeviceThreadBase
                                                                 const char* szUniqueName)
 {
     return new UserMasterPortDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewKioskLaneItemHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                const char* szUniqueName)
+{
+    return new KioskLaneItemHandler(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* WendralFactory::GetNewTollmarKioskLaneSecurityDevice(DeviceThreadBase* pSource,
+                                                                          const char* szSubSystem,
+                                                                          const char* szUniqueName)
+{
+    return new TollmarKioskLaneSecurityDevice(pSource, szSubSystem, szUniqueName);
 }
 
 FrameworkDeviceBase* WendralFactory::GetNewScannerScaleDevice(DeviceThreadBase* pSource, const char* szSubSystem,

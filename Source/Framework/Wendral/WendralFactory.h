@@ -110,6 +110,11 @@ public:
                                                             const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewFullLaneItemHandler(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewKioskLaneItemHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                            const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewTollmarKioskLaneSecurityDevice(DeviceThreadBase* pSource,
+                                                                      const char* szSubSystem,
+                                                                      const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinAcceptor(DeviceThreadBase* pSource, const char* szSubSystem,
                                                            const char* szUniqueName);
     virtual FrameworkDeviceBase* GetNewGenericCoinDispenser(DeviceThreadBase* pSource, const char* szSubSystem,

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <memory>
 
+#include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "FrameworkDeviceBase.h"
 #include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
 
 namespace
 {
@@ -100,6 +102,27 @@ bool ItemSecuritySurrogateDevice::SendTableCommand(const CommandMap* pTable, con
     return bSent;
 }
 
+DeviceControlPacket* ItemSecuritySurrogateDevice::NewStatusPacket(const char* szDeviceClass)
+{
+    if (m_pOwner == nullptr)
+        return nullptr;
+    DeviceThreadBase* pThread = m_pOwner->GetControllingSource();
+    const zelkString strSource = pThread != nullptr ? pThread->GetThreadUniqueName() : m_pOwner->GetUniqueName();
+    DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        szDeviceClass, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, strSource.c_str(), true);
+    if (pPacket == nullptr)
+        return nullptr;
+    XMLDataWrapper* pDoc = pPacket->GetContainedDataPtr();
+    if (pDoc != nullptr && pDoc->Loaded())
+    {
+        pPacket->SetDeviceName(szDeviceClass);
+        pDoc->SetDataBool("Initialized", true, TRUE);
+        pDoc->SetDataBool("Online", true, TRUE);
+        pDoc->SetDataBool("Enabled", m_pOwner->GetDeviceEnabled(szDeviceClass, szDeviceClass), TRUE);
+    }
+    return pPacket;
+}
+
 bool ItemSecuritySurrogateDevice::SendDataToDevice(char cDeviceCode, char cCommandCode)
 {
     if (m_pOwner == nullptr)
@@ -118,42 +141,6 @@ bool ItemSecuritySurrogateDevice::SendDataToDevice(char cDeviceCode, char cComma
     record.DeviceData[1] = static_cast<uint8_t>(cCommandCode);
     pPacket->SetData(reinterpret_cast<const BYTE*>(&record), DevicePacket::DATA_MSG_SIZE);
     m_pOwner->SendMessageToDevice(pPacket.release(), "");
-    return true;
-}
-
-#define LIGHT_ROWS(name, off, on, flash)                                                                          \
-    {"SecurityLights", name, "Off", 'L', off}, {"SecurityLights", name, "On", 'L', on},                            \
-        {"SecurityLights", name, "Flash", 'L', flash}
-const CommandMap LegacyLightsInterface::SendLightCommandTable[] = {
-    LIGHT_ROWS("WhiteLight", WHITE_LIGHT_OFF, WHITE_LIGHT_ON, WHITE_LIGHT_FLASH),
-    LIGHT_ROWS("YellowLight", '3', '4', '5'),
-    LIGHT_ROWS("GreenLight", '6', '7', '8'),
-    LIGHT_ROWS("RedLight", '9', 'A', 'C'),
-    {"", "", "", 0, 0}};
-#undef LIGHT_ROWS
-
-bool LegacyLightsInterface::SendDeviceCommand(const zelkString& sDeviceName, const zelkString& sCommand)
-{
-    return SendTableCommand(SendLightCommandTable, sDeviceName, sCommand);
-}
-
-bool LegacyLightsInterface::DisableAllDevices()
-{
-    for (char cCode : {WHITE_LIGHT_OFF, YELLOW_LIGHT_OFF, GREEN_LIGHT_OFF, EPSLIGHT_RED_OFF})
-        SendDataToDevice('L', cCode);
-    return true;
-}
-
-bool ProximitySensorDeviceBase::DisableAllDevices()
-{
-    SendDataToDevice('M', STOP_SENSOR_STATUS);
-    return true;
-}
-
-bool CouponDeviceBase::DisableAllDevices()
-{
-    SendDataToDevice('P', '2');
-    SendDataToDevice('P', '0');
     return true;
 }
 

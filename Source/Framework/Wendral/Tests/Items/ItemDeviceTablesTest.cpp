@@ -74,7 +74,7 @@ TEST_F(ItemDeviceTablesTest, StatusRequestsGoByTheTableWhateverTheirCommand)
     EXPECT_TRUE(m_lane->SendStatusRequestCommand("SecurityScale", "SecurityScale", "Anything"));
     EXPECT_TRUE(m_lane->SendStatusRequestCommand("Sensormatic", "Sensormatic", ""));
     EXPECT_FALSE(m_lane->SendStatusRequestCommand("SecurityScale", "Other", ""));
-    EXPECT_FALSE(m_lane->SendStatusRequestCommand("SecurityLights", "RedLight", ""));
+    EXPECT_TRUE(m_lane->SendStatusRequestCommand("SecurityLights", "RedLight", "")); // the lights answer it
     EXPECT_EQ((Frames{"Z2", "S0", std::string(2, '\0')}), m_source.BoardFrames());
 
     // Through the dispatch with the port offline the framework's answer comes too.
@@ -100,7 +100,7 @@ TEST_F(ItemDeviceTablesTest, TheDeviceListAndTheSimpleDevicesComeFromTheStatusTa
     EXPECT_FALSE(m_lane->SimpleDevice("SecurityScale", "SecurityScale"));
     EXPECT_FALSE(m_lane->SimpleDevice("ItemHandler", "ItemHandler"));
     EXPECT_FALSE(m_lane->SimpleDevice("SecurityScale", "Other"));
-    EXPECT_FALSE(m_lane->SimpleDevice("SecurityLights", "RedLight"));
+    EXPECT_TRUE(m_lane->SimpleDevice("SecurityLights", "RedLight"));
 }
 
 TEST_F(ItemDeviceTablesTest, ADeviceIsEnabledUntilTheApplicationDisablesIt)

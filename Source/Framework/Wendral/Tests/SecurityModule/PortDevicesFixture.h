@@ -84,7 +84,10 @@ protected:
             "</DeviceEntry>"
             "<DeviceEntry name=\"FullLaneDev\"><FactoryName>WendralFactory</FactoryName>"
             "<FactoryMethod>GetNewFullLaneItemHandler</FactoryMethod><InitializeString>PortDevices</InitializeString>"
-            "</DeviceEntry></DeviceConfig>";
+            "</DeviceEntry>"
+            "<DeviceEntry name=\"KioskDev\"><FactoryName>WendralFactory</FactoryName>"
+            "<FactoryMethod>GetNewKioskLaneItemHandler</FactoryMethod><InitializeString>PortDevices"
+            "</InitializeString></DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] = "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll"
                                    "</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
                                    "</ComponentClassFactory></Factory><Factory name=\"BoardTestDeviceFactory\">"
