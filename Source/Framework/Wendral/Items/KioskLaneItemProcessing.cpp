@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "AddItemResponseType.h"
+#include "ItemHandlerLogDataType.h"
+#include "SecurityRecordType.h"
+#include "SecurityValidationDataType.h"
+
 #define IH_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
 
 void KioskLaneItemHandler::ClearItemBuffer()
