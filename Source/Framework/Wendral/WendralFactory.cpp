@@ -107,6 +107,9 @@ WendralFactory::WendralFactory()
                                this);
     m_devices.AddMethodPointer("GetNewUserMasterPortDevice", &WendralFactory::GetNewUserMasterPortDevice, this);
     m_devices.AddMethodPointer("GetNewSystemPortDevice", &WendralFactory::GetNewSystemPortDevice, this);
+    m_devices.AddMethodPointer("GetNewMiniLaneItemHandler", &WendralFactory::GetNewMiniLaneItemHandler, this);
+    m_devices.AddMethodPointer("GetNewClientFriendlyMiniLaneItemHandler",
+                               &WendralFactory::GetNewClientFriendlyMiniLaneItemHandler, this);
     m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
                                              &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:
