@@ -369,9 +369,18 @@ void MiniLaneItemHandler::InitIdleMode(bool bForceReset)
     ItemHandlerDeviceBase::InitIdleMode(bForceReset);
 }
 
+// The idle state: in or out of a transaction.
 int MiniLaneItemHandler::GetInactiveStateValue()
 {
-    return MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM;
+    if (DebugItemHandler)
+        ML_LOG(CAPTURE_LEVEL_DEBUG, "IH:TRC:*:GetInactiveStateValue()");
+    if (ItemList.ActiveTransaction)
+    {
+        ML_LOG(CAPTURE_LEVEL_DEBUG, "IH: Transaction Active GetInactiveStateValue returning ACTIVE_TRANS_NO_ITEM");
+        return MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM;
+    }
+    ML_LOG(CAPTURE_LEVEL_DEBUG, "IH: Transaction Not Active GetInactiveStateValue returning NO_ACTIVE_TRANSACTION");
+    return MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
 }
 
 void MiniLaneItemHandler::ResetLastItemSecurity(bool) {}

@@ -168,15 +168,16 @@ protected:
     }
 
     // The lane tree: the port devices' threads (the master claims port 6 as it starts) and
-    // the device thread "ItemHandlerThread" with the test lane, reaching "SecMod" through "IHSecMod"; App
+    // the device thread "ItemHandlerThread" with the test lane (or the device entry given),
+    // reaching "SecMod" through "IHSecMod"; App
     // reaches it through "AppIH". Returns once port 6 is open on the board.
-    void StartItemLane()
+    void StartItemLane(const std::string& strDeviceEntry = "ItemHandlerDev")
     {
         const std::string strLoad =
             "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
             Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
             Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
-            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", "ItemHandlerDev") +
+            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", strDeviceEntry) +
             Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
             "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
             Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +

@@ -164,15 +164,15 @@ TEST_F(MiniEventsTest, ItemTimersReachTheItemHoldingTheirId)
     MakeMini();
     MiniLaneItemHandler::ItemMotionStr& item = m_mini->Buffer(1);
     item.RecordActive = true;
-    item.ItemTimeoutID = 15;
+    item.ItemTimeoutID = 16;
     item.PauseForValidWgtTimeoutID = 31;
     // An id no active item holds still runs the motion control.
-    EXPECT_TRUE(Timer(16));
+    EXPECT_TRUE(Timer(15));
     EXPECT_EQ((std::vector<std::string>{"MotionControl"}), m_mini->m_calls);
     EXPECT_EQ(1, Lines(Cap::CAPTURE_LEVEL_DEBUG, "IH:ITEM_ON_BELT_TIMER - Timeout But NO Item!!"));
     EXPECT_EQ(14, m_mini->List().CurrentEvent.EventData);
     m_mini->m_calls.clear();
-    EXPECT_TRUE(Timer(15));
+    EXPECT_TRUE(Timer(16));
     EXPECT_EQ(0u, item.ItemTimeoutID);
     EXPECT_EQ((std::vector<std::string>{"ItemSecurity 1", "MotionControl"}), m_mini->m_calls);
     m_mini->m_calls.clear();

@@ -133,6 +133,20 @@ TEST_F(MiniRecordsTest, PurchaseMayStartOnlyInTheTwoIdleTransactionStates)
     }
 }
 
+TEST_F(MiniRecordsTest, TheIdleStateFollowsTheOpenTransaction)
+{
+    MakeMini();
+    m_mini->List().ActiveTransaction = true;
+    EXPECT_EQ(MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM, m_mini->GetInactiveStateValue());
+    m_mini->List().ActiveTransaction = false;
+    EXPECT_EQ(MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION, m_mini->GetInactiveStateValue());
+    // The base sees the lane's idle state as its own inactive state.
+    EXPECT_EQ(ItemHandlerBaseStateEnum::INACTIVE,
+              m_mini->GetBaseViewOfItemHandlerState(MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION));
+    EXPECT_EQ(MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM,
+              m_mini->GetBaseViewOfItemHandlerState(MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM));
+}
+
 TEST_F(MiniRecordsTest, MeasuredWeightShowsOnlyForAValidWeightWithALogRecord)
 {
     MakeMini();

@@ -81,6 +81,9 @@ protected:
             "<FactoryMethod>GetNewBoardTestDevice</FactoryMethod></DeviceEntry>"
             "<DeviceEntry name=\"ItemHandlerDev\"><FactoryName>ItemLaneTestFactory</FactoryName>"
             "<FactoryMethod>GetNewTestItemLane</FactoryMethod><InitializeString>PortDevices</InitializeString>"
+            "</DeviceEntry>"
+            "<DeviceEntry name=\"MiniLaneDev\"><FactoryName>WendralFactory</FactoryName>"
+            "<FactoryMethod>GetNewMiniLaneItemHandler</FactoryMethod><InitializeString>PortDevices</InitializeString>"
             "</DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] = "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll"
                                    "</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
