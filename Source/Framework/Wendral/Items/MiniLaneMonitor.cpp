@@ -78,8 +78,11 @@ void MiniLaneItemHandler::SendSecurityMonitorMessage(zelkString sMessage, int nM
             if (pDisable != nullptr)
             {
                 pDisable->SetDeviceClass("Scanner");
+                // The tree takes the packet, and deletes it when no thread has that name.
                 ThreadBase* pRoot = pThread->GetRootThread();
-                if (pRoot == nullptr || !pRoot->LocateTargeAndPostThreadMessage(strScannerThread.c_str(), pDisable, false))
+                if (pRoot != nullptr)
+                    pRoot->LocateTargeAndPostThreadMessage(strScannerThread.c_str(), pDisable, false);
+                else
                     delete pDisable;
             }
         }
