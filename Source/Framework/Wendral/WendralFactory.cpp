@@ -120,6 +120,9 @@ WendralFactory::WendralFactory()
     m_devices.AddMethodPointer("GetNewKioskLaneItemHandler", &WendralFactory::GetNewKioskLaneItemHandler, this);
     m_devices.AddMethodPointer("GetNewTollmarKioskLaneSecurityDevice",
                                &WendralFactory::GetNewTollmarKioskLaneSecurityDevice, this);
+    m_devices.AddMethodPointer("GetNewMiniLaneItemHandler", &WendralFactory::GetNewMiniLaneItemHandler, this);
+    m_devices.AddMethodPointer("GetNewClientFriendlyMiniLaneItemHandler",
+                               &WendralFactory::GetNewClientFriendlyMiniLaneItemHandler, this);
     m_AudioFunctionHandlers.AddMethodPointer("GetNewCommonFunctionHandlerBase",
                                              &WendralFactory::GetNewCommonFunctionHandlerBase, this);
     // m_AudioFunctionHandlers: GetNewCommonFunctionHandlerBase. m_CashIOImplHandlers:

@@ -26,6 +26,7 @@ class DeviceThreadBase;
 class EventPacket;
 class FrameworkDeviceBase;
 class ItemHandlerSupport;
+class MiniLaneItemHandlerSupport;
 class ItemSecuritySurrogateDevice;
 class SigCaptureCommandSet;
 class SigCaptureDevice;
@@ -58,6 +59,8 @@ public:
     virtual ItemHandlerSupport* GetNewItemHandlerSupport(const char* szSubSystem);
     // A new validation support of the full lane, the caller's.
     virtual ItemHandlerSupport* GetNewFullLaneItemHandlerSupport(const char* szSubSystem);
+    // A new mini-lane validation support of that subsystem, the caller's.
+    virtual MiniLaneItemHandlerSupport* GetNewMiniLaneItemHandlerSupport(const char* szSubSystem);
 
     // Rebuilds a packet from its XML form: the class named by
     // "//EventPacket/FrameworkClassType" is made new and stored in packet, then loaded
@@ -80,6 +83,12 @@ public:
                                                                     FrameworkDeviceBase* pOwner);
 
     // ---- Device makers ----
+    // The mini lane's item handlers.
+    virtual FrameworkDeviceBase* GetNewMiniLaneItemHandler(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                           const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewClientFriendlyMiniLaneItemHandler(DeviceThreadBase* pSource,
+                                                                         const char* szSubSystem,
+                                                                         const char* szUniqueName);
     // There is no signature-capture device: a NullDevice stands in.
     virtual FrameworkDeviceBase* GetNewSigCaptureDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                         const char* szUniqueName);

@@ -168,7 +168,8 @@ protected:
     }
 
     // The lane tree: the port devices' threads (the master claims port 6 as it starts) and
-    // the device thread "ItemHandlerThread" with the test lane, reaching "SecMod" through "IHSecMod"; App
+    // the device thread "ItemHandlerThread" with the test lane (or the device entry given),
+    // reaching "SecMod" through "IHSecMod"; App
     // reaches it through "AppIH". Returns once port 6 is open on the board.
     // strDevice: the device entry of "ItemHandlerThread".
     void StartItemLane(const std::string& strDevice = "ItemHandlerDev")

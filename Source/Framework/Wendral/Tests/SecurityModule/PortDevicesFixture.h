@@ -87,7 +87,10 @@ protected:
             "</DeviceEntry>"
             "<DeviceEntry name=\"KioskDev\"><FactoryName>WendralFactory</FactoryName>"
             "<FactoryMethod>GetNewKioskLaneItemHandler</FactoryMethod><InitializeString>PortDevices"
-            "</InitializeString></DeviceEntry></DeviceConfig>";
+            "</InitializeString></DeviceEntry>"
+            "<DeviceEntry name=\"MiniLaneDev\"><FactoryName>WendralFactory</FactoryName>"
+            "<FactoryMethod>GetNewMiniLaneItemHandler</FactoryMethod><InitializeString>PortDevices</InitializeString>"
+            "</DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] = "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll"
                                    "</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
                                    "</ComponentClassFactory></Factory><Factory name=\"BoardTestDeviceFactory\">"
