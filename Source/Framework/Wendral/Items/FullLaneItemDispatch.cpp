@@ -106,9 +106,15 @@ void FullLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* sz
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
 }
 
+// The lane back at rest; the bagging-area, rear-arch and safety-sensor checks of the idle
+// mode come with the lane modes.
 void FullLaneItemHandler::InitIdleMode(bool bForceReset)
 {
     ItemHandlerDeviceBase::InitIdleMode(bForceReset);
+    ItemList.State = FullLaneItemHandlerStateEnum::NO_ACTIVE_ITEMS;
+    SetAndDisplay_ItemHanderAction(&ItemList.Action, "ItemList.Action", FullLaneItemHandlerActionEnum::NO_LANE_ACTION,
+                                   __LINE__, "InitIdleMode");
+    SetLaneNewAction(FullLaneItemHandlerActionEnum::NO_LANE_ACTION, __LINE__, "InitIdleMode");
 }
 
 bool FullLaneItemHandler::SendStatusRequestCommand(const zelkString& DeviceClass, const zelkString& DeviceName,
