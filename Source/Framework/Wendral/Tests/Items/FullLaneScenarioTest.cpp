@@ -165,7 +165,7 @@ protected:
         std::unique_ptr<DeviceControlPacket> pPacket(HostLinkTesting::Control(
             DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "ItemHandler", "ItemHandler", szCommand, "App"));
         pPacket->SetData(strXml.c_str());
-        return m_lane->ProcessItemHandlerCommand(pPacket.get());
+        return m_lane->ProcessControlData(pPacket.get());
     }
 
     // One script line: "scan A", "sec A [TYPE]", "pos A", "board <message>", "expire <id>".
@@ -484,7 +484,7 @@ TEST_F(FullLaneScenarioTest, ItemTypesSetTheHandling)
     EXPECT_EQ(ItemTypeDefinitionEnum::NORMAL, Item()->ItemType.Value());
     EXPECT_EQ(FL::NORMAL_HANDLING, Item()->ItemHandlingType);
     EXPECT_EQ(FL::PROCESS_ITEM, Item()->NewAction);
-    EXPECT_EQ("2-0-0", Belts().back());
+    EXPECT_EQ((std::vector<std::string>{"2-0-0"}), Belts());
 }
 
 TEST_F(FullLaneScenarioTest, AnInvalidHandlingTypeIsConvertedOnce)
@@ -544,6 +544,7 @@ TEST_F(FullLaneScenarioTest, MotionControlActsOncePerNewAction)
     MakeLane();
     Run(kReadyItem);
     m_source.Clear();
+    CaptureRecord::Get().Clear();
     Run({"board s00000250" "00", "board s00000250" "00"});
     EXPECT_TRUE(Belts().empty());
     EXPECT_EQ(2, Traces("IH:MC: Event Ocurred but no change in Action   State -  ITEM_IN_PROCESS    Action - PROCESS_LEAD_ITEM"));
