@@ -296,7 +296,12 @@ public:
     // security-module thread that announced the board.
     virtual void SendMsg2SecModule(char Peripheral, char Command, zelkString altThread);
     virtual void Simulate_SecurityModule_Response(int nResponse);
+    // An item command of the application; true when fully handled. pData stays the
+    // caller's; a loaded security record or sale document is taken from it (the packet then
+    // holds none).
     virtual bool ProcessItemHandlerCommand(DeviceControlPacket* pData);
+    // Frees the item's security record, sale response, validation data and (valid) log
+    // record and closes the gap in the item list; the record itself stays the lane's.
     virtual void RemoveItemRecord(const char* szRequestId);
     virtual ItemMotionBaseStr* ActivateItemRecord(const char* szRequestID, const char* szProxy) = 0;
     virtual bool StartNewItemHandling(ItemMotionBaseStr* Item);
