@@ -76,7 +76,9 @@ public:
 
     bool SendLogMsg2Ctrl(ItemMotionBaseStr* Item, const char* szRequestId, ItemValidationStatusType eStatus) override
     {
-        m_logs.push_back(std::string(szRequestId) + " " + std::string(eStatus.StringOf().c_str()));
+        const bool bPassAround = Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetPassAround();
+        m_logs.push_back(std::string(szRequestId) + " " + std::string(eStatus.StringOf().c_str()) +
+                         (bPassAround ? " PassAround" : ""));
         return FullLaneItemHandler::SendLogMsg2Ctrl(Item, szRequestId, eStatus);
     }
     void InitReject(ItemMotionStr* Item) override
@@ -526,12 +528,10 @@ TEST_F(FullLaneScenarioTest, AnOptionalItemWeighingNothingPassesAround)
     Run({"scan A", "sec A", "pos A"});
     EXPECT_EQ(FL::NO_ITEM_ACTION, Item()->NewAction);
     EXPECT_TRUE(Belts().empty());
-    FL::ItemMotionStr* pItem = Item();
-    ItemHandlerLogDataType* pLog = pItem->ItemLog;
-    ASSERT_NE(nullptr, pLog);
-    EXPECT_EQ(0, pLog->GetMeasuredWeight());
+    ASSERT_NE(nullptr, Item()->ItemLog);
+    EXPECT_EQ(0, Item()->ItemLog->GetMeasuredWeight());
     Run({"expire 14"});
-    EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED PassAround"}), m_lane->m_logs);
     EXPECT_EQ(0, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO1_MSG"));
     // Removed by the bag step; only the front belt is stopped.
     EXPECT_EQ((std::vector<std::string>{"1-0-0"}), Belts());
