@@ -599,8 +599,7 @@ TEST_F(FullLaneScenarioTest, LeadItemStepsOnAnEmptyListTouchNoRecord)
             m_lane->MotionControlImpl(__FILE__, __LINE__);
             EXPECT_EQ(0, Traces("IH: Unknown Exception in MotionControl !!!"));
             EXPECT_EQ(eAction, m_lane->Lane().Action.Value());
-            if (eAction == LaneAction::EVALUATE_NEW_LEAD)
-                EXPECT_EQ(1, Traces("with no lead item"));
+            EXPECT_EQ(eAction == LaneAction::EVALUATE_NEW_LEAD ? 1 : 0, Traces("with no lead item"));
             TearDown();
             SetUp();
         }
