@@ -1,6 +1,7 @@
 // Linking the current event to an item, and the full lane's operations whose behaviour
-// comes with item security, motion control, the commands and the per-item processors:
-// until then they keep the base's behaviour or do nothing.
+// comes with the commands, the lane modes and the other per-item processors: until then
+// they keep the base's behaviour, do nothing, or (reject, confused, throw-through and
+// force-validate set-up) trace that they were asked for.
 #include "FullLaneItemHandler.h"
 
 #include "FullLaneEventLinking.h"
@@ -45,20 +46,6 @@ FullLaneItemHandler::ItemMotionStr* FullLaneItemHandler::LinkEventToItem()
     return nIndex == FullLaneEventLinking::NO_ITEM ? nullptr : active[static_cast<std::size_t>(nIndex)];
 }
 
-// The event is linked and recorded on its item; the processors that judge it come with
-// item security.
-void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* Item)
-{
-    if (Item == nullptr)
-        Item = LinkEventToItem();
-    if (Item != nullptr)
-        AddEvent(Item, ItemList.CurrentEvent.Motion, ItemList.CurrentEvent.EventData, ItemList.CurrentEvent.EventTime);
-}
-
-void FullLaneItemHandler::MotionControlImpl(const char*, long)
-{
-}
-
 bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 {
     return ItemHandlerDeviceBase::ProcessControlData(pData);
@@ -99,11 +86,6 @@ int FullLaneItemHandler::GetRecoveryReturnState(ItemHandlerBaseStateEnum* pState
     return pStatePtr != nullptr ? static_cast<int>(*pStatePtr) : static_cast<int>(FullLaneItemHandlerStateEnum::NO_ACTIVE_ITEMS);
 }
 
-zelkString FullLaneItemHandler::GetMeasuredWeightDisplay(ItemMotionBaseStr* Item)
-{
-    return ItemHandlerDeviceBase::GetMeasuredWeightDisplay(Item);
-}
-
 void FullLaneItemHandler::ExitPrescanState()
 {
     ItemHandlerDeviceBase::ExitPrescanState();
@@ -119,26 +101,20 @@ bool FullLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
     return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
 }
 
-bool FullLaneItemHandler::StartNewItemHandling(ItemMotionBaseStr* Item)
-{
-    return ItemHandlerDeviceBase::StartNewItemHandling(Item);
-}
-
-ItemHandlerDeviceBase::ItemMotionBaseStr* FullLaneItemHandler::SetItemSecurity(const char* szRequestId,
-                                                                               const char* szSource,
-                                                                               SecurityRecordType* pSec)
-{
-    return ItemHandlerDeviceBase::SetItemSecurity(szRequestId, szSource, pSec);
-}
-
 void FullLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
 {
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
 }
 
+// The lane back at rest; the bagging-area, rear-arch and safety-sensor checks of the idle
+// mode come with the lane modes.
 void FullLaneItemHandler::InitIdleMode(bool bForceReset)
 {
     ItemHandlerDeviceBase::InitIdleMode(bForceReset);
+    ItemList.State = FullLaneItemHandlerStateEnum::NO_ACTIVE_ITEMS;
+    SetAndDisplay_ItemHanderAction(&ItemList.Action, "ItemList.Action", FullLaneItemHandlerActionEnum::NO_LANE_ACTION,
+                                   __LINE__, "InitIdleMode");
+    SetLaneNewAction(FullLaneItemHandlerActionEnum::NO_LANE_ACTION, __LINE__, "InitIdleMode");
 }
 
 bool FullLaneItemHandler::SendStatusRequestCommand(const zelkString& DeviceClass, const zelkString& DeviceName,
@@ -158,30 +134,62 @@ ItemValidationStatusType FullLaneItemHandler::ConvertRejectReason(ItemMotionStr*
 }
 
 void FullLaneItemHandler::ProcessMultiItemBAF() {}
-void FullLaneItemHandler::InitThrowThruReject(ItemPosition, int) {}
+void FullLaneItemHandler::InitThrowThruReject(ItemPosition Position, int InitType)
+{
+    Trace(3, __LINE__, "IH: Throw-through reject requested at position %d (%d)", static_cast<int>(Position), InitType);
+}
 void FullLaneItemHandler::StartThrowThruReject() {}
-void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr*) {}
-void FullLaneItemHandler::InitConfusedMode(Enum_ConfusedState, ItemMotionStr*) {}
-void FullLaneItemHandler::Process1FlatItem(ItemMotionStr*) {}
-void FullLaneItemHandler::Process1NormalItem(ItemMotionStr*) {}
-void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr*) {}
-void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr*) {}
-void FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr*) {}
-void FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem(ItemMotionStr*) {}
-void FullLaneItemHandler::ProcessMultFollowPassAroundItem(ItemMotionStr*) {}
-void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr*) {}
+void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+void FullLaneItemHandler::InitConfusedMode(Enum_ConfusedState ConfusedState, ItemMotionStr* Item)
+{
+    Trace(3, __LINE__, "IH: Confused mode requested (%d) for item %s", static_cast<int>(ConfusedState),
+          Item != nullptr ? Item->RequestID.c_str() : "-");
+}
+bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+bool FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+bool FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+void FullLaneItemHandler::ProcessMultFollowPassAroundItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
 void FullLaneItemHandler::ProcessNoItemThrowThru() {}
-void FullLaneItemHandler::ProcessRejectAll(ItemMotionStr*) {}
-void FullLaneItemHandler::SetupNormalItemNewAction(ItemMotionStr*) {}
-void FullLaneItemHandler::ProcessItemsInForceValidateMode() {}
+void FullLaneItemHandler::ProcessRejectAll(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+void FullLaneItemHandler::ProcessItemsInForceValidateMode()
+{
+    Trace(4, __LINE__, "IH: Force-validate processing");
+}
 void FullLaneItemHandler::SaModeRecordUpdate() {}
 void FullLaneItemHandler::SendBAFMsg(bool, bool, bool, bool, bool) {}
-void FullLaneItemHandler::UpdateMultItemState(ItemMotionStr*, ItemAction) {}
-
-FullLaneItemHandler::ItemAction FullLaneItemHandler::DetermineItemAction(ItemMotionStr*, ItemAction DefaultAction)
-{
-    return DefaultAction;
-}
 
 void FullLaneItemHandler::SendConfusedMsg2Ctrl(Enum_ConfusedState, const char*, const char*) {}
 
@@ -190,9 +198,25 @@ bool FullLaneItemHandler::ItemsReadyToReject()
     return false;
 }
 
-void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr*) {}
-void FullLaneItemHandler::Process1FlatNoWeightItem(ItemMotionStr*) {}
-void FullLaneItemHandler::ShopperEntryPreProcess(ItemMotionStr*) {}
-void FullLaneItemHandler::Reject1NormalItem(ItemMotionStr*) {}
-void FullLaneItemHandler::InitReject(ItemMotionStr*) {}
+void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+bool FullLaneItemHandler::Process1FlatNoWeightItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+void FullLaneItemHandler::ShopperEntryPreProcess(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+void FullLaneItemHandler::Reject1NormalItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+void FullLaneItemHandler::InitReject(ItemMotionStr* Item)
+{
+    Trace(3, __LINE__, "IH: Reject requested for item %s", Item != nullptr ? Item->RequestID.c_str() : "-");
+}
 void FullLaneItemHandler::SkippingSecurityOnItem(bool) {}

@@ -30,6 +30,7 @@ public:
 
     static constexpr int ITEM_BUFFER_SIZE = 10;
     static constexpr int MAX_ACTIVE_ITEMS = 3;
+    static const char* const ENTERING_CLEARING_BELTS_MSG;
 
     // One item on the lane.
     struct ItemMotionStr : public ItemMotionBaseStr
@@ -164,12 +165,15 @@ public:
     virtual void StartThrowThruReject();
     virtual void Process1Clear2Item(ItemMotionStr* Item);
     virtual void InitConfusedMode(Enum_ConfusedState ConfusedState, ItemMotionStr* Item);
-    virtual void Process1FlatItem(ItemMotionStr* Item);
+    // True: handle the item as a normal item from this event on.
+    virtual bool Process1FlatItem(ItemMotionStr* Item);
     virtual void Process1NormalItem(ItemMotionStr* Item);
     virtual void Process1OverrideItem(ItemMotionStr* Item);
     virtual void Process1PassAroundItem(ItemMotionStr* Item);
-    virtual void ProcessMultFollowFlatItem(ItemMotionStr* Item);
-    virtual void ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item);
+    // True: handle the item as a normal item from this event on.
+    virtual bool ProcessMultFollowFlatItem(ItemMotionStr* Item);
+    // True: handle the item as a normal item from this event on.
+    virtual bool ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item);
     virtual void ProcessMultFollowPassAroundItem(ItemMotionStr* Item);
     virtual void ProcessMultLeadItem(ItemMotionStr* Item);
     virtual void ProcessNoItemThrowThru();
@@ -186,7 +190,8 @@ public:
     virtual void SendConfusedMsg2Ctrl(Enum_ConfusedState ConfusedState, const char* szItemID, const char* szDescription);
     virtual bool ItemsReadyToReject();
     virtual void ProcessMultFollowNormalItem(ItemMotionStr* Item);
-    virtual void Process1FlatNoWeightItem(ItemMotionStr* Item);
+    // True: handle the item as a normal item from this event on.
+    virtual bool Process1FlatNoWeightItem(ItemMotionStr* Item);
     virtual void ShopperEntryPreProcess(ItemMotionStr* Item);
     virtual void Reject1NormalItem(ItemMotionStr* Item);
     virtual void InitReject(ItemMotionStr* Item);
@@ -213,6 +218,45 @@ protected:
     void ApplyTraces(const std::vector<std::pair<int, std::string>>& traces, long nLine);
     void SendToConveyor(const unsigned char* pBytes, std::size_t nCount);
     bool IsVantrelHardware();
+
+    // ---- Item processing helpers (the decisions of the per-item processors) ----
+    // The lane's NewAction through the traced setter.
+    void SetLaneNewAction(int eAction, int nLine, const char* szFrom = "");
+    void ProcessDecision(ItemMotionStr* Item);
+    void HoldDecision(ItemMotionStr* Item);
+    void FinalValidationDecision(ItemMotionStr* Item);
+    void BagDecision(ItemMotionStr* Item, const char* szFrom = "");
+    void RejectDecision(ItemMotionStr* Item, const char* szFrom = "");
+    void StopToWeighDecision(ItemMotionStr* Item, const char* szText);
+    void PauseToReweighDecision(ItemMotionStr* Item, const char* szText);
+    void ConfuseDecision(ItemMotionStr* Item);
+    void BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction);
+    void Validate1Clear2Decision(ItemMotionStr* Item, ItemPosition ePosition);
+    void ReadyNextItem();
+    // Starts an item timer and keeps its id in *pField.
+    void StartItemTimer(ItemMotionStr* Item, unsigned int* pField, unsigned int nBaseId, unsigned long nLength);
+    void KillItemTimer(unsigned int* pField);
+    bool EventSeen(const ItemMotionStr* Item, int nEvent) const;
+    bool IsLongItem(ItemMotionStr* Item);
+    // 2500 ms for a sale of more than eight, else 1600 ms.
+    unsigned long MultipleItemLength(ItemMotionStr* Item);
+    // An out-of-range multi-break type becomes NO_MULTI_BREAK with a device error.
+    void InvalidMultiBreakType(ItemMotionStr* Item);
+    // Sites of the release arming of a held item.
+    enum ReleaseSite
+    {
+        RELEASE_AT_SALE,
+        RELEASE_AT_TIMER,
+        RELEASE_AT_WEIGHT
+    };
+    void ReleaseArming(ItemMotionStr* Item, ReleaseSite eSite);
+    void RejectEpilogue(ItemMotionStr* Item);
+    // The first step of every processor: the current event recorded on the item.
+    void RecordEventOnItem(ItemMotionStr* Item);
+    // False: the lane was handed to confused mode and the event ends at once.
+    bool NormalItemArchEvent(ItemMotionStr* Item, int nEvent);
+    void NormalItemTimeout(ItemMotionStr* Item);
+    ItemMotionStr* LeadItem();
 
     ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
     ItemControlStr ItemList;

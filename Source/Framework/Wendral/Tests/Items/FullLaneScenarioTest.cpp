@@ -1,0 +1,617 @@
+// Scripts of one item on the full lane: item commands, board messages and timer expiries go
+// in; the belt frames sent to the conveyor's thread, the timers set and killed, the
+// messages and log results for the controlling application and the final lane state come
+// out. The validation support is scripted (the weight that fits the item, the height range,
+// the transport method and the break class), so that each script states its own item; the
+// support's own rules have their own tests.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FullLaneItemHandler.h"
+#include "FullLaneTimers.h"
+#include "Items/ItemHandlerFixture.h"
+#include "ItemHandlerLogDataType.h"
+#include "SecurityValidationDataType.h"
+#include "TimerEventPacket.h"
+
+namespace
+{
+using FL = FullLaneItemHandler;
+using VS = FullLaneItemHandlerSupport;
+using Ev = FullLaneMotionEventEnum;
+using LaneState = FullLaneItemHandlerStateEnum;
+using LaneAction = FullLaneItemHandlerActionEnum;
+namespace T = FullLaneTimers;
+
+// The item the script is about: its fitting weight, its height range and how it is carried.
+class ScriptedSupport : public FullLaneItemHandlerSupport
+{
+public:
+    int ValidateWeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int RequiredEventMask) override
+    {
+        if (Event->Motion == Ev::VALID_WEIGHT && Item->ItemLog != nullptr)
+            Item->ItemLog->SetMeasuredWeight(Event->EventData);
+        if (RequiredEventMask != 0 && (Item->CurrentState & Ev::VALID_WEIGHT) == 0)
+            return NOT_VALIDATED;
+        const int nWeight = Item->ItemLog != nullptr ? Item->ItemLog->GetMeasuredWeight() : 0;
+        if (Item->ValidationDataPtr != nullptr)
+            Item->ValidationDataPtr->SetWeightValidated(nWeight == m_nFittingWeight);
+        return nWeight == m_nFittingWeight ? VALID : INVALID;
+    }
+    ValidationState ValidateHeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int) override
+    {
+        if (Event->Motion != Ev::FRONT_UNBREAK || Item->ItemLog == nullptr)
+            return NOT_VALIDATED;
+        Item->ItemLog->SetMeasuredHeight(Event->EventData);
+        const bool bFits = Event->EventData >= m_nMinHeight && Event->EventData <= m_nMaxHeight;
+        if (Item->ValidationDataPtr != nullptr)
+            Item->ValidationDataPtr->SetHeightValidated(bFits);
+        return bFits ? VALID : INVALID;
+    }
+    TransportMethodDefinition GetTransportMethod(ItemMotionBaseStr*, ItemControlBaseStr*) override
+    {
+        return TransportMethodDefinition(m_eTransport);
+    }
+    bool GetLongItemDetected(SecurityRecordType*) override { return m_bLong; }
+    MultiBreakDefinition GetMultiBreakType(SecurityRecordType*) override { return MultiBreakDefinition(m_eBreak); }
+    bool IsItemFlat(ItemMotionBaseStr*) override { return false; }
+    bool IsItemWeightLess(ItemMotionBaseStr*) override { return false; }
+
+    int m_nFittingWeight = 250;
+    int m_nMinHeight = 20;
+    int m_nMaxHeight = 400;
+    int m_eTransport = TransportMethodDefinition::TRANSPORT_METHOD_VALIDATION_REQUIRED;
+    bool m_bLong = false;
+    int m_eBreak = MultiBreakDefinition::NONE;
+};
+
+class ScenarioLane : public FullLaneItemHandler
+{
+public:
+    using FullLaneItemHandler::FullLaneItemHandler;
+
+    bool SendLogMsg2Ctrl(ItemMotionBaseStr* Item, const char* szRequestId, ItemValidationStatusType eStatus) override
+    {
+        const bool bPassAround = Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetPassAround();
+        m_logs.push_back(std::string(szRequestId) + " " + std::string(eStatus.StringOf().c_str()) +
+                         (bPassAround ? " PassAround" : ""));
+        return FullLaneItemHandler::SendLogMsg2Ctrl(Item, szRequestId, eStatus);
+    }
+    void InitReject(ItemMotionStr* Item) override
+    {
+        ++m_nRejects;
+        FullLaneItemHandler::InitReject(Item);
+    }
+    void InitConfusedMode(Enum_ConfusedState eState, ItemMotionStr* Item) override
+    {
+        ++m_nConfused;
+        FullLaneItemHandler::InitConfusedMode(eState, Item);
+    }
+    void MotionControlImpl(const char* szFile, long lLine) override
+    {
+        ++m_nMotionControl;
+        FullLaneItemHandler::MotionControlImpl(szFile, lLine);
+    }
+
+    ItemControlStr& Lane() { return ItemList; }
+    ItemMotionStr* Active(int n) { return dynamic_cast<ItemMotionStr*>(ItemList.Item[n]); }
+    void ConveyorOnline()
+    {
+        m_bConveyorOnline = true;
+        m_sConveyorSecurityModuleThread = "ConveyorSecurityModuleThread";
+    }
+    // pSupport: taken over.
+    void UseSupport(FullLaneItemHandlerSupport* pSupport)
+    {
+        m_IH_Support.reset(pSupport);
+        pSupport->SetControllingItemHandler(this);
+        m_FullLaneIHSupport = pSupport;
+    }
+
+    std::vector<std::string> m_logs;
+    int m_nRejects = 0;
+    int m_nConfused = 0;
+    int m_nMotionControl = 0;
+};
+
+class FullLaneScenarioTest : public ItemHandlerTesting::ItemHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemHandlerTest::SetUp();
+        for (const char* szOption : {"TurnOnYellowSecurityLightWhenSkippingSecurityOnItem", "AllowZeroWgtForNewItem",
+                                     "TreatNewItemsAsLong"})
+            m_options.emplace(szOption, "false");
+        for (const char* szOption : {"ToleranceForZeroWeight", "ToleranceForWeightRequiredItems",
+                                     "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance",
+                                     "EstablishedNonZeroOverrideItemValidationTime"})
+            m_options.emplace(szOption, "0");
+        m_options["NotOnBeltWarningTimer1"] = "5000";
+        m_options["NotOnBeltWarningTimer2"] = "6000";
+        m_options["NotOnBeltWarningTimer3"] = "7000";
+    }
+
+    void MakeLane(int eState = LaneState::NO_ACTIVE_ITEMS)
+    {
+        ServeConfigs();
+        ASSERT_FALSE(HasFatalFailure());
+        m_lane.reset(new ScenarioLane(&m_source, "Tests", "FullIH"));
+        m_lane->InitializeDevice("PortDevices");
+        m_support = new ScriptedSupport;
+        m_lane->UseSupport(m_support);
+        m_lane->InitItemStructure(SecurityModeEnum(SecurityModeEnum::FULL_SECURITY));
+        m_lane->ConveyorOnline();
+        std::unique_ptr<DevicePacket> pNotice(
+            ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_CONNECTED_PACKET_ID, "SecMod"));
+        m_lane->ProcessDeviceData(pNotice.get());
+        m_lane->Lane().State = eState;
+        m_lane->Lane().Action = LaneAction::NO_LANE_ACTION;
+        m_source.Clear();
+        CaptureRecord::Get().Clear();
+    }
+
+    void TearDown() override
+    {
+        m_lane.reset();
+        m_source.Clear();
+        ItemHandlerTest::TearDown();
+    }
+
+    bool Command(const char* szCommand, const std::string& strXml)
+    {
+        std::unique_ptr<DeviceControlPacket> pPacket(HostLinkTesting::Control(
+            DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "ItemHandler", "ItemHandler", szCommand, "App"));
+        pPacket->SetData(strXml.c_str());
+        return m_lane->ProcessControlData(pPacket.get());
+    }
+
+    // One script line: "scan A", "sec A [TYPE]", "pos A", "board <message>", "expire <id>".
+    void Run(const std::vector<std::string>& script)
+    {
+        for (const std::string& strLine : script)
+        {
+            SCOPED_TRACE(strLine);
+            const std::string strVerb = strLine.substr(0, strLine.find(' '));
+            const std::string strArg = strLine.substr(strLine.find(' ') + 1);
+            if (strVerb == "scan")
+                Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG,
+                        "<PurchaseRequest><RequestID>" + strArg + "</RequestID></PurchaseRequest>");
+            else if (strVerb == "sec")
+            {
+                const std::string strId = strArg.substr(0, strArg.find(' '));
+                const std::string strType = strArg.find(' ') == std::string::npos ? "NORMAL" : strArg.substr(strArg.find(' ') + 1);
+                Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
+                        "<SecurityRecord><RequestID>" + strId + "</RequestID><ItemID>4011</ItemID><ItemType>" + strType +
+                            "</ItemType></SecurityRecord>");
+            }
+            else if (strVerb == "pos")
+                Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
+                        "<AddItemResponse><RequestID>" + strArg + "</RequestID></AddItemResponse>");
+            else if (strVerb == "board")
+                Board(strArg);
+            else if (strVerb == "expire")
+                Expire(static_cast<unsigned>(std::stoul(strArg)));
+            else
+                ADD_FAILURE() << "unknown script line";
+        }
+    }
+
+    void Board(const std::string& strData)
+    {
+        std::unique_ptr<DevicePacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
+        DevicePacket::DataMsgStr* pRecord = pPacket->GetContainedData();
+        pRecord->DeviceAddress = 6;
+        pRecord->DeviceCommand = 6;
+        pRecord->DataLength = static_cast<uint8_t>(strData.size());
+        std::memcpy(pRecord->DeviceData, strData.data(), strData.size());
+        m_lane->ProcessDeviceData(pPacket.get());
+    }
+
+    void Expire(unsigned int nId)
+    {
+        std::unique_ptr<TimerEventPacket> pExpiry(ThesselFactory::GetThesselFactory()->GetNewTimerEventPacket(
+            TimerEventPacket::TIMER_TRIGGERED_PACKET_ID, "Timers"));
+        pExpiry->SetTimerId(nId);
+        m_lane->ProcessTimerData(pExpiry.get());
+    }
+
+    // The belt frames sent to the conveyor: "front-rear-bag".
+    std::vector<std::string> Belts() const
+    {
+        std::vector<std::string> frames;
+        for (const SentPacket& sent : m_source.m_sent)
+        {
+            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
+            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
+                continue;
+            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
+            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
+                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
+                                             '-', static_cast<char>(p->DeviceData[3])});
+        }
+        return frames;
+    }
+
+    // Timer calls: "set <id> <ms>" and "kill <id>".
+    std::vector<std::string> Timers() const
+    {
+        std::vector<std::string> calls;
+        for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
+            calls.push_back(call.nOption == 0 ? "kill " + std::to_string(call.nId)
+                                              : "set " + std::to_string(call.nId) + " " + std::to_string(call.nLength));
+        return calls;
+    }
+    bool TimerCalled(const std::string& strCall) const
+    {
+        for (const std::string& strTimer : Timers())
+            if (strTimer == strCall)
+                return true;
+        return false;
+    }
+
+    // The item-handler commands sent to the application, by name.
+    int Sent(const char* szCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : m_source.ControlLines())
+            if (strLine.size() >= std::strlen(szCommand) &&
+                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
+                ++nCount;
+        return nCount;
+    }
+
+    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
+
+    FL::ItemMotionStr* Item() { return m_lane->Active(0); }
+
+    std::unique_ptr<ScenarioLane> m_lane;
+    ScriptedSupport* m_support = nullptr;
+};
+
+// Scan, both records and a fitting stable weight: the item is on its way before the arches.
+const std::vector<std::string> kReadyItem = {"scan A", "sec A", "pos A", "board s00000250" "00"};
+
+TEST_F(FullLaneScenarioTest, ATallItemGoesFromScanToTheBaggingArea)
+{
+    MakeLane();
+    Run(kReadyItem);
+    ASSERT_NE(nullptr, Item());
+    EXPECT_EQ(LaneState::ITEM_IN_PROCESS, m_lane->Lane().State.Value());
+    EXPECT_EQ(VS::VALIDATED_WEIGHT, Item()->ValidItem);
+    EXPECT_EQ((std::vector<std::string>{"2-0-0"}), Belts());
+
+    m_source.Clear();
+    Run({"board aF1000000", "board aF20300" "10"});
+    EXPECT_EQ(1, Traces("IH:Weight Valid - at FullLaneMotionEventEnum::FRONT_BREAK"));
+    EXPECT_EQ(300, Item()->ItemLog->GetMeasuredHeight());
+    EXPECT_EQ(VS::VALID, Item()->ValidItem);
+    EXPECT_EQ(FL::VALIDATE_ITEM, Item()->NewAction);
+    EXPECT_TRUE(TimerCalled("set 24 1900"));
+    EXPECT_TRUE(Belts().empty()); // the front belt runs on
+
+    Run({"board aR1000000"});
+    EXPECT_EQ((std::vector<std::string>{"2-2-0"}), Belts());
+    EXPECT_TRUE(TimerCalled("kill 24"));
+    EXPECT_TRUE(TimerCalled("set 33 3000"));
+
+    m_source.Clear();
+    Run({"board aR2030000"});
+    EXPECT_EQ((std::vector<std::string>{"1-2-0"}), Belts());
+    EXPECT_TRUE(TimerCalled("set 4 4000") || TimerCalled("set 5 4000")); // the rear belt's generation
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+    EXPECT_EQ(1, Sent("cmd=ITEM_VALID_MSG"));
+    EXPECT_EQ(LaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_EQ(0, m_lane->Lane().NumItems);
+    EXPECT_TRUE(m_lane->Lane().ValidatedItemsInTheOrder);
+}
+
+TEST_F(FullLaneScenarioTest, AShortItemStartsTheRearBeltAtOnceAndBagsAtTheBetweenArchesTimer)
+{
+    MakeLane();
+    Run(kReadyItem);
+    Run({"board aF1000000", "board aF20040" "10"});
+    EXPECT_EQ(LaneAction::START_REAR_BELT, m_lane->Lane().Action.Value());
+    EXPECT_EQ("2-2-0", Belts().back());
+    m_source.Clear();
+    Run({"board aR1000000"});
+    EXPECT_FALSE(TimerCalled("kill 24")); // kept: a short item may not be seen at the rear
+    Run({"board aR2004000"});
+    EXPECT_TRUE(m_lane->m_logs.empty());
+    Run({"expire 24"});
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+    EXPECT_EQ(1, Traces("VALIDATE short item"));
+    EXPECT_EQ(LaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+}
+
+TEST_F(FullLaneScenarioTest, NoWeightAtTheFrontArchStopsTheBeltToWeigh)
+{
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::string> after;
+        const char* szOutcome; // "released", "rejected"
+        int eValidItem;
+    };
+    const std::vector<Case> cases = {
+        {"a fitting weight releases it", {"board s00000250" "00"}, "released", VS::VALIDATED_WEIGHT},
+        {"no weight before the timer", {"expire 27"}, "rejected", VS::NOT_PLACED_ON_BELT},
+        {"a wrong weight pauses, still wrong at the pause", {"board s00000400" "00", "expire 30"}, "rejected",
+         VS::INVALID_WEIGHT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeLane();
+        Run({"scan A", "sec A", "pos A", "board aF1000000"});
+        ASSERT_NE(nullptr, Item());
+        EXPECT_EQ(FL::HOLD_FOR_VALIDATION, Item()->NewAction);
+        EXPECT_EQ("1-0-0", Belts().back());
+        EXPECT_TRUE(TimerCalled("set 27 3000"));
+        EXPECT_EQ(1, Traces("IH:Weight NOT validated - STOP belt"));
+        m_source.Clear();
+        Run(c.after);
+        EXPECT_EQ(c.eValidItem, Item()->ValidItem);
+        if (std::string(c.szOutcome) == "released")
+        {
+            EXPECT_TRUE(TimerCalled("kill 27"));
+            EXPECT_EQ(FL::PROCESS_ITEM, Item()->NewAction);
+            EXPECT_EQ("2-0-0", Belts().back());
+        }
+        else
+        {
+            EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+            EXPECT_EQ(1, m_lane->m_nRejects);
+            EXPECT_EQ(FL::IN_FRONT_ARCH, Item()->RejectStartPosition);
+        }
+        if (c.eValidItem == VS::INVALID_WEIGHT)
+        {
+            EXPECT_TRUE(TimerCalled("set 30 2000"));
+            EXPECT_EQ(1, Traces("IH:Weight INVALID -- PAUSE to see if shopper Fixes!!"));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneScenarioTest, ASecondFrontBreakOfAValidItemValidatesOneAndClearsTwo)
+{
+    MakeLane();
+    Run(kReadyItem);
+    Run({"board aF1000000", "board aF20300" "10"});
+    Run({"board aF1000000"});
+    EXPECT_EQ(LaneState::VALIDATE_1_CLEAR_2, m_lane->Lane().State.Value());
+    EXPECT_EQ(FL::IN_FRONT_ARCH, Item()->RejectStartPosition);
+    EXPECT_EQ(1, Traces("IH: Got Invalid Front Arch Break After Valid Item - GOTO Val1Clear2"));
+
+    // Not yet valid: the same break rejects.
+    TearDown();
+    SetUp();
+    MakeLane();
+    Run({"scan A", "sec A", "pos A", "board aF1000000", "board aF1000000"});
+    EXPECT_EQ(VS::INVALID_MULTIPLE_BREAK, Item()->ValidItem);
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+}
+
+TEST_F(FullLaneScenarioTest, BreadTailReBreaksAreTimedAgainstTheirClass)
+{
+    struct Case
+    {
+        int eBreak;
+        const char* szTime; // two time characters, hexadecimal
+        bool bAccepted;
+        int eBreadTail;
+    };
+    const std::vector<Case> cases = {
+        {MultiBreakDefinition::SHORT, "12", true, MultiBreakDefinition::SHORT}, // 18
+        {MultiBreakDefinition::SHORT, "13", false, MultiBreakDefinition::LONG}, // 19
+        {MultiBreakDefinition::LONG, "46", true, MultiBreakDefinition::LONG},   // 70
+        {MultiBreakDefinition::LONG, "47", false, MultiBreakDefinition::LONG},  // 71
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szTime);
+        MakeLane();
+        m_support->m_eBreak = c.eBreak;
+        Run(kReadyItem);
+        Run({"board aF1000000", "board aF20300" "05", std::string("board aF10000") + c.szTime});
+        EXPECT_EQ(c.eBreadTail, Item()->ItemLog->GetBreadTail().Value());
+        EXPECT_EQ(c.bAccepted, Item()->ValidItem != VS::INVALID_MULTIPLE_BREAK);
+        EXPECT_EQ(c.bAccepted, Item()->NewAction != FL::REJECT_ITEM);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneScenarioTest, ARearBreakWhileTheFrontArchIsBlockedMarksTheItemLong)
+{
+    MakeLane();
+    Run(kReadyItem);
+    Run({"board aF1000000", "board aR1000000"});
+    EXPECT_TRUE(Item()->ItemLog->GetLongItem());
+    EXPECT_TRUE(TimerCalled("set 33 6000"));
+    EXPECT_EQ(VS::INVALID_BREAK_COMBINATION, Item()->ValidItem);
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+    EXPECT_EQ(1, m_lane->m_nRejects);
+    EXPECT_EQ(FL::IN_REAR_ARCH, Item()->RejectStartPosition);
+}
+
+TEST_F(FullLaneScenarioTest, AScanOnABusyLaneDependsOnTheState)
+{
+    // In process: a second item starts the processing of several.
+    MakeLane();
+    Run({"scan A", "scan B"});
+    EXPECT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_EQ(1, Traces("IH: Item scanned - START Multi Processing!!!!!"));
+    EXPECT_EQ(FL::NO_ITEM_ACTION, m_lane->Active(1)->NewAction);
+
+    // Clearing the belts: the scanned item is rejected from the front belt.
+    TearDown();
+    SetUp();
+    MakeLane(LaneState::CLEARING_BELTS);
+    Run({"scan C"});
+    ASSERT_NE(nullptr, Item());
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+    EXPECT_EQ(FL::FRONT_BELT, Item()->Position);
+    EXPECT_EQ(VS::INVALID, Item()->ValidWeight);
+    EXPECT_EQ(VS::INVALID, Item()->ValidHeight);
+    EXPECT_EQ(ItemValidationStatusType::REJECT_OTHER_ITEM, Item()->ItemLog->GetValidationStatus().Value());
+    EXPECT_EQ(1, m_lane->m_nRejects);
+}
+
+TEST_F(FullLaneScenarioTest, ItemTypesSetTheHandling)
+{
+    // A quantity-required item waits for the shopper and asks the scale once.
+    MakeLane();
+    Run({"scan A", "sec A QUANTITY_REQUIRED"});
+    EXPECT_EQ(FL::SHOPPER_ENTRY_HANDLING, Item()->ItemHandlingType);
+    EXPECT_EQ(FL::MULTIPLE_ITEM, Item()->MultiBreakType);
+    EXPECT_EQ(FL::NO_ITEM_ACTION, Item()->NewAction);
+    EXPECT_EQ(LaneAction::NO_LANE_ACTION, m_lane->Lane().NewAction.Value());
+    int nWeightRequests = 0;
+    for (const std::string& strFrame : m_source.BoardFrames())
+        nWeightRequests += strFrame == "S0" ? 1 : 0;
+    EXPECT_EQ(1, nWeightRequests);
+
+    // A coupon is reported and handled as a normal item.
+    TearDown();
+    SetUp();
+    MakeLane();
+    Run({"scan B", "sec B COUPON"});
+    EXPECT_EQ((std::vector<std::string>{"INVALID_ITEM_TYPE"}), m_source.ErrorKeys());
+    EXPECT_EQ(ItemTypeDefinitionEnum::NORMAL, Item()->ItemType.Value());
+    EXPECT_EQ(FL::NORMAL_HANDLING, Item()->ItemHandlingType);
+    EXPECT_EQ(FL::PROCESS_ITEM, Item()->NewAction);
+    EXPECT_EQ((std::vector<std::string>{"2-0-0"}), Belts());
+}
+
+TEST_F(FullLaneScenarioTest, AnInvalidHandlingTypeIsConvertedOnce)
+{
+    MakeLane();
+    Run({"scan A", "sec A"});
+    Item()->ItemHandlingType = FL::OPTIONAL_PASS_AROUND_HANDING;
+    Run({"pos A", "board s00000250" "00"});
+    EXPECT_EQ(1, Traces("IH: INVALID Item Type - 1, Converted to NORMAL_HANDLING"));
+    EXPECT_EQ((std::vector<std::string>{"INVALID_ITEM_TYPE"}), m_source.ErrorKeys());
+    EXPECT_EQ(FL::NORMAL_HANDLING, Item()->ItemHandlingType);
+    // Processed as a normal item in that very call: the sale record started the belt timer.
+    EXPECT_TRUE(TimerCalled("set 14 5000"));
+}
+
+TEST_F(FullLaneScenarioTest, AnItemNeverPutOnTheBeltIsPromptedTwiceThenRejected)
+{
+    MakeLane();
+    m_support->m_eTransport = TransportMethodDefinition::TRANSPORT_METHOD_VALIDATION_REQUIRED;
+    Run({"scan A", "sec A", "pos A"});
+    EXPECT_TRUE(TimerCalled("set 14 5000"));
+    Run({"expire 14"});
+    EXPECT_EQ(1, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO1_MSG"));
+    EXPECT_TRUE(TimerCalled("set 14 6000"));
+    Run({"expire 14"});
+    EXPECT_EQ(1, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO2_MSG"));
+    EXPECT_TRUE(TimerCalled("set 14 7000"));
+    Run({"expire 14"});
+    EXPECT_EQ(VS::NOT_PLACED_ON_BELT, Item()->ValidItem);
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+    EXPECT_EQ(1, m_lane->m_nRejects);
+    EXPECT_EQ(3, Item()->ItemNotOnBeltTimeoutCount);
+}
+
+TEST_F(FullLaneScenarioTest, AnOptionalItemWeighingNothingPassesAround)
+{
+    MakeLane();
+    m_support->m_eTransport = TransportMethodDefinition::TRANSPORT_METHOD_OPTIONAL;
+    Run({"scan A", "sec A", "pos A"});
+    EXPECT_EQ(FL::NO_ITEM_ACTION, Item()->NewAction);
+    EXPECT_TRUE(Belts().empty());
+    ASSERT_NE(nullptr, Item()->ItemLog);
+    EXPECT_EQ(0, Item()->ItemLog->GetMeasuredWeight());
+    Run({"expire 14"});
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED PassAround"}), m_lane->m_logs);
+    EXPECT_EQ(0, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO1_MSG"));
+    // Removed by the bag step; only the front belt is stopped.
+    EXPECT_EQ((std::vector<std::string>{"1-0-0"}), Belts());
+    EXPECT_EQ(LaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_EQ(1, Traces("IH:TRANSPORT_METHOD_OPTIONAL:  Pass Around COMPLETE - Validate Item"));
+}
+
+TEST_F(FullLaneScenarioTest, MotionControlActsOncePerNewAction)
+{
+    MakeLane();
+    Run(kReadyItem);
+    m_source.Clear();
+    CaptureRecord::Get().Clear();
+    Run({"board s00000250" "00", "board s00000250" "00"});
+    EXPECT_TRUE(Belts().empty());
+    EXPECT_EQ(2, Traces("IH:MC: Event Ocurred but no change in Action   State -  ITEM_IN_PROCESS    Action - PROCESS_LEAD_ITEM"));
+
+    // VALIDATION while the front belt stands stamps the start; while it runs it does not.
+    m_lane->Lane().FrontBelt = '1';
+    Item()->TicksAtStartBelt = 0;
+    m_lane->SetAndDisplay_ItemHanderAction(&m_lane->Lane().NewAction, "ItemList.NewAction", LaneAction::VALIDATION,
+                                           __LINE__, "");
+    m_lane->MotionControlImpl(__FILE__, __LINE__);
+    EXPECT_NE(0u, Item()->TicksAtStartBelt);
+    EXPECT_EQ(1, Traces("IH:MC: FINAL_VALIDATION - PFI Tick @ StartBelt"));
+    Item()->TicksAtStartBelt = 0;
+    m_lane->Lane().Action = LaneAction::NO_LANE_ACTION;
+    m_lane->MotionControlImpl(__FILE__, __LINE__);
+    EXPECT_EQ(0u, Item()->TicksAtStartBelt);
+    EXPECT_EQ(1, Traces("IH:MC: FINAL_VALIDATION - Start Rear Belt"));
+}
+
+TEST_F(FullLaneScenarioTest, ForceValidateRunsOnEveryCallAndStartUpWaitsForTheBaggingSensor)
+{
+    MakeLane(LaneState::FORCE_VALIDATE);
+    m_lane->MotionControlImpl(__FILE__, __LINE__);
+    m_lane->MotionControlImpl(__FILE__, __LINE__);
+    EXPECT_EQ(2, Traces("IH: Force-validate processing"));
+
+    // No listener for the bagging-area sensor: only the action changes.
+    TearDown();
+    SetUp();
+    MakeLane(LaneState::LANE_STARTUP);
+    m_lane->SetAndDisplay_ItemHanderAction(&m_lane->Lane().NewAction, "ItemList.NewAction",
+                                           LaneAction::EXIT_LANE_STARTUP, __LINE__, "");
+    m_lane->MotionControlImpl(__FILE__, __LINE__);
+    EXPECT_EQ(LaneAction::EXIT_LANE_STARTUP, m_lane->Lane().Action.Value());
+    EXPECT_EQ(LaneState::LANE_STARTUP, m_lane->Lane().State.Value());
+    EXPECT_TRUE(Belts().empty());
+    EXPECT_TRUE(m_source.BoardFrames().empty());
+    EXPECT_TRUE(Timers().empty());
+}
+
+TEST_F(FullLaneScenarioTest, LeadItemStepsOnAnEmptyListTouchNoRecord)
+{
+    for (int eState : {static_cast<int>(LaneState::ITEM_IN_PROCESS), static_cast<int>(LaneState::VALIDATE_1_CLEAR_2)})
+        for (int eAction : {static_cast<int>(LaneAction::STOP_FOR_VALIDATION), static_cast<int>(LaneAction::VALIDATION),
+                            static_cast<int>(LaneAction::EVALUATE_NEW_LEAD),
+                            static_cast<int>(LaneAction::REJECT)})
+        {
+            SCOPED_TRACE(std::to_string(eState) + "/" + std::to_string(eAction));
+            MakeLane(eState);
+            m_lane->SetAndDisplay_ItemHanderAction(&m_lane->Lane().NewAction, "ItemList.NewAction", eAction, __LINE__,
+                                                   "");
+            m_lane->MotionControlImpl(__FILE__, __LINE__);
+            EXPECT_EQ(0, Traces("IH: Unknown Exception in MotionControl !!!"));
+            EXPECT_EQ(eAction, m_lane->Lane().Action.Value());
+            EXPECT_EQ(eAction == LaneAction::EVALUATE_NEW_LEAD ? 1 : 0, Traces("with no lead item"));
+            TearDown();
+            SetUp();
+        }
+}
+
+TEST_F(FullLaneScenarioTest, AnEventLinkedToNoItemRunsOnlyMotionControl)
+{
+    MakeLane(LaneState::ITEM_IN_PROCESS);
+    Run({"board s00000250" "00"});
+    EXPECT_EQ(0, Traces("IH: ItemSecurity"));
+    EXPECT_EQ(1, m_lane->m_nMotionControl);
+    EXPECT_TRUE(Belts().empty());
+}
+
+} // namespace
