@@ -338,6 +338,10 @@ TEST_F(OrrinDispenserTest, TheDispenseCommandPaysFromTheHighestSlotDownOrIsNotSe
         {{"A=2000"}, "@", 4000, -1, "", "CMC_DISPENSER_ERROR"},
         // Nothing payable in notes.
         {{"A=500", "B=2000"}, "AB", 300, -1, "", "CMC_DISPENSE_COMPLETE"},
+        // A cassette of value 0 pays nothing: the others pay, or a remainder is left.
+        {{"A=500", "B=0"}, "AB", 1000, 1000, std::string("D38B") + kSep + "0" + kSep + "A002",
+         "CMC_DISPENSE_CMD_SENT"},
+        {{"A=0", "B=500"}, "A", 1000, -1, "", "CMC_DISPENSER_ERROR"},
         // A thousand notes from one cassette do not fit three digits: refused, nothing sent.
         {{"A=100"}, "A", 100000, -1, "", "CMC_DISPENSER_ERROR"},
         {{"A=100"}, "A", 99900, 99900, std::string("D38B") + kSep + "0" + kSep + "A999", "CMC_DISPENSE_CMD_SENT"},

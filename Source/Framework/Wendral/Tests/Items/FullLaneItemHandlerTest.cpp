@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AddItemResponseType.h"
 #include "FullLaneItemHandler.h"
 #include "FullLaneTimers.h"
 #include "Items/ItemHandlerFixture.h"
@@ -29,6 +30,18 @@ class NoLogRecordSupport : public FullLaneItemHandlerSupport
 {
 public:
     ItemHandlerLogDataType* GetNewItemLogRecord(XERCES_CPP_NAMESPACE::DOMNode*) override { return nullptr; }
+};
+
+// A record that counts its deletion into the counter it is given.
+template <class Record>
+class FullLaneDeleteCounted : public Record
+{
+public:
+    explicit FullLaneDeleteCounted(int& nDeleted) : Record(true), m_nDeleted(nDeleted) {}
+    ~FullLaneDeleteCounted() override { ++m_nDeleted; }
+
+private:
+    int& m_nDeleted;
 };
 
 // The handler with its records in reach and its item security and motion control counted.
@@ -152,6 +165,7 @@ protected:
     }
 
     std::unique_ptr<FullLaneUnderTest> m_full;
+    int m_nRecordsDeleted = 0; // outlives the handler, which may delete counted records
 };
 
 TEST_F(FullLaneItemHandlerTest, TheFactoryMakesTheHandlerWithItsOwnSupport)
@@ -251,6 +265,24 @@ TEST_F(FullLaneItemHandlerTest, RefusedActivationsNameTheMissingBucketsAndNeverL
     m_full->Bucket(0).RecordActive = true;
     EXPECT_EQ(nullptr, Activate("R11"));
     EXPECT_EQ(1u, CaptureCount("Not Enough Item Buckets!!!", 1));
+}
+
+TEST_F(FullLaneItemHandlerTest, RecordsLeftInABucketByAReinitialisationAreFreedAtItsNextActivation)
+{
+    MakeFullLane();
+    FL::ItemMotionStr* pItem = Activate("R0");
+    ASSERT_NE(nullptr, pItem);
+    pItem->SecPtr = new FullLaneDeleteCounted<SecurityRecordType>(m_nRecordsDeleted);
+    pItem->PosPtr = new FullLaneDeleteCounted<AddItemResponseType>(m_nRecordsDeleted);
+    pItem->ValidationDataPtr = new FullLaneDeleteCounted<SecurityValidationDataType>(m_nRecordsDeleted);
+    // The item is never removed: the re-initialisation only frees its bucket.
+    m_full->InitItemStructure(SecurityModeEnum(SecurityModeEnum::FULL_SECURITY));
+    FL::ItemMotionStr* pNext = Activate("R1");
+    ASSERT_EQ(pItem, pNext);
+    EXPECT_EQ(3, m_nRecordsDeleted);
+    EXPECT_EQ(nullptr, pNext->SecPtr);
+    EXPECT_EQ(nullptr, pNext->PosPtr);
+    EXPECT_EQ(nullptr, pNext->ValidationDataPtr);
 }
 
 TEST_F(FullLaneItemHandlerTest, AnItemWithoutALogRecordIsRefusedAndItsBucketFreed)
@@ -472,6 +504,17 @@ TEST_F(FullLaneItemHandlerTest, TheEasDeactivatorRunsOnlyOnVantrel)
         EXPECT_EQ(bVantrel, HasTimerCall(1, FullLaneTimers::EAS_DEACTIVATOR_TIMER, 4000));
         EXPECT_EQ(bVantrel, HasTimerCall(0, FullLaneTimers::EAS_DEACTIVATOR_TIMER));
     }
+}
+
+TEST_F(FullLaneItemHandlerTest, ANegativeEasDeactivatorLengthArmsTheTimerWithNoTime)
+{
+    m_options["LaneHardwareFamily"] = "vantrel";
+    m_options["EASDeactivatorTimerLength"] = "-4";
+    MakeFullLane();
+    m_full->EnableEASDeactivatorTimer();
+    const std::vector<ItemHandlerTesting::TimerCall> expected = {{0, FullLaneTimers::EAS_DEACTIVATOR_TIMER, 0},
+                                                                 {1, FullLaneTimers::EAS_DEACTIVATOR_TIMER, 0}};
+    EXPECT_EQ(expected, m_source.m_timers);
 }
 
 TEST_F(FullLaneItemHandlerTest, ScannerRequestsHeldBackInTheVirtualPreScanState)
