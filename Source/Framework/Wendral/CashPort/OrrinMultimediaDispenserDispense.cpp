@@ -39,6 +39,16 @@ int OrrinThreeDigits(const unsigned char* p)
     return n;
 }
 
+// Every slot commands nothing.
+void OrrinClearCommanded(ActiveCassetteStr* pSlots, int nSlots)
+{
+    for (int nSlot = 0; nSlot < nSlots; ++nSlot)
+    {
+        std::memcpy(pSlots[nSlot].NumOfBills, "000", sizeof(pSlots[nSlot].NumOfBills));
+        pSlots[nSlot].BillCount = 0;
+    }
+}
+
 char OrrinUpper(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
@@ -98,6 +108,13 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         return -1;
     }
     ORRIN_DISP_LOG(3, "Send Dispense Bills Msg for amt - %ld", lNotes);
+    // A refused dispense commands no slot and sends nothing.
+    auto refuse = [this] {
+        OrrinClearCommanded(deviceData.CD_BillDispenserActiveCassette, kSlots);
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return -1L;
+    };
     long lRemaining = lNotes;
     for (int nSlot = kSlots - 1; nSlot >= 0; --nSlot)
     {
@@ -122,14 +139,7 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         {
             ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: %ld notes from cassette %c exceed %d", lCount,
                            cassette.CassetteName, kOrrinMaxBills);
-            for (ActiveCassetteStr& other : deviceData.CD_BillDispenserActiveCassette)
-            {
-                std::memcpy(other.NumOfBills, "000", sizeof(other.NumOfBills));
-                other.BillCount = 0;
-            }
-            SetDispenseDetailPending(false);
-            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-            return -1;
+            return refuse();
         }
         char szDigits[8];
         std::snprintf(szDigits, sizeof(szDigits), "%03ld", lCount);
@@ -162,14 +172,7 @@ long OrrinMultimediaDispenser::Dispense(int Value)
     {
         ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: the dispense could not be put on record (%s)",
                        sRecord.c_str());
-        for (ActiveCassetteStr& other : deviceData.CD_BillDispenserActiveCassette)
-        {
-            std::memcpy(other.NumOfBills, "000", sizeof(other.NumOfBills));
-            other.BillCount = 0;
-        }
-        SetDispenseDetailPending(false);
-        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-        return -1;
+        return refuse();
     }
 
     std::string strData = "8B";
@@ -414,11 +417,7 @@ bool OrrinMultimediaDispenser::RestoreDispenseOnRecord()
     ActiveCassetteStr restored[kSlots];
     for (int nSlot = 0; nSlot < kSlots; ++nSlot)
         restored[nSlot] = deviceData.CD_BillDispenserActiveCassette[nSlot];
-    for (ActiveCassetteStr& cassette : restored)
-    {
-        std::memcpy(cassette.NumOfBills, "000", sizeof(cassette.NumOfBills));
-        cassette.BillCount = 0;
-    }
+    OrrinClearCommanded(restored, kSlots);
     size_t nAt = 0;
     while (nAt < strRecord.size())
     {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -171,8 +172,10 @@ protected:
     }
 
     // The machine with this dispenser and a test coin dispenser, gathered and initialised;
-    // nothing recorded yet.
-    void Dispenser(const std::vector<std::string>& vCassettes, const char* szTransport = "GetNewSecModCashIOImpl")
+    // nothing recorded yet. bKeepFile: on the persisted file as the last one left it (a
+    // restarted lane).
+    void Dispenser(const std::vector<std::string>& vCassettes, const char* szTransport = "GetNewSecModCashIOImpl",
+                   bool bKeepFile = false)
     {
         m_pNote.reset();
         m_vDevices.clear();
@@ -185,7 +188,8 @@ protected:
         m_pOrrinThread = new OrrinThread();
         m_pThread.reset(m_pOrrinThread);
         m_file = m_root / "Config" / "PersistedCashData.xml";
-        WriteFile(m_file, "<PersistedCashData/>");
+        if (!bKeepFile)
+            WriteFile(m_file, "<PersistedCashData/>");
         m_pStore.reset(ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
         ASSERT_TRUE(m_pStore->Load(m_file.c_str()));
         m_pStore->SetAutoPersist(true);
@@ -513,6 +517,75 @@ TEST_F(OrrinDispenserTest, AResponseWhoseSaveFailsIsNotReportedAndLeavesTheFileA
     EXPECT_TRUE(m_pOrrinThread->SelfCommands().empty());
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
     EXPECT_TRUE(m_pOrrinThread->m_vTimers.empty()); // the time-out decides
+}
+
+// A lane killed after its dispense command went out gets the response again once
+// restarted: the fresh dispenser books it against the dispense on record.
+TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispenseOnRecord)
+{
+    auto onRecord = [this] {
+        const std::string strFile = OrrinFileText(m_file);
+        const size_t nAt = strFile.find("<NoteDispenseOnRecord>");
+        if (nAt == std::string::npos)
+            return std::string();
+        const size_t nFrom = nAt + std::string("<NoteDispenseOnRecord>").size();
+        return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+    };
+    const std::string strResponse = Entry("1A001000") + Entry("2B002001");
+    Dispenser({"A=500", "B=2000"});
+    Present("AB");
+    ASSERT_EQ(4500, m_pNote->Dispense(4500));
+    EXPECT_EQ("0:A:500:1;1:B:2000:2;", onRecord());
+
+    // Restarted before the response: no diagnostic yet, nothing commanded in memory.
+    Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(strResponse));
+    EXPECT_EQ(0, Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL"));
+    EXPECT_EQ("CMC_DISPENSE_COMPLETE", State());
+    EXPECT_EQ(4500, m_pNote->DispensedAmount());
+    EXPECT_EQ(std::vector<std::string>{"InterimNoteDispenseComplete 500:1:0;2000:2:0; 2000:1;"},
+              m_pOrrinThread->SelfCommands());
+    EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty());
+    EXPECT_EQ("", onRecord());
+    EXPECT_NE(std::string::npos, OrrinFileText(m_file).find("<LastNoteDispenseDetail>500:1:0;2000:2:0;"));
+
+    // Nothing on record: after the time-out, after a dispense that sends nothing, or a record
+    // that cannot be read. The response then books nothing.
+    struct Row
+    {
+        const char* szCase;
+        std::function<void()> leave;
+    };
+    const Row kRows[] = {
+        {"time-out", [this] { m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT); }},
+        {"nothing sent", [this] { EXPECT_EQ(-1, m_pNote->Dispense(300)); }},
+        {"unreadable",
+         [this] { m_pStore->SetStrDataContent("//PersistedCashData/NoteDispenseOnRecord", "9:A:500:1;"); }},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Dispenser({"A=500", "B=2000"});
+        Present("AB");
+        m_pNote->Dispense(4500);
+        row.leave();
+        Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
+        Response(strResponse);
+        Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ("CMC_DISPENSER_ERROR", State());
+        EXPECT_TRUE(m_pOrrinThread->SelfCommands().empty());
+    }
+
+    // A dispense that cannot be put on record is not sent.
+    Dispenser({"A=500", "B=2000"});
+    Present("AB");
+    {
+        CashTesting::FileSizeLimit limit(OrrinFileText(m_file).size());
+        EXPECT_EQ(-1, m_pNote->Dispense(4500));
+    }
+    EXPECT_EQ("CMC_DISPENSER_ERROR", State());
+    EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty());
+    EXPECT_FALSE(m_pNote->IsDispenseDetailPending());
 }
 
 TEST_F(OrrinDispenserTest, RepliesAreReadWithinTheirLengthAndTheResponseBodyIsBounded)
