@@ -114,6 +114,22 @@ public:
     void RequestStatus() override;
     void InternalRequestStatus();
     void ProcessTimerEvent(CashMachineTimers Timer) override;
+    bool SendRequestDispenseStatus() override;
+
+    // ---- Dispense flow and the cash machine's handlers ----
+    // Value in minor units: the part notes do not pay, or -1 when notes pay nothing.
+    long Dispense(int Value) override;
+    long DispenseResponse(ParameterList* pIn, bool bValidate) override;
+    long CommandReject(ParameterList* pIn, bool bValidate) override;
+    long ConfigResponse(ParameterList* pIn, bool bValidate) override;
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    long SetDispenserDeviceOnline(bool bVal) override;
+    // The other cash devices' responded bits, csError listed and the error event.
+    virtual void SendErrorToUI(const char* csError);
+    zelkString GetLowWarningLabel() override { return "LOW_NOTE_WARNING"; }
+    // Tests: the dispense time-out (timer 1011) and the firmware download's bound.
+    void SetDispenseTimeoutLength(unsigned long ulMs) { m_ulDispenseTimeoutMs = ulMs; }
+    void SetFirmwarePollBound(int nPolls) { m_nFirmwarePollBound = nPolls; }
 
     // ---- Cassettes ----
     bool RequestCassetteInfo();
@@ -128,6 +144,10 @@ public:
     void ClearErrorDetail();
     void ReportErrorDetail();
     void ProcessErrorResponse(BKDErrorStr sData);
+    zelkString TranslateErrorMessage(int iErrorMessage, zelkString& sDetails);
+    void RequestFirmwareUpdate(zelkString sFirmwareFile);
+    bool ProcessFirmwareUpgrade();
+    void RequestSensorHealthEX();
     void RequestVersionInfo() override;
     void RequestEnableSensorTrans();
     void ProcessSensorHealthEX(const ARFSensorHealth_t& sData);
@@ -139,6 +159,9 @@ public:
 
     // For tests and diagnostics.
     bool IsInitialized() const { return m_bInitilized; }
+    bool IsDispensing() const { return m_bDispensing; }
+    bool IsProcessingFirmwareUpdate() const { return m_bProcessingFirmwareUpdate; }
+    bool IsReturningExternalStatus() const { return m_bReturnExternalStatusRequest; }
     bool IsCommInitialized() const { return m_bCommInitialized; }
     bool IsChanged() const { return m_bChanged; }
     bool IsRequestingCassetteInfo() const { return m_bRequestCassetteInfo; }
@@ -153,6 +176,10 @@ public:
 protected:
     void Log(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
     void SetPollTimer(unsigned long ulMs);
+    void SetDeviceTimer(CashMachineTimers Timer, unsigned long ulMs);
+    // The dispense-progress poll of timer 2006; true while it goes on.
+    bool PollDispenseProgress();
+    void FailFirmwareUpdate();
     void KillTimer(CashMachineTimers Timer);
     // The reply's payload when it holds at least nNeeded bytes; null (logged) otherwise.
     const unsigned char* Payload(unsigned char* chData, long nLength, int nNeeded);
@@ -182,6 +209,11 @@ protected:
     bool m_bReturnExternalStatusRequest;
     bool m_bChanged;
     bool m_bProcessingFirmwareUpdate;
+    // The Orrin dispenser's dispense time-out, which this device sets too.
+    unsigned long m_ulDispenseTimeoutMs = 180000;
+    // Progress polls (250 ms apart) a firmware download may take before it is failed.
+    int m_nFirmwarePollBound = 2400;
+    int m_nFirmwarePolls = 0;
 
     static PollLengths s_pollLengths;
 };

@@ -1,0 +1,289 @@
+// The Brannock device's dispense flow and the cash machine's handlers: the dispense by
+// amount (the dispenser chooses the notes), its progress poll, the handlers the state
+// table calls, and the cash machine timers.
+#include <cstring>
+
+#include "BrannockMultimediaDispenser.h"
+#include "CashDeviceManager.h"
+#include "DeviceThreadBase.h"
+#include "ParameterList.h"
+#include "SupportFunc.h"
+
+#define BKD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+const unsigned long kBrannockProgressPollMs = 250;
+const unsigned long kBrannockInTransitStatusMs = 5000;
+
+// One dispense progress value: its status text, log line and whether the poll goes on.
+struct BrannockProgressStep
+{
+    const char* szStatus;
+    const char* szLog;
+    bool bGoesOn;
+};
+
+const BrannockProgressStep kBrannockProgressSteps[] = {
+    {"DISPENSE_NOT_STARTED", "BKD: Dispense not started %d", true},
+    {"DISPENSE_STACKING", "BKD: Dispenser stacking %d", true},
+    {"DISPENSE_STACKED", "BKD: Dispenser stacked %d", true},
+    {"DISPENSE_PRESENTED", "BKD: Dispenser presented %d", false},
+};
+
+} // namespace
+
+void BrannockMultimediaDispenser::SetDeviceTimer(CashMachineTimers Timer, unsigned long ulMs)
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, Timer.Value(), ulMs, 0, 1);
+}
+
+long BrannockMultimediaDispenser::Dispense(int Value)
+{
+    m_DispensedValue = 0;
+    m_bDispensing = true;
+    const int nNotes = static_cast<int>(ValueOfBillsToDispense(static_cast<unsigned int>(Value)));
+    BKD_LOG(3, "BrannockMultimediaDispenser::Dispense( v=%d: r=%d: s=%d:%.25s )", Value, nNotes,
+            static_cast<int>(GetDispenserState().Value()), GetDispenserState().StringOf().c_str());
+    ARFDispByAmountPrm_t prm;
+    std::memset(&prm, 0, sizeof(prm));
+    prm.dispenseAmount = static_cast<uint32_t>(nNotes > 0 ? nNotes / 100 : 0);
+    for (const BKDCassetteStr& cassette : m_vCassetteInfo)
+    {
+        // The request holds one value per cassette type 1 to 14.
+        if (cassette.iCassetteType < 1 || cassette.iCassetteType > kARFDenominations)
+        {
+            BKD_LOG(2, "BKD: Cassette of type %d at position %d left out of the dispense", cassette.iCassetteType,
+                    cassette.iPosition);
+            continue;
+        }
+        prm.denominations[cassette.iCassetteType - 1] =
+            static_cast<uint32_t>(cassette.iCassetteDenomination > 0 ? cassette.iCassetteDenomination / 100 : 0);
+    }
+    prm.autoSubstitute = 1;
+    prm.mixType = ARF_MIX_MINBILLS;
+    for (int nWeight = 0; nWeight < 6; ++nWeight)
+        prm.weights[nWeight] = 1;
+    prm.progress = &m_iActiveDispenseProgress;
+    if (nNotes <= 0)
+    {
+        BKD_LOG(3, "Dispense Bills amt - %d", nNotes);
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        m_bDispensing = false;
+        return -1;
+    }
+    BKD_LOG(3, "Send Dispense Bills Msg for amt - %d", nNotes);
+    SetDeviceTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER, kBrannockProgressPollMs);
+    SendDeviceCommand(static_cast<char>(BrannockCodes::kDispenseAmount), reinterpret_cast<unsigned char*>(&prm),
+                      sizeof(prm));
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    // A reply that never comes must not leave the dispense sent for ever.
+    SetDeviceTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_ulDispenseTimeoutMs);
+    return Value - nNotes;
+}
+
+namespace
+{
+
+bool BrannockHandlerInputsValid(ParameterList* pIn, zelkString& strError)
+{
+    ParameterList expected;
+    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
+    expected.Add(zelkString(), "DeviceState");
+    return SupportFunc::ValidateInputs(&expected, pIn, strError);
+}
+
+} // namespace
+
+#define BKD_HANDLER_INPUTS(szName)                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        zelkString strInputError;                                                                                      \
+        if (!BrannockHandlerInputsValid(pIn, strInputError))                                                           \
+        {                                                                                                              \
+            BKD_LOG(2, "Invalid Parameters specified for %s.  Error = %s", szName, strInputError.c_str());            \
+            return 0;                                                                                                  \
+        }                                                                                                              \
+        if (bValidate)                                                                                                 \
+            return 1;                                                                                                  \
+    } while (false)
+
+long BrannockMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValidate)
+{
+    BKD_HANDLER_INPUTS("DispenseResponse");
+    if (GetDispenserState() != CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+    {
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        BKD_LOG(3, "Bill Dispense Completed OK!!");
+        KillTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    }
+    return 0;
+}
+
+long BrannockMultimediaDispenser::CommandReject(ParameterList*, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    if (m_Parent != nullptr)
+        m_Parent->SetDispenserFail(true);
+    SetDispenserDeviceOnline(false);
+    if (m_Parent != nullptr)
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_ERROR, false);
+    BKD_LOG(2, "Command Reject Generated Failed Dispense");
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    return 0;
+}
+
+long BrannockMultimediaDispenser::ConfigResponse(ParameterList* pIn, bool bValidate)
+{
+    BKD_HANDLER_INPUTS("ConfigResponse");
+    const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
+    KillTimer(CashMachineTimers::CMC_DEVICE_REQUEST_TIMEOUT);
+    if (state != DeviceStateEnum::DEVICE_NORMAL && state != DeviceStateEnum::DEVICE_RESPONSE)
+        return 0;
+    m_ConfigResponseProcessed = true;
+    if (m_Parent != nullptr)
+    {
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_RESPONDED, false);
+        if ((m_Parent->GetDevicesResponse() & CAD_BILL_DISPENSER_BUSY_STARTUP) != 0)
+        {
+            m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_RESPONDED, false);
+            m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_ERROR, false);
+            m_Parent->UpdateDevicesResponse(0xEFFF, true);
+        }
+        else if (m_DeviceErrorList.GetStatusDetailLength() == 0)
+        {
+            m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_OK, false);
+        }
+    }
+    BKD_LOG(3, "   BILL DISPENSER OK");
+    return 0;
+}
+
+long BrannockMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
+{
+    BKD_HANDLER_INPUTS("UpdateStatus");
+    const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
+    SetRespondedToStatusRequest(true);
+    BKD_LOG(3, "Note Dispenser Status Received: Device State = %s", state.StringOf().c_str());
+    return 1;
+}
+
+long BrannockMultimediaDispenser::SetDispenserDeviceOnline(bool bVal)
+{
+    CashDevice::SetDispenserDeviceOnline(bVal);
+    if (!bVal)
+        deviceData.CAD_BillDispenserGenStatus &= 0x01;
+    return 1;
+}
+
+void BrannockMultimediaDispenser::SendErrorToUI(const char* csError)
+{
+    if (m_Parent != nullptr)
+        m_Parent->UpdateDevicesResponse(CAD_BILL_ACCEPTOR_RESPONDED | CAD_COIN_ACCEPTOR_RESPONDED |
+                                            CAD_COIN_DISPENSER_RESPONDED,
+                                        false);
+    AddDeviceErrorDetail(csError, nullptr, nullptr, nullptr, true);
+    SendCashDeviceError("");
+}
+
+bool BrannockMultimediaDispenser::SendRequestDispenseStatus()
+{
+    m_bDispenseStatusRequested = true;
+    RequestStatus();
+    return true;
+}
+
+bool BrannockMultimediaDispenser::PollDispenseProgress()
+{
+    // Shared by every Brannock dispenser of the process.
+    static int iLastStatus = -1;
+    const int nProgress = __atomic_load_n(&m_iActiveDispenseProgress, __ATOMIC_ACQUIRE);
+    if (nProgress == iLastStatus)
+        return true;
+    iLastStatus = nProgress;
+    if (nProgress < 0 || nProgress > 3)
+    {
+        LogStatusMessage(__FILE__, __LINE__, false, true, "DISPENSE_UNKNOWN_STATE");
+        BKD_LOG(2, "BKD: Dispenser Uknown State %d", nProgress);
+        return false;
+    }
+    const BrannockProgressStep& step = kBrannockProgressSteps[nProgress];
+    LogStatusMessage(__FILE__, __LINE__, false, true, "%s", step.szStatus);
+    BKD_LOG(3, step.szLog, nProgress);
+    return step.bGoesOn;
+}
+
+void BrannockMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    const unsigned int nBits = m_Parent != nullptr ? m_Parent->GetDevicesResponse() : 0;
+    const bool bBusyStartup = (nBits & CAD_BILL_DISPENSER_BUSY_STARTUP) != 0;
+    if (Timer == CashMachineTimers::CMC_BKD_POLL_STATUS_TIMER)
+    {
+        InternalRequestStatus();
+        return;
+    }
+    if (Timer == CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER)
+    {
+        if (m_bProcessingFirmwareUpdate)
+        {
+            if (ProcessFirmwareUpgrade())
+                SetDeviceTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER, kBrannockProgressPollMs);
+            return;
+        }
+        if (PollDispenseProgress())
+            SetDeviceTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER, kBrannockProgressPollMs);
+        return;
+    }
+    if (Timer == CashMachineTimers::CMC_DEVICE_STARTUP_TIMER)
+    {
+        if (!bBusyStartup || m_Parent == nullptr)
+            return;
+        KillTimer(CashMachineTimers::CMC_BILL_DISP_BUSY_STATUS_REQUEST_TIMER);
+        m_Parent->UpdateDevicesResponse(0xEFDF, true);
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_RESPONDED, false);
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_ERROR, false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISP_STATE_BUSY);
+        SetDeviceTimer(CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER, kBrannockInTransitStatusMs);
+        return;
+    }
+    if (Timer == CashMachineTimers::CMC_BILL_DISP_BUSY_STATUS_REQUEST_TIMER ||
+        Timer == CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER)
+    {
+        if (!bBusyStartup)
+        {
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return;
+        }
+        if (GetDispenserState() != CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_RESP_RECV &&
+            !GetDeviceInitialized())
+        {
+            InternalRequestStatus();
+            BKD_LOG(3, "CAD Bill Disp BUSY TIMEOUT - request status NOW");
+        }
+        else
+        {
+            SendRequestDispenseStatus();
+            BKD_LOG(3, "CAD Bill Disp BUSY TIMEOUT - Got general status request Dispense status NOW");
+        }
+        return;
+    }
+    if (Timer == CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT)
+    {
+        if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
+            return;
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        // No reply is coming: the machine must not wait for one to decide.
+        SetDispenseDetailPending(false);
+        m_bDispensing = false;
+        KillTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER);
+        SetDispenserDeviceOnline(false);
+        SendErrorToUI("OFFLINE");
+        BKD_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
+        return;
+    }
+    BKD_LOG(2, "Unhandled Timer passed to BrannockMultimediaDispenser: %s", Timer.StringOf().c_str());
+}
