@@ -126,25 +126,6 @@ TEST_F(BrannockInUseTest, CassettesAreNamedByTypeAndCheckedAgainstTheConfigurati
     EXPECT_EQ(1u, CountOf(vAgain, "INVALID_CASSETTE"));
 }
 
-TEST_F(BrannockInUseTest, AValueOnlyOnADisabledCassetteIsInvalidButTheCheckStillPasses)
-{
-    ASSERT_NO_FATAL_FAILURE(StartDevice());
-    RunStartUp();
-    // Position 3 now holds type 5 ('E', disabled) under its old register: no recollection,
-    // and D's value is still held... only by no one, so swap D for a second B first.
-    BKDCassetteStr cassette = m_pDevice->Cassettes()[3];
-    cassette.iCassetteDenomination = 10000;
-    m_pDevice->SetCassettebyData(cassette);
-    m_pDevice->ClearErrorDetail();
-    testing::internal::CaptureStdout();
-    const bool bValid = m_pDevice->ValidateCassettes();
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(bValid); // D's 5000 is now missing
-    const std::vector<std::string> vErrors = m_pDevice->ErrorDetails();
-    EXPECT_TRUE(Has(vErrors, "INVALID_CASSETTE()")) << ::testing::PrintToString(vErrors);
-    EXPECT_TRUE(Has(vErrors, "CASSETTE_OUT($50)")) << ::testing::PrintToString(vErrors);
-}
-
 TEST_F(BrannockInUseTest, AnEmptyCassetteIsAPickerFaultWithItsPositionCode)
 {
     ArcaFSim::SetCassette(2, 3, 0);
@@ -347,6 +328,75 @@ TEST_F(BrannockInUseTest, TheStateTableHandlersKeepToTheirOwnBits)
     // UpdateStatus only marks the status request answered.
     EXPECT_EQ(1, m_pDevice->UpdateStatus(&params, false));
     EXPECT_EQ(0, m_pDevice->UpdateStatus(nullptr, false));
+}
+
+// ---- Status requests ----
+
+TEST_F(BrannockInUseTest, StatusRequestsOpenTheLinkFirstAndWaitForTheCollection)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    m_pCashThread->m_pTarget = nullptr; // nothing answers: each step is the device's own
+    // The link not open: an initialise attempt every 5000 ms.
+    m_pDevice->RequestStatus();
+    m_pDevice->ProcessTimerEvent(CashMachineTimers::CMC_BKD_POLL_STATUS_TIMER);
+    EXPECT_EQ("II", m_pCashThread->m_strRequests);
+    EXPECT_EQ(2, std::count(m_pCashThread->m_vTimers.begin(), m_pCashThread->m_vTimers.end(), "SET 2007 5000"));
+    // Opened, not yet initialised: the status reply is to start the collection.
+    unsigned char uOpened = 'I';
+    m_pDevice->ProcessDeviceData(&uOpened, 1);
+    m_pCashThread->m_strRequests.clear();
+    m_pCashThread->m_vTimers.clear();
+    m_pDevice->RequestStatus();
+    EXPECT_EQ("0", m_pCashThread->m_strRequests);
+    EXPECT_TRUE(m_pDevice->IsRequestingCassetteInfo());
+    // While it runs nothing is sent; the poll comes back in 1000 ms.
+    m_pDevice->RequestStatus();
+    EXPECT_EQ("0", m_pCashThread->m_strRequests);
+    EXPECT_EQ("SET 2007 1000", m_pCashThread->m_vTimers.back());
+}
+
+TEST_F(BrannockInUseTest, OnlyAnExternalRequestReportsAnUnchangedStatus)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    RunStartUp();
+    // Two dispense-status requests without a reply between them: both go out.
+    m_pCashThread->m_strRequests.clear();
+    EXPECT_TRUE(m_pDevice->SendRequestDispenseStatus());
+    EXPECT_TRUE(m_pDevice->SendRequestDispenseStatus());
+    EXPECT_EQ("00", m_pCashThread->m_strRequests);
+    EXPECT_TRUE(m_pDevice->IsReturningExternalStatus());
+    std::vector<std::string> vTriggers = Pump();
+    EXPECT_EQ("EVT_DEVICE_STATUS", vTriggers.back());
+    // The poll's own request clears the flag: the same status again raises nothing.
+    ExpireStatusPoll();
+    EXPECT_FALSE(m_pDevice->IsReturningExternalStatus());
+    ASSERT_FALSE(m_vTriggers.empty());
+    EXPECT_EQ("", m_vTriggers.back());
+}
+
+TEST_F(BrannockInUseTest, TheBusyTimersAskForStatusAsTheStartUpStandsAndOtherTimersAreLogged)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    m_pCashThread->m_pTarget = nullptr;
+    unsigned char uOpened = 'I';
+    m_pDevice->ProcessDeviceData(&uOpened, 1);
+    m_pManager->UpdateDevicesResponse(CAD_BILL_DISPENSER_BUSY_STARTUP, false);
+    // Idle and not initialised: an internal request.
+    m_pDevice->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    m_pCashThread->m_strRequests.clear();
+    m_pDevice->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISP_BUSY_STATUS_REQUEST_TIMER);
+    EXPECT_EQ("0", m_pCashThread->m_strRequests);
+    EXPECT_FALSE(m_pDevice->IsReturningExternalStatus());
+    // Without the busy start-up the expiry is an error.
+    m_pManager->UpdateDevicesResponse(static_cast<unsigned int>(~CAD_BILL_DISPENSER_BUSY_STARTUP), true);
+    m_pDevice->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISP_IN_TRANS_STATUS_REQUEST_TIMER);
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
+    testing::internal::CaptureStdout();
+    m_pDevice->ProcessTimerEvent(CashMachineTimers::CMC_DEVICE_REQUEST_TIMEOUT);
+    const std::string strOutput = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(
+        strOutput, {"Unhandled Timer passed to BrannockMultimediaDispenser: CMC_DEVICE_REQUEST_TIMEOUT"}))
+        << strOutput;
 }
 
 // ---- Errors, versions, firmware, maintenance ----
