@@ -6,7 +6,9 @@
 #include "CashDeviceManager.h"
 #include "CassetteMapType.h"
 #include "CassetteType.h"
+#include "DataStorageContainer.h"
 #include "DeviceThreadBase.h"
+#include "StateDeviceThread.h"
 #include "XMLDataWrapper.h"
 
 #define BKD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
@@ -176,7 +178,6 @@ zelkString BrannockMultimediaDispenser::ProcessDeviceData(unsigned char* chData,
 zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmountRepl_t& reply)
 {
     KillTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER);
-    KillTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     LogStatusMessage(__FILE__, __LINE__, false, true, "NOTE_DISPENSE_AMOUNT_RESPONSE");
     m_DispensedValue = static_cast<long>(reply.amountDispensed) * 100;
     int k = 0;
@@ -206,13 +207,40 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
         }
         ++k;
     }
+    // The reply's books and its error in one save, before anything is reported; nothing is
+    // reported that the file does not hold, and the time-out then fails the dispense.
+    bool bSaved = true;
+    StateDeviceThread* pThread = GetControlingPtr();
+    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    if (pStore != nullptr)
+    {
+        const zelkString sError =
+            reply.common.positive != 0
+                ? zelkString()
+                : XMLDataWrapper::EnsureValidXMLString(
+                      zelkString(reply.common.chErrCode, strnlen(reply.common.chErrCode, sizeof(reply.common.chErrCode))));
+        pStore->BeginGroup();
+        bSaved = pStore->SetStrDataContent(GetPersistDataPath("/LastNoteDispenseDetail").c_str(),
+                                           GetDispensedDetail().c_str()) &&
+                 pStore->SetStrDataContent(GetPersistDataPath("/LastNoteRejectDetail").c_str(),
+                                           GetRejectDetail().c_str()) &&
+                 pStore->SetStrDataContent(GetPersistDataPath("/LastDispenseErrorText").c_str(), sError.c_str());
+        bSaved = pStore->EndGroup() && bSaved;
+    }
+    m_bDispensing = false;
+    if (!bSaved)
+    {
+        BKD_LOG(1, "BKD: Dispense reply could not be saved; nothing reported");
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return zelkString();
+    }
+    KillTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     // The completion carries this reply's notes: it goes out once they are booked.
     if (m_Parent != nullptr)
         m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
                                        "InterimNoteDispenseComplete");
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
     SetDispenseDetailPending(false);
-    m_bDispensing = false;
     BKD_LOG(4, "BKD: Dispense Details Received");
     return "EVT_DISPENSE_RESPONSE";
 }

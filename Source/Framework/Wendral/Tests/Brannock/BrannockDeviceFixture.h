@@ -82,6 +82,15 @@ public:
                             (eOption == SET_TIMER ? " " + std::to_string(ulLength) : std::string()));
     }
 
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStore != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStore;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
+
+    // The persisted cash data when a test gives one.
+    DataStorageContainer* m_pStore = nullptr;
     ThreadBase* m_pTarget = nullptr;
     std::string m_strRequests;
     // Each request whole: its code, then its payload.

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "Brannock/BrannockDeviceFixture.h"
+#include "DataStorageContainer.h"
+#include "ThesselFactory.h"
 
 using BrannockTesting::BrannockDeviceTest;
 
@@ -206,6 +208,50 @@ TEST_F(BrannockInUseTest, ADispenseAsksForTheNoteAmountWithEachCassetteTypesValu
     EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE, m_pDevice->GetDispenserState().Value());
     EXPECT_EQ("", m_pCashThread->m_strRequests);
     EXPECT_FALSE(Has(m_pCashThread->m_vTimers, "SET 2006 250"));
+}
+
+TEST_F(BrannockInUseTest, AReplyIsSavedInOneGroupBeforeItIsReportedAndAFailedSaveReportsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(AddCoinDispenser());
+    RunStartUp();
+    const std::filesystem::path file = m_root / "Config" / "PersistedCashData.xml";
+    WriteFile(file, "<PersistedCashData/>");
+    std::unique_ptr<DataStorageContainer> pStore(
+        ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+    ASSERT_TRUE(pStore->Load(file.c_str()));
+    pStore->SetAutoPersist(true);
+    m_pCashThread->m_pStore = pStore.get();
+    ARFDispByAmountRepl_t reply = {};
+    reply.common.positive = 0;
+    std::memcpy(reply.common.chErrCode, "F809", 4);
+    reply.dispensed[1] = 1;
+    reply.amountDispensed = 20;
+    m_pCashThread->m_vSelf.clear();
+    m_pCashThread->m_vTimers.clear();
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE", Reply('2', reply));
+    const std::string strSaved = ReadText(file);
+    EXPECT_NE(std::string::npos, strSaved.find("2000:1:0;")) << strSaved;
+    EXPECT_NE(std::string::npos, strSaved.find("F809")) << strSaved;
+    EXPECT_TRUE(Has(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete 2000:1:0;"));
+    EXPECT_TRUE(Has(m_pCashThread->m_vTimers, "KILL 1011"));
+    // The next reply cannot be saved: the file keeps the last one, nothing is reported and
+    // the time-out stays to fail the dispense.
+    m_pCashThread->m_vSelf.clear();
+    m_pCashThread->m_vTimers.clear();
+    reply.dispensed[1] = 0;
+    reply.dispensed[0] = 3;
+    std::string strTrigger;
+    {
+        CashTesting::FileSizeLimit limit(strSaved.size());
+        strTrigger = Reply('2', reply);
+    }
+    EXPECT_EQ("", strTrigger);
+    EXPECT_EQ(strSaved, ReadText(file));
+    EXPECT_TRUE(m_pCashThread->m_vSelf.empty()) << ::testing::PrintToString(m_pCashThread->m_vSelf);
+    EXPECT_FALSE(Has(m_pCashThread->m_vTimers, "KILL 1011"));
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
+    m_pCashThread->m_pStore = nullptr;
 }
 
 TEST_F(BrannockInUseTest, TheProgressPollReportsEachChangeAndStopsWhenPresentedOrUnknown)
