@@ -124,6 +124,16 @@ public:
     long ConfigResponse(ParameterList* pIn, bool bValidate) override;
     long UpdateStatus(ParameterList* pIn, bool bValidate) override;
     long SetDispenserDeviceOnline(bool bVal) override;
+    long DeviceBusy(ParameterList* pIn, bool bValidate) override;
+    long UnsolicitedStatus(ParameterList* pIn, bool bValidate) override;
+    // False in the error state; else idle, and the new dispense starts from nothing paid.
+    bool PrepareForDispense() override;
+    long EnableDispenser() override;
+    long DisableDispenser() override;
+    // Clears the dispenser's responded, OK and error bits (mask 0xFFC7).
+    void ResetDeviceResponse() override;
+    bool OverrideHardwareWarning(bool bEnable) override;
+    void SetDeviceInitialization() override;
     // The other cash devices' responded bits, csError listed and the error event.
     virtual void SendErrorToUI(const char* csError);
     zelkString GetLowWarningLabel() override { return "LOW_NOTE_WARNING"; }

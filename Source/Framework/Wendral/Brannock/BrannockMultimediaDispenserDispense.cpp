@@ -172,6 +172,75 @@ long BrannockMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidat
     return 1;
 }
 
+long BrannockMultimediaDispenser::DeviceBusy(ParameterList* pIn, bool bValidate)
+{
+    BKD_HANDLER_INPUTS("DeviceBusy");
+    const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
+    if (state == DeviceStateEnum::DEVICE_INITIALIZE && m_Parent != nullptr)
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_BUSY_STARTUP, false);
+    BKD_LOG(3, "CAD Bill Disp BUSY - request status after 2 second timer: %s", state.StringOf().c_str());
+    return 0;
+}
+
+long BrannockMultimediaDispenser::UnsolicitedStatus(ParameterList* pIn, bool bValidate)
+{
+    BKD_HANDLER_INPUTS("UnsolicitedStatus");
+    BKD_LOG(2, "Received an Unsolicited Dispenser status - CAN'T BE GOOD -  status ");
+    // The general status byte stays 0 on this device: the error list alone decides.
+    if (m_Parent != nullptr)
+    {
+        m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_RESPONDED, false);
+        m_Parent->UpdateDevicesResponse(
+            m_DeviceErrorList.GetStatusDetailLength() != 0 ? CAD_BILL_DISPENSER_ERROR : CAD_BILL_DISPENSER_OK, false);
+    }
+    return 0;
+}
+
+bool BrannockMultimediaDispenser::PrepareForDispense()
+{
+    if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+        return false;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
+    // A new dispense: the notes of the last one do not count as this one's.
+    m_DispensedValue = 0;
+    ClearDispenseDetail();
+    ClearRejectDetail();
+    return true;
+}
+
+long BrannockMultimediaDispenser::EnableDispenser()
+{
+    ResetDispensedAmount();
+    SetDispenserDeviceEnabled(true);
+    return 0;
+}
+
+long BrannockMultimediaDispenser::DisableDispenser()
+{
+    SetDispenserDeviceEnabled(false);
+    return 0;
+}
+
+void BrannockMultimediaDispenser::ResetDeviceResponse()
+{
+    if (m_Parent != nullptr)
+        m_Parent->ClearDevicesResponse(0x0038);
+    SetRespondedToStatusRequest(false);
+}
+
+bool BrannockMultimediaDispenser::OverrideHardwareWarning(bool bEnable)
+{
+    m_NoteDispenserHardwareLowWarningEnabled =
+        bEnable && m_Config.GetOptionBool("NoteDispenserHardwareLowWarningEnabled");
+    BKD_LOG(3, "NoteDispenserHardwareLowWarningEnabled now %s", m_NoteDispenserHardwareLowWarningEnabled ? "true" : "false");
+    return true;
+}
+
+void BrannockMultimediaDispenser::SetDeviceInitialization()
+{
+    m_ConfigResponseProcessed = false;
+}
+
 long BrannockMultimediaDispenser::SetDispenserDeviceOnline(bool bVal)
 {
     CashDevice::SetDispenserDeviceOnline(bVal);

@@ -198,7 +198,9 @@ TEST_F(BrannockInUseTest, ADispenseAsksForTheNoteAmountWithEachCassetteTypesValu
     EXPECT_TRUE(Has(vTimers, "KILL 2006"));
     EXPECT_TRUE(Has(vTimers, "KILL 1011"));
 
-    // Notes pay all of 4500; nothing for notes to pay at all.
+    // Notes pay all of 4500; a new dispense starts from nothing booked.
+    EXPECT_TRUE(m_pDevice->PrepareForDispense());
+    EXPECT_EQ("", std::string(m_pDevice->GetDispensedDetail()));
     EXPECT_EQ(0, m_pDevice->Dispense(4500));
     Pump();
     m_pCashThread->m_strRequests.clear();
@@ -352,14 +354,14 @@ TEST_F(BrannockInUseTest, TheStateTableHandlersKeepToTheirOwnBits)
     params.Add(zelkString("DEVICE_NORMAL"), "DeviceState");
     // ConfigResponse with one listed error and no busy start-up: responded only.
     m_pDevice->AddDeviceErrorDetail("DISPENSE_FAILED");
-    m_pManager->ClearDevicesResponse(0);
+    m_pManager->ClearDevicesResponse(0xFFFF);
     EXPECT_EQ(0, m_pDevice->ConfigResponse(&params, false));
     EXPECT_EQ(static_cast<unsigned int>(CAD_BILL_DISPENSER_RESPONDED),
               m_pManager->GetDevicesResponse() & (CAD_BILL_DISPENSER_RESPONDED | CAD_BILL_DISPENSER_OK |
                                                   CAD_BILL_DISPENSER_ERROR));
     // A busy start-up: the startup timer sets responded and error whatever the list holds.
     m_pDevice->ClearErrorDetail();
-    m_pManager->ClearDevicesResponse(0);
+    m_pManager->ClearDevicesResponse(0xFFFF);
     m_pManager->UpdateDevicesResponse(CAD_BILL_DISPENSER_BUSY_STARTUP, false);
     m_pDevice->ProcessTimerEvent(CashMachineTimers::CMC_DEVICE_STARTUP_TIMER);
     EXPECT_NE(0u, m_pManager->GetDevicesResponse() & CAD_BILL_DISPENSER_ERROR);
@@ -371,6 +373,13 @@ TEST_F(BrannockInUseTest, TheStateTableHandlersKeepToTheirOwnBits)
     EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
     EXPECT_FALSE(m_pDevice->GetDispenserDeviceOnline());
     EXPECT_EQ(bForced, m_pManager->GetForceCashMaint());
+    // The dispenser's three bits cleared, the others kept.
+    m_pManager->UpdateDevicesResponse(0x0038 | CAD_BILL_DISPENSER_BUSY_STARTUP, false);
+    m_pDevice->ResetDeviceResponse();
+    EXPECT_EQ(0u, m_pManager->GetDevicesResponse() & 0x0038);
+    EXPECT_NE(0u, m_pManager->GetDevicesResponse() & CAD_BILL_DISPENSER_BUSY_STARTUP);
+    // No new dispense out of the error state.
+    EXPECT_FALSE(m_pDevice->PrepareForDispense());
     // UpdateStatus only marks the status request answered.
     EXPECT_EQ(1, m_pDevice->UpdateStatus(&params, false));
     EXPECT_EQ(0, m_pDevice->UpdateStatus(nullptr, false));
@@ -665,8 +674,10 @@ TEST_F(BrannockInUseTest, MaintenanceFunctionsTakeOneParameter)
 
 TEST_F(BrannockInUseTest, TheLogReportPrintsTheCassettesCountersAndMessageAndKeepsEarlierReports)
 {
-    ArcaFSim::SetCassette(1, 0, 0);
+    // Cassette A at position 1 under register 0x31, C at 2 with its low sensor on.
+    ArcaFSim::SetCassette(0, 0, 0);
     ArcaFSim::SetCassette(3, 0, 0);
+    ArcaFSim::SetCassette(1, 1, 50, false, 0x31);
     ArcaFSim::SetCassette(2, 3, 50, true);
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     RunStartUp(); // the first device initialisation reads the log once
@@ -683,10 +694,11 @@ TEST_F(BrannockInUseTest, TheLogReportPrintsTheCassettesCountersAndMessageAndKee
     Reply('7', log);
     const std::string strReport = ReadText(capture / "BillDispenserLog.log");
     EXPECT_NE(std::string::npos, strReport.find("Brannock Bill Dispenser Log Information\n" + std::string(79, '=') + "\n"));
-    EXPECT_NE(std::string::npos, strReport.find("\nCassette 0 Status:31 - A Cassette\n\nCassette 2 Status:33 - C Cassette, "
+    EXPECT_NE(std::string::npos, strReport.find("\nCassette 1 Status:31 - A Cassette\n\nCassette 2 Status:33 - C Cassette, "
                                                 "Bills Low\n\nStatus Register  : "))
         << strReport;
-    EXPECT_EQ(std::string::npos, strReport.find("Cassette 1 Status"));
+    EXPECT_EQ(std::string::npos, strReport.find("Cassette 0 Status"));
+    EXPECT_EQ(std::string::npos, strReport.find("Cassette 3 Status"));
     EXPECT_NE(std::string::npos,
               strReport.find("Pick Operations                        5             1001            1002\n\n"))
         << strReport;
