@@ -20,6 +20,9 @@
 #include "BrannockMessages.h"
 #include "CashDevice.h"
 
+// Where the persisted cash data keeps the dispense on record.
+extern const char* const kBrannockOnRecordPath;
+
 // One cassette the dispenser reported.
 struct BKDCassetteStr
 {
@@ -182,6 +185,7 @@ public:
     const ARFStatusRepl_t& LastStatusReply() const { return m_strReply; }
     const WorkerFunctionTable& WorkerFunctions() const { return m_WorkerFunctions; }
     const FJ_NoteDispenserSpecificDataStruct& DeviceData() const { return deviceData; }
+    bool PickCountersKnown() const { return m_bPickCountersKnown; }
 
 protected:
     void Log(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
@@ -196,6 +200,13 @@ protected:
     zelkString ProcessDispenseReply(const ARFDispByAmountRepl_t& reply);
     void ProcessCassetteReply(const ARFCassInfo_t& info);
     void ProcessDeviceInitReply(const ARFDevInitRepl_t& reply);
+    // The persisted cash data, or null when the device has none.
+    DataStorageContainer* PersistedStore();
+    // A dispense is put on record before it is sent: the amount asked and the dispenser's
+    // pick counters before it. A lane restarted without the reply books the counters'
+    // difference once, from the next initialisation log; empty when nothing is on record.
+    zelkString DispenseOnRecord();
+    zelkString BookDispenseOnRecord(const ARFReadInitLogRepl_t& sData);
 
     FJ_NoteDispenserSpecificDataStruct deviceData;
     bool m_NoteDispenserHardwareLowWarningEnabled;
@@ -224,6 +235,11 @@ protected:
     // Progress polls (250 ms apart) a firmware download may take before it is failed.
     int m_nFirmwarePollBound = 2400;
     int m_nFirmwarePolls = 0;
+    // The dispenser's pick counters per position: from the last initialisation log, plus the
+    // notes picked (paid or rejected) in the replies since; unknown before the first log.
+    uint32_t m_aPickCounters[kARFPositions] = {};
+    bool m_bPickCountersKnown = false;
+    int m_iLastInitLogCommand = 0;
 
     static PollLengths s_pollLengths;
 };

@@ -1,12 +1,15 @@
 // The Brannock device's dispense flow and the cash machine's handlers: the dispense by
 // amount (the dispenser chooses the notes), its progress poll, the handlers the state
 // table calls, and the cash machine timers.
+#include <cstdio>
 #include <cstring>
 
 #include "BrannockMultimediaDispenser.h"
 #include "CashDeviceManager.h"
+#include "DataStorageContainer.h"
 #include "DeviceThreadBase.h"
 #include "ParameterList.h"
+#include "StateDeviceThread.h"
 #include "SupportFunc.h"
 
 #define BKD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
@@ -33,6 +36,69 @@ const BrannockProgressStep kBrannockProgressSteps[] = {
 };
 
 } // namespace
+
+const char* const kBrannockOnRecordPath = "/BrannockDispenseOnRecord";
+
+DataStorageContainer* BrannockMultimediaDispenser::PersistedStore()
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+}
+
+zelkString BrannockMultimediaDispenser::DispenseOnRecord()
+{
+    DataStorageContainer* pStore = PersistedStore();
+    return pStore != nullptr ? zelkString(pStore->GetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str()))
+                             : zelkString();
+}
+
+zelkString BrannockMultimediaDispenser::BookDispenseOnRecord(const ARFReadInitLogRepl_t& sData)
+{
+    zelkString strResult;
+    const zelkString sRecord = DispenseOnRecord();
+    // Only a dispense whose reply this run will never see: none is in flight here.
+    if (!sRecord.empty() && !m_bDispensing)
+    {
+        unsigned int uAmount = 0;
+        unsigned int aBefore[kARFPositions] = {};
+        ARFDispByAmountRepl_t reply;
+        std::memset(&reply, 0, sizeof(reply));
+        bool bValid = std::sscanf(sRecord.c_str(), "%u:%u,%u,%u,%u", &uAmount, &aBefore[0], &aBefore[1], &aBefore[2],
+                                  &aBefore[3]) == 1 + kARFPositions;
+        for (int nPos = 0; bValid && nPos < kARFPositions; ++nPos)
+        {
+            // Counters that went back (cleared) or moved more than one reply can hold cannot
+            // be told apart from another dispenser: nothing is booked on a guess.
+            const uint32_t uPicked = sData.totPickOpers[nPos] - aBefore[nPos];
+            bValid = sData.totPickOpers[nPos] >= aBefore[nPos] && uPicked <= 255;
+            reply.dispensed[nPos] = static_cast<uint8_t>(bValid ? uPicked : 0);
+            const BKDCassetteStr cassette = FindCassettebyNumber(nPos);
+            if (bValid && uPicked != 0 && cassette.iCassetteDenomination <= 0)
+                bValid = false;
+            if (bValid)
+                reply.amountDispensed += uPicked * static_cast<uint32_t>(cassette.iCassetteDenomination / 100);
+        }
+        if (!bValid)
+        {
+            BKD_LOG(1, "BKD: Dispense on record %s does not match the dispenser's counters; not booked", sRecord.c_str());
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        }
+        else
+        {
+            BKD_LOG(2, "BKD: Dispense on record %s booked from the dispenser's counters: %u of %u", sRecord.c_str(),
+                    reply.amountDispensed, uAmount);
+            reply.common.positive = 1;
+            m_bDispensing = true;
+            strResult = ProcessDispenseReply(reply);
+        }
+    }
+    for (int nPos = 0; nPos < kARFPositions; ++nPos)
+        m_aPickCounters[nPos] = m_iLastInitLogCommand == ARF_RIL_CLEAR_PICK || m_iLastInitLogCommand == ARF_RIL_CLEAR_ALL
+                                    ? 0
+                                    : sData.totPickOpers[nPos];
+    m_bPickCountersKnown = true;
+    return strResult;
+}
 
 void BrannockMultimediaDispenser::SetDeviceTimer(CashMachineTimers Timer, unsigned long ulMs)
 {
@@ -74,6 +140,24 @@ long BrannockMultimediaDispenser::Dispense(int Value)
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
         m_bDispensing = false;
         return -1;
+    }
+    // On record before it is sent: a lane killed before the reply learns what was paid
+    // from the dispenser's counters at its next start-up.
+    if (PersistedStore() != nullptr)
+    {
+        zelkString sRecord;
+        if (m_bPickCountersKnown)
+            sRecord.Format("%u:%u,%u,%u,%u", prm.dispenseAmount, m_aPickCounters[0], m_aPickCounters[1],
+                           m_aPickCounters[2], m_aPickCounters[3]);
+        if (sRecord.empty() ||
+            !PersistedStore()->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), sRecord.c_str()))
+        {
+            BKD_LOG(1, "BKD: Dispense of %d refused: it could not be put on record (counters %s)", nNotes,
+                    m_bPickCountersKnown ? "known" : "not yet read");
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            m_bDispensing = false;
+            return -1;
+        }
     }
     BKD_LOG(3, "Send Dispense Bills Msg for amt - %d", nNotes);
     SetDeviceTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER, kBrannockProgressPollMs);

@@ -179,6 +179,7 @@ void BrannockMultimediaDispenser::RequestReadInitLog(int iCommand)
     std::memset(&prm, 0, sizeof(prm));
     prm.operation = static_cast<ARF_RILog_cmd>(iCommand);
     prm.replaceUserData = 0;
+    m_iLastInitLogCommand = iCommand;
     BKD_LOG(3, "BKD: Requesting ReadInitLog with Command %d", iCommand);
     SendDeviceCommand(static_cast<char>(BrannockCodes::kReadInitLog), reinterpret_cast<unsigned char*>(&prm),
                       sizeof(prm));

@@ -129,6 +129,7 @@ zelkString BrannockMultimediaDispenser::ProcessDeviceData(unsigned char* chData,
         ARFReadInitLogRepl_t reply;
         std::memcpy(&reply, pPayload, sizeof(reply));
         ProcessReadInitLog(reply);
+        strResult = BookDispenseOnRecord(reply);
         break;
     }
     case BrannockCodes::kErrorOnLastRequest:
@@ -190,6 +191,8 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
         }
         const int n = reply.dispensed[cassette.iPosition];
         const int r = reply.rejected[cassette.iPosition];
+        // The dispenser counted each note it picked, paid or rejected.
+        m_aPickCounters[cassette.iPosition] += static_cast<uint32_t>(n + r);
         if (n != 0)
         {
             AddDispenseDetail(cassette.iCassetteDenomination, n, 0, false);
@@ -210,8 +213,7 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
     // The reply's books and its error in one save, before anything is reported; nothing is
     // reported that the file does not hold, and the time-out then fails the dispense.
     bool bSaved = true;
-    StateDeviceThread* pThread = GetControlingPtr();
-    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    DataStorageContainer* pStore = PersistedStore();
     if (pStore != nullptr)
     {
         const zelkString sError =
@@ -224,7 +226,8 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
                                            GetDispensedDetail().c_str()) &&
                  pStore->SetStrDataContent(GetPersistDataPath("/LastNoteRejectDetail").c_str(),
                                            GetRejectDetail().c_str()) &&
-                 pStore->SetStrDataContent(GetPersistDataPath("/LastDispenseErrorText").c_str(), sError.c_str());
+                 pStore->SetStrDataContent(GetPersistDataPath("/LastDispenseErrorText").c_str(), sError.c_str()) &&
+                 pStore->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), "");
         bSaved = pStore->EndGroup() && bSaved;
     }
     m_bDispensing = false;
