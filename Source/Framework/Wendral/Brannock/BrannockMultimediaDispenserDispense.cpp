@@ -3,6 +3,7 @@
 // table calls, and the cash machine timers.
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "BrannockMultimediaDispenser.h"
 #include "CashDeviceManager.h"
@@ -63,8 +64,17 @@ zelkString BrannockMultimediaDispenser::BookDispenseOnRecord(const ARFReadInitLo
         unsigned int aBefore[kARFPositions] = {};
         ARFDispByAmountRepl_t reply;
         std::memset(&reply, 0, sizeof(reply));
-        bool bValid = std::sscanf(sRecord.c_str(), "%u:%u,%u,%u,%u", &uAmount, &aBefore[0], &aBefore[1], &aBefore[2],
-                                  &aBefore[3]) == 1 + kARFPositions;
+        // "amount:counter,counter,..." with one counter per position.
+        std::istringstream record(sRecord.c_str());
+        char chSeparator = 0;
+        bool bValid = static_cast<bool>(record >> uAmount >> chSeparator) && chSeparator == ':';
+        for (int nPos = 0; bValid && nPos < kARFPositions; ++nPos)
+        {
+            bValid = static_cast<bool>(record >> aBefore[nPos]);
+            if (bValid && nPos + 1 < kARFPositions)
+                bValid = static_cast<bool>(record >> chSeparator) && chSeparator == ',';
+        }
+        bValid = bValid && (record >> std::ws).eof();
         for (int nPos = 0; bValid && nPos < kARFPositions; ++nPos)
         {
             // Counters that went back (cleared) or moved more than one reply can hold cannot
@@ -147,8 +157,15 @@ long BrannockMultimediaDispenser::Dispense(int Value)
     {
         zelkString sRecord;
         if (m_bPickCountersKnown)
-            sRecord.Format("%u:%u,%u,%u,%u", prm.dispenseAmount, m_aPickCounters[0], m_aPickCounters[1],
-                           m_aPickCounters[2], m_aPickCounters[3]);
+        {
+            sRecord.Format("%u:", prm.dispenseAmount);
+            for (int nPos = 0; nPos < kARFPositions; ++nPos)
+            {
+                zelkString sCounter;
+                sCounter.Format(nPos == 0 ? "%u" : ",%u", m_aPickCounters[nPos]);
+                sRecord += sCounter;
+            }
+        }
         if (sRecord.empty() ||
             !PersistedStore()->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), sRecord.c_str()))
         {

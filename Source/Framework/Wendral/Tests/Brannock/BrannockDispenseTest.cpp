@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "Brannock/BrannockDeviceFixture.h"
 #include "DataStorageContainer.h"
 #include "ThesselFactory.h"
@@ -83,15 +85,62 @@ protected:
         ++m_pCashThread->m_nOutstanding;
         return Pump();
     }
+    // The persisted cash data, in a file of its own that a restart keeps.
+    void UsePersistedStore()
+    {
+        if (m_persisted.empty())
+        {
+            m_persisted = std::filesystem::temp_directory_path() / ("brannock-persisted-" + std::to_string(getpid()) + ".xml");
+            WriteFile(m_persisted, "<PersistedCashData/>");
+        }
+        m_pStore.reset(ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+        ASSERT_TRUE(m_pStore->Load(m_persisted.c_str()));
+        m_pStore->SetAutoPersist(true);
+        m_pCashThread->m_pStore = m_pStore.get();
+    }
+    std::string Persisted(const char* szNode)
+    {
+        const std::string strFile = ReadText(m_persisted);
+        const std::string strOpen = std::string("<") + szNode + ">";
+        const size_t nAt = strFile.find(strOpen);
+        if (nAt == std::string::npos)
+            return "";
+        const size_t nFrom = nAt + strOpen.size();
+        return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+    }
+    // The lane goes down and comes up again: a new device and dispenser thread over the same
+    // persisted file and the same dispenser (its ledger and counters), the library reopened.
+    void RestartLane()
+    {
+        const std::filesystem::path ledger = m_root / "Extract" / "dispenser.ledger";
+        const std::string strLedger = ReadText(ledger);
+        // What the old lane never saw is gone with it.
+        Clear();
+        m_pCashThread->m_nOutstanding = 0;
+        m_pCashThread->m_pStore = nullptr;
+        m_pStore.reset();
+        TearDown();
+        SetUp();
+        WriteFile(m_root / "Extract" / "dispenser.ledger", strLedger);
+        ASSERT_NO_FATAL_FAILURE(StartDevice());
+        ASSERT_NO_FATAL_FAILURE(AddCoinDispenser());
+        ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
+    }
     void TearDown() override
     {
         if (m_pCashThread)
+        {
+            m_pCashThread->m_pStore = nullptr;
             m_pCashThread->m_vWorkers.clear();
+        }
+        m_pStore.reset();
         m_pCoin.reset();
         BrannockDeviceTest::TearDown();
     }
     std::vector<std::string> m_vTriggers;
     std::unique_ptr<CashDevice> m_pCoin;
+    std::unique_ptr<DataStorageContainer> m_pStore;
+    std::filesystem::path m_persisted;
 };
 
 // ---- Cassettes ----
@@ -711,4 +760,110 @@ TEST_F(BrannockInUseTest, TheLogReportPrintsTheCassettesCountersAndMessageAndKee
     EXPECT_NE(std::string::npos, ReadText(capture / "BillDispenserLog_002.log").find("   1000  "));
     EXPECT_TRUE(std::filesystem::exists(capture / "BillDispenserLog_003.log"));
     EXPECT_FALSE(std::filesystem::exists(capture / "BillDispenserLog_004.log"));
+}
+
+// ---- A dispense whose reply is lost with the lane ----
+
+TEST_F(BrannockInUseTest, ADispenseWhoseReplyIsLostIsBookedOnceFromTheDispensersCountersAtTheNextStartUp)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(AddCoinDispenser());
+    ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
+    RunStartUp();
+    ASSERT_TRUE(m_pDevice->PickCountersKnown());
+    // On record before it is sent: the amount and the counters the start-up's log reported.
+    EXPECT_EQ(230, m_pDevice->Dispense(4730));
+    EXPECT_EQ("45:100,200,300,400,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
+    // The dispenser pays (20 + 20 + 5); the lane goes down before it sees the reply.
+    ASSERT_TRUE(WaitForCount(1));
+    ASSERT_EQ('2', Received_()[0].Code());
+    ASSERT_NO_FATAL_FAILURE(RestartLane());
+    EXPECT_EQ(2, ArcaFSim::LedgerNotesPaid(1));
+
+    RunStartUp();
+    // Nothing paid again; the counters' difference booked once, as a reply would have been.
+    EXPECT_EQ(0, ArcaFSim::CountCalls("ARFDispByAmount"));
+    EXPECT_EQ(std::string::npos, m_pCashThread->m_strRequests.find('2')) << m_pCashThread->m_strRequests;
+    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
+    const std::string strBooked = Persisted("LastNoteDispenseDetail");
+    EXPECT_NE(std::string::npos, strBooked.find("2000:2:0;")) << strBooked;
+    EXPECT_NE(std::string::npos, strBooked.find("500:1:0;")) << strBooked;
+    EXPECT_EQ(strBooked, std::string(m_pDevice->GetDispensedDetail()));
+    EXPECT_EQ(4500, m_pDevice->DispensedValue());
+    EXPECT_EQ(1, ArcaFSim::LedgerNotesPaid(0));
+    EXPECT_TRUE(Has(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete " + strBooked))
+        << ::testing::PrintToString(m_pCashThread->m_vSelf);
+
+    // Once: a further log (maintenance, or another start-up) books nothing.
+    m_pCashThread->m_vSelf.clear();
+    ParameterList readOnly;
+    readOnly.Add(0L, "CommandNumber");
+    m_pDevice->ProcessDispenseLog(&readOnly, false);
+    Pump();
+    EXPECT_TRUE(m_pCashThread->m_vSelf.empty()) << ::testing::PrintToString(m_pCashThread->m_vSelf);
+    // The next dispense goes on record with the counters as they now stand.
+    EXPECT_TRUE(m_pDevice->PrepareForDispense());
+    EXPECT_EQ(0, m_pDevice->Dispense(2000));
+    EXPECT_EQ("20:101,202,300,400,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
+    Pump();
+    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
+}
+
+TEST_F(BrannockInUseTest, ADispenseThatCannotBePutOnRecordIsNotSent)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
+    // Before the first log the counters are unknown: nothing to reconcile against.
+    EXPECT_EQ(-1, m_pDevice->Dispense(4500));
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
+    EXPECT_FALSE(m_pDevice->IsDispensing());
+    EXPECT_EQ("", m_pCashThread->m_strRequests);
+    RunStartUp();
+    // The file cannot take the record.
+    m_pCashThread->m_strRequests.clear();
+    const std::string strSaved = ReadText(m_persisted);
+    long lResult = 0;
+    {
+        CashTesting::FileSizeLimit limit(strSaved.size());
+        lResult = m_pDevice->Dispense(4500);
+    }
+    EXPECT_EQ(-1, lResult);
+    EXPECT_EQ(strSaved, ReadText(m_persisted));
+    EXPECT_EQ(std::string::npos, m_pCashThread->m_strRequests.find('2')) << m_pCashThread->m_strRequests;
+    EXPECT_EQ(0, ArcaFSim::CountCalls("ARFDispByAmount"));
+}
+
+TEST_F(BrannockInUseTest, CountersThatDoNotFollowTheRecordBookNothingAndKeepIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(AddCoinDispenser());
+    ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
+    RunStartUp();
+    ARFReadInitLogRepl_t log = {};
+    const uint32_t aCounters[kARFPositions] = {100, 100, 100, 1000, 0, 0, 0, 0};
+    std::copy(std::begin(aCounters), std::end(aCounters), log.totPickOpers);
+    const struct
+    {
+        const char* szRecord;
+        const char* szWhy;
+    } refused[] = {{"45:101,100,100,1000,0,0,0,0", "a counter went back (cleared)"},
+                   {"45:100,100,100,1000", "too few counters"},
+                   {"45:100,100,100,1000,0,0,0,0,", "more than a counter per position"},
+                   {"45:100,100,100,100,0,0,0,0", "moved more than one reply can hold"}};
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.szWhy);
+        m_pStore->SetStrDataContent("//PersistedCashData/BrannockDispenseOnRecord", c.szRecord);
+        m_pCashThread->m_vSelf.clear();
+        EXPECT_EQ("", Reply('7', log));
+        EXPECT_EQ(c.szRecord, Persisted("BrannockDispenseOnRecord"));
+        EXPECT_TRUE(m_pCashThread->m_vSelf.empty()) << ::testing::PrintToString(m_pCashThread->m_vSelf);
+        EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
+    }
+    // Counters that did not move: nothing was paid, and that is booked.
+    m_pStore->SetStrDataContent("//PersistedCashData/BrannockDispenseOnRecord", "45:100,100,100,1000,0,0,0,0");
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE", Reply('7', log));
+    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
+    EXPECT_EQ("", Persisted("LastNoteDispenseDetail"));
+    EXPECT_TRUE(Has(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete ")) << ::testing::PrintToString(m_pCashThread->m_vSelf);
 }
