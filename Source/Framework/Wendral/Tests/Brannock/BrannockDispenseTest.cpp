@@ -880,6 +880,9 @@ TEST_F(BrannockInUseTest, CountersThatDoNotFollowTheRecordBookNothingAndKeepIt)
 // The lane's process killed (SIGKILL) inside the library's dispense, between two notes: a
 // child process runs the device and the dispenser thread over the stand-in, whose ledger
 // and counters are files that outlive it; this process then starts over on the same files.
+// Windows left: the dispenser counts notes picked, so a note rejected in the killed dispense
+// (or in a retry before it) would be booked as paid; and a dispense that timed out (1011)
+// stays on record only until the next dispense replaces it, whose reply then clears it.
 TEST_F(BrannockInUseTest, KilledInsideTheDispenseTheRestartedLanePaysNothingAgainAndBooksWhatTheLedgerPaid)
 {
     ASSERT_FALSE(m_pCashThread) << "the child must start from nothing";
