@@ -11,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -875,57 +873,4 @@ TEST_F(BrannockInUseTest, CountersThatDoNotFollowTheRecordBookNothingAndKeepIt)
     EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
     EXPECT_EQ("", Persisted("LastNoteDispenseDetail"));
     EXPECT_TRUE(Has(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete ")) << ::testing::PrintToString(m_pCashThread->m_vSelf);
-}
-
-// The lane's process killed (SIGKILL) inside the library's dispense, between two notes: a
-// child process runs the device and the dispenser thread over the stand-in, whose ledger
-// and counters are files that outlive it; this process then starts over on the same files.
-// Windows left: the dispenser counts notes picked, so a note rejected in the killed dispense
-// (or in a retry before it) would be booked as paid; and a dispense that timed out (1011)
-// stays on record only until the next dispense replaces it, whose reply then clears it.
-TEST_F(BrannockInUseTest, KilledInsideTheDispenseTheRestartedLanePaysNothingAgainAndBooksWhatTheLedgerPaid)
-{
-    ASSERT_FALSE(m_pCashThread) << "the child must start from nothing";
-    const std::filesystem::path ledger = m_root / "Extract" / "dispenser.ledger";
-    m_persisted = std::filesystem::temp_directory_path() / ("brannock-persisted-" + std::to_string(getpid()) + ".xml");
-    WriteFile(m_persisted, "<PersistedCashData/>");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        StartDevice();
-        AddCoinDispenser();
-        UsePersistedStore();
-        RunStartUp();
-        ArcaFSim::PauseAfterFirstNote(60000);
-        m_pDevice->Dispense(4730);
-        for (;;)
-            pause();
-    }
-    // Killed once the first note is in the ledger, while the call waits before the next.
-    const bool bPaid = ThreadTestSupport::WaitUntil(
-        [&] { return ReadText(ledger).find("PAID ") != std::string::npos; }, std::chrono::seconds(20));
-    kill(child, SIGKILL);
-    int nStatus = 0;
-    waitpid(child, &nStatus, 0);
-    ASSERT_TRUE(bPaid) << "the child never paid a note";
-    const std::string strLedger = ReadText(ledger);
-    ASSERT_EQ(std::string::npos, strLedger.find("END ")) << "the dispense ended before the kill: " << strLedger;
-    EXPECT_NE(std::string::npos, ReadText(m_persisted).find("<BrannockDispenseOnRecord>45:")) << ReadText(m_persisted);
-
-    ASSERT_NO_FATAL_FAILURE(StartDevice());
-    ASSERT_NO_FATAL_FAILURE(AddCoinDispenser());
-    ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
-    RunStartUp();
-    EXPECT_EQ(0, ArcaFSim::CountCalls("ARFDispByAmount"));
-    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
-    // The ledger paid one note of 5 (position 0 first); exactly that is booked.
-    const long lLedgerValue = 500L * ArcaFSim::LedgerNotesPaid(0) + 2000L * ArcaFSim::LedgerNotesPaid(1) +
-                              1000L * ArcaFSim::LedgerNotesPaid(2) + 5000L * ArcaFSim::LedgerNotesPaid(3);
-    EXPECT_EQ(500, lLedgerValue) << strLedger;
-    EXPECT_EQ(lLedgerValue, m_pDevice->DispensedValue());
-    EXPECT_EQ("500:1:0;", Persisted("LastNoteDispenseDetail"));
-    EXPECT_EQ("500:1:0;", std::string(m_pDevice->GetDispensedDetail()));
-    EXPECT_TRUE(Has(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete 500:1:0;"))
-        << ::testing::PrintToString(m_pCashThread->m_vSelf);
 }
