@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +57,11 @@ struct SimState
     ARFInitPrm_t lastInit = {};
     ARFLogControl_t lastLog = {};
     uint32_t uLastDownloadSize = 0;
+    // Pick operations per position since the last clear (without a ledger file).
+    uint32_t aPicks[kSimPositions] = {};
+    bool bPicksCleared = false;
+    // Scripted: the next dispense waits this long after its first note is paid.
+    int nPauseAfterFirstNoteMs = 0;
     bool bLedgerNamed = false;
     std::string strLedger;
     // Sensor transit: the caller's records, while it runs.
@@ -118,6 +126,42 @@ void AppendLedgerLocked(const SimState& sim, const std::string& strLine)
     if (write(fd, strText.data(), strText.size()) == static_cast<ssize_t>(strText.size()))
         fsync(fd);
     close(fd);
+}
+
+// The dispenser's pick counters: a note picked counts whether it was paid or rejected.
+// With a ledger file they are counted from it (the counters outlive the lane as the
+// dispenser does), from a starting count per position until the first clear.
+uint32_t StartingPicks(int nPosition)
+{
+    return static_cast<uint32_t>(100 * (nPosition + 1));
+}
+
+void PickCountsLocked(const SimState& sim, uint32_t* pCounts)
+{
+    const std::string strPath = LedgerPathLocked(sim);
+    std::ifstream file;
+    if (!strPath.empty())
+        file.open(strPath);
+    if (!file.is_open())
+    {
+        for (int nPos = 0; nPos < kSimPositions; ++nPos)
+            pCounts[nPos] = (sim.bPicksCleared ? 0 : StartingPicks(nPos)) + sim.aPicks[nPos];
+        return;
+    }
+    for (int nPos = 0; nPos < kSimPositions; ++nPos)
+        pCounts[nPos] = StartingPicks(nPos);
+    std::string strLine;
+    while (std::getline(file, strLine))
+    {
+        int nPos = -1;
+        if (strLine == "CLEAR_PICK")
+            std::fill(pCounts, pCounts + kSimPositions, 0u);
+        else if (std::sscanf(strLine.c_str(), "PAID %d", &nPos) == 1 || std::sscanf(strLine.c_str(), "REJECT %d", &nPos) == 1)
+        {
+            if (nPos >= 0 && nPos < kSimPositions)
+                ++pCounts[nPos];
+        }
+    }
 }
 
 // The scripted result of that call, consumed; -1 when none.
@@ -305,9 +349,18 @@ ARCAFDLL_API int ARFReadInitLog(int nHandle, ARFReadInitLogPrm_t* pPrm, ARFReadI
     std::memset(pRepl, 0, sizeof(*pRepl));
     FillCommonLocked(sim, pRepl->common);
     std::snprintf(reinterpret_cast<char*>(pRepl->userData), sizeof(pRepl->userData), "%s", "SIMULATED DISPENSER");
-    for (int nPos = 0; nPos < kSimPositions; ++nPos)
-        pRepl->totPickOpers[nPos] = static_cast<uint32_t>(100 * (nPos + 1));
-    return CheckHandleLocked(sim, nHandle);
+    const int nResult = CheckHandleLocked(sim, nHandle);
+    if (nResult != ARF_OK)
+        return nResult;
+    PickCountsLocked(sim, pRepl->totPickOpers);
+    // The log is read, then cleared.
+    if (pPrm->operation == ARF_RIL_CLEAR_PICK || pPrm->operation == ARF_RIL_CLEAR_ALL)
+    {
+        std::fill(std::begin(sim.aPicks), std::end(sim.aPicks), 0u);
+        sim.bPicksCleared = true;
+        AppendLedgerLocked(sim, "CLEAR_PICK");
+    }
+    return ARF_OK;
 }
 
 ARCAFDLL_API int ARFDispByAmount(int nHandle, ARFDispByAmountPrm_t* pPrm, ARFDispByAmountRepl_t* pRepl)
@@ -340,6 +393,7 @@ ARCAFDLL_API int ARFDispByAmount(int nHandle, ARFDispByAmountPrm_t* pPrm, ARFDis
     {
         sim.cassettes[sim.nRejectPosition].nNotes -= sim.nRejected;
         pRepl->rejected[sim.nRejectPosition] = static_cast<uint8_t>(sim.nRejected);
+        sim.aPicks[sim.nRejectPosition] += static_cast<uint32_t>(sim.nRejected);
         for (int i = 0; i < sim.nRejected; ++i)
             AppendLedgerLocked(sim, "REJECT " + std::to_string(sim.nRejectPosition));
     }
@@ -361,7 +415,20 @@ ARCAFDLL_API int ARFDispByAmount(int nHandle, ARFDispByAmountPrm_t* pPrm, ARFDis
             ++pRepl->dispensed[nPos];
             pRepl->amountDispensed += uValue;
             ++nPaid;
+            ++sim.aPicks[nPos];
             AppendLedgerLocked(sim, "PAID " + std::to_string(nPos) + " " + std::to_string(uValue));
+            const char* szPause = std::getenv("ARCAFDLL_PAUSE_AFTER_FIRST_NOTE_MS");
+            const int nPauseMs = sim.nPauseAfterFirstNoteMs > 0 ? sim.nPauseAfterFirstNoteMs
+                                 : szPause != nullptr          ? std::atoi(szPause)
+                                                               : 0;
+            if (nPaid == 1 && nPauseMs > 0)
+            {
+                // A lane may be killed here, between notes: the lock is released meanwhile.
+                sim.nPauseAfterFirstNoteMs = 0;
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(nPauseMs));
+                lock.lock();
+            }
         }
     }
     if (nResult == ARF_OK && nStopAfter >= 0 && nPaid >= nStopAfter)
@@ -578,6 +645,20 @@ uint32_t LastDownloadSize()
 {
     std::unique_lock<std::mutex> lock;
     return LockedSim(lock).uLastDownloadSize;
+}
+
+void PauseAfterFirstNote(int nMilliseconds)
+{
+    std::unique_lock<std::mutex> lock;
+    LockedSim(lock).nPauseAfterFirstNoteMs = nMilliseconds;
+}
+
+uint32_t PickCount(int nPosition)
+{
+    std::unique_lock<std::mutex> lock;
+    uint32_t aCounts[kSimPositions] = {};
+    PickCountsLocked(LockedSim(lock), aCounts);
+    return nPosition >= 0 && nPosition < kSimPositions ? aCounts[nPosition] : 0;
 }
 
 int LedgerNotesPaid(int nPosition)

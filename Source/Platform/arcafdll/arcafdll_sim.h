@@ -66,6 +66,13 @@ ARCAFSIM_API std::string LastPort();
 ARCAFSIM_API ARFInitPrm_t LastInitPrm();
 ARCAFSIM_API ARFLogControl_t LastLogControl();
 ARCAFSIM_API uint32_t LastDownloadSize();
+// The next dispense waits that long after its first note (a lane can be killed mid-dispense).
+// ARCAFDLL_PAUSE_AFTER_FIRST_NOTE_MS sets it for every dispense of a process.
+ARCAFSIM_API void PauseAfterFirstNote(int nMilliseconds);
+// The pick counter of that position as the initialisation log reports it: notes picked,
+// paid or rejected, counted from the ledger file when there is one (from 100 × (position + 1)
+// until a clear), so it outlives a killed lane.
+ARCAFSIM_API uint32_t PickCount(int nPosition);
 // Notes paid from that position according to the ledger file.
 ARCAFSIM_API int LedgerNotesPaid(int nPosition);
 

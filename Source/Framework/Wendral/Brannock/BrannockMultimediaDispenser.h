@@ -20,6 +20,9 @@
 #include "BrannockMessages.h"
 #include "CashDevice.h"
 
+// Where the persisted cash data keeps the dispense on record.
+extern const char* const kBrannockOnRecordPath;
+
 // One cassette the dispenser reported.
 struct BKDCassetteStr
 {
@@ -114,6 +117,32 @@ public:
     void RequestStatus() override;
     void InternalRequestStatus();
     void ProcessTimerEvent(CashMachineTimers Timer) override;
+    bool SendRequestDispenseStatus() override;
+
+    // ---- Dispense flow and the cash machine's handlers ----
+    // Value in minor units: the part notes do not pay, or -1 when notes pay nothing.
+    long Dispense(int Value) override;
+    long DispenseResponse(ParameterList* pIn, bool bValidate) override;
+    long CommandReject(ParameterList* pIn, bool bValidate) override;
+    long ConfigResponse(ParameterList* pIn, bool bValidate) override;
+    long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    long SetDispenserDeviceOnline(bool bVal) override;
+    long DeviceBusy(ParameterList* pIn, bool bValidate) override;
+    long UnsolicitedStatus(ParameterList* pIn, bool bValidate) override;
+    // False in the error state; else idle, and the new dispense starts from nothing paid.
+    bool PrepareForDispense() override;
+    long EnableDispenser() override;
+    long DisableDispenser() override;
+    // Clears the dispenser's responded, OK and error bits (mask 0xFFC7).
+    void ResetDeviceResponse() override;
+    bool OverrideHardwareWarning(bool bEnable) override;
+    void SetDeviceInitialization() override;
+    // The other cash devices' responded bits, csError listed and the error event.
+    virtual void SendErrorToUI(const char* csError);
+    zelkString GetLowWarningLabel() override { return "LOW_NOTE_WARNING"; }
+    // Tests: the dispense time-out (timer 1011) and the firmware download's bound.
+    void SetDispenseTimeoutLength(unsigned long ulMs) { m_ulDispenseTimeoutMs = ulMs; }
+    void SetFirmwarePollBound(int nPolls) { m_nFirmwarePollBound = nPolls; }
 
     // ---- Cassettes ----
     bool RequestCassetteInfo();
@@ -128,6 +157,10 @@ public:
     void ClearErrorDetail();
     void ReportErrorDetail();
     void ProcessErrorResponse(BKDErrorStr sData);
+    zelkString TranslateErrorMessage(int iErrorMessage, zelkString& sDetails);
+    void RequestFirmwareUpdate(zelkString sFirmwareFile);
+    bool ProcessFirmwareUpgrade();
+    void RequestSensorHealthEX();
     void RequestVersionInfo() override;
     void RequestEnableSensorTrans();
     void ProcessSensorHealthEX(const ARFSensorHealth_t& sData);
@@ -139,6 +172,9 @@ public:
 
     // For tests and diagnostics.
     bool IsInitialized() const { return m_bInitilized; }
+    bool IsDispensing() const { return m_bDispensing; }
+    bool IsProcessingFirmwareUpdate() const { return m_bProcessingFirmwareUpdate; }
+    bool IsReturningExternalStatus() const { return m_bReturnExternalStatusRequest; }
     bool IsCommInitialized() const { return m_bCommInitialized; }
     bool IsChanged() const { return m_bChanged; }
     bool IsRequestingCassetteInfo() const { return m_bRequestCassetteInfo; }
@@ -149,16 +185,28 @@ public:
     const ARFStatusRepl_t& LastStatusReply() const { return m_strReply; }
     const WorkerFunctionTable& WorkerFunctions() const { return m_WorkerFunctions; }
     const FJ_NoteDispenserSpecificDataStruct& DeviceData() const { return deviceData; }
+    bool PickCountersKnown() const { return m_bPickCountersKnown; }
 
 protected:
     void Log(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
     void SetPollTimer(unsigned long ulMs);
+    void SetDeviceTimer(CashMachineTimers Timer, unsigned long ulMs);
+    // The dispense-progress poll of timer 2006; true while it goes on.
+    bool PollDispenseProgress();
+    void FailFirmwareUpdate();
     void KillTimer(CashMachineTimers Timer);
     // The reply's payload when it holds at least nNeeded bytes; null (logged) otherwise.
     const unsigned char* Payload(unsigned char* chData, long nLength, int nNeeded);
     zelkString ProcessDispenseReply(const ARFDispByAmountRepl_t& reply);
     void ProcessCassetteReply(const ARFCassInfo_t& info);
     void ProcessDeviceInitReply(const ARFDevInitRepl_t& reply);
+    // The persisted cash data, or null when the device has none.
+    DataStorageContainer* PersistedStore();
+    // A dispense is put on record before it is sent: the amount asked and the dispenser's
+    // pick counters before it. A lane restarted without the reply books the counters'
+    // difference once, from the next initialisation log; empty when nothing is on record.
+    zelkString DispenseOnRecord();
+    zelkString BookDispenseOnRecord(const ARFReadInitLogRepl_t& sData);
 
     FJ_NoteDispenserSpecificDataStruct deviceData;
     bool m_NoteDispenserHardwareLowWarningEnabled;
@@ -182,6 +230,16 @@ protected:
     bool m_bReturnExternalStatusRequest;
     bool m_bChanged;
     bool m_bProcessingFirmwareUpdate;
+    // The Orrin dispenser's dispense time-out, which this device sets too.
+    unsigned long m_ulDispenseTimeoutMs = 180000;
+    // Progress polls (250 ms apart) a firmware download may take before it is failed.
+    int m_nFirmwarePollBound = 2400;
+    int m_nFirmwarePolls = 0;
+    // The dispenser's pick counters per position: from the last initialisation log, plus the
+    // notes picked (paid or rejected) in the replies since; unknown before the first log.
+    uint32_t m_aPickCounters[kARFPositions] = {};
+    bool m_bPickCountersKnown = false;
+    int m_iLastInitLogCommand = 0;
 
     static PollLengths s_pollLengths;
 };

@@ -6,7 +6,9 @@
 #include "CashDeviceManager.h"
 #include "CassetteMapType.h"
 #include "CassetteType.h"
+#include "DataStorageContainer.h"
 #include "DeviceThreadBase.h"
+#include "StateDeviceThread.h"
 #include "XMLDataWrapper.h"
 
 #define BKD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
@@ -127,6 +129,7 @@ zelkString BrannockMultimediaDispenser::ProcessDeviceData(unsigned char* chData,
         ARFReadInitLogRepl_t reply;
         std::memcpy(&reply, pPayload, sizeof(reply));
         ProcessReadInitLog(reply);
+        strResult = BookDispenseOnRecord(reply);
         break;
     }
     case BrannockCodes::kErrorOnLastRequest:
@@ -177,11 +180,6 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
 {
     KillTimer(CashMachineTimers::CMC_BKD_DISPENSE_INFO_TIMER);
     LogStatusMessage(__FILE__, __LINE__, false, true, "NOTE_DISPENSE_AMOUNT_RESPONSE");
-    if (m_Parent != nullptr)
-        m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
-                                       "InterimNoteDispenseComplete");
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
-    SetDispenseDetailPending(false);
     m_DispensedValue = static_cast<long>(reply.amountDispensed) * 100;
     int k = 0;
     for (const BKDCassetteStr& cassette : m_vCassetteInfo)
@@ -193,6 +191,8 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
         }
         const int n = reply.dispensed[cassette.iPosition];
         const int r = reply.rejected[cassette.iPosition];
+        // The dispenser counted each note it picked, paid or rejected.
+        m_aPickCounters[cassette.iPosition] += static_cast<uint32_t>(n + r);
         if (n != 0)
         {
             AddDispenseDetail(cassette.iCassetteDenomination, n, 0, false);
@@ -210,7 +210,40 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
         }
         ++k;
     }
+    // The reply's books and its error in one save, before anything is reported; nothing is
+    // reported that the file does not hold, and the time-out then fails the dispense.
+    bool bSaved = true;
+    DataStorageContainer* pStore = PersistedStore();
+    if (pStore != nullptr)
+    {
+        const zelkString sError =
+            reply.common.positive != 0
+                ? zelkString()
+                : XMLDataWrapper::EnsureValidXMLString(
+                      zelkString(reply.common.chErrCode, strnlen(reply.common.chErrCode, sizeof(reply.common.chErrCode))));
+        pStore->BeginGroup();
+        bSaved = pStore->SetStrDataContent(GetPersistDataPath("/LastNoteDispenseDetail").c_str(),
+                                           GetDispensedDetail().c_str()) &&
+                 pStore->SetStrDataContent(GetPersistDataPath("/LastNoteRejectDetail").c_str(),
+                                           GetRejectDetail().c_str()) &&
+                 pStore->SetStrDataContent(GetPersistDataPath("/LastDispenseErrorText").c_str(), sError.c_str()) &&
+                 pStore->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), "");
+        bSaved = pStore->EndGroup() && bSaved;
+    }
     m_bDispensing = false;
+    if (!bSaved)
+    {
+        BKD_LOG(1, "BKD: Dispense reply could not be saved; nothing reported");
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return zelkString();
+    }
+    KillTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    // The completion carries this reply's notes: it goes out once they are booked.
+    if (m_Parent != nullptr)
+        m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
+                                       "InterimNoteDispenseComplete");
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    SetDispenseDetailPending(false);
     BKD_LOG(4, "BKD: Dispense Details Received");
     return "EVT_DISPENSE_RESPONSE";
 }
@@ -271,16 +304,6 @@ void BrannockMultimediaDispenser::InternalRequestStatus()
     RequestStatus();
     BKD_LOG(3, "BKD: InternalRequestStatus");
     m_bReturnExternalStatusRequest = false;
-}
-
-void BrannockMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
-{
-    if (Timer == CashMachineTimers::CMC_BKD_POLL_STATUS_TIMER)
-    {
-        InternalRequestStatus();
-        return;
-    }
-    CashDevice::ProcessTimerEvent(Timer);
 }
 
 // ---- Cassettes ----
@@ -495,13 +518,46 @@ bool BrannockMultimediaDispenser::ValidateCassettes()
 
 // ---- Errors ----
 
+zelkString BrannockMultimediaDispenser::TranslateErrorMessage(int iErrorMessage, zelkString& sDetails)
+{
+    static const char* const kNames[][2] = {
+        {"ARF_ERR_SYSTEM", "Send, Receive, etc. error"},
+        {"ARF_ERR_CANTOPENPORT", "Cannot open COM port"},
+        {"ARF_ERR_CMDRUNNING", "Another call is running, synchronization error"},
+        {"ARF_ERR_DECODING", "Bad response"},
+        {"ARF_ERR_BADPARAMETER", "Invalid parameter"},
+        {"ARF_ERR_TIMEOUT", "No connection"},
+        {"ARF_ERR_NOT_SUPPORTED", "The function is not supported"},
+        {"ARF_ERR_CANTDISPENSE", "Cannot dispense (probably cassette is empty)"},
+        {"ARF_ERR_CANTMIX", "Impossible to mix the amount specified from denomincation specified"},
+        {"ARF_ERR_MECHERR", "Mechanical error on dispense operation"},
+        {"ARF_ERR_FRMFILE", "Firmware file not found during the firmware update operation."},
+        {"ARF_ERR_ALREADYOPEN", "DLL is already initialized"},
+        {"ARF_ERR_NOT_INITIALIZED", "DLL is not initialized"},
+        {"ARF_ERR_TERMINATED", "DLL closed and call terminated"},
+        {"ARF_ERR_COMMS", "line error"},
+        {"ARF_ERR_SEQUENCE", "DLL error"},
+        {"ARF_ERR_NOT_REGISTERED", "Unknown"},
+        {"ARF_ERR_INVALID_HANDLE", "Unknown"},
+    };
+    const int nCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+    if (iErrorMessage < 1 || iErrorMessage > nCount)
+    {
+        sDetails = "NOT_DEFINED";
+        return "NOT_DEFINED";
+    }
+    sDetails = kNames[iErrorMessage - 1][1];
+    return kNames[iErrorMessage - 1][0];
+}
+
 bool BrannockMultimediaDispenser::AddErrorDetail(const BKDErrorDetailStr& sDetail)
 {
     for (const BKDErrorDetailStr& held : m_vErrors)
     {
-        if (held.iFunctionReturnCode == sDetail.iFunctionReturnCode)
+        if (held.sErrorCode == sDetail.sErrorCode)
             return false;
     }
+    BKD_LOG(3, "BKD: ErrorCode %s added to Error List", sDetail.sErrorCode.c_str());
     m_vErrors.push_back(sDetail);
     m_bErrorDetected = true;
     return true;
@@ -510,24 +566,48 @@ bool BrannockMultimediaDispenser::AddErrorDetail(const BKDErrorDetailStr& sDetai
 void BrannockMultimediaDispenser::ClearErrorDetail()
 {
     m_vErrors.clear();
+    BKD_LOG(3, "BKD: Emptied the ErrorDetail List");
 }
 
 void BrannockMultimediaDispenser::ProcessErrorResponse(BKDErrorStr sData)
 {
+    zelkString sDescription;
+    const zelkString sName = TranslateErrorMessage(sData.iErrorCode, sDescription);
     BKDErrorDetailStr detail;
     detail.cMessageType = sData.cMessageType;
     detail.iFunctionReturnCode = sData.iErrorCode;
     detail.sErrorCode =
         XMLDataWrapper::EnsureValidXMLString(zelkString(sData.chErrCode, strnlen(sData.chErrCode, sizeof(sData.chErrCode))));
-    BKD_LOG(2, "BKD: Error reply for request %X: return code %d, error code '%s'", sData.cMessageType,
-            sData.iErrorCode, detail.sErrorCode.c_str());
-    if (AddErrorDetail(detail))
+    detail.sFunctionReturnCode = sName;
+    detail.sFunctionReturnDetail = sDescription;
+    if (detail.sErrorCode != "FC00")
     {
-        BKD_LOG(3, "BKD: Added error to list");
-        m_bChanged = true;
+        if (AddErrorDetail(detail))
+        {
+            BKD_LOG(3, "BKD: Added error to list");
+            m_bChanged = true;
+        }
+    }
+    else
+    {
+        BKD_LOG(2, "BKD: Skipping adding error to list, Sending Dispense 0, and Re-Init due to FC00 Error.  Following "
+                   "Vendor Notes to clear");
+        ARFDispByAmountPrm_t prm;
+        std::memset(&prm, 0, sizeof(prm));
+        prm.autoSubstitute = 1;
+        prm.mixType = ARF_MIX_MINBILLS;
+        for (int nWeight = 0; nWeight < 6; ++nWeight)
+            prm.weights[nWeight] = 1;
+        prm.progress = &m_iActiveDispenseProgress;
+        SendDeviceCommand(static_cast<char>(BrannockCodes::kDispenseAmount), reinterpret_cast<unsigned char*>(&prm),
+                          sizeof(prm));
+        m_bCommInitialized = false;
+        RequestStatus();
     }
     if (sData.bRetry == 0)
         return;
+    BKD_LOG(2, "BKD: Error Message %s: Detail: %s for message: %X", sName.c_str(), sDescription.c_str(),
+            sData.cMessageType);
     if (sData.cMessageType == BrannockCodes::kRequestStatus)
     {
         BKD_LOG(2, "BKD: RequestStatus failed with Err: %d , but issued a retry command", sData.iErrorCode);
@@ -539,5 +619,13 @@ void BrannockMultimediaDispenser::ProcessErrorResponse(BKDErrorStr sData)
     {
         m_bCommInitialized = false;
         BKD_LOG(2, "BKD: Comm will not initialize, Device in Error");
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        SetDispenserDeviceOnline(false);
+        SendErrorToUI("OFFLINE");
+        BKD_LOG(2, "BKD: Device Connection Failed to Initialize %d %s", sData.iErrorCode, sName.c_str());
+    }
+    else
+    {
+        BKD_LOG(2, "BKD: Unknown Messsage %X", sData.cMessageType);
     }
 }

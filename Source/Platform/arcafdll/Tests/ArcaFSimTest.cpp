@@ -140,3 +140,49 @@ TEST_F(ArcaFSimTest, ScriptedResultsAndRepliesComeOnceEach)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ArcaFSimTest, PickCountersCountEveryNotePickedAndOutliveTheProcessInTheLedger)
+{
+    ASSERT_EQ(ARF_OK, Open());
+    ARFReadInitLogPrm_t readOnly = {};
+    ARFReadInitLogRepl_t log = {};
+    ASSERT_EQ(ARF_OK, ARFReadInitLog(m_nHandle, &readOnly, &log));
+    EXPECT_EQ(100u, log.totPickOpers[0]);
+    EXPECT_EQ(200u, log.totPickOpers[1]);
+    // 45 = 20 + 20 + 5, and one note of position 0 rejected first: picked too.
+    int32_t nProgress = 0;
+    ARFDispByAmountPrm_t prm = Amount(45, &nProgress);
+    ARFDispByAmountRepl_t reply = {};
+    ArcaFSim::RejectNext(0, 1);
+    ASSERT_EQ(ARF_OK, ARFDispByAmount(m_nHandle, &prm, &reply));
+    ASSERT_EQ(ARF_OK, ARFReadInitLog(m_nHandle, &readOnly, &log));
+    EXPECT_EQ(102u, log.totPickOpers[0]);
+    EXPECT_EQ(202u, log.totPickOpers[1]);
+    EXPECT_EQ(300u, log.totPickOpers[2]);
+    // A new process (Reset) reads the same counters from the ledger.
+    ArcaFSim::Reset();
+    EXPECT_EQ(102u, ArcaFSim::PickCount(0));
+    EXPECT_EQ(202u, ArcaFSim::PickCount(1));
+    // A clear reports the counters, then they start from nothing, also for the next process.
+    ASSERT_EQ(ARF_OK, Open());
+    ARFReadInitLogPrm_t clear = {};
+    clear.operation = ARF_RIL_CLEAR_PICK;
+    ASSERT_EQ(ARF_OK, ARFReadInitLog(m_nHandle, &clear, &log));
+    EXPECT_EQ(102u, log.totPickOpers[0]);
+    ArcaFSim::Reset();
+    EXPECT_EQ(0u, ArcaFSim::PickCount(0));
+    EXPECT_EQ(0u, ArcaFSim::PickCount(3));
+    // Without a ledger file they are kept in the process.
+    ArcaFSim::SetLedgerPath("");
+    ArcaFSim::Reset();
+    ASSERT_EQ(ARF_OK, Open());
+    prm = Amount(5, &nProgress);
+    ASSERT_EQ(ARF_OK, ARFDispByAmount(m_nHandle, &prm, &reply));
+    EXPECT_EQ(101u, ArcaFSim::PickCount(0));
+    ArcaFSim::SetLedgerPath(m_ledger.string());
+}
+
+} // namespace

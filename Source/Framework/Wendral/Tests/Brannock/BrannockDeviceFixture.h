@@ -5,11 +5,13 @@
 // cash machine as the trigger filter would (FilterSerialData routes it by port id).
 //
 // Configuration: a note cassette map in USD, A 500, B 2000, C 1000, D 5000, each enabled;
-// A has the long threshold 300 (more than its byte holds). Before it a EUR note map, after
+// A has the long threshold 300 (more than its byte holds); E 10000 is configured but
+// disabled. Before it a EUR note map, after
 // it a second USD map; the first USD map asks for polymer notes when the test says so, the
 // second the other way round.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "Cash/CashMachineFixture.h"
 #include "DeviceControlPacket.h"
 #include "ParameterList.h"
+#include "ParmListType.h"
 #include "StatusDetailType.h"
 
 namespace BrannockTesting
@@ -26,8 +29,8 @@ namespace BrannockTesting
 
 inline std::string BrannockCashDevices(bool bPolymer = false)
 {
-    auto cassette = [](const char* szId, int nValue, int nLong) {
-        return std::string("<Cassette id='") + szId + "'><Enabled>true</Enabled><Value>" + std::to_string(nValue) +
+    auto cassette = [](const char* szId, int nValue, int nLong, bool bEnabled = true) {
+        return std::string("<Cassette id='") + szId + "'><Enabled>" + (bEnabled ? "true" : "false") + "</Enabled><Value>" + std::to_string(nValue) +
                "</Value><Display>$" + std::to_string(nValue / 100) + "</Display><ShortThreshold>100</ShortThreshold>"
                "<LongThreshold>" + std::to_string(nLong) + "</LongThreshold><BillThickness>12</BillThickness></Cassette>";
     };
@@ -37,7 +40,7 @@ inline std::string BrannockCashDevices(bool bPolymer = false)
            "<CassetteMap id='USNotes' Type='Note' Currency='USD' PolymerFlagRequired='" +
            (bPolymer ? "true" : "false") + "'>" + cassette("A", 500, 300) + cassette("B", 2000, 150) +
            cassette("C", 1000, 150) + cassette("D", 5000, 150) +
-           "</CassetteMap><CassetteMap id='MoreUSNotes' Type='Note' Currency='USD' PolymerFlagRequired='" +
+           cassette("E", 10000, 150, false) + "</CassetteMap><CassetteMap id='MoreUSNotes' Type='Note' Currency='USD' PolymerFlagRequired='" +
            (bPolymer ? "false" : "true") + "'>" + cassette("A", 500, 150) + "</CassetteMap></CassetteDefinition></CashDevices>";
 }
 
@@ -49,7 +52,11 @@ public:
     {
         SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket);
         if (pSerial != nullptr && pSerial->GetDataSize() > 0)
+        {
             m_strRequests += static_cast<char>(pSerial->GetData()[0]);
+            const unsigned char* pData = reinterpret_cast<const unsigned char*>(pSerial->GetData());
+            m_vPayloads.emplace_back(pData, pData + pSerial->GetDataSize());
+        }
         ++m_nOutstanding;
         if (m_pTarget != nullptr)
             m_pTarget->PostMessage(pPacket, false);
@@ -61,7 +68,13 @@ public:
     {
         std::unique_ptr<EventPacket> pOwned(pPacket);
         if (DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pPacket))
-            m_vSelf.push_back(std::string(pControl->GetCommand()));
+        {
+            std::string strCommand(pControl->GetCommand());
+            // A completion with the note detail it reports.
+            if (strCommand == "InterimNoteDispenseComplete")
+                strCommand += " " + std::string(pControl->GetCustomPropertyValue("NoteDispenseDetail"));
+            m_vSelf.push_back(strCommand);
+        }
     }
     void TimerControl(TimerOption eOption, unsigned int nType, unsigned long ulLength, unsigned long, long) override
     {
@@ -69,8 +82,19 @@ public:
                             (eOption == SET_TIMER ? " " + std::to_string(ulLength) : std::string()));
     }
 
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStore != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStore;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
+
+    // The persisted cash data when a test gives one.
+    DataStorageContainer* m_pStore = nullptr;
     ThreadBase* m_pTarget = nullptr;
     std::string m_strRequests;
+    // Each request whole: its code, then its payload.
+    std::vector<std::vector<unsigned char>> m_vPayloads;
     int m_nOutstanding = 0;
     std::vector<std::string> m_vTimers;
     std::vector<std::string> m_vSelf;
@@ -95,6 +119,44 @@ public:
         return vKeys;
     }
     long DispensedValue() const { return m_DispensedValue; }
+    void SetDispenseProgress(int nValue) { __atomic_store_n(&m_iActiveDispenseProgress, nValue, __ATOMIC_RELEASE); }
+    // Each listed device error as key(param1,param2).
+    std::vector<std::string> ErrorDetails()
+    {
+        std::vector<std::string> vDetails;
+        DeviceStatusListType* pList = GetDeviceErrorList();
+        for (int nIndex = 0; nIndex < pList->GetStatusDetailLength(); ++nIndex)
+        {
+            StatusDetailType* pDetail = pList->GetStatusDetail(nIndex);
+            std::string strDetail(pDetail->GetStatus());
+            ParmListType* pParms = pDetail->GetParmList();
+            strDetail += "(";
+            for (int nParm = 0; pParms != nullptr && nParm < pParms->GetParmLength(); ++nParm)
+                strDetail += (nParm ? "," : "") + std::string(pParms->GetParm(nParm));
+            vDetails.push_back(strDetail + ")");
+        }
+        return vDetails;
+    }
+    std::vector<std::string> VersionEntries() { return m_vVersions; }
+    void AddVersionInfo(const char* szId, const char* szData) override
+    {
+        m_vVersions.push_back(std::string(szId) + "=" + szData);
+        BrannockMultimediaDispenser::AddVersionInfo(szId, szData);
+    }
+    std::vector<std::string> m_vVersions;
+    // The last request of that code, payload only; empty when none went.
+    template <typename T> bool LastRequest(BrannockCashThread& thread, char cCode, T& record)
+    {
+        for (auto it = thread.m_vPayloads.rbegin(); it != thread.m_vPayloads.rend(); ++it)
+        {
+            if (static_cast<char>((*it)[0]) == cCode && it->size() >= 1 + sizeof(T))
+            {
+                std::memcpy(&record, it->data() + 1, sizeof(T));
+                return true;
+            }
+        }
+        return false;
+    }
     // The polymer flag as construction takes it when the currency option is USD.
     void TakeUsdPolymerFlag() { m_bPolymerEnabled = PolymerForCurrency("USD"); }
 };

@@ -23,6 +23,7 @@
 #include "GenericCoinDispenser.h"
 #include "ParameterList.h"
 #include "StatusDetailType.h"
+#include "SimpleEventPacket.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
 
