@@ -206,7 +206,7 @@ TEST_P(ItemBoardMessagesOnEachLaneTest, TheVersionReplyReadiesTheDevicesAndTheSt
     EXPECT_TRUE(ForceValidated());
 }
 
-TEST_F(ItemBoardMessagesTest, TheBoardsOwnMessagesByTheirCode)
+TEST_P(ItemBoardMessagesOnEachLaneTest, TheBoardsOwnMessagesByTheirCode)
 {
     OpenLane();
     EXPECT_TRUE(BoardMessage("z6"));
@@ -245,50 +245,56 @@ TEST_F(ItemBoardMessagesTest, TheBoardsOwnMessagesByTheirCode)
     }
 }
 
-TEST_F(ItemBoardMessagesTest, ASubDevicesLetterReachesItAndAnUnknownLetterIsDropped)
+TEST_P(ItemBoardMessagesOnEachLaneTest, ASubDevicesLetterReachesItAndAnUnknownLetterIsDropped)
 {
     OpenLane();
     EXPECT_TRUE(BoardMessage("l1"));
-    EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    if (!Kiosk())
+    {
+        EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    }
     ItemLaneLog::Clear();
     EXPECT_FALSE(BoardMessage("q1"));
-    EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    if (!Kiosk())
+    {
+        EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    }
     EXPECT_TRUE(m_source.m_sent.empty());
 }
 
-TEST_F(ItemBoardMessagesTest, VersionRequestsBeforeTheFirstConnectionAreHeldAndSentAtIt)
+TEST_P(ItemBoardMessagesOnEachLaneTest, VersionRequestsBeforeTheFirstConnectionAreHeldAndSentAtIt)
 {
     MakeLane();
-    m_lane->SendMsg2SecModule('Z', '2', "");
-    m_lane->SendMsg2SecModule('Z', '6', "");
-    m_lane->SendMsg2SecModule('S', '0', "");
+    Handler()->SendMsg2SecModule('Z', '2', "");
+    Handler()->SendMsg2SecModule('Z', '6', "");
+    Handler()->SendMsg2SecModule('S', '0', "");
     EXPECT_TRUE(m_source.BoardFrames().empty());
-    EXPECT_EQ(2u, m_lane->CachedCommands().size());
+    EXPECT_EQ(2u, HeldCommands().size());
     // A status request meanwhile asks again at the connection, after the held commands.
     ASSERT_FALSE(Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler", "ItemHandler"));
     Connect();
     EXPECT_EQ((Frames{"Z2", "Z6", "Z2"}), m_source.BoardFrames());
-    EXPECT_TRUE(m_lane->CachedCommands().empty());
+    EXPECT_TRUE(HeldCommands().empty());
     // Once connected nothing more is held.
-    m_lane->SendMsg2SecModule('Z', '2', "");
-    EXPECT_TRUE(m_lane->CachedCommands().empty());
+    Handler()->SendMsg2SecModule('Z', '2', "");
+    EXPECT_TRUE(HeldCommands().empty());
     EXPECT_EQ((Frames{"Z2", "Z6", "Z2", "Z2"}), m_source.BoardFrames());
     EXPECT_EQ("child:", m_source.m_sent.back().Route.substr(0, 6));
 }
 
-TEST_F(ItemBoardMessagesTest, ASecondWeightRequestWithoutAWeightIsReportedAsDuplicate)
+TEST_P(ItemBoardMessagesOnEachLaneTest, ASecondWeightRequestWithoutAWeightIsReportedAsDuplicate)
 {
     OpenLane();
     testing::internal::CaptureStdout();
-    m_lane->SendMsg2SecModule('S', '0', "");
+    Handler()->SendMsg2SecModule('S', '0', "");
     const std::string strFirst = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
-    m_lane->SendMsg2SecModule('S', '0', "");
+    Handler()->SendMsg2SecModule('S', '0', "");
     const std::string strSecond = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string::npos, strFirst.find("DUPLICATE"));
     EXPECT_NE(std::string::npos, strSecond.find("--->Send SEC_SCALE_REQUEST_WEIGHT, DUPLICATE <---"));
     EXPECT_EQ((Frames{"S0", "S0"}), m_source.BoardFrames());
-    EXPECT_TRUE(m_lane->RequestWeightPending());
+    EXPECT_TRUE(WeightRequestPending());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
 using ItemDeviceTablesOnEachLaneTest = OnEachItemLane<ItemDeviceTablesTest>;
 ITEM_LANE_CASES_ON_EACH_LANE(ItemDeviceTablesOnEachLaneTest);
 
-TEST_F(ItemDeviceTablesTest, DeviceCommandsGoByTheTableOrToTheSubDeviceOfTheirClass)
+TEST_P(ItemDeviceTablesOnEachLaneTest, DeviceCommandsGoByTheTableOrToTheSubDeviceOfTheirClass)
 {
     struct Case
     {
@@ -52,32 +52,38 @@ TEST_F(ItemDeviceTablesTest, DeviceCommandsGoByTheTableOrToTheSubDeviceOfTheirCl
     for (const Case& c : cases)
     {
         m_source.Clear();
-        EXPECT_EQ(c.bResult, m_lane->SendDeviceDataCommand(c.szClass, c.szName, c.szCommand)) << c.szCommand;
+        EXPECT_EQ(c.bResult, Handler()->SendDeviceDataCommand(c.szClass, c.szName, c.szCommand)) << c.szCommand;
         EXPECT_EQ(c.frames, m_source.BoardFrames()) << c.szClass << "/" << c.szName << "/" << c.szCommand;
     }
 }
 
-TEST_F(ItemDeviceTablesTest, WithThePortOfflineDeviceCommandsAreNotSentAndTheScalesIsSimulated)
+TEST_P(ItemDeviceTablesOnEachLaneTest, WithThePortOfflineDeviceCommandsAreNotSentAndTheScalesIsSimulated)
 {
     MakeLane();
-    EXPECT_FALSE(m_lane->SendDeviceDataCommand("SecurityScale", "SecurityScale", "ZeroScale"));
-    EXPECT_EQ((Texts{"1"}), Calls("Simulate_SecurityModule_Response"));
-    EXPECT_FALSE(m_lane->SendDeviceDataCommand("SecurityLights", "RedLight", "On"));
-    EXPECT_EQ(1u, Calls("Simulate_SecurityModule_Response").size());
+    EXPECT_FALSE(Handler()->SendDeviceDataCommand("SecurityScale", "SecurityScale", "ZeroScale"));
+    if (!Kiosk())
+    {
+        EXPECT_EQ((Texts{"1"}), Calls("Simulate_SecurityModule_Response"));
+    }
+    EXPECT_FALSE(Handler()->SendDeviceDataCommand("SecurityLights", "RedLight", "On"));
+    if (!Kiosk())
+    {
+        EXPECT_EQ(1u, Calls("Simulate_SecurityModule_Response").size());
+    }
     EXPECT_TRUE(m_source.BoardFrames().empty());
     EXPECT_EQ(1, CaptureRecord::Get().Count(
                      CaptureLevelType::CAPTURE_LEVEL_NORMAL,
                      "IH: Device Command Message Ignored, Security Module offline: DeviceName= RedLight, Command On"));
 }
 
-TEST_F(ItemDeviceTablesTest, StatusRequestsGoByTheTableWhateverTheirCommand)
+TEST_P(ItemDeviceTablesOnEachLaneTest, StatusRequestsGoByTheTableWhateverTheirCommand)
 {
     OpenLane();
-    EXPECT_TRUE(m_lane->SendStatusRequestCommand("ItemHandler", "ItemHandler", ""));
-    EXPECT_TRUE(m_lane->SendStatusRequestCommand("SecurityScale", "SecurityScale", "Anything"));
-    EXPECT_TRUE(m_lane->SendStatusRequestCommand("Sensormatic", "Sensormatic", ""));
-    EXPECT_FALSE(m_lane->SendStatusRequestCommand("SecurityScale", "Other", ""));
-    EXPECT_TRUE(m_lane->SendStatusRequestCommand("SecurityLights", "RedLight", "")); // the lights answer it
+    EXPECT_TRUE(Handler()->SendStatusRequestCommand("ItemHandler", "ItemHandler", ""));
+    EXPECT_TRUE(Handler()->SendStatusRequestCommand("SecurityScale", "SecurityScale", "Anything"));
+    EXPECT_TRUE(Handler()->SendStatusRequestCommand("Sensormatic", "Sensormatic", ""));
+    EXPECT_FALSE(Handler()->SendStatusRequestCommand("SecurityScale", "Other", ""));
+    EXPECT_TRUE(Handler()->SendStatusRequestCommand("SecurityLights", "RedLight", "")); // the lights answer it
     EXPECT_EQ((Frames{"Z2", "S0", std::string(2, '\0')}), m_source.BoardFrames());
 
     // Through the dispatch with the port offline the framework's answer comes too.
@@ -126,31 +132,31 @@ TEST_P(ItemDeviceTablesOnEachLaneTest, ADeviceIsEnabledUntilTheApplicationDisabl
     EXPECT_TRUE(Control(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "ItemHandler", "ItemHandler", "NOT_A_COMMAND"));
 }
 
-TEST_F(ItemDeviceTablesTest, DevicesReadyOutsideTheWaitOnlySendTheStatus)
+TEST_P(ItemDeviceTablesOnEachLaneTest, DevicesReadyOutsideTheWaitOnlySendTheStatus)
 {
     OpenLane();
-    m_lane->Control().Action = ItemHandlerActionBaseEnum::NO_LANE_ACTION;
-    EXPECT_TRUE(m_lane->SetDevicesReady());
+    SetAction(ItemHandlerActionBaseEnum::NO_LANE_ACTION);
+    EXPECT_TRUE(Handler()->SetDevicesReady());
     EXPECT_TRUE(m_source.BoardFrames().empty());
     EXPECT_EQ((Texts{"source DEVICE_STATUS_UPDATE_PACKET_ID ItemHandler cmd="}), m_source.ControlLines());
     EXPECT_EQ(16, NewAction()); // as the lane open left it
 
     // In the wait with the application announced: the notice to itself too.
     OpenLane();
-    m_lane->Control().ControllingSourceConnected = true;
-    EXPECT_TRUE(m_lane->SetDevicesReady());
+    BaseControl().ControllingSourceConnected = true;
+    EXPECT_TRUE(Handler()->SetDevicesReady());
     EXPECT_EQ((Frames{"S2", "S0"}), m_source.BoardFrames());
     EXPECT_EQ(10, NewAction());
     EXPECT_EQ("self", m_source.m_sent.front().Route);
 }
 
-TEST_F(ItemDeviceTablesTest, TheModeNameOfALaneState)
+TEST_P(ItemDeviceTablesOnEachLaneTest, TheModeNameOfALaneState)
 {
     MakeLane();
     const std::pair<int, const char*> cases[] = {{9, "TENDER_MODE"}, {10, "SA_MODE"},   {11, "SA_MODE"},
                                                  {14, "NORMAL_MODE"}, {1, "NORMAL_MODE"}, {12, "NORMAL_MODE"}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.second, m_lane->GetItemHandlerDeviceStatus(c.first)) << c.first;
+        EXPECT_EQ(c.second, Handler()->GetItemHandlerDeviceStatus(c.first)) << c.first;
 }
 
 TEST_P(ItemDeviceTablesOnEachLaneTest, MessagesGoToTheParentUntilProxiesRegisterThenToEachInOrder)

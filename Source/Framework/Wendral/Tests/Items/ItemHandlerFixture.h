@@ -104,6 +104,8 @@ public:
     explicit FixtureKioskLane(DeviceThreadBase* pSource) : KioskLaneItemHandler(pSource, "Tests", "IH-Lane") {}
     const std::vector<zelkString>& ItemHandlerProxies() const { return m_ItemHandlerProxies; }
     const std::vector<SetTimerStr>& SetTimers() const { return m_SetTimerList; }
+    const std::vector<CommandMap>& CachedCommands() const { return m_CachedCommands; }
+    bool RequestWeightPending() const { return m_bRequestWeightPending; }
 };
 
 class ItemHandlerTest : public PortDevicesTesting::PortDevicesTest
@@ -175,6 +177,14 @@ protected:
         }
     }
     const std::vector<zelkString>& Proxies() { return m_bKioskLane ? m_kiosk->ItemHandlerProxies() : m_lane->ItemHandlerProxies(); }
+    bool WeightRequestPending()
+    {
+        return m_bKioskLane ? m_kiosk->RequestWeightPending() : m_lane->RequestWeightPending();
+    }
+    const std::vector<CommandMap>& HeldCommands()
+    {
+        return m_bKioskLane ? m_kiosk->CachedCommands() : m_lane->CachedCommands();
+    }
     const std::vector<ItemHandlerDeviceBase::SetTimerStr>& ItemTimers()
     {
         return m_bKioskLane ? m_kiosk->SetTimers() : m_lane->SetTimers();

@@ -170,7 +170,7 @@ TEST_P(ItemHandlerLifecycleOnEachLaneTest, AStatusRequestFollowsTheStartUpAction
     EXPECT_EQ("true", m_source.m_sent[0].Data("//Online"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, WithoutTheBoardAStatusRequestIsAnsweredOnlineAtOnce)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, WithoutTheBoardAStatusRequestIsAnsweredOnlineAtOnce)
 {
     m_options["SecurityModuleAvailable"] = "false";
     MakeLane();
