@@ -100,6 +100,11 @@ TEST_P(ItemHandlerBoardOnEachLaneTest, ACommErrorReportDuringTheStartUpEndsItInF
         ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "7 18 18 commerror"));
     }
     EXPECT_TRUE(WaitForEvents("cmd=DISABLE_ITEM_PROCESSING_MSG", 1));
+    if (Kiosk())
+    {
+        // With no item to settle the kiosk leaves force-validate at once and readies the scanner.
+        EXPECT_TRUE(WaitForEvents("cmd=READY_NEXT_ITEM_MSG", 1));
+    }
 }
 
 } // namespace

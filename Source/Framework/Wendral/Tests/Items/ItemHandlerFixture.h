@@ -106,6 +106,7 @@ public:
     const std::vector<SetTimerStr>& SetTimers() const { return m_SetTimerList; }
     const std::vector<CommandMap>& CachedCommands() const { return m_CachedCommands; }
     bool RequestWeightPending() const { return m_bRequestWeightPending; }
+    bool DeviceInitializing() const { return m_DeviceInitializing; }
 };
 
 class ItemHandlerTest : public PortDevicesTesting::PortDevicesTest
@@ -177,6 +178,7 @@ protected:
         }
     }
     const std::vector<zelkString>& Proxies() { return m_bKioskLane ? m_kiosk->ItemHandlerProxies() : m_lane->ItemHandlerProxies(); }
+    bool Initializing() { return m_bKioskLane ? m_kiosk->DeviceInitializing() : m_lane->DeviceInitializing(); }
     bool WeightRequestPending()
     {
         return m_bKioskLane ? m_kiosk->RequestWeightPending() : m_lane->RequestWeightPending();

@@ -29,7 +29,7 @@ protected:
 using ItemHandlerLifecycleOnEachLaneTest = OnEachItemLane<ItemHandlerLifecycleTest>;
 ITEM_LANE_CASES_ON_EACH_LANE(ItemHandlerLifecycleOnEachLaneTest);
 
-TEST_F(ItemHandlerLifecycleTest, InitialisingLeavesTheLaneWaitingForTheLaneOpenInItsSecurityMode)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, InitialisingLeavesTheLaneWaitingForTheLaneOpenInItsSecurityMode)
 {
     struct Case
     {
@@ -47,13 +47,13 @@ TEST_F(ItemHandlerLifecycleTest, InitialisingLeavesTheLaneWaitingForTheLaneOpenI
         m_options["SecurityMode"] = c.szMode;
         m_options["LaneType"] = c.szLane;
         MakeLane();
-        EXPECT_EQ(c.nExpected, m_lane->GetSecurityMode().Value()) << c.szMode << "/" << c.szLane;
-        EXPECT_EQ(c.nExpected, m_lane->Control().SecurityMode.Value());
+        EXPECT_EQ(c.nExpected, Handler()->GetSecurityMode().Value()) << c.szMode << "/" << c.szLane;
+        EXPECT_EQ(c.nExpected, BaseControl().SecurityMode.Value());
         EXPECT_EQ(1, State());
         EXPECT_EQ(17, Action());
         EXPECT_EQ(17, NewAction());
-        EXPECT_FALSE(m_lane->Control().ControllingSourceConnected);
-        EXPECT_TRUE(m_lane->DeviceInitializing());
+        EXPECT_FALSE(BaseControl().ControllingSourceConnected);
+        EXPECT_TRUE(Initializing());
         EXPECT_TRUE(m_source.m_sent.empty());
     }
 }
