@@ -107,6 +107,10 @@ public:
     const std::vector<CommandMap>& CachedCommands() const { return m_CachedCommands; }
     bool RequestWeightPending() const { return m_bRequestWeightPending; }
     bool DeviceInitializing() const { return m_DeviceInitializing; }
+    const std::vector<IHDeviceStr>& SubDevices() const { return m_IHDevices; }
+    zelkString ConveyorThread() const { return m_sConveyorSecurityModuleThread; }
+    int ConveyorAddress() const { return m_nConveyorAddress; }
+    bool ConveyorOnline() const { return m_bConveyorOnline; }
 };
 
 class ItemHandlerTest : public PortDevicesTesting::PortDevicesTest
@@ -178,6 +182,19 @@ protected:
         }
     }
     const std::vector<zelkString>& Proxies() { return m_bKioskLane ? m_kiosk->ItemHandlerProxies() : m_lane->ItemHandlerProxies(); }
+    const std::vector<ItemHandlerDeviceBase::IHDeviceStr>& SubDevices()
+    {
+        return m_bKioskLane ? m_kiosk->SubDevices() : m_lane->SubDevices();
+    }
+    zelkString ConveyorThread() { return m_bKioskLane ? m_kiosk->ConveyorThread() : m_lane->ConveyorThread(); }
+    int ConveyorAddress() { return m_bKioskLane ? m_kiosk->ConveyorAddress() : m_lane->ConveyorAddress(); }
+    bool ConveyorOnline() { return m_bKioskLane ? m_kiosk->ConveyorOnline() : m_lane->ConveyorOnline(); }
+    // The handler destroyed.
+    void DropLane()
+    {
+        m_kiosk.reset();
+        m_lane.reset();
+    }
     bool Initializing() { return m_bKioskLane ? m_kiosk->DeviceInitializing() : m_lane->DeviceInitializing(); }
     bool WeightRequestPending()
     {

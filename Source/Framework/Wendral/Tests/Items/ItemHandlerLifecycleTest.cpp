@@ -81,7 +81,7 @@ TEST_P(ItemHandlerLifecycleOnEachLaneTest, TheLaneOpenOpensPortSixOnceAndASecond
     EXPECT_TRUE(Generic("TRANSACTION_COMPLETED_MSG"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, AConveyorThreadOpensItsPortTooAndFollowsItsOwnNotices)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, AConveyorThreadOpensItsPortTooAndFollowsItsOwnNotices)
 {
     m_strDeviceConfig = "<ItemHandlerDeviceConfig><IHDevices hardwarefamily='vantrel'><SecurityLights>None"
                         "</SecurityLights><ConveyorSecurityModuleThread>Belt</ConveyorSecurityModuleThread>"
@@ -89,20 +89,20 @@ TEST_F(ItemHandlerLifecycleTest, AConveyorThreadOpensItsPortTooAndFollowsItsOwnN
                         "</ConveyorSecurityModuleThread><ConveyorPortNumber>4</ConveyorPortNumber></IHDevices>"
                         "</ItemHandlerDeviceConfig>";
     MakeLane();
-    ASSERT_EQ("Belt", m_lane->ConveyorThread());
-    EXPECT_EQ(6, m_lane->ConveyorAddress());
+    ASSERT_EQ("Belt", ConveyorThread());
+    EXPECT_EQ(6, ConveyorAddress());
     ASSERT_TRUE(Generic("OPEN_LANE_INIT"));
     EXPECT_EQ((Frames{"6/3", "6/1:1621", "6/2", "6/3", "6/1:1621", "6/2"}), m_source.BoardFrames());
 
     std::unique_ptr<DevicePacket> pBelt(
         ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_CONNECTED_PACKET_ID, "Belt"));
-    EXPECT_TRUE(m_lane->ManagePortStatus(pBelt.get()));
-    EXPECT_TRUE(m_lane->ConveyorOnline());
-    EXPECT_TRUE(m_lane->GetHardwarePortOffline());
+    EXPECT_TRUE(Handler()->ManagePortStatus(pBelt.get()));
+    EXPECT_TRUE(ConveyorOnline());
+    EXPECT_TRUE(Handler()->GetHardwarePortOffline());
 
     m_options["LaneHardwareFamily"] = "other";
     MakeLane();
-    EXPECT_EQ(4, m_lane->ConveyorAddress());
+    EXPECT_EQ(4, ConveyorAddress());
 }
 
 TEST_P(ItemHandlerLifecycleOnEachLaneTest, ADeviceNotifyStartsTheStartUpTimerOnceAfterTheLaneOpen)
@@ -252,7 +252,7 @@ TEST_P(ItemHandlerLifecycleOnEachLaneTest, AnItemTimerIsSetOncePerLengthAndForgo
                                             "IH: KILL Timer ID - 0, Timer already INACTIVE"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, TheSubDevicesComeFromTheHardwareFamilysEntry)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, TheSubDevicesComeFromTheHardwareFamilysEntry)
 {
     const std::string strConfig =
         "<ItemHandlerDeviceConfig>"
@@ -285,11 +285,11 @@ TEST_F(ItemHandlerLifecycleTest, TheSubDevicesComeFromTheHardwareFamilysEntry)
         m_options["SimulateItemHandlerDevices"] = c.szSimulate;
         MakeLane();
         std::string strSeen;
-        for (const Base::IHDeviceStr& device : m_lane->SubDevices())
+        for (const Base::IHDeviceStr& device : SubDevices())
             strSeen += std::string(1, device.devId) + (device.devPtr != nullptr ? "1" : "0");
         EXPECT_EQ(c.strExpected, strSeen) << c.szFamily;
     }
-    m_lane.reset();
+    DropLane();
     EXPECT_EQ(0, ItemSecuritySurrogateDevice::s_nLiveSubDevices.load());
 }
 
