@@ -33,9 +33,10 @@ protected:
                 ids.push_back(sent.Packet->GetPacketID());
         return ids;
     }
-
-    bool ForceValidated() { return State() == ItemHandlerBaseStateEnum::FORCE_VALIDATE && NewAction() == 18; }
 };
+
+using ItemBoardMessagesOnEachLaneTest = OnEachItemLane<ItemBoardMessagesTest>;
+ITEM_LANE_CASES_ON_EACH_LANE(ItemBoardMessagesOnEachLaneTest);
 
 TEST_F(ItemBoardMessagesTest, AScaleMessageGivesTheLaneItsWeightAndEventTime)
 {
@@ -64,7 +65,7 @@ TEST_F(ItemBoardMessagesTest, AScaleMessageGivesTheLaneItsWeightAndEventTime)
     EXPECT_EQ((Texts{""}), Calls("ItemSecurity"));
 }
 
-TEST_F(ItemBoardMessagesTest, AMessageTooShortForItsLetterOrPastTheRecordIsABadMessage)
+TEST_P(ItemBoardMessagesOnEachLaneTest, AMessageTooShortForItsLetterOrPastTheRecordIsABadMessage)
 {
     struct Case
     {
@@ -94,26 +95,32 @@ TEST_F(ItemBoardMessagesTest, AMessageTooShortForItsLetterOrPastTheRecordIsABadM
         EXPECT_EQ("-1", pError->Data("//ErrorNumber"));
         EXPECT_EQ("6", pError->Data("//CommPort"));
         EXPECT_TRUE(ForceValidated());
-        EXPECT_TRUE(Calls("UpdateItemWeight").empty());
-        EXPECT_TRUE(Calls("MotionControlImpl").empty());
+        if (!Kiosk())
+        {
+            EXPECT_TRUE(Calls("UpdateItemWeight").empty());
+            EXPECT_TRUE(Calls("MotionControlImpl").empty());
+        }
     }
 }
 
-TEST_F(ItemBoardMessagesTest, ACommErrorReportForceValidatesOutsideTheStartUpAndOtherCommandsAlways)
+TEST_P(ItemBoardMessagesOnEachLaneTest, ACommErrorReportForceValidatesOutsideTheStartUpAndOtherCommandsAlways)
 {
     OpenLane();
     EXPECT_TRUE(BoardMessage("\x05", 15));
     EXPECT_TRUE(m_source.ErrorKeys().empty());
-    EXPECT_TRUE(m_lane->Control().CommError);
+    EXPECT_TRUE(BaseControl().CommError);
     EXPECT_EQ(1, State());
-    EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    if (!Kiosk())
+    {
+        EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    }
 
     OpenLane();
-    m_lane->Control().State = TestItemLane::TEST_LANE_INACTIVE;
+    SetState(Handler()->GetInactiveStateValue());
     EXPECT_TRUE(BoardMessage("\x05", 15));
     EXPECT_EQ((Texts{"COMM_ERROR"}), m_source.ErrorKeys());
     EXPECT_TRUE(ForceValidated());
-    EXPECT_TRUE(m_lane->Control().CommError);
+    EXPECT_TRUE(BaseControl().CommError);
 
     OpenLane();
     EXPECT_TRUE(BoardMessage("ab", 9));
@@ -121,34 +128,47 @@ TEST_F(ItemBoardMessagesTest, ACommErrorReportForceValidatesOutsideTheStartUpAnd
     EXPECT_NE(std::string::npos, m_source.m_sent.front().Data("//ErrorMessage").find(
                                      "IH:  Received an INVALID Device Command from VRAX - 9"));
     EXPECT_TRUE(ForceValidated());
-    EXPECT_TRUE(m_lane->Control().CommError);
+    EXPECT_TRUE(BaseControl().CommError);
 }
 
-TEST_F(ItemBoardMessagesTest, AnEasAlarmOnVantrelLightsTheRedLightAndRestartsItsTimer)
+TEST_P(ItemBoardMessagesOnEachLaneTest, AnEasAlarmOnVantrelLightsTheRedLightAndRestartsItsTimer)
 {
     OpenLane();
     EXPECT_FALSE(BoardMessage("x41" "0000" "00"));
-    EXPECT_EQ((Texts{"0 0 0"}), Calls("UpdateCurrentEvent"));
+    if (!Kiosk())
+    {
+        EXPECT_EQ((Texts{"0 0 0"}), Calls("UpdateCurrentEvent"));
+    }
     EXPECT_EQ((Frames{"LA"}), m_source.BoardFrames());
     EXPECT_EQ((std::vector<TimerCall>{{KILL_TIMER, 72, 0}, {SET_TIMER, 72, 5000}}), m_source.m_timers);
-    EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    if (!Kiosk())
+    {
+        EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    }
+    EXPECT_EQ(1, State());
 
     // Another code: only the empty current event.
     OpenLane();
     EXPECT_FALSE(BoardMessage("x31" "0000" "00"));
-    EXPECT_EQ((Texts{"0 0 0"}), Calls("UpdateCurrentEvent"));
+    if (!Kiosk())
+    {
+        EXPECT_EQ((Texts{"0 0 0"}), Calls("UpdateCurrentEvent"));
+    }
     EXPECT_TRUE(m_source.m_sent.empty());
 
     // Another family: nothing at all.
     m_options["LaneHardwareFamily"] = "tollmar";
     OpenLane();
     EXPECT_FALSE(BoardMessage("x41" "0000" "00"));
-    EXPECT_TRUE(Calls("UpdateCurrentEvent").empty());
+    if (!Kiosk())
+    {
+        EXPECT_TRUE(Calls("UpdateCurrentEvent").empty());
+    }
     EXPECT_TRUE(m_source.m_sent.empty());
     EXPECT_TRUE(m_source.m_timers.empty());
 }
 
-TEST_F(ItemBoardMessagesTest, TheVersionReplyReadiesTheDevicesAndTheStartUpEnds)
+TEST_P(ItemBoardMessagesOnEachLaneTest, TheVersionReplyReadiesTheDevicesAndTheStartUpEnds)
 {
     OpenLane();
     ASSERT_FALSE(Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler", "ItemHandler"));
@@ -164,7 +184,16 @@ TEST_F(ItemBoardMessagesTest, TheVersionReplyReadiesTheDevicesAndTheStartUpEnds)
                                             "IH: Security Module Request Version  0102"));
     // The self-posted notice ends the start-up.
     EXPECT_TRUE(Generic("INTERFACE_READY"));
-    EXPECT_EQ(11, Action());
+    if (Kiosk())
+    {
+        // The kiosk's motion control carries the exit out: idle without a transaction.
+        EXPECT_EQ(KioskLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION, State());
+        EXPECT_EQ(ItemHandlerActionBaseEnum::NO_LANE_ACTION, Action());
+    }
+    else
+    {
+        EXPECT_EQ(11, Action());
+    }
 
     // A comm error report during the start-up makes the same notice force-validate.
     OpenLane();
@@ -177,7 +206,7 @@ TEST_F(ItemBoardMessagesTest, TheVersionReplyReadiesTheDevicesAndTheStartUpEnds)
     EXPECT_TRUE(ForceValidated());
 }
 
-TEST_F(ItemBoardMessagesTest, TheBoardsOwnMessagesByTheirCode)
+TEST_P(ItemBoardMessagesOnEachLaneTest, TheBoardsOwnMessagesByTheirCode)
 {
     OpenLane();
     EXPECT_TRUE(BoardMessage("z6"));
@@ -210,54 +239,62 @@ TEST_F(ItemBoardMessagesTest, TheBoardsOwnMessagesByTheirCode)
         if (c.szLine != nullptr)
             EXPECT_EQ(1, CaptureRecord::Get().Count(c.eLevel, c.szLine)) << c.szData;
         else
+        {
             EXPECT_EQ(0, CaptureRecord::Get().Count(c.eLevel, "Tracing Command")) << c.szData;
+        }
     }
 }
 
-TEST_F(ItemBoardMessagesTest, ASubDevicesLetterReachesItAndAnUnknownLetterIsDropped)
+TEST_P(ItemBoardMessagesOnEachLaneTest, ASubDevicesLetterReachesItAndAnUnknownLetterIsDropped)
 {
     OpenLane();
     EXPECT_TRUE(BoardMessage("l1"));
-    EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    if (!Kiosk())
+    {
+        EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    }
     ItemLaneLog::Clear();
     EXPECT_FALSE(BoardMessage("q1"));
-    EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    if (!Kiosk())
+    {
+        EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    }
     EXPECT_TRUE(m_source.m_sent.empty());
 }
 
-TEST_F(ItemBoardMessagesTest, VersionRequestsBeforeTheFirstConnectionAreHeldAndSentAtIt)
+TEST_P(ItemBoardMessagesOnEachLaneTest, VersionRequestsBeforeTheFirstConnectionAreHeldAndSentAtIt)
 {
     MakeLane();
-    m_lane->SendMsg2SecModule('Z', '2', "");
-    m_lane->SendMsg2SecModule('Z', '6', "");
-    m_lane->SendMsg2SecModule('S', '0', "");
+    Handler()->SendMsg2SecModule('Z', '2', "");
+    Handler()->SendMsg2SecModule('Z', '6', "");
+    Handler()->SendMsg2SecModule('S', '0', "");
     EXPECT_TRUE(m_source.BoardFrames().empty());
-    EXPECT_EQ(2u, m_lane->CachedCommands().size());
+    EXPECT_EQ(2u, HeldCommands().size());
     // A status request meanwhile asks again at the connection, after the held commands.
     ASSERT_FALSE(Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler", "ItemHandler"));
     Connect();
     EXPECT_EQ((Frames{"Z2", "Z6", "Z2"}), m_source.BoardFrames());
-    EXPECT_TRUE(m_lane->CachedCommands().empty());
+    EXPECT_TRUE(HeldCommands().empty());
     // Once connected nothing more is held.
-    m_lane->SendMsg2SecModule('Z', '2', "");
-    EXPECT_TRUE(m_lane->CachedCommands().empty());
+    Handler()->SendMsg2SecModule('Z', '2', "");
+    EXPECT_TRUE(HeldCommands().empty());
     EXPECT_EQ((Frames{"Z2", "Z6", "Z2", "Z2"}), m_source.BoardFrames());
     EXPECT_EQ("child:", m_source.m_sent.back().Route.substr(0, 6));
 }
 
-TEST_F(ItemBoardMessagesTest, ASecondWeightRequestWithoutAWeightIsReportedAsDuplicate)
+TEST_P(ItemBoardMessagesOnEachLaneTest, ASecondWeightRequestWithoutAWeightIsReportedAsDuplicate)
 {
     OpenLane();
     testing::internal::CaptureStdout();
-    m_lane->SendMsg2SecModule('S', '0', "");
+    Handler()->SendMsg2SecModule('S', '0', "");
     const std::string strFirst = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
-    m_lane->SendMsg2SecModule('S', '0', "");
+    Handler()->SendMsg2SecModule('S', '0', "");
     const std::string strSecond = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string::npos, strFirst.find("DUPLICATE"));
     EXPECT_NE(std::string::npos, strSecond.find("--->Send SEC_SCALE_REQUEST_WEIGHT, DUPLICATE <---"));
     EXPECT_EQ((Frames{"S0", "S0"}), m_source.BoardFrames());
-    EXPECT_TRUE(m_lane->RequestWeightPending());
+    EXPECT_TRUE(WeightRequestPending());
 }
 
 } // namespace

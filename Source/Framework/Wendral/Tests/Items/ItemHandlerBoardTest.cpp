@@ -37,11 +37,14 @@ protected:
     }
 };
 
-TEST_F(ItemHandlerBoardTest, TheLaneOpenTakesPortSixFromTheMasterAndTheStartUpEndsOnTheVersionReply)
+using ItemHandlerBoardOnEachLaneTest = OnEachItemLane<ItemHandlerBoardTest>;
+ITEM_LANE_CASES_ON_EACH_LANE(ItemHandlerBoardOnEachLaneTest);
+
+TEST_P(ItemHandlerBoardOnEachLaneTest, TheLaneOpenTakesPortSixFromTheMasterAndTheStartUpEndsOnTheVersionReply)
 {
     UsbBoardSim::SetBoardVersion("0102");
     UsbBoardSim::SetScaleWeight('0', 125, 0xFF);
-    StartItemLane();
+    StartItemLane(GetParam());
     ASSERT_FALSE(HasFatalFailure());
     const size_t nBefore = UsbBoardSim::BoardRequests().size();
     OpenLane();
@@ -49,22 +52,32 @@ TEST_F(ItemHandlerBoardTest, TheLaneOpenTakesPortSixFromTheMasterAndTheStartUpEn
     const size_t nMasterLines = CaptureCount("Device Data Message Received");
 
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
-    // Start-up ended: state 1, action EXIT_LANE_STARTUP.
-    ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 11 11 ok"));
+    // Start-up ended: state 1, action EXIT_LANE_STARTUP (the kiosk: its ready status to App).
+    if (!Kiosk())
+    {
+        ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 11 11 ok"));
+    }
     // The scale commands go out with the motion control call; the link delivers them after it.
     EXPECT_TRUE(WaitUntil([&] { return BoardRequestsFrom(nBefore).size() >= 3; }, std::chrono::seconds(10)));
     EXPECT_EQ((Texts{"Z2", "S2", "S0"}), BoardRequestsFrom(nBefore));
     ASSERT_TRUE(WaitForEvents("ItemHandler/ItemHandler online=true", 1));
-    // The scale's answer to the weight request and a message of its own, short form.
-    ASSERT_TRUE(WaitForLaneCall("UpdateItemWeight", "0 125 255"));
+    // The scale's answer to the weight request and a message of its own, short form (the
+    // kiosk has no security scale and drops the weights; the master still sees none).
+    if (!Kiosk())
+    {
+        ASSERT_TRUE(WaitForLaneCall("UpdateItemWeight", "0 125 255"));
+    }
     ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage('0', 123, 0x4B, true)));
-    ASSERT_TRUE(WaitForLaneCall("UpdateItemWeight", "0 123 75"));
+    if (!Kiosk())
+    {
+        ASSERT_TRUE(WaitForLaneCall("UpdateItemWeight", "0 123 75"));
+    }
     EXPECT_EQ(nMasterLines, CaptureCount("Device Data Message Received"));
 }
 
-TEST_F(ItemHandlerBoardTest, ACommErrorReportDuringTheStartUpEndsItInForceValidate)
+TEST_P(ItemHandlerBoardOnEachLaneTest, ACommErrorReportDuringTheStartUpEndsItInForceValidate)
 {
-    StartItemLane();
+    StartItemLane(GetParam());
     ASSERT_FALSE(HasFatalFailure());
     const size_t nBefore = UsbBoardSim::BoardRequests().size();
     OpenLane();
@@ -73,14 +86,25 @@ TEST_F(ItemHandlerBoardTest, ACommErrorReportDuringTheStartUpEndsItInForceValida
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
     ASSERT_TRUE(WaitUntil([&] { return BoardRequestsFrom(nBefore) == Texts{"Z2"}; }, std::chrono::seconds(10)));
     ASSERT_TRUE(UsbBoardSim::BoardCommErrorSends(3));
-    ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 16 16 commerror"));
+    if (!Kiosk())
+    {
+        ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "1 16 16 commerror"));
+    }
     EXPECT_TRUE(EventsWith("key=").empty());
 
     UsbBoardSim::SetBoardVersion("0102");
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
     ASSERT_TRUE(WaitForEvents("key=COMM_ERROR", 1));
-    ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "7 18 18 commerror"));
+    if (!Kiosk())
+    {
+        ASSERT_TRUE(WaitForLaneCall("MotionControlImpl", "7 18 18 commerror"));
+    }
     EXPECT_TRUE(WaitForEvents("cmd=DISABLE_ITEM_PROCESSING_MSG", 1));
+    if (Kiosk())
+    {
+        // With no item to settle the kiosk leaves force-validate at once and readies the scanner.
+        EXPECT_TRUE(WaitForEvents("cmd=READY_NEXT_ITEM_MSG", 1));
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Devices/DeviceProbe.h"
+#include "KioskLaneItemHandler.h"
 #include "SecurityModule/PortDevicesFixture.h"
 #include "TestItemLane.h"
 #include "TimerEventPacket.h"
@@ -96,6 +97,22 @@ public:
     std::vector<TimerCall> m_timers;
 };
 
+// The kiosk with the accessors the cases shared with the test lane read.
+class FixtureKioskLane : public KioskLaneItemHandler
+{
+public:
+    explicit FixtureKioskLane(DeviceThreadBase* pSource) : KioskLaneItemHandler(pSource, "Tests", "IH-Lane") {}
+    const std::vector<zelkString>& ItemHandlerProxies() const { return m_ItemHandlerProxies; }
+    const std::vector<SetTimerStr>& SetTimers() const { return m_SetTimerList; }
+    const std::vector<CommandMap>& CachedCommands() const { return m_CachedCommands; }
+    bool RequestWeightPending() const { return m_bRequestWeightPending; }
+    bool DeviceInitializing() const { return m_DeviceInitializing; }
+    const std::vector<IHDeviceStr>& SubDevices() const { return m_IHDevices; }
+    zelkString ConveyorThread() const { return m_sConveyorSecurityModuleThread; }
+    int ConveyorAddress() const { return m_nConveyorAddress; }
+    bool ConveyorOnline() const { return m_bConveyorOnline; }
+};
+
 class ItemHandlerTest : public PortDevicesTesting::PortDevicesTest
 {
 protected:
@@ -110,6 +127,7 @@ protected:
 
     void TearDown() override
     {
+        m_kiosk.reset();
         m_lane.reset();
         m_source.Clear();
         PortDevicesTest::TearDown();
@@ -120,9 +138,75 @@ protected:
     {
         ServeConfigs();
         ASSERT_FALSE(HasFatalFailure());
-        m_lane.reset(new TestItemLane(&m_source, "Tests", "IH-Lane"));
+        if (m_bKioskLane)
+            m_kiosk.reset(new FixtureKioskLane(&m_source));
+        else
+            m_lane.reset(new TestItemLane(&m_source, "Tests", "IH-Lane"));
         if (bInitialize)
-            m_lane->InitializeDevice("PortDevices");
+            Handler()->InitializeDevice("PortDevices");
+    }
+
+    // The handler made by MakeLane: the kiosk or the test lane.
+    ItemHandlerDeviceBase* Handler()
+    {
+        if (m_bKioskLane)
+            return m_kiosk.get();
+        return m_lane.get();
+    }
+    ItemHandlerDeviceBase::ItemControlBaseStr& BaseControl()
+    {
+        if (m_bKioskLane)
+            return m_kiosk->Control();
+        return m_lane->Control();
+    }
+    void SetState(int nState)
+    {
+        if (m_bKioskLane)
+            m_kiosk->Control().State = nState;
+        else
+            m_lane->Control().State = nState;
+    }
+    void SetAction(int nAction, bool bNewToo = false)
+    {
+        if (m_bKioskLane)
+        {
+            m_kiosk->Control().Action = nAction;
+            if (bNewToo)
+                m_kiosk->Control().NewAction = nAction;
+        }
+        else
+        {
+            m_lane->Control().Action = nAction;
+            if (bNewToo)
+                m_lane->Control().NewAction = nAction;
+        }
+    }
+    const std::vector<zelkString>& Proxies() { return m_bKioskLane ? m_kiosk->ItemHandlerProxies() : m_lane->ItemHandlerProxies(); }
+    const std::vector<ItemHandlerDeviceBase::IHDeviceStr>& SubDevices()
+    {
+        return m_bKioskLane ? m_kiosk->SubDevices() : m_lane->SubDevices();
+    }
+    zelkString ConveyorThread() { return m_bKioskLane ? m_kiosk->ConveyorThread() : m_lane->ConveyorThread(); }
+    int ConveyorAddress() { return m_bKioskLane ? m_kiosk->ConveyorAddress() : m_lane->ConveyorAddress(); }
+    bool ConveyorOnline() { return m_bKioskLane ? m_kiosk->ConveyorOnline() : m_lane->ConveyorOnline(); }
+    // The handler destroyed.
+    void DropLane()
+    {
+        m_kiosk.reset();
+        m_lane.reset();
+    }
+    bool Initializing() { return m_bKioskLane ? m_kiosk->DeviceInitializing() : m_lane->DeviceInitializing(); }
+    bool WeightRequestPending()
+    {
+        return m_bKioskLane ? m_kiosk->RequestWeightPending() : m_lane->RequestWeightPending();
+    }
+    const std::vector<CommandMap>& HeldCommands()
+    {
+        return m_bKioskLane ? m_kiosk->CachedCommands() : m_lane->CachedCommands();
+    }
+    const std::vector<ItemHandlerDeviceBase::SetTimerStr>& ItemTimers()
+    {
+        return m_bKioskLane ? m_kiosk->SetTimers() : m_lane->SetTimers();
     }
 
     // The port-6 connection notice from the security-module thread "SecMod".
@@ -130,7 +214,7 @@ protected:
     {
         std::unique_ptr<DevicePacket> pNotice(
             ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_CONNECTED_PACKET_ID, "SecMod"));
-        m_lane->ProcessDeviceData(pNotice.get());
+        Handler()->ProcessDeviceData(pNotice.get());
     }
 
     // One board packet of port 6 with that command and those data bytes; nLength < 0: their
@@ -143,20 +227,20 @@ protected:
         pRecord->DeviceCommand = static_cast<uint8_t>(nCommand);
         pRecord->DataLength = static_cast<uint8_t>(nLength < 0 ? static_cast<int>(strData.size()) : nLength);
         std::memcpy(pRecord->DeviceData, strData.data(), std::min<size_t>(strData.size(), 252));
-        return m_lane->ProcessDeviceData(pPacket.get());
+        return Handler()->ProcessDeviceData(pPacket.get());
     }
 
     bool Control(const char* szId, const char* szClass, const char* szName, const char* szCommand = "",
                  const char* szSource = "App")
     {
         std::unique_ptr<DeviceControlPacket> pPacket(HostLinkTesting::Control(szId, szClass, szName, szCommand, szSource));
-        return m_lane->ProcessControlData(pPacket.get());
+        return Handler()->ProcessControlData(pPacket.get());
     }
 
     bool Generic(const char* szId)
     {
         std::unique_ptr<EventPacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "App"));
-        return m_lane->ProcessGenericPacket(pPacket.get());
+        return Handler()->ProcessGenericPacket(pPacket.get());
     }
 
     std::vector<std::string> Calls(const char* szCall)
@@ -218,12 +302,67 @@ protected:
             std::chrono::seconds(10));
     }
 
-    int State() { return m_lane->Control().State.Value(); }
-    int Action() { return m_lane->Control().Action.Value(); }
-    int NewAction() { return m_lane->Control().NewAction.Value(); }
+    int State() { return m_bKioskLane ? m_kiosk->Control().State.Value() : m_lane->Control().State.Value(); }
+    int Action() { return m_bKioskLane ? m_kiosk->Control().Action.Value() : m_lane->Control().Action.Value(); }
+    int NewAction()
+    {
+        return m_bKioskLane ? m_kiosk->Control().NewAction.Value() : m_lane->Control().NewAction.Value();
+    }
+
+    // The index of the first control line whose command is szCommand; -1: none.
+    int ControlLineIndex(const char* szCommand)
+    {
+        const std::vector<std::string> lines = m_source.ControlLines();
+        const std::string strSuffix = std::string(" cmd=") + szCommand;
+        for (size_t n = 0; n < lines.size(); ++n)
+            if (lines[n].size() >= strSuffix.size() &&
+                lines[n].compare(lines[n].size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0)
+                return static_cast<int>(n);
+        return -1;
+    }
+    // Force-validate entered: the lane in FORCE_VALIDATE with its action. The kiosk's motion
+    // control settles a lane without items at once, so there it may already be back in its
+    // recovery state, the scanner disabled and then readied for the next item.
+    bool ForceValidated()
+    {
+        if (State() == ItemHandlerBaseStateEnum::FORCE_VALIDATE && NewAction() == 18)
+            return true;
+        if (!m_bKioskLane)
+            return false;
+        const int nDisabled = ControlLineIndex(ItemHandlerDeviceBase::DISABLE_ITEM_PROCESSING_MSG);
+        return nDisabled >= 0 && ControlLineIndex(ItemHandlerDeviceBase::READY_NEXT_ITEM_MSG) > nDisabled &&
+               State() == m_kiosk->Control().RecoveryReturnState.Value() &&
+               Action() == ItemHandlerActionBaseEnum::NO_LANE_ACTION;
+    }
 
     ItemRecordingSource m_source;
     std::unique_ptr<TestItemLane> m_lane;
+    // MakeLane makes the kiosk instead of the test lane.
+    bool m_bKioskLane = false;
+    std::unique_ptr<FixtureKioskLane> m_kiosk;
 };
+
+// A case of the base run on the test lane and on the kiosk; the parameter is the device
+// entry of "ItemHandlerThread" ("ItemHandlerDev" or "KioskDev").
+template <class Fixture>
+class OnEachItemLane : public Fixture, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        this->m_bKioskLane = GetParam() == "KioskDev";
+    }
+    bool Kiosk() const { return this->m_bKioskLane; }
+};
+
+inline std::string ItemLaneCaseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    return info.param == "KioskDev" ? "Kiosk" : "TestLane";
+}
+
+#define ITEM_LANE_CASES_ON_EACH_LANE(Suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Lanes, Suite, ::testing::Values(std::string("ItemHandlerDev"), std::string("KioskDev")), \
+                             ItemHandlerTesting::ItemLaneCaseName)
 
 } // namespace ItemHandlerTesting

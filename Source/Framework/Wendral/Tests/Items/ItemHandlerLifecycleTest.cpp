@@ -26,7 +26,10 @@ protected:
     }
 };
 
-TEST_F(ItemHandlerLifecycleTest, InitialisingLeavesTheLaneWaitingForTheLaneOpenInItsSecurityMode)
+using ItemHandlerLifecycleOnEachLaneTest = OnEachItemLane<ItemHandlerLifecycleTest>;
+ITEM_LANE_CASES_ON_EACH_LANE(ItemHandlerLifecycleOnEachLaneTest);
+
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, InitialisingLeavesTheLaneWaitingForTheLaneOpenInItsSecurityMode)
 {
     struct Case
     {
@@ -44,35 +47,41 @@ TEST_F(ItemHandlerLifecycleTest, InitialisingLeavesTheLaneWaitingForTheLaneOpenI
         m_options["SecurityMode"] = c.szMode;
         m_options["LaneType"] = c.szLane;
         MakeLane();
-        EXPECT_EQ(c.nExpected, m_lane->GetSecurityMode().Value()) << c.szMode << "/" << c.szLane;
-        EXPECT_EQ(c.nExpected, m_lane->Control().SecurityMode.Value());
+        EXPECT_EQ(c.nExpected, Handler()->GetSecurityMode().Value()) << c.szMode << "/" << c.szLane;
+        EXPECT_EQ(c.nExpected, BaseControl().SecurityMode.Value());
         EXPECT_EQ(1, State());
         EXPECT_EQ(17, Action());
         EXPECT_EQ(17, NewAction());
-        EXPECT_FALSE(m_lane->Control().ControllingSourceConnected);
-        EXPECT_TRUE(m_lane->DeviceInitializing());
+        EXPECT_FALSE(BaseControl().ControllingSourceConnected);
+        EXPECT_TRUE(Initializing());
         EXPECT_TRUE(m_source.m_sent.empty());
     }
 }
 
-TEST_F(ItemHandlerLifecycleTest, TheLaneOpenOpensPortSixOnceAndASecondIsLeftToTheGenericHandling)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, TheLaneOpenOpensPortSixOnceAndASecondIsLeftToTheGenericHandling)
 {
     MakeLane();
     EXPECT_TRUE(Generic("OPEN_LANE_INIT"));
     EXPECT_EQ((Frames{"6/3", "6/1:1621", "6/2"}), m_source.BoardFrames());
     EXPECT_EQ(16, Action());
     EXPECT_EQ(16, NewAction());
-    EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    if (!Kiosk())
+    {
+        EXPECT_EQ(1u, Calls("MotionControlImpl").size());
+    }
+    EXPECT_EQ(1, State());
     m_source.Clear();
-    EXPECT_FALSE(Generic("OPEN_LANE_INIT"));
+    // The base leaves a second lane open to the lane's own generic handling: the test lane
+    // answers false, the kiosk's takes every generic packet it is given (true).
+    EXPECT_EQ(Kiosk(), Generic("OPEN_LANE_INIT"));
     EXPECT_TRUE(m_source.BoardFrames().empty());
     EXPECT_EQ(2, CaptureRecord::Get().Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Lane Open Requested..."));
-    EXPECT_FALSE(Generic("SOMETHING_ELSE"));
+    EXPECT_EQ(Kiosk(), Generic("SOMETHING_ELSE"));
     EXPECT_TRUE(Generic("TRANSACTION_STARTED_MSG"));
     EXPECT_TRUE(Generic("TRANSACTION_COMPLETED_MSG"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, AConveyorThreadOpensItsPortTooAndFollowsItsOwnNotices)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, AConveyorThreadOpensItsPortTooAndFollowsItsOwnNotices)
 {
     m_strDeviceConfig = "<ItemHandlerDeviceConfig><IHDevices hardwarefamily='vantrel'><SecurityLights>None"
                         "</SecurityLights><ConveyorSecurityModuleThread>Belt</ConveyorSecurityModuleThread>"
@@ -80,23 +89,23 @@ TEST_F(ItemHandlerLifecycleTest, AConveyorThreadOpensItsPortTooAndFollowsItsOwnN
                         "</ConveyorSecurityModuleThread><ConveyorPortNumber>4</ConveyorPortNumber></IHDevices>"
                         "</ItemHandlerDeviceConfig>";
     MakeLane();
-    ASSERT_EQ("Belt", m_lane->ConveyorThread());
-    EXPECT_EQ(6, m_lane->ConveyorAddress());
+    ASSERT_EQ("Belt", ConveyorThread());
+    EXPECT_EQ(6, ConveyorAddress());
     ASSERT_TRUE(Generic("OPEN_LANE_INIT"));
     EXPECT_EQ((Frames{"6/3", "6/1:1621", "6/2", "6/3", "6/1:1621", "6/2"}), m_source.BoardFrames());
 
     std::unique_ptr<DevicePacket> pBelt(
         ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_CONNECTED_PACKET_ID, "Belt"));
-    EXPECT_TRUE(m_lane->ManagePortStatus(pBelt.get()));
-    EXPECT_TRUE(m_lane->ConveyorOnline());
-    EXPECT_TRUE(m_lane->GetHardwarePortOffline());
+    EXPECT_TRUE(Handler()->ManagePortStatus(pBelt.get()));
+    EXPECT_TRUE(ConveyorOnline());
+    EXPECT_TRUE(Handler()->GetHardwarePortOffline());
 
     m_options["LaneHardwareFamily"] = "other";
     MakeLane();
-    EXPECT_EQ(4, m_lane->ConveyorAddress());
+    EXPECT_EQ(4, ConveyorAddress());
 }
 
-TEST_F(ItemHandlerLifecycleTest, ADeviceNotifyStartsTheStartUpTimerOnceAfterTheLaneOpen)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, ADeviceNotifyStartsTheStartUpTimerOnceAfterTheLaneOpen)
 {
     MakeLane();
     Control(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "", "");
@@ -107,7 +116,7 @@ TEST_F(ItemHandlerLifecycleTest, ADeviceNotifyStartsTheStartUpTimerOnceAfterTheL
     EXPECT_EQ((std::vector<TimerCall>{{SET_TIMER, 38, 30000}}), m_source.m_timers);
 }
 
-TEST_F(ItemHandlerLifecycleTest, AStatusRequestWhileThePortIsOfflineAsksTheBoardAtEveryConnection)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, AStatusRequestWhileThePortIsOfflineAsksTheBoardAtEveryConnection)
 {
     MakeLane();
     ASSERT_TRUE(Generic("OPEN_LANE_INIT"));
@@ -122,25 +131,29 @@ TEST_F(ItemHandlerLifecycleTest, AStatusRequestWhileThePortIsOfflineAsksTheBoard
     m_source.Clear();
     std::unique_ptr<DevicePacket> pOff(
         ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_DISCONNECTED_PACKET_ID, "SecMod"));
-    m_lane->ProcessDeviceData(pOff.get());
-    EXPECT_TRUE(m_lane->GetHardwarePortOffline());
+    Handler()->ProcessDeviceData(pOff.get());
+    EXPECT_TRUE(Handler()->GetHardwarePortOffline());
     Connect();
     EXPECT_EQ((Frames{"Z2"}), m_source.BoardFrames());
     // The requester became the item handler's proxy.
-    EXPECT_EQ((std::vector<zelkString>{"App"}), m_lane->ItemHandlerProxies());
+    EXPECT_EQ((std::vector<zelkString>{"App"}), Proxies());
 }
 
-TEST_F(ItemHandlerLifecycleTest, AStatusRequestFollowsTheStartUpAction)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, AStatusRequestFollowsTheStartUpAction)
 {
     OpenLane();
     // Waiting for the board: the version request.
     EXPECT_FALSE(Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler", "ItemHandler"));
     EXPECT_EQ((Frames{"Z2"}), m_source.BoardFrames());
-    EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    if (!Kiosk())
+    {
+        EXPECT_TRUE(Calls("MotionControlImpl").empty());
+    }
+    EXPECT_EQ(16, Action());
 
     // After a failed start-up: a retry with a fresh start-up timer.
     m_source.Clear();
-    m_lane->Control().Action = ItemHandlerActionBaseEnum::ERROR_LANE_STARTUP;
+    SetAction(ItemHandlerActionBaseEnum::ERROR_LANE_STARTUP);
     Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler", "ItemHandler");
     EXPECT_EQ((Frames{"Z2"}), m_source.BoardFrames());
     EXPECT_EQ(16, Action());
@@ -149,7 +162,7 @@ TEST_F(ItemHandlerLifecycleTest, AStatusRequestFollowsTheStartUpAction)
 
     // Any other action: the status message to the requester.
     m_source.Clear();
-    m_lane->Control().Action = ItemHandlerActionBaseEnum::NO_LANE_ACTION;
+    SetAction(ItemHandlerActionBaseEnum::NO_LANE_ACTION);
     Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler", "ItemHandler");
     EXPECT_TRUE(m_source.BoardFrames().empty());
     ASSERT_EQ(1u, m_source.m_sent.size());
@@ -157,7 +170,7 @@ TEST_F(ItemHandlerLifecycleTest, AStatusRequestFollowsTheStartUpAction)
     EXPECT_EQ("true", m_source.m_sent[0].Data("//Online"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, WithoutTheBoardAStatusRequestIsAnsweredOnlineAtOnce)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, WithoutTheBoardAStatusRequestIsAnsweredOnlineAtOnce)
 {
     m_options["SecurityModuleAvailable"] = "false";
     MakeLane();
@@ -169,66 +182,77 @@ TEST_F(ItemHandlerLifecycleTest, WithoutTheBoardAStatusRequestIsAnsweredOnlineAt
     EXPECT_EQ("true", m_source.m_sent[0].Data("//Enabled"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, TheApplicationsReadyEndsTheStartUpOrAfterACommErrorForceValidates)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, TheApplicationsReadyEndsTheStartUpOrAfterACommErrorForceValidates)
 {
     OpenLane();
-    m_lane->Control().Action = ItemHandlerActionBaseEnum::WAIT_FOR_DEVICES_READY;
+    SetAction(ItemHandlerActionBaseEnum::WAIT_FOR_DEVICES_READY);
     EXPECT_TRUE(Generic("INTERFACE_READY"));
-    EXPECT_TRUE(m_lane->Control().ControllingSourceConnected);
-    EXPECT_EQ(11, NewAction());
-    EXPECT_EQ(11, Action()); // the test lane's motion control adopted it
+    EXPECT_TRUE(BaseControl().ControllingSourceConnected);
+    if (Kiosk())
+    {
+        // The kiosk's motion control carries EXIT_LANE_STARTUP out: idle, no transaction.
+        EXPECT_EQ(KioskLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION, State());
+        EXPECT_EQ(ItemHandlerActionBaseEnum::NO_LANE_ACTION, Action());
+    }
+    else
+    {
+        EXPECT_EQ(11, NewAction());
+        EXPECT_EQ(11, Action()); // the test lane's motion control adopted it
+    }
     EXPECT_TRUE(m_source.ErrorKeys().empty());
 
     OpenLane();
-    m_lane->Control().Action = ItemHandlerActionBaseEnum::WAIT_FOR_DEVICES_READY;
-    m_lane->Control().CommError = true;
+    SetAction(ItemHandlerActionBaseEnum::WAIT_FOR_DEVICES_READY);
+    BaseControl().CommError = true;
     EXPECT_TRUE(Generic("INTERFACE_READY"));
     EXPECT_EQ((std::vector<std::string>{"COMM_ERROR"}), m_source.ErrorKeys());
-    EXPECT_EQ(7, State());
-    EXPECT_EQ(18, NewAction());
-    EXPECT_FALSE(m_lane->Control().ScannerEnabled);
+    EXPECT_TRUE(ForceValidated());
+    if (!Kiosk())
+    {
+        EXPECT_FALSE(BaseControl().ScannerEnabled);
+    }
 
     // After a failed start-up the notice changes nothing.
     OpenLane();
-    m_lane->Control().Action = ItemHandlerActionBaseEnum::ERROR_LANE_STARTUP;
-    m_lane->Control().NewAction = ItemHandlerActionBaseEnum::ERROR_LANE_STARTUP;
+    SetAction(ItemHandlerActionBaseEnum::ERROR_LANE_STARTUP, true);
     EXPECT_TRUE(Generic("INTERFACE_READY"));
-    EXPECT_FALSE(m_lane->Control().ControllingSourceConnected);
+    EXPECT_FALSE(BaseControl().ControllingSourceConnected);
     EXPECT_EQ(15, Action());
 }
 
-TEST_F(ItemHandlerLifecycleTest, AnItemTimerIsSetOncePerLengthAndForgottenWhenKilledOrExpired)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, AnItemTimerIsSetOncePerLengthAndForgottenWhenKilledOrExpired)
 {
     MakeLane();
-    EXPECT_EQ(15u, m_lane->SetItemActionTimer(14, 4, 6000));
-    EXPECT_EQ(15u, m_lane->SetItemActionTimer(14, 4, 6000));
+    EXPECT_EQ(15u, Handler()->SetItemActionTimer(14, 4, 6000));
+    EXPECT_EQ(15u, Handler()->SetItemActionTimer(14, 4, 6000));
     EXPECT_EQ((std::vector<TimerCall>{{SET_TIMER, 15, 6000}}), m_source.m_timers);
     EXPECT_EQ(1, CaptureRecord::Get().Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL,
                                             "IH:SET Timer Requested, but Timer already active: ID = 15, len = 6000"));
-    EXPECT_EQ(15u, m_lane->SetItemActionTimer(14, 7, 7000));
+    EXPECT_EQ(15u, Handler()->SetItemActionTimer(14, 7, 7000));
     EXPECT_EQ((std::vector<TimerCall>{{SET_TIMER, 15, 6000}, {SET_TIMER, 15, 7000}}), m_source.m_timers);
-    ASSERT_EQ(1u, m_lane->SetTimers().size());
-    EXPECT_EQ(7000u, m_lane->SetTimers()[0].TimerLen);
-    EXPECT_EQ(16u, m_lane->SetItemActionTimer(14, 5, 6000));
+    ASSERT_EQ(1u, ItemTimers().size());
+    EXPECT_EQ(7000u, ItemTimers()[0].TimerLen);
+    EXPECT_EQ(16u, Handler()->SetItemActionTimer(14, 5, 6000));
 
     // An expiry forgets its entry and is left to the lane.
     std::unique_ptr<TimerEventPacket> pExpiry(ThesselFactory::GetThesselFactory()->GetNewTimerEventPacket("IH"));
     pExpiry->SetTimerId(15);
-    EXPECT_FALSE(m_lane->ProcessTimerData(pExpiry.get()));
-    ASSERT_EQ(1u, m_lane->SetTimers().size());
-    EXPECT_EQ(16u, m_lane->SetTimers()[0].TimerId);
+    // The test lane leaves it unhandled; the kiosk traces an unknown timer and takes it.
+    EXPECT_EQ(Kiosk(), Handler()->ProcessTimerData(pExpiry.get()));
+    ASSERT_EQ(1u, ItemTimers().size());
+    EXPECT_EQ(16u, ItemTimers()[0].TimerId);
 
     m_source.Clear();
-    EXPECT_EQ(0u, m_lane->KillItemActionTimer(16));
+    EXPECT_EQ(0u, Handler()->KillItemActionTimer(16));
     EXPECT_EQ((std::vector<TimerCall>{{KILL_TIMER, 16, 0}}), m_source.m_timers);
-    EXPECT_TRUE(m_lane->SetTimers().empty());
-    EXPECT_EQ(0u, m_lane->KillItemActionTimer(0));
+    EXPECT_TRUE(ItemTimers().empty());
+    EXPECT_EQ(0u, Handler()->KillItemActionTimer(0));
     EXPECT_EQ(1u, m_source.m_timers.size());
     EXPECT_EQ(1, CaptureRecord::Get().Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL,
                                             "IH: KILL Timer ID - 0, Timer already INACTIVE"));
 }
 
-TEST_F(ItemHandlerLifecycleTest, TheSubDevicesComeFromTheHardwareFamilysEntry)
+TEST_P(ItemHandlerLifecycleOnEachLaneTest, TheSubDevicesComeFromTheHardwareFamilysEntry)
 {
     const std::string strConfig =
         "<ItemHandlerDeviceConfig>"
@@ -261,11 +285,11 @@ TEST_F(ItemHandlerLifecycleTest, TheSubDevicesComeFromTheHardwareFamilysEntry)
         m_options["SimulateItemHandlerDevices"] = c.szSimulate;
         MakeLane();
         std::string strSeen;
-        for (const Base::IHDeviceStr& device : m_lane->SubDevices())
+        for (const Base::IHDeviceStr& device : SubDevices())
             strSeen += std::string(1, device.devId) + (device.devPtr != nullptr ? "1" : "0");
         EXPECT_EQ(c.strExpected, strSeen) << c.szFamily;
     }
-    m_lane.reset();
+    DropLane();
     EXPECT_EQ(0, ItemSecuritySurrogateDevice::s_nLiveSubDevices.load());
 }
 
