@@ -11,215 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "FullLaneItemHandler.h"
 #include "FullLaneTimers.h"
-#include "Items/ItemHandlerFixture.h"
-#include "ItemHandlerLogDataType.h"
-#include "SecurityValidationDataType.h"
-#include "TimerEventPacket.h"
+#include "Items/FullLaneScenarioLane.h"
 
 namespace
 {
+using namespace FullLaneScenario;
 using FL = FullLaneItemHandler;
 using VS = FullLaneItemHandlerSupport;
-using Ev = FullLaneMotionEventEnum;
-using LaneState = FullLaneItemHandlerStateEnum;
-using LaneAction = FullLaneItemHandlerActionEnum;
 namespace T = FullLaneTimers;
 
-// The item the script is about: its fitting weight, its height range and how it is carried.
-class ScriptedSupport : public FullLaneItemHandlerSupport
-{
-public:
-    int ValidateWeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int RequiredEventMask) override
-    {
-        if (Event->Motion == Ev::VALID_WEIGHT && Item->ItemLog != nullptr)
-            Item->ItemLog->SetMeasuredWeight(Event->EventData);
-        if (RequiredEventMask != 0 && (Item->CurrentState & Ev::VALID_WEIGHT) == 0)
-            return NOT_VALIDATED;
-        const int nWeight = Item->ItemLog != nullptr ? Item->ItemLog->GetMeasuredWeight() : 0;
-        if (Item->ValidationDataPtr != nullptr)
-            Item->ValidationDataPtr->SetWeightValidated(nWeight == m_nFittingWeight);
-        return nWeight == m_nFittingWeight ? VALID : INVALID;
-    }
-    ValidationState ValidateHeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int) override
-    {
-        if (Event->Motion != Ev::FRONT_UNBREAK || Item->ItemLog == nullptr)
-            return NOT_VALIDATED;
-        Item->ItemLog->SetMeasuredHeight(Event->EventData);
-        const bool bFits = Event->EventData >= m_nMinHeight && Event->EventData <= m_nMaxHeight;
-        if (Item->ValidationDataPtr != nullptr)
-            Item->ValidationDataPtr->SetHeightValidated(bFits);
-        return bFits ? VALID : INVALID;
-    }
-    TransportMethodDefinition GetTransportMethod(ItemMotionBaseStr*, ItemControlBaseStr*) override
-    {
-        return TransportMethodDefinition(m_eTransport);
-    }
-    bool GetLongItemDetected(SecurityRecordType*) override { return m_bLong; }
-    MultiBreakDefinition GetMultiBreakType(SecurityRecordType*) override { return MultiBreakDefinition(m_eBreak); }
-    bool IsItemFlat(ItemMotionBaseStr*) override { return false; }
-    bool IsItemWeightLess(ItemMotionBaseStr*) override { return false; }
-
-    int m_nFittingWeight = 250;
-    int m_nMinHeight = 20;
-    int m_nMaxHeight = 400;
-    int m_eTransport = TransportMethodDefinition::TRANSPORT_METHOD_VALIDATION_REQUIRED;
-    bool m_bLong = false;
-    int m_eBreak = MultiBreakDefinition::NONE;
-};
-
-class ScenarioLane : public FullLaneItemHandler
-{
-public:
-    using FullLaneItemHandler::FullLaneItemHandler;
-
-    bool SendLogMsg2Ctrl(ItemMotionBaseStr* Item, const char* szRequestId, ItemValidationStatusType eStatus) override
-    {
-        const bool bPassAround = Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetPassAround();
-        m_logs.push_back(std::string(szRequestId) + " " + std::string(eStatus.StringOf().c_str()) +
-                         (bPassAround ? " PassAround" : ""));
-        return FullLaneItemHandler::SendLogMsg2Ctrl(Item, szRequestId, eStatus);
-    }
-    void InitReject(ItemMotionStr* Item) override
-    {
-        ++m_nRejects;
-        FullLaneItemHandler::InitReject(Item);
-    }
-    void InitConfusedMode(Enum_ConfusedState eState, ItemMotionStr* Item) override
-    {
-        ++m_nConfused;
-        FullLaneItemHandler::InitConfusedMode(eState, Item);
-    }
-    void MotionControlImpl(const char* szFile, long lLine) override
-    {
-        ++m_nMotionControl;
-        FullLaneItemHandler::MotionControlImpl(szFile, lLine);
-    }
-
-    ItemControlStr& Lane() { return ItemList; }
-    ItemMotionStr* Active(int n) { return dynamic_cast<ItemMotionStr*>(ItemList.Item[n]); }
-    void ConveyorOnline()
-    {
-        m_bConveyorOnline = true;
-        m_sConveyorSecurityModuleThread = "ConveyorSecurityModuleThread";
-    }
-    // pSupport: taken over.
-    void UseSupport(FullLaneItemHandlerSupport* pSupport)
-    {
-        m_IH_Support.reset(pSupport);
-        pSupport->SetControllingItemHandler(this);
-        m_FullLaneIHSupport = pSupport;
-    }
-
-    std::vector<std::string> m_logs;
-    int m_nRejects = 0;
-    int m_nConfused = 0;
-    int m_nMotionControl = 0;
-};
-
-class FullLaneScenarioTest : public ItemHandlerTesting::ItemHandlerTest
+class FullLaneScenarioTest : public ScenarioFrame
 {
 protected:
-    void SetUp() override
-    {
-        ItemHandlerTest::SetUp();
-        for (const char* szOption : {"TurnOnYellowSecurityLightWhenSkippingSecurityOnItem", "AllowZeroWgtForNewItem",
-                                     "TreatNewItemsAsLong"})
-            m_options.emplace(szOption, "false");
-        for (const char* szOption : {"ToleranceForZeroWeight", "ToleranceForWeightRequiredItems",
-                                     "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance",
-                                     "EstablishedNonZeroOverrideItemValidationTime"})
-            m_options.emplace(szOption, "0");
-        m_options["NotOnBeltWarningTimer1"] = "5000";
-        m_options["NotOnBeltWarningTimer2"] = "6000";
-        m_options["NotOnBeltWarningTimer3"] = "7000";
-    }
-
-    void MakeLane(int eState = LaneState::NO_ACTIVE_ITEMS)
-    {
-        ServeConfigs();
-        ASSERT_FALSE(HasFatalFailure());
-        m_lane.reset(new ScenarioLane(&m_source, "Tests", "FullIH"));
-        m_lane->InitializeDevice("PortDevices");
-        m_support = new ScriptedSupport;
-        m_lane->UseSupport(m_support);
-        m_lane->InitItemStructure(SecurityModeEnum(SecurityModeEnum::FULL_SECURITY));
-        m_lane->ConveyorOnline();
-        std::unique_ptr<DevicePacket> pNotice(
-            ThesselFactory::GetThesselFactory()->GetNewDevicePacket(EventPacket::DEVICE_CONNECTED_PACKET_ID, "SecMod"));
-        m_lane->ProcessDeviceData(pNotice.get());
-        m_lane->Lane().State = eState;
-        m_lane->Lane().Action = LaneAction::NO_LANE_ACTION;
-        m_source.Clear();
-        CaptureRecord::Get().Clear();
-    }
-
-    void TearDown() override
-    {
-        m_lane.reset();
-        m_source.Clear();
-        ItemHandlerTest::TearDown();
-    }
-
-    bool Command(const char* szCommand, const std::string& strXml)
-    {
-        std::unique_ptr<DeviceControlPacket> pPacket(HostLinkTesting::Control(
-            DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "ItemHandler", "ItemHandler", szCommand, "App"));
-        pPacket->SetData(strXml.c_str());
-        return m_lane->ProcessControlData(pPacket.get());
-    }
-
-    // One script line: "scan A", "sec A [TYPE]", "pos A", "board <message>", "expire <id>".
-    void Run(const std::vector<std::string>& script)
-    {
-        for (const std::string& strLine : script)
-        {
-            SCOPED_TRACE(strLine);
-            const std::string strVerb = strLine.substr(0, strLine.find(' '));
-            const std::string strArg = strLine.substr(strLine.find(' ') + 1);
-            if (strVerb == "scan")
-                Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG,
-                        "<PurchaseRequest><RequestID>" + strArg + "</RequestID></PurchaseRequest>");
-            else if (strVerb == "sec")
-            {
-                const std::string strId = strArg.substr(0, strArg.find(' '));
-                const std::string strType = strArg.find(' ') == std::string::npos ? "NORMAL" : strArg.substr(strArg.find(' ') + 1);
-                Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
-                        "<SecurityRecord><RequestID>" + strId + "</RequestID><ItemID>4011</ItemID><ItemType>" + strType +
-                            "</ItemType></SecurityRecord>");
-            }
-            else if (strVerb == "pos")
-                Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
-                        "<AddItemResponse><RequestID>" + strArg + "</RequestID></AddItemResponse>");
-            else if (strVerb == "board")
-                Board(strArg);
-            else if (strVerb == "expire")
-                Expire(static_cast<unsigned>(std::stoul(strArg)));
-            else
-                ADD_FAILURE() << "unknown script line";
-        }
-    }
-
-    void Board(const std::string& strData)
-    {
-        std::unique_ptr<DevicePacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
-        DevicePacket::DataMsgStr* pRecord = pPacket->GetContainedData();
-        pRecord->DeviceAddress = 6;
-        pRecord->DeviceCommand = 6;
-        pRecord->DataLength = static_cast<uint8_t>(strData.size());
-        std::memcpy(pRecord->DeviceData, strData.data(), strData.size());
-        m_lane->ProcessDeviceData(pPacket.get());
-    }
-
-    void Expire(unsigned int nId)
-    {
-        std::unique_ptr<TimerEventPacket> pExpiry(ThesselFactory::GetThesselFactory()->GetNewTimerEventPacket(
-            TimerEventPacket::TIMER_TRIGGERED_PACKET_ID, "Timers"));
-        pExpiry->SetTimerId(nId);
-        m_lane->ProcessTimerData(pExpiry.get());
-    }
-
     // The belt frames sent to the conveyor: "front-rear-bag".
     std::vector<std::string> Belts() const
     {
@@ -269,8 +73,6 @@ protected:
 
     FL::ItemMotionStr* Item() { return m_lane->Active(0); }
 
-    std::unique_ptr<ScenarioLane> m_lane;
-    ScriptedSupport* m_support = nullptr;
 };
 
 // Scan, both records and a fitting stable weight: the item is on its way before the arches.
