@@ -51,31 +51,6 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
     return ItemHandlerDeviceBase::ProcessControlData(pData);
 }
 
-bool FullLaneItemHandler::ProcessGenericPacket(EventPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessGenericPacket(pData);
-}
-
-void FullLaneItemHandler::GetDeviceList(ParameterList& list)
-{
-    ItemHandlerDeviceBase::GetDeviceList(list);
-}
-
-bool FullLaneItemHandler::SimpleDevice(const char* szDeviceClass, const char* szDeviceName)
-{
-    return ItemHandlerDeviceBase::SimpleDevice(szDeviceClass, szDeviceName);
-}
-
-bool FullLaneItemHandler::GetDeviceOnline(const char* szDeviceClass, const char* szDeviceName)
-{
-    return ItemHandlerDeviceBase::GetDeviceOnline(szDeviceClass, szDeviceName);
-}
-
-bool FullLaneItemHandler::GetDeviceEnabled(const char* szDeviceClass, const char* szDeviceName)
-{
-    return ItemHandlerDeviceBase::GetDeviceEnabled(szDeviceClass, szDeviceName);
-}
-
 void FullLaneItemHandler::InitRecovery()
 {
     ItemHandlerDeviceBase::InitRecovery();
@@ -96,11 +71,6 @@ void FullLaneItemHandler::TransitionPreScanState()
     ItemHandlerDeviceBase::TransitionPreScanState();
 }
 
-bool FullLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
-}
-
 void FullLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
 {
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
@@ -115,17 +85,6 @@ void FullLaneItemHandler::InitIdleMode(bool bForceReset)
     SetAndDisplay_ItemHanderAction(&ItemList.Action, "ItemList.Action", FullLaneItemHandlerActionEnum::NO_LANE_ACTION,
                                    __LINE__, "InitIdleMode");
     SetLaneNewAction(FullLaneItemHandlerActionEnum::NO_LANE_ACTION, __LINE__, "InitIdleMode");
-}
-
-bool FullLaneItemHandler::SendStatusRequestCommand(const zelkString& DeviceClass, const zelkString& DeviceName,
-                                                   const zelkString& Command)
-{
-    return ItemHandlerDeviceBase::SendStatusRequestCommand(DeviceClass, DeviceName, Command);
-}
-
-zelkString FullLaneItemHandler::GetItemHandlerDeviceStatus(int eState)
-{
-    return ItemHandlerDeviceBase::GetItemHandlerDeviceStatus(eState);
 }
 
 ItemValidationStatusType FullLaneItemHandler::ConvertRejectReason(ItemMotionStr*, ValidationState)
