@@ -272,6 +272,15 @@ protected:
     bool ConfuseOnThrowThruFrontBlock();
     void RemoveThrowThruRecord();
 
+    // ---- Lane-level branches of item security ----
+    void LaneStartupEvent();
+    void IdleLaneEvent();
+    void ClearingBeltsEvent();
+    // Item: the item the event was linked to; none ignores the event.
+    void RetrieveItemEvent(ItemMotionStr* Item);
+    void RetrieveWaitEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void RetrieveRunningEvent(ItemMotionStr* Item, int nEvent, int nData, int eAction);
+
     ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
     ItemControlStr ItemList;
     ItemMotionStr* CurrentItem;

@@ -1,6 +1,6 @@
-// The full lane's commands from the controlling application, its generic packets and its
-// bagging-area sensor's device queries: mode requests answered by lane state, the belts and
-// timers of tendering, the transaction filters, power and shut-down handling.
+// The full lane as a whole: the commands of the controlling application, its generic packets
+// and its bagging-area sensor's device queries; start-up, the idle lane, belt clearing and
+// item retrieval; and the lane modes (idle, force-validate, recovery).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "FullLaneTimers.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ParameterList.h"
+#include "TimerEventPacket.h"
 
 namespace
 {
@@ -38,9 +39,16 @@ public:
         m_deviceCommands.push_back(std::string(DeviceClass.c_str()) + "/" + DeviceName.c_str() + ":" + Command.c_str());
         return FullLaneItemHandler::SendDeviceDataCommand(DeviceClass, DeviceName, Command);
     }
+    zelkString GetSourceProxyName(const char*, const char*) override { return m_strListener.c_str(); }
+    void Simulate_SecurityModule_Response(int nResponse) override
+    {
+        m_simulatedWithAction.push_back(ItemList.NewAction.Value());
+        FullLaneItemHandler::Simulate_SecurityModule_Response(nResponse);
+    }
     SecurityModeEnum GetSecurityMode() override { return SecurityModeEnum(m_nConfiguredMode); }
     bool GetHardwarePortOffline() override { return m_bPortOffline; }
 
+    using FullLaneItemHandler::RetrieveItemEvent;
     ItemControlStr& Lane() { return ItemList; }
     ItemMotionStr* Bucket(int n) { return &ItemBuffer[n]; }
     void ConveyorOnline()
@@ -52,6 +60,8 @@ public:
     std::vector<int> m_securityEvents;
     std::vector<bool> m_forceValidate;
     std::vector<std::string> m_deviceCommands;
+    std::vector<int> m_simulatedWithAction;
+    std::string m_strListener;
     int m_nConfiguredMode = SecurityModeEnum::FULL_SECURITY;
     bool m_bPortOffline = false;
 };
@@ -65,7 +75,7 @@ struct ModeAnswer
     std::string strMode;
 };
 
-class FullLaneCommandTest : public ItemHandlerTesting::ItemHandlerTest
+class FullLaneLaneTest : public ItemHandlerTesting::ItemHandlerTest
 {
 protected:
     void SetUp() override
@@ -130,6 +140,23 @@ protected:
         pRecord->DataLength = static_cast<uint8_t>(strData.size());
         std::memcpy(pRecord->DeviceData, strData.data(), strData.size());
         return m_lane->ProcessDeviceData(pPacket.get());
+    }
+
+    void Expire(unsigned int nId)
+    {
+        std::unique_ptr<TimerEventPacket> pExpiry(ThesselFactory::GetThesselFactory()->GetNewTimerEventPacket(
+            TimerEventPacket::TIMER_TRIGGERED_PACKET_ID, "Timers"));
+        pExpiry->SetTimerId(nId);
+        m_lane->ProcessTimerData(pExpiry.get());
+    }
+
+    int Sent(const char* szCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : m_source.ControlLines())
+            if (strLine.find(std::string("cmd=") + szCommand) != std::string::npos)
+                ++nCount;
+        return nCount;
     }
 
     void ActivateOneItem()
@@ -208,7 +235,7 @@ struct ModeCase
     bool bEndOrderTimer;
 };
 
-TEST_F(FullLaneCommandTest, ModeRequestsAreAnsweredByTheLaneState)
+TEST_F(FullLaneLaneTest, ModeRequestsAreAnsweredByTheLaneState)
 {
     const int kFull = SecurityModeEnum::FULL_SECURITY;
     const int kCustomerSpeed = SecurityModeEnum::CUSTOMER_SPEED_MODE;
@@ -265,7 +292,7 @@ TEST_F(FullLaneCommandTest, ModeRequestsAreAnsweredByTheLaneState)
     }
 }
 
-TEST_F(FullLaneCommandTest, TenderingWithTheBaggingSensorBlockedAsksForTheNextItemAndLeavingItSetsTheSensorTimer)
+TEST_F(FullLaneLaneTest, TenderingWithTheBaggingSensorBlockedAsksForTheNextItemAndLeavingItSetsTheSensorTimer)
 {
     MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
     m_lane->Lane().BafSensorBlocked = true;
@@ -285,7 +312,7 @@ TEST_F(FullLaneCommandTest, TenderingWithTheBaggingSensorBlockedAsksForTheNextIt
     EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
 }
 
-TEST_F(FullLaneCommandTest, LeavingSupervisorModeAfterAThrowThroughConfusesTheLaneOnlyWithTheFrontArchBlocked)
+TEST_F(FullLaneLaneTest, LeavingSupervisorModeAfterAThrowThroughConfusesTheLaneOnlyWithTheFrontArchBlocked)
 {
     for (const bool bRearBlocked : {false, true})
     {
@@ -311,7 +338,7 @@ TEST_F(FullLaneCommandTest, LeavingSupervisorModeAfterAThrowThroughConfusesTheLa
     }
 }
 
-TEST_F(FullLaneCommandTest, AnAssistantScanRunsItemSecurityOnlyWhereTheLaneWaitsForOne)
+TEST_F(FullLaneLaneTest, AnAssistantScanRunsItemSecurityOnlyWhereTheLaneWaitsForOne)
 {
     struct
     {
@@ -333,7 +360,7 @@ TEST_F(FullLaneCommandTest, AnAssistantScanRunsItemSecurityOnlyWhereTheLaneWaits
     }
 }
 
-TEST_F(FullLaneCommandTest, ATransactionStartWithANegativeTotalReZeroesTheScale)
+TEST_F(FullLaneLaneTest, ATransactionStartWithANegativeTotalReZeroesTheScale)
 {
     for (const int nTotal : {-40, 0})
     {
@@ -351,7 +378,7 @@ TEST_F(FullLaneCommandTest, ATransactionStartWithANegativeTotalReZeroesTheScale)
     EXPECT_FALSE(m_lane->Lane().ValidatedItemsInTheOrder);
 }
 
-TEST_F(FullLaneCommandTest, ConfigurationChangesFollowTheSecurityMode)
+TEST_F(FullLaneLaneTest, ConfigurationChangesFollowTheSecurityMode)
 {
     struct
     {
@@ -386,7 +413,7 @@ TEST_F(FullLaneCommandTest, ConfigurationChangesFollowTheSecurityMode)
     }
 }
 
-TEST_F(FullLaneCommandTest, APowerFailureEntersForceValidateWithRecoveryExceptAtStartUp)
+TEST_F(FullLaneLaneTest, APowerFailureEntersForceValidateWithRecoveryExceptAtStartUp)
 {
     MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
     EXPECT_TRUE(Packet(ItemHandlerDeviceBase::POWER_STATUS_MSG));
@@ -401,7 +428,7 @@ TEST_F(FullLaneCommandTest, APowerFailureEntersForceValidateWithRecoveryExceptAt
     EXPECT_EQ(1, static_cast<int>(CaptureCount("Not in proper state to handle power event, ignoring!")));
 }
 
-TEST_F(FullLaneCommandTest, AfterTheShutDownPacketEveryCommandAndBoardPacketIsRefused)
+TEST_F(FullLaneLaneTest, AfterTheShutDownPacketEveryCommandAndBoardPacketIsRefused)
 {
     MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
     EXPECT_TRUE(Packet(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID));
@@ -426,7 +453,7 @@ TEST_F(FullLaneCommandTest, AfterTheShutDownPacketEveryCommandAndBoardPacketIsRe
     EXPECT_TRUE(Belts().empty());
 }
 
-TEST_F(FullLaneCommandTest, TheBaggingAreaSensorIsAnOnlineEnabledSubDevice)
+TEST_F(FullLaneLaneTest, TheBaggingAreaSensorIsAnOnlineEnabledSubDevice)
 {
     MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
     m_lane->m_bPortOffline = true;
@@ -447,5 +474,164 @@ TEST_F(FullLaneCommandTest, TheBaggingAreaSensorIsAnOnlineEnabledSubDevice)
     m_lane->Lane().State = CmdLaneState::LANE_STARTUP;
     EXPECT_TRUE(m_lane->SendStatusRequestCommand("BaggingAreaSensor", "BaggingAreaSensor", ""));
     EXPECT_FALSE(BoardFrameSent("A2"));
+}
+
+TEST_F(FullLaneLaneTest, StartUpWaitsForABaggingAreaListenerEveryHalfSecond)
+{
+    MakeLane(CmdLaneState::LANE_STARTUP);
+    for (int n = 0; n < 2; ++n)
+    {
+        Expire(FullLaneTimers::WAIT_FOR_CONTROL_LISTENING_TIMER);
+        EXPECT_TRUE(TimerCalled(1, FullLaneTimers::WAIT_FOR_CONTROL_LISTENING_TIMER, 500));
+        EXPECT_EQ(CmdLaneAction::NO_LANE_ACTION, m_lane->Lane().NewAction.Value());
+        EXPECT_EQ(CmdLaneState::LANE_STARTUP, m_lane->Lane().State.Value());
+        EXPECT_EQ(0, static_cast<int>(CaptureCount("EXIT_LANE_STARTUP")));
+        m_source.Clear();
+    }
+    m_lane->m_strListener = "AppIH";
+    Expire(FullLaneTimers::WAIT_FOR_CONTROL_LISTENING_TIMER);
+    EXPECT_FALSE(TimerCalled(1, FullLaneTimers::WAIT_FOR_CONTROL_LISTENING_TIMER, 500));
+    EXPECT_EQ(1, static_cast<int>(CaptureCount("IH: BaggingAreaSensor is listening!! Transition to NO_ACTIVE_ITEMS")));
+    EXPECT_LE(1, static_cast<int>(CaptureCount("LANE_STARTUP_ARCHES")));
+    EXPECT_LE(1, static_cast<int>(CaptureCount("EXIT_LANE_STARTUP")));
+}
+
+TEST_F(FullLaneLaneTest, StartUpWithoutTheBoardExitsBeforeTheSimulatedZeroWeight)
+{
+    for (const char* szAvailable : {"false", "true"})
+    {
+        SCOPED_TRACE(szAvailable);
+        m_options["SecurityModuleAvailable"] = szAvailable;
+        MakeLane(CmdLaneState::LANE_STARTUP);
+        Expire(FullLaneTimers::LANE_SM_STARTUP_TIMER);
+        if (std::string(szAvailable) == "false")
+            EXPECT_EQ(std::vector<int>{CmdLaneAction::EXIT_LANE_STARTUP}, m_lane->m_simulatedWithAction);
+        else
+        {
+            EXPECT_TRUE(m_lane->m_simulatedWithAction.empty());
+            EXPECT_LE(1, static_cast<int>(CaptureCount("ERROR_LANE_STARTUP")));
+        }
+        m_lane.reset();
+        m_source.Clear();
+    }
+}
+
+TEST_F(FullLaneLaneTest, TheIdleLaneStopsLeftoverSpeedModeBeltsOnlyForAnEmptyCustomerSpeedLane)
+{
+    struct
+    {
+        int eMode;
+        bool bItem;
+        std::vector<std::string> belts;
+    } const cases[] = {{SecurityModeEnum::CUSTOMER_SPEED_MODE, false, {"1-0-0", "0-1-0"}},
+                       {SecurityModeEnum::CASHIER_SPEED_MODE, false, {}},
+                       {SecurityModeEnum::CUSTOMER_SPEED_MODE, true, {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.eMode << (c.bItem ? " with an item" : ""));
+        MakeLane(CmdLaneState::NO_ACTIVE_ITEMS, c.eMode);
+        if (c.bItem)
+        {
+            ActivateOneItem();
+            m_lane->Lane().State = CmdLaneState::NO_ACTIVE_ITEMS;
+        }
+        Expire(FullLaneTimers::SPEED_FRONT_BELT_TIMER);
+        Expire(FullLaneTimers::SPEED_REAR_BELT_TIMER);
+        EXPECT_EQ(c.belts, Belts());
+        m_lane.reset();
+        m_source.Clear();
+    }
+}
+
+TEST_F(FullLaneLaneTest, AnObjectOnTheIdleBaggingAreaBecomesFullOnlyAfterThreeSeconds)
+{
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    Board("b1");
+    EXPECT_TRUE(TimerCalled(1, FullLaneTimers::BAG_AREA_SENSOR_TIMER, 3000));
+    Board("b0");
+    EXPECT_TRUE(TimerCalled(0, FullLaneTimers::BAG_AREA_SENSOR_TIMER));
+    EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_TRUE(m_source.ControlLines().empty());
+
+    m_source.Clear();
+    Board("b1");
+    Expire(FullLaneTimers::BAG_AREA_SENSOR_TIMER);
+    EXPECT_TRUE(m_lane->Lane().BafSensorBaf);
+    EXPECT_EQ(CmdLaneState::NO_ITEM_BAF, m_lane->Lane().State.Value());
+    EXPECT_EQ(1, static_cast<int>(CaptureCount("Bag Area Blocked!! - Start BAF Dialog")));
+}
+
+TEST_F(FullLaneLaneTest, ARearBreakOnTheIdleLaneStartsTheNoItemBaggingAreaFullSequenceUnderFullSecurityOnly)
+{
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    Board("aR1000000");
+    EXPECT_EQ(CmdLaneState::NO_ITEM_BAF, m_lane->Lane().State.Value());
+    EXPECT_TRUE(TimerCalled(1, FullLaneTimers::BAF_TIMER, 2000));
+    m_lane.reset();
+    m_source.Clear();
+
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS, SecurityModeEnum::CUSTOMER_SPEED_MODE);
+    Board("aR1000000");
+    EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_EQ(1, static_cast<int>(CaptureCount("IH: Received Rear Break while in SPEED mode - IGNORE !")));
+}
+
+TEST_F(FullLaneLaneTest, ClearingBeltsAsksToRemoveTheItemNineSecondsAfterTheBeltTimeOutThenEveryFive)
+{
+    MakeLane(CmdLaneState::CLEARING_BELTS);
+    Expire(FullLaneTimers::CLEARING_BELTS_TIMER);
+    EXPECT_TRUE(TimerCalled(1, FullLaneTimers::REMOVE_ITEM_BELT_TIMER, 9000));
+    EXPECT_EQ(0, Sent("REMOVE_ITEM_BELT_MSG"));
+    for (int n = 1; n <= 2; ++n)
+    {
+        m_source.Clear();
+        Expire(FullLaneTimers::REMOVE_ITEM_BELT_TIMER);
+        EXPECT_TRUE(TimerCalled(1, FullLaneTimers::REMOVE_ITEM_BELT_TIMER, 5000));
+        EXPECT_EQ(1, Sent("REMOVE_ITEM_BELT_MSG"));
+    }
+}
+
+TEST_F(FullLaneLaneTest, RetrievalFollowsTheArchesByDirection)
+{
+    MakeLane(CmdLaneState::RETRIEVE_ITEM);
+    ActivateOneItem();
+    m_lane->Lane().State = CmdLaneState::RETRIEVE_ITEM;
+    auto* pItem = dynamic_cast<FullLaneItemHandler::ItemMotionStr*>(m_lane->Lane().Item[0]);
+    ASSERT_NE(nullptr, pItem);
+    auto event = [&](int nEvent, int nData = 0) {
+        m_lane->UpdateCurrentEvent(nEvent, nData, 0);
+        m_lane->RetrieveItemEvent(pItem);
+    };
+
+    // Running back to the rear: a front break only traces.
+    m_lane->Lane().NewAction = CmdLaneAction::RETRIEVE_ITEM_REAR;
+    pItem->NewPosition = FullLaneItemHandler::BETWEEN_ARCHES;
+    event(FullLaneMotionEventEnum::FRONT_BREAK);
+    EXPECT_EQ(FullLaneItemHandler::BETWEEN_ARCHES, pItem->NewPosition);
+    EXPECT_EQ(1, static_cast<int>(CaptureCount("IH:  RetriveRear - Mult Break Item entry retrieve mode - FB")));
+
+    // A pass-around item leaving the rear arch while running to the front keeps being retrieved.
+    m_lane->Lane().NewAction = CmdLaneAction::RETRIEVE_ITEM_FRONT;
+    pItem->ItemHandlingType = FullLaneItemHandler::PASS_AROUND_HANDLING;
+    event(FullLaneMotionEventEnum::REAR_UNBREAK);
+    EXPECT_EQ(CmdLaneAction::RETRIEVE_ITEM_REAR_ON_FRONT, m_lane->Lane().NewAction.Value());
+    EXPECT_EQ(CmdLaneState::RETRIEVE_ITEM, m_lane->Lane().State.Value());
+    EXPECT_TRUE(Belts().empty());
+
+    // A normal item back between the arches is stopped and weighed there.
+    m_lane->Lane().NewAction = CmdLaneAction::RETRIEVE_ITEM_FRONT;
+    pItem->ItemHandlingType = FullLaneItemHandler::NORMAL_HANDLING;
+    event(FullLaneMotionEventEnum::REAR_UNBREAK);
+    EXPECT_EQ(CmdLaneState::ITEM_IN_PROCESS, m_lane->Lane().State.Value());
+    EXPECT_EQ(CmdLaneAction::STOP_FOR_VALIDATION, m_lane->Lane().NewAction.Value());
+    EXPECT_EQ((std::vector<std::string>{"1-1-0"}), Belts());
+    EXPECT_EQ(0, pItem->CurrentState & (FullLaneMotionEventEnum::REAR_BREAK | FullLaneMotionEventEnum::REAR_UNBREAK));
+
+    // Too long: the retrieval fails and the shopper-entry dialogs close.
+    m_lane->Lane().State = CmdLaneState::RETRIEVE_ITEM;
+    m_lane->Lane().NewAction = CmdLaneAction::RETRIEVE_ITEM_FRONT;
+    event(FullLaneMotionEventEnum::TIMEOUT, FullLaneTimers::RETRIEVE_ITEM_TIMER);
+    EXPECT_EQ(CmdLaneAction::RETRIEVE_FAIL, m_lane->Lane().NewAction.Value());
+    EXPECT_EQ(1, Sent("CANCEL_SHOPPER_ENTRY_DIALOGS_MSG"));
 }
 } // namespace
