@@ -281,6 +281,13 @@ protected:
     void RetrieveWaitEvent(ItemMotionStr* Item, int nEvent, int nData);
     void RetrieveRunningEvent(ItemMotionStr* Item, int nEvent, int nData, int eAction);
 
+    // ---- Lane modes ----
+    // A stable scale below ToleranceForWeightRequiredItems.
+    bool BeltsEmpty();
+    // Runs the front belt back to clear the belts; bUnlessEmpty: unless the belts are known
+    // empty, else only when a stable weight shows they are loaded. True when started.
+    bool StartClearingBeltsWhenLoaded(bool bReturnToSAMode, bool bUnlessEmpty);
+
     ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
     ItemControlStr ItemList;
     ItemMotionStr* CurrentItem;

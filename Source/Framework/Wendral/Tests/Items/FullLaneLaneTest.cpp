@@ -326,8 +326,8 @@ TEST_F(FullLaneLaneTest, LeavingSupervisorModeAfterAThrowThroughConfusesTheLaneO
         m_lane->Lane().RearArchBlocked = bRearBlocked;
         EXPECT_TRUE(Command("STOP_SA_MODE"));
         EXPECT_EQ(nullptr, m_lane->Lane().ThrowThru);
-        if (bRearBlocked)
-            EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+        if (bRearBlocked) // the idle lane finds the rear arch blocked
+            EXPECT_EQ(CmdLaneState::NO_ITEM_BAF, m_lane->Lane().State.Value());
         else
         {
             EXPECT_EQ(CmdLaneState::CONFUSED, m_lane->Lane().State.Value());
@@ -433,7 +433,8 @@ TEST_F(FullLaneLaneTest, AfterTheShutDownPacketEveryCommandAndBoardPacketIsRefus
     MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
     EXPECT_TRUE(Packet(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID));
     EXPECT_EQ(std::vector<bool>{true}, m_lane->m_forceValidate);
-    EXPECT_EQ("1-1-0", Belts().empty() ? "" : Belts().back());
+    EXPECT_FALSE(Belts().empty());
+    EXPECT_EQ("1-1-0", Belts().empty() ? "" : Belts().front());
     EXPECT_EQ(std::vector<std::string>{"ProximitySensor/:StopSensor"}, m_lane->m_deviceCommands);
 
     const int eStateAfterShutDown = m_lane->Lane().State.Value();
