@@ -49,6 +49,13 @@ public:
     bool GetHardwarePortOffline() override { return m_bPortOffline; }
 
     using FullLaneItemHandler::RetrieveItemEvent;
+    void SendBAFMsg(bool BaggingAreaFull, bool RearBlocked, bool SafTFrontOpen, bool SafTRearOpen,
+                    bool CustomerClearable) override
+    {
+        m_bafMessages.push_back(BaggingAreaFull);
+        FullLaneItemHandler::SendBAFMsg(BaggingAreaFull, RearBlocked, SafTFrontOpen, SafTRearOpen, CustomerClearable);
+    }
+    void SetStopFrontBeltWithRear(bool bStop) { m_StopFrontBeltWithRear = bStop; }
     ItemControlStr& Lane() { return ItemList; }
     ItemMotionStr* Bucket(int n) { return &ItemBuffer[n]; }
     void ConveyorOnline()
@@ -61,6 +68,7 @@ public:
     std::vector<bool> m_forceValidate;
     std::vector<std::string> m_deviceCommands;
     std::vector<int> m_simulatedWithAction;
+    std::vector<bool> m_bafMessages;
     std::string m_strListener;
     int m_nConfiguredMode = SecurityModeEnum::FULL_SECURITY;
     bool m_bPortOffline = false;
@@ -634,5 +642,140 @@ TEST_F(FullLaneLaneTest, RetrievalFollowsTheArchesByDirection)
     event(FullLaneMotionEventEnum::TIMEOUT, FullLaneTimers::RETRIEVE_ITEM_TIMER);
     EXPECT_EQ(CmdLaneAction::RETRIEVE_FAIL, m_lane->Lane().NewAction.Value());
     EXPECT_EQ(1, Sent("CANCEL_SHOPPER_ENTRY_DIALOGS_MSG"));
+}
+
+TEST_F(FullLaneLaneTest, TheIdleModeChecksTheSensorsItFinds)
+{
+    struct
+    {
+        const char* szName;
+        bool bBagSensor;
+        bool bRearArch;
+        bool bEarlierFull;
+        bool bStopFrontWithRear;
+        int eState;
+        int eAction;
+        std::vector<std::string> timers; // "set <id> <ms>"
+        int nStatusMessages;
+    } const cases[] = {
+        {"nothing blocked", false, false, false, false, CmdLaneState::NO_ACTIVE_ITEMS, CmdLaneAction::NO_LANE_ACTION, {}, 0},
+        {"bagging sensor only", true, false, false, false, CmdLaneState::NO_ACTIVE_ITEMS, CmdLaneAction::NO_LANE_ACTION,
+         {"set 37 3000"}, 0},
+        {"rear arch and bagging sensor", true, true, false, false, CmdLaneState::NO_ITEM_BAF,
+         CmdLaneAction::WAIT_FOR_NO_ITEM_BAF_TIMEOUT, {"set 37 3000", "set 36 2000"}, 1},
+        {"an earlier full bagging area now clear", false, false, true, false, CmdLaneState::NO_ACTIVE_ITEMS,
+         CmdLaneAction::NO_LANE_ACTION, {}, 1},
+        {"belts still running", true, true, false, true, CmdLaneState::NO_ACTIVE_ITEMS, CmdLaneAction::NO_LANE_ACTION, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeLane(CmdLaneState::ITEM_IN_PROCESS);
+        m_lane->Lane().BafSensorBlocked = c.bBagSensor;
+        m_lane->Lane().RearArchBlocked = c.bRearArch;
+        m_lane->Lane().BafSensorBaf = c.bEarlierFull;
+        m_lane->SetStopFrontBeltWithRear(c.bStopFrontWithRear);
+        m_lane->InitIdleMode(true);
+        EXPECT_EQ(c.eState, m_lane->Lane().State.Value());
+        EXPECT_EQ(c.eAction, m_lane->Lane().NewAction.Value());
+        std::vector<std::string> timers;
+        for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
+            if (call.nOption != 0)
+                timers.push_back("set " + std::to_string(call.nId) + " " + std::to_string(call.nLength));
+        EXPECT_EQ(c.timers, timers);
+        EXPECT_EQ(c.nStatusMessages, static_cast<int>(m_lane->m_bafMessages.size()));
+        if (c.bEarlierFull)
+        {
+            EXPECT_FALSE(m_lane->Lane().BafSensorBaf);
+            EXPECT_EQ(std::vector<bool>{false}, m_lane->m_bafMessages);
+        }
+        if (std::string(c.szName) == "nothing blocked")
+            EXPECT_EQ(0, static_cast<int>(CaptureCount("EnableScanner")));
+        m_lane.reset();
+        m_source.Clear();
+    }
+}
+
+TEST_F(FullLaneLaneTest, ForceValidateEndsOnlyWhenEveryItemIsSettled)
+{
+    m_options["ToleranceForWeightRequiredItems"] = "300";
+    // The first item has no sale record: it stays, and so does the mode.
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    ActivateOneItem();
+    m_lane->Lane().State = CmdLaneState::FORCE_VALIDATE;
+    m_lane->ProcessItemsInForceValidateMode();
+    EXPECT_EQ(1, m_lane->Lane().NumItems);
+    EXPECT_EQ(CmdLaneState::FORCE_VALIDATE, m_lane->Lane().State.Value());
+    m_lane.reset();
+    m_source.Clear();
+
+    struct
+    {
+        char cWeightStatus;
+        int eReturn;
+        int eState;
+        int nReady;
+        std::vector<std::string> belts;
+    } const cases[] = {{'0', CmdLaneState::SA_MODE, CmdLaneState::SA_MODE, 1, {}},
+                       {'1', CmdLaneState::SA_MODE, CmdLaneState::CLEARING_BELTS, 0, {"3-0-0"}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cWeightStatus);
+        MakeLane(CmdLaneState::FORCE_VALIDATE);
+        m_lane->Lane().RecoveryReturnState = c.eReturn;
+        m_lane->Lane().WeightStatus = c.cWeightStatus;
+        m_lane->Lane().TotalWeight = 200;
+        m_lane->ProcessItemsInForceValidateMode();
+        EXPECT_EQ(c.eState, m_lane->Lane().State.Value());
+        EXPECT_EQ(c.nReady, Sent("READY_NEXT_ITEM_MSG"));
+        EXPECT_EQ(c.belts, Belts());
+        if (c.eState == CmdLaneState::CLEARING_BELTS)
+        {
+            EXPECT_EQ(1, Sent("ENTERING_CLEARING_BELTS_MSG"));
+            EXPECT_TRUE(TimerCalled(1, FullLaneTimers::CLEARING_BELTS_TIMER, 2500));
+        }
+        m_lane.reset();
+        m_source.Clear();
+    }
+}
+
+TEST_F(FullLaneLaneTest, TheRecoveryReturnStateKeepsOnlyTenderingAndSupervisorMode)
+{
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    const std::vector<std::pair<int, int>> cases = {{CmdLaneState::SA_MODE_ITEM_PROCESS, CmdLaneState::SA_MODE},
+                                                    {CmdLaneState::SA_MODE, CmdLaneState::SA_MODE},
+                                                    {CmdLaneState::TENDERING, CmdLaneState::TENDERING},
+                                                    {CmdLaneState::ITEM_IN_PROCESS, CmdLaneState::NO_ACTIVE_ITEMS},
+                                                    {CmdLaneState::CLEARING_BELTS, CmdLaneState::NO_ACTIVE_ITEMS}};
+    for (const auto& c : cases)
+    {
+        FullLaneItemHandlerStateEnum eState(c.first);
+        EXPECT_EQ(c.second, m_lane->GetRecoveryReturnState(&eState)) << eState.StringOf().c_str();
+    }
+}
+
+TEST_F(FullLaneLaneTest, SkippedSecurityKeepsTheYellowLightOnFiveSecondsAfterTheLastItem)
+{
+    m_options["TurnOnYellowSecurityLightWhenSkippingSecurityOnItem"] = "true";
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    m_lane->SkippingSecurityOnItem(true);
+    m_lane->SkippingSecurityOnItem(true);
+    EXPECT_EQ((std::vector<std::string>{"SecurityLights/YellowLight:On", "SecurityLights/YellowLight:On"}),
+              m_lane->m_deviceCommands);
+    // Each call restarts the timer, so the light goes off 5 s after the second.
+    std::vector<std::string> calls;
+    for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
+        calls.push_back((call.nOption == 0 ? "kill " : "set ") + std::to_string(call.nId) +
+                        (call.nOption == 0 ? "" : " " + std::to_string(call.nLength)));
+    EXPECT_EQ((std::vector<std::string>{"kill 74", "set 74 5000", "kill 74", "set 74 5000"}), calls);
+    m_lane->SkippingSecurityOnItem(false);
+    EXPECT_EQ(2u, m_lane->m_deviceCommands.size());
+    m_lane.reset();
+    m_source.Clear();
+
+    m_options["TurnOnYellowSecurityLightWhenSkippingSecurityOnItem"] = "false";
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    m_lane->SkippingSecurityOnItem(true);
+    EXPECT_TRUE(m_lane->m_deviceCommands.empty());
 }
 } // namespace
