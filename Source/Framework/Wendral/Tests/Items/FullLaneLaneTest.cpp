@@ -778,4 +778,19 @@ TEST_F(FullLaneLaneTest, SkippedSecurityKeepsTheYellowLightOnFiveSecondsAfterThe
     m_lane->SkippingSecurityOnItem(true);
     EXPECT_TRUE(m_lane->m_deviceCommands.empty());
 }
+
+TEST_F(FullLaneLaneTest, ACommandDocumentThatDoesNotParseOrNamesNoItemLeavesTheLaneAsItWas)
+{
+    for (const char* szXml : {"<PurchaseRequest><RequestID>A</Request", "<PurchaseRequest></PurchaseRequest>"})
+    {
+        SCOPED_TRACE(szXml);
+        MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+        Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG, szXml);
+        EXPECT_EQ(0, m_lane->Lane().NumItems);
+        EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+        EXPECT_TRUE(Belts().empty());
+        m_lane.reset();
+        m_source.Clear();
+    }
+}
 } // namespace
