@@ -793,4 +793,54 @@ TEST_F(FullLaneLaneTest, ACommandDocumentThatDoesNotParseOrNamesNoItemLeavesTheL
         m_source.Clear();
     }
 }
+
+TEST_F(FullLaneLaneTest, ClearedPowerResumesTheEmptyLaneAndWaitsWhileItemsRemain)
+{
+    m_options["ToleranceForWeightRequiredItems"] = "300";
+    MakeLane(CmdLaneState::FORCE_VALIDATE);
+    m_lane->Lane().PowerFailedEvent = true;
+    m_lane->Lane().RearArchBlocked = true;
+    m_lane->Lane().RecoveryReturnState = CmdLaneState::NO_ACTIVE_ITEMS;
+    m_lane->Lane().WeightStatus = '0';
+    EXPECT_TRUE(Packet(ItemHandlerDeviceBase::POWER_EVENT_CLEARED_MSG));
+    EXPECT_FALSE(m_lane->Lane().PowerFailedEvent);
+    EXPECT_FALSE(m_lane->Lane().RearArchBlocked);
+    EXPECT_TRUE(BoardFrameSent("A2"));
+    EXPECT_EQ(std::vector<bool>{false}, m_lane->m_bafMessages);
+    EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+    m_lane.reset();
+    m_source.Clear();
+
+    MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+    ActivateOneItem();
+    m_lane->Lane().State = CmdLaneState::FORCE_VALIDATE;
+    m_lane->Lane().PowerFailedEvent = true;
+    EXPECT_TRUE(Packet(ItemHandlerDeviceBase::POWER_EVENT_CLEARED_MSG));
+    EXPECT_TRUE(m_lane->Lane().PowerFailedEvent);
+    EXPECT_EQ(1, static_cast<int>(CaptureCount("IH: Power Restored but Items still active")));
+}
+
+TEST_F(FullLaneLaneTest, RecoveryClearsLoadedBeltsAndReturnsToSupervisorModeAfterwards)
+{
+    m_options["ToleranceForWeightRequiredItems"] = "300";
+    MakeLane(CmdLaneState::FORCE_VALIDATE);
+    m_lane->Lane().RecoveryReturnState = CmdLaneState::SA_MODE;
+    m_lane->Lane().WeightStatus = '0';
+    m_lane->Lane().TotalWeight = 400;
+    m_lane->InitRecovery();
+    EXPECT_EQ(CmdLaneState::CLEARING_BELTS, m_lane->Lane().State.Value());
+    EXPECT_EQ((std::vector<std::string>{"3-0-0"}), Belts());
+    EXPECT_EQ(1, Sent("ENTERING_CLEARING_BELTS_MSG"));
+    m_lane.reset();
+    m_source.Clear();
+
+    MakeLane(CmdLaneState::FORCE_VALIDATE);
+    m_lane->Lane().RecoveryReturnState = CmdLaneState::NO_ACTIVE_ITEMS;
+    m_lane->Lane().WeightStatus = '0';
+    m_lane->Lane().TotalWeight = 100;
+    m_lane->InitRecovery();
+    EXPECT_EQ(CmdLaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_TRUE(Belts().empty());
+    EXPECT_EQ(1, static_cast<int>(CaptureCount("IH: Ready Next Item Requested.- EnableScanner()")));
+}
 } // namespace
