@@ -1,7 +1,6 @@
 // Linking the current event to an item, and the full lane's operations whose behaviour
-// comes with the commands, the lane modes and the other per-item processors: until then
-// they keep the base's behaviour, do nothing, or (reject, confused, throw-through and
-// force-validate set-up) trace that they were asked for.
+// comes with the other per-item processors: until then they keep the base's behaviour, do
+// nothing, or (reject, confused and throw-through set-up) trace that they were asked for.
 #include "FullLaneItemHandler.h"
 
 #include "FullLaneEventLinking.h"
@@ -49,83 +48,6 @@ FullLaneItemHandler::ItemMotionStr* FullLaneItemHandler::LinkEventToItem()
 bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 {
     return ItemHandlerDeviceBase::ProcessControlData(pData);
-}
-
-bool FullLaneItemHandler::ProcessGenericPacket(EventPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessGenericPacket(pData);
-}
-
-void FullLaneItemHandler::GetDeviceList(ParameterList& list)
-{
-    ItemHandlerDeviceBase::GetDeviceList(list);
-}
-
-bool FullLaneItemHandler::SimpleDevice(const char* szDeviceClass, const char* szDeviceName)
-{
-    return ItemHandlerDeviceBase::SimpleDevice(szDeviceClass, szDeviceName);
-}
-
-bool FullLaneItemHandler::GetDeviceOnline(const char* szDeviceClass, const char* szDeviceName)
-{
-    return ItemHandlerDeviceBase::GetDeviceOnline(szDeviceClass, szDeviceName);
-}
-
-bool FullLaneItemHandler::GetDeviceEnabled(const char* szDeviceClass, const char* szDeviceName)
-{
-    return ItemHandlerDeviceBase::GetDeviceEnabled(szDeviceClass, szDeviceName);
-}
-
-void FullLaneItemHandler::InitRecovery()
-{
-    ItemHandlerDeviceBase::InitRecovery();
-}
-
-int FullLaneItemHandler::GetRecoveryReturnState(ItemHandlerBaseStateEnum* pStatePtr)
-{
-    return pStatePtr != nullptr ? static_cast<int>(*pStatePtr) : static_cast<int>(FullLaneItemHandlerStateEnum::NO_ACTIVE_ITEMS);
-}
-
-void FullLaneItemHandler::ExitPrescanState()
-{
-    ItemHandlerDeviceBase::ExitPrescanState();
-}
-
-void FullLaneItemHandler::TransitionPreScanState()
-{
-    ItemHandlerDeviceBase::TransitionPreScanState();
-}
-
-bool FullLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
-}
-
-void FullLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
-{
-    ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
-}
-
-// The lane back at rest; the bagging-area, rear-arch and safety-sensor checks of the idle
-// mode come with the lane modes.
-void FullLaneItemHandler::InitIdleMode(bool bForceReset)
-{
-    ItemHandlerDeviceBase::InitIdleMode(bForceReset);
-    ItemList.State = FullLaneItemHandlerStateEnum::NO_ACTIVE_ITEMS;
-    SetAndDisplay_ItemHanderAction(&ItemList.Action, "ItemList.Action", FullLaneItemHandlerActionEnum::NO_LANE_ACTION,
-                                   __LINE__, "InitIdleMode");
-    SetLaneNewAction(FullLaneItemHandlerActionEnum::NO_LANE_ACTION, __LINE__, "InitIdleMode");
-}
-
-bool FullLaneItemHandler::SendStatusRequestCommand(const zelkString& DeviceClass, const zelkString& DeviceName,
-                                                   const zelkString& Command)
-{
-    return ItemHandlerDeviceBase::SendStatusRequestCommand(DeviceClass, DeviceName, Command);
-}
-
-zelkString FullLaneItemHandler::GetItemHandlerDeviceStatus(int eState)
-{
-    return ItemHandlerDeviceBase::GetItemHandlerDeviceStatus(eState);
 }
 
 ItemValidationStatusType FullLaneItemHandler::ConvertRejectReason(ItemMotionStr*, ValidationState)
@@ -184,11 +106,6 @@ void FullLaneItemHandler::ProcessRejectAll(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);
 }
-void FullLaneItemHandler::ProcessItemsInForceValidateMode()
-{
-    Trace(4, __LINE__, "IH: Force-validate processing");
-}
-void FullLaneItemHandler::SaModeRecordUpdate() {}
 void FullLaneItemHandler::SendBAFMsg(bool, bool, bool, bool, bool) {}
 
 void FullLaneItemHandler::SendConfusedMsg2Ctrl(Enum_ConfusedState, const char*, const char*) {}
@@ -219,4 +136,3 @@ void FullLaneItemHandler::InitReject(ItemMotionStr* Item)
 {
     Trace(3, __LINE__, "IH: Reject requested for item %s", Item != nullptr ? Item->RequestID.c_str() : "-");
 }
-void FullLaneItemHandler::SkippingSecurityOnItem(bool) {}

@@ -31,6 +31,8 @@ public:
     static constexpr int ITEM_BUFFER_SIZE = 10;
     static constexpr int MAX_ACTIVE_ITEMS = 3;
     static const char* const ENTERING_CLEARING_BELTS_MSG;
+    static const char* const TRANSACTION_STARTED_MSG;
+    static const char* const TRANSACTION_COMPLETED_MSG;
 
     // One item on the lane.
     struct ItemMotionStr : public ItemMotionBaseStr
@@ -257,6 +259,34 @@ protected:
     bool NormalItemArchEvent(ItemMotionStr* Item, int nEvent);
     void NormalItemTimeout(ItemMotionStr* Item);
     ItemMotionStr* LeadItem();
+
+    // ---- Commands the base leaves to the lane ----
+    bool ProcessDeclinedCommand(const zelkString& sCommand);
+    // Security mode again from the configuration, at rest only.
+    void RereadSecurityMode();
+    bool ProcessDeclinedStopSaMode();
+    void ProcessDeclinedStartTender();
+    void LeaveTendering();
+    void StopBeltsAfterTendering();
+    // True: only the front arch is blocked, so the throw-through confused the lane.
+    bool ConfuseOnThrowThruFrontBlock();
+    void RemoveThrowThruRecord();
+
+    // ---- Lane-level branches of item security ----
+    void LaneStartupEvent();
+    void IdleLaneEvent();
+    void ClearingBeltsEvent();
+    // Item: the item the event was linked to; none ignores the event.
+    void RetrieveItemEvent(ItemMotionStr* Item);
+    void RetrieveWaitEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void RetrieveRunningEvent(ItemMotionStr* Item, int nEvent, int nData, int eAction);
+
+    // ---- Lane modes ----
+    // A stable scale below ToleranceForWeightRequiredItems.
+    bool BeltsEmpty();
+    // Runs the front belt back to clear the belts; bUnlessEmpty: unless the belts are known
+    // empty, else only when a stable weight shows they are loaded. True when started.
+    bool StartClearingBeltsWhenLoaded(bool bReturnToSAMode, bool bUnlessEmpty);
 
     ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
     ItemControlStr ItemList;

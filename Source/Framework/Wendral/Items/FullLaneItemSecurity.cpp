@@ -172,6 +172,19 @@ void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
             }
             break;
 
+        case FullLaneItemHandlerStateEnum::LANE_STARTUP:
+            LaneStartupEvent();
+            break;
+        case FullLaneItemHandlerStateEnum::NO_ACTIVE_ITEMS:
+            IdleLaneEvent();
+            break;
+        case FullLaneItemHandlerStateEnum::CLEARING_BELTS:
+            ClearingBeltsEvent();
+            break;
+        case FullLaneItemHandlerStateEnum::RETRIEVE_ITEM:
+            RetrieveItemEvent(Item);
+            break;
+
         default:
             // The lane-level states come with their own branches; INACTIVE does nothing.
             break;

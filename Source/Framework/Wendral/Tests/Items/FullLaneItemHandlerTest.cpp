@@ -3,6 +3,7 @@
 // handler is made by name through the devices factory, as a lane's configuration makes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -390,7 +391,11 @@ TEST_F(FullLaneItemHandlerTest, UnreadableItemMessagesAreDeviceErrorsThatForceVa
         MakeFullLane();
         EXPECT_TRUE(Board(c.strData));
         EXPECT_EQ(std::vector<std::string>{c.szKey}, m_source.ErrorKeys());
-        EXPECT_EQ(LaneState::FORCE_VALIDATE, m_full->Lane().State.Value());
+        // Force-validate entered (an empty lane leaves it again at once).
+        const std::vector<std::string> lines = m_source.ControlLines();
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& strLine) {
+                      return strLine.find("cmd=DISABLE_ITEM_PROCESSING_MSG") != std::string::npos;
+                  }));
         EXPECT_TRUE(m_full->m_vSecurity.empty());
         EXPECT_FALSE(m_full->Lane().RearArchBlocked || m_full->Lane().FrontArchBlocked);
     }

@@ -368,10 +368,16 @@ TEST_F(FullLaneScenarioTest, MotionControlActsOncePerNewAction)
 
 TEST_F(FullLaneScenarioTest, ForceValidateRunsOnEveryCallAndStartUpWaitsForTheBaggingSensor)
 {
+    // While the power failure lasts every call keeps the lane in force-validate; the first
+    // call after it ends it.
     MakeLane(LaneState::FORCE_VALIDATE);
+    m_lane->Lane().PowerFailedEvent = true;
     m_lane->MotionControlImpl(__FILE__, __LINE__);
     m_lane->MotionControlImpl(__FILE__, __LINE__);
-    EXPECT_EQ(2, Traces("IH: Force-validate processing"));
+    EXPECT_EQ(LaneState::FORCE_VALIDATE, m_lane->Lane().State.Value());
+    m_lane->Lane().PowerFailedEvent = false;
+    m_lane->MotionControlImpl(__FILE__, __LINE__);
+    EXPECT_NE(LaneState::FORCE_VALIDATE, m_lane->Lane().State.Value());
 
     // No listener for the bagging-area sensor: only the action changes.
     TearDown();
