@@ -314,11 +314,6 @@ int MiniLaneItemHandler::GetRecoveryReturnState(ItemHandlerBaseStateEnum* pState
     return pStatePtr != nullptr ? pStatePtr->Value() : 0;
 }
 
-zelkString MiniLaneItemHandler::GetValidationMessage(ItemValidationStatusType eStatus)
-{
-    return ItemHandlerDeviceBase::GetValidationMessage(eStatus);
-}
-
 void MiniLaneItemHandler::ExitPrescanState() {}
 
 void MiniLaneItemHandler::TransitionPreScanState() {}
@@ -383,8 +378,6 @@ int MiniLaneItemHandler::GetInactiveStateValue()
     return MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
 }
 
-void MiniLaneItemHandler::ResetLastItemSecurity(bool) {}
-
 void MiniLaneItemHandler::ClearItemBuffer()
 {
     for (ItemMotionStr& record : ItemBuffer)
@@ -394,7 +387,6 @@ void MiniLaneItemHandler::ClearItemBuffer()
     }
 }
 
-void MiniLaneItemHandler::ActivateLastItemSecurity(ItemMotionStr*) {}
 void MiniLaneItemHandler::Process1NormalItem(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
@@ -403,37 +395,6 @@ void MiniLaneItemHandler::InitReject() {}
 void MiniLaneItemHandler::InTransIdleMode() {}
 void MiniLaneItemHandler::ReturnMode() {}
 void MiniLaneItemHandler::ProcessItemsInForceValidateMode() {}
-
-bool MiniLaneItemHandler::TestForLateItemValidation(int)
-{
-    return false;
-}
-
-MiniLaneItemHandler::ValidationState MiniLaneItemHandler::ValidateLearnedWeight(ItemMotionStr*, MotionControlEventStr*,
-                                                                                 int)
-{
-    return MiniLaneItemHandlerSupport::NOT_VALIDATED;
-}
-
-ItemValidationStatusType MiniLaneItemHandler::ConvertRejectReason(ItemMotionStr*, ValidationState, unsigned int)
-{
-    return ItemValidationStatusType();
-}
-
-bool MiniLaneItemHandler::PreProcessItemWeightStatus(ItemMotionBaseStr*, MotionControlEventStr*, int)
-{
-    return false;
-}
-
-zelkString MiniLaneItemHandler::GetValidationStateString(ValidationState eState)
-{
-    static const char* const kNames[] = {"NOT_VALIDATED",    "VALID",          "INVALID",           "ABORT_ITEM",
-                                         "VALIDATED_WEIGHT", "INVALID_WEIGHT", "NOT_PLACED_IN_BAG", "RECHECK_WEIGHT",
-                                         "BAG_REMOVAL",      "MAX_WEIGHT",     "INVALID_ZERO_WEIGHT"};
-    const int n = static_cast<int>(eState);
-    return n >= 0 && n < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])) ? zelkString(kNames[n])
-                                                                               : zelkString("UNKNOWN");
-}
 
 void MiniLaneItemHandler::ProcessEarlyBagRemoval() {}
 
