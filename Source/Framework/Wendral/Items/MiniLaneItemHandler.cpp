@@ -355,8 +355,6 @@ void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* sz
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
 }
 
-void MiniLaneItemHandler::ItemSecurity(ItemMotionBaseStr*) {}
-
 void MiniLaneItemHandler::MotionControlImpl(const char*, long) {}
 
 void MiniLaneItemHandler::InitIdleMode(bool bForceReset)

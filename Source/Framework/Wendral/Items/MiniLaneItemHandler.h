@@ -282,6 +282,14 @@ protected:
     static long s_lLastRecieived;
 
 private:
+    // The steps of ItemSecurity by lane state.
+    void TraceSecurityEvent();
+    void CheckHandlingType(ItemMotionStr* Item);
+    void ItemStateSecurity(ItemMotionStr* Item, CaptureLevelType::ContainedValues eModeTraceLevel);
+    void StartupSecurity();
+    void RejectSecurity(ItemMotionStr* Item);
+    void ForceValidateSecurity(ItemMotionStr* Item);
+
     // One item timer expiry (ids 14-16, 27-29, 30-32): the item holding that id in the
     // given field gets it cleared and runs item security.
     void ItemTimerExpired(unsigned int nId, unsigned int nGroup, const char* szNoItemTrace);

@@ -17,8 +17,8 @@ namespace
 
 using MiniLaneTesting::MiniLaneFixture;
 using MiniLaneTesting::TestMiniLane;
-using MLS = MiniLaneItemHandlerSupport;
-using ItemType = ItemTypeDefinitionEnum;
+using ValMLS = MiniLaneItemHandlerSupport;
+using ValItemType = ItemTypeDefinitionEnum;
 
 const char* const kMiniSale = "<LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>";
 // SEC_REC_RCV, POS_REC_RCV, VALID_WEIGHT and ZERO_WGT_SECURITY_TIMEOUT.
@@ -68,7 +68,7 @@ protected:
     }
 
     // An item of that type measuring W; an empty security or sale text leaves that record out.
-    std::unique_ptr<OwnedMiniItem> Item(ItemType eType, const std::string& strSecurity, const std::string& strSale,
+    std::unique_ptr<OwnedMiniItem> Item(ValItemType eType, const std::string& strSecurity, const std::string& strSale,
                                         int W)
     {
         std::unique_ptr<OwnedMiniItem> pItem(new OwnedMiniItem());
@@ -125,22 +125,22 @@ TEST_F(MiniLaneValidationTest, AWeightTakenOutIsABagRemovalAtOnceOtherwiseTheIte
         int W;
         int nState;
         bool bOverride;
-        MLS::ValidationState eValidWeight;
+        ValMLS::ValidationState eValidWeight;
         int nExpected;
     } aCases[] = {
-        {"-5, no events", -5, 0, false, MLS::NOT_VALIDATED, MLS::BAG_REMOVAL},
-        {"-4, no events", -4, 0, false, MLS::NOT_VALIDATED, MLS::NOT_VALIDATED},
-        {"in range, one event missing", 110, kNormalItemEvents & ~1024, false, MLS::NOT_VALIDATED, MLS::NOT_VALIDATED},
-        {"in range, every event", 110, kNormalItemEvents, false, MLS::NOT_VALIDATED, MLS::VALID},
-        {"out of range, every event", 130, kNormalItemEvents, false, MLS::NOT_VALIDATED, MLS::INVALID},
-        {"re-check pending", 110, kNormalItemEvents, false, MLS::RECHECK_WEIGHT, MLS::NOT_VALIDATED},
-        {"re-check pending, -5", -5, kNormalItemEvents, false, MLS::RECHECK_WEIGHT, MLS::BAG_REMOVAL},
-        {"overridden, no events", 110, 0, true, MLS::RECHECK_WEIGHT, MLS::VALID},
+        {"-5, no events", -5, 0, false, ValMLS::NOT_VALIDATED, ValMLS::BAG_REMOVAL},
+        {"-4, no events", -4, 0, false, ValMLS::NOT_VALIDATED, ValMLS::NOT_VALIDATED},
+        {"in range, one event missing", 110, kNormalItemEvents & ~1024, false, ValMLS::NOT_VALIDATED, ValMLS::NOT_VALIDATED},
+        {"in range, every event", 110, kNormalItemEvents, false, ValMLS::NOT_VALIDATED, ValMLS::VALID},
+        {"out of range, every event", 130, kNormalItemEvents, false, ValMLS::NOT_VALIDATED, ValMLS::INVALID},
+        {"re-check pending", 110, kNormalItemEvents, false, ValMLS::RECHECK_WEIGHT, ValMLS::NOT_VALIDATED},
+        {"re-check pending, -5", -5, kNormalItemEvents, false, ValMLS::RECHECK_WEIGHT, ValMLS::BAG_REMOVAL},
+        {"overridden, no events", 110, 0, true, ValMLS::RECHECK_WEIGHT, ValMLS::VALID},
     };
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.szCase);
-        std::unique_ptr<OwnedMiniItem> pItem = Item(ItemType::NORMAL, strSecurity, kMiniSale, c.W);
+        std::unique_ptr<OwnedMiniItem> pItem = Item(ValItemType::NORMAL, strSecurity, kMiniSale, c.W);
         pItem->CurrentState = c.nState;
         pItem->Override = c.bOverride;
         pItem->ValidWeight = c.eValidWeight;
@@ -148,33 +148,33 @@ TEST_F(MiniLaneValidationTest, AWeightTakenOutIsABagRemovalAtOnceOtherwiseTheIte
     }
 
     // The re-check holds until the weight changes (the processing clears RECHECK_WEIGHT).
-    std::unique_ptr<OwnedMiniItem> pItem = Item(ItemType::NORMAL, strSecurity, kMiniSale, 110);
+    std::unique_ptr<OwnedMiniItem> pItem = Item(ValItemType::NORMAL, strSecurity, kMiniSale, 110);
     pItem->CurrentState = kNormalItemEvents;
-    pItem->ValidWeight = MLS::RECHECK_WEIGHT;
-    EXPECT_EQ(MLS::NOT_VALIDATED, Support().ValidateWeight(pItem.get(), nullptr, kNormalItemEvents));
-    pItem->ValidWeight = MLS::NOT_VALIDATED;
-    EXPECT_EQ(MLS::VALID, Support().ValidateWeight(pItem.get(), nullptr, kNormalItemEvents));
+    pItem->ValidWeight = ValMLS::RECHECK_WEIGHT;
+    EXPECT_EQ(ValMLS::NOT_VALIDATED, Support().ValidateWeight(pItem.get(), nullptr, kNormalItemEvents));
+    pItem->ValidWeight = ValMLS::NOT_VALIDATED;
+    EXPECT_EQ(ValMLS::VALID, Support().ValidateWeight(pItem.get(), nullptr, kNormalItemEvents));
 
     // Without a log record the weight reads 0: not a bag removal.
     OwnedMiniItem bare;
-    EXPECT_EQ(MLS::NOT_VALIDATED, Support().ValidateWeight(&bare, nullptr, kNormalItemEvents));
-    EXPECT_EQ(MLS::NOT_VALIDATED, Support().ValidateWeight(nullptr, nullptr, 0));
+    EXPECT_EQ(ValMLS::NOT_VALIDATED, Support().ValidateWeight(&bare, nullptr, kNormalItemEvents));
+    EXPECT_EQ(ValMLS::NOT_VALIDATED, Support().ValidateWeight(nullptr, nullptr, 0));
 }
 
 TEST_F(MiniLaneValidationTest, TheItemVerdictFollowsItsWeightVerdict)
 {
     const struct
     {
-        MLS::ValidationState eWeight;
+        ValMLS::ValidationState eWeight;
         int nExpected;
-    } aCases[] = {{MLS::VALID, MLS::VALID},
-                  {MLS::VALIDATED_WEIGHT, MLS::VALID},
-                  {MLS::INVALID, MLS::INVALID_WEIGHT},
-                  {MLS::BAG_REMOVAL, MLS::BAG_REMOVAL},
-                  {MLS::MAX_WEIGHT, MLS::MAX_WEIGHT},
-                  {MLS::NOT_PLACED_IN_BAG, MLS::NOT_VALIDATED},
-                  {MLS::RECHECK_WEIGHT, MLS::NOT_VALIDATED},
-                  {MLS::INVALID_ZERO_WEIGHT, MLS::NOT_VALIDATED}};
+    } aCases[] = {{ValMLS::VALID, ValMLS::VALID},
+                  {ValMLS::VALIDATED_WEIGHT, ValMLS::VALID},
+                  {ValMLS::INVALID, ValMLS::INVALID_WEIGHT},
+                  {ValMLS::BAG_REMOVAL, ValMLS::BAG_REMOVAL},
+                  {ValMLS::MAX_WEIGHT, ValMLS::MAX_WEIGHT},
+                  {ValMLS::NOT_PLACED_IN_BAG, ValMLS::NOT_VALIDATED},
+                  {ValMLS::RECHECK_WEIGHT, ValMLS::NOT_VALIDATED},
+                  {ValMLS::INVALID_ZERO_WEIGHT, ValMLS::NOT_VALIDATED}};
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(MiniLaneItemHandler::GetValidationStateString(c.eWeight).c_str());
@@ -182,12 +182,12 @@ TEST_F(MiniLaneValidationTest, TheItemVerdictFollowsItsWeightVerdict)
         item.ValidWeight = c.eWeight;
         EXPECT_EQ(c.nExpected, Support().ValidateItem(&item, nullptr));
     }
-    EXPECT_EQ(MLS::NOT_VALIDATED, Support().ValidateItem(nullptr, nullptr));
+    EXPECT_EQ(ValMLS::NOT_VALIDATED, Support().ValidateItem(nullptr, nullptr));
 
-    std::unique_ptr<OwnedMiniItem> pNone = Item(ItemType::NORMAL, "<ItemID>1</ItemID>", "", 0);
-    std::unique_ptr<OwnedMiniItem> pEmpty = Item(ItemType::NORMAL, "<VariableWeight/>", "", 0);
+    std::unique_ptr<OwnedMiniItem> pNone = Item(ValItemType::NORMAL, "<ItemID>1</ItemID>", "", 0);
+    std::unique_ptr<OwnedMiniItem> pEmpty = Item(ValItemType::NORMAL, "<VariableWeight/>", "", 0);
     std::unique_ptr<OwnedMiniItem> pOne = Item(
-        ItemType::NORMAL,
+        ValItemType::NORMAL,
         "<VariableWeight><VWRecord><SLU>1</SLU><Price>100</Price><ByCount>0</ByCount><Tare>0</Tare>"
         "<ForcedTare>false</ForcedTare></VWRecord></VariableWeight>",
         "", 0);
@@ -201,12 +201,12 @@ TEST_F(MiniLaneValidationTest, AMultiUnitLateItemNarrowsItsRangeByEachUnit)
 {
     // Armed from a quantity item of one unit with room for more: [100, 500] sold once, 120 measured.
     std::unique_ptr<OwnedMiniItem> pItem =
-        Item(ItemType::QUANTITY_REQUIRED, MiniWeights({{100, 500}}),
+        Item(ValItemType::QUANTITY_REQUIRED, MiniWeights({{100, 500}}),
              "<LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>", 120);
     m_mini->ActivateLastItemSecurity(pItem.get());
     ASSERT_TRUE(Late().RecordActive);
     EXPECT_TRUE(Late().AllowMultiple);
-    EXPECT_EQ(ItemType(ItemType::QUANTITY_REQUIRED), Late().ItemType);
+    EXPECT_EQ(ValItemType(ValItemType::QUANTITY_REQUIRED), Late().ItemType);
     ExpectRange(0, true, 100, 380);
 
     EXPECT_TRUE(m_mini->TestForLateItemValidation(110));
@@ -227,7 +227,7 @@ TEST_F(MiniLaneValidationTest, AMultiUnitLateItemNarrowsItsRangeByEachUnit)
 
 TEST_F(MiniLaneValidationTest, ALateWeightSpendsEveryRangeOfASingleItem)
 {
-    std::unique_ptr<OwnedMiniItem> pItem = Item(ItemType::NORMAL, MiniWeights({{100, 120}, {300, 330}}), kMiniSale, 0);
+    std::unique_ptr<OwnedMiniItem> pItem = Item(ValItemType::NORMAL, MiniWeights({{100, 120}, {300, 330}}), kMiniSale, 0);
     Late().AllValid = false;
     m_mini->ActivateLastItemSecurity(pItem.get());
     ASSERT_TRUE(Late().RecordActive);
@@ -259,7 +259,7 @@ TEST_F(MiniLaneValidationTest, ALateWeightSpendsEveryRangeOfASingleItem)
 TEST_F(MiniLaneValidationTest, ItemsWithoutWeightDataArmTheRecordAsAllValidOrWithADefaultRange)
 {
     // No weight data: every later weight is the last item, and testing never spends it.
-    std::unique_ptr<OwnedMiniItem> pNoData = Item(ItemType::NORMAL, "<ItemID>1</ItemID>", kMiniSale, 0);
+    std::unique_ptr<OwnedMiniItem> pNoData = Item(ValItemType::NORMAL, "<ItemID>1</ItemID>", kMiniSale, 0);
     m_mini->ActivateLastItemSecurity(pNoData.get());
     ASSERT_TRUE(Late().RecordActive);
     EXPECT_TRUE(Late().AllValid);
@@ -271,14 +271,14 @@ TEST_F(MiniLaneValidationTest, ItemsWithoutWeightDataArmTheRecordAsAllValidOrWit
     const struct
     {
         const char* szCase;
-        ItemType eType;
+        ValItemType eType;
         const char* szFlag;
         bool bDefault;
     } aCases[] = {
-        {"new normal item", ItemType::NORMAL, "<NewItemDetected>true</NewItemDetected>", true},
-        {"learning price-dept item", ItemType::PRICE_DEPT, "<Learning>true</Learning>", true},
-        {"new weight-required item", ItemType::WEIGHT_REQUIRED, "<NewItemDetected>true</NewItemDetected>", false},
-        {"normal item, not new", ItemType::NORMAL, "<ItemID>1</ItemID>", false},
+        {"new normal item", ValItemType::NORMAL, "<NewItemDetected>true</NewItemDetected>", true},
+        {"learning price-dept item", ValItemType::PRICE_DEPT, "<Learning>true</Learning>", true},
+        {"new weight-required item", ValItemType::WEIGHT_REQUIRED, "<NewItemDetected>true</NewItemDetected>", false},
+        {"normal item, not new", ValItemType::NORMAL, "<ItemID>1</ItemID>", false},
     };
     for (const auto& c : aCases)
     {
@@ -294,7 +294,7 @@ TEST_F(MiniLaneValidationTest, ItemsWithoutWeightDataArmTheRecordAsAllValidOrWit
     }
 
     // Records missing the entries a validator reads: armed, nothing dereferenced.
-    for (ItemType eType : {ItemType::QUANTITY_REQUIRED, ItemType::WEIGHT_REQUIRED, ItemType::VARIABLE_WEIGHT})
+    for (ValItemType eType : {ValItemType::QUANTITY_REQUIRED, ValItemType::WEIGHT_REQUIRED, ValItemType::VARIABLE_WEIGHT})
     {
         Late() = LastItemSecurity();
         std::unique_ptr<OwnedMiniItem> pBare = Item(eType, "", "", 0);
@@ -332,7 +332,7 @@ TEST_F(MiniLaneValidationTest, TheWeightEventPreCheckIgnoresAZeroWeightAndStopsO
         SCOPED_TRACE(c.szCase);
         CaptureRecord::Get().Clear();
         m_source.Clear();
-        std::unique_ptr<OwnedMiniItem> pItem = Item(ItemType::NORMAL, "", "", 0);
+        std::unique_ptr<OwnedMiniItem> pItem = Item(ValItemType::NORMAL, "", "", 0);
         pItem->ItemBaseWeight = 1000;
         pItem->Override = c.bOverride;
         pItem->CurrentState = 0x4 | 0x8 | 0x100 | 0x200 | 0x800 | 0x4000;
@@ -355,14 +355,14 @@ TEST_F(MiniLaneValidationTest, TheWeightEventPreCheckIgnoresAZeroWeightAndStopsO
     for (int nBase : {29999, 30000, 30001})
     {
         SCOPED_TRACE(nBase);
-        std::unique_ptr<OwnedMiniItem> pItem = Item(ItemType::NORMAL, "", "", 0);
+        std::unique_ptr<OwnedMiniItem> pItem = Item(ValItemType::NORMAL, "", "", 0);
         pItem->ItemBaseWeight = nBase;
         MotionControlEventStrAlias event = Event(MotionEventBaseEnum::VALID_WEIGHT, nBase + 50);
         const bool bFull = nBase >= 30000;
         EXPECT_EQ(!bFull, m_mini->PreProcessItemWeightStatus(pItem.get(), &event, 0));
-        EXPECT_EQ(bFull ? MLS::MAX_WEIGHT : MLS::NOT_VALIDATED, pItem->ValidWeight);
+        EXPECT_EQ(bFull ? ValMLS::MAX_WEIGHT : ValMLS::NOT_VALIDATED, pItem->ValidWeight);
         pItem->Override = true;
-        pItem->ValidWeight = MLS::NOT_VALIDATED;
+        pItem->ValidWeight = ValMLS::NOT_VALIDATED;
         EXPECT_TRUE(m_mini->PreProcessItemWeightStatus(pItem.get(), &event, 0));
     }
 
@@ -383,13 +383,13 @@ TEST_F(MiniLaneValidationTest, ALearnedItemIsValidOnceItWeighsOrHasWaitedTwice)
         int nState;
         int nExpected;
     } aCases[] = {
-        {1002, 1, 524, MLS::NOT_VALIDATED}, {1002, 2, 524, MLS::VALID}, {1003, 0, 524, MLS::VALID},
-        {1003, 0, 12, MLS::NOT_VALIDATED},  {1002, 0, 524, MLS::NOT_VALIDATED},
+        {1002, 1, 524, ValMLS::NOT_VALIDATED}, {1002, 2, 524, ValMLS::VALID}, {1003, 0, 524, ValMLS::VALID},
+        {1003, 0, 12, ValMLS::NOT_VALIDATED},  {1002, 0, 524, ValMLS::NOT_VALIDATED},
     };
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(std::to_string(c.nData) + " after " + std::to_string(c.nCount));
-        std::unique_ptr<OwnedMiniItem> pItem = Item(ItemType::NORMAL, "", "", 0);
+        std::unique_ptr<OwnedMiniItem> pItem = Item(ValItemType::NORMAL, "", "", 0);
         pItem->ItemBaseWeight = 1000;
         pItem->ItemNotInBagTimeoutCount = c.nCount;
         pItem->CurrentState = c.nState;
@@ -405,21 +405,21 @@ TEST_F(MiniLaneValidationTest, VerdictsBecomeLogStatusesAndMessages)
     item.AbortReason = ItemValidationStatusType::REJECT_POS_ABORT_IH_IGNORE;
     const struct
     {
-        MLS::ValidationState eState;
+        ValMLS::ValidationState eState;
         int nStatus;
         bool bUnknown;
     } aCases[] = {
-        {MLS::VALID, ItemValidationStatusType::VALIDATED, false},
-        {MLS::VALIDATED_WEIGHT, ItemValidationStatusType::VALIDATED, false},
-        {MLS::ABORT_ITEM, ItemValidationStatusType::REJECT_POS_ABORT_IH_IGNORE, false},
-        {MLS::INVALID_WEIGHT, ItemValidationStatusType::VALIDATED_WEIGHT_ERROR, false},
-        {MLS::MAX_WEIGHT, ItemValidationStatusType::VALIDATED_WEIGHT_ERROR, false},
-        {MLS::NOT_PLACED_IN_BAG, ItemValidationStatusType::VALIDATED_NOT_IN_BAG, false},
-        {MLS::NOT_VALIDATED, ItemValidationStatusType::NOT_APPLICABLE, true},
-        {MLS::INVALID, ItemValidationStatusType::NOT_APPLICABLE, true},
-        {MLS::RECHECK_WEIGHT, ItemValidationStatusType::NOT_APPLICABLE, true},
-        {MLS::BAG_REMOVAL, ItemValidationStatusType::NOT_APPLICABLE, true},
-        {MLS::INVALID_ZERO_WEIGHT, ItemValidationStatusType::NOT_APPLICABLE, true},
+        {ValMLS::VALID, ItemValidationStatusType::VALIDATED, false},
+        {ValMLS::VALIDATED_WEIGHT, ItemValidationStatusType::VALIDATED, false},
+        {ValMLS::ABORT_ITEM, ItemValidationStatusType::REJECT_POS_ABORT_IH_IGNORE, false},
+        {ValMLS::INVALID_WEIGHT, ItemValidationStatusType::VALIDATED_WEIGHT_ERROR, false},
+        {ValMLS::MAX_WEIGHT, ItemValidationStatusType::VALIDATED_WEIGHT_ERROR, false},
+        {ValMLS::NOT_PLACED_IN_BAG, ItemValidationStatusType::VALIDATED_NOT_IN_BAG, false},
+        {ValMLS::NOT_VALIDATED, ItemValidationStatusType::NOT_APPLICABLE, true},
+        {ValMLS::INVALID, ItemValidationStatusType::NOT_APPLICABLE, true},
+        {ValMLS::RECHECK_WEIGHT, ItemValidationStatusType::NOT_APPLICABLE, true},
+        {ValMLS::BAG_REMOVAL, ItemValidationStatusType::NOT_APPLICABLE, true},
+        {ValMLS::INVALID_ZERO_WEIGHT, ItemValidationStatusType::NOT_APPLICABLE, true},
     };
     for (const auto& c : aCases)
     {
@@ -429,8 +429,8 @@ TEST_F(MiniLaneValidationTest, VerdictsBecomeLogStatusesAndMessages)
         EXPECT_EQ(c.bUnknown ? 1 : 0, Lines(CaptureLevelType::CAPTURE_LEVEL_WARNING, "IH: Unknown Reject Reason!!!"));
     }
     EXPECT_EQ("UNDEFINED", std::string(MiniLaneItemHandler::GetValidationStateString(
-                                           static_cast<MLS::ValidationState>(11)).c_str()));
-    EXPECT_EQ("INVALID_ZERO_WEIGHT", std::string(MiniLaneItemHandler::GetValidationStateString(MLS::INVALID_ZERO_WEIGHT).c_str()));
+                                           static_cast<ValMLS::ValidationState>(11)).c_str()));
+    EXPECT_EQ("INVALID_ZERO_WEIGHT", std::string(MiniLaneItemHandler::GetValidationStateString(ValMLS::INVALID_ZERO_WEIGHT).c_str()));
 
     for (int n = ItemValidationStatusType::NOT_APPLICABLE; n < ItemValidationStatusType::VALUE_END_OF_LIST; ++n)
     {
