@@ -318,37 +318,10 @@ void MiniLaneItemHandler::ExitPrescanState() {}
 
 void MiniLaneItemHandler::TransitionPreScanState() {}
 
-void MiniLaneItemHandler::LogItemHandlerDebugEvents(const char* format, ...)
-{
-    char szText[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(szText, sizeof(szText), format, args);
-    va_end(args);
-    ItemHandlerDeviceBase::LogItemHandlerDebugEvents("%s", szText);
-}
-
-void MiniLaneItemHandler::EnableScannerImpl()
-{
-    ItemHandlerDeviceBase::EnableScannerImpl();
-}
-
 bool MiniLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
 {
     return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
 }
-
-ItemHandlerDeviceBase::ItemMotionBaseStr* MiniLaneItemHandler::ActivateItemRecord(const char*, const char*)
-{
-    return nullptr;
-}
-
-bool MiniLaneItemHandler::StartNewItemHandling(ItemMotionBaseStr* Item)
-{
-    return ItemHandlerDeviceBase::StartNewItemHandling(Item);
-}
-
-void MiniLaneItemHandler::AbortItem(ItemMotionBaseStr*) {}
 
 void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
 {
@@ -374,15 +347,6 @@ int MiniLaneItemHandler::GetInactiveStateValue()
     }
     ML_LOG(CAPTURE_LEVEL_DEBUG, "IH: Transaction Not Active GetInactiveStateValue returning NO_ACTIVE_TRANSACTION");
     return MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
-}
-
-void MiniLaneItemHandler::ClearItemBuffer()
-{
-    for (ItemMotionStr& record : ItemBuffer)
-    {
-        delete record.ItemLog;
-        record.ItemLog = nullptr;
-    }
 }
 
 void MiniLaneItemHandler::Process1NormalItem(ItemMotionBaseStr*) {}

@@ -289,6 +289,12 @@ private:
     void StartupSecurity();
     void RejectSecurity(ItemMotionStr* Item);
     void ForceValidateSecurity(ItemMotionStr* Item);
+    // The steps of admitting a scanned item.
+    void ReleaseFailedActivation(ItemMotionStr& item);
+    void StartImplicitTransaction();
+    void StartItemProcessing(ItemMotionStr* Item);
+    void StartOverrideScan(ItemMotionStr* Item);
+    void RequestItemBaseWeight();
 
     // One item timer expiry (ids 14-16, 27-29, 30-32): the item holding that id in the
     // given field gets it cleared and runs item security.
