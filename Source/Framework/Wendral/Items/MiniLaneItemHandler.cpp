@@ -349,7 +349,6 @@ int MiniLaneItemHandler::GetInactiveStateValue()
     return MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
 }
 
-void MiniLaneItemHandler::Process1NormalItem(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr*) {}
