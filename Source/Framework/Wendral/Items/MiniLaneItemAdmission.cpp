@@ -176,7 +176,6 @@ bool MiniLaneItemHandler::StartNewItemHandling(ItemMotionBaseStr* pItem)
     ResetLastItemSecurity(true);
     EarlyBagRemovalUpdated = 0;
 
-    bool bResult = true;
     switch (ItemList.State.Value())
     {
     case MiniLaneItemHandlerStateEnum::LANE_STARTUP:
@@ -239,7 +238,7 @@ bool MiniLaneItemHandler::StartNewItemHandling(ItemMotionBaseStr* pItem)
     m_bSendEarlyBagRemovalEvent = true;
     if (DebugItemHandler)
         MLA_LOG(CAPTURE_LEVEL_DEBUG, "IH:TRC:E:StartNewItemHandling()");
-    return bResult;
+    return true;
 }
 
 void MiniLaneItemHandler::StartImplicitTransaction()
