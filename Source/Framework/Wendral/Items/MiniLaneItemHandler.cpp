@@ -314,53 +314,19 @@ int MiniLaneItemHandler::GetRecoveryReturnState(ItemHandlerBaseStateEnum* pState
     return pStatePtr != nullptr ? pStatePtr->Value() : 0;
 }
 
-zelkString MiniLaneItemHandler::GetValidationMessage(ItemValidationStatusType eStatus)
-{
-    return ItemHandlerDeviceBase::GetValidationMessage(eStatus);
-}
-
 void MiniLaneItemHandler::ExitPrescanState() {}
 
 void MiniLaneItemHandler::TransitionPreScanState() {}
-
-void MiniLaneItemHandler::LogItemHandlerDebugEvents(const char* format, ...)
-{
-    char szText[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(szText, sizeof(szText), format, args);
-    va_end(args);
-    ItemHandlerDeviceBase::LogItemHandlerDebugEvents("%s", szText);
-}
-
-void MiniLaneItemHandler::EnableScannerImpl()
-{
-    ItemHandlerDeviceBase::EnableScannerImpl();
-}
 
 bool MiniLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
 {
     return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
 }
 
-ItemHandlerDeviceBase::ItemMotionBaseStr* MiniLaneItemHandler::ActivateItemRecord(const char*, const char*)
-{
-    return nullptr;
-}
-
-bool MiniLaneItemHandler::StartNewItemHandling(ItemMotionBaseStr* Item)
-{
-    return ItemHandlerDeviceBase::StartNewItemHandling(Item);
-}
-
-void MiniLaneItemHandler::AbortItem(ItemMotionBaseStr*) {}
-
 void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
 {
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
 }
-
-void MiniLaneItemHandler::ItemSecurity(ItemMotionBaseStr*) {}
 
 void MiniLaneItemHandler::MotionControlImpl(const char*, long) {}
 
@@ -383,19 +349,6 @@ int MiniLaneItemHandler::GetInactiveStateValue()
     return MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
 }
 
-void MiniLaneItemHandler::ResetLastItemSecurity(bool) {}
-
-void MiniLaneItemHandler::ClearItemBuffer()
-{
-    for (ItemMotionStr& record : ItemBuffer)
-    {
-        delete record.ItemLog;
-        record.ItemLog = nullptr;
-    }
-}
-
-void MiniLaneItemHandler::ActivateLastItemSecurity(ItemMotionStr*) {}
-void MiniLaneItemHandler::Process1NormalItem(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
 void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr*) {}
@@ -403,37 +356,6 @@ void MiniLaneItemHandler::InitReject() {}
 void MiniLaneItemHandler::InTransIdleMode() {}
 void MiniLaneItemHandler::ReturnMode() {}
 void MiniLaneItemHandler::ProcessItemsInForceValidateMode() {}
-
-bool MiniLaneItemHandler::TestForLateItemValidation(int)
-{
-    return false;
-}
-
-MiniLaneItemHandler::ValidationState MiniLaneItemHandler::ValidateLearnedWeight(ItemMotionStr*, MotionControlEventStr*,
-                                                                                 int)
-{
-    return MiniLaneItemHandlerSupport::NOT_VALIDATED;
-}
-
-ItemValidationStatusType MiniLaneItemHandler::ConvertRejectReason(ItemMotionStr*, ValidationState, unsigned int)
-{
-    return ItemValidationStatusType();
-}
-
-bool MiniLaneItemHandler::PreProcessItemWeightStatus(ItemMotionBaseStr*, MotionControlEventStr*, int)
-{
-    return false;
-}
-
-zelkString MiniLaneItemHandler::GetValidationStateString(ValidationState eState)
-{
-    static const char* const kNames[] = {"NOT_VALIDATED",    "VALID",          "INVALID",           "ABORT_ITEM",
-                                         "VALIDATED_WEIGHT", "INVALID_WEIGHT", "NOT_PLACED_IN_BAG", "RECHECK_WEIGHT",
-                                         "BAG_REMOVAL",      "MAX_WEIGHT",     "INVALID_ZERO_WEIGHT"};
-    const int n = static_cast<int>(eState);
-    return n >= 0 && n < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])) ? zelkString(kNames[n])
-                                                                               : zelkString("UNKNOWN");
-}
 
 void MiniLaneItemHandler::ProcessEarlyBagRemoval() {}
 

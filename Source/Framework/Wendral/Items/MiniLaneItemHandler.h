@@ -282,6 +282,40 @@ protected:
     static long s_lLastRecieived;
 
 private:
+    // The steps of ItemSecurity by lane state.
+    void TraceSecurityEvent();
+    void CheckHandlingType(ItemMotionStr* Item);
+    void ItemStateSecurity(ItemMotionStr* Item, CaptureLevelType::ContainedValues eModeTraceLevel);
+    void StartupSecurity();
+    void RejectSecurity(ItemMotionStr* Item);
+    void ForceValidateSecurity(ItemMotionStr* Item);
+    // The steps of admitting a scanned item.
+    void ReleaseFailedActivation(ItemMotionStr& item);
+    void StartImplicitTransaction();
+    void StartItemProcessing(ItemMotionStr* Item);
+    void StartOverrideScan(ItemMotionStr* Item);
+    void RequestItemBaseWeight();
+    // The steps of a normal item's processing.
+    void ValidateNormalItemNow(ItemMotionStr* Item, int nMask);
+    int NormalItemTransportMethod(ItemMotionStr* Item);
+    void NormalItemSecurityRecord(ItemMotionStr* Item);
+    void ApplyNotInBagSet(ItemMotionStr* Item, const char* szTimes, const char* szAudio1, const char* szAudio2,
+                          const char* szAdd);
+    void NormalItemSale(ItemMotionStr* Item);
+    void NormalItemTimer(ItemMotionStr* Item, int nKind);
+    void NotInBagExpired(ItemMotionStr* Item);
+    bool RecheckLimitPassed(ItemMotionStr* Item, const char* szOption);
+    void RecheckExpired(ItemMotionStr* Item);
+    void NormalItemWeight(ItemMotionStr* Item);
+    void RecheckPause(ItemMotionStr* Item, CaptureLevelType::ContainedValues eLevel, const char* szTrace);
+    void WrongItemReport(ItemMotionStr* Item);
+    void EarlyBagRemovalReport(ItemMotionStr* Item, const char* szTrace);
+    void CountEarlyBagRemoval();
+    void AcceptInvalid(ItemMotionStr* Item, ValidationState eVerdict);
+    void AcceptZeroWeight(ItemMotionStr* Item);
+    void SendEarlyBagReplaced();
+    void SetLogWeightsFromLane(ItemMotionStr* Item);
+
     // One item timer expiry (ids 14-16, 27-29, 30-32): the item holding that id in the
     // given field gets it cleared and runs item security.
     void ItemTimerExpired(unsigned int nId, unsigned int nGroup, const char* szNoItemTrace);

@@ -1,7 +1,6 @@
 // MiniLaneItemHandlerSupport: the validation support of the mini lane, whose bagging area
 // is one security scale. It carries the mini lane's own validation verdicts; the late
-// item validation and the weight decisions built on them fill its operations later, until
-// then it answers as the base support does.
+// item validation and the normal item's weight decisions are built on its verdicts.
 //
 // Made by the devices factory ("GetNewMiniLaneItemHandlerSupport"); the handler owns it.
 // Threads: made, called and deleted on the handler's device thread only.
@@ -30,4 +29,13 @@ public:
 
     explicit MiniLaneItemHandlerSupport(const char* SubSystem);
     ~MiniLaneItemHandlerSupport() override;
+
+    // A ValidationState. A weight taken out (below -4) of an item not overridden is a bag
+    // removal at once; otherwise the base check runs once every required event is in and
+    // no re-check is pending, or at once for an overridden item.
+    int ValidateWeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int RequiredEventMask) override;
+    // The item's overall verdict from its weight verdict.
+    int ValidateItem(ItemMotionBaseStr* Item, SecurityRecordType* SecPtr) override;
+    // 18. The record has at least one variable-weight entry.
+    virtual bool GetVariableWeightRecordsActive(SecurityRecordType* SecPtr);
 };
