@@ -292,7 +292,9 @@ TEST_F(FullLaneLaneTest, ModeRequestsAreAnsweredByTheLaneState)
         EXPECT_EQ(c.answer.strMode, answers[0].strMode);
         EXPECT_EQ(c.eStateAfter, m_lane->Lane().State.Value());
         if (c.eReturnStateAfter >= 0)
+        {
             EXPECT_EQ(c.eReturnStateAfter, m_lane->Lane().ReturnState.Value());
+        }
         EXPECT_EQ(c.belts, Belts());
         EXPECT_EQ(c.bEndOrderTimer, TimerCalled(1, FullLaneTimers::END_ORDER_TIMER, 8000));
         m_lane.reset();
@@ -415,7 +417,9 @@ TEST_F(FullLaneLaneTest, ConfigurationChangesFollowTheSecurityMode)
         EXPECT_EQ(c.eModeAfter, m_lane->Lane().SecurityMode.Value());
         EXPECT_EQ(c.bAnswer ? 1u : 0u, ModeAnswers().size());
         if (c.eNewMode == 99)
+        {
             EXPECT_EQ(1, static_cast<int>(CaptureCount("IH: Invalid Security Mode !! Force Default Full Security")));
+        }
         m_lane.reset();
         m_source.Clear();
     }
@@ -690,7 +694,9 @@ TEST_F(FullLaneLaneTest, TheIdleModeChecksTheSensorsItFinds)
             EXPECT_EQ(std::vector<bool>{false}, m_lane->m_bafMessages);
         }
         if (std::string(c.szName) == "nothing blocked")
+        {
             EXPECT_EQ(0, static_cast<int>(CaptureCount("EnableScanner")));
+        }
         m_lane.reset();
         m_source.Clear();
     }
