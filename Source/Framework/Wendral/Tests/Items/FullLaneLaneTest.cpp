@@ -3,9 +3,11 @@
 // item retrieval; and the lane modes (idle, force-validate, recovery).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FullLaneItemHandler.h"
@@ -55,7 +57,15 @@ public:
         m_bafMessages.push_back(BaggingAreaFull);
         FullLaneItemHandler::SendBAFMsg(BaggingAreaFull, RearBlocked, SafTFrontOpen, SafTRearOpen, CustomerClearable);
     }
+    void StartThrowThruReject() override
+    {
+        ++m_nThrowThruRejects;
+        FullLaneItemHandler::StartThrowThruReject();
+    }
     void SetStopFrontBeltWithRear(bool bStop) { m_StopFrontBeltWithRear = bStop; }
+    void SetStartupBeltsRunning(bool bRunning) { m_bStartupBeltsRunning = bRunning; }
+    bool StartupBeltsRunning() const { return m_bStartupBeltsRunning; }
+    ItemMotionStr* Lead() { return LeadItem(); }
     ItemControlStr& Lane() { return ItemList; }
     ItemMotionStr* Bucket(int n) { return &ItemBuffer[n]; }
     void ConveyorOnline()
@@ -70,6 +80,7 @@ public:
     std::vector<int> m_simulatedWithAction;
     std::vector<bool> m_bafMessages;
     std::string m_strListener;
+    int m_nThrowThruRejects = 0;
     int m_nConfiguredMode = SecurityModeEnum::FULL_SECURITY;
     bool m_bPortOffline = false;
 };
@@ -850,3 +861,96 @@ TEST_F(FullLaneLaneTest, RecoveryClearsLoadedBeltsAndReturnsToSupervisorModeAfte
     EXPECT_EQ(1, static_cast<int>(CaptureCount("IH: Ready Next Item Requested.- EnableScanner()")));
 }
 } // namespace
+
+TEST_F(FullLaneLaneTest, LeavingPreScanStopsStartUpBeltsAndDropsOrRejectsTheThrowThrough)
+{
+    // Leaving for a scan or supervisor mode: the belts running since start-up stop once and a
+    // throw-through record from the pre-scan is dropped.
+    MakeLane(CmdLaneState::PRE_SCAN);
+    m_lane->SetStartupBeltsRunning(true);
+    m_lane->Bucket(5)->RequestID = "T";
+    m_lane->Lane().ThrowThru = m_lane->Bucket(5);
+    m_lane->TransitionPreScanState();
+    EXPECT_TRUE(TimerCalled(0, FullLaneTimers::END_ORDER_TIMER));
+    EXPECT_EQ((std::vector<std::string>{"1-1-0"}), Belts());
+    EXPECT_FALSE(m_lane->StartupBeltsRunning());
+    EXPECT_EQ(nullptr, m_lane->Lane().ThrowThru);
+    m_source.Clear();
+    m_lane->TransitionPreScanState();
+    EXPECT_TRUE(Belts().empty());
+    m_lane.reset();
+    m_source.Clear();
+
+    // Cancelled before a scan: back to the remembered state; an object that crossed the arches
+    // meanwhile is rejected.
+    for (const bool bThrowThru : {false, true})
+    {
+        SCOPED_TRACE(bThrowThru ? "throw-through record" : "no throw-through");
+        MakeLane(CmdLaneState::PRE_SCAN);
+        m_lane->Lane().PreScanReturnState = CmdLaneState::SA_MODE;
+        if (bThrowThru)
+        {
+            m_lane->Bucket(5)->RequestID = "T";
+            m_lane->Lane().ThrowThru = m_lane->Bucket(5);
+        }
+        Command(ItemHandlerDeviceBase::CANCEL_ITEM_PURCHASE_MSG);
+        EXPECT_EQ(CmdLaneState::SA_MODE, m_lane->Lane().State.Value());
+        EXPECT_EQ(bThrowThru ? 1 : 0, m_lane->m_nThrowThruRejects);
+        EXPECT_EQ(bThrowThru ? 1u : 0u, CaptureCount("Initiate Throw Through reject after exiting prescan"));
+        m_lane.reset();
+        m_source.Clear();
+    }
+}
+
+TEST_F(FullLaneLaneTest, SupervisorModePassagesAreRecordedOnOneRecordMadeOnDemand)
+{
+    MakeLane(CmdLaneState::SA_MODE);
+    ASSERT_EQ(nullptr, m_lane->Lane().ThrowThru);
+    m_lane->Lane().CurrentEvent.Motion = FullLaneMotionEventEnum::FRONT_BREAK;
+    m_lane->Lane().CurrentEvent.EventData = 7;
+    m_lane->Lane().CurrentEvent.EventTime = 1234;
+    m_lane->SaModeRecordUpdate();
+    FullLaneItemHandler::ItemMotionStr* pRecord = m_lane->Lane().ThrowThru;
+    ASSERT_NE(nullptr, pRecord);
+    ASSERT_EQ(1, pRecord->HistoryCount);
+    EXPECT_EQ(FullLaneMotionEventEnum::FRONT_BREAK, pRecord->MotionHistory[0].Motion.Value());
+    EXPECT_EQ(7, pRecord->MotionHistory[0].EventData);
+    EXPECT_EQ(1234, pRecord->MotionHistory[0].EventTime);
+
+    // The next passage goes on the same record.
+    m_lane->Lane().CurrentEvent.Motion = FullLaneMotionEventEnum::REAR_UNBREAK;
+    m_lane->SaModeRecordUpdate();
+    EXPECT_EQ(pRecord, m_lane->Lane().ThrowThru);
+    ASSERT_EQ(2, pRecord->HistoryCount);
+    EXPECT_EQ(FullLaneMotionEventEnum::REAR_UNBREAK, pRecord->MotionHistory[1].Motion.Value());
+}
+
+TEST_F(FullLaneLaneTest, ASecurityOrSaleRecordForAnItemThatSkipsSecurityTurnsOnTheYellowLight)
+{
+    m_options["TurnOnYellowSecurityLightWhenSkippingSecurityOnItem"] = "true";
+    // Every item is checked unless it was marked as skipping.
+    m_options["LaneType"] = "LTYPE_FULL_LANE";
+    m_options["PercentChanceForSecurityCheckPerItemOnFullLanes"] = "100";
+    const std::vector<std::pair<const char*, const char*>> records = {
+        {ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
+         "<SecurityRecord><RequestID>A</RequestID><ItemID>4011</ItemID><ItemType>NORMAL</ItemType></SecurityRecord>"},
+        {ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG, "<AddItemResponse><RequestID>A</RequestID></AddItemResponse>"}};
+    for (const auto& record : records)
+        for (const bool bSkips : {false, true})
+        {
+            SCOPED_TRACE(std::string(record.first) + (bSkips ? " skipping" : " checked"));
+            MakeLane(CmdLaneState::NO_ACTIVE_ITEMS);
+            ActivateOneItem();
+            ASSERT_NE(nullptr, m_lane->Lead());
+            ASSERT_NE(nullptr, m_lane->Lead()->ItemLog);
+            m_lane->Lead()->ItemLog->SetSkippedItemSecurityCheck(bSkips);
+            m_lane->m_deviceCommands.clear();
+            Command(record.first, record.second);
+            EXPECT_EQ(bSkips ? 1 : 0, static_cast<int>(std::count(m_lane->m_deviceCommands.begin(),
+                                                                   m_lane->m_deviceCommands.end(),
+                                                                   std::string("SecurityLights/YellowLight:On"))));
+            EXPECT_EQ(bSkips, TimerCalled(1, FullLaneTimers::YELLOW_LIGHT_TIMER, 5000));
+            m_lane.reset();
+            m_source.Clear();
+        }
+}
