@@ -65,6 +65,7 @@ public:
     void SetStopFrontBeltWithRear(bool bStop) { m_StopFrontBeltWithRear = bStop; }
     void SetStartupBeltsRunning(bool bRunning) { m_bStartupBeltsRunning = bRunning; }
     bool StartupBeltsRunning() const { return m_bStartupBeltsRunning; }
+    void SetLastReadyNextIgnored(bool bIgnored) { m_LastReadyNextIgnored = bIgnored; }
     ItemMotionStr* Lead() { return LeadItem(); }
     ItemControlStr& Lane() { return ItemList; }
     ItemMotionStr* Bucket(int n) { return &ItemBuffer[n]; }
@@ -882,12 +883,13 @@ TEST_F(FullLaneLaneTest, LeavingPreScanStopsStartUpBeltsAndDropsOrRejectsTheThro
     m_source.Clear();
 
     // Cancelled before a scan: back to the remembered state; an object that crossed the arches
-    // meanwhile is rejected.
+    // meanwhile is rejected instead of asking for the ready-next-item request still owed.
     for (const bool bThrowThru : {false, true})
     {
         SCOPED_TRACE(bThrowThru ? "throw-through record" : "no throw-through");
         MakeLane(CmdLaneState::PRE_SCAN);
         m_lane->Lane().PreScanReturnState = CmdLaneState::SA_MODE;
+        m_lane->SetLastReadyNextIgnored(true);
         if (bThrowThru)
         {
             m_lane->Bucket(5)->RequestID = "T";
@@ -896,6 +898,7 @@ TEST_F(FullLaneLaneTest, LeavingPreScanStopsStartUpBeltsAndDropsOrRejectsTheThro
         Command(ItemHandlerDeviceBase::CANCEL_ITEM_PURCHASE_MSG);
         EXPECT_EQ(CmdLaneState::SA_MODE, m_lane->Lane().State.Value());
         EXPECT_EQ(bThrowThru ? 1 : 0, m_lane->m_nThrowThruRejects);
+        EXPECT_EQ(bThrowThru ? 0 : 1, Sent("READY_NEXT_ITEM_MSG"));
         EXPECT_EQ(bThrowThru ? 1u : 0u, CaptureCount("Initiate Throw Through reject after exiting prescan"));
         m_lane.reset();
         m_source.Clear();
