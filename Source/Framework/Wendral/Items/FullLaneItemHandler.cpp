@@ -263,23 +263,8 @@ ItemHandlerDeviceBase::ItemMotionBaseStr* FullLaneItemHandler::ActivateItemRecor
         item.RecordActive = false;
         return nullptr;
     }
-    ItemHandlerLogDataType* pLog = item.ItemLog;
-    pLog->SetRequestID(szId);
-    pLog->SetMeasuredHeight(0);
-    pLog->SetMeasuredWeight(0);
-    pLog->SetBreadTail(MultiBreakDefinition(MultiBreakDefinition::NONE));
-    pLog->SetValidationStatus(ItemValidationStatusType(ItemValidationStatusType::NOT_APPLICABLE));
     Trace(4, __LINE__, "IH:Calling SetPassAround(false)");
-    pLog->SetPassAround(false);
-    pLog->SetFlagWithCheckCart(false);
-    pLog->SetSkippedItemSecurityCheck(false);
-    pLog->SetLongItem(false);
-    pLog->SetType2PriceUsed(0);
-    pLog->SetByCountQuantityUsed(0);
-    pLog->SetType2SluUsed(-1);
-    pLog->SetType2ItemCount(1);
-    pLog->SetType2ExpectedWeightMin(0);
-    pLog->SetType2ExpectedWeightMax(0);
+    ItemHandlerSupport::StartItemLog(*item.ItemLog, szId);
 
     for (MotionControlEventStr& entry : item.MotionHistory)
         entry.Active = false;

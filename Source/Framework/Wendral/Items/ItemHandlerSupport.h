@@ -57,6 +57,9 @@ public:
     virtual SecurityValidationDataType* GetNewValidationData();
     virtual SecurityRecordType* GetNewSecurityRecord(XMLDataWrapper* pData);
     virtual ItemHandlerLogDataType* GetNewItemLogRecord(XERCES_CPP_NAMESPACE::DOMNode* pSrc);
+    // Puts a new item's log record in its starting state for that request id (every lane's
+    // activation starts its log the same way).
+    static void StartItemLog(ItemHandlerLogDataType& log, const char* szRequestID);
     // 8-10.
     virtual void SetForcedPassaround(TransportMethodDefinition eMethod);
     // pIHPtr: the handler that owns this support; not owned.

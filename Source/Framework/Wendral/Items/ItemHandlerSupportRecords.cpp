@@ -49,6 +49,25 @@ SecurityRecordType* ItemHandlerSupport::GetNewSecurityRecord(XMLDataWrapper* pDa
     return pRecord;
 }
 
+void ItemHandlerSupport::StartItemLog(ItemHandlerLogDataType& log, const char* szRequestID)
+{
+    log.SetRequestID(szRequestID);
+    log.SetMeasuredHeight(0);
+    log.SetMeasuredWeight(0);
+    log.SetBreadTail(MultiBreakDefinition(MultiBreakDefinition::NONE));
+    log.SetValidationStatus(ItemValidationStatusType(ItemValidationStatusType::NOT_APPLICABLE));
+    log.SetPassAround(false);
+    log.SetFlagWithCheckCart(false);
+    log.SetSkippedItemSecurityCheck(false);
+    log.SetLongItem(false);
+    log.SetType2PriceUsed(0);
+    log.SetByCountQuantityUsed(0);
+    log.SetType2SluUsed(-1);
+    log.SetType2ItemCount(1);
+    log.SetType2ExpectedWeightMin(0);
+    log.SetType2ExpectedWeightMax(0);
+}
+
 ItemHandlerLogDataType* ItemHandlerSupport::GetNewItemLogRecord(XERCES_CPP_NAMESPACE::DOMNode* pSrc)
 {
     if (pSrc == nullptr)

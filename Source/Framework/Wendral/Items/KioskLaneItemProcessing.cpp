@@ -82,22 +82,7 @@ ItemHandlerDeviceBase::ItemMotionBaseStr* KioskLaneItemHandler::ActivateItemReco
         item.RecordActive = false;
         return nullptr;
     }
-    ItemHandlerLogDataType* pLog = item.ItemLog;
-    pLog->SetRequestID(sRequestID.c_str());
-    pLog->SetMeasuredHeight(0);
-    pLog->SetMeasuredWeight(0);
-    pLog->SetBreadTail(MultiBreakDefinition::NONE);
-    pLog->SetValidationStatus(ItemValidationStatusType::NOT_APPLICABLE);
-    pLog->SetPassAround(false);
-    pLog->SetFlagWithCheckCart(false);
-    pLog->SetSkippedItemSecurityCheck(false);
-    pLog->SetLongItem(false);
-    pLog->SetType2PriceUsed(0);
-    pLog->SetByCountQuantityUsed(0);
-    pLog->SetType2SluUsed(-1);
-    pLog->SetType2ItemCount(1);
-    pLog->SetType2ExpectedWeightMin(0);
-    pLog->SetType2ExpectedWeightMax(0);
+    ItemHandlerSupport::StartItemLog(*item.ItemLog, sRequestID.c_str());
     item.Position = SCANNED;
     item.NewPosition = SCANNED;
     item.Action = NO_ITEM_ACTION;

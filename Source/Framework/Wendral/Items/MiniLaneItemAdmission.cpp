@@ -103,23 +103,8 @@ ItemHandlerDeviceBase::ItemMotionBaseStr* MiniLaneItemHandler::ActivateItemRecor
         ReleaseFailedActivation(item);
         return nullptr;
     }
-    ItemHandlerLogDataType* pLog = item.ItemLog;
-    pLog->SetRequestID(szId);
-    pLog->SetMeasuredHeight(0);
-    pLog->SetBaseWeight(0);
-    pLog->SetMeasuredWeight(0);
-    pLog->SetBreadTail(MultiBreakDefinition::NONE);
-    pLog->SetValidationStatus(ItemValidationStatusType::NOT_APPLICABLE);
-    pLog->SetPassAround(false);
-    pLog->SetFlagWithCheckCart(false);
-    pLog->SetSkippedItemSecurityCheck(false);
-    pLog->SetLongItem(false);
-    pLog->SetType2PriceUsed(0);
-    pLog->SetByCountQuantityUsed(0);
-    pLog->SetType2SluUsed(-1);
-    pLog->SetType2ItemCount(1);
-    pLog->SetType2ExpectedWeightMin(0);
-    pLog->SetType2ExpectedWeightMax(0);
+    ItemHandlerSupport::StartItemLog(*item.ItemLog, szId);
+    item.ItemLog->SetBaseWeight(0);
     item.Action = NO_ITEM_ACTION;
     item.NewAction = NO_ITEM_ACTION;
     item.ItemHandlingType = NORMAL_HANDLING;
