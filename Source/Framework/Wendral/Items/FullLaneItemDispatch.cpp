@@ -50,89 +50,118 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
     return ItemHandlerDeviceBase::ProcessControlData(pData);
 }
 
+// ---- Rejects and throw-through ----
+
 ItemValidationStatusType FullLaneItemHandler::ConvertRejectReason(ItemMotionStr*, ValidationState)
 {
     return ItemValidationStatusType(ItemValidationStatusType::NOT_APPLICABLE);
 }
 
-void FullLaneItemHandler::ProcessMultiItemBAF() {}
-void FullLaneItemHandler::InitThrowThruReject(ItemPosition Position, int InitType)
+void FullLaneItemHandler::InitReject(ItemMotionStr* Item)
 {
-    Trace(3, __LINE__, "IH: Throw-through reject requested at position %d (%d)", static_cast<int>(Position), InitType);
+    Trace(3, __LINE__, "IH: Reject requested for item %s", Item != nullptr ? Item->RequestID.c_str() : "-");
 }
-void FullLaneItemHandler::StartThrowThruReject() {}
-void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-void FullLaneItemHandler::InitConfusedMode(Enum_ConfusedState ConfusedState, ItemMotionStr* Item)
-{
-    Trace(3, __LINE__, "IH: Confused mode requested (%d) for item %s", static_cast<int>(ConfusedState),
-          Item != nullptr ? Item->RequestID.c_str() : "-");
-}
-bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)
+
+void FullLaneItemHandler::Reject1NormalItem(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);
 }
-void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-bool FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-bool FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-void FullLaneItemHandler::ProcessMultFollowPassAroundItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-void FullLaneItemHandler::ProcessNoItemThrowThru() {}
+
 void FullLaneItemHandler::ProcessRejectAll(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);
 }
-void FullLaneItemHandler::SendBAFMsg(bool, bool, bool, bool, bool) {}
-
-void FullLaneItemHandler::SendConfusedMsg2Ctrl(Enum_ConfusedState, const char*, const char*) {}
 
 bool FullLaneItemHandler::ItemsReadyToReject()
 {
     return false;
 }
 
+void FullLaneItemHandler::InitThrowThruReject(ItemPosition Position, int InitType)
+{
+    Trace(3, __LINE__, "IH: Throw-through reject requested at position %d (%d)", static_cast<int>(Position), InitType);
+}
+
+void FullLaneItemHandler::StartThrowThruReject() {}
+
+void FullLaneItemHandler::ProcessNoItemThrowThru() {}
+
+// ---- Bagging area full, confused mode, validate one / clear two ----
+
+void FullLaneItemHandler::ProcessMultiItemBAF() {}
+
+void FullLaneItemHandler::SendBAFMsg(bool, bool, bool, bool, bool) {}
+
+void FullLaneItemHandler::InitConfusedMode(Enum_ConfusedState ConfusedState, ItemMotionStr* Item)
+{
+    Trace(3, __LINE__, "IH: Confused mode requested (%d) for item %s", static_cast<int>(ConfusedState),
+          Item != nullptr ? Item->RequestID.c_str() : "-");
+}
+
+void FullLaneItemHandler::SendConfusedMsg2Ctrl(Enum_ConfusedState, const char*, const char*) {}
+
+void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+
+// ---- Several items ----
+
+void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+
 void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);
 }
+
+// ---- Flat items ----
+
+bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+
 bool FullLaneItemHandler::Process1FlatNoWeightItem(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);
     return false;
 }
+
+bool FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+
+bool FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+    return false;
+}
+
+// ---- Pass-around, shopper-entry and override items ----
+
+void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+
+void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+
+void FullLaneItemHandler::ProcessMultFollowPassAroundItem(ItemMotionStr* Item)
+{
+    RecordEventOnItem(Item);
+}
+
 void FullLaneItemHandler::ShopperEntryPreProcess(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);
 }
-void FullLaneItemHandler::Reject1NormalItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-void FullLaneItemHandler::InitReject(ItemMotionStr* Item)
-{
-    Trace(3, __LINE__, "IH: Reject requested for item %s", Item != nullptr ? Item->RequestID.c_str() : "-");
-}
+

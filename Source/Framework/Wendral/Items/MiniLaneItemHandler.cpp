@@ -305,7 +305,7 @@ void MiniLaneItemHandler::RequestScaleWeight()
     SendMsg2SecModule('S', SEC_SCALE_REQUEST_WEIGHT, "");
 }
 
-// ---- Least forms; the later mini-lane work fills these ----
+// ---- Least forms of motion control, the idle, recovery, pre-scan and return modes, reject and early bag removal ----
 
 void MiniLaneItemHandler::InitRecovery() {}
 
@@ -318,6 +318,23 @@ void MiniLaneItemHandler::ExitPrescanState() {}
 
 void MiniLaneItemHandler::TransitionPreScanState() {}
 
+void MiniLaneItemHandler::MotionControlImpl(const char*, long) {}
+
+void MiniLaneItemHandler::InitIdleMode(bool bForceReset)
+{
+    ItemHandlerDeviceBase::InitIdleMode(bForceReset);
+}
+
+void MiniLaneItemHandler::InTransIdleMode() {}
+
+void MiniLaneItemHandler::ReturnMode() {}
+
+void MiniLaneItemHandler::InitReject() {}
+
+void MiniLaneItemHandler::ProcessEarlyBagRemoval() {}
+
+// ---- Least forms of the commands, force-validate, speed-mode, pass-around and learning ----
+
 bool MiniLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
 {
     return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
@@ -328,12 +345,13 @@ void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* sz
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
 }
 
-void MiniLaneItemHandler::MotionControlImpl(const char*, long) {}
+void MiniLaneItemHandler::ProcessItemsInForceValidateMode() {}
 
-void MiniLaneItemHandler::InitIdleMode(bool bForceReset)
-{
-    ItemHandlerDeviceBase::InitIdleMode(bForceReset);
-}
+void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
+
+void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
+
+void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr*) {}
 
 // The idle state: in or out of a transaction.
 int MiniLaneItemHandler::GetInactiveStateValue()
@@ -348,16 +366,6 @@ int MiniLaneItemHandler::GetInactiveStateValue()
     ML_LOG(CAPTURE_LEVEL_DEBUG, "IH: Transaction Not Active GetInactiveStateValue returning NO_ACTIVE_TRANSACTION");
     return MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
 }
-
-void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
-void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
-void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr*) {}
-void MiniLaneItemHandler::InitReject() {}
-void MiniLaneItemHandler::InTransIdleMode() {}
-void MiniLaneItemHandler::ReturnMode() {}
-void MiniLaneItemHandler::ProcessItemsInForceValidateMode() {}
-
-void MiniLaneItemHandler::ProcessEarlyBagRemoval() {}
 
 // ---- Makers ----
 
