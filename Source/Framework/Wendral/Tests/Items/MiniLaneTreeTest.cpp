@@ -20,6 +20,15 @@ using TreeVerdict = MiniLaneItemHandlerSupport;
 class MiniLaneTreeItemTest : public MiniLaneTreeTest
 {
 protected:
+    void SetUp() override
+    {
+        MiniLaneTreeTest::SetUp();
+        // Not-in-bag supervision long enough that its timers cannot cut into a scenario
+        // about something else; the not-in-bag scenario sets its own.
+        m_options["NumNIBforGeneralItems"] = "1";
+        m_options["NIBGeneralItemsAudio1"] = "30";
+    }
+
     // The lane open at base weight 1000, in a transaction.
     void OpenAt1000()
     {
@@ -48,6 +57,29 @@ TEST_F(MiniLaneTreeItemTest, ARightWeightAfterTheSaleValidatesTheItem)
     EXPECT_EQ(TreeVerdict::VALID, record.nValidItem);
     EXPECT_EQ(TreeAction::EVALUATE_NEW_LEAD, record.nNewAction);
     EXPECT_EQ(110, record.nMeasuredWeight);
+}
+
+TEST_F(MiniLaneTreeItemTest, AWeightStillMovingIsNotJudgedAndABagTakenOutIsReported)
+{
+    OpenAt1000();
+    ASSERT_FALSE(HasFatalFailure());
+    SellItem("A", 100, 120);
+    PutWeight(1110, false);
+    MiniLaneTreeTesting::MiniLaneRecord record = Record();
+    EXPECT_EQ(TreeVerdict::NOT_VALIDATED, record.nValidItem);
+    EXPECT_EQ(TreeAction::PROCESS_LEAD_ITEM, record.nNewAction);
+    EXPECT_EQ(1000, record.nTotalWeight);
+
+    // The bag taken out after the sale: re-checked, then reported to the monitor.
+    PutWeight(990);
+    record = Record();
+    EXPECT_EQ(TreeAction::STOP_FOR_VALIDATION, record.nNewAction);
+    EXPECT_EQ(-10, record.nMeasuredWeight);
+    WaitForTimer(30);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForApp("SecurityMonitorData"));
+    EXPECT_EQ("EARLY_BAG_REMOVAL", AppMessages("SecurityMonitorData")[0].Data("//SecurityMessage"));
+    EXPECT_EQ(MiniLaneCorrectionStateEnum::ICS_EARLY_BAG_REMOVAL, Record().nCorrectionState);
 }
 
 TEST_F(MiniLaneTreeItemTest, AnItemNotBaggedIsPromptedTwiceAtTheConfiguredSecondsThenAcceptedAsInvalid)
@@ -86,9 +118,6 @@ TEST_F(MiniLaneTreeItemTest, AnItemNotBaggedIsPromptedTwiceAtTheConfiguredSecond
 TEST_F(MiniLaneTreeItemTest, AWrongWeightIsRecheckedEverySecondUntilTheWrongItemLimit)
 {
     m_options["WrongItemTimeout"] = "1";
-    // Supervision times long enough that the zero-weight timer cannot cut into the pauses.
-    m_options["NumNIBforGeneralItems"] = "1";
-    m_options["NIBGeneralItemsAudio1"] = "30";
     OpenAt1000();
     ASSERT_FALSE(HasFatalFailure());
     SellItem("A", 100, 120);
