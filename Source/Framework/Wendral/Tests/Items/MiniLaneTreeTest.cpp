@@ -147,6 +147,24 @@ TEST_F(MiniLaneTreeItemTest, AWrongWeightIsRecheckedEverySecondUntilTheWrongItem
     EXPECT_EQ(200, record.nMeasuredWeight);
 }
 
+TEST_F(MiniLaneTreeItemTest, AWeightThatTurnsRightDuringThePauseIsValidatedAtItsExpiry)
+{
+    OpenAt1000();
+    ASSERT_FALSE(HasFatalFailure());
+    SellItem("A", 100, 120);
+    PutWeight(1200);
+    PutWeight(1110);
+    // Still held: the pause's expiry judges.
+    MiniLaneTreeTesting::MiniLaneRecord record = Record();
+    EXPECT_EQ(TreeAction::STOP_FOR_VALIDATION, record.nNewAction);
+    EXPECT_EQ(110, record.nMeasuredWeight);
+    WaitForTimer(30);
+    ASSERT_FALSE(HasFatalFailure());
+    record = Record();
+    EXPECT_EQ(TreeVerdict::VALID, record.nValidWeight);
+    EXPECT_EQ(TreeAction::EVALUATE_NEW_LEAD, record.nNewAction);
+}
+
 TEST_F(MiniLaneTreeItemTest, AScanWithoutATransactionStartsOneAndASecondScanIsRefused)
 {
     StartMiniLane(1000);
@@ -167,6 +185,7 @@ TEST_F(MiniLaneTreeItemTest, AScanWithoutATransactionStartsOneAndASecondScanIsRe
 
     Scan("B");
     EXPECT_EQ((std::vector<std::string>{"ITEM_ACTIVATION_NOT_ALLOWED"}), ErrorKeys());
+    EXPECT_EQ(1u, CaptureCount("IH: Not Enough Item Buckets!!!"));
     record = Record();
     EXPECT_EQ(TreeState::ITEM_IN_PROCESS, record.nState);
     EXPECT_EQ(1, record.nNumItems);
