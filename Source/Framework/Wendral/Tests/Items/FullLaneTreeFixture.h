@@ -10,7 +10,7 @@
 // (the board's version reply), devices and interface ready, and the bagging-area listener,
 // after which the start-up belts run (1-2-0). Timer expiries the scenarios need before their
 // time are injected into "ItemHandlerThread"; the thread hands on only expiries of timers
-// that are set, so an injected expiry also shows that its timer was set and not killed.
+// that are set and not killed since (it keeps a one-shot timer so after its expiry).
 //
 // Every wait is on an event (a frame, a message, a trace line), bounded by ten seconds.
 #pragma once
@@ -65,13 +65,17 @@ protected:
     {
         ItemHandlerTest::SetUp();
         m_options["SecurityMode"] = "FULL_SECURITY";
+        // Every item is checked: the lane draws no item to skip.
+        m_options["LaneType"] = "LTYPE_FULL_LANE";
+        m_options["PercentChanceForSecurityCheckPerItemOnFullLanes"] = "100";
         for (const char* szOption : {"TurnOnYellowSecurityLightWhenSkippingSecurityOnItem", "AllowZeroWgtForNewItem",
                                      "TreatNewItemsAsLong"})
             m_options.emplace(szOption, "false");
-        for (const char* szOption : {"ToleranceForZeroWeight", "ToleranceForWeightRequiredItems",
-                                     "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance",
+        for (const char* szOption : {"ToleranceForZeroWeight", "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance",
                                      "EstablishedNonZeroOverrideItemValidationTime"})
             m_options.emplace(szOption, "0");
+        // Below this the scale counts the belts as empty.
+        m_options["ToleranceForWeightRequiredItems"] = "300";
         // Long enough that no prompt comes while a scenario runs.
         m_options["NotOnBeltWarningTimer1"] = "5000";
         m_options["NotOnBeltWarningTimer2"] = "6000";
@@ -183,7 +187,7 @@ protected:
         pExpiry->SetTimerId(nId);
         PostInto("ItemHandlerThread", pExpiry);
     }
-    // The timer is set on the lane's thread and neither killed nor expired since.
+    // The timer was set on the lane's thread and not killed since (an expiry leaves it so).
     bool TimerActive(unsigned int nId)
     {
         ThreadBase* pThread = m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread");
