@@ -391,21 +391,39 @@ TEST_F(FullLaneBaggingAreaTest, TheMultiItemConditionSettlesSoldItemsAndEndsOnly
     EXPECT_FALSE(m_lane->Lane().AssistantClearedBAF);
 }
 
-TEST_F(FullLaneBaggingAreaTest, AMultiItemEventThatNeedsAnItemAndHasNoneChangesNoRecord)
+TEST_F(FullLaneBaggingAreaTest, ARecordEventWithoutItsItemChangesNoRecord)
 {
-    MakeBafLane();
-    Run({"scan A"});
-    m_lane->Lane().State = LaneState::MULTI_ITEM_BAF;
-    m_lane->Lane().NewAction = LaneAction::MULTI_ITEM_BAF_PROCESS;
-    m_lane->m_logs.clear();
-    for (const int nEvent : {static_cast<int>(Ev::POS_REC_RCV), static_cast<int>(Ev::ABORT_RCV)})
+    struct Case
     {
-        m_lane->UpdateCurrentEvent(nEvent, 0, 0);
-        m_lane->ProcessMultiItemBAF(nullptr);
+        int eState;
+        int eAction;
+        const char* szTrace;
+        int nTraces;
+    };
+    for (const Case& c : {Case{LaneState::NO_ITEM_BAF, LaneAction::WAIT_FOR_NO_ITEM_BAF_CLEAR, "IH: NO_ITEM_BAF - ", 3},
+                          Case{LaneState::MULTI_ITEM_BAF, LaneAction::MULTI_ITEM_BAF_PROCESS, "IH: MULTI_ITEM_BAF - ", 2}})
+    {
+        SCOPED_TRACE(c.szTrace);
+        MakeBafLane();
+        Run({"scan A"});
+        m_lane->Lane().State = c.eState;
+        m_lane->Lane().NewAction = c.eAction;
+        m_lane->m_logs.clear();
+        const int nMarks = Item()->CurrentState;
+        for (const int nEvent :
+             {static_cast<int>(Ev::SEC_REC_RCV), static_cast<int>(Ev::POS_REC_RCV), static_cast<int>(Ev::ABORT_RCV)})
+        {
+            m_lane->UpdateCurrentEvent(nEvent, 0, 0);
+            m_lane->ItemSecurity(nullptr);
+        }
+        ASSERT_EQ(1, m_lane->Lane().NumItems);
+        EXPECT_EQ(nMarks, Item()->CurrentState);
+        EXPECT_TRUE(m_lane->m_logs.empty());
+        EXPECT_EQ(c.nTraces, Traces(c.szTrace));
+        EXPECT_EQ(c.eState, State());
+        TearDown();
+        SetUp();
     }
-    EXPECT_EQ(1, m_lane->Lane().NumItems);
-    EXPECT_TRUE(m_lane->m_logs.empty());
-    EXPECT_EQ(2, Traces("IH: MULTI_ITEM_BAF - "));
 }
 
 // ---- Belt clearing ----
@@ -635,7 +653,7 @@ TEST_F(FullLaneValidateOneClearTwoTest, TheRearArchValidatesTheItemWithoutAStabl
     EXPECT_TRUE(m_lane->m_logs.empty());
 
     // The lone item leaves; the second object is on the front belt and is run back.
-    Run({kStableLoaded, kRearUnbreak});
+    Run({kRearUnbreak});
     EXPECT_EQ(std::vector<std::string>{"A VALIDATED"}, m_lane->m_logs);
     EXPECT_TRUE(TimerCalled("kill 33"));
     EXPECT_EQ(0, m_lane->Lane().NumItems);
@@ -650,27 +668,39 @@ TEST_F(FullLaneValidateOneClearTwoTest, TheTimersValidateConfuseOrFillTheBagging
         int nRearBreaks;
         int nRearUnbreaks;
         bool bRearBlocked;
+        int nHeight;
         unsigned int nTimer;
         int eState;
         std::vector<std::string> logs;
     };
+    const int eV1C2 = LaneState::VALIDATE_1_CLEAR_2;
     for (const Case& c :
-         {Case{"PFI timer, one rear break and unbreak: validated, then the belts cleared", 1, 1, false,
+         {Case{"PFI timer, one rear break and unbreak: validated, then the belts cleared", 1, 1, false, 300,
                T::VALIDATE_PFI_ITEM_TIMER, LaneState::CLEARING_BELTS, {"A VALIDATED"}},
-          Case{"PFI timer, two rear breaks and one unbreak: confused", 2, 1, false, T::VALIDATE_PFI_ITEM_TIMER,
+          Case{"PFI timer, two rear breaks and one unbreak: confused", 2, 1, false, 300, T::VALIDATE_PFI_ITEM_TIMER,
                LaneState::CONFUSED, {"A VALIDATED_NO_CHECK"}},
-          Case{"rear arch still blocked: bagging area full, the sold item settled", 1, 0, true,
+          Case{"rear arch still blocked: bagging area full, the sold item settled", 1, 0, true, 300,
                T::REAR_ARCH_BLOCKED_TIMER, LaneState::MULTI_ITEM_BAF, {"A VALIDATED_NO_CHECK"}},
-          Case{"rear arch clear: nothing", 1, 0, false, T::REAR_ARCH_BLOCKED_TIMER, LaneState::VALIDATE_1_CLEAR_2, {}}})
+          Case{"rear arch clear: nothing", 1, 0, false, 300, T::REAR_ARCH_BLOCKED_TIMER, eV1C2, {}},
+          Case{"between the arches after a rear break, 0.49 inch: validated", 1, 0, false, 49,
+               T::FRONT_TO_REAR_ARCH_TIMER, LaneState::CLEARING_BELTS, {"A VALIDATED"}},
+          Case{"between the arches after a rear break, 0.50 inch: ignored", 1, 0, false, 50, T::FRONT_TO_REAR_ARCH_TIMER,
+               eV1C2, {}},
+          Case{"between the arches, never at the rear: validated", 0, 0, false, 300, T::FRONT_TO_REAR_ARCH_TIMER,
+               LaneState::CLEARING_BELTS, {"A VALIDATED"}}})
     {
         SCOPED_TRACE(c.szName);
         ValidateOneClearTwoLane();
         Item()->RearBreakCount = c.nRearBreaks;
         Item()->RearUnBreakCount = c.nRearUnbreaks;
+        if (c.nRearBreaks > 0)
+            Item()->CurrentState |= Ev::REAR_BREAK;
+        Item()->ItemLog->SetMeasuredHeight(c.nHeight);
         Item()->PfiWindowActive = true;
         m_lane->Lane().RearArchBlocked = c.bRearBlocked;
         Item()->ValidatePFITimeoutID = T::VALIDATE_PFI_ITEM_TIMER;
         Item()->RearArchBlockedTimeoutID = T::REAR_ARCH_BLOCKED_TIMER;
+        Item()->BetweenArchesTimeoutID = T::FRONT_TO_REAR_ARCH_TIMER;
         Run({"expire " + std::to_string(c.nTimer)});
         EXPECT_EQ(c.eState, State());
         EXPECT_EQ(c.logs, m_lane->m_logs);
@@ -688,6 +718,22 @@ TEST_F(FullLaneValidateOneClearTwoTest, TheTimersValidateConfuseOrFillTheBagging
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(FullLaneValidateOneClearTwoTest, AWeightIsTracedOnlyUntilTheItemReachesTheRearArch)
+{
+    ValidateOneClearTwoLane();
+    Item()->ItemLog->SetMeasuredWeight(250);
+    Item()->ValidWeight = VS::VALID;
+    for (const FL::ItemPosition ePosition : {FL::BETWEEN_ARCHES, FL::IN_REAR_ARCH, FL::REAR_BELT})
+    {
+        Item()->NewPosition = ePosition;
+        m_lane->UpdateCurrentEvent(Ev::VALID_WEIGHT, 400, 0);
+        m_lane->ItemSecurity(Item());
+    }
+    EXPECT_EQ(1, Traces("IH:Val1Clr2 - Current Wt diff - 150"));
+    EXPECT_EQ(1, Traces("IH:Val1Clr2 - Current Wt diff"));
+    EXPECT_EQ(LaneState::VALIDATE_1_CLEAR_2, State());
 }
 
 TEST_F(FullLaneValidateOneClearTwoTest, ASaleRecordForAnotherItemRejectsOnlyThatItem)
