@@ -348,6 +348,67 @@ TEST_F(FullLaneBaggingAreaTest, LeavingTheConditionWithAnItemOnTheLaneRejectsItI
     EXPECT_FALSE(m_lane->Lane().AssistantClearedBAF);
 }
 
+TEST_F(FullLaneBaggingAreaTest, ASafetySensorDialogEndsByItselfOnlyOutsidePlainFullSecurity)
+{
+    struct Case
+    {
+        const char* szName;
+        int eMode;
+        bool bReturnToSupervisor;
+        int eState;
+    };
+    for (const Case& c : {Case{"full security: the attendant clears it", SecurityModeEnum::FULL_SECURITY, false,
+                               LaneState::NO_ITEM_BAF},
+                          Case{"customer speed mode", SecurityModeEnum::CUSTOMER_SPEED_MODE, false,
+                               LaneState::NO_ACTIVE_ITEMS},
+                          Case{"opened in supervisor mode", SecurityModeEnum::FULL_SECURITY, true, LaneState::SA_MODE}})
+    {
+        SCOPED_TRACE(c.szName);
+        MakeBafLane();
+        Run({kStableEmpty});
+        m_lane->Lane().SecurityMode = c.eMode;
+        m_lane->ReturnToSaModeAfterClearingBelts() = c.bReturnToSupervisor;
+        m_lane->Lane().State = LaneState::NO_ITEM_BAF;
+        m_lane->Lane().NewAction = LaneAction::WAIT_FOR_NO_ITEM_BAF_TIMEOUT;
+
+        Run({kRearSafetyOpen});
+        EXPECT_EQ(LaneAction::WAIT_FOR_NO_ITEM_BAF_CLEAR, NewAction());
+        EXPECT_EQ(1, Traces("Start BAF Dialog because Safety Sensor OPEN"));
+        EXPECT_EQ(std::vector<std::string>{c.eMode == SecurityModeEnum::FULL_SECURITY ? "00010" : "00011"},
+                  BafStatus());
+
+        Run({kSafetyClosed});
+        EXPECT_EQ(c.eState, State());
+        EXPECT_EQ(c.eState == LaneState::NO_ITEM_BAF ? 0 : 1,
+                  Traces("Safety Sensor induced Baf cleared due to speed mode!!!"));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneBaggingAreaTest, WhileItemsWaitTheSensorsKeepTheStatusCurrent)
+{
+    MakeBafLane();
+    Run({"scan A"});
+    m_lane->Lane().State = LaneState::MULTI_ITEM_BAF;
+    m_lane->Lane().NewAction = LaneAction::MULTI_ITEM_BAF_PROCESS;
+    m_lane->ReturnToSaModeAfterClearingBelts() = true;
+    m_source.Clear();
+
+    // A reach through the rear arch needs the attendant; the card is refused while it is blocked.
+    Run({kRearBreak});
+    EXPECT_FALSE(m_lane->Lane().CustomerClearableBAF);
+    Assist();
+    EXPECT_EQ(1, Traces("IGNORING assistant scan in MULTI_ITEM_BAF!!!"));
+    Run({kRearUnbreak});
+    // A safety sensor opened in supervisor mode stays customer-clearable; its status is latched.
+    Run({kRearSafetyOpen});
+    EXPECT_TRUE(m_lane->Lane().CustomerClearableBAF);
+    EXPECT_EQ(1, Traces("MULTI_ITEM_BAF_PROCESS - Safety Sensor OPEN"));
+    EXPECT_EQ((std::vector<std::string>{"01000", "00000", "00011"}), BafStatus());
+    EXPECT_EQ(LaneState::MULTI_ITEM_BAF, State()) << "the item still waits";
+}
+
 // ---- Items on the lane ----
 
 TEST_F(FullLaneBaggingAreaTest, TheMultiItemConditionSettlesSoldItemsAndEndsOnlyWithAnEmptyLane)
