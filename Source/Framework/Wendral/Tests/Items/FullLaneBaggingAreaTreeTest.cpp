@@ -89,4 +89,36 @@ TEST_F(FullLaneBaggingAreaTreeTest, AnObjectLeftInTheRearArchNeedsTheAttendantsC
     EXPECT_EQ(2u, AppLines(" baf=").size());
 }
 
+TEST_F(FullLaneBaggingAreaTreeTest, AnItemFollowedIntoTheFrontArchIsValidatedAtTheRearArch)
+{
+    StartFullLaneTree();
+    ASSERT_FALSE(HasFatalFailure());
+    ClearRecords();
+
+    Scan("A");
+    SendSecurityRecord("A");
+    SendSaleRecord("A");
+    BoardSends("s0000025000");
+    ASSERT_TRUE(WaitForBelts({"2-0-0"}));
+    BoardSends("aF1000000");
+    BoardSends("aF2030010");
+    ASSERT_TRUE(WaitUntil([&] { return TimerActive(T::FRONT_TO_REAR_ARCH_TIMER); }, std::chrono::seconds(10)));
+
+    // A second object breaks the front arch behind the valid item.
+    BoardSends("aF1000000");
+    ASSERT_TRUE(WaitForTrace("IH: Got Invalid Front Arch Break After Valid Item - GOTO Val1Clear2"));
+
+    BoardSends("aR1000000");
+    ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0"}));
+    ASSERT_TRUE(WaitUntil([&] { return TimerActive(T::REAR_ARCH_BLOCKED_TIMER); }, std::chrono::seconds(10)));
+
+    // The rear unbreak validates it; the second object is still the lane's to clear.
+    BoardSends("aR2030000");
+    ASSERT_TRUE(WaitForApp("cmd=ITEM_VALID_MSG"));
+    EXPECT_EQ(1u, AppLines("cmd=ITEM_VALID_MSG request=A status=VALIDATED").size());
+    ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0", "1-2-0"}));
+    EXPECT_FALSE(TimerActive(T::REAR_ARCH_BLOCKED_TIMER));
+    EXPECT_TRUE(AppLines("ITEM_REJECT_MSG").empty());
+}
+
 } // namespace
