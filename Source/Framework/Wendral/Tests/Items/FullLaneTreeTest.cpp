@@ -49,10 +49,15 @@ TEST_F(FullLaneTreeScenarioTest, ATallItemGoesFromScanToTheBaggingArea)
     BoardSends("aF1000000");
     BoardSends("aF2030010");
     ASSERT_TRUE(WaitForTrace("IH:Weight Valid - at FullLaneMotionEventEnum::FRONT_BREAK"));
-    ASSERT_TRUE(WaitUntil([&] { return TimerActive(T::FRONT_TO_REAR_ARCH_TIMER); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitForTrace("IH:SET Timer  ID - 24  length - 1900"));
+    EXPECT_TRUE(TimerActive(T::FRONT_TO_REAR_ARCH_TIMER));
+    // The lane's own support judged the item by its record.
+    EXPECT_EQ(1u, CaptureCount("IH: ValidateWgt - BVS_VALID  - Wgt = 250,  DB Min - 240  DB Max - 260"));
+    EXPECT_EQ(1u, CaptureCount("Measured Ht - 300  DB Max Ht - 350  DB Min Ht - 250"));
 
     BoardSends("aR1000000");
     ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0"}));
+    EXPECT_EQ(1u, CaptureCount("IH:KILL Timer  ID - 24"));
     EXPECT_FALSE(TimerActive(T::FRONT_TO_REAR_ARCH_TIMER));
 
     BoardSends("aR2030000");
@@ -64,6 +69,7 @@ TEST_F(FullLaneTreeScenarioTest, ATallItemGoesFromScanToTheBaggingArea)
     // The rear belt stops at its timer.
     const unsigned int nRearBelt = ActiveRearBeltTimer();
     ASSERT_NE(0u, nRearBelt);
+    EXPECT_TRUE(WaitForTrace("TimerId = " + std::to_string(nRearBelt) + ", Duration = 4000"));
     Expire(nRearBelt);
     ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0", "1-2-0", "0-1-0"}));
     EXPECT_TRUE(WaitForTrace("IH: MC: State -  NO_ACTIVE_ITEMS, Action -  NO_LANE_ACTION"));
