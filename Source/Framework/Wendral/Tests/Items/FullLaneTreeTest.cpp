@@ -63,7 +63,11 @@ TEST_F(FullLaneTreeScenarioTest, ATallItemGoesFromScanToTheBaggingArea)
     BoardSends("aR2030000");
     ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0", "1-2-0"}));
     ASSERT_TRUE(WaitForApp("cmd=ITEM_VALID_MSG"));
-    EXPECT_EQ(1u, AppLines("cmd=ITEM_VALID_MSG request=A status=VALIDATED").size());
+    const std::vector<std::string> results = AppLines("cmd=ITEM_VALID_MSG");
+    ASSERT_EQ(1u, results.size());
+    const std::string strResult = " cmd=ITEM_VALID_MSG request=A status=VALIDATED";
+    EXPECT_EQ(strResult, results[0].substr(results[0].size() - std::min(results[0].size(), strResult.size())))
+        << results[0];
     EXPECT_TRUE(AppLines("ITEM_REJECT_MSG").empty());
 
     // The rear belt stops at its timer.
