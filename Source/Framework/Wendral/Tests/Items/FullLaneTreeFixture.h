@@ -175,6 +175,11 @@ protected:
         TimerSupport* pTimers = pThread != nullptr ? pThread->GetTimerSupport() : nullptr;
         return pTimers != nullptr && pTimers->IsTimerActive(nId);
     }
+    // Waits until the timer is set (the lane's thread may set it after a frame it sent).
+    bool WaitForTimer(unsigned int nId)
+    {
+        return WaitUntil([&] { return TimerActive(nId); }, std::chrono::seconds(10));
+    }
 
     // ---- what comes out ----
 
