@@ -131,6 +131,8 @@ TEST_F(FullLaneTreeScenarioTest, StartUpWaitsForTheBaggingAreaListenerThenStarts
     Listen();
     ASSERT_TRUE(WaitForTrace("IH: BaggingAreaSensor is listening!! Transition to NO_ACTIVE_ITEMS"));
     ASSERT_TRUE(WaitForBelts({"1-2-0"}));
+    EXPECT_EQ(1u, CaptureCount("IH:Setting ItemList.Action to LANE_STARTUP_ARCHES"));
+    EXPECT_EQ(1u, CaptureCount("IH:Setting ItemList.NewAction to EXIT_LANE_STARTUP"));
     EXPECT_EQ(2u, CaptureCount("Passing through EXIT_LANE_STARTUP"));
     EXPECT_TRUE(WaitForTimer(T::END_ORDER_TIMER));
     // The arches are asked for their status as the lane leaves start-up.
