@@ -92,30 +92,11 @@ protected:
     {
         UsbBoardSim::SetBoardVersion("0102");
         UsbBoardSim::SetScaleWeight('0', 0, 0);
-        const std::string strLoad =
-            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-            Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
-            Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
-            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", "FullLaneDev") +
-            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
-            Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
-            Child("AppMaster", "torvik.dll", "CreateNewProxyThread", "Master") +
-            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "ItemHandlerThread") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
-            Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
-            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            Child(kConveyor, "TorvikTestThreads.dll", "CreateNewTestThread", "") + "</ThreadChildList></LoadConfig>";
-        ServeConfigs(strLoad);
+        StartItemLane("FullLaneDev", Child(kConveyor, "TorvikTestThreads.dll", "CreateNewTestThread", ""));
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(nullptr, StartTreeAndWait());
         WatchApplication();
         WatchConveyor();
         ASSERT_FALSE(HasFatalFailure());
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, std::chrono::seconds(10)));
 
         // The conveyor thread tells its parent it is connected.
         PostInto("ItemHandlerThread", ThesselFactory::GetThesselFactory()->GetNewDevicePacket(
@@ -193,6 +174,11 @@ protected:
         ThreadBase* pThread = m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread");
         TimerSupport* pTimers = pThread != nullptr ? pThread->GetTimerSupport() : nullptr;
         return pTimers != nullptr && pTimers->IsTimerActive(nId);
+    }
+    // Waits until the timer is set (the lane's thread may set it after a frame it sent).
+    bool WaitForTimer(unsigned int nId)
+    {
+        return WaitUntil([&] { return TimerActive(nId); }, std::chrono::seconds(10));
     }
 
     // ---- what comes out ----
