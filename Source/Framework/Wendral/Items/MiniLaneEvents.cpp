@@ -112,8 +112,6 @@ void MiniLaneItemHandler::UpdateItemWeight(char WeigherStatus, int TotalWeight, 
         MLE_LOG(CAPTURE_LEVEL_DEBUG,
                 "IH:UpdateItemWeight() - Call ItemSecurity( NULL ) on Weight Received : line %0d", __LINE__);
         ItemSecurity(nullptr);
-        // Judged: the board dispatch that brought the report must not judge it a second time.
-        ItemList.CurrentEvent.Active = false;
     }
     fflush(stdout);
     if (DebugItemHandler)

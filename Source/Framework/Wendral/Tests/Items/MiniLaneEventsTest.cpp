@@ -44,8 +44,7 @@ TEST_F(MiniEventsTest, WeightReportsBecomeTheCurrentEventAndRunItemSecurity)
         EXPECT_EQ(c.bColdStart, list.SecScaleColdStart) << c.cStatus;
         EXPECT_EQ(c.nTotal, list.TotalWeight) << c.cStatus;
         EXPECT_EQ(c.nTotal, list.UnvalidatedWeight) << c.cStatus;
-        // A report that raised an event was judged here, so the event is no longer pending.
-        EXPECT_FALSE(list.CurrentEvent.Active) << c.cStatus;
+        EXPECT_EQ(c.nEvent != 0, list.CurrentEvent.Active) << c.cStatus;
         if (c.nEvent != 0)
         {
             EXPECT_EQ(c.nEvent, list.CurrentEvent.Motion.Value()) << c.cStatus;
