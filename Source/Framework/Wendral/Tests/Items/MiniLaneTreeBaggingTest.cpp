@@ -2,6 +2,7 @@
 // board: the start-up into the clearing of the bagging area, items completed one after the
 // other at a moving base weight, extra items and early bag removals between them, and the
 // security-monitor messages the application receives.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,35 @@ TEST_F(MiniLaneTreeBaggingTest, AnEarlyBagRemovalBetweenItemsIsReportedAndTheBag
     PutWeight(1000);
     ASSERT_TRUE(WaitForApp("SecurityMonitorData", 4));
     EXPECT_EQ("EXTRA_ITEM_CORRECTED 1000 0", MonitorLines().back());
+    EXPECT_EQ(BagAction::NO_LANE_ACTION, Record().nAction);
+}
+
+TEST_F(MiniLaneTreeBaggingTest, ASlightlyNegativeAreaBeingClearedIsReZeroedByTheTimerThread)
+{
+    m_options["AutoZeroTimeout"] = "1";
+    m_options["MaxNegativeWeightForAutoZero"] = "50";
+    StartMiniLane(0);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLane();
+    ASSERT_FALSE(HasFatalFailure());
+    // The application asked for the area's status and the lane waits for it to clear.
+    OnLane([](MiniLaneItemHandler& lane) {
+        MiniLaneItemHandler::ItemControlStr& list = MiniLaneTreeTesting::MiniLaneRecords::List(lane);
+        list.State = BagState::CLEARING_BAGGING_AREA;
+        list.Action = BagAction::WAIT_FOR_PLATTER_CLEAR;
+        list.NewAction = BagAction::WAIT_FOR_PLATTER_CLEAR;
+    });
+    const size_t nRequestsBefore = UsbBoardSim::BoardRequests().size();
+    PutWeight(-20);
+    WaitForTimer(MiniLaneItemHandler::AUTO_ZERO_NEGATIVE_TIMER);
+    ASSERT_FALSE(HasFatalFailure());
+    const BagTexts all = UsbBoardSim::BoardRequests();
+    const BagTexts requests(all.begin() + static_cast<long>(nRequestsBefore), all.end());
+    EXPECT_EQ(1, std::count(requests.begin(), requests.end(), std::string("S1"))) << ::testing::PrintToString(requests);
+    EXPECT_EQ(BagState::CLEARING_BAGGING_AREA, Record().nState);
+    // The re-zeroed scale at zero clears the area.
+    PutWeight(0);
+    EXPECT_EQ(BagState::NO_ACTIVE_TRANSACTION, Record().nState);
     EXPECT_EQ(BagAction::NO_LANE_ACTION, Record().nAction);
 }
 
