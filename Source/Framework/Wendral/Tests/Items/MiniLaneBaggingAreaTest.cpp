@@ -57,12 +57,16 @@ TEST_F(MiniLaneBaggingAreaTest, AStableWeightBetweenItemsIsJudgedAgainstTheBase)
         EXPECT_EQ(c.nBase, List().NoActiveItemWeight) << strCase;
         EXPECT_EQ(State::ACTIVE_TRANS_NO_ITEM, LaneState()) << strCase;
         if (c.nAction == Action::WAIT_FOR_EXTRA_ITEM_CLEAR)
+        {
             EXPECT_EQ(200, List().LastExtraItemWeightReported) << strCase;
+        }
         if (c.szTrace != nullptr)
+        {
             EXPECT_EQ(1, CaptureRecord::Get().Count(CaptureLevelType::CAPTURE_LEVEL_DEBUG, c.szTrace) +
                              CaptureRecord::Get().Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, c.szTrace) +
                              CaptureRecord::Get().Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL, c.szTrace))
                 << strCase;
+        }
     }
 }
 
