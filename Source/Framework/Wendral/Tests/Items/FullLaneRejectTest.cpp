@@ -335,6 +335,134 @@ TEST_F(FullLaneRejectTest, TwoItemsAreReportedAsTheirAnswersComeAndCompleteAfter
     EXPECT_TRUE(RearBeltTimerSet(4000));
 }
 
+TEST_F(FullLaneRejectTest, SeveralItemsRejectedFromTheRearArmTheirMultiBreakTimeout)
+{
+    struct Case
+    {
+        int eBreak;
+        int ePosition;
+        const char* szTimer; // "" none
+        bool bDeviceError;
+    };
+    const std::vector<Case> cases = {
+        {FL::NO_MULTI_BREAK, FL::IN_REAR_ARCH, "", false},
+        {FL::SHORT_BREAK, FL::IN_REAR_ARCH, "set 54 250", false},
+        {FL::LONG_BREAK, FL::IN_REAR_ARCH, "set 54 850", false},
+        {FL::MULTIPLE_ITEM, FL::IN_REAR_ARCH, "set 50 1500", false},
+        {FL::MULTIPLE_ITEM, FL::REAR_BELT, "", false}, // already out on the rear belt
+        {7, FL::REAR_BELT, "", true},                   // checked wherever the item is
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.eBreak) + "/" + std::to_string(c.ePosition));
+        MakeLane();
+        Run({"scan A", "sec A", "scan B"});
+        ASSERT_EQ(2, m_lane->Lane().NumItems);
+        Item(0)->CurrentState |= Ev::REAR_BREAK;
+        Item(0)->MultiBreakType = static_cast<FL::ItemMultiBreakType>(c.eBreak);
+        Item(0)->Position = static_cast<FL::ItemPosition>(c.ePosition);
+        Item(0)->NewPosition = Item(0)->Position;
+        m_lane->InitReject(nullptr);
+        EXPECT_EQ(LaneAction::REJECT_REAR_WAIT_FOR_TIMEOUT, m_lane->Lane().NewAction.Value());
+        EXPECT_EQ("1-1-0", Belts().back());
+        m_source.Clear();
+        Run({"expire 49"});
+        EXPECT_EQ(LaneAction::REJECT_ITEM_REAR, m_lane->Lane().Action.Value());
+        EXPECT_EQ((std::vector<std::string>{"3-3-0"}), Belts());
+        EXPECT_TRUE(TimerCalled("set 57 1600"));
+        EXPECT_TRUE(TimerCalled("set 10 7000"));
+        for (const char* szTimer : {"set 54 250", "set 54 850", "set 50 1500"})
+            EXPECT_EQ(std::string(szTimer) == c.szTimer, TimerCalled(szTimer)) << szTimer;
+        EXPECT_EQ(c.bDeviceError ? std::vector<std::string>{"INVALID_MULTIBREAK_TYPE"} : std::vector<std::string>{},
+                  m_source.ErrorKeys());
+        if (c.bDeviceError)
+        {
+            EXPECT_EQ(FL::NO_MULTI_BREAK, Item(0)->MultiBreakType);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneRejectTest, SeveralItemsComingBackFromTheRearFollowTheirTimers)
+{
+    struct Case
+    {
+        const char* szName;
+        int eBreak;
+        bool bRearBlocked;
+        const char* szEvent;
+        int eAction;
+        const char* szBelts;
+    };
+    const std::vector<Case> cases = {
+        {"multi-break timer, rear arch clear", FL::MULTIPLE_ITEM, false, "expire 50", LaneAction::REJECT_ITEM_FRONT,
+         "3-1-0"},
+        {"multi-break timer, rear arch blocked", FL::MULTIPLE_ITEM, true, "expire 50", LaneAction::REJECT_ITEM_REAR,
+         ""},
+        {"bread-tail height timer", FL::SHORT_BREAK, false, "expire 54", LaneAction::REJECT_ITEM_FRONT, "3-1-0"},
+        {"rear-belt timeout", FL::NO_MULTI_BREAK, false, "expire 57", LaneAction::REJECT_ITEM_REAR_ON_FRONT_BELT,
+         "0-1-0"},
+        {"gross-belt timer", FL::NO_MULTI_BREAK, false, "expire 10", LaneAction::REJECT_FAIL, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeLane();
+        Run({"scan A", "sec A", "scan B"});
+        Item(0)->CurrentState |= Ev::REAR_BREAK;
+        Item(0)->MultiBreakType = static_cast<FL::ItemMultiBreakType>(c.eBreak);
+        Item(0)->NewPosition = FL::IN_REAR_ARCH;
+        m_lane->InitReject(nullptr);
+        Run({"expire 49"});
+        ASSERT_EQ(LaneAction::REJECT_ITEM_REAR, m_lane->Lane().Action.Value());
+        m_lane->Lane().RearArchBlocked = c.bRearBlocked;
+        m_source.Clear();
+        Run({c.szEvent});
+        EXPECT_EQ(c.eAction, m_lane->Lane().Action.Value());
+        EXPECT_EQ(*c.szBelts == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.szBelts}, Belts());
+        if (c.eAction == LaneAction::REJECT_ITEM_FRONT)
+        {
+            EXPECT_EQ(FL::BETWEEN_ARCHES, Item(0)->Position);
+        }
+        EXPECT_EQ(c.eAction == LaneAction::REJECT_FAIL ? 1 : 0, m_lane->m_nConfused);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneRejectTest, ASafetySensorOpeningOrAnAbortDuringARejectIsHandledInEveryPhase)
+{
+    for (int eState : {static_cast<int>(LaneState::REJECT_ONE), static_cast<int>(LaneState::REJECTING_ALL)})
+    {
+        SCOPED_TRACE(eState);
+        MakeLane();
+        Run({"scan A"});
+        m_lane->Lane().State = eState;
+        SetAction(&m_lane->Lane().NewAction, LaneAction::REJECT_ITEM_FRONT);
+        SetAction(&m_lane->Lane().Action, LaneAction::REJECT_ITEM_FRONT);
+        m_lane->UpdateCurrentEvent(Ev::SAFETY_SENSOR_OPEN, 0, 0);
+        m_lane->ItemSecurity(nullptr);
+        EXPECT_EQ(LaneState::MULTI_ITEM_BAF, m_lane->Lane().State.Value());
+        EXPECT_EQ(LaneAction::INIT_MULTI_ITEM_BAF, m_lane->Lane().NewAction.Value());
+        EXPECT_EQ(FL::SAFETY_SENSOR_ERROR, Item()->NewAction);
+        EXPECT_FALSE(m_lane->Lane().CustomerClearableBAF);
+
+        // An abort of an item whose validation names no reject reason: reported as such,
+        // sent with its result, and the item stays until the reject ends.
+        m_lane->Lane().State = eState;
+        SetAction(&m_lane->Lane().NewAction, LaneAction::REJECT_ITEM_FRONT);
+        Item()->ValidItem = VS::VALID;
+        m_lane->UpdateCurrentEvent(Ev::ABORT_RCV, 0, 0);
+        m_lane->ItemSecurity(Item());
+        EXPECT_EQ((std::vector<std::string>{"A NOT_APPLICABLE"}), m_lane->m_logs);
+        EXPECT_EQ((std::vector<std::string>{"INVALID_REJECT_REASON"}), m_source.ErrorKeys());
+        EXPECT_EQ(1, m_lane->Lane().NumItems);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FullLaneRejectTest, InitRejectOnAPowerFailedOrEmptyLaneStartsNoReject)
 {
     MakeLane();
