@@ -154,7 +154,9 @@ void FullLaneItemHandler::RejectMotionControl()
         Trace(1, __LINE__, "IH:REJECT_ONE -Unknown Reject Action recv'd - %s", ItemList.Action.StringOf().c_str());
         break;
     }
-    pLead->Action = pLead->NewAction;
+    // A completed reject has removed the lead; its bucket is no item any more.
+    if (LeadItem() == pLead)
+        pLead->Action = pLead->NewAction;
     ItemList.Action = ItemList.NewAction.Value();
 }
 
