@@ -473,6 +473,8 @@ TEST_F(FullLaneRejectTest, InitRejectOnAPowerFailedOrEmptyLaneStartsNoReject)
     m_lane->InitReject(nullptr);
     EXPECT_EQ(1, Traces("IH: Disable Scanner Requested.- DisableScanner()"));
     EXPECT_EQ(LaneState::FORCE_VALIDATE, m_lane->Lane().State.Value());
+    EXPECT_NE(LaneAction::REJECT_FRONT_WAIT_FOR_TIMEOUT, m_lane->Lane().NewAction.Value());
+    EXPECT_NE(LaneAction::REJECT_REAR_WAIT_FOR_TIMEOUT, m_lane->Lane().NewAction.Value());
     EXPECT_FALSE(TimerCalled("set 49 1500"));
     EXPECT_EQ(0, Sent("cmd=CANCEL_SHOPPER_ENTRY_DIALOGS_MSG"));
 
