@@ -463,6 +463,60 @@ TEST_F(FullLaneRejectTest, ASafetySensorOpeningOrAnAbortDuringARejectIsHandledIn
     }
 }
 
+TEST_F(FullLaneRejectTest, ArchPassagesOnTheWayBackUndoTheCountedOnes)
+{
+    struct Case
+    {
+        int eState;
+        int eAction;
+        int nEvent;
+        int nCount;    // the count the event takes one from
+        int ePosition; // where the item was
+        int eExpected; // its new position
+    };
+    const int kOne = LaneState::REJECT_ONE;
+    const int kAll = LaneState::REJECTING_ALL;
+    const int kFront = LaneAction::REJECT_ITEM_FRONT;
+    const int kRearOnFront = LaneAction::REJECT_ITEM_REAR_ON_FRONT_BELT;
+    const std::vector<Case> cases = {
+        // One item, front phase: the last counted break, or one more than counted, is the arch.
+        {kOne, kFront, Ev::FRONT_BREAK, 1, FL::BETWEEN_ARCHES, FL::IN_FRONT_ARCH},
+        {kOne, kFront, Ev::FRONT_BREAK, 2, FL::BETWEEN_ARCHES, FL::BETWEEN_ARCHES},
+        {kOne, kFront, Ev::FRONT_BREAK, 0, FL::BETWEEN_ARCHES, FL::IN_FRONT_ARCH},
+        {kOne, kFront, Ev::FRONT_UNBREAK, 1, FL::IN_FRONT_ARCH, FL::FRONT_BELT},
+        {kOne, kFront, Ev::FRONT_UNBREAK, 2, FL::IN_FRONT_ARCH, FL::IN_FRONT_ARCH},
+        // One item, rear phases: only from the position before it.
+        {kOne, kRearOnFront, Ev::FRONT_BREAK, 1, FL::BETWEEN_ARCHES, FL::IN_FRONT_ARCH},
+        {kOne, kRearOnFront, Ev::FRONT_BREAK, 1, FL::REAR_BELT, FL::REAR_BELT},
+        {kOne, kRearOnFront, Ev::FRONT_UNBREAK, 1, FL::IN_FRONT_ARCH, FL::FRONT_BELT},
+        // Several items: a count reaching 0 moves the item.
+        {kAll, kFront, Ev::FRONT_BREAK, 1, FL::BETWEEN_ARCHES, FL::IN_FRONT_ARCH},
+        {kAll, kFront, Ev::FRONT_BREAK, 2, FL::BETWEEN_ARCHES, FL::BETWEEN_ARCHES},
+        {kAll, kFront, Ev::FRONT_UNBREAK, 1, FL::IN_FRONT_ARCH, FL::FRONT_BELT},
+        {kAll, kRearOnFront, Ev::FRONT_BREAK, 1, FL::IN_REAR_ARCH, FL::IN_REAR_ARCH},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.eState) + "/" + std::to_string(c.eAction) + "/" + std::to_string(c.nEvent) + "/" +
+                     std::to_string(c.nCount) + "/" + std::to_string(c.ePosition));
+        MakeLane();
+        Run({"scan A"});
+        m_lane->Lane().State = c.eState;
+        SetAction(&m_lane->Lane().NewAction, c.eAction);
+        SetAction(&m_lane->Lane().Action, c.eAction);
+        Item()->Position = static_cast<FL::ItemPosition>(c.ePosition);
+        Item()->NewPosition = Item()->Position;
+        int& nCount = c.nEvent == Ev::FRONT_BREAK ? Item()->FrontBreakCount : Item()->FrontUnBreakCount;
+        nCount = c.nCount;
+        m_lane->UpdateCurrentEvent(c.nEvent, 0, 0);
+        m_lane->ItemSecurity(nullptr);
+        EXPECT_EQ(c.nCount - 1, nCount);
+        EXPECT_EQ(c.eExpected, Item()->NewPosition);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FullLaneRejectTest, InitRejectOnAPowerFailedOrEmptyLaneStartsNoReject)
 {
     MakeLane();
