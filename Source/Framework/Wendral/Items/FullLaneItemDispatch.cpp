@@ -52,40 +52,6 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 
 // ---- Rejects and throw-through ----
 
-ItemValidationStatusType FullLaneItemHandler::ConvertRejectReason(ItemMotionStr*, ValidationState)
-{
-    return ItemValidationStatusType(ItemValidationStatusType::NOT_APPLICABLE);
-}
-
-void FullLaneItemHandler::InitReject(ItemMotionStr* Item)
-{
-    Trace(3, __LINE__, "IH: Reject requested for item %s", Item != nullptr ? Item->RequestID.c_str() : "-");
-}
-
-void FullLaneItemHandler::Reject1NormalItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-void FullLaneItemHandler::ProcessRejectAll(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-bool FullLaneItemHandler::ItemsReadyToReject()
-{
-    return false;
-}
-
-void FullLaneItemHandler::InitThrowThruReject(ItemPosition Position, int InitType)
-{
-    Trace(3, __LINE__, "IH: Throw-through reject requested at position %d (%d)", static_cast<int>(Position), InitType);
-}
-
-void FullLaneItemHandler::StartThrowThruReject() {}
-
-void FullLaneItemHandler::ProcessNoItemThrowThru() {}
-
 // ---- Bagging area full, confused mode, validate one / clear two ----
 
 // ---- Several items ----

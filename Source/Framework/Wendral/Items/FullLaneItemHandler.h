@@ -33,6 +33,7 @@ public:
     static const char* const ENTERING_CLEARING_BELTS_MSG;
     static const char* const TRANSACTION_STARTED_MSG;
     static const char* const TRANSACTION_COMPLETED_MSG;
+    static const char* const NO_ITEM_REJECT_MSG;
 
     // One item on the lane.
     struct ItemMotionStr : public ItemMotionBaseStr
@@ -179,7 +180,8 @@ public:
     virtual bool ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item);
     virtual void ProcessMultFollowPassAroundItem(ItemMotionStr* Item);
     virtual void ProcessMultLeadItem(ItemMotionStr* Item);
-    virtual void ProcessNoItemThrowThru();
+    // Item: the item the event was linked to (a sale record or abort), or none.
+    virtual void ProcessNoItemThrowThru(ItemMotionStr* Item);
     virtual void ProcessRejectAll(ItemMotionStr* Item);
     // Frees the owned records of all ten buckets and empties the active list.
     virtual void ClearItemBuffer();
@@ -282,6 +284,32 @@ protected:
     void RetrieveItemEvent(ItemMotionStr* Item);
     void RetrieveWaitEvent(ItemMotionStr* Item, int nEvent, int nData);
     void RetrieveRunningEvent(ItemMotionStr* Item, int nEvent, int nData, int eAction);
+
+    // ---- Rejects, retrieval and throw-through ----
+    // Motion control of the states that carry an item back to the shopper.
+    void RejectMotionControl();
+    void RetrieveMotionControl();
+    void ThrowThruMotionControl();
+    // The item at this index of the active list, or none.
+    ItemMotionStr* ActiveItemAt(int nIndex);
+    // Sale record, abort and safety-sensor events, common to every reject phase; true when
+    // the event was one of them.
+    bool RejectCommonEvent(ItemMotionStr* Item, int nEvent, const char* szFrom);
+    void Reject1WaitEvent(ItemMotionStr* Item, int nEvent, int nData, int eAction);
+    void Reject1FrontEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void Reject1RearEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void RejectAllWaitEvent(ItemMotionStr* Item, int nEvent, int nData, int eAction);
+    void RejectAllRearStart(ItemMotionStr* Item);
+    void RejectAllFrontEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void RejectAllRearEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void RejectAllRearOnFrontEvent(ItemMotionStr* Item, int nEvent, int nData);
+    // The log status of a rejected item sent to the application.
+    void SendRejectLog(ItemMotionStr* Item);
+    // "BELTS_CLEAR_MSG", the scanner on and idle when the belts are empty; else belt clearing.
+    void ReadyOrClearBelts();
+    // A reject, retrieval or throw-through state whose record is missing: nothing to carry
+    // back, so the lane stops the belts and ends the state as an empty lane.
+    void EndCarryBackWithoutRecord(const char* szState);
 
     // ---- Lane modes ----
     // A stable scale below ToleranceForWeightRequiredItems.

@@ -140,7 +140,7 @@ void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
                 Process1Clear2Item(Item);
             break;
         case FullLaneItemHandlerStateEnum::THROW_THRU_REJECT:
-            ProcessNoItemThrowThru();
+            ProcessNoItemThrowThru(Item);
             break;
         case FullLaneItemHandlerStateEnum::MULTI_ITEM_BAF:
             ProcessMultiItemBAF(Item);

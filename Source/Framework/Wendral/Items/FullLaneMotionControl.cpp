@@ -290,6 +290,17 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
             ProcessItemsInForceValidateMode();
             break;
 
+        case LaneSt::REJECT_ONE:
+        case LaneSt::REJECTING_ALL:
+            RejectMotionControl();
+            break;
+        case LaneSt::RETRIEVE_ITEM:
+            RetrieveMotionControl();
+            break;
+        case LaneSt::THROW_THRU_REJECT:
+            ThrowThruMotionControl();
+            break;
+
         default:
             // The states of several items, rejects, clearing, bagging area full, confused and
             // the supervisor and speed modes come with their own branches.

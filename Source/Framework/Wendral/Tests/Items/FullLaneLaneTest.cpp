@@ -897,7 +897,9 @@ TEST_F(FullLaneLaneTest, LeavingPreScanStopsStartUpBeltsAndDropsOrRejectsTheThro
             m_lane->Lane().ThrowThru = m_lane->Bucket(5);
         }
         Command(ItemHandlerDeviceBase::CANCEL_ITEM_PURCHASE_MSG);
-        EXPECT_EQ(CmdLaneState::SA_MODE, m_lane->Lane().State.Value());
+        // Back to the remembered state, or on into the throw-through reject of the object.
+        EXPECT_EQ(bThrowThru ? static_cast<int>(CmdLaneState::THROW_THRU_REJECT) : static_cast<int>(CmdLaneState::SA_MODE),
+                  m_lane->Lane().State.Value());
         EXPECT_EQ(bThrowThru ? 1 : 0, m_lane->m_nThrowThruRejects);
         EXPECT_EQ(bThrowThru ? 0 : 1, Sent("READY_NEXT_ITEM_MSG"));
         EXPECT_EQ(bThrowThru ? 1u : 0u, CaptureCount("Initiate Throw Through reject after exiting prescan"));
