@@ -107,16 +107,6 @@ void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr* Item)
 
 // ---- Several items ----
 
-void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
 // ---- Flat items ----
 
 bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)

@@ -277,6 +277,10 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
             ProcessItemsInForceValidateMode();
             break;
 
+        case LaneSt::MULTIPLE_ITEMS:
+            MultipleItemsMotion();
+            break;
+
         default:
             // The states of several items, rejects, clearing, bagging area full, confused and
             // the supervisor and speed modes come with their own branches.

@@ -86,6 +86,7 @@ public:
     void InitConfusedMode(Enum_ConfusedState eState, ItemMotionStr* Item) override
     {
         ++m_nConfused;
+        m_confusedWith.push_back(Item != nullptr ? std::string(Item->RequestID.c_str()) : "-");
         FullLaneItemHandler::InitConfusedMode(eState, Item);
     }
     void MotionControlImpl(const char* szFile, long lLine) override
@@ -112,6 +113,8 @@ public:
     std::vector<std::string> m_logs;
     int m_nRejects = 0;
     int m_nConfused = 0;
+    // The item each confused-mode request named.
+    std::vector<std::string> m_confusedWith;
     int m_nMotionControl = 0;
 };
 
@@ -243,6 +246,53 @@ protected:
     }
 
     void Board(const std::string& strData) { Deliver(*m_lane, BoardPacket(strData).get()); }
+
+    // The belt frames sent to the conveyor: "front-rear-bag".
+    std::vector<std::string> Belts() const
+    {
+        std::vector<std::string> frames;
+        for (const SentPacket& sent : m_source.m_sent)
+        {
+            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
+            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
+                continue;
+            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
+            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
+                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
+                                             '-', static_cast<char>(p->DeviceData[3])});
+        }
+        return frames;
+    }
+
+    // Timer calls: "set <id> <ms>" and "kill <id>".
+    std::vector<std::string> Timers() const
+    {
+        std::vector<std::string> calls;
+        for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
+            calls.push_back(call.nOption == 0 ? "kill " + std::to_string(call.nId)
+                                              : "set " + std::to_string(call.nId) + " " + std::to_string(call.nLength));
+        return calls;
+    }
+    bool TimerCalled(const std::string& strCall) const
+    {
+        for (const std::string& strTimer : Timers())
+            if (strTimer == strCall)
+                return true;
+        return false;
+    }
+
+    // The item-handler commands sent to the application, by name.
+    int Sent(const char* szCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : m_source.ControlLines())
+            if (strLine.size() >= std::strlen(szCommand) &&
+                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
+                ++nCount;
+        return nCount;
+    }
+
+    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
 
 
     std::unique_ptr<ScenarioLane> m_lane;
