@@ -22,7 +22,7 @@ void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
 {
     const int nEvent = ItemList.CurrentEvent.Motion.Value();
     Trace(4, __LINE__, "-->ProcessMultFollowNormalItem, Motion = %s, Item#=%s, Handling Type=%d",
-          ItemList.CurrentEvent.Motion.StringOf().c_str(), Item->RequestID.c_str(), Item->ItemHandlingType);
+          MultFollowEv(nEvent).StringOf().c_str(), Item->RequestID.c_str(), Item->ItemHandlingType);
     RecordEventOnItem(Item);
     MultItemEntryValidation(Item, nEvent, true);
 

@@ -444,6 +444,85 @@ TEST_F(FullLaneSeveralItemsTest, TheLeadsArchRules)
     }
 }
 
+TEST_F(FullLaneSeveralItemsTest, AFollowItemsRecordsAreParkedNotActedOn)
+{
+    struct Case
+    {
+        const char* szName;
+        int eTransport;
+        const char* szType;
+        int eHold;
+        int eHandling;
+    };
+    const std::vector<Case> cases = {
+        {"validation required", TransportMethodDefinition::TRANSPORT_METHOD_VALIDATION_REQUIRED, "NORMAL", FL::PROCESS_ITEM,
+         FL::NORMAL_HANDLING},
+        {"pass-around", TransportMethodDefinition::TRANSPORT_METHOD_PASS_AROUND, "NORMAL", FL::NO_ITEM_ACTION,
+         FL::PASS_AROUND_HANDLING},
+        {"quantity required", TransportMethodDefinition::TRANSPORT_METHOD_VALIDATION_REQUIRED, "QUANTITY_REQUIRED",
+         FL::NO_ITEM_ACTION, FL::SHOPPER_ENTRY_HANDLING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeLane();
+        Run(kLeadThroughTheFrontArch);
+        m_support->m_eTransport = c.eTransport;
+        ClearOutputs();
+        Run({"scan B", std::string("sec B ") + c.szType});
+        EXPECT_EQ(c.eHold, B()->MultActionHold);
+        EXPECT_EQ(c.eHandling, B()->ItemHandlingType);
+        EXPECT_EQ(LaneAction::PROCESS_LEAD_ITEM, m_lane->Lane().NewAction.Value()); // still the lead's
+        EXPECT_TRUE(Belts().empty());
+        ExpectCommitted(B());
+        if (c.eHandling == FL::PASS_AROUND_HANDLING)
+        {
+            EXPECT_TRUE(B()->ItemLog->GetPassAround());
+        }
+        TearDown();
+        SetUp();
+    }
+
+    // A safety sensor seen while a follow item's event is handled changes nothing.
+    TwoItems();
+    Feed(B(), Ev::SAFETY_SENSOR_OPEN);
+    EXPECT_EQ(1, Traces("Safety Sensor Open - Should not be processed in follow item handler"));
+    EXPECT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
+}
+
+TEST_F(FullLaneSeveralItemsTest, AHeldFollowItemIsReleasedOrPausedByItsWeight)
+{
+    // B stops in the front arch without a weight; its weight then arrives.
+    for (int nTotal : {500, 650})
+    {
+        SCOPED_TRACE(nTotal);
+        TwoItems();
+        Run({"board aF1000000"});
+        ASSERT_EQ(FL::HOLD_FOR_VALIDATION, B()->MultActionHold);
+        EXPECT_EQ(FL::HOLD_FOR_VALIDATION, B()->Action);
+        EXPECT_EQ(LaneAction::PROCESS_LEAD_ITEM, m_lane->Lane().Action.Value());
+        ClearOutputs();
+        Run({"board s00000" + std::to_string(nTotal) + "00"});
+        EXPECT_EQ((std::vector<std::string>{"follow B"}), Routed());
+        if (nTotal == 500)
+        {
+            EXPECT_EQ(FL::PROCESS_ITEM, B()->MultActionHold);
+            EXPECT_TRUE(TimerCalled("set 25 1900")); // B's between-arches timer
+        }
+        else
+        {
+            EXPECT_EQ(FL::HOLD_FOR_VALIDATION, B()->MultActionHold);
+            EXPECT_TRUE(TimerCalled("set 31 2000")); // B's pause to re-weigh
+            EXPECT_EQ(VS::RECHECK_WEIGHT, B()->ValidItem);
+            EXPECT_EQ(VS::RECHECK_WEIGHT, B()->ValidWeight);
+        }
+        EXPECT_TRUE(Belts().empty());
+        ExpectCommitted(B());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FullLaneSeveralItemsTest, AFollowItemsRejectIsParkedOnceAndNotReplaced)
 {
     TwoItems();
