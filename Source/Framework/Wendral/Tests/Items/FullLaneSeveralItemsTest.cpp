@@ -235,6 +235,10 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
          LaneAction::NO_LANE_ACTION, {"1-0-0"}, "", true, 0, {}, "Uhandled Position: 6"},
         {"confused", FL::CONFUSE_ITEM, FL::BETWEEN_ARCHES, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
          LaneAction::EVALUATE_NEW_LEAD, {}, "", true, 0, {}, ""},
+        {"process, a position no table names", FL::PROCESS_ITEM, FL::GIVE_UP, kNo, kNormal, kNone,
+         LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Uhandled Position: 9"},
+        {"a held value outside the actions", 99, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
+         LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Follow Item has invalid MultActionHold State - 99"},
         {"an action no item holds", FL::OVERRIDE_ITEM, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
          LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Follow Item has invalid MultActionHold State - 2"},
     };
@@ -277,6 +281,25 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
         }
         TearDown();
         SetUp();
+    }
+}
+
+TEST_F(FullLaneSeveralItemsTest, AScaleEventLinkedToNoItemRunsOnlyMotionControl)
+{
+    // Below this, what is left of the scale after the valid items belongs to none.
+    m_options["ToleranceForWeightRequiredItems"] = "100";
+    TwoItems();
+    for (const char* szLine : {"board s0000025000", "board s1000025000"}) // stable, then in motion
+    {
+        SCOPED_TRACE(szLine);
+        ClearOutputs();
+        const int nMotionControl = m_lane->m_nMotionControl;
+        Run({szLine});
+        EXPECT_TRUE(Routed().empty());
+        EXPECT_EQ(nMotionControl + 1, m_lane->m_nMotionControl);
+        EXPECT_EQ(0, B()->CurrentState & Ev::VALID_WEIGHT);
+        EXPECT_TRUE(Belts().empty());
+        EXPECT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
     }
 }
 
@@ -338,6 +361,22 @@ TEST_F(FullLaneSeveralItemsTest, TheLeadsTimersRecordsAndSensorsActAtOnce)
         SetUp();
     }
 
+    // The between-arches timer after a rear break bags only a short lead.
+    for (const char* szHeight : {"0300", "0040"})
+    {
+        SCOPED_TRACE(szHeight);
+        MakeLane();
+        Run({"scan A", "sec A", "pos A", "board s0000025000", "board aF1000000", std::string("board aF2") + szHeight + "10",
+             "scan B"});
+        Feed(A(), Ev::REAR_BREAK);
+        Feed(A(), Ev::TIMEOUT, T::FRONT_TO_REAR_ARCH_TIMER);
+        const bool bShort = std::string(szHeight) == "0040";
+        EXPECT_EQ(bShort ? std::vector<std::string>{"A VALIDATED"} : std::vector<std::string>{}, m_lane->m_logs);
+        EXPECT_EQ(bShort ? 0 : 1, Traces("IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout"));
+        TearDown();
+        SetUp();
+    }
+
     // A quantity-required lead moves nothing.
     MakeLane();
     Run({"scan A", "scan B", "sec A QUANTITY_REQUIRED"});
@@ -359,6 +398,7 @@ TEST_F(FullLaneSeveralItemsTest, TheLeadsTimersRecordsAndSensorsActAtOnce)
     m_lane->AbortItem(A());
     m_lane->MotionControlImpl(__FILE__, __LINE__);
     EXPECT_EQ(VS::ABORT_ITEM, A()->ValidItem);
+    EXPECT_EQ(ItemValidationStatusType::REJECT_POS_ABORT_IH_IGNORE, A()->AbortReason.Value()); // the reject's reason
     EXPECT_EQ(FL::REJECT_ITEM, A()->NewAction);
     EXPECT_EQ(LaneAction::REJECT, m_lane->Lane().Action.Value());
     EXPECT_EQ(1, m_lane->m_nRejects);
