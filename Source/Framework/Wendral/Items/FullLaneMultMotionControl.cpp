@@ -250,6 +250,10 @@ void FullLaneItemHandler::PromoteNewLead(ItemMotionStr* Bagged)
             SendLogMsg2Ctrl(pLead, pLead->RequestID.c_str(), pLead->ItemLog->GetValidationStatus());
         const std::string strLead = pLead->RequestID.c_str();
         RemoveItemRecord(strLead.c_str());
+        // The last item gone: the lane is at rest again, as after a bagged lone item, rather
+        // than busy with no item until the next scan.
+        if (ItemList.NumItems == 0)
+            InitIdleMode(true);
         break;
     }
 

@@ -97,17 +97,24 @@ TEST_F(FullLaneSeveralItemsTest, TwoItemsTheLeadIsBaggedAndTheFollowItemIsPromot
     ExpectCommitted(B());
 
     // Each line: the item and role it reached, and the belts it moved.
+    // Each line: the item and role it reached, the belts it moved, and what B holds after it.
     struct Step
     {
         const char* szLine;
         std::vector<std::string> routed;
         std::vector<std::string> belts;
+        int eHeld;
+        int ePosition;
     };
     const std::vector<Step> steps = {
-        {"board s0000050000", {"follow B"}, {}},    // 500 less A's 250 is B's weight
-        {"board aR1000000", {"lead A"}, {"2-2-0"}}, // A in the rear arch: final validation
-        {"board aF1000000", {"follow B"}, {}},      // B enters the front arch behind it
-        {"board aR2030000", {"lead A"}, {"2-0-0"}}, // A bagged; B promoted, still in the front arch
+        // 500 less A's 250 is B's weight
+        {"board s0000050000", {"follow B"}, {}, FL::PROCESS_ITEM, FL::SCANNED},
+        // A in the rear arch: final validation
+        {"board aR1000000", {"lead A"}, {"2-2-0"}, FL::PROCESS_ITEM, FL::SCANNED},
+        // B enters the front arch behind it
+        {"board aF1000000", {"follow B"}, {}, FL::PROCESS_ITEM, FL::IN_FRONT_ARCH},
+        // A bagged; B promoted by what it held, where it stands
+        {"board aR2030000", {"lead A"}, {"2-0-0"}, FL::PROCESS_ITEM, FL::IN_FRONT_ARCH},
     };
     for (const Step& step : steps)
     {
@@ -116,8 +123,10 @@ TEST_F(FullLaneSeveralItemsTest, TwoItemsTheLeadIsBaggedAndTheFollowItemIsPromot
         Run({step.szLine});
         EXPECT_EQ(step.routed, Routed());
         EXPECT_EQ(step.belts, Belts());
-        if (B() != nullptr)
-            ExpectCommitted(B());
+        ASSERT_NE(nullptr, B());
+        EXPECT_EQ(step.eHeld, B()->MultActionHold);
+        EXPECT_EQ(step.ePosition, B()->Position);
+        ExpectCommitted(B());
     }
     EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
     EXPECT_EQ(1, Sent("cmd=ITEM_VALID_MSG"));
@@ -221,10 +230,11 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
          LaneAction::VALIDATION, {"2-2-0"}, "", false, 0, {}, "IH:MC: FOLLOW item is in rear arch when promoted!!!"},
         {"reject", FL::REJECT_ITEM, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
          LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 1, {}, ""},
-        {"bagged", FL::BAG_ITEM, FL::BAGGING_AREA, kNo, kNormal, FL::BAG_ITEM, LaneState::ITEM_IN_PROCESS,
-         LaneAction::EVALUATE_NEW_LEAD, {"1-2-0"}, "", false, 0, {"B NOT_APPLICABLE"}, "is in Bagged when promoted"},
+        // The last item logged and removed: the lane returns to rest.
+        {"bagged", FL::BAG_ITEM, FL::BAGGING_AREA, kNo, kNormal, FL::BAG_ITEM, LaneState::NO_ACTIVE_ITEMS,
+         LaneAction::NO_LANE_ACTION, {"1-2-0"}, "", false, 0, {"B NOT_APPLICABLE"}, "is in Bagged when promoted"},
         {"bagged pass-around", FL::BAG_ITEM, FL::FRONT_BELT, kNo, FL::PASS_AROUND_HANDLING, FL::PASS_AROUND_COMPLETE,
-         LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {"B NOT_APPLICABLE"},
+         LaneState::NO_ACTIVE_ITEMS, LaneAction::NO_LANE_ACTION, {}, "", false, 0, {"B NOT_APPLICABLE"},
          "is in Bagged when promoted"},
         {"pass-around complete", FL::PASS_AROUND_COMPLETE, FL::FRONT_BELT, kNo, FL::PASS_AROUND_HANDLING, kNone,
          LaneState::NO_ACTIVE_ITEMS, LaneAction::NO_LANE_ACTION, {}, "", false, 0, {"B VALIDATED PassAround"},
