@@ -15,6 +15,13 @@ using namespace FullLaneTree;
 class FullLaneTreeSeveralItemsTest : public FullLaneTreeTest
 {
 protected:
+    void SetUp() override
+    {
+        FullLaneTreeTest::SetUp();
+        // What is left of the scale after the valid items belongs to the next item from 100
+        // on, so B's 250 reaches it.
+        m_options["ToleranceForWeightRequiredItems"] = "100";
+    }
     void RecordsFor(const std::string& strId)
     {
         Scan(strId);
