@@ -56,16 +56,6 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 
 // ---- Several items ----
 
-void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
 // ---- Flat items ----
 
 bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)

@@ -264,6 +264,38 @@ protected:
     void NormalItemTimeout(ItemMotionStr* Item);
     ItemMotionStr* LeadItem();
 
+    // ---- Several items on the lane ----
+    // Height, weight and item validation on entry; a follow item with a valid weight lets
+    // the next scan in.
+    void MultItemEntryValidation(ItemMotionStr* Item, int nEvent, bool bFollow);
+    // The security record or item type change of the lead (lane action) or a follow item (parked).
+    void MultItemRecordStep(ItemMotionStr* Item, bool bFollow);
+    void MultLeadTimeout(ItemMotionStr* Item);
+    void MultLeadArchEvent(ItemMotionStr* Item, int nEvent);
+    void MultFollowTimeout(ItemMotionStr* Item);
+    void MultFollowWeight(ItemMotionStr* Item);
+    // A held follow item whose weight is now valid: its arch timers as a released item.
+    void MultFollowResume(ItemMotionStr* Item);
+    void MultFollowArchEvent(ItemMotionStr* Item, int nEvent);
+    // The bread-tail timing of a further front break; only the lead adds to TimeInFrontArch.
+    void MultBreadTail(ItemMotionStr* Item, bool bLead);
+    void MultArchExitTimer(ItemMotionStr* Item);
+    void MultFrontWindow(ItemMotionStr* Item);
+    void MultBreadTailHeightTimer(ItemMotionStr* Item);
+    void MultBreadTailFinalTimer(ItemMotionStr* Item);
+    // Measured height of 49 or less.
+    bool IsShortItem(ItemMotionStr* Item);
+    // The item's NewAction, kept in MultActionHold for its promotion (unless a reject is held).
+    void ParkDecision(ItemMotionStr* Item, ItemAction eAction);
+    void ConfuseWithLead();
+    bool IsActiveItem(const ItemMotionBaseStr* Item) const;
+    // Action and NewAction both, through the traced setter.
+    void SetLaneActionNow(int eAction, int nLine);
+    void MultipleItemsMotion();
+    // Bagged: the linked item that reached the bagging area; removed first.
+    void PromoteNewLead(ItemMotionStr* Bagged);
+    void PassAroundLeadComplete(ItemMotionStr* Item);
+
     // ---- Commands the base leaves to the lane ----
     bool ProcessDeclinedCommand(const zelkString& sCommand);
     // Security mode again from the configuration, at rest only.

@@ -300,6 +300,9 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
         case LaneSt::THROW_THRU_REJECT:
             ThrowThruMotionControl();
             break;
+        case LaneSt::MULTIPLE_ITEMS:
+            MultipleItemsMotion();
+            break;
 
         default:
             // The states of several items, rejects, clearing, bagging area full, confused and

@@ -87,6 +87,7 @@ public:
     {
         ++m_nConfused;
         m_eLastConfused = eState;
+        m_confusedWith.push_back(Item != nullptr ? std::string(Item->RequestID.c_str()) : "-");
         FullLaneItemHandler::InitConfusedMode(eState, Item);
     }
     void MotionControlImpl(const char* szFile, long lLine) override
@@ -117,6 +118,8 @@ public:
     int m_nRejects = 0;
     int m_nConfused = 0;
     int m_eLastConfused = -1;
+    // The item each confused-mode request named.
+    std::vector<std::string> m_confusedWith;
     int m_nMotionControl = 0;
 };
 
@@ -293,6 +296,8 @@ protected:
                 ++nCount;
         return nCount;
     }
+
+    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
 
 
     std::unique_ptr<ScenarioLane> m_lane;

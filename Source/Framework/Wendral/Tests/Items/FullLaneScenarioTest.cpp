@@ -24,8 +24,6 @@ namespace T = FullLaneTimers;
 class FullLaneScenarioTest : public ScenarioFrame
 {
 protected:
-    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
-
     FL::ItemMotionStr* Item() { return m_lane->Active(0); }
 
 };
