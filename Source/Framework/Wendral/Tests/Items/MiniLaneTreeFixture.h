@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DeviceThread.h"
+#include "ItemHandlerLogDataType.h"
 #include "Items/ItemHandlerFixture.h"
 #include "LocalHeapDef.h"
 #include "MiniLaneItemHandler.h"
