@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "AddItemResponseType.h"
 #include "CaptureSupport.h"
 #include "ItemHandlerLogDataType.h"
 #include "MiniLaneItemHandler.h"
 #include "ScannerScaleSupport.h"
+#include "SecurityRecordType.h"
+#include "SecurityValidationDataType.h"
 #include "SupportFunc.h"
 
 #define MLA_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)

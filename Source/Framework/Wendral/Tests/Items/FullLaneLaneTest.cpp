@@ -13,6 +13,7 @@
 #include "FullLaneItemHandler.h"
 #include "FullLaneTimers.h"
 #include "Items/ItemHandlerFixture.h"
+#include "ItemHandlerLogDataType.h"
 #include "ParameterList.h"
 #include "TimerEventPacket.h"
 

@@ -1,0 +1,361 @@
+// Flat items on the full lane: scripts of commands, scale and arch messages and timer
+// expiries for an item the security record calls flat (with or without weight), alone on
+// the lane or following another item. A flat item is followed by its timers and its stable
+// weights; the scripts check the decisions, timers and log results that come out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FullLaneTimers.h"
+#include "Items/FullLaneScenarioLane.h"
+#include "SecurityRecordType.h"
+
+namespace
+{
+using namespace FullLaneScenario;
+using FL = FullLaneItemHandler;
+using VS = FullLaneItemHandlerSupport;
+namespace T = FullLaneTimers;
+
+// The scripted item, flat (and weightless when asked); a weight is judged only once every
+// required event was seen, as the lane's own support does.
+class FlatSupport : public ScriptedSupport
+{
+public:
+    int ValidateWeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int RequiredEventMask) override
+    {
+        if (Event->Motion == Ev::VALID_WEIGHT && Item->ItemLog != nullptr)
+            Item->ItemLog->SetMeasuredWeight(Event->EventData);
+        if ((Item->CurrentState & RequiredEventMask) != RequiredEventMask)
+            return NOT_VALIDATED;
+        const bool bFits = Item->ItemLog != nullptr && Item->ItemLog->GetMeasuredWeight() == m_nFittingWeight;
+        if (Item->ValidationDataPtr != nullptr)
+            Item->ValidationDataPtr->SetWeightValidated(bFits);
+        return bFits ? VALID : INVALID;
+    }
+    bool IsItemFlat(ItemMotionBaseStr*) override { return true; }
+    bool IsItemWeightLess(ItemMotionBaseStr*) override { return m_bNoWeight; }
+
+    bool m_bNoWeight = false;
+};
+
+// The processors called straight, where a script cannot reach them alone.
+class FlatLane : public ScenarioLane
+{
+public:
+    using ScenarioLane::ScenarioLane;
+    using FullLaneItemHandler::Process1FlatItem;
+    using FullLaneItemHandler::Process1FlatNoWeightItem;
+    using FullLaneItemHandler::ProcessMultFollowFlatItem;
+    using FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem;
+
+    // One event on the current event, as the entry points record it.
+    void Event(int nEvent, int nData = 0, int nTime = 0) { UpdateCurrentEvent(nEvent, nData, nTime); }
+};
+
+class FullLaneFlatItemTest : public ScenarioFrame
+{
+protected:
+    ScenarioLane* NewScenarioLane() override { return new FlatLane(&m_source, "Tests", "FullIH"); }
+
+    void MakeFlatLane(bool bNoWeight = false)
+    {
+        MakeLane();
+        ASSERT_FALSE(HasFatalFailure());
+        m_flat = new FlatSupport;
+        m_flat->m_bNoWeight = bNoWeight;
+        m_lane->UseSupport(m_flat);
+        m_support = m_flat;
+    }
+
+    FlatLane& Lane() { return static_cast<FlatLane&>(*m_lane); }
+    FL::ItemMotionStr* Item(int n = 0) { return m_lane->Active(n); }
+
+    static std::string Weight(int nWeight)
+    {
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "board s0%07d00", nWeight);
+        return sz;
+    }
+
+    bool TimerCalled(const std::string& strCall) const
+    {
+        for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
+            if ((call.nOption == 0 ? "kill " + std::to_string(call.nId)
+                                   : "set " + std::to_string(call.nId) + " " + std::to_string(call.nLength)) == strCall)
+                return true;
+        return false;
+    }
+
+    int Sent(const std::string& strCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : m_source.ControlLines())
+            if (strLine.size() >= strCommand.size() &&
+                strLine.compare(strLine.size() - strCommand.size(), std::string::npos, strCommand) == 0)
+                ++nCount;
+        return nCount;
+    }
+
+    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
+
+    FlatSupport* m_flat = nullptr;
+};
+
+// ---- The lone flat item ----
+
+TEST_F(FullLaneFlatItemTest, AFlatItemIsWeighedAfterBothRecordsAndRunsOnItsTimers)
+{
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A"});
+    ASSERT_NE(nullptr, Item());
+    EXPECT_EQ(FL::FLAT_HANDLING, Item()->ItemHandlingType);
+    // Not weighed yet: the on-belt timer and the lane's flat-validate timer run.
+    EXPECT_TRUE(TimerCalled("set 14 5000"));
+    EXPECT_TRUE(TimerCalled("set 43 2000"));
+    EXPECT_EQ(VS::VALIDATED_HEIGHT, Item()->ValidItem);
+
+    m_source.Clear();
+    Run({Weight(250)});
+    EXPECT_EQ(VS::VALID, Item()->ValidWeight);
+    EXPECT_EQ(VS::VALID, Item()->ValidItem); // height forced valid once both records were in
+    EXPECT_TRUE(TimerCalled("set 61 2000"));
+    EXPECT_TRUE(TimerCalled("kill 14"));
+    EXPECT_EQ(FL::PROCESS_ITEM, Item()->Action);
+
+    Run({"expire 61"});
+    EXPECT_EQ(LaneAction::START_REAR_BELT, m_lane->Lane().Action.Value());
+    EXPECT_TRUE(TimerCalled("set 58 4000"));
+    Run({"expire 58"});
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+    EXPECT_EQ(1, Traces("IH:FLAT_ITEM_VALIDATION_TIMER Event - FINAL Validation of FLAT Item - A "));
+    EXPECT_EQ(LaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+}
+
+TEST_F(FullLaneFlatItemTest, AFrontBreakAnswersTrueAfterTheChecksAndChangesNothingElse)
+{
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A", Weight(400)});
+    ASSERT_NE(nullptr, Item());
+    // A first wrong weight is judged again on the next one.
+    EXPECT_EQ(VS::NOT_VALIDATED, Item()->ValidWeight);
+    EXPECT_EQ(VS::VALIDATED_HEIGHT, Item()->ValidItem);
+    const FL::ItemAction eAction = Item()->NewAction;
+    const int nLaneAction = m_lane->Lane().NewAction.Value();
+    m_source.Clear();
+
+    Lane().Event(Ev::FRONT_BREAK);
+    EXPECT_TRUE(Lane().Process1FlatItem(Item()));
+    // Judged with the front break seen: the wrong weight now stays wrong.
+    EXPECT_EQ(VS::INVALID, Item()->ValidWeight);
+    EXPECT_EQ(VS::INVALID_WEIGHT, Item()->ValidItem);
+    EXPECT_EQ(eAction, Item()->NewAction);
+    EXPECT_EQ(nLaneAction, m_lane->Lane().NewAction.Value());
+    EXPECT_EQ(0, Item()->FrontBreakCount);
+    EXPECT_TRUE(m_source.m_timers.empty());
+
+    // Through item security the item goes on as a normal item.
+    Run({"board aF1000000"});
+    EXPECT_EQ(FL::NORMAL_HANDLING, Item()->ItemHandlingType);
+    EXPECT_EQ(1, Traces("IH:  CONVERTED from Flat handling to NORMAL!!!!"));
+}
+
+TEST_F(FullLaneFlatItemTest, AWrongWeightIsJudgedAgainUntilTheFlatValidateTimerRanOut)
+{
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::string> script;
+        VS::ValidationState eWeight;
+        VS::ValidationState eItem;
+    };
+    const std::string strWrong = Weight(400), strRight = Weight(250);
+    const std::vector<Case> cases = {
+        {"wrong then right", {strWrong, strRight}, VS::VALID, VS::VALID},
+        {"wrong, the lane timer, right", {strWrong, "expire 43", strRight}, VS::RECHECK_WEIGHT, VS::RECHECK_WEIGHT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeFlatLane();
+        Run({"scan A", "sec A", "pos A"});
+        Run(c.script);
+        ASSERT_NE(nullptr, Item());
+        EXPECT_EQ(c.eWeight, Item()->ValidWeight);
+        EXPECT_EQ(c.eItem, Item()->ValidItem);
+        TearDown();
+        SetUp();
+    }
+    // After the lane timer the wrong weight stands: the next stable weight pauses the item to
+    // be fixed (3000 ms) and holds it.
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A", strWrong, "expire 43"});
+    EXPECT_EQ(VS::INVALID_WEIGHT, Item()->ValidItem);
+    Run({strWrong});
+    EXPECT_TRUE(TimerCalled("set 30 3000"));
+    EXPECT_EQ(FL::HOLD_FOR_VALIDATION, Item()->NewAction);
+}
+
+TEST_F(FullLaneFlatItemTest, AnItemNeverWeighedIsPromptedTwiceThenRejectedUnlessItMayPassAround)
+{
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A", "expire 14"});
+    EXPECT_EQ(1, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO1_MSG"));
+    EXPECT_TRUE(TimerCalled("set 14 6000"));
+    Run({"expire 14"});
+    EXPECT_EQ(1, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO2_MSG"));
+    EXPECT_TRUE(TimerCalled("set 14 7000"));
+    EXPECT_EQ(0, m_lane->m_nRejects);
+    Run({"expire 14"});
+    EXPECT_EQ(VS::NOT_PLACED_ON_BELT, Item()->ValidItem);
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+    EXPECT_EQ(1, m_lane->m_nRejects);
+    EXPECT_EQ(1, Traces("IH:Reject of FLAT Item because Item not placed on belt - A "));
+    TearDown();
+    SetUp();
+
+    // An optional item of 2 or less passes around at the first expiry.
+    MakeFlatLane();
+    m_support->m_eTransport = TransportMethodDefinition::TRANSPORT_METHOD_OPTIONAL;
+    Run({"scan A", "sec A", "pos A", Weight(2), "expire 14"});
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED PassAround"}), m_lane->m_logs);
+    EXPECT_EQ(0, Sent("cmd=PLAY_NOT_ON_BELT_AUDIO1_MSG"));
+    EXPECT_EQ(LaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+}
+
+TEST_F(FullLaneFlatItemTest, TheBetweenArchesTimerValidatesOnlyAFlatHeight)
+{
+    for (int nHeight : {49, 50})
+    {
+        SCOPED_TRACE(nHeight);
+        MakeFlatLane();
+        Run({"scan A", "sec A", "pos A", Weight(250)});
+        ASSERT_NE(nullptr, Item());
+        Item()->ItemLog->SetMeasuredHeight(nHeight);
+        Item()->BetweenArchesTimeoutID = T::FRONT_TO_REAR_ARCH_TIMER;
+        Run({"expire 24"});
+        if (nHeight < 50)
+            EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+        else
+        {
+            EXPECT_TRUE(m_lane->m_logs.empty());
+            EXPECT_EQ(VS::NOT_PLACED_ON_BELT, Item()->ValidItem);
+            EXPECT_EQ(1, m_lane->m_nRejects);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatItemTest, AWeightRisingAfterValidationRejectsUnlessTheHoldReleaseReplacesIt)
+{
+    struct Case
+    {
+        const char* szName;
+        bool bFrontMultiBreakDone;
+        FL::ItemAction eAction;
+        FL::ItemAction eNewAction;
+        VS::ValidationState eValid;
+    };
+    const std::vector<Case> cases = {
+        {"check not done", false, FL::PROCESS_ITEM, FL::REJECT_ITEM, VS::INVALID_WT_CHANGE},
+        {"check done, waiting", true, FL::NO_ITEM_ACTION, FL::PROCESS_ITEM, VS::VALID},
+        {"check done, held", true, FL::HOLD_FOR_VALIDATION, FL::PROCESS_ITEM, VS::VALID},
+        // The reject stands and says why.
+        {"check done, running", true, FL::PROCESS_ITEM, FL::REJECT_ITEM, VS::INVALID_WT_CHANGE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeFlatLane();
+        Run({"scan A", "sec A", "pos A", Weight(250)});
+        ASSERT_NE(nullptr, Item());
+        Item()->FrontMultBreakItemDone = c.bFrontMultiBreakDone;
+        Item()->Action = c.eAction;
+        CaptureRecord::Get().Clear();
+        Run({Weight(300)});
+        EXPECT_EQ(c.eNewAction, Item()->NewAction);
+        EXPECT_EQ(c.eValid, Item()->ValidItem);
+        EXPECT_EQ(c.bFrontMultiBreakDone ? 1 : 0, Traces("IH:NewWgt after Validation VW - 250  New Wt - 300"));
+        if (c.bFrontMultiBreakDone)
+        {
+            // The weight is put back, the scanner stays disabled, the release arms the check again.
+            EXPECT_EQ(250, Item()->ItemLog->GetMeasuredWeight());
+            EXPECT_LE(1, Traces("IH: Disable Scanner Requested.- DisableScanner()"));
+            EXPECT_EQ(0, Traces("IH: Ready Next Item Requested.- EnableScanner()"));
+        }
+        EXPECT_EQ(c.eNewAction == FL::REJECT_ITEM ? 1 : 0, m_lane->m_nRejects);
+        TearDown();
+        SetUp();
+    }
+    // Lighter, or in the rear arch: no change.
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A", Weight(250), Weight(200)});
+    EXPECT_EQ(1, Traces("IH: Flat Item - Wgt change but Still VALID!!   diff = -50"));
+    EXPECT_EQ(VS::VALID, Item()->ValidItem);
+}
+
+TEST_F(FullLaneFlatItemTest, TheRearArchDecidesInsteadOfTheFlatTimer)
+{
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A", Weight(250), "expire 61"});
+    m_source.Clear();
+    Run({"board aR1000000"});
+    EXPECT_TRUE(TimerCalled("kill 58"));
+    EXPECT_TRUE(TimerCalled("set 33 3000"));
+    EXPECT_TRUE(TimerCalled("set 20 1600"));
+    EXPECT_EQ(FL::FINAL_VALIDATION, Item()->NewAction);
+    // A late expiry of the flat timer changes nothing.
+    Run({"expire 58"});
+    EXPECT_TRUE(m_lane->m_logs.empty());
+    Run({"board aR2000000", "expire 20"});
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+}
+
+TEST_F(FullLaneFlatItemTest, TheFrontMultiBreakCheckEndsAndANewFrontPassageRejectsWithAReason)
+{
+    struct Case
+    {
+        const char* szName;
+        int nBreaks, nUnbreaks;
+        bool bDone;
+        FL::ItemAction eNewAction;
+    };
+    for (const Case& c : std::vector<Case>{{"counts equal", 1, 1, true, FL::PROCESS_ITEM},
+                                           {"still in the arch", 2, 1, false, FL::REJECT_ITEM}})
+    {
+        SCOPED_TRACE(c.szName);
+        MakeFlatLane();
+        Run({"scan A", "sec A", "pos A", Weight(250)});
+        Item()->FrontBreakCount = c.nBreaks;
+        Item()->FrontUnBreakCount = c.nUnbreaks;
+        Item()->FrontMBTimeoutID = T::FRONT_MB_TIMER;
+        m_source.Clear();
+        Run({"expire 51"});
+        EXPECT_EQ(c.bDone, Item()->FrontMultBreakItemDone);
+        EXPECT_EQ(c.bDone, TimerCalled("set 58 2500"));
+        EXPECT_EQ(c.eNewAction, Item()->NewAction);
+        EXPECT_EQ(c.bDone ? VS::VALID : VS::INVALID_MULTIPLE_BREAK, Item()->ValidItem);
+        TearDown();
+        SetUp();
+    }
+    // Once the check is done, a new passage through the front arch rejects the item with
+    // INVALID_MULTIPLE_BREAK, so that the reject carries a status.
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A", Weight(250)});
+    Item()->FrontMultBreakItemDone = true;
+    Lane().Event(Ev::FRONT_UNBREAK);
+    EXPECT_FALSE(Lane().Process1FlatItem(Item()));
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+    EXPECT_EQ(VS::INVALID_MULTIPLE_BREAK, Item()->ValidItem);
+    EXPECT_EQ(FL::BETWEEN_ARCHES, Item()->RejectStartPosition);
+    // The closing step repeats while the reject stands.
+    Lane().Event(Ev::IN_MOTION);
+    Lane().Process1FlatItem(Item());
+    EXPECT_EQ(2, Traces("IH:Reject Item  ItemID - A,  Reject Type - "));
+}
+
+} // namespace
