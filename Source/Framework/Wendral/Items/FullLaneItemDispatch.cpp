@@ -119,12 +119,6 @@ void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
 
 // ---- Flat items ----
 
-bool FullLaneItemHandler::Process1FlatNoWeightItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
 bool FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr* Item)
 {
     RecordEventOnItem(Item);

@@ -358,4 +358,187 @@ TEST_F(FullLaneFlatItemTest, TheFrontMultiBreakCheckEndsAndANewFrontPassageRejec
     EXPECT_EQ(2, Traces("IH:Reject Item  ItemID - A,  Reject Type - "));
 }
 
+// ---- The lone flat item without weight ----
+
+TEST_F(FullLaneFlatItemTest, AWeightlessFlatItemRunsOnItsSaleRecordAndItsFlatTimerLength)
+{
+    struct Case
+    {
+        const char* szName;
+        bool bAllowZero;
+        bool bNewItem;
+        const char* szFlatTimer;
+    };
+    const std::vector<Case> cases = {
+        {"new item, zero weight not allowed", false, true, "set 58 7000"},
+        {"known item", false, false, "set 58 4000"},
+        {"new item, zero weight allowed", true, true, "set 58 4000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        m_options["NewFlatItemValidationTime"] = "7000";
+        m_options["AllowZeroWgtForNewItem"] = c.bAllowZero ? "true" : "false";
+        MakeFlatLane(true);
+        Run({"scan A", "sec A"});
+        ASSERT_NE(nullptr, Item());
+        EXPECT_EQ(FL::FLAT_NO_WT_HANDLING, Item()->ItemHandlingType);
+        Item()->SecPtr->SetNewItemDetected(c.bNewItem);
+        m_source.Clear();
+        Run({"pos A"});
+        EXPECT_EQ(1, Traces("IH:POS recv'd - Flat/No Wgt item - Process item"));
+        EXPECT_EQ(FL::PROCESS_ITEM, Item()->Action);
+        EXPECT_TRUE(TimerCalled("set 61 2000"));
+        Run({"expire 61"});
+        EXPECT_EQ(LaneAction::START_REAR_BELT, m_lane->Lane().Action.Value());
+        EXPECT_TRUE(TimerCalled(c.szFlatTimer));
+        Run({"expire 58"});
+        EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
+        EXPECT_EQ(LaneState::NO_ACTIVE_ITEMS, m_lane->Lane().State.Value());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatItemTest, TheWeightlessItemsFlatTimerValidatesUnlessTheItemIsInvalid)
+{
+    struct Case
+    {
+        VS::ValidationState eValid;
+        bool bBagged;
+        int nUnknownTraces; // "Invalid ValidItem Type - %d"
+    };
+    for (const Case& c : std::vector<Case>{{VS::NOT_VALIDATED, true, 0},
+                                           {VS::RECHECK_WEIGHT, true, 0},
+                                           {VS::INVALID_WEIGHT, false, 0},
+                                           {VS::INVALID, false, 1}})
+    {
+        SCOPED_TRACE(c.eValid);
+        MakeFlatLane(true);
+        Run({"scan A", "sec A", "pos A", "expire 61"});
+        ASSERT_NE(nullptr, Item());
+        Item()->ValidItem = c.eValid;
+        Run({"expire 58"});
+        EXPECT_EQ(c.bBagged, m_lane->m_logs == std::vector<std::string>{"A VALIDATED"});
+        EXPECT_EQ(c.bBagged ? 0 : 1, m_lane->m_nRejects);
+        EXPECT_EQ(c.nUnknownTraces, Traces("Invalid ValidItem Type - "));
+        EXPECT_EQ(c.bBagged ? 0 : 1, Traces("IH:Reject of FLAT & 0 WEIGHT Item because of Invalid Height or Weight - A "));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatItemTest, ARearBreakWhileStillInTheFrontArchMarksTheWeightlessItemLong)
+{
+    for (bool bLong : {false, true})
+    {
+        SCOPED_TRACE(bLong ? "long item" : "short item");
+        MakeFlatLane(true);
+        m_support->m_bLong = bLong;
+        Run({"scan A", "sec A", "pos A", "expire 61"});
+        ASSERT_NE(nullptr, Item());
+        Item()->FrontBreakCount = 1; // broke the front arch, never left it
+        m_source.Clear();
+        Run({"board aR1000000"});
+        EXPECT_TRUE(Item()->ItemLog->GetLongItem());
+        EXPECT_TRUE(TimerCalled("kill 58"));
+        EXPECT_TRUE(TimerCalled("set 33 6000"));
+        if (bLong)
+        {
+            // Not weighed: stopped to weigh.
+            EXPECT_EQ(FL::HOLD_FOR_VALIDATION, Item()->NewAction);
+            EXPECT_TRUE(TimerCalled("set 27 3000"));
+            EXPECT_EQ(0, m_lane->m_nRejects);
+        }
+        else
+        {
+            EXPECT_EQ(VS::INVALID_BREAK_COMBINATION, Item()->ValidItem);
+            EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+            EXPECT_EQ(1, m_lane->m_nRejects);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatItemTest, AnOverriddenWeightlessItemIsFollowedThroughTheFrontArch)
+{
+    MakeFlatLane(true);
+    Run({"scan A", "sec A", "pos A"});
+    ASSERT_NE(nullptr, Item());
+    FL::ItemMotionStr* pItem = Item();
+    Lane().Event(Ev::FRONT_BREAK, 0, 30);
+    EXPECT_TRUE(Lane().Process1FlatNoWeightItem(pItem)); // without override: not flat after all
+    pItem->Override = true;
+    pItem->MultiBreakType = FL::SHORT_BREAK;
+    m_source.Clear();
+
+    struct Step
+    {
+        int nTime;
+        const char* szBreadTail;
+    };
+    // The first break starts the flat and multi-break timers; from the second on the time
+    // since the last one writes the bread-tail, never turning LONG back into SHORT.
+    for (const Step& step : std::vector<Step>{{30, "NONE"}, {18, "SHORT"}, {19, "LONG"}, {18, "LONG"}})
+    {
+        SCOPED_TRACE(step.nTime);
+        Lane().Event(Ev::FRONT_BREAK, 0, step.nTime);
+        EXPECT_FALSE(Lane().Process1FlatNoWeightItem(pItem));
+        EXPECT_EQ(step.szBreadTail, std::string(pItem->ItemLog->GetBreadTail().StringOf().c_str()));
+        EXPECT_EQ(FL::IN_FRONT_ARCH, pItem->NewPosition);
+    }
+    EXPECT_EQ(4, pItem->FrontBreakCount);
+    EXPECT_TRUE(TimerCalled("set 58 3000"));
+    EXPECT_TRUE(TimerCalled("set 51 1600"));
+    EXPECT_EQ(2u, m_source.m_timers.size()); // both only at the first break
+}
+
+TEST_F(FullLaneFlatItemTest, TheWeightlessItemsFrontMultiBreakEndAndANewFrontUnbreakAfterIt)
+{
+    struct Case
+    {
+        const char* szName;
+        int nBreaks, nUnbreaks;
+        bool bOverride;
+        bool bDone;
+        bool bRestarted;
+        bool bRejected;
+    };
+    const std::vector<Case> cases = {
+        {"left the arch", 1, 1, false, true, false, false},
+        {"nothing broke yet", 0, 0, false, false, true, false},
+        {"still in the arch", 2, 1, false, false, false, true},
+        {"overridden, counts differ", 2, 1, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        MakeFlatLane(true);
+        Run({"scan A", "sec A", "pos A"});
+        ASSERT_NE(nullptr, Item());
+        Item()->FrontBreakCount = c.nBreaks;
+        Item()->FrontUnBreakCount = c.nUnbreaks;
+        Item()->Override = c.bOverride;
+        Item()->FrontMBTimeoutID = T::FRONT_MB_TIMER;
+        m_source.Clear();
+        Run({"expire 51"});
+        EXPECT_EQ(c.bDone, Item()->FrontMultBreakItemDone);
+        EXPECT_EQ(c.bRestarted, TimerCalled("set 51 1600"));
+        EXPECT_EQ(c.bRejected ? VS::INVALID_MULTIPLE_BREAK : VS::VALIDATED_HEIGHT, Item()->ValidItem);
+        EXPECT_EQ(c.bRejected ? 1 : 0, m_lane->m_nRejects);
+        TearDown();
+        SetUp();
+    }
+    // After the check, a new front unbreak rejects with the reason written.
+    MakeFlatLane(true);
+    Run({"scan A", "sec A", "pos A"});
+    Item()->FrontMultBreakItemDone = true;
+    Run({"board aF20000" "00"});
+    EXPECT_EQ(VS::INVALID_MULTIPLE_BREAK, Item()->ValidItem);
+    EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
+    EXPECT_EQ(1, m_lane->m_nRejects);
+    EXPECT_EQ(1, Traces("IH: Mult Break Timer Ended and a NEW FU has occurred - Validate & clear!!"));
+}
+
 } // namespace
