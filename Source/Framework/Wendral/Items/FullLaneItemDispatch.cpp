@@ -119,18 +119,6 @@ void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
 
 // ---- Flat items ----
 
-bool FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
-bool FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
 // ---- Pass-around, shopper-entry and override items ----
 
 void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)

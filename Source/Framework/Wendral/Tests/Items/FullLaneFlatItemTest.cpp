@@ -541,4 +541,179 @@ TEST_F(FullLaneFlatItemTest, TheWeightlessItemsFrontMultiBreakEndAndANewFrontUnb
     EXPECT_EQ(1, Traces("IH: Mult Break Timer Ended and a NEW FU has occurred - Validate & clear!!"));
 }
 
+// ---- Flat items following another item ----
+
+class FullLaneFlatFollowTest : public FullLaneFlatItemTest
+{
+protected:
+    // A (the lead) weighed and running, B scanned behind it with both records; B is given
+    // the handling its item set-up chose.
+    void MakeFollowLane(bool bNoWeight, int nQuantity = 1)
+    {
+        MakeFlatLane(bNoWeight);
+        Run({"scan A", "sec A", "pos A", Weight(250), "scan B", "sec B"});
+        ASSERT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
+        ASSERT_NE(nullptr, Item(1));
+        Item(1)->ItemHandlingType = bNoWeight ? FL::FLAT_NO_WT_HANDLING : FL::FLAT_HANDLING;
+        Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
+                "<AddItemResponse><RequestID>B</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>" +
+                    std::to_string(nQuantity) + "</Quantity></LineItem></AddItemResponse>");
+        m_source.Clear();
+        CaptureRecord::Get().Clear();
+    }
+    bool Follow(FL::ItemMotionStr* pItem, int nEvent, int nData = 0)
+    {
+        Lane().Event(nEvent, nData);
+        return pItem->ItemHandlingType == FL::FLAT_NO_WT_HANDLING ? Lane().ProcessMultFollowFlatNoWeightItem(pItem)
+                                                                  : Lane().ProcessMultFollowFlatItem(pItem);
+    }
+};
+
+TEST_F(FullLaneFlatFollowTest, AFollowItemCommitsItsActionEveryEventAndItsRejectOnce)
+{
+    for (bool bNoWeight : {false, true})
+    {
+        SCOPED_TRACE(bNoWeight ? "without weight" : "flat");
+        MakeFollowLane(bNoWeight);
+        FL::ItemMotionStr* pB = Item(1);
+        pB->NewAction = FL::VALIDATE_ITEM;
+        pB->NewPosition = FL::FRONT_BELT;
+        EXPECT_FALSE(Follow(pB, Ev::IN_MOTION)); // no rule of its own
+        EXPECT_EQ(FL::VALIDATE_ITEM, pB->Action);
+        EXPECT_EQ(FL::FRONT_BELT, pB->Position);
+        // Safety sensors belong to the lead.
+        Follow(pB, Ev::SAFETY_SENSOR_OPEN);
+        EXPECT_EQ(1, Traces("Safety Sensor Open - Should not be processed in follow item handler"));
+        EXPECT_EQ(FL::VALIDATE_ITEM, pB->NewAction);
+
+        Follow(pB, Ev::ABORT_RCV);
+        Follow(pB, Ev::ABORT_RCV);
+        EXPECT_EQ(FL::REJECT_ITEM, pB->Action);
+        EXPECT_EQ(FL::REJECT_ITEM, pB->MultActionHold);
+        EXPECT_EQ(VS::INVALID, pB->ValidWeight);
+        EXPECT_EQ(VS::INVALID, pB->ValidHeight);
+        EXPECT_EQ(1, Traces("IH:Reject Item  ItemID - B,  Reject Type - "));
+        // The lead's lane action is not touched by a follow item's reject.
+        EXPECT_NE(LaneAction::REJECT, m_lane->Lane().NewAction.Value());
+        EXPECT_TRUE(Follow(pB, Ev::FRONT_BREAK)); // not flat after all
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatFollowTest, TheFollowBetweenArchesTimerValidatesOnlyAHeightOfZero)
+{
+    for (int nHeight : {0, 1})
+    {
+        SCOPED_TRACE(nHeight);
+        MakeFollowLane(false);
+        FL::ItemMotionStr* pB = Item(1);
+        pB->ItemLog->SetMeasuredHeight(nHeight);
+        pB->BetweenArchesTimeoutID = T::FRONT_TO_REAR_ARCH_TIMER + 1;
+        Run({"expire 25"});
+        if (nHeight == 0)
+        {
+            EXPECT_EQ((std::vector<std::string>{"B VALIDATED"}), m_lane->m_logs);
+            EXPECT_EQ(FL::BAG_ITEM, pB->MultActionHold);
+        }
+        else
+        {
+            EXPECT_TRUE(m_lane->m_logs.empty());
+            EXPECT_EQ(VS::NOT_PLACED_ON_BELT, pB->ValidItem);
+            EXPECT_EQ(FL::REJECT_ITEM, pB->MultActionHold);
+        }
+        EXPECT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatFollowTest, ASecondFrontUnbreakRejectsAFollowItemThatMayNotBreakTwice)
+{
+    for (FL::ItemMultiBreakType eBreak : {FL::NO_MULTI_BREAK, FL::MULTIPLE_ITEM})
+    {
+        SCOPED_TRACE(eBreak);
+        MakeFollowLane(false);
+        FL::ItemMotionStr* pB = Item(1);
+        pB->MultiBreakType = eBreak;
+        Follow(pB, Ev::FRONT_UNBREAK);
+        EXPECT_NE(FL::REJECT_ITEM, pB->NewAction);
+        Follow(pB, Ev::FRONT_UNBREAK);
+        EXPECT_EQ(2, pB->FrontUnBreakCount);
+        EXPECT_EQ(FL::BETWEEN_ARCHES, pB->Position);
+        if (eBreak == FL::NO_MULTI_BREAK)
+        {
+            EXPECT_EQ(VS::INVALID_MULTIPLE_BREAK, pB->ValidItem);
+            EXPECT_EQ(FL::REJECT_ITEM, pB->MultActionHold);
+        }
+        else
+            EXPECT_NE(FL::REJECT_ITEM, pB->NewAction);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatFollowTest, TheFollowMultiBreakTimerRunsLongerForASaleOfMoreThanEight)
+{
+    for (int nQuantity : {9, 8})
+    {
+        SCOPED_TRACE(nQuantity);
+        MakeFollowLane(false, nQuantity);
+        FL::ItemMotionStr* pB = Item(1);
+        pB->MultiBreakType = FL::MULTIPLE_ITEM;
+        pB->FrontBreakCount = 1;
+        // Its weight found: judged, let run, and its front check armed.
+        Follow(pB, Ev::VALID_WEIGHT, 250);
+        EXPECT_EQ(VS::VALID, pB->ValidItem);
+        EXPECT_EQ(FL::PROCESS_ITEM, pB->MultActionHold);
+        EXPECT_TRUE(TimerCalled("set 62 2000"));
+        EXPECT_TRUE(TimerCalled(nQuantity > 8 ? "set 52 2500" : "set 52 1600"));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatFollowTest, TheWeightlessFollowItemValidatedByItsFlatTimerParksBagItem)
+{
+    MakeFollowLane(true);
+    FL::ItemMotionStr* pB = Item(1);
+    pB->FlatItemValidateTimerID = T::FLAT_ITEM_VALIDATION_TIMER + 1;
+    Run({"expire 59"});
+    EXPECT_EQ((std::vector<std::string>{"B VALIDATED"}), m_lane->m_logs);
+    EXPECT_EQ(FL::BAG_ITEM, pB->MultActionHold);
+    EXPECT_EQ(FL::REAR_BELT, pB->Position);
+    EXPECT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
+    EXPECT_EQ(2, m_lane->Lane().NumItems);
+}
+
+TEST_F(FullLaneFlatFollowTest, TheFollowFrontMultiBreakEndStartsTheFlatTimerOrRejects)
+{
+    for (int nUnbreaks : {1, 0})
+    {
+        SCOPED_TRACE(nUnbreaks);
+        MakeFollowLane(false);
+        FL::ItemMotionStr* pB = Item(1);
+        pB->FrontBreakCount = 1;
+        pB->FrontUnBreakCount = nUnbreaks;
+        pB->FrontMBTimeoutID = T::FRONT_MB_TIMER + 1;
+        Run({"expire 52"});
+        if (nUnbreaks == 1)
+        {
+            EXPECT_TRUE(TimerCalled("set 59 2500"));
+            EXPECT_TRUE(pB->FrontMultBreakItemDone);
+        }
+        else
+        {
+            EXPECT_EQ(VS::INVALID_MULTIPLE_BREAK, pB->ValidItem);
+            EXPECT_EQ(FL::REJECT_ITEM, pB->MultActionHold);
+            // The log carries the multi-break reject status.
+            EXPECT_EQ(m_lane->ConvertRejectReason(pB, VS::INVALID_MULTIPLE_BREAK).StringOf(),
+                      pB->ItemLog->GetValidationStatus().StringOf());
+            EXPECT_EQ(1, Traces("IH: Mult Break Timer Ended and an item is in the Front arch - REJECT!!"));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace
