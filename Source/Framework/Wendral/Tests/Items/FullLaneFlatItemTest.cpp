@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -711,6 +712,115 @@ TEST_F(FullLaneFlatFollowTest, TheFollowFrontMultiBreakEndStartsTheFlatTimerOrRe
                       pB->ItemLog->GetValidationStatus().StringOf());
             EXPECT_EQ(1, Traces("IH: Mult Break Timer Ended and an item is in the Front arch - REJECT!!"));
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// Events a flat item's rules answer by changing nothing (or only a trace or its measured
+// weight): each case readies its item, sends the event and checks the item kept its
+// decision and no reject or bag followed.
+TEST_F(FullLaneFlatFollowTest, EventsThatLeaveAFlatItemAsItWas)
+{
+    struct Case
+    {
+        const char* szName;
+        bool bNoWeight;
+        bool bFollow;
+        std::function<void(FL::ItemMotionStr*)> prepare;
+        std::vector<std::string> script;
+        const char* szTrace; // expected once; null: none asked
+    };
+    const std::vector<Case> cases = {
+        {"lone: on-belt expiry of a weighed item", false, false,
+         [](FL::ItemMotionStr* p) { p->ItemTimeoutID = T::ITEM_ON_BELT_TIMER; }, {"expire 14"}, nullptr},
+        {"lone: heavier weight in the rear arch", false, false,
+         [](FL::ItemMotionStr* p) { p->NewPosition = FL::IN_REAR_ARCH; }, {Weight(300)}, nullptr},
+        {"lone: rear unbreak without a rear break", false, false, nullptr, {"board aR2000000"},
+         "IH: LinkEventToItem - Received Rear Arch UnBreak that has no matching Rear Break - BAD"},
+        {"weightless: on-belt expiry", true, false,
+         [](FL::ItemMotionStr* p) { p->ItemTimeoutID = T::ITEM_ON_BELT_TIMER; }, {"expire 14"},
+         "IH: Unknown Timer TIMEOUT  ID - 14"},
+        {"weightless: between-arches expiry", true, false,
+         [](FL::ItemMotionStr* p) { p->BetweenArchesTimeoutID = T::FRONT_TO_REAR_ARCH_TIMER; }, {"expire 24"},
+         "IH: Unknown Timer TIMEOUT  ID - 24"},
+        {"follow: rear-belt start after a front break", false, true,
+         [](FL::ItemMotionStr* p) {
+             p->FrontBreakCount = 1;
+             p->StartRearBeltTimeoutID = T::START_REAR_BELT_TIMER + 1;
+         },
+         {"expire 62"}, "IH:  START_REAR_BELT_TIMER ocurred but Item had FB so Timer Ignored!!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        if (c.bFollow)
+            MakeFollowLane(c.bNoWeight);
+        else
+        {
+            MakeFlatLane(c.bNoWeight);
+            Run({"scan A", "sec A", "pos A"});
+            if (!c.bNoWeight)
+                Run({Weight(250)});
+            m_source.Clear();
+            CaptureRecord::Get().Clear();
+        }
+        FL::ItemMotionStr* pItem = Item(c.bFollow ? 1 : 0);
+        ASSERT_NE(nullptr, pItem);
+        if (c.prepare)
+            c.prepare(pItem);
+        const FL::ItemAction eAction = pItem->NewAction;
+        const VS::ValidationState eValid = pItem->ValidItem;
+        const int nMotionControl = m_lane->m_nMotionControl;
+        Run(c.script);
+        EXPECT_EQ(eAction, pItem->NewAction);
+        EXPECT_EQ(eValid, pItem->ValidItem);
+        EXPECT_EQ(0, m_lane->m_nRejects);
+        EXPECT_TRUE(m_lane->m_logs.empty());
+        EXPECT_EQ(nMotionControl + static_cast<int>(c.script.size()), m_lane->m_nMotionControl);
+        if (c.szTrace != nullptr)
+        {
+            EXPECT_EQ(1, Traces(c.szTrace));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FullLaneFlatFollowTest, StableWeightsAWeighedItemOnlyRecordsOrTraces)
+{
+    // A weightless lone item waiting to be re-weighed keeps the new weight as measured.
+    MakeFlatLane(true);
+    Run({"scan A", "sec A", "pos A"});
+    ASSERT_EQ(VS::VALIDATED_HEIGHT, Item()->ValidItem);
+    Item()->ValidWeight = VS::RECHECK_WEIGHT;
+    Run({Weight(180)});
+    EXPECT_EQ(180, Item()->ItemLog->GetMeasuredWeight());
+    EXPECT_EQ(1, Traces("IH: UNUSUAL - Validated Height Before Validated Weight??"));
+    TearDown();
+    SetUp();
+
+    // A validated flat follow item: a lighter weight only traces, an equal or heavier one
+    // is judged again.
+    struct Case
+    {
+        int nWeight;
+        bool bRejected;
+    };
+    for (const Case& c : std::vector<Case>{{200, false}, {250, false}, {300, true}})
+    {
+        SCOPED_TRACE(c.nWeight);
+        MakeFollowLane(false);
+        FL::ItemMotionStr* pB = Item(1);
+        Follow(pB, Ev::VALID_WEIGHT, 250);
+        ASSERT_EQ(VS::VALID, pB->ValidItem);
+        CaptureRecord::Get().Clear();
+        Follow(pB, Ev::VALID_WEIGHT, c.nWeight);
+        EXPECT_EQ(c.nWeight < 250 ? 1 : 0,
+                  Traces("IH: Flat Item - Negative Wgt change after Validated!! Item could be leaving front Belt  VW - 250  "
+                         "New Wt - 200"));
+        EXPECT_EQ(c.bRejected ? VS::INVALID_WT_CHANGE : VS::VALID, pB->ValidItem);
+        EXPECT_EQ(c.bRejected ? FL::REJECT_ITEM : FL::PROCESS_ITEM, pB->MultActionHold);
         TearDown();
         SetUp();
     }
