@@ -3,6 +3,7 @@
 #include "DeviceControlPacket.h"
 #include "DeviceThreadBase.h"
 #include "EventPacket.h"
+#include "ItemHandlerLogDataType.h"
 #include "SupportFunc.h"
 #include "ThreadBase.h"
 #include "TimerEventPacket.h"
