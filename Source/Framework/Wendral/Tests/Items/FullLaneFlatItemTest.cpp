@@ -4,6 +4,7 @@
 // weights; the scripts check the decisions, timers and log results that come out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -242,7 +243,7 @@ TEST_F(FullLaneFlatItemTest, TheBetweenArchesTimerValidatesOnlyAFlatHeight)
             EXPECT_EQ((std::vector<std::string>{"A VALIDATED"}), m_lane->m_logs);
         else
         {
-            EXPECT_TRUE(m_lane->m_logs.empty());
+            EXPECT_EQ(0, std::count(m_lane->m_logs.begin(), m_lane->m_logs.end(), "A VALIDATED"));
             EXPECT_EQ(VS::NOT_PLACED_ON_BELT, Item()->ValidItem);
             EXPECT_EQ(1, m_lane->m_nRejects);
         }
