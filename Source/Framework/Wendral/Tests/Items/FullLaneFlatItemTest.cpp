@@ -53,6 +53,7 @@ public:
     using FullLaneItemHandler::Process1FlatNoWeightItem;
     using FullLaneItemHandler::ProcessMultFollowFlatItem;
     using FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem;
+    using FullLaneItemHandler::ItemSecurity;
 
     // One event on the current event, as the entry points record it.
     void Event(int nEvent, int nData = 0, int nTime = 0) { UpdateCurrentEvent(nEvent, nData, nTime); }
@@ -825,6 +826,71 @@ TEST_F(FullLaneFlatFollowTest, StableWeightsAWeighedItemOnlyRecordsOrTraces)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(FullLaneFlatFollowTest, ASafetySensorOrABlockedRearArchTurnsTheLaneToBaggingAreaFull)
+{
+    struct Case
+    {
+        const char* szName;
+        bool bNoWeight;
+        bool bFollow;
+        bool bRearBlocked; // else a safety sensor opens
+        bool bLaneToBaf;
+        FL::ItemAction eNewAction;
+        const char* szTrace;
+    };
+    const std::vector<Case> cases = {
+        {"lone flat, safety sensor", false, false, false, true, FL::SAFETY_SENSOR_ERROR, "Flat ITEM - Start BAF Dialog"},
+        {"lone weightless, safety sensor", true, false, false, true, FL::SAFETY_SENSOR_ERROR,
+         "Safety Sensor Open - Start MULTI_ITEM_BAF processing"},
+        {"lone flat, rear arch blocked", false, false, true, true, FL::REAR_ARCH_BLOCKED, "Multi ITEM - Start BAF Dialog"},
+        {"follow flat, rear arch blocked", false, true, true, true, FL::REAR_ARCH_BLOCKED,
+         "Multi ITEM - Start BAF Dialog"},
+        // A weightless follow item only parks it; the lane stays with its lead.
+        {"follow weightless, rear arch blocked", true, true, true, false, FL::REAR_ARCH_BLOCKED,
+         "Multi ITEM - Start BAF Dialog"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        if (c.bFollow)
+            MakeFollowLane(c.bNoWeight);
+        else
+        {
+            MakeFlatLane(c.bNoWeight);
+            Run({"scan A", "sec A", "pos A"});
+            CaptureRecord::Get().Clear();
+        }
+        FL::ItemMotionStr* pItem = Item(c.bFollow ? 1 : 0);
+        ASSERT_NE(nullptr, pItem);
+        const int eState = m_lane->Lane().State.Value();
+        if (c.bRearBlocked)
+        {
+            m_lane->Lane().RearArchBlocked = true;
+            pItem->RearArchBlockedTimeoutID = T::REAR_ARCH_BLOCKED_TIMER + (c.bFollow ? 1 : 0);
+            Run({"expire " + std::to_string(pItem->RearArchBlockedTimeoutID)});
+            EXPECT_TRUE(m_lane->Lane().RearArchBaf);
+        }
+        else
+        {
+            Lane().Event(Ev::SAFETY_SENSOR_OPEN);
+            Lane().ItemSecurity(pItem);
+            EXPECT_FALSE(m_lane->Lane().CustomerClearableBAF);
+        }
+        EXPECT_EQ(c.eNewAction, pItem->NewAction);
+        EXPECT_EQ(c.bLaneToBaf ? static_cast<int>(LaneState::MULTI_ITEM_BAF) : eState, m_lane->Lane().State.Value());
+        EXPECT_EQ(1, Traces(c.szTrace));
+        TearDown();
+        SetUp();
+    }
+    // Not blocked any more when the timer runs out: nothing.
+    MakeFlatLane();
+    Run({"scan A", "sec A", "pos A"});
+    Item()->RearArchBlockedTimeoutID = T::REAR_ARCH_BLOCKED_TIMER;
+    Run({"expire 33"});
+    EXPECT_EQ(LaneState::ITEM_IN_PROCESS, m_lane->Lane().State.Value());
+    EXPECT_EQ(1, Traces("BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE"));
 }
 
 } // namespace
