@@ -192,14 +192,17 @@ void FullLaneItemHandler::ReleaseArming(ItemMotionStr* Item, ReleaseSite eSite)
     }
 }
 
-void FullLaneItemHandler::RejectEpilogue(ItemMotionStr* Item)
+void FullLaneItemHandler::RejectEpilogue(ItemMotionStr* Item, bool bKillTimers)
 {
     if (Item->NewAction != REJECT_ITEM || Item->ItemLog == nullptr)
         return;
     Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
     DisableScannerImpl();
-    KillItemTimer(&Item->ItemTimeoutID);
-    KillItemTimer(&Item->BetweenArchesTimeoutID);
+    if (bKillTimers)
+    {
+        KillItemTimer(&Item->ItemTimeoutID);
+        KillItemTimer(&Item->BetweenArchesTimeoutID);
+    }
     Item->RejectStartPosition = Item->NewPosition;
     const ItemValidationStatusType eStatus = ConvertRejectReason(Item, Item->ValidItem);
     Item->ItemLog->SetValidationStatus(eStatus);

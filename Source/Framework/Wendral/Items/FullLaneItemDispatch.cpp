@@ -88,23 +88,6 @@ void FullLaneItemHandler::ProcessNoItemThrowThru() {}
 
 // ---- Bagging area full, confused mode, validate one / clear two ----
 
-void FullLaneItemHandler::ProcessMultiItemBAF() {}
-
-void FullLaneItemHandler::SendBAFMsg(bool, bool, bool, bool, bool) {}
-
-void FullLaneItemHandler::InitConfusedMode(Enum_ConfusedState ConfusedState, ItemMotionStr* Item)
-{
-    Trace(3, __LINE__, "IH: Confused mode requested (%d) for item %s", static_cast<int>(ConfusedState),
-          Item != nullptr ? Item->RequestID.c_str() : "-");
-}
-
-void FullLaneItemHandler::SendConfusedMsg2Ctrl(Enum_ConfusedState, const char*, const char*) {}
-
-void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
 // ---- Several items ----
 
 void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)

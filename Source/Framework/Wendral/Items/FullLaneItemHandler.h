@@ -162,7 +162,8 @@ public:
     // The active item the current event belongs to, or none.
     virtual ItemMotionStr* LinkEventToItem();
     virtual ItemValidationStatusType ConvertRejectReason(ItemMotionStr* Item, ValidationState RejectReason);
-    virtual void ProcessMultiItemBAF();
+    // Item: the item of the event, or none.
+    virtual void ProcessMultiItemBAF(ItemMotionStr* Item);
     virtual void InitThrowThruReject(ItemPosition Position, int InitType);
     virtual void StartThrowThruReject();
     virtual void Process1Clear2Item(ItemMotionStr* Item);
@@ -252,7 +253,8 @@ protected:
         RELEASE_AT_WEIGHT
     };
     void ReleaseArming(ItemMotionStr* Item, ReleaseSite eSite);
-    void RejectEpilogue(ItemMotionStr* Item);
+    // bKillTimers: the item-on-belt and between-arches timers are killed too.
+    void RejectEpilogue(ItemMotionStr* Item, bool bKillTimers = true);
     // The first step of every processor: the current event recorded on the item.
     void RecordEventOnItem(ItemMotionStr* Item);
     // False: the lane was handed to confused mode and the event ends at once.
@@ -337,6 +339,33 @@ protected:
     // Runs the front belt back to clear the belts; bUnlessEmpty: unless the belts are known
     // empty, else only when a stable weight shows they are loaded. True when started.
     bool StartClearingBeltsWhenLoaded(bool bReturnToSAMode, bool bUnlessEmpty);
+
+    // ---- Bagging area full, confused mode and belt clearing ----
+    // Item: the item of the event, or none (the events that need one then only trace).
+    void NoItemBafEvent(ItemMotionStr* Item);
+    void ConfusedEvent(ItemMotionStr* Item);
+    // The motion-control branches of these states; each runs its action on every call.
+    void ClearingBeltsMotion();
+    void NoItemBafMotion();
+    void MultiItemBafMotion();
+    void ConfusedMotion();
+    // Logs and removes the leading items that have their sale record (VALIDATED_NO_CHECK)
+    // or their abort; false when an undecided item stopped it.
+    bool LogAndRemoveSettledItems();
+    // None of the bagging-area sensor, the rear arch or a safety sensor is blocked or open.
+    bool BafSensorsClear() const;
+    // The bagging-area status with the live sensor flags.
+    void SendLiveBafMsg(bool CustomerClearable);
+    // The lane ends the condition: rear-arch flag off, customer-clearable, no attendant clear.
+    void ResetBaf();
+    // "BELTS_CLEAR_MSG" and the scanner on.
+    void ReadyForNextItem();
+    // True when the lane went back to supervisor mode (the flag was set, and is now cleared).
+    bool ReturnToSaModeAfterClearing();
+    // The lane at rest with no lane action, set directly.
+    void SettleLaneAtRest();
+    // Clearing the belts after a dialog: the rear belt runs forward with its timer, timer 11.
+    void ClearBeltsRearForward();
 
     ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
     ItemControlStr ItemList;

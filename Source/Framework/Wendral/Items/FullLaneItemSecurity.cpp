@@ -143,7 +143,13 @@ void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
             ProcessNoItemThrowThru();
             break;
         case FullLaneItemHandlerStateEnum::MULTI_ITEM_BAF:
-            ProcessMultiItemBAF();
+            ProcessMultiItemBAF(Item);
+            break;
+        case FullLaneItemHandlerStateEnum::NO_ITEM_BAF:
+            NoItemBafEvent(Item);
+            break;
+        case FullLaneItemHandlerStateEnum::CONFUSED:
+            ConfusedEvent(Item);
             break;
 
         case FullLaneItemHandlerStateEnum::SA_MODE_ITEM_PROCESS:

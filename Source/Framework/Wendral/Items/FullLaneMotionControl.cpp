@@ -273,6 +273,19 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
             }
             break;
 
+        case LaneSt::CLEARING_BELTS:
+            ClearingBeltsMotion();
+            break;
+        case LaneSt::NO_ITEM_BAF:
+            NoItemBafMotion();
+            break;
+        case LaneSt::MULTI_ITEM_BAF:
+            MultiItemBafMotion();
+            break;
+        case LaneSt::CONFUSED:
+            ConfusedMotion();
+            break;
+
         case LaneSt::FORCE_VALIDATE:
             ProcessItemsInForceValidateMode();
             break;

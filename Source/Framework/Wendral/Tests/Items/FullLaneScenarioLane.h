@@ -109,6 +109,9 @@ public:
         m_FullLaneIHSupport = pSupport;
     }
 
+    bool& ReturnToSaModeAfterClearingBelts() { return m_bReturnToSAModeAfterClearingBelts; }
+    bool& GotoBafAfterConfused() { return m_GotoBAFAfterConfused; }
+
     std::vector<std::string> m_logs;
     int m_nRejects = 0;
     int m_nConfused = 0;

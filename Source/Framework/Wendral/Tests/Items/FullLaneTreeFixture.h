@@ -10,7 +10,7 @@
 // (the board's version reply), devices and interface ready, and the bagging-area listener,
 // after which the start-up belts run (1-2-0). Timer expiries the scenarios need before their
 // time are injected into "ItemHandlerThread"; the thread hands on only expiries of timers
-// that are set, so an injected expiry also shows that its timer was set and not killed.
+// that are set and not killed since (it keeps a one-shot timer so after its expiry).
 //
 // Every wait is on an event (a frame, a message, a trace line), bounded by ten seconds.
 #pragma once
@@ -65,13 +65,17 @@ protected:
     {
         ItemHandlerTest::SetUp();
         m_options["SecurityMode"] = "FULL_SECURITY";
+        // Every item is checked: the lane draws no item to skip.
+        m_options["LaneType"] = "LTYPE_FULL_LANE";
+        m_options["PercentChanceForSecurityCheckPerItemOnFullLanes"] = "100";
         for (const char* szOption : {"TurnOnYellowSecurityLightWhenSkippingSecurityOnItem", "AllowZeroWgtForNewItem",
                                      "TreatNewItemsAsLong"})
             m_options.emplace(szOption, "false");
-        for (const char* szOption : {"ToleranceForZeroWeight", "ToleranceForWeightRequiredItems",
-                                     "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance",
+        for (const char* szOption : {"ToleranceForZeroWeight", "EASDeactivatorTimerLength", "NewItemZeroWgtTolerance",
                                      "EstablishedNonZeroOverrideItemValidationTime"})
             m_options.emplace(szOption, "0");
+        // Below this the scale counts the belts as empty.
+        m_options["ToleranceForWeightRequiredItems"] = "300";
         // Long enough that no prompt comes while a scenario runs.
         m_options["NotOnBeltWarningTimer1"] = "5000";
         m_options["NotOnBeltWarningTimer2"] = "6000";
@@ -88,30 +92,11 @@ protected:
     {
         UsbBoardSim::SetBoardVersion("0102");
         UsbBoardSim::SetScaleWeight('0', 0, 0);
-        const std::string strLoad =
-            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-            Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
-            Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
-            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", "FullLaneDev") +
-            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
-            Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
-            Child("AppMaster", "torvik.dll", "CreateNewProxyThread", "Master") +
-            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "ItemHandlerThread") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
-            Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
-            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            Child(kConveyor, "TorvikTestThreads.dll", "CreateNewTestThread", "") + "</ThreadChildList></LoadConfig>";
-        ServeConfigs(strLoad);
+        StartItemLane("FullLaneDev", Child(kConveyor, "TorvikTestThreads.dll", "CreateNewTestThread", ""));
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(nullptr, StartTreeAndWait());
         WatchApplication();
         WatchConveyor();
         ASSERT_FALSE(HasFatalFailure());
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, std::chrono::seconds(10)));
 
         // The conveyor thread tells its parent it is connected.
         PostInto("ItemHandlerThread", ThesselFactory::GetThesselFactory()->GetNewDevicePacket(
@@ -183,12 +168,17 @@ protected:
         pExpiry->SetTimerId(nId);
         PostInto("ItemHandlerThread", pExpiry);
     }
-    // The timer is set on the lane's thread and neither killed nor expired since.
+    // The timer was set on the lane's thread and not killed since (an expiry leaves it so).
     bool TimerActive(unsigned int nId)
     {
         ThreadBase* pThread = m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread");
         TimerSupport* pTimers = pThread != nullptr ? pThread->GetTimerSupport() : nullptr;
         return pTimers != nullptr && pTimers->IsTimerActive(nId);
+    }
+    // Waits until the timer is set (the lane's thread may set it after a frame it sent).
+    bool WaitForTimer(unsigned int nId)
+    {
+        return WaitUntil([&] { return TimerActive(nId); }, std::chrono::seconds(10));
     }
 
     // ---- what comes out ----
