@@ -58,30 +58,6 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 
 // ---- Flat items ----
 
-bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
-bool FullLaneItemHandler::Process1FlatNoWeightItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
-bool FullLaneItemHandler::ProcessMultFollowFlatItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
-bool FullLaneItemHandler::ProcessMultFollowFlatNoWeightItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-    return false;
-}
-
 // ---- Pass-around, shopper-entry and override items ----
 
 void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)

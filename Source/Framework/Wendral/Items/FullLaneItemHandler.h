@@ -295,6 +295,55 @@ protected:
     // Bagged: the linked item that reached the bagging area; removed first.
     void PromoteNewLead(ItemMotionStr* Bagged);
     void PassAroundLeadComplete(ItemMotionStr* Item);
+    // ---- Flat items: the rules the four flat processors share ----
+    // Lone: the item's decision is the lane action; follow: it is parked in MultActionHold.
+    enum FlatRole
+    {
+        FLAT_LONE,
+        FLAT_FOLLOW
+    };
+    // The entry steps of every flat event: recorded on the item, height and item validity,
+    // weight validity. bWeighed: the flat (weighed) form; szProcessor names the caller in
+    // the unexpected-weight warning; bOverrideHeight: an overridden item's height is
+    // validated rather than forced.
+    void FlatEntryChecks(ItemMotionStr* Item, int nEvent, bool bWeighed, const char* szProcessor,
+                         bool bOverrideHeight = false);
+    // Reject, process, validate between arches, hold and final validation in the role's form.
+    void FlatDecision(ItemMotionStr* Item, ItemAction eAction, FlatRole eRole);
+    // The item is valid and goes to the bagging area.
+    void FlatValidate(ItemMotionStr* Item, FlatRole eRole);
+    // SEC_REC_RCV, ABORT_RCV and the bagging-sensor events.
+    void FlatSharedEvent(ItemMotionStr* Item, int nEvent, FlatRole eRole);
+    // Expiry of WAIT_FOR_STABLE_WGT_TIME, REAR_ARCH_BLOCKED_TIMER or BAG_AREA_SENSOR_TIMER.
+    void FlatSharedTimeout(ItemMotionStr* Item, int nTimer, FlatRole eRole);
+    // A stable weight while the item is RECHECK_WEIGHT or invalid by height or breaks.
+    void FlatSharedWeight(ItemMotionStr* Item, ValidationState eValid, FlatRole eRole);
+    // ITEM_TYPE_CHANGE of a lone item (and a normal item's security record).
+    void LoneItemTypeChange(ItemMotionStr* Item);
+    // Follow item: by item type and transport method, without correction.
+    void FollowItemTypeChange(ItemMotionStr* Item);
+    // A weightless item of an optional or skip-security transport passes around.
+    void PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom);
+    // Expiries of ITEM_ON_BELT_TIMER without a weight: two prompts; true at the third.
+    bool NotOnBeltPrompt(ItemMotionStr* Item);
+    void FlatNotOnBeltStart(ItemMotionStr* Item);
+    // A stable weight that rose after validation; false: rejected and the event's rule ends.
+    // bRestoreWeight: the previous measured weight is put back when the check was done.
+    bool FlatWeightChange(ItemMotionStr* Item, bool bRestoreWeight, FlatRole eRole);
+    // The closing step of the lone flat processors; bKillFlatTimer also ends the flat timer.
+    void FlatLoneClose(ItemMotionStr* Item, bool bKillFlatTimer);
+    // The closing step of the follow flat processors.
+    void FlatFollowClose(ItemMotionStr* Item);
+    // The end of FRONT_MB_TIMER for the flat items that restart it while nothing broke.
+    void FlatFrontMultiBreakEnd(ItemMotionStr* Item, FlatRole eRole);
+    unsigned long FlatMultiBreakLength(ItemMotionStr* Item);
+    // A safety sensor opened under a lone flat item: bagging area full, not customer-clearable.
+    void FlatSafetySensorOpen(ItemMotionStr* Item, const char* szTrace);
+    // A held weightless item let run again: the multi-break check re-armed, and a long item
+    // already in the rear arch to final validation in eFinalRole's form.
+    void FlatNoWeightRelease(ItemMotionStr* Item, FlatRole eFinalRole);
+    // The end of FRONT_MB_TIMER for a weightless flat item: restarted while nothing broke.
+    void FlatNoWeightFrontMultiBreakEnd(ItemMotionStr* Item, FlatRole eRole);
 
     // ---- Commands the base leaves to the lane ----
     bool ProcessDeclinedCommand(const zelkString& sCommand);

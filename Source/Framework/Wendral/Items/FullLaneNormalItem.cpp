@@ -53,33 +53,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
     {
     case Ev::SEC_REC_RCV:
     case Ev::ITEM_TYPE_CHANGE:
-        switch (Item->ItemType.Value())
-        {
-        case ItemTypeDefinitionEnum::NORMAL:
-        case ItemTypeDefinitionEnum::VARIABLE_WEIGHT:
-        case ItemTypeDefinitionEnum::PRICE_DEPT:
-            SetupNormalItemNewAction(Item);
-            break;
-        case ItemTypeDefinitionEnum::QUANTITY_REQUIRED:
-        case ItemTypeDefinitionEnum::WEIGHT_REQUIRED:
-            Item->NewAction = NO_ITEM_ACTION;
-            SetLaneNewAction(FullLaneItemHandlerActionEnum::NO_LANE_ACTION, __LINE__);
-            Item->MultiBreakType = MULTIPLE_ITEM;
-            Trace(4, __LINE__, "IH:  Shopper Entry Req'd - Do Not Process YET");
-            Item->ItemHandlingType = SHOPPER_ENTRY_HANDLING;
-            SendMsg2SecModule('S', SEC_SCALE_REQUEST_WEIGHT, "");
-            break;
-        default:
-        {
-            zelkString sText;
-            sText.Format("IH: INVALID Item Type - %s; Converted to Normal", Item->ItemType.StringOf().c_str());
-            Item->ItemType = ItemTypeDefinitionEnum::NORMAL;
-            PostDeviceErrorMessageImpl(Item->ProxyName.c_str(), "ItemHandler", "ItemHandler", 0, 0, "INVALID_ITEM_TYPE",
-                                       sText.c_str(), __LINE__, __FILE__);
-            SetupNormalItemNewAction(Item);
-            break;
-        }
-        }
+        LoneItemTypeChange(Item);
         break;
 
     case Ev::ABORT_RCV:
@@ -329,42 +303,14 @@ void FullLaneItemHandler::NormalItemTimeout(ItemMotionStr* Item)
         const bool bOptional = nMethod == TransportMethodDefinition::TRANSPORT_METHOD_OPTIONAL;
         if ((bOptional || nMethod == TransportMethodDefinition::TRANSPORT_METHOD_SKIP_SECURITY_CHECK) && nMeasuredWeight <= 2)
         {
-            Trace(3, __LINE__, bOptional ? "IH:Item Handling Type changed from Optional to Pass Around"
-                                         : "IH:Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around");
-            ReadyNextItem();
             Trace(4, __LINE__, bOptional ? "IH:Calling SetPassAround(true)"
                                          : "IH:Calling SetPassAround(true):TRANSPORT_METHOD_SKIP_SECURITY_CHECK");
-            if (Item->ItemLog != nullptr)
-            {
-                Item->ItemLog->SetPassAround(true);
-                Item->ItemLog->SetFlagWithCheckCart(bOptional);
-                if (!bOptional)
-                    Item->ItemLog->SetSkippedItemSecurityCheck(true);
-            }
-            SendLogMsg2Ctrl(Item, Item->RequestID.c_str(), ItemValidationStatusType(ItemValidationStatusType::VALIDATED));
-            ItemList.ValidatedItemsInTheOrder = true;
-            Item->NewAction = PASS_AROUND_COMPLETE;
-            SetLaneNewAction(FullLaneItemHandlerActionEnum::EVALUATE_NEW_LEAD, __LINE__,
-                             "Process1NormalItem(ITEM_PLACED_ON_BELT_TIMER)");
-            Item->ItemHandlingType = PASS_AROUND_HANDLING;
+            PassAroundComplete(Item, bOptional, "Process1NormalItem(ITEM_PLACED_ON_BELT_TIMER)");
             Trace(4, __LINE__, bOptional ? "IH:TRANSPORT_METHOD_OPTIONAL:  Pass Around COMPLETE - Validate Item"
                                          : "IH:TRANSPORT_METHOD_SKIP_SECURITY_CHECK:  Pass Around COMPLETE - Validate Item");
             break;
         }
-        ++Item->ItemNotOnBeltTimeoutCount;
-        if (Item->ItemNotOnBeltTimeoutCount == 1)
-        {
-            StartItemTimer(Item, &Item->ItemTimeoutID, FullLaneTimers::ITEM_ON_BELT_TIMER,
-                           static_cast<unsigned long>(m_Config.GetOptionInt("NotOnBeltWarningTimer2")));
-            SendMsg2Ctrl(PLAY_NOT_ON_BELT_AUDIO1_MSG, "");
-        }
-        else if (Item->ItemNotOnBeltTimeoutCount == 2)
-        {
-            StartItemTimer(Item, &Item->ItemTimeoutID, FullLaneTimers::ITEM_ON_BELT_TIMER,
-                           static_cast<unsigned long>(m_Config.GetOptionInt("NotOnBeltWarningTimer3")));
-            SendMsg2Ctrl(PLAY_NOT_ON_BELT_AUDIO2_MSG, "");
-        }
-        else
+        if (NotOnBeltPrompt(Item))
         {
             Item->ValidItem = VS::NOT_PLACED_ON_BELT;
             RejectDecision(Item, "Process1NormalItem(ITEM_PLACED_ON_BELT_TIMER)");

@@ -11,6 +11,7 @@
 
 namespace
 {
+using ThreadTestSupport::WaitUntil;
 
 class FullLaneBoardTest : public ItemHandlerTesting::ItemHandlerTest
 {

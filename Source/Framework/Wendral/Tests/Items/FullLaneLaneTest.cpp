@@ -14,6 +14,7 @@
 #include "FullLaneTimers.h"
 #include "ItemHandlerLogDataType.h"
 #include "Items/ItemHandlerFixture.h"
+#include "ItemHandlerLogDataType.h"
 #include "ParameterList.h"
 #include "TimerEventPacket.h"
 

@@ -145,7 +145,7 @@ protected:
     {
         ServeConfigs();
         ASSERT_FALSE(HasFatalFailure());
-        m_lane.reset(new ScenarioLane(&m_source, "Tests", "FullIH"));
+        m_lane.reset(NewScenarioLane());
         m_lane->InitializeDevice("PortDevices");
         m_support = new ScriptedSupport;
         m_lane->UseSupport(m_support);
@@ -159,6 +159,9 @@ protected:
         m_source.Clear();
         CaptureRecord::Get().Clear();
     }
+
+    // The lane the scenario runs on; a test may bring its own kind.
+    virtual ScenarioLane* NewScenarioLane() { return new ScenarioLane(&m_source, "Tests", "FullIH"); }
 
     void TearDown() override
     {
