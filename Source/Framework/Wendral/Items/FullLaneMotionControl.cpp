@@ -277,6 +277,16 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
             ProcessItemsInForceValidateMode();
             break;
 
+        case LaneSt::SPEED_MODE:
+            SpeedModeMotion(false);
+            break;
+        case LaneSt::SA_MODE:
+            SpeedModeMotion(true);
+            break;
+        case LaneSt::SA_MODE_ITEM_PROCESS:
+            SupervisorItemMotion();
+            break;
+
         default:
             // The states of several items, rejects, clearing, bagging area full, confused and
             // the supervisor and speed modes come with their own branches.

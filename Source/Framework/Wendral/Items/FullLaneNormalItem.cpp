@@ -53,33 +53,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
     {
     case Ev::SEC_REC_RCV:
     case Ev::ITEM_TYPE_CHANGE:
-        switch (Item->ItemType.Value())
-        {
-        case ItemTypeDefinitionEnum::NORMAL:
-        case ItemTypeDefinitionEnum::VARIABLE_WEIGHT:
-        case ItemTypeDefinitionEnum::PRICE_DEPT:
-            SetupNormalItemNewAction(Item);
-            break;
-        case ItemTypeDefinitionEnum::QUANTITY_REQUIRED:
-        case ItemTypeDefinitionEnum::WEIGHT_REQUIRED:
-            Item->NewAction = NO_ITEM_ACTION;
-            SetLaneNewAction(FullLaneItemHandlerActionEnum::NO_LANE_ACTION, __LINE__);
-            Item->MultiBreakType = MULTIPLE_ITEM;
-            Trace(4, __LINE__, "IH:  Shopper Entry Req'd - Do Not Process YET");
-            Item->ItemHandlingType = SHOPPER_ENTRY_HANDLING;
-            SendMsg2SecModule('S', SEC_SCALE_REQUEST_WEIGHT, "");
-            break;
-        default:
-        {
-            zelkString sText;
-            sText.Format("IH: INVALID Item Type - %s; Converted to Normal", Item->ItemType.StringOf().c_str());
-            Item->ItemType = ItemTypeDefinitionEnum::NORMAL;
-            PostDeviceErrorMessageImpl(Item->ProxyName.c_str(), "ItemHandler", "ItemHandler", 0, 0, "INVALID_ITEM_TYPE",
-                                       sText.c_str(), __LINE__, __FILE__);
-            SetupNormalItemNewAction(Item);
-            break;
-        }
-        }
+        ShopperEntryItemType(Item);
         break;
 
     case Ev::ABORT_RCV:
