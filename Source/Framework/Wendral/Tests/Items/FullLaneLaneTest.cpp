@@ -12,6 +12,7 @@
 
 #include "FullLaneItemHandler.h"
 #include "FullLaneTimers.h"
+#include "ItemHandlerLogDataType.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ParameterList.h"
 #include "TimerEventPacket.h"

@@ -15,6 +15,7 @@
 #include "FullLaneItemHandler.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ItemHandlerLogDataType.h"
+#include "nls.h"
 #include "SecurityValidationDataType.h"
 #include "TimerEventPacket.h"
 
@@ -74,6 +75,7 @@ public:
     bool SendLogMsg2Ctrl(ItemMotionBaseStr* Item, const char* szRequestId, ItemValidationStatusType eStatus) override
     {
         const bool bPassAround = Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetPassAround();
+        m_checkCart.push_back(Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetFlagWithCheckCart());
         m_logs.push_back(std::string(szRequestId) + " " + std::string(eStatus.StringOf().c_str()) +
                          (bPassAround ? " PassAround" : ""));
         return FullLaneItemHandler::SendLogMsg2Ctrl(Item, szRequestId, eStatus);
@@ -109,7 +111,12 @@ public:
         m_FullLaneIHSupport = pSupport;
     }
 
+    // pUnits: taken over; the lane's locale (metric or not).
+    void UseUnits(CNLS* pUnits) { m_nls.reset(pUnits); }
+    bool StopFrontBeltWithRear() const { return m_StopFrontBeltWithRear; }
+
     std::vector<std::string> m_logs;
+    std::vector<bool> m_checkCart; // the log's check-cart flag at each sent result
     int m_nRejects = 0;
     int m_nConfused = 0;
     int m_nMotionControl = 0;
@@ -243,6 +250,53 @@ protected:
     }
 
     void Board(const std::string& strData) { Deliver(*m_lane, BoardPacket(strData).get()); }
+
+    // The belt frames sent to the conveyor: "front-rear-bag".
+    std::vector<std::string> Belts() const
+    {
+        std::vector<std::string> frames;
+        for (const SentPacket& sent : m_source.m_sent)
+        {
+            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
+            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
+                continue;
+            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
+            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
+                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
+                                             '-', static_cast<char>(p->DeviceData[3])});
+        }
+        return frames;
+    }
+
+    // Timer calls: "set <id> <ms>" and "kill <id>".
+    std::vector<std::string> Timers() const
+    {
+        std::vector<std::string> calls;
+        for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
+            calls.push_back(call.nOption == 0 ? "kill " + std::to_string(call.nId)
+                                              : "set " + std::to_string(call.nId) + " " + std::to_string(call.nLength));
+        return calls;
+    }
+    bool TimerCalled(const std::string& strCall) const
+    {
+        for (const std::string& strTimer : Timers())
+            if (strTimer == strCall)
+                return true;
+        return false;
+    }
+
+    // The item-handler commands sent to the application, by name.
+    int Sent(const char* szCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : m_source.ControlLines())
+            if (strLine.size() >= std::strlen(szCommand) &&
+                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
+                ++nCount;
+        return nCount;
+    }
+
+    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
 
 
     std::unique_ptr<ScenarioLane> m_lane;

@@ -24,52 +24,6 @@ namespace T = FullLaneTimers;
 class FullLaneScenarioTest : public ScenarioFrame
 {
 protected:
-    // The belt frames sent to the conveyor: "front-rear-bag".
-    std::vector<std::string> Belts() const
-    {
-        std::vector<std::string> frames;
-        for (const SentPacket& sent : m_source.m_sent)
-        {
-            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
-            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
-                continue;
-            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
-            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
-                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
-                                             '-', static_cast<char>(p->DeviceData[3])});
-        }
-        return frames;
-    }
-
-    // Timer calls: "set <id> <ms>" and "kill <id>".
-    std::vector<std::string> Timers() const
-    {
-        std::vector<std::string> calls;
-        for (const ItemHandlerTesting::TimerCall& call : m_source.m_timers)
-            calls.push_back(call.nOption == 0 ? "kill " + std::to_string(call.nId)
-                                              : "set " + std::to_string(call.nId) + " " + std::to_string(call.nLength));
-        return calls;
-    }
-    bool TimerCalled(const std::string& strCall) const
-    {
-        for (const std::string& strTimer : Timers())
-            if (strTimer == strCall)
-                return true;
-        return false;
-    }
-
-    // The item-handler commands sent to the application, by name.
-    int Sent(const char* szCommand) const
-    {
-        int nCount = 0;
-        for (const std::string& strLine : m_source.ControlLines())
-            if (strLine.size() >= std::strlen(szCommand) &&
-                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
-                ++nCount;
-        return nCount;
-    }
-
-    int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }
 
     FL::ItemMotionStr* Item() { return m_lane->Active(0); }
 
