@@ -47,10 +47,11 @@ protected:
     FL::ItemMotionStr* Item() { return m_lane->Active(0); }
 
     // One event as the lane records it, then item security and motion control.
-    void Event(int nEvent, int nData = 0, int nTime = 0)
+    void Event(int nEvent, int nData = 0, int nTime = 0) { EventOn(Item(), nEvent, nData, nTime); }
+    void EventOn(FL::ItemMotionStr* pItem, int nEvent, int nData = 0, int nTime = 0)
     {
         m_lane->UpdateCurrentEvent(nEvent, nData, nTime);
-        m_lane->ItemSecurity(Item());
+        m_lane->ItemSecurity(pItem);
         m_lane->MotionControlImpl(__FILE__, __LINE__);
     }
 
@@ -191,6 +192,39 @@ TEST_F(FullLaneItemKindsTest, ARearArchEventConfusesAPassAroundUnlessItIsAnOverr
         EXPECT_EQ(bOverride ? 0 : 1, m_lane->m_nConfused);
         EXPECT_EQ(1, Item()->RearBreakCount);
     }
+}
+
+TEST_F(FullLaneItemKindsTest, AFollowPassAroundHandsItsOutcomeToTheGroup)
+{
+    MakeLane();
+    Run({"scan A", "sec A", "pos A", "scan B"});
+    ASSERT_EQ(2, m_lane->Lane().NumItems);
+    m_lane->Lane().State = LaneState::MULTIPLE_ITEMS;
+    FL::ItemMotionStr* pFollow = m_lane->Active(1);
+    pFollow->ItemHandlingType = FL::PASS_AROUND_HANDLING;
+    m_lane->Lane().WeightStatus = '0';
+    m_lane->Lane().TotalWeight = 300;
+
+    // The loaded lane fails the check; the sixth failed retry confuses the item in the group.
+    EventOn(pFollow, Ev::TIMEOUT, static_cast<int>(T::ITEM_ON_BELT_TIMER));
+    for (int i = 0; i < 5; ++i)
+        EventOn(pFollow, Ev::TIMEOUT, static_cast<int>(T::PASS_AROUND_TIMER));
+    EXPECT_EQ(6, Sent("PASS_AROUND_ERROR_MSG"));
+    EXPECT_EQ(FL::NO_ITEM_ACTION, pFollow->MultActionHold);
+    EventOn(pFollow, Ev::TIMEOUT, static_cast<int>(T::PASS_AROUND_TIMER));
+    EXPECT_EQ(FL::CONFUSE_ITEM, pFollow->MultActionHold);
+    EXPECT_TRUE(pFollow->ItemLog->GetPassAround());
+    EXPECT_TRUE(m_lane->m_logs.empty()); // the group logs, not the follow item
+
+    // An empty lane completes it; a rear-arch event confuses it, override or not.
+    pFollow->MultActionHold = FL::NO_ITEM_ACTION;
+    m_lane->Lane().TotalWeight = 0;
+    EventOn(pFollow, Ev::TIMEOUT, static_cast<int>(T::PASS_AROUND_TIMER));
+    EXPECT_EQ(FL::PASS_AROUND_COMPLETE, pFollow->MultActionHold);
+    pFollow->Override = true;
+    EventOn(pFollow, Ev::REAR_UNBREAK);
+    EXPECT_EQ(FL::CONFUSE_ITEM, pFollow->MultActionHold);
+    EXPECT_EQ(0, m_lane->m_nConfused);
 }
 
 // ---- Shopper-entry items ----
