@@ -929,6 +929,28 @@ TEST_F(FullLaneLaneTest, SupervisorModePassagesAreRecordedOnOneRecordMadeOnDeman
     EXPECT_EQ(FullLaneMotionEventEnum::REAR_UNBREAK, pRecord->MotionHistory[1].Motion.Value());
 }
 
+TEST_F(FullLaneLaneTest, WithTheItemListFullASupervisorModePassageIsTracedAndRecordedNowhere)
+{
+    MakeLane(CmdLaneState::SA_MODE);
+    for (int n = 0; n < FullLaneItemHandler::MAX_ACTIVE_ITEMS; ++n)
+        ASSERT_NE(nullptr, m_lane->ActivateItemRecord(("R" + std::to_string(n)).c_str(), "App"));
+    m_lane->Lane().CurrentEvent.Motion = FullLaneMotionEventEnum::FRONT_BREAK;
+    m_lane->Lane().CurrentEvent.EventData = 7;
+    m_lane->SaModeRecordUpdate();
+    EXPECT_EQ(nullptr, m_lane->Lane().ThrowThru);
+    EXPECT_EQ(1u, CaptureCount("Cannot Activate SA_MODE record !!!"));
+    for (int n = 0; n < FullLaneItemHandler::ITEM_BUFFER_SIZE; ++n)
+        EXPECT_EQ(0, m_lane->Bucket(n)->HistoryCount) << n;
+
+    // Once a bucket is free again the next passage gets its record.
+    m_lane->RemoveItemRecord("R0");
+    m_lane->SaModeRecordUpdate();
+    ASSERT_NE(nullptr, m_lane->Lane().ThrowThru);
+    EXPECT_EQ(m_lane->Bucket(0), m_lane->Lane().ThrowThru);
+    EXPECT_EQ(1, m_lane->Lane().ThrowThru->HistoryCount);
+    EXPECT_EQ(1u, CaptureCount("Cannot Activate SA_MODE record !!!"));
+}
+
 TEST_F(FullLaneLaneTest, ASecurityOrSaleRecordForAnItemThatSkipsSecurityTurnsOnTheYellowLight)
 {
     m_options["TurnOnYellowSecurityLightWhenSkippingSecurityOnItem"] = "true";

@@ -256,8 +256,9 @@ protected:
     // the device thread "ItemHandlerThread" with the test lane (or the device entry given),
     // reaching "SecMod" through "IHSecMod"; App
     // reaches it through "AppIH". Returns once port 6 is open on the board.
-    // strDevice: the device entry of "ItemHandlerThread".
-    void StartItemLane(const std::string& strDevice = "ItemHandlerDev")
+    // strDevice: the device entry of "ItemHandlerThread"; strHandlerChildren: further
+    // children of "ItemHandlerThread" (load-configuration entries).
+    void StartItemLane(const std::string& strDevice = "ItemHandlerDev", const std::string& strHandlerChildren = "")
     {
         const std::string strLoad =
             "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
@@ -273,7 +274,8 @@ protected:
             "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
             Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
             "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
-            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + "</ThreadChildList></LoadConfig>";
+            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + strHandlerChildren +
+            "</ThreadChildList></LoadConfig>";
         ServeConfigs(strLoad);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(nullptr, StartTreeAndWait());
