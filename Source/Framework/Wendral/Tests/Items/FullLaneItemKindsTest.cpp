@@ -448,6 +448,34 @@ TEST_F(FullLaneItemKindsTest, ArchPassagesAreCountedInTenderingAndUnderFullSecur
     EXPECT_EQ(nullptr, m_lane->Lane().ThrowThru);
 }
 
+TEST_F(FullLaneItemKindsTest, AnOpenedSafetySensorInSupervisorModeStartsTheDialogOnlyUnderFullSecurity)
+{
+    struct Case
+    {
+        int eState;
+        int eMode;
+        int eStateAfter;
+        bool bRemembered; // customer-clearable and the return to supervisor mode
+    };
+    const std::vector<Case> cases = {
+        {LaneState::SA_MODE, SecurityModeEnum::FULL_SECURITY, LaneState::NO_ITEM_BAF, true},
+        {LaneState::PRE_SCAN, SecurityModeEnum::FULL_SECURITY, LaneState::NO_ITEM_BAF, false},
+        {LaneState::SA_MODE, SecurityModeEnum::CUSTOMER_SPEED_MODE, LaneState::SA_MODE, true},
+    };
+    for (const Case& c : cases)
+    {
+        MakeLane(c.eState);
+        SCOPED_TRACE(m_lane->Lane().State.StringOf().c_str());
+        m_lane->Lane().SecurityMode = c.eMode;
+        m_lane->Lane().CustomerClearableBAF = false;
+        m_lane->UpdateCurrentEvent(Ev::SAFETY_SENSOR_OPEN, 0, 0);
+        m_lane->ItemSecurity(nullptr);
+        EXPECT_EQ(c.eStateAfter, m_lane->Lane().State.Value());
+        EXPECT_EQ(c.bRemembered, m_lane->Lane().CustomerClearableBAF);
+        EXPECT_EQ(1, Traces("IH: Disable Scanner Requested.- DisableScanner()"));
+    }
+}
+
 class SupervisorBaggingTest : public FullLaneItemKindsTest
 {
 protected:
