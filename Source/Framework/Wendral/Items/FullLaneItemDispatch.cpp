@@ -59,24 +59,3 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 // ---- Flat items ----
 
 // ---- Pass-around, shopper-entry and override items ----
-
-void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-void FullLaneItemHandler::ProcessMultFollowPassAroundItem(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-
-void FullLaneItemHandler::ShopperEntryPreProcess(ItemMotionStr* Item)
-{
-    RecordEventOnItem(Item);
-}
-

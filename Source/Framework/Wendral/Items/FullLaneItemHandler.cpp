@@ -56,6 +56,7 @@ void FullLaneResetOwnFields(FullLaneItemHandler::ItemMotionStr& item)
     item.BreadtailHeightValidateTimerID = 0;
     item.FlatItemValidateTimerID = 0;
     item.FrontMBTimeoutID = 0;
+    item.PassAroundRetryCount = 0;
     item.ItemNotOnBeltTimeoutCount = 0;
     item.OverrideZeroWeightTimeout = 0;
     item.ValidItem = FullLaneItemHandlerSupport::NOT_VALIDATED;

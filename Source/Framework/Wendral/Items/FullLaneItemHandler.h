@@ -34,6 +34,7 @@ public:
     static const char* const TRANSACTION_STARTED_MSG;
     static const char* const TRANSACTION_COMPLETED_MSG;
     static const char* const NO_ITEM_REJECT_MSG;
+    static const char* const PASS_AROUND_ERROR_MSG;
 
     // One item on the lane.
     struct ItemMotionStr : public ItemMotionBaseStr
@@ -56,6 +57,8 @@ public:
         unsigned int BreadtailHeightValidateTimerID = 0;
         unsigned int FlatItemValidateTimerID = 0;
         unsigned int FrontMBTimeoutID = 0;
+        // Failed lane-empty checks of a pass-around item; never a timer id.
+        int PassAroundRetryCount = 0;
         int ItemNotOnBeltTimeoutCount = 0;
         int OverrideZeroWeightTimeout = 0;
         ValidationState ValidItem = FullLaneItemHandlerSupport::NOT_VALIDATED;
@@ -425,6 +428,52 @@ protected:
     void SettleLaneAtRest();
     // Clearing the belts after a dialog: the rear belt runs forward with its timer, timer 11.
     void ClearBeltsRearForward();
+    // ---- Pass-around, shopper-entry and override items; speed, tender and supervisor modes ----
+    // The scale shows nothing and no arch is blocked.
+    bool PassAroundLaneEmpty();
+    // The item was never near the arches and the scale is empty.
+    bool PassAroundFirstCheck(ItemMotionStr* Item);
+    void MarkPassAround(ItemMotionStr* Item);
+    void PassAroundErrorRetry();
+    void CompleteLonePassAround(ItemMotionStr* Item, ItemValidationStatusType eStatus, int nTraceLevel);
+    void CompleteFollowPassAround(ItemMotionStr* Item);
+    void ConfuseFollowPassAround(ItemMotionStr* Item);
+    void PassAroundRejectEpilogue(ItemMotionStr* Item);
+    void ShopperEntryEvent(ItemMotionStr* Item, int nEvent, int nData);
+    void ShopperEntryCheck(ItemMotionStr* Item, int nMeasured);
+    void ShopperEntryAccept(ItemMotionStr* Item, int nMeasured);
+    void ShopperEntryWindowEnd(ItemMotionStr* Item);
+    void ShopperEntryToRetrieve(unsigned long nWait);
+    bool OverrideHoldTest(ItemMotionStr* Item);
+    void OverrideFinalValidation(ItemMotionStr* Item, bool bFlatTimer);
+    void OverrideValidWeight(ItemMotionStr* Item, int nWeight);
+    void OverrideTimeout(ItemMotionStr* Item, int nTimer);
+    void OverrideFlatItemTimer(ItemMotionStr* Item);
+    void OverrideSecurityRecord(ItemMotionStr* Item);
+    void OverridePosRecord(ItemMotionStr* Item);
+    void OverrideFrontBreak(ItemMotionStr* Item);
+    void OverrideFrontUnbreak(ItemMotionStr* Item);
+    void OverrideRearBreak(ItemMotionStr* Item);
+    // 2500 ms for a long item, else 1600 ms.
+    unsigned long LongAwareLength(ItemMotionStr* Item);
+    // Lane-level branches of the states without item security.
+    void ForceValidateEvent(ItemMotionStr* Item);
+    void SpeedModeEvent(ItemMotionStr* Item);
+    void TenderingEvent();
+    void SupervisorModeEvent();
+    void SupervisorSpeedItemEvent(ItemMotionStr* Item);
+    void CountSupervisorPassage(int nEvent);
+    void SpeedModeAccept(ItemMotionStr* Item);
+    void SpeedModeAbort(ItemMotionStr* Item);
+    void SpeedModeBeltTimer(int nTimer);
+    void RearmSpeedModeBeltTimers();
+    void SendBAFFromFlags(bool bCustomerClearable);
+    // Motion control of the speed and supervisor modes.
+    void SpeedModeMotion(bool bSupervisor);
+    bool SpeedModeAction(int eAction, bool bEnableEas);
+    void SupervisorItemMotion();
+    void SupervisorBagging(ItemMotionStr* pLead);
+    void SupervisorWeightWaitFinish(ItemMotionStr* pLead);
 
     ItemMotionStr ItemBuffer[ITEM_BUFFER_SIZE];
     ItemControlStr ItemList;

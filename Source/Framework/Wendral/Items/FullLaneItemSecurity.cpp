@@ -159,7 +159,10 @@ void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
                 break;
             }
             if (ItemList.SecurityMode.Value() != SecurityModeEnum::FULL_SECURITY)
-                break; // the speed-mode branch of supervisor mode comes with the lane modes
+            {
+                SupervisorSpeedItemEvent(Item);
+                break;
+            }
             switch (Item->ItemHandlingType)
             {
             case NORMAL_HANDLING:
@@ -189,6 +192,19 @@ void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
             break;
         case FullLaneItemHandlerStateEnum::RETRIEVE_ITEM:
             RetrieveItemEvent(Item);
+            break;
+        case FullLaneItemHandlerStateEnum::FORCE_VALIDATE:
+            ForceValidateEvent(Item);
+            break;
+        case FullLaneItemHandlerStateEnum::SPEED_MODE:
+            SpeedModeEvent(Item);
+            break;
+        case FullLaneItemHandlerStateEnum::TENDERING:
+            TenderingEvent();
+            break;
+        case FullLaneItemHandlerStateEnum::SA_MODE:
+        case FullLaneItemHandlerStateEnum::PRE_SCAN:
+            SupervisorModeEvent();
             break;
 
         default:

@@ -303,6 +303,15 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
         case LaneSt::MULTIPLE_ITEMS:
             MultipleItemsMotion();
             break;
+        case LaneSt::SPEED_MODE:
+            SpeedModeMotion(false);
+            break;
+        case LaneSt::SA_MODE:
+            SpeedModeMotion(true);
+            break;
+        case LaneSt::SA_MODE_ITEM_PROCESS:
+            SupervisorItemMotion();
+            break;
 
         default:
             // The states of several items, rejects, clearing, bagging area full, confused and

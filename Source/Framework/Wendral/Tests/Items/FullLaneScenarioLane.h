@@ -15,6 +15,7 @@
 #include "FullLaneItemHandler.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ItemHandlerLogDataType.h"
+#include "nls.h"
 #include "SecurityValidationDataType.h"
 #include "TimerEventPacket.h"
 
@@ -74,6 +75,7 @@ public:
     bool SendLogMsg2Ctrl(ItemMotionBaseStr* Item, const char* szRequestId, ItemValidationStatusType eStatus) override
     {
         const bool bPassAround = Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetPassAround();
+        m_checkCart.push_back(Item != nullptr && Item->ItemLog != nullptr && Item->ItemLog->GetFlagWithCheckCart());
         m_logs.push_back(std::string(szRequestId) + " " + std::string(eStatus.StringOf().c_str()) +
                          (bPassAround ? " PassAround" : ""));
         return FullLaneItemHandler::SendLogMsg2Ctrl(Item, szRequestId, eStatus);
@@ -113,8 +115,12 @@ public:
 
     bool& ReturnToSaModeAfterClearingBelts() { return m_bReturnToSAModeAfterClearingBelts; }
     bool& GotoBafAfterConfused() { return m_GotoBAFAfterConfused; }
+    // pUnits: taken over; the lane's locale (metric or not).
+    void UseUnits(CNLS* pUnits) { m_nls.reset(pUnits); }
+    bool StopFrontBeltWithRear() const { return m_StopFrontBeltWithRear; }
 
     std::vector<std::string> m_logs;
+    std::vector<bool> m_checkCart; // the log's check-cart flag at each sent result
     int m_nRejects = 0;
     int m_nConfused = 0;
     int m_eLastConfused = -1;
