@@ -335,11 +335,6 @@ void MiniLaneItemHandler::ProcessEarlyBagRemoval() {}
 
 // ---- Least forms of the commands, force-validate, speed-mode, pass-around and learning ----
 
-bool MiniLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
-}
-
 void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
 {
     ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
