@@ -280,6 +280,9 @@ void MiniLaneItemHandler::ActivateNibItemCommand(DeviceControlPacket* pData)
         ClearItemWeightVerdict(false);
         if (pItem->SecPtr != nullptr && pItem->SecPtr->Valid())
         {
+            // A record without a weight list gets one: the monitor's range is its only range.
+            if (pItem->SecPtr->GetWeights() == nullptr)
+                pItem->SecPtr->SetWeights(new WeightsListType(true));
             WeightsListType* pWeights = pItem->SecPtr->GetWeights();
             if (pWeights != nullptr)
             {
