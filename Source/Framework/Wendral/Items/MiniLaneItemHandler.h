@@ -356,6 +356,15 @@ private:
     void SaOverrideItems();
     void SkipBaggingCommand();
     void EcologyBagCommand();
+    // Pass-around items.
+    void MarkPassAround(ItemMotionStr* Item);
+    void CompletePassAround(ItemMotionStr* Item, CaptureLevelType::ContainedValues eLevel);
+    void PassAroundTimeout(ItemMotionStr* Item, int nTimer);
+    void PassAroundBagRemoval();
+    // Force-validate mode and learning.
+    void ForceValidateExtraItem();
+    void AcceptLearnedItem(ItemMotionStr* Item);
+    void LearnItemTimeout(ItemMotionStr* Item, int nTimer);
 };
 
 class ClientFriendlyMiniLaneItemHandler : public MiniLaneItemHandler
