@@ -112,6 +112,9 @@ void MiniLaneItemHandler::UpdateItemWeight(char WeigherStatus, int TotalWeight, 
         MLE_LOG(CAPTURE_LEVEL_DEBUG,
                 "IH:UpdateItemWeight() - Call ItemSecurity( NULL ) on Weight Received : line %0d", __LINE__);
         ItemSecurity(nullptr);
+        // The event is spent: the board-message dispatch that brought the report runs item
+        // security for an event still active, and would give the item the same weight twice.
+        ItemList.CurrentEvent.Active = false;
     }
     fflush(stdout);
     if (DebugItemHandler)

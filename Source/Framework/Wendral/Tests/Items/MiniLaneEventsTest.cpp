@@ -1,7 +1,13 @@
 // The mini lane's weight reports, current event, event-to-item link and timers.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Items/MiniLaneFixture.h"
+#include "UsbBoardSimItems.h"
 
 namespace MiniLaneTesting
 {
@@ -44,7 +50,8 @@ TEST_F(MiniEventsTest, WeightReportsBecomeTheCurrentEventAndRunItemSecurity)
         EXPECT_EQ(c.bColdStart, list.SecScaleColdStart) << c.cStatus;
         EXPECT_EQ(c.nTotal, list.TotalWeight) << c.cStatus;
         EXPECT_EQ(c.nTotal, list.UnvalidatedWeight) << c.cStatus;
-        EXPECT_EQ(c.nEvent != 0, list.CurrentEvent.Active) << c.cStatus;
+        // Item security took the event: it is spent.
+        EXPECT_FALSE(list.CurrentEvent.Active) << c.cStatus;
         if (c.nEvent != 0)
         {
             EXPECT_EQ(c.nEvent, list.CurrentEvent.Motion.Value()) << c.cStatus;
@@ -57,6 +64,24 @@ TEST_F(MiniEventsTest, WeightReportsBecomeTheCurrentEventAndRunItemSecurity)
     }
     EXPECT_EQ(1, Lines(Cap::CAPTURE_LEVEL_WARNING, "*** Bad Status 0x20 ***"));
     EXPECT_EQ(1, Lines(Cap::CAPTURE_LEVEL_WARNING, "NEGATIVE_WEIGHT          :: Wt =  -15"));
+}
+
+TEST_F(MiniEventsTest, AScaleMessageFromTheBoardRunsItemSecurityOnceThenMotionControl)
+{
+    MakeMini();
+    for (const char cStatus : {'0', '1', '2'})
+    {
+        m_mini->m_calls.clear();
+        const std::string strData = UsbBoardSim::ScaleMessage(cStatus, 120, 0x10, true);
+        std::unique_ptr<DevicePacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
+        DevicePacket::DataMsgStr* pRecord = pPacket->GetContainedData();
+        pRecord->DeviceAddress = 6;
+        pRecord->DeviceCommand = 6;
+        pRecord->DataLength = static_cast<uint8_t>(strData.size());
+        std::memcpy(pRecord->DeviceData, strData.data(), strData.size());
+        EXPECT_TRUE(m_mini->ProcessDeviceData(pPacket.get())) << cStatus;
+        EXPECT_EQ((std::vector<std::string>{"ItemSecurity -", "MotionControl"}), m_mini->m_calls) << cStatus;
+    }
 }
 
 TEST_F(MiniEventsTest, TheFirstReportShowsNoIntervalAndAWeightReportAnswersTheWeightRequest)
