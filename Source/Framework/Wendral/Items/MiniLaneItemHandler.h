@@ -316,6 +316,50 @@ private:
     void SendEarlyBagReplaced();
     void SetLogWeightsFromLane(ItemMotionStr* Item);
 
+    // The steps of motion control.
+    void RequestLaneWeight(unsigned int nStatement);
+    void SetLaneTimer(unsigned int nId, unsigned long nLength);
+    void KillLaneTimer(unsigned int nId);
+    ItemMotionStr* LeadItem();
+    ItemMotionStr* LeadItemOrTrace(const char* szStep);
+    void SendItemLogAndRemove(ItemMotionStr* Item, ItemValidationStatusType eStatus);
+    void CopyLeadItemAction();
+    void StartupMotion();
+    void ItemStateMotion();
+    void BagLeadItem(ItemMotionStr* Lead);
+    void AcceptLeadItemInvalid(ItemMotionStr* Lead);
+    void ItemCompleteIdleStep();
+    void AssistantModeItemDone();
+    void AssistantItemMotion();
+    void ExitAssistantModeAfterItem();
+    void LearnItemMotion();
+    void RejectStateMotion();
+    void ClearingMotion();
+    void IdleStateMotion();
+    void ReportExtraItem();
+    void ExtraItemMotion();
+    void ForceScannerReEnable();
+    void PlatterClearMotion();
+    // The bagging-area rules of item security in the states without an active item.
+    bool LaneInSpeedMode();
+    void BaggingAreaSecurity();
+    void AssistantModeAreaRules();
+    void OpenTransactionAreaRules();
+    void NoTransactionAreaRules();
+    void WeightChangeRule();
+    void MaximumWeightRule(bool bDuplicateForm);
+    void ExtraItemClearRule(bool bOpenTransaction);
+    // True when the scale was re-zeroed.
+    bool NegativeBaseWeightRule(bool bNoActiveNoAckText);
+    void SetBaseWeightWithoutAck(bool bNoActiveText);
+    void NewBaseWeightRule(bool bOpenTransaction);
+    void ReportClearingStatus(char cStatus);
+    void ClearPlatterAndStopAutoZero();
+    void ClearingAreaRules();
+    void AutoZeroRule();
+    // The mode changes.
+    void ReEnableItemProcessing();
+
     // One item timer expiry (ids 14-16, 27-29, 30-32): the item holding that id in the
     // given field gets it cleared and runs item security.
     void ItemTimerExpired(unsigned int nId, unsigned int nGroup, const char* szNoItemTrace);
