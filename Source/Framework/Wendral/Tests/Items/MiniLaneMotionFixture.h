@@ -76,6 +76,7 @@ protected:
         m_options["SecurityMode"] = "FULL_SECURITY";
         m_options["ToleranceForZeroWeight"] = "5";
         m_options["MaxSecScaleWeight"] = "5000";
+        m_options["PerCentOfWeightThreshold"] = "90";
         m_options["LaneType"] = "LTYPE_MINI_LANE";
         m_options["PercentChanceForSecurityCheckPerItemOnMiniLanes"] = "100";
     }
