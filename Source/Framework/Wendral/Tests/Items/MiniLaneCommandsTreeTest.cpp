@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ItemHandlerLogDataType.h"
 #include "Items/MiniLaneTreeFixture.h"
 #include "SecurityRecordType.h"
 #include "TimerEventPacket.h"
@@ -64,8 +65,11 @@ protected:
         if (Record().nState == CtState::CLEARING_BAGGING_AREA)
             Command("REQUEST_SCALE_STATUS");
         ASSERT_EQ(CtState::NO_ACTIVE_TRANSACTION, Record().nState);
-        m_nMonitorMark = AppMessages("SecurityMonitorData").size();
+        m_nMonitorMark = MonitorMessagesSent();
     }
+
+    // The monitor messages the lane sent so far (its trace of each).
+    static size_t MonitorMessagesSent() { return CaptureCount("IH:SendItemHandlerMessageOnly(", 0); }
 
     // Open and in a transaction started by the application's command.
     void OpenInTransaction()
@@ -94,6 +98,9 @@ protected:
     // The monitor messages since the lane opened.
     std::vector<MiniLaneTreeTesting::AppMessage> MonitorMessagesSinceOpen()
     {
+        // App has each message the lane sent before it is read.
+        const size_t nSent = MonitorMessagesSent();
+        EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return AppCount("SecurityMonitorData") >= nSent; }, kWait));
         std::vector<MiniLaneTreeTesting::AppMessage> messages = AppMessages("SecurityMonitorData");
         messages.erase(messages.begin(), messages.begin() + std::min(m_nMonitorMark, messages.size()));
         return messages;
