@@ -405,6 +405,7 @@ private:
     void CompletePassAround(ItemMotionStr* Item, CaptureLevelType::ContainedValues eLevel);
     void PassAroundTimeout(ItemMotionStr* Item, int nTimer);
     void PassAroundBagRemoval();
+    void LogItemReject(ItemMotionStr* Item, const char* szTrace);
     // Force-validate mode and learning.
     void ForceValidateExtraItem();
     void AcceptLearnedItem(ItemMotionStr* Item);

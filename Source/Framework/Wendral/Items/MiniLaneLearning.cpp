@@ -111,12 +111,7 @@ void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr* pItem)
     {
         Item->ItemTimeoutID = KillItemActionTimer(Item->ItemTimeoutID);
         Item->BetweenArchesTimeoutID = KillItemActionTimer(Item->BetweenArchesTimeoutID);
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetValidationStatus(ConvertRejectReason(Item, Item->ValidItem, __LINE__));
-            MLL_LOG(CAPTURE_LEVEL_NORMAL, "IH: Reject Item  ItemID - %d,  Reject Type - %s", Item->ItemIndex,
-                    Item->ItemLog->GetValidationStatus().StringOf().c_str());
-        }
+        LogItemReject(Item, "IH: Reject Item  ItemID - %d,  Reject Type - %s");
     }
     if (DebugItemHandler)
         MLL_LOG(CAPTURE_LEVEL_DEBUG, "IH:TRC:E:LearnItemSecurity()");

@@ -241,6 +241,10 @@ void MiniLaneItemHandler::ContinueItemCommand()
             pItem->ItemExceptionTimerCount = 0;
             ClearItemWeightVerdict(true);
         }
+        else
+        {
+            MLMC_LOG(CAPTURE_LEVEL_WARNING, "IH: %s with no active item", SET_NEW_BASE_WEIGHT_AND_CONTINUE_ITEM);
+        }
         TakeTotalAsBase();
         UpdateCurrentEvent(MiniLaneMotionEventEnum::NEW_BASE_WEIGHT, 0, 0);
     }
@@ -304,6 +308,10 @@ void MiniLaneItemHandler::ActivateNibItemCommand(DeviceControlPacket* pData)
         }
         if (pItem->ItemLog != nullptr)
             pItem->ItemLog->SetMeasuredWeight(0);
+    }
+    else if (pItem == nullptr)
+    {
+        MLMC_LOG(CAPTURE_LEVEL_WARNING, "IH: %s with no active item", SET_NEW_BASE_WEIGHT_AND_ACTIVATE_NIB_ITEM);
     }
     TakeTotalAsBase();
     UpdateCurrentEvent(MiniLaneMotionEventEnum::NEW_BASE_WEIGHT, 0, 0);

@@ -20,6 +20,15 @@ constexpr int kPassAroundNoItemSecurity = 3;
 
 } // namespace
 
+// A rejected item's log status from its verdict; szTrace takes the item's index and the status.
+void MiniLaneItemHandler::LogItemReject(ItemMotionStr* Item, const char* szTrace)
+{
+    if (Item->ItemLog == nullptr)
+        return;
+    Item->ItemLog->SetValidationStatus(ConvertRejectReason(Item, Item->ValidItem, __LINE__));
+    MLS2_LOG(CAPTURE_LEVEL_NORMAL, szTrace, Item->ItemIndex, Item->ItemLog->GetValidationStatus().StringOf().c_str());
+}
+
 // The log flags of a pass-around item: checked in the cart, or skipped security altogether.
 void MiniLaneItemHandler::MarkPassAround(ItemMotionStr* Item)
 {
@@ -150,12 +159,7 @@ void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr* pItem)
             m_ControllingSource->TimerControl(KILL_TIMER, kPassAroundErrorTimer, 0, 0, 0);
         KillItemActionTimer(Item->ItemTimeoutID);
         Item->ItemTimeoutID = 0;
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetValidationStatus(ConvertRejectReason(Item, Item->ValidItem, __LINE__));
-            MLS2_LOG(CAPTURE_LEVEL_NORMAL, "IH: Reject PASS AROUND Item  ItemID - %d,  Reject Type - %s",
-                     Item->ItemIndex, Item->ItemLog->GetValidationStatus().StringOf().c_str());
-        }
+        LogItemReject(Item, "IH: Reject PASS AROUND Item  ItemID - %d,  Reject Type - %s");
     }
 }
 
@@ -183,12 +187,7 @@ void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr* pItem)
     case MotionEventBaseEnum::ABORT_RCV:
         Item->NewAction = REJECT_ITEM;
         ItemList.NewAction = MiniLaneItemHandlerActionEnum::REJECT;
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetValidationStatus(ConvertRejectReason(Item, Item->ValidItem, __LINE__));
-            MLS2_LOG(CAPTURE_LEVEL_NORMAL, "IH: Reject Item  ItemID - %d,  Reject Type - %s", Item->ItemIndex,
-                     Item->ItemLog->GetValidationStatus().StringOf().c_str());
-        }
+        LogItemReject(Item, "IH: Reject Item  ItemID - %d,  Reject Type - %s");
         break;
     default:
         break;

@@ -99,6 +99,20 @@ TEST_F(MiniLaneMonitorCommandsTest, ContinuingAnItemTakesTheTotalAsBaseWithoutRu
     EXPECT_EQ(0, item.ItemLog->GetMeasuredWeight());
     EXPECT_EQ(0, item.ItemExceptionTimerCount);
 
+    // In item processing with no item there: traced, the base still taken, no record touched.
+    MakeLane("FULL_SECURITY", MonState::ITEM_IN_PROCESS, 640, 100);
+    ASSERT_FALSE(HasFatalFailure());
+    m_mini->List().NumItems = 1;
+    m_mini->List().Item.assign(m_mini->List().Item.size(), nullptr);
+    EXPECT_FALSE(Command("SET_NEW_BASE_WEIGHT_AND_CONTINUE_ITEM"));
+    EXPECT_FALSE(Command("SET_NEW_BASE_WEIGHT_AND_ACTIVATE_NIB_ITEM",
+                         "<ActivateNIBItem><minWeight>1</minWeight></ActivateNIBItem>"));
+    EXPECT_EQ(1, Lines(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                       "IH: SET_NEW_BASE_WEIGHT_AND_CONTINUE_ITEM with no active item"));
+    EXPECT_EQ(1, Lines(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                       "IH: SET_NEW_BASE_WEIGHT_AND_ACTIVATE_NIB_ITEM with no active item"));
+    EXPECT_EQ(640, m_mini->List().NoActiveItemWeight);
+
     // Without an item: the new-base-weight event; in an invalid state: the error.
     MakeLane("FULL_SECURITY", MonState::ACTIVE_TRANS_NO_ITEM, 640, 100);
     ASSERT_FALSE(HasFatalFailure());
