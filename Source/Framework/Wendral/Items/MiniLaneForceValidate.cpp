@@ -82,7 +82,7 @@ void MiniLaneItemHandler::ForceValidateExtraItem()
 {
     if (ItemList.NewAction.Value() != ItemList.Action.Value())
         ItemList.Action = ItemList.NewAction.Value();
-    if (ItemList.Action != MlfAction::EXTRA_ITEM_HANDLING || ItemList.State == MlfState::PRE_SCAN)
+    if (ItemList.Action.Value() != MlfAction::EXTRA_ITEM_HANDLING || ItemList.State == MlfState::PRE_SCAN)
         return;
     const int nExtra = ItemList.TotalWeight - ItemList.NoActiveItemWeight;
     MLF_LOG(CAPTURE_LEVEL_WARNING, "IH: MC - Extra Item Detected - wgt = %d   base = %d", nExtra,
