@@ -57,7 +57,7 @@ bool ItemHandlerDeviceBase::ProcessDeviceData(DevicePacket* pData)
         // The held commands go out once the port tracking below has the port online
         // (ManagePortStatus); sent now they would meet the port still offline and be lost.
     }
-    // Capture of board packets ("EnableDeviceDataCapture") is the capture support's.
+    CaptureDeviceData(pData);
     if (FrameworkDeviceBase::ProcessDeviceData(pData))
         return true;
     bool bHandled = false;

@@ -347,6 +347,8 @@ protected:
     // A device error of class and name "ItemHandler" on port 6, routed by the device's
     // proxies.
     void PostItemHandlerError(int nErrorNum, const char* szKey, const char* szMessage, long nLine);
+    // With "EnableDeviceDataCapture", the packet written to the next numbered capture file.
+    void CaptureDeviceData(DevicePacket* pData);
     // The first sub-device of that class that has an object; none otherwise.
     ItemSecuritySurrogateDevice* FindSubDevice(const zelkString& strClass);
     // The lane's state and actions through the control record.

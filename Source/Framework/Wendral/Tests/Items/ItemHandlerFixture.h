@@ -123,6 +123,7 @@ protected:
         m_options["LaneHardwareFamily"] = "vantrel";
         m_options["EASRedLightTimerLength"] = "5";
         m_options["SimulateSecurityResponse"] = "false";
+        m_options["EnableDeviceDataCapture"] = "false";
     }
 
     void TearDown() override

@@ -130,6 +130,7 @@ inline std::string ItemHandlerOptionDefinitions()
                     {"ToleranceForType2ByWeightItems", "0"},
                     {"ToleranceForType2ByWeightItemOverrides", "0"},
                     {"SimulateSecurityResponse", "false"},
+                    {"EnableDeviceDataCapture", "false"},
                     {"DisplayDebuggingDetailOnSecurityMonitorDisplay", "false"}};
     std::string strDefinitions;
     std::string strView;

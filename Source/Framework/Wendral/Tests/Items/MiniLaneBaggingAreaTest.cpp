@@ -330,3 +330,153 @@ TEST_F(MiniLaneClearingTest, AStatusRequestReportsTheAreaAndWaitsUnlessItIsClear
 }
 
 } // namespace
+
+namespace
+{
+
+class MiniLaneAssistantAreaTest : public MiniLaneMotionTest
+{
+};
+
+TEST_F(MiniLaneAssistantAreaTest, AnAssistantsNewBaseIsAcknowledgedAndEndsAnEarlyRemovalHandledAsExtraItem)
+{
+    for (bool bEarlyRemoval : {false, true})
+    {
+        MakeIdleLane(1000);
+        ASSERT_FALSE(HasFatalFailure());
+        List().State = State::SA_MODE;
+        m_mini->EarlyBagRemovalAsExtraItem() = bEarlyRemoval;
+        if (bEarlyRemoval)
+            m_mini->SendMsg2Ctrl(ItemHandlerDeviceBase::DISABLE_ITEM_PROCESSING_MSG, "");
+        Forget();
+        List().TotalWeight = 1300;
+        Event(MiniLaneMotionEventEnum::NEW_BASE_WEIGHT);
+        const AreaTexts expected =
+            bEarlyRemoval ? AreaTexts{"mon ACK_NEW_BASE_WEIGHT 0 1300 0", "mon EARLY_BAG_REPLACED 0 1300 0",
+                                      "ctrl READY_NEXT_ITEM_MSG"}
+                          : AreaTexts{"mon ACK_NEW_BASE_WEIGHT 0 1300 0", "mon EXTRA_ITEM_CORRECTED 1300 0 1"};
+        EXPECT_EQ(expected, m_mini->m_sent) << bEarlyRemoval;
+        EXPECT_EQ(1300, List().NoActiveItemWeight);
+        EXPECT_FALSE(m_mini->EarlyBagRemovalAsExtraItem());
+        EXPECT_EQ(Action::NO_LANE_ACTION, LaneNewAction());
+        EXPECT_EQ(State::SA_MODE, LaneState());
+    }
+}
+
+TEST_F(MiniLaneAssistantAreaTest, AnItemCompletedInAssistantModeStaysThereUnlessTheExitWasAskedFor)
+{
+    const struct
+    {
+        bool bExit;
+        char cStatus;
+        int nState;
+        int nBase;
+        AreaTexts ctrl;
+    } aCases[] = {
+        {false, '0', State::SA_MODE, 1110, {}},
+        {true, '0', State::ACTIVE_TRANS_NO_ITEM, 1110, {"ctrl READY_NEXT_ITEM_MSG"}},
+        // Unstable: processing is stopped and at once enabled again; no wait for a stable weight.
+        {true, '1', State::ACTIVE_TRANS_NO_ITEM, 1110,
+         {"ctrl DISABLE_ITEM_PROCESSING_MSG", "ctrl READY_NEXT_ITEM_MSG"}},
+    };
+    for (const auto& c : aCases)
+    {
+        MakeIdleLane(1000);
+        ASSERT_FALSE(HasFatalFailure());
+        MiniLaneItemHandler::ItemMotionStr* pItem = Scan("R1");
+        ASSERT_NE(nullptr, pItem);
+        Forget();
+        List().State = State::SA_MODE_ITEM_PROCESS;
+        m_mini->ExitSAModeAfterItemComplete() = c.bExit;
+        pItem->ItemLog->SetMeasuredWeight(110);
+        List().TotalWeight = 1110;
+        List().WeightStatus = c.cStatus;
+        List().NewAction = Action::EVALUATE_NEW_LEAD;
+        Motion();
+        const std::string strCase = std::to_string(c.bExit) + c.cStatus;
+        EXPECT_EQ("log R1 VALIDATED 110", m_mini->m_sent.at(0)) << strCase;
+        EXPECT_EQ(c.ctrl, Sent("ctrl")) << strCase;
+        EXPECT_EQ(c.nBase, List().NoActiveItemWeight) << strCase;
+        EXPECT_EQ(c.nState, LaneState()) << strCase;
+        EXPECT_FALSE(m_mini->ExitSAModeAfterItemComplete());
+        EXPECT_FALSE(m_mini->WaitingForStableOnSAExit());
+        EXPECT_EQ(Action::NO_LANE_ACTION, LaneAction()) << strCase;
+    }
+}
+
+TEST_F(MiniLaneAssistantAreaTest, TenderingWatchesTheAreaOnlyWithSecurityAfterFinishAndPay)
+{
+    for (const char* szOption : {"false", "true"})
+    {
+        m_options["ItemSecurityAfterFinishAndPay"] = szOption;
+        MakeIdleLane(1000);
+        ASSERT_FALSE(HasFatalFailure());
+        List().State = State::TENDERING;
+        Scale('0', 1200);
+        if (std::string(szOption) == "true")
+            EXPECT_EQ(AreaTexts{"mon EXTRA_ITEM_DETECTED 200 1000 0"}, m_mini->m_sent);
+        else
+            EXPECT_TRUE(m_mini->m_sent.empty());
+        EXPECT_EQ(State::TENDERING, LaneState());
+    }
+}
+
+TEST_F(MiniLaneAssistantAreaTest, PreScanSkipsTheExtraItemAndTheClearOfAnEarlyRemovalDependsOnTheTolerance)
+{
+    MakeIdleLane(1000);
+    ASSERT_FALSE(HasFatalFailure());
+    List().State = State::PRE_SCAN;
+    List().TotalWeight = 1200;
+    List().NewAction = Action::EXTRA_ITEM_HANDLING;
+    Motion();
+    EXPECT_TRUE(m_mini->m_sent.empty());
+    EXPECT_EQ(Action::NO_LANE_ACTION, LaneNewAction());
+    EXPECT_EQ(State::PRE_SCAN, LaneState());
+
+    // The platter clear after an early removal handled as an extra item: at the tolerance
+    // the lane is ready again, one more asks the scale again.
+    for (int nOver : {5, 6})
+    {
+        MakeIdleLane(1000);
+        ASSERT_FALSE(HasFatalFailure());
+        m_mini->EarlyBagRemovalAsExtraItem() = true;
+        List().Action = Action::WAIT_FOR_EXTRA_ITEM_CLEAR;
+        List().TotalWeight = 1000 + nOver;
+        List().NewAction = Action::PLATTER_CLEAR;
+        Motion();
+        EXPECT_FALSE(m_mini->EarlyBagRemovalAsExtraItem());
+        EXPECT_EQ("mon EARLY_BAG_REPLACED " + std::to_string(nOver) + " 1000 0", m_mini->m_sent.at(0));
+        if (nOver == 5)
+        {
+            EXPECT_EQ((AreaTexts{"mon EARLY_BAG_REPLACED 5 1000 0", "ctrl READY_NEXT_ITEM_MSG"}), m_mini->m_sent);
+            EXPECT_EQ(Action::NO_LANE_ACTION, LaneNewAction());
+        }
+        else
+        {
+            EXPECT_EQ(1u, m_mini->m_sent.size());
+            EXPECT_EQ(Action::WAIT_FOR_PLATTER_CLEAR, LaneNewAction());
+            EXPECT_EQ(1, WeightRequests());
+        }
+    }
+}
+
+TEST_F(MiniLaneAssistantAreaTest, WithoutATransactionAnAwaitedBaseIsAcknowledgedAndRaisedAsACorrection)
+{
+    MakeIdleLane(0);
+    ASSERT_FALSE(HasFatalFailure());
+    List().ActiveTransaction = false;
+    List().State = State::NO_ACTIVE_TRANSACTION;
+    List().Action = Action::WAIT_TO_SET_NEW_BASE_WEIGHT;
+    List().NewAction = Action::WAIT_TO_SET_NEW_BASE_WEIGHT;
+    m_mini->m_systemsManagement.m_events.clear();
+    Scale('0', 40);
+    EXPECT_EQ((AreaTexts{"mon ACK_NEW_BASE_WEIGHT 0 40 0", "ctrl READY_NEXT_ITEM_MSG"}), m_mini->m_sent);
+    EXPECT_EQ(40, List().NoActiveItemWeight);
+    bool bCorrection = false;
+    for (const auto& event : m_mini->m_systemsManagement.m_events)
+        bCorrection = bCorrection || (event.Id == SystemEventIdEnum::EXTRA_ITEM_CORRECTED &&
+                                      event.AdditionalInformation.find("BaseWeight: 0, MeasuredWeight: 40") != std::string::npos);
+    EXPECT_TRUE(bCorrection);
+}
+
+} // namespace

@@ -131,6 +131,8 @@ TEST_F(MiniLaneMotionControlTest, AnItemAcceptedInvalidWithAWeightFromMinusFourT
         Motion();
         EXPECT_EQ((Texts{c.szLog, "ctrl READY_NEXT_ITEM_MSG"}), m_mini->m_sent) << c.nWeight;
         EXPECT_EQ(c.bArmed, List().mlLastItemSecurity.RecordActive) << c.nWeight;
+        EXPECT_EQ(c.bArmed ? 1 : 0, Lines(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Item was not placed in the bag"))
+            << c.nWeight;
         EXPECT_EQ(0, List().NumItems);
         EXPECT_EQ(1000 + c.nWeight, List().NoActiveItemWeight);
         EXPECT_EQ(State::ACTIVE_TRANS_NO_ITEM, LaneState());
