@@ -286,6 +286,14 @@ TEST_F(MiniLaneCommandsTreeTest, ANewBaseWeightAfterAnExtraItemReportsItOnceAndI
     ASSERT_TRUE(bDetected);
     Command("SET_NEW_BASE_WEIGHT");
     EXPECT_EQ(2u, MonitorCount("EXTRA_ITEM_DETECTED"));
+    // Logged before the new base weight is taken and acknowledged.
+    const std::vector<std::string> texts = MonitorTexts();
+    const auto itLogged = std::find(texts.rbegin(), texts.rend(), "EXTRA_ITEM_DETECTED 300 0");
+    const auto itAck = std::find_if(texts.rbegin(), texts.rend(),
+                                    [](const std::string& strText) { return strText.rfind("ACK_NEW_BASE_WEIGHT", 0) == 0; });
+    ASSERT_NE(texts.rend(), itLogged);
+    ASSERT_NE(texts.rend(), itAck);
+    EXPECT_GT(itLogged - texts.rbegin(), itAck - texts.rbegin());
     Command("SET_NEW_BASE_WEIGHT");
     EXPECT_EQ(2u, MonitorCount("EXTRA_ITEM_DETECTED"));
 
