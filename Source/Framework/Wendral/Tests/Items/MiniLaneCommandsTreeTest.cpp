@@ -122,9 +122,10 @@ protected:
         return n;
     }
 
-    // "ack mode reason" of each answer of that name.
-    std::vector<std::string> Answers(const std::string& strName)
+    // "ack mode reason" of each answer of that name, once App has at least nAtLeast of them.
+    std::vector<std::string> Answers(const std::string& strName, size_t nAtLeast)
     {
+        EXPECT_TRUE(WaitForApp(strName, nAtLeast)) << strName;
         std::vector<std::string> answers;
         for (const auto& message : AppMessages(strName))
             answers.push_back(message.Data("//ValidStartMode") + " " + message.Data("//CurrentMode") + " " +
@@ -185,7 +186,7 @@ TEST_F(MiniLaneCommandsTreeTest, FullSecurityAfterCashierSpeedModePutsAnIdleLane
     const MiniLaneTreeTesting::MiniLaneRecord record = Record();
     EXPECT_EQ(CtState::SA_MODE, record.nState);
     EXPECT_EQ(SecurityModeEnum::FULL_SECURITY, record.nSecurityMode);
-    EXPECT_EQ(std::vector<std::string>{"true SA_MODE 0"}, Answers("START_SA_RESPONSE"));
+    EXPECT_EQ(std::vector<std::string>{"true SA_MODE 0"}, Answers("START_SA_RESPONSE", 1));
 }
 
 TEST_F(MiniLaneCommandsTreeTest, AConfigurationChangeWithAnItemActiveIsRefused)
@@ -231,7 +232,7 @@ TEST_F(MiniLaneCommandsTreeTest, TenderFromPreScanReturnsToTheOpenTransactionAnd
     Command(ItemHandlerDeviceBase::ITEM_PURCHASE_STARTED_MSG);
     ASSERT_EQ(CtState::PRE_SCAN, Record().nState);
     Command(ItemHandlerDeviceBase::START_TENDER_MODE);
-    EXPECT_EQ(std::vector<std::string>{"true TENDER_MODE 0"}, Answers("START_TENDER_RESPONSE"));
+    EXPECT_EQ(std::vector<std::string>{"true TENDER_MODE 0"}, Answers("START_TENDER_RESPONSE", 1));
     int nReturn = -1;
     OnList([&nReturn](CtList& list) { nReturn = list.ReturnState.Value(); });
     EXPECT_EQ(CtState::TENDERING, Record().nState);
@@ -255,12 +256,12 @@ TEST_F(MiniLaneCommandsTreeTest, AssistantModeWhileClearingIsRefusedUnderFullSec
     Command("TRANSACTION_COMPLETED_MSG");
     ASSERT_EQ(CtState::CLEARING_BAGGING_AREA, Record().nState);
     Command(ItemHandlerDeviceBase::START_SA_MODE);
-    EXPECT_EQ(std::vector<std::string>{"false NORMAL_MODE 3"}, Answers("START_SA_RESPONSE"));
+    EXPECT_EQ(std::vector<std::string>{"false NORMAL_MODE 3"}, Answers("START_SA_RESPONSE", 1));
     EXPECT_EQ(CtState::CLEARING_BAGGING_AREA, Record().nState);
 
     OnList([](CtList& list) { list.SecurityMode = SecurityModeEnum::CUSTOMER_SPEED_MODE; });
     Command(ItemHandlerDeviceBase::START_SA_MODE);
-    EXPECT_EQ((std::vector<std::string>{"false NORMAL_MODE 3", "true SA_MODE 0"}), Answers("START_SA_RESPONSE"));
+    EXPECT_EQ((std::vector<std::string>{"false NORMAL_MODE 3", "true SA_MODE 0"}), Answers("START_SA_RESPONSE", 2));
     EXPECT_EQ(CtState::SA_MODE, Record().nState);
     int nReturn = -1;
     OnList([&nReturn](CtList& list) { nReturn = list.ReturnState.Value(); });
@@ -280,6 +281,7 @@ TEST_F(MiniLaneCommandsTreeTest, ANewBaseWeightAfterAnExtraItemReportsItOnceAndI
     ASSERT_FALSE(HasFatalFailure());
     // The lane finds the extra weight itself and reports it once.
     PutWeight(300);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return MonitorCount("EXTRA_ITEM_DETECTED") >= 1; }, kWait));
     ASSERT_EQ(1u, MonitorCount("EXTRA_ITEM_DETECTED"));
     bool bDetected = false;
     OnList([&bDetected](CtList& list) { bDetected = list.m_bIsExtraItemDetected; });
