@@ -309,24 +309,6 @@ void MiniLaneItemHandler::RequestScaleWeight()
 
 // ---- Least forms of the commands, force-validate, speed-mode, pass-around and learning ----
 
-bool MiniLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
-}
-
-void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
-{
-    ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
-}
-
-void MiniLaneItemHandler::ProcessItemsInForceValidateMode() {}
-
-void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
-
-void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
-
-void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr*) {}
-
 // The idle state: in or out of a transaction.
 int MiniLaneItemHandler::GetInactiveStateValue()
 {
