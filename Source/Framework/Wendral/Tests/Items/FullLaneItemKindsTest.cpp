@@ -113,7 +113,14 @@ TEST_F(FullLaneItemKindsTest, APassAroundRetriesFiveTimesWhileTheLaneIsLoadedThe
     Run({"expire 23"});
     EXPECT_EQ(6, Sent("PASS_AROUND_ERROR_MSG"));
     EXPECT_EQ(1, m_lane->m_nConfused);
-    EXPECT_TRUE(m_lane->m_logs.empty());
+    EXPECT_EQ(FL::ECS_ItemSpecificValidated, m_lane->m_eLastConfused);
+    // Confused mode settles the item that has its sale record: sent unchecked, with the
+    // pass-around mark of the sale record, and removed; the lane waits for the attendant.
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED_NO_CHECK PassAround"}), m_lane->m_logs);
+    EXPECT_EQ(nullptr, Item());
+    EXPECT_EQ(0, m_lane->Lane().NumItems);
+    EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+    EXPECT_EQ(1, Sent("CONFUSED_MSG"));
 }
 
 TEST_F(FullLaneItemKindsTest, AtThePassAroundTimerOnlyALoadedScaleOrABlockedArchCounts)
@@ -187,10 +194,26 @@ TEST_F(FullLaneItemKindsTest, ARearArchEventConfusesAPassAroundUnlessItIsAnOverr
         MakeLane();
         m_support->m_eTransport = TM::TRANSPORT_METHOD_PASS_AROUND;
         Run({"scan A", "sec A", "pos A"});
+        ASSERT_NE(nullptr, Item());
         Item()->Override = bOverride;
         Event(Ev::REAR_BREAK);
-        EXPECT_EQ(bOverride ? 0 : 1, m_lane->m_nConfused);
-        EXPECT_EQ(1, Item()->RearBreakCount);
+        if (bOverride)
+        {
+            EXPECT_EQ(0, m_lane->m_nConfused);
+            ASSERT_NE(nullptr, Item());
+            EXPECT_EQ(1, Item()->RearBreakCount);
+            EXPECT_EQ(FL::IN_REAR_ARCH, Item()->NewPosition);
+            EXPECT_TRUE(m_lane->m_logs.empty());
+        }
+        else
+        {
+            // The item had its sale record: confused mode sends it unchecked and removes it.
+            EXPECT_EQ(1, m_lane->m_nConfused);
+            EXPECT_EQ(FL::ECS_ItemSpecificValidated, m_lane->m_eLastConfused);
+            EXPECT_EQ((std::vector<std::string>{"A VALIDATED_NO_CHECK PassAround"}), m_lane->m_logs);
+            EXPECT_EQ(nullptr, Item());
+            EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+        }
     }
 }
 
@@ -303,14 +326,18 @@ TEST_F(FullLaneItemKindsTest, TheEndOfTheEntryWindowPassesAroundAnEmptyOptionalI
         const char* szName;
         int eTransport;
         std::string strScale;
-        int eRejectedAs; // NOT_VALIDATED: passed around
+        int eRejectedAs;        // NOT_VALIDATED: passed around
+        const char* szRejectLog; // the log result the reject sends
     };
     const std::vector<Case> cases = {
-        {"optional, stable below the tolerance", TM::TRANSPORT_METHOD_OPTIONAL, Stable(2), VS::NOT_VALIDATED},
-        {"optional, unstable scale", TM::TRANSPORT_METHOD_OPTIONAL, kInMotion, VS::INVALID_WEIGHT},
-        {"optional, stable at the tolerance", TM::TRANSPORT_METHOD_OPTIONAL, Stable(3), VS::NOT_PLACED_ON_BELT},
-        {"required, stable empty", TM::TRANSPORT_METHOD_VALIDATION_REQUIRED, Stable(0), VS::NOT_PLACED_ON_BELT},
-        {"required, stable above", TM::TRANSPORT_METHOD_VALIDATION_REQUIRED, Stable(40), VS::INVALID_WEIGHT},
+        {"optional, stable below the tolerance", TM::TRANSPORT_METHOD_OPTIONAL, Stable(2), VS::NOT_VALIDATED, ""},
+        {"optional, unstable scale", TM::TRANSPORT_METHOD_OPTIONAL, kInMotion, VS::INVALID_WEIGHT, "A REJECT_WEIGHT"},
+        {"optional, stable at the tolerance", TM::TRANSPORT_METHOD_OPTIONAL, Stable(3), VS::NOT_PLACED_ON_BELT,
+         "A REJECT_NOT_ON_BELT"},
+        {"required, stable empty", TM::TRANSPORT_METHOD_VALIDATION_REQUIRED, Stable(0), VS::NOT_PLACED_ON_BELT,
+         "A REJECT_NOT_ON_BELT"},
+        {"required, stable above", TM::TRANSPORT_METHOD_VALIDATION_REQUIRED, Stable(40), VS::INVALID_WEIGHT,
+         "A REJECT_WEIGHT"},
     };
     for (const Case& c : cases)
     {
@@ -332,7 +359,10 @@ TEST_F(FullLaneItemKindsTest, TheEndOfTheEntryWindowPassesAroundAnEmptyOptionalI
             EXPECT_EQ(c.eRejectedAs, Item()->ValidItem);
             EXPECT_EQ(FL::REJECT_ITEM, Item()->NewAction);
             EXPECT_EQ(1, m_lane->m_nRejects);
-            EXPECT_TRUE(m_lane->m_logs.empty());
+            // The reject sends the item back with the reason its check found: the sale record
+            // is in, so the result goes out now, and the lone item stays for the reverse run.
+            EXPECT_EQ((std::vector<std::string>{c.szRejectLog}), m_lane->m_logs);
+            EXPECT_EQ(LaneState::REJECT_ONE, m_lane->Lane().State.Value());
         }
     }
 }
