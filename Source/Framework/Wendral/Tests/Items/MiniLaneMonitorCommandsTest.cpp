@@ -52,7 +52,9 @@ TEST_F(MiniLaneMonitorCommandsTest, ANewBaseWeightIsLeftToItemSecurityInTheState
         EXPECT_FALSE(Command("SET_NEW_BASE_WEIGHT")) << strCase;
         EXPECT_EQ(c.calls, Calls()) << strCase;
         if (!c.calls.empty())
+        {
             EXPECT_EQ(MiniLaneMotionEventEnum::NEW_BASE_WEIGHT, CurrentEvent()) << strCase;
+        }
         EXPECT_EQ(c.monitor, Monitor()) << strCase;
         EXPECT_EQ(c.frames, m_source.BoardFrames()) << strCase;
         EXPECT_EQ(1, DebugEvents("ProcessItemHandlerCommand() : SET_NEW_BASE_WEIGHT")) << strCase;
@@ -216,8 +218,8 @@ TEST_F(MiniLaneMonitorCommandsTest, TheScaleStatusIsAnsweredByLaneState)
         if (!c.calls.empty())
         {
             EXPECT_EQ(MiniLaneMotionEventEnum::SCALE_STATUS_REQUEST, CurrentEvent()) << c.eState;
-            EXPECT_EQ(c.eState == MonState::CLEARING_BAGGING_AREA ? MonAction::WAIT_FOR_BAG_CLEAR_REQUEST
-                                                                  : MonAction::NO_LANE_ACTION,
+            EXPECT_EQ(c.eState == MonState::CLEARING_BAGGING_AREA ? static_cast<int>(MonAction::WAIT_FOR_BAG_CLEAR_REQUEST)
+                                                                  : static_cast<int>(MonAction::NO_LANE_ACTION),
                       m_mini->List().Action.Value())
                 << c.eState;
         }

@@ -311,7 +311,9 @@ TEST_F(MiniLaneSpecialItemsTest, WhileSuspendedForceValidateNeverEndsAndAnExtraI
         EXPECT_EQ(c.monitor, Monitor()) << c.eRecovery;
         EXPECT_EQ(!c.monitor.empty(), m_mini->List().m_bIsExtraItemDetected) << c.eRecovery;
         if (c.monitor.empty())
+        {
             EXPECT_EQ(SpcAction::WAIT_FOR_BAG_CLEAR_REQUEST, m_mini->List().RecoveryAction.Value()) << c.eRecovery;
+        }
     }
 }
 
