@@ -1,6 +1,6 @@
 // Linking the current event to an item, and the full lane's operations whose behaviour
-// comes with the other per-item processors: until then they keep the base's behaviour, do
-// nothing, or (reject, confused and throw-through set-up) trace that they were asked for.
+// comes with the other per-item processors: until then they keep the base's behaviour or
+// only mark the event on the item.
 #include "FullLaneItemHandler.h"
 
 #include "FullLaneEventLinking.h"

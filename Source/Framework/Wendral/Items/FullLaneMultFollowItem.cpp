@@ -93,6 +93,13 @@ void FullLaneItemHandler::ProcessMultFollowNormalItem(ItemMotionStr* Item)
         break;
     }
 
+    // Confusion settles the sold items, this one included: a removed record is not touched.
+    if (!Item->RecordActive)
+    {
+        Trace(4, __LINE__, "<--ProcessMultFollowNormalItem - the item was settled and removed");
+        return;
+    }
+
     // A follow item's reject is prepared once, on the event that first decides it.
     if (Item->NewAction == REJECT_ITEM && Item->Action != REJECT_ITEM && Item->ItemLog != nullptr)
     {

@@ -307,10 +307,9 @@ TEST_F(FullLaneBaggingAreaTest, ItemsScannedWhileTheBaggingAreaIsFullAreNotTaken
 
     Run({"scan B"});
     ASSERT_EQ(1, m_lane->Lane().NumItems);
-    const std::string strAborted =
-        "B " + std::string(m_lane->ConvertRejectReason(Item(), Item()->ValidItem).StringOf().c_str());
     Abort("B");
-    EXPECT_EQ(strAborted, m_lane->m_logs.back());
+    // The abort marks the item aborted, so its result is the abort's reject reason.
+    EXPECT_EQ("B REJECT_POS_ABORT_IH_IGNORE", m_lane->m_logs.back());
     EXPECT_EQ(0, m_lane->Lane().NumItems);
     EXPECT_EQ(LaneState::NO_ITEM_BAF, State());
 }

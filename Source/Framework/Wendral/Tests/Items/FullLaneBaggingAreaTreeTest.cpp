@@ -118,7 +118,9 @@ TEST_F(FullLaneBaggingAreaTreeTest, AnItemFollowedIntoTheFrontArchIsValidatedAtT
     EXPECT_EQ(1u, AppLines("cmd=ITEM_VALID_MSG request=A status=VALIDATED").size());
     ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0", "1-2-0"}));
     EXPECT_FALSE(TimerActive(T::REAR_ARCH_BLOCKED_TIMER));
-    EXPECT_TRUE(AppLines("ITEM_REJECT_MSG").empty());
+    EXPECT_TRUE(AppLines("cmd=ITEM_REJECT_MSG").empty());
+    // The second object, never scanned, is run back as a throw-through.
+    EXPECT_TRUE(WaitForApp("cmd=NO_ITEM_REJECT_MSG"));
 }
 
 } // namespace

@@ -176,10 +176,18 @@ TEST_F(FullLaneRejectTest, ARejectFromTheRearArchRunsBothBeltsBackAndFailsAtTheG
     EXPECT_EQ((std::vector<std::string>{"3-3-0"}), Belts());
     EXPECT_TRUE(TimerCalled("set 10 7000"));
 
+    m_source.Clear();
     Run({"expire 10"});
-    EXPECT_EQ(LaneAction::REJECT_FAIL, m_lane->Lane().Action.Value());
+    EXPECT_EQ(1, Traces("IH:Setting ItemList.NewAction to REJECT_FAIL"));
     EXPECT_EQ(1, m_lane->m_nConfused);
     EXPECT_EQ(FL::ECS_ItemSpecificRejected, m_lane->m_eLastConfused);
+    // The failed reject hands the lane to confused mode, whose action the lane then takes; the
+    // belts stop and the sold item is settled there.
+    EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+    EXPECT_EQ(LaneAction::WAIT_FOR_SHOPPER_ASSIST_SCAN, m_lane->Lane().Action.Value());
+    EXPECT_EQ((std::vector<std::string>{"1-1-0"}), Belts());
+    EXPECT_EQ((std::vector<std::string>{"A REJECT_LONG_ITEM", "A VALIDATED_NO_CHECK"}), m_lane->m_logs);
+    EXPECT_EQ(0, m_lane->Lane().NumItems);
 }
 
 TEST_F(FullLaneRejectTest, ATallItemBackOutOfTheRearArchIsCarriedOnByTheFrontBelt)
@@ -403,7 +411,9 @@ TEST_F(FullLaneRejectTest, SeveralItemsComingBackFromTheRearFollowTheirTimers)
         {"bread-tail height timer", FL::SHORT_BREAK, false, "expire 54", LaneAction::REJECT_ITEM_FRONT, "3-1-0"},
         {"rear-belt timeout", FL::NO_MULTI_BREAK, false, "expire 57", LaneAction::REJECT_ITEM_REAR_ON_FRONT_BELT,
          "0-1-0"},
-        {"gross-belt timer", FL::NO_MULTI_BREAK, false, "expire 10", LaneAction::REJECT_FAIL, ""},
+        // The reject fails into confused mode, which stops the belts and sets its own action.
+        {"gross-belt timer", FL::NO_MULTI_BREAK, false, "expire 10", LaneAction::WAIT_FOR_SHOPPER_ASSIST_SCAN,
+         "1-1-0"},
     };
     for (const Case& c : cases)
     {
@@ -425,7 +435,12 @@ TEST_F(FullLaneRejectTest, SeveralItemsComingBackFromTheRearFollowTheirTimers)
         {
             EXPECT_EQ(FL::BETWEEN_ARCHES, Item(0)->Position);
         }
-        EXPECT_EQ(c.eAction == LaneAction::REJECT_FAIL ? 1 : 0, m_lane->m_nConfused);
+        EXPECT_EQ(c.eAction == LaneAction::WAIT_FOR_SHOPPER_ASSIST_SCAN ? 1 : 0, m_lane->m_nConfused);
+        if (c.eAction == LaneAction::WAIT_FOR_SHOPPER_ASSIST_SCAN)
+        {
+            EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+            EXPECT_EQ(2, m_lane->Lane().NumItems); // neither has its sale answer: both stay
+        }
         TearDown();
         SetUp();
     }
@@ -562,7 +577,7 @@ TEST_F(FullLaneRejectTest, RejectActionsDriveTheBelts)
         {LaneAction::REJECT_ITEM_REAR, LaneAction::REJECT_ITEM_REAR_ON_FRONT_BELT, {"0-1-0"}, ""},
         {LaneAction::REJECT_ITEM_FRONT, LaneAction::REJECT_COMPLETE, {"1-0-0"}, "kill 10"},
         {LaneAction::REJECT_ITEM_REAR_ON_FRONT_BELT, LaneAction::REJECT_COMPLETE, {"1-1-0"}, "kill 10"},
-        {LaneAction::REJECT_ITEM_REAR, LaneAction::REJECT_FAIL, {}, ""},
+        {LaneAction::REJECT_ITEM_REAR, LaneAction::REJECT_FAIL, {"1-1-0"}, ""}, // confused mode stops the belts
         {LaneAction::REJECT_ITEM_REAR, LaneAction::NO_LANE_ACTION, {}, ""},
     };
     for (const Case& c : cases)
@@ -585,7 +600,9 @@ TEST_F(FullLaneRejectTest, RejectActionsDriveTheBelts)
         }
         if (c.eNew != LaneAction::REJECT_COMPLETE)
         {
-            EXPECT_EQ(c.eNew, m_lane->Lane().Action.Value());
+            // A failed reject ends in confused mode, whose action the lane takes.
+            const int eTaken = c.eNew == LaneAction::REJECT_FAIL ? LaneAction::WAIT_FOR_SHOPPER_ASSIST_SCAN : c.eNew;
+            EXPECT_EQ(eTaken, m_lane->Lane().Action.Value());
         }
         EXPECT_EQ(c.eNew == LaneAction::REJECT_FAIL ? 1 : 0, m_lane->m_nConfused);
         EXPECT_EQ(c.eNew == LaneAction::NO_LANE_ACTION ? 1 : 0,
@@ -621,7 +638,8 @@ TEST_F(FullLaneRejectTest, TheEndOfARejectFromSupervisorModeAnswersTheDelayedExi
         {LaneAction::REJECT_COMPLETE, false, LaneState::SA_MODE, true, false, false},
         {LaneAction::REJECT_COMPLETE, true, LaneState::NO_ACTIVE_ITEMS, true, true, false},
         {LaneAction::REJECT_FAIL, false, LaneState::SA_MODE, true, false, false},
-        {LaneAction::REJECT_FAIL, true, LaneState::SA_MODE_ITEM_PROCESS, false, true, true},
+        // Back to supervisor item processing, then confused mode takes the lane.
+        {LaneAction::REJECT_FAIL, true, LaneState::CONFUSED, false, true, true},
     };
     for (const Case& c : cases)
     {
@@ -692,11 +710,24 @@ TEST_F(FullLaneRejectTest, RetrievalActionsDriveTheBeltsAndAFailedRetrievalConfu
         m_lane->Lane().CurrentEvent.Active = c.nCurrent != 0;
         m_lane->Lane().CurrentEvent.Motion = c.nCurrent;
         MotionControl(LaneState::RETRIEVE_ITEM, LaneAction::RETRIEVE_ITEM_FRONT, LaneAction::RETRIEVE_FAIL);
-        EXPECT_EQ((std::vector<std::string>{"1-1-0"}), Belts());
+        // The failed retrieval stops the belts, and so does confused mode.
+        EXPECT_EQ((std::vector<std::string>{"1-1-0", "1-1-0"}), Belts());
         EXPECT_EQ(1, m_lane->m_nConfused);
         EXPECT_EQ(c.eConfused, m_lane->m_eLastConfused);
-        EXPECT_EQ(c.eStatus, Item()->ItemLog->GetValidationStatus().Value());
-        EXPECT_EQ(c.nSeen | c.nCurrent, Item()->CurrentState);
+        EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+        // Confused mode settles an item with its answer: a sold one is logged as validated, an
+        // aborted one only removed. An item without an answer stays and shows what was marked.
+        const bool bAnswered = c.eConfused != FL::ECS_Default;
+        const bool bSold = c.eConfused == FL::ECS_ItemSpecificValidated;
+        EXPECT_EQ(bSold ? std::vector<std::string>{"A VALIDATED_NO_CHECK"} : std::vector<std::string>{},
+                  m_lane->m_logs);
+        EXPECT_EQ(bAnswered ? 0 : 1, m_lane->Lane().NumItems);
+        if (!bAnswered)
+        {
+            ASSERT_NE(nullptr, Item());
+            EXPECT_EQ(c.eStatus, Item()->ItemLog->GetValidationStatus().Value());
+            EXPECT_EQ(c.nSeen | c.nCurrent, Item()->CurrentState);
+        }
         TearDown();
         SetUp();
     }

@@ -208,14 +208,15 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
          LaneAction::VALIDATION, {"2-2-0"}, "", false, 0, {}, ""},
         {"process, between the arches", FL::PROCESS_ITEM, FL::BETWEEN_ARCHES, kNo, kNormal, kNone,
          LaneState::ITEM_IN_PROCESS, LaneAction::PROCESS_LEAD_ITEM, {"2-0-0"}, "", false, 0, {}, ""},
-        {"process, already on the rear belt", FL::PROCESS_ITEM, FL::REAR_BELT, kNo, kNormal, kNone,
-         LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {}, "", true, 0, {}, "Go To Confused Dialog"},
+        // Confused mode stops the belts and settles the sold item B.
+        {"process, already on the rear belt", FL::PROCESS_ITEM, FL::REAR_BELT, kNo, kNormal, kNone, LaneState::CONFUSED,
+         LaneAction::EVALUATE_NEW_LEAD, {"1-1-0"}, "", true, 0, {"B VALIDATED_NO_CHECK"}, "Go To Confused Dialog"},
         {"validate, still on the front belt", FL::VALIDATE_ITEM, FL::FRONT_BELT, kNo, kNormal, kNone,
          LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Do NOT match"},
         {"validate, between the arches", FL::VALIDATE_ITEM, FL::BETWEEN_ARCHES, kNo, kNormal, kNone,
          LaneState::ITEM_IN_PROCESS, LaneAction::PROCESS_LEAD_ITEM, {"2-0-0"}, "", false, 0, {}, ""},
-        {"validate, on the rear belt", FL::VALIDATE_ITEM, FL::REAR_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
-         LaneAction::EVALUATE_NEW_LEAD, {}, "", true, 0, {}, "Do NOT match"},
+        {"validate, on the rear belt", FL::VALIDATE_ITEM, FL::REAR_BELT, kNo, kNormal, kNone, LaneState::CONFUSED,
+         LaneAction::EVALUATE_NEW_LEAD, {"1-1-0"}, "", true, 0, {"B VALIDATED_NO_CHECK"}, "Do NOT match"},
         {"hold, weight judged", FL::HOLD_FOR_VALIDATION, FL::BETWEEN_ARCHES, VS::INVALID, kNormal, kNone,
          LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {"1-0-0"}, "set 31 2000", false, 0, {},
          "Init pause for valid wgt"},
@@ -224,12 +225,14 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
         {"hold, shopper entry in the arches", FL::HOLD_FOR_VALIDATION, FL::IN_FRONT_ARCH, kNo, FL::SHOPPER_ENTRY_HANDLING,
          kNone, LaneState::RETRIEVE_ITEM, LaneAction::RETRIEVE_WAIT_FOR_TIMEOUT, {"1-0-0", "1-0-0"}, "set 8 900", false, 0,
          {}, ""},
-        {"hold, in the rear arch", FL::HOLD_FOR_VALIDATION, FL::IN_REAR_ARCH, kNo, kNormal, kNone,
-         LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {"1-0-0"}, "", true, 0, {}, ""},
+        {"hold, in the rear arch", FL::HOLD_FOR_VALIDATION, FL::IN_REAR_ARCH, kNo, kNormal, kNone, LaneState::CONFUSED,
+         LaneAction::EVALUATE_NEW_LEAD, {"1-0-0", "1-1-0"}, "", true, 0, {"B VALIDATED_NO_CHECK"}, ""},
         {"final validation", FL::FINAL_VALIDATION, FL::IN_REAR_ARCH, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
          LaneAction::VALIDATION, {"2-2-0"}, "", false, 0, {}, "IH:MC: FOLLOW item is in rear arch when promoted!!!"},
-        {"reject", FL::REJECT_ITEM, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
-         LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 1, {}, ""},
+        // The reject of the lone item left: its front wait stops the front belt; B, sold and not
+        // itself marked as rejected, is logged as rejected with another item.
+        {"reject", FL::REJECT_ITEM, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::REJECT_ONE,
+         LaneAction::EVALUATE_NEW_LEAD, {"1-0-0"}, "", false, 1, {"B REJECT_OTHER_ITEM"}, ""},
         // The last item logged and removed: the lane returns to rest.
         {"bagged", FL::BAG_ITEM, FL::BAGGING_AREA, kNo, kNormal, FL::BAG_ITEM, LaneState::NO_ACTIVE_ITEMS,
          LaneAction::NO_LANE_ACTION, {"1-2-0"}, "", false, 0, {"B NOT_APPLICABLE"}, "is in Bagged when promoted"},
@@ -241,10 +244,10 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
          "Pass Around COMPLETE - Validate Item"},
         {"no action, on the front belt", FL::NO_ITEM_ACTION, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
          LaneAction::NO_LANE_ACTION, {"1-0-0"}, "", false, 0, {}, "Uhandled Position: 2"},
-        {"no action, on the rear belt", FL::NO_ITEM_ACTION, FL::REAR_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
-         LaneAction::NO_LANE_ACTION, {"1-0-0"}, "", true, 0, {}, "Uhandled Position: 6"},
-        {"confused", FL::CONFUSE_ITEM, FL::BETWEEN_ARCHES, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
-         LaneAction::EVALUATE_NEW_LEAD, {}, "", true, 0, {}, ""},
+        {"no action, on the rear belt", FL::NO_ITEM_ACTION, FL::REAR_BELT, kNo, kNormal, kNone, LaneState::CONFUSED,
+         LaneAction::NO_LANE_ACTION, {"1-0-0", "1-1-0"}, "", true, 0, {"B VALIDATED_NO_CHECK"}, "Uhandled Position: 6"},
+        {"confused", FL::CONFUSE_ITEM, FL::BETWEEN_ARCHES, kNo, kNormal, kNone, LaneState::CONFUSED,
+         LaneAction::EVALUATE_NEW_LEAD, {"1-1-0"}, "", true, 0, {"B VALIDATED_NO_CHECK"}, ""},
         {"process, a position no table names", FL::PROCESS_ITEM, FL::GIVE_UP, kNo, kNormal, kNone,
          LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Uhandled Position: 9"},
         {"a held value outside the actions", 99, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
@@ -282,7 +285,7 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
         {
             EXPECT_EQ(1, Traces(c.szTrace));
         }
-        const bool bRemoved = c.eHold == FL::BAG_ITEM || c.eHold == FL::PASS_AROUND_COMPLETE;
+        const bool bRemoved = c.eHold == FL::BAG_ITEM || c.eHold == FL::PASS_AROUND_COMPLETE || c.bConfused;
         EXPECT_EQ(bRemoved ? 0 : 1, m_lane->Lane().NumItems);
         if (c.eHold == FL::HOLD_FOR_VALIDATION && c.eValidWeight != kNo)
         {
@@ -412,7 +415,9 @@ TEST_F(FullLaneSeveralItemsTest, TheLeadsTimersRecordsAndSensorsActAtOnce)
     EXPECT_EQ(FL::REJECT_ITEM, A()->NewAction);
     EXPECT_EQ(LaneAction::REJECT, m_lane->Lane().Action.Value());
     EXPECT_EQ(1, m_lane->m_nRejects);
-    EXPECT_EQ(1, Sent("cmd=DISABLE_ITEM_PROCESSING_MSG"));
+    // Once as the abort decides the reject, once as the reject is set up.
+    EXPECT_EQ(2, Sent("cmd=DISABLE_ITEM_PROCESSING_MSG"));
+    EXPECT_EQ(LaneState::REJECTING_ALL, m_lane->Lane().State.Value());
 
     // A safety sensor opening stops the lane for an attendant; a rear-arch timer with the arch clear only traces.
     TearDown();
@@ -421,10 +426,16 @@ TEST_F(FullLaneSeveralItemsTest, TheLeadsTimersRecordsAndSensorsActAtOnce)
     Feed(A(), Ev::TIMEOUT, T::REAR_ARCH_BLOCKED_TIMER);
     EXPECT_EQ(1, Traces("Multi-ITEM BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE"));
     EXPECT_EQ(LaneState::MULTIPLE_ITEMS, m_lane->Lane().State.Value());
-    Feed(A(), Ev::SAFETY_SENSOR_OPEN);
+    m_lane->m_logs.clear();
+    CaptureRecord::Get().Clear();
+    FL::ItemMotionStr* pA = A();
+    Feed(pA, Ev::SAFETY_SENSOR_OPEN);
     EXPECT_EQ(LaneState::MULTI_ITEM_BAF, m_lane->Lane().State.Value());
-    EXPECT_EQ(FL::SAFETY_SENSOR_ERROR, A()->NewAction);
+    EXPECT_EQ(FL::SAFETY_SENSOR_ERROR, pA->NewAction); // decided before the settling removed it
     EXPECT_FALSE(m_lane->Lane().CustomerClearableBAF);
+    // The bagging-area condition settles both sold items at once.
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED_NO_CHECK", "B VALIDATED_NO_CHECK"}), m_lane->m_logs);
+    EXPECT_EQ(0, m_lane->Lane().NumItems);
 }
 
 TEST_F(FullLaneSeveralItemsTest, TheLeadsArchRules)
@@ -701,10 +712,20 @@ TEST_F(FullLaneSeveralItemsTest, AValidFollowItemLeavingTheRearArchConfusesTheLa
     Feed(B(), Ev::REAR_BREAK);
     EXPECT_EQ(FL::FINAL_VALIDATION, B()->MultActionHold);
     EXPECT_EQ(1, Traces("This should happen only in very ODD circumstances!!!! - Follow item in rear arch"));
-    Feed(B(), Ev::REAR_UNBREAK);
+    FL::ItemMotionStr* pB = B();
+    ASSERT_EQ(FL::IN_REAR_ARCH, pB->Position);
+    m_lane->m_logs.clear();
+    Feed(pB, Ev::REAR_UNBREAK);
     EXPECT_EQ((std::vector<std::string>{"A"}), m_lane->m_confusedWith);
-    ExpectCommitted(B());
-    EXPECT_EQ(FL::REAR_BELT, B()->Position);
+    // Both items are sold, so the confusion settles both; B's removed record is left as it was.
+    EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+    EXPECT_EQ(LaneAction::WAIT_FOR_SHOPPER_ASSIST_SCAN, m_lane->Lane().NewAction.Value());
+    EXPECT_EQ((std::vector<std::string>{"A VALIDATED_NO_CHECK", "B VALIDATED_NO_CHECK"}), m_lane->m_logs);
+    EXPECT_EQ(0, m_lane->Lane().NumItems);
+    EXPECT_EQ(nullptr, B());
+    EXPECT_FALSE(pB->RecordActive);
+    EXPECT_EQ(FL::IN_REAR_ARCH, pB->Position);
+    EXPECT_EQ(1, Traces("<--ProcessMultFollowNormalItem - the item was settled and removed"));
 }
 
 // Item timer ids repeat every third item. An item taken off the list out of order leaves

@@ -116,7 +116,12 @@ TEST_F(FullLaneTreeScenarioTest, AWrongWeightAfterTheFrontBreakIsRejectedWhenThe
     EXPECT_LE(2u, CaptureCount("IH: ValidateWgt - BVS_INVALID  - Wgt = 400, DB Min - 240  DB Max - 260"));
     EXPECT_TRUE(WaitForApp("cmd=DISABLE_ITEM_PROCESSING_MSG"));
     EXPECT_TRUE(AppLines("ITEM_VALID_MSG").empty());
-    EXPECT_EQ((Frames{"2-0-0", "1-0-0"}), Belts());
+    // The reject's front wait stops the front belt once more (the reject then runs on by its
+    // own timers).
+    EXPECT_TRUE(WaitForTrace("IH:Setting ItemList.NewAction to REJECT_FRONT_WAIT_FOR_TIMEOUT"));
+    ASSERT_TRUE(WaitUntil([&] { return Belts().size() >= 3; }, std::chrono::seconds(10)));
+    const Frames belts = Belts();
+    EXPECT_EQ((Frames{"2-0-0", "1-0-0", "1-0-0"}), Frames(belts.begin(), belts.begin() + 3));
 }
 
 TEST_F(FullLaneTreeScenarioTest, StartUpWaitsForTheBaggingAreaListenerThenStartsTheBelts)
