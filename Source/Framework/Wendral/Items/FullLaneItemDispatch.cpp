@@ -1,6 +1,5 @@
-// Linking the current event to an item, and the full lane's operations whose behaviour
-// comes with the other per-item processors: until then they keep the base's behaviour or
-// only mark the event on the item.
+// Linking the current event to an item, and the control packets the full lane leaves to the
+// base.
 #include "FullLaneItemHandler.h"
 
 #include "FullLaneEventLinking.h"
@@ -49,13 +48,3 @@ bool FullLaneItemHandler::ProcessControlData(DeviceControlPacket* pData)
 {
     return ItemHandlerDeviceBase::ProcessControlData(pData);
 }
-
-// ---- Rejects and throw-through ----
-
-// ---- Bagging area full, confused mode, validate one / clear two ----
-
-// ---- Several items ----
-
-// ---- Flat items ----
-
-// ---- Pass-around, shopper-entry and override items ----

@@ -1,5 +1,4 @@
-// The mini lane's records, options, construction and small operations; the operations
-// later work fills keep their least form here.
+// The mini lane's records, options, construction and small operations.
 #include "MiniLaneItemHandler.h"
 
 #include <cstdarg>
@@ -304,10 +303,6 @@ void MiniLaneItemHandler::RequestScaleWeight()
 {
     SendMsg2SecModule('S', SEC_SCALE_REQUEST_WEIGHT, "");
 }
-
-// ---- Least forms of motion control, the idle, recovery, pre-scan and return modes, reject and early bag removal ----
-
-// ---- Least forms of the commands, force-validate, speed-mode, pass-around and learning ----
 
 // The idle state: in or out of a transaction.
 int MiniLaneItemHandler::GetInactiveStateValue()

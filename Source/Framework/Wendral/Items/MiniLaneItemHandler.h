@@ -5,8 +5,7 @@
 // Made by the devices factory ("GetNewMiniLaneItemHandler").
 //
 // The handler owns its ten item records, its control record, its scale-limit record and
-// the security-monitor message template. Operations that later work fills keep their
-// least form here (nothing done, a neutral answer).
+// the security-monitor message template.
 //
 // ClientFriendlyMiniLaneItemHandler ("GetNewClientFriendlyMiniLaneItemHandler") sends
 // security-monitor event messages only for the texts a client registered, and corrects
