@@ -185,12 +185,16 @@ void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr* Item)
     case Ev::REAR_BREAK:
         if (!Item->Override)
             InitConfusedMode(ECS_ItemSpecificValidated, Item);
+        if (!Item->RecordActive)
+            break;
         Item->NewPosition = IN_REAR_ARCH;
         ++Item->RearBreakCount;
         break;
     case Ev::REAR_UNBREAK:
         if (!Item->Override)
             InitConfusedMode(ECS_ItemSpecificValidated, Item);
+        if (!Item->RecordActive)
+            break;
         Item->NewPosition = REAR_BELT;
         ++Item->RearUnBreakCount;
         break;
@@ -202,6 +206,12 @@ void FullLaneItemHandler::Process1PassAroundItem(ItemMotionStr* Item)
         break;
     default:
         break;
+    }
+    // Confusion settles a sold item and removes it: its record is not touched again.
+    if (!Item->RecordActive)
+    {
+        Trace(4, __LINE__, "<--Process1PassAroundItem - the item was settled and removed");
+        return;
     }
     PassAroundRejectEpilogue(Item);
 }

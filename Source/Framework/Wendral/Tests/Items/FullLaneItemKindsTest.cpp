@@ -195,6 +195,7 @@ TEST_F(FullLaneItemKindsTest, ARearArchEventConfusesAPassAroundUnlessItIsAnOverr
         m_support->m_eTransport = TM::TRANSPORT_METHOD_PASS_AROUND;
         Run({"scan A", "sec A", "pos A"});
         ASSERT_NE(nullptr, Item());
+        FL::ItemMotionStr* pRecord = Item();
         Item()->Override = bOverride;
         Event(Ev::REAR_BREAK);
         if (bOverride)
@@ -213,6 +214,9 @@ TEST_F(FullLaneItemKindsTest, ARearArchEventConfusesAPassAroundUnlessItIsAnOverr
             EXPECT_EQ((std::vector<std::string>{"A VALIDATED_NO_CHECK PassAround"}), m_lane->m_logs);
             EXPECT_EQ(nullptr, Item());
             EXPECT_EQ(LaneState::CONFUSED, m_lane->Lane().State.Value());
+            // The freed record is not written after its removal.
+            EXPECT_EQ(0, pRecord->RearBreakCount);
+            EXPECT_EQ(1, Traces("<--Process1PassAroundItem - the item was settled and removed"));
         }
     }
 }
