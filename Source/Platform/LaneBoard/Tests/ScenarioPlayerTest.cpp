@@ -1,0 +1,121 @@
+// The scenario player's lines: each step read with its values, and the lines it cannot read
+// refused with a reason; a scenario stops at such a line with its number, after the steps
+// before it ran.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScenarioPlayer.h"
+#include "UsbBoardSim.h"
+
+namespace
+{
+
+using LaneBoard::ParseScenarioLine;
+using LaneBoard::ScenarioStep;
+
+struct GoodLine
+{
+    const char* szLine;
+    ScenarioStep::Kind eKind;
+    long nValue;
+    bool bStable;
+    const char* szText;
+};
+
+TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
+{
+    const GoodLine lines[] = {
+        {"", ScenarioStep::NOTHING, 0, true, ""},
+        {"   # the shopper arrives", ScenarioStep::NOTHING, 0, true, ""},
+        {"wait-open", ScenarioStep::WAIT_OPEN, 30, true, ""},
+        {"wait-open 5", ScenarioStep::WAIT_OPEN, 5, true, ""},
+        {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},
+        {"weight 110 unstable", ScenarioStep::WEIGHT, 110, false, ""},
+        {"\tweight -200 stable", ScenarioStep::WEIGHT, -200, true, ""},
+        {"label 0123456789012", ScenarioStep::LABEL, 0, true, "0123456789012"},
+        {"note 3", ScenarioStep::NOTE, 3, true, ""},
+        {"coin 255", ScenarioStep::COIN, 255, true, ""},
+        {"unplug", ScenarioStep::UNPLUG, 0, true, ""},
+        {"replug", ScenarioStep::REPLUG, 0, true, ""},
+    };
+    for (const GoodLine& line : lines)
+    {
+        ScenarioStep step;
+        std::string strError;
+        ASSERT_TRUE(ParseScenarioLine(line.szLine, step, strError)) << line.szLine << ": " << strError;
+        EXPECT_EQ(line.eKind, step.eKind) << line.szLine;
+        EXPECT_EQ(line.nValue, step.nValue) << line.szLine;
+        EXPECT_EQ(line.bStable, step.bStable) << line.szLine;
+        EXPECT_EQ(line.szText, step.strText) << line.szLine;
+    }
+}
+
+TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
+{
+    const std::pair<const char*, const char*> lines[] = {
+        {"dance", "unknown step \"dance\""},
+        {"weight 110", "weight takes grams"},
+        {"weight 110 wobbly", "weight takes grams"},
+        {"weight 11O stable", "weight takes grams"},
+        {"weight 1000000 stable", "weight takes grams"},
+        {"weight 99999999999999999999 stable", "weight takes grams"},
+        {"pause", "pause takes"},
+        {"pause -1", "pause takes"},
+        {"wait-open 0", "wait-open takes"},
+        {"wait-open 1 2", "wait-open takes"},
+        {"label", "label takes"},
+        {"label a b", "label takes"},
+        {"label 0123456789012345678901234567890123456789012345678", "label takes"},
+        {"note 0", "note takes"},
+        {"coin 256", "coin takes"},
+        {"unplug now", "unplug takes nothing"},
+    };
+    for (const auto& line : lines)
+    {
+        ScenarioStep step;
+        std::string strError;
+        EXPECT_FALSE(ParseScenarioLine(line.first, step, strError)) << line.first;
+        EXPECT_EQ(0u, strError.rfind(line.second, 0)) << line.first << ": " << strError;
+    }
+}
+
+TEST(ScenarioPlayerTest, AScenarioStopsAtALineItCannotReadWithItsNumber)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("# start\npause 0\nunplug\nweight ten stable\nreplug\n");
+    EXPECT_EQ(4, player.Play(scenario));
+    ASSERT_EQ(3u, said.size());
+    EXPECT_EQ("scenario line 2: pause 0", said[0]);
+    EXPECT_EQ("scenario line 3: unplug", said[1]);
+    EXPECT_EQ(0u, said[2].rfind("scenario line 4: weight takes grams", 0)) << said[2];
+    EXPECT_NE(std::string::npos, said[2].find("the scenario stops here"));
+}
+
+TEST(ScenarioPlayerTest, AStepTheBoardCannotTakeStopsTheScenario)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    // No lane has the item port open: the scale cannot report.
+    std::istringstream scenario("weight 110 stable\npause 0\n");
+    EXPECT_EQ(1, player.Play(scenario));
+    ASSERT_EQ(1u, said.size());
+    EXPECT_EQ("scenario line 1: the item port is closed: the scenario stops here", said[0]);
+}
+
+TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("pause 0\n\n# done\n");
+    EXPECT_EQ(0, player.Play(scenario));
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: pause 0", "scenario played"}), said);
+}
+
+} // namespace
