@@ -1,10 +1,14 @@
-// Feeds arbitrary bytes as the document of an item command of the controlling application
-// to the item handler base through ProcessControlData. Input: the first byte picks the
-// command (of the fifteen the base knows, and CONFIG_CHANGED_MSG), the second the lane
-// state (1 to 14, 14 the lane's idle state); the rest is the document. Items that commands
-// activate stay for the next input unless the pool of three is full, so later inputs meet
-// items with and without records. Packets the handler sends go to a thread stand-in that
-// deletes them.
+// Feeds arbitrary bytes as the document of an item command to an item handler through
+// ProcessControlData. Input: the first byte picks the handler and the command: below 0x80
+// the item handler base and one of the fifteen commands it knows or CONFIG_CHANGED_MSG;
+// from 0x80 the client-friendly mini lane and one of the security monitor's commands (the
+// new base weights, the not-in-bag range "//ActivateNIBItem/minWeight" and "maxWeight", the
+// registration "//RegisterSecurityMessage/MessageID", ...) or of the item commands that give
+// it an item. The second byte picks the lane state (1 to 14 for the base, 14 its idle
+// state; 1 to 18 for the mini lane); the rest is the document. Items that commands activate
+// stay for the next input unless the lane's item slots are full, so later inputs meet items
+// with and without records. Packets the handlers send go to a thread stand-in that deletes
+// them.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "FuzzInput.h"
 #include "ItemHandlerDeviceBase.h"
 #include "ItemHandlerLogDataType.h"
+#include "MiniLaneItemHandler.h"
 
 namespace
 {
@@ -116,6 +121,58 @@ const char* const kItemFuzzCommands[] = {
     ItemHandlerDeviceBase::SUSPEND_OPERATION,         ItemHandlerDeviceBase::RESUME_OPERATION,
     ItemHandlerDeviceBase::CLEAR_EAS_PROCESS,         ItemHandlerDeviceBase::CONFIG_CHANGED_MSG};
 
+// The client-friendly mini lane, its records set up as the device's start would.
+class ItemFuzzMiniLane : public ClientFriendlyMiniLaneItemHandler
+{
+public:
+    static constexpr int STATES = 18;
+
+    explicit ItemFuzzMiniLane(DeviceThreadBase* pSource) : ClientFriendlyMiniLaneItemHandler(pSource, "Fuzz", "IH-Mini")
+    {
+        InitItemStructure(SecurityModeEnum(SecurityModeEnum::FULL_SECURITY));
+    }
+
+    void Reset(int eState)
+    {
+        ItemList.State = eState;
+        ItemList.Action = MiniLaneItemHandlerActionEnum::NO_LANE_ACTION;
+        ItemList.NewAction = MiniLaneItemHandlerActionEnum::NO_LANE_ACTION;
+        m_bOperationSuspended = false;
+        m_MessageRegistration.clear();
+    }
+};
+
+const char* const kMiniFuzzCommands[] = {MiniLaneItemHandler::SET_NEW_BASE_WEIGHT,
+                                         MiniLaneItemHandler::SET_NEW_BASE_WEIGHT_AND_CONTINUE_ITEM,
+                                         MiniLaneItemHandler::SET_NEW_BASE_WEIGHT_AND_ACTIVATE_NIB_ITEM,
+                                         MiniLaneItemHandler::REQUEST_SCALE_STATUS,
+                                         MiniLaneItemHandler::SET_WARMSTART_RECOVER_STATE,
+                                         MiniLaneItemHandler::SET_FORCE_TRANSACTION_COMPLETE,
+                                         MiniLaneItemHandler::RELEASE_FORCE_TRANSACTION_COMPLETE,
+                                         MiniLaneItemHandler::SA_OVERRIDE_CURRENT_ITEM,
+                                         MiniLaneItemHandler::SKIP_BAGGING_REQUEST,
+                                         MiniLaneItemHandler::CLEAR_LATE_ITEM_VALIDATION_DATA,
+                                         MiniLaneItemHandler::DISABLE_LATE_ITEM_VALIDATION_LOGGING,
+                                         MiniLaneItemHandler::SKIP_ZERO_WGT_ITEM_TIMER,
+                                         "SHOPPER_ADD_ECOLOGY_BAG",
+                                         ClientFriendlyMiniLaneItemHandler::REGISTER_FOR_SECURITY_MONITOR_MESSAGE,
+                                         MiniLaneItemHandler::TRANSACTION_STARTED_MSG,
+                                         MiniLaneItemHandler::TRANSACTION_COMPLETED_MSG,
+                                         ItemHandlerDeviceBase::ITEM_SCANNED_MSG,
+                                         ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
+                                         ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
+                                         ItemHandlerDeviceBase::ABORT_ITEM_MSG};
+
+ItemFuzzMiniLane& MiniLane()
+{
+    static ItemFuzzThread s_miniThread;
+    static ItemFuzzMiniLane* const s_pLane = [] {
+        FuzzInput::Engine();
+        return new ItemFuzzMiniLane(&s_miniThread);
+    }();
+    return *s_pLane;
+}
+
 ItemFuzzLane& Lane()
 {
     static ItemFuzzThread s_thread;
@@ -132,15 +189,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)
         return 0;
-    ItemFuzzLane& lane = Lane();
-    const size_t nCommands = sizeof(kItemFuzzCommands) / sizeof(kItemFuzzCommands[0]);
-    lane.Reset(1 + pData[1] % ItemFuzzLane::IDLE);
+    const bool bMini = (pData[0] & 0x80) != 0;
+    const char* szCommand = nullptr;
+    if (bMini)
+    {
+        const size_t nCommands = sizeof(kMiniFuzzCommands) / sizeof(kMiniFuzzCommands[0]);
+        szCommand = kMiniFuzzCommands[(pData[0] & 0x7F) % nCommands];
+        MiniLane().Reset(1 + pData[1] % ItemFuzzMiniLane::STATES);
+    }
+    else
+    {
+        const size_t nCommands = sizeof(kItemFuzzCommands) / sizeof(kItemFuzzCommands[0]);
+        szCommand = kItemFuzzCommands[pData[0] % nCommands];
+        Lane().Reset(1 + pData[1] % ItemFuzzLane::IDLE);
+    }
     std::unique_ptr<DeviceControlPacket> pPacket(FuzzInput::Engine()->GetDeviceControlPacket(
         "ItemHandler", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "App", false));
     pPacket->SetDeviceName("ItemHandler");
-    pPacket->SetCommand(kItemFuzzCommands[pData[0] % nCommands]);
+    pPacket->SetCommand(szCommand);
     const std::string strDocument(reinterpret_cast<const char*>(pData + 2), nSize - 2);
     pPacket->SetData(strDocument.c_str());
-    lane.ProcessControlData(pPacket.get());
+    if (bMini)
+        MiniLane().ProcessControlData(pPacket.get());
+    else
+        Lane().ProcessControlData(pPacket.get());
     return 0;
 }

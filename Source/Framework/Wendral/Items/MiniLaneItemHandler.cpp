@@ -307,57 +307,15 @@ void MiniLaneItemHandler::RequestScaleWeight()
 
 // ---- Least forms of motion control, the idle, recovery, pre-scan and return modes, reject and early bag removal ----
 
-void MiniLaneItemHandler::InitRecovery() {}
-
-int MiniLaneItemHandler::GetRecoveryReturnState(ItemHandlerBaseStateEnum* pStatePtr)
-{
-    return pStatePtr != nullptr ? pStatePtr->Value() : 0;
-}
-
-void MiniLaneItemHandler::ExitPrescanState() {}
-
-void MiniLaneItemHandler::TransitionPreScanState() {}
-
-void MiniLaneItemHandler::MotionControlImpl(const char*, long) {}
-
-void MiniLaneItemHandler::InitIdleMode(bool bForceReset)
-{
-    ItemHandlerDeviceBase::InitIdleMode(bForceReset);
-}
-
-void MiniLaneItemHandler::InTransIdleMode() {}
-
-void MiniLaneItemHandler::ReturnMode() {}
-
-void MiniLaneItemHandler::InitReject() {}
-
-void MiniLaneItemHandler::ProcessEarlyBagRemoval() {}
-
 // ---- Least forms of the commands, force-validate, speed-mode, pass-around and learning ----
-
-bool MiniLaneItemHandler::ProcessItemHandlerCommand(DeviceControlPacket* pData)
-{
-    return ItemHandlerDeviceBase::ProcessItemHandlerCommand(pData);
-}
-
-void MiniLaneItemHandler::InitForceValidateModeImpl(bool recover, const char* szFile, long lLine)
-{
-    ItemHandlerDeviceBase::InitForceValidateModeImpl(recover, szFile, lLine);
-}
-
-void MiniLaneItemHandler::ProcessItemsInForceValidateMode() {}
-
-void MiniLaneItemHandler::LearnItemSecurity(ItemMotionBaseStr*) {}
-
-void MiniLaneItemHandler::Process1SpeedModeItem(ItemMotionBaseStr*) {}
-
-void MiniLaneItemHandler::Process1PassAroundItem(ItemMotionBaseStr*) {}
 
 // The idle state: in or out of a transaction.
 int MiniLaneItemHandler::GetInactiveStateValue()
 {
     if (DebugItemHandler)
         ML_LOG(CAPTURE_LEVEL_DEBUG, "IH:TRC:*:GetInactiveStateValue()");
+    if (GetSecurityMode().Value() != SecurityModeEnum::FULL_SECURITY)
+        return MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM;
     if (ItemList.ActiveTransaction)
     {
         ML_LOG(CAPTURE_LEVEL_DEBUG, "IH: Transaction Active GetInactiveStateValue returning ACTIVE_TRANS_NO_ITEM");

@@ -316,10 +316,100 @@ private:
     void SendEarlyBagReplaced();
     void SetLogWeightsFromLane(ItemMotionStr* Item);
 
+    // The steps of motion control.
+    void RequestLaneWeight(unsigned int nStatement);
+    void SetLaneTimer(unsigned int nId, unsigned long nLength);
+    void KillLaneTimer(unsigned int nId);
+    ItemMotionStr* LeadItem();
+    ItemMotionStr* LeadItemOrTrace(const char* szStep);
+    void SendItemLogAndRemove(ItemMotionStr* Item, ItemValidationStatusType eStatus);
+    void CopyLeadItemAction();
+    void StartupMotion();
+    void ItemStateMotion();
+    void BagLeadItem(ItemMotionStr* Lead);
+    void AcceptLeadItemInvalid(ItemMotionStr* Lead);
+    void ItemCompleteIdleStep();
+    void AssistantModeItemDone();
+    void AssistantItemMotion();
+    void ExitAssistantModeAfterItem();
+    void LearnItemMotion();
+    void RejectStateMotion();
+    void ClearingMotion();
+    void IdleStateMotion();
+    void ReportExtraItem();
+    void ExtraItemMotion();
+    void ForceScannerReEnable();
+    void PlatterClearMotion();
+    // The bagging-area rules of item security in the states without an active item.
+    bool LaneInSpeedMode();
+    void BaggingAreaSecurity();
+    void AssistantModeAreaRules();
+    void OpenTransactionAreaRules();
+    void NoTransactionAreaRules();
+    void WeightChangeRule();
+    void MaximumWeightRule(bool bDuplicateForm);
+    void ExtraItemClearRule(bool bOpenTransaction);
+    // True when the scale was re-zeroed.
+    bool NegativeBaseWeightRule(bool bNoActiveNoAckText);
+    void SetBaseWeightWithoutAck(bool bNoActiveText);
+    void NewBaseWeightRule(bool bOpenTransaction);
+    void ReportClearingStatus(char cStatus);
+    void ClearPlatterAndStopAutoZero();
+    void ClearingAreaRules();
+    void AutoZeroRule();
+    // The mode changes.
+    void ReEnableItemProcessing();
+
     // One item timer expiry (ids 14-16, 27-29, 30-32): the item holding that id in the
     // given field gets it cleared and runs item security.
     void ItemTimerExpired(unsigned int nId, unsigned int nGroup, const char* szNoItemTrace);
     void AutoZeroNegativeExpired();
+
+    // The commands: the steps added to the base's, the application's and the monitor's.
+    static bool IsSpeedMode(int nMode);
+    void RezeroScale();
+    void EnterLaneState(int eState);
+    void OpenTransactionWithoutItem();
+    void AfterBaseCommand(const zelkString& sCommand);
+    bool RunOwnCommand(DeviceControlPacket* pData);
+    bool ConfigChangedCommand();
+    bool TransactionStartedCommand();
+    bool TransactionCompletedCommand();
+    void RefuseMode(const char* szResponse);
+    void AcceptExtraItemAtTender();
+    bool MiniStartTenderCommand();
+    bool MiniStopTenderCommand();
+    void EnterSaMode(int eReturnState);
+    bool MiniStartSaCommand();
+    bool MiniStopSaCommand();
+    // The monitor's commands; false when sCommand is none of them, else bResult holds the answer.
+    bool RunMonitorCommand(const zelkString& sCommand, DeviceControlPacket* pData, bool& bResult);
+    bool InTenderWatch();
+    ItemMotionStr* FirstActiveItem();
+    void BaseWeightError(const char* szTrace);
+    void NewBaseWeightEvent();
+    void RestartNotInBagWait();
+    void ClearItemWeightVerdict(bool bWithLog);
+    void TakeTotalAsBase();
+    void SetNewBaseWeightCommand();
+    void ContinueItemCommand();
+    void ActivateNibItemCommand(DeviceControlPacket* pData);
+    void ScaleStatusCommand();
+    void WarmstartRecoverCommand();
+    void SaOverrideCommand();
+    void SaOverrideItems();
+    void SkipBaggingCommand();
+    void EcologyBagCommand();
+    // Pass-around items.
+    void MarkPassAround(ItemMotionStr* Item);
+    void CompletePassAround(ItemMotionStr* Item, CaptureLevelType::ContainedValues eLevel);
+    void PassAroundTimeout(ItemMotionStr* Item, int nTimer);
+    void PassAroundBagRemoval();
+    void LogItemReject(ItemMotionStr* Item, const char* szTrace);
+    // Force-validate mode and learning.
+    void ForceValidateExtraItem();
+    void AcceptLearnedItem(ItemMotionStr* Item);
+    void LearnItemTimeout(ItemMotionStr* Item, int nTimer);
 };
 
 class ClientFriendlyMiniLaneItemHandler : public MiniLaneItemHandler

@@ -72,16 +72,12 @@ void MiniLaneItemHandler::ItemSecurity(ItemMotionBaseStr* pItem)
             Process1SpeedModeItem(Item);
         break;
     case MiniLaneItemHandlerStateEnum::TENDERING:
-        // With security after finish and pay the tendering lane is judged as an open one.
-        if (!m_bConfig_ItemSecurityAfterFinishAndPay)
-            TraceSecurityEvent();
-        break;
     case MiniLaneItemHandlerStateEnum::SA_MODE:
     case MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION:
     case MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM:
     case MiniLaneItemHandlerStateEnum::CLEARING_BAGGING_AREA:
-        // The bagging-area rules of these states are their own work.
         TraceSecurityEvent();
+        BaggingAreaSecurity();
         break;
     case MiniLaneItemHandlerStateEnum::SA_MODE_ITEM_PROCESS:
         if (Item == nullptr)

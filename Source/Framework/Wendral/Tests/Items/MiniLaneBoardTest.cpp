@@ -29,7 +29,7 @@ TEST_F(MiniLaneBoardTest, TheMiniLaneStartsOnTheBoardAndTakesItsWeightReports)
     ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
 
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
-    ASSERT_TRUE(WaitUntil([] { return CaptureCount("STABLE_WEIGHT            :: Wt =  125") == 1; },
+    ASSERT_TRUE(WaitUntil([] { return CaptureCount("STABLE_WEIGHT            :: Wt =  125") >= 1; },
                           std::chrono::seconds(10)));
     ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage('0', 401, 0x4B, true)));
     ASSERT_TRUE(WaitUntil([] { return CaptureCount("IH: Security Scale EXCEEDING Maximum weight  - 401") == 1; },
@@ -37,7 +37,11 @@ TEST_F(MiniLaneBoardTest, TheMiniLaneStartsOnTheBoardAndTakesItsWeightReports)
     // Lane opening asks the scale for no capacity ('S' 'D').
     const Texts all = UsbBoardSim::BoardRequests();
     const Texts requests(all.begin() + static_cast<long>(nBefore), all.end());
-    EXPECT_EQ((Texts{"Z2", "S2", "S0"}), requests);
+    // The start-up's own weight requests ('S' '0') follow as its motion control runs.
+    ASSERT_LE(3u, requests.size());
+    EXPECT_EQ((Texts{"Z2", "S2", "S0"}), Texts(requests.begin(), requests.begin() + 3));
+    for (const std::string& strRequest : requests)
+        EXPECT_TRUE(strRequest == "Z2" || strRequest == "S2" || strRequest == "S0") << strRequest;
     EXPECT_EQ(1u, CaptureCount("IH: Scale Max from options : 400"));
 }
 

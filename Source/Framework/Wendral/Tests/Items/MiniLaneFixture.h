@@ -57,6 +57,15 @@ public:
     bool HasTemplate() const { return this->m_SecurityMonitorMessageSrc != nullptr; }
     MiniLaneItemHandlerSupport* MiniSupport() { return this->m_MiniLaneIHSupport; }
     static long LastReceived() { return MiniLaneItemHandler::s_lLastRecieived; }
+    bool& EarlyBagRemovalAsExtraItem() { return this->m_bEarlyBagRemovalAsExtraItem; }
+    bool& RequestWeightPendingFlag() { return this->m_bRequestWeightPending; }
+    bool& SkipBaggingActive() { return this->m_SkipBaggingActive; }
+    bool& ForceTransactionComplete() { return this->m_bForceTransactionComplete; }
+    bool& ReceivedClearEarly() { return this->m_bReceivedClearEarly; }
+    bool& ExitSAModeAfterItemComplete() { return this->m_bExitSAModeAfterItemComplete; }
+    bool& LogLateItemValidationData() { return this->m_LogLateItemValidationData; }
+    bool& ItemProcessingDisabledFlag() { return this->m_bItemProcessingDisabled; }
+    bool& OperationSuspended() { return this->m_bOperationSuspended; }
 
     std::vector<std::string> m_calls;
     bool m_bShutdownMarkDuringForceValidate = false;

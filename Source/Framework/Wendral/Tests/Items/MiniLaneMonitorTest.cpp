@@ -381,9 +381,12 @@ TEST_F(ClientFriendlyTest, ATransactionStartLeavesClearingTheBaggingAreaWithTheT
             EXPECT_EQ(0, m_mini->List().LastExtraItemWeightReported) << strCase;
             EXPECT_FALSE(m_mini->List().MaxWeightWarningSent) << strCase;
         }
-        EXPECT_EQ(c.nExtraReported > 0 ? std::vector<std::string>{"58 Automatic correction. BaseWeight: 0, MeasuredWeight: 640"}
-                                       : std::vector<std::string>{},
-                  Events(*m_mini))
+        // The mini lane's own transaction start follows the correction.
+        std::vector<std::string> events;
+        if (c.nExtraReported > 0)
+            events.push_back("58 Automatic correction. BaseWeight: 0, MeasuredWeight: 640");
+        events.push_back("38 Start Transaction");
+        EXPECT_EQ(events, Events(*m_mini))
             << strCase;
         m_mini->UpdateItemWeight('0', 640, 0); // answers the weight request
     }

@@ -135,6 +135,7 @@ TEST_F(MiniRecordsTest, PurchaseMayStartOnlyInTheTwoIdleTransactionStates)
 
 TEST_F(MiniRecordsTest, TheIdleStateFollowsTheOpenTransaction)
 {
+    m_options["SecurityMode"] = "FULL_SECURITY";
     MakeMini();
     m_mini->List().ActiveTransaction = true;
     EXPECT_EQ(MiniLaneItemHandlerStateEnum::ACTIVE_TRANS_NO_ITEM, m_mini->GetInactiveStateValue());

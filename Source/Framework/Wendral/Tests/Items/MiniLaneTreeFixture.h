@@ -171,7 +171,10 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         OnLane([](MiniLaneItemHandler& lane) {
             MiniLaneItemHandler::ItemControlStr& list = MiniLaneRecords::List(lane);
-            if (list.State.Value() != MiniLaneItemHandlerStateEnum::LANE_STARTUP)
+            // Out of start-up the lane waits in the clearing for the application's status
+            // request; the fixture ends that wait too.
+            if (list.State.Value() != MiniLaneItemHandlerStateEnum::LANE_STARTUP &&
+                list.State.Value() != MiniLaneItemHandlerStateEnum::CLEARING_BAGGING_AREA)
                 return;
             list.State = MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION;
             list.Action = MiniLaneItemHandlerActionEnum::NO_LANE_ACTION;

@@ -38,6 +38,15 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         StartTransaction();
     }
+
+    // The item log results App received: "status measured-weight" each.
+    std::vector<std::string> LogLines()
+    {
+        std::vector<std::string> lines;
+        for (const MiniLaneTreeTesting::AppMessage& result : LogResults())
+            lines.push_back(result.Data("//ValidationStatus") + " " + result.Data("//MeasuredWeight"));
+        return lines;
+    }
 };
 
 TEST_F(MiniLaneTreeItemTest, ARightWeightAfterTheSaleValidatesTheItem)
@@ -52,11 +61,19 @@ TEST_F(MiniLaneTreeItemTest, ARightWeightAfterTheSaleValidatesTheItem)
     EXPECT_EQ(TreeVerdict::NOT_VALIDATED, record.nValidItem);
 
     PutWeight(1110);
+    // The motion control completes it: logged valid, removed, the lane idle at the new base.
+    const std::vector<MiniLaneTreeTesting::AppMessage> results = LogResults();
+    ASSERT_EQ(1u, results.size());
+    EXPECT_EQ("ITEM_VALID_MSG", results[0].strCommand.empty() ? results[0].strId : results[0].strCommand);
+    EXPECT_EQ("VALIDATED", results[0].Data("//ValidationStatus"));
+    EXPECT_EQ("110", results[0].Data("//MeasuredWeight"));
+    ASSERT_TRUE(WaitForApp(ItemHandlerDeviceBase::READY_NEXT_ITEM_MSG));
     record = Record();
-    EXPECT_EQ(TreeVerdict::VALID, record.nValidWeight);
-    EXPECT_EQ(TreeVerdict::VALID, record.nValidItem);
-    EXPECT_EQ(TreeAction::EVALUATE_NEW_LEAD, record.nNewAction);
-    EXPECT_EQ(110, record.nMeasuredWeight);
+    EXPECT_FALSE(record.bItem);
+    EXPECT_EQ(0, record.nNumItems);
+    EXPECT_EQ(1110, record.nNoActiveItemWeight);
+    EXPECT_EQ(TreeState::ACTIVE_TRANS_NO_ITEM, record.nState);
+    EXPECT_EQ(TreeAction::NO_LANE_ACTION, record.nAction);
 }
 
 TEST_F(MiniLaneTreeItemTest, AWeightStillMovingIsNotJudgedAndABagTakenOutIsReported)
@@ -107,10 +124,11 @@ TEST_F(MiniLaneTreeItemTest, AnItemNotBaggedIsPromptedTwiceAtTheConfiguredSecond
     WaitForTimer(14, 3);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GE(secondsSinceSale(), 2.4);
+    // Accepted as invalid: logged not in the bag and removed.
+    EXPECT_EQ((std::vector<std::string>{"VALIDATED_NOT_IN_BAG 0"}), LogLines());
     const MiniLaneTreeTesting::MiniLaneRecord record = Record();
-    EXPECT_EQ(TreeAction::ACCEPT_INVALID_SECURITY, record.nNewAction);
-    EXPECT_EQ(TreeVerdict::NOT_PLACED_IN_BAG, record.nValidItem);
-    EXPECT_EQ(MiniLaneCorrectionStateEnum::ICS_NOT_IN_BAG, record.nCorrectionState);
+    EXPECT_FALSE(record.bItem);
+    EXPECT_EQ(TreeState::ACTIVE_TRANS_NO_ITEM, record.nState);
     EXPECT_EQ(1u, AppCount(ItemHandlerDeviceBase::PLAY_NOT_ON_BELT_AUDIO1_MSG));
     EXPECT_EQ(1u, AppCount(ItemHandlerDeviceBase::PLAY_NOT_ON_BELT_AUDIO2_MSG));
 }
@@ -123,7 +141,9 @@ TEST_F(MiniLaneTreeItemTest, AWrongWeightIsRecheckedEverySecondUntilTheWrongItem
     SellItem("A", 100, 120);
     PutWeight(1200);
     MiniLaneTreeTesting::MiniLaneRecord record = Record();
-    EXPECT_EQ(TreeVerdict::RECHECK_WEIGHT, record.nValidItem);
+    // Held: the weight the motion control asked for again reads as not yet judged while the
+    // re-check pauses.
+    EXPECT_EQ(TreeVerdict::NOT_VALIDATED, record.nValidItem);
     EXPECT_EQ(TreeAction::STOP_FOR_VALIDATION, record.nNewAction);
     EXPECT_EQ(MiniLaneCorrectionStateEnum::ICS_INVALID, record.nCorrectionState);
     ASSERT_TRUE(WaitForApp("SecurityMonitorData"));
@@ -141,28 +161,26 @@ TEST_F(MiniLaneTreeItemTest, AWrongWeightIsRecheckedEverySecondUntilTheWrongItem
     }
     WaitForTimer(30, 3);
     ASSERT_FALSE(HasFatalFailure());
+    // Accepted as invalid: a weight failure is logged as such yet sent as a valid item.
+    EXPECT_EQ((std::vector<std::string>{"VALIDATED_WEIGHT_ERROR 200"}), LogLines());
+    EXPECT_EQ("ITEM_VALID_MSG", LogResults()[0].strCommand);
     record = Record();
-    EXPECT_EQ(TreeAction::ACCEPT_INVALID_SECURITY, record.nNewAction);
-    EXPECT_EQ(TreeVerdict::INVALID_WEIGHT, record.nValidItem);
-    EXPECT_EQ(200, record.nMeasuredWeight);
+    EXPECT_FALSE(record.bItem);
+    EXPECT_EQ(1200, record.nNoActiveItemWeight);
 }
 
-TEST_F(MiniLaneTreeItemTest, AWeightThatTurnsRightDuringThePauseIsValidatedAtItsExpiry)
+TEST_F(MiniLaneTreeItemTest, AWeightThatTurnsRightDuringThePauseIsValidated)
 {
     OpenAt1000();
     ASSERT_FALSE(HasFatalFailure());
     SellItem("A", 100, 120);
     PutWeight(1200);
+    EXPECT_EQ(TreeAction::STOP_FOR_VALIDATION, Record().nNewAction);
+    // The held item's weight is asked for again; the right one completes it.
     PutWeight(1110);
-    // Still held: the pause's expiry judges.
-    MiniLaneTreeTesting::MiniLaneRecord record = Record();
-    EXPECT_EQ(TreeAction::STOP_FOR_VALIDATION, record.nNewAction);
-    EXPECT_EQ(110, record.nMeasuredWeight);
-    WaitForTimer(30);
-    ASSERT_FALSE(HasFatalFailure());
-    record = Record();
-    EXPECT_EQ(TreeVerdict::VALID, record.nValidWeight);
-    EXPECT_EQ(TreeAction::EVALUATE_NEW_LEAD, record.nNewAction);
+    ASSERT_TRUE(MiniLaneTreeTesting::WaitUntil([&] { return !LogLines().empty(); }, kWait));
+    EXPECT_EQ((std::vector<std::string>{"VALIDATED 110"}), LogLines());
+    EXPECT_EQ(1110, Record().nNoActiveItemWeight);
 }
 
 TEST_F(MiniLaneTreeItemTest, AScanWithoutATransactionStartsOneAndASecondScanIsRefused)
