@@ -177,7 +177,7 @@ std::string DescribePacket(const std::string& strDocument)
             strLine += std::string(" cmd=") + pControl->GetCommand().c_str();
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
         if (pData != nullptr && pData->Loaded())
-            for (const char* szField : {"ValidationStatus", "ItemWeight", "ScanDataLabel"})
+            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "ItemWeight"})
             {
                 const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
                 if (!strValue.empty())
@@ -345,15 +345,29 @@ void LaneApplication::Handle(const std::string& strDocument)
             m_bOpened = true;
             SendEvent("OPEN_LANE_INIT");
             SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass);
+            // Out of start-up the lane clears its bagging area once asked for the scale's status.
+            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS");
             SendEvent(EventPacket::TRANSACTION_STARTED_MSG);
         }
+        return;
+    }
+    // The lane takes items: the scanner reads labels again.
+    if (strClass == kItemHandlerClass && pControl->GetCommand() == "READY_NEXT_ITEM_MSG")
+    {
+        SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass);
         return;
     }
     if (strClass == kScannerClass && strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
     {
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
         if (pData != nullptr && pData->Loaded())
-            AnswerScan(pData->GetDataStr("//ScanDataLabel", TRUE).c_str());
+        {
+            // A bar code read as such, or a code the scanner passes on as keyed.
+            zelkString strLabel = pData->GetDataStr("//ScanDataLabel", TRUE);
+            if (strLabel.empty())
+                strLabel = pData->GetDataStr("//KeyedItemID", TRUE);
+            AnswerScan(strLabel.c_str());
+        }
     }
 }
 
