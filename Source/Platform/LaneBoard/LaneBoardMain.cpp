@@ -1,7 +1,8 @@
 // laneboard: the simulated board of the lane on simulated hardware, in a process of its
 // own. It serves the board (UsbBoardSim) on a Unix socket, where a lanehost started with
 // libUsbBoardSim.so preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it, then
-// plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM.
+// plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
+// it prints the commands the scanner got.
 //
 // Usage: laneboard <socket path> [scenario file]
 #include <signal.h>
@@ -60,6 +61,11 @@ int main(int argc, char** argv)
 
     int nSignal = 0;
     sigwait(&stopSignals, &nSignal);
+    // What the lane told the scanner, for whoever follows the run.
+    std::string strCommands;
+    for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())
+        strCommands += " " + std::to_string(command.uPort) + ":" + std::string(command.data.begin(), command.data.end());
+    SayLine("scanner commands:" + strCommands);
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();
     // The scenario thread may still be in a step; the process ends under it.

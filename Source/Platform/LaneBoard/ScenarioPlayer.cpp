@@ -19,7 +19,9 @@ namespace
 
 constexpr uint8_t kItemPort = 6;
 constexpr uint8_t kScannerPort = 1;
-constexpr long kDefaultOpenWaitSeconds = 30;
+constexpr long kDefaultWaitSeconds = 30;
+// The scanner's enable command on its port.
+const std::vector<uint8_t> kScannerEnable = {'0', '1'};
 // The scale's event time in its messages; the lane does not read it.
 constexpr uint8_t kScaleTime = 0x10;
 
@@ -44,6 +46,27 @@ char ScaleStatus(long nGrams, bool bStable)
     return nGrams < 0 ? '3' : '1';
 }
 
+// True once fnDone is, polled until nSeconds have passed.
+bool WaitFor(long nSeconds, const std::function<bool()>& fnDone)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (!fnDone())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+size_t ScannerEnables()
+{
+    size_t nCount = 0;
+    for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())
+        nCount += command.uPort == kScannerPort && command.data == kScannerEnable ? 1 : 0;
+    return nCount;
+}
+
 } // namespace
 
 bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::string& strError)
@@ -61,12 +84,12 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         strError = strWhy;
         return false;
     };
-    if (strVerb == "wait-open")
+    if (strVerb == "wait-open" || strVerb == "wait-scanner")
     {
-        step.eKind = ScenarioStep::WAIT_OPEN;
-        step.nValue = kDefaultOpenWaitSeconds;
+        step.eKind = strVerb == "wait-open" ? ScenarioStep::WAIT_OPEN : ScenarioStep::WAIT_SCANNER;
+        step.nValue = kDefaultWaitSeconds;
         if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
-            return fail("wait-open takes at most a number of seconds (1 to 3600)");
+            return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
         return true;
     }
     if (strVerb == "pause")
@@ -148,14 +171,25 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::NOTHING:
         return true;
     case ScenarioStep::WAIT_OPEN:
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(step.nValue);
-             !UsbBoardSim::Port(kItemPort).bOpen; std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-            if (std::chrono::steady_clock::now() > until)
-            {
-                strError = "the lane did not open the item port within " + std::to_string(step.nValue) + " s";
-                return false;
-            }
+        if (!WaitFor(step.nValue, [] { return UsbBoardSim::Port(kItemPort).bOpen; }))
+        {
+            strError = "the lane did not open the item port within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
         return true;
+    case ScenarioStep::WAIT_SCANNER: {
+        size_t nEnables = 0;
+        if (!WaitFor(step.nValue, [&] {
+                nEnables = ScannerEnables();
+                return nEnables > m_nEnablesSeen;
+            }))
+        {
+            strError = "the scanner was not enabled again within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        m_nEnablesSeen = nEnables;
+        return true;
+    }
     case ScenarioStep::PAUSE:
         std::this_thread::sleep_for(std::chrono::milliseconds(step.nValue));
         return true;

@@ -5,6 +5,8 @@
 //
 //   # a comment; blank lines are skipped
 //   wait-open [seconds]          until the lane has the item port (6) open (default 30 s)
+//   wait-scanner [seconds]       until the scanner is enabled once more than at the last
+//                                wait-scanner (the lane takes the next item; default 30 s)
 //   pause <milliseconds>
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
@@ -31,6 +33,7 @@ struct ScenarioStep
     {
         NOTHING, // blank or comment
         WAIT_OPEN,
+        WAIT_SCANNER,
         PAUSE,
         WEIGHT,
         LABEL,
@@ -65,6 +68,8 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
 
     std::function<void(const std::string&)> m_fnSay;
+    // The scanner enables the board had got at the last wait-scanner.
+    size_t m_nEnablesSeen = 0;
 };
 
 } // namespace LaneBoard

@@ -177,7 +177,7 @@ std::string DescribePacket(const std::string& strDocument)
             strLine += std::string(" cmd=") + pControl->GetCommand().c_str();
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
         if (pData != nullptr && pData->Loaded())
-            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "ItemWeight"})
+            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight"})
             {
                 const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
                 if (!strValue.empty())
