@@ -2,7 +2,7 @@
 // own. It serves the board (UsbBoardSim) on a Unix socket, where a lanehost started with
 // libUsbBoardSim.so preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it, then
 // plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
-// it prints the commands the scanner got.
+// it prints the commands the scanner got. SIGUSR1 lets a waiting "wait-go" line go on.
 //
 // Usage: laneboard <socket path> [scenario file]
 #include <signal.h>
@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::ifstream scenario;
@@ -56,11 +57,15 @@ int main(int argc, char** argv)
         return 1;
     }
     SayLine(std::string("serving the board on ") + argv[1]);
+    // Lives to the process end: the scenario thread is never joined.
+    LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
     if (scenario.is_open())
-        std::thread([&scenario] { LaneBoard::ScenarioPlayer(SayLine).Play(scenario); }).detach();
+        std::thread([&scenario, pPlayer] { pPlayer->Play(scenario); }).detach();
 
     int nSignal = 0;
-    sigwait(&stopSignals, &nSignal);
+    while (sigwait(&stopSignals, &nSignal) != 0 || nSignal == SIGUSR1)
+        if (nSignal == SIGUSR1)
+            pPlayer->Go();
     // What the lane told the scanner, for whoever follows the run.
     std::string strCommands;
     for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())

@@ -20,8 +20,8 @@ namespace
 constexpr uint8_t kItemPort = 6;
 constexpr uint8_t kScannerPort = 1;
 constexpr long kDefaultWaitSeconds = 30;
-// The scanner's enable command on its port.
-const std::vector<uint8_t> kScannerEnable = {'0', '1'};
+// The scanner/scale's disable command on its port.
+const std::vector<uint8_t> kScannerDisable = {'0', '6'};
 // The scale's event time in its messages; the lane does not read it.
 constexpr uint8_t kScaleTime = 0x10;
 
@@ -59,14 +59,6 @@ bool WaitFor(long nSeconds, const std::function<bool()>& fnDone)
     return true;
 }
 
-size_t ScannerEnables()
-{
-    size_t nCount = 0;
-    for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())
-        nCount += command.uPort == kScannerPort && command.data == kScannerEnable ? 1 : 0;
-    return nCount;
-}
-
 } // namespace
 
 bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::string& strError)
@@ -84,9 +76,11 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         strError = strWhy;
         return false;
     };
-    if (strVerb == "wait-open" || strVerb == "wait-scanner")
+    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off")
     {
-        step.eKind = strVerb == "wait-open" ? ScenarioStep::WAIT_OPEN : ScenarioStep::WAIT_SCANNER;
+        step.eKind = strVerb == "wait-open"  ? ScenarioStep::WAIT_OPEN
+                     : strVerb == "wait-go" ? ScenarioStep::WAIT_GO
+                                            : ScenarioStep::WAIT_SCANNER_OFF;
         step.nValue = kDefaultWaitSeconds;
         if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
             return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
@@ -124,13 +118,6 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
             return fail(strVerb + " takes an acceptor code (1 to 255)");
         return true;
     }
-    if (strVerb == "unplug" || strVerb == "replug")
-    {
-        step.eKind = strVerb == "unplug" ? ScenarioStep::UNPLUG : ScenarioStep::REPLUG;
-        if (nArgs != 0)
-            return fail(strVerb + " takes nothing");
-        return true;
-    }
     return fail("unknown step \"" + strVerb + "\"");
 }
 
@@ -142,6 +129,15 @@ void ScenarioPlayer::PrepareBoard()
     UsbBoardSim::SetBoardVersion("0102");
     UsbBoardSim::SetScaleWeight(ScaleStatus(0, true), 0, kScaleTime, true);
     UsbBoardSim::SetCashAcceptors(true);
+}
+
+void ScenarioPlayer::Go()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_goLock);
+        ++m_nGoes;
+    }
+    m_goChanged.notify_all();
 }
 
 int ScenarioPlayer::Play(std::istream& scenario)
@@ -177,17 +173,27 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             return false;
         }
         return true;
-    case ScenarioStep::WAIT_SCANNER: {
-        size_t nEnables = 0;
-        if (!WaitFor(step.nValue, [&] {
-                nEnables = ScannerEnables();
-                return nEnables > m_nEnablesSeen;
+    case ScenarioStep::WAIT_SCANNER_OFF:
+        if (!WaitFor(step.nValue, [] {
+                const std::vector<UsbBoardSim::ScannerCommand> commands = UsbBoardSim::ScannerCommands();
+                for (auto it = commands.rbegin(); it != commands.rend(); ++it)
+                    if (it->uPort == kScannerPort)
+                        return it->data == kScannerDisable;
+                return false;
             }))
         {
-            strError = "the scanner was not enabled again within " + std::to_string(step.nValue) + " s";
+            strError = "the scanner was not disabled within " + std::to_string(step.nValue) + " s";
             return false;
         }
-        m_nEnablesSeen = nEnables;
+        return true;
+    case ScenarioStep::WAIT_GO: {
+        std::unique_lock<std::mutex> lock(m_goLock);
+        if (!m_goChanged.wait_for(lock, std::chrono::seconds(step.nValue), [this] { return m_nGoes > 0; }))
+        {
+            strError = "not told to go on within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        --m_nGoes;
         return true;
     }
     case ScenarioStep::PAUSE:
@@ -222,12 +228,6 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     }
-    case ScenarioStep::UNPLUG:
-        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
-        return true;
-    case ScenarioStep::REPLUG:
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        return true;
     }
     return true;
 }

@@ -1,27 +1,30 @@
 // ScenarioPlayer: the shopper stand-in of the simulated lane. It reads a scenario, one step
 // a line, and drives the simulated board with it: labels at the scanner, weights on the
-// security scale, notes and coins into the acceptors, the board unplugged and plugged in
-// again, pauses and waits for the lane.
+// security scale, notes and coins into the acceptors, pauses and waits for the lane.
 //
 //   # a comment; blank lines are skipped
 //   wait-open [seconds]          until the lane has the item port (6) open (default 30 s)
-//   wait-scanner [seconds]       until the scanner is enabled once more than at the last
-//                                wait-scanner (the lane takes the next item; default 30 s)
+//   wait-scanner-off [seconds]   until the scanner's last command is its disable (the
+//                                scanner/scale's "06" on port 1; default 30 s)
+//   wait-go [seconds]            until the player is told to go on (Go; laneboard: SIGUSR1),
+//                                once for each such line (default 30 s)
 //   pause <milliseconds>
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
 //   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
-//   unplug | replug              the board goes and comes back
 //
 // A line the player cannot read stops the scenario with its line number; what ran before
 // it stays done, and the board keeps serving the lane.
 //
-// Threads: Play runs on the caller's thread; the board calls lock inside the simulator.
+// Threads: Play runs on the caller's thread, Go on any; the board calls lock inside the
+// simulator.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <istream>
+#include <mutex>
 #include <string>
 
 namespace LaneBoard
@@ -33,14 +36,13 @@ struct ScenarioStep
     {
         NOTHING, // blank or comment
         WAIT_OPEN,
-        WAIT_SCANNER,
+        WAIT_SCANNER_OFF,
+        WAIT_GO,
         PAUSE,
         WEIGHT,
         LABEL,
         NOTE,
-        COIN,
-        UNPLUG,
-        REPLUG
+        COIN
     };
     Kind eKind = NOTHING;
     long nValue = 0;     // seconds, milliseconds, grams or acceptor code
@@ -64,12 +66,17 @@ public:
     // The board the lane reaches: attached, its version and an empty stable scale.
     static void PrepareBoard();
 
+    // Lets one wait-go line, waiting now or later, go on. Any thread.
+    void Go();
+
 private:
     bool Run(const ScenarioStep& step, std::string& strError);
 
     std::function<void(const std::string&)> m_fnSay;
-    // The scanner enables the board had got at the last wait-scanner.
-    size_t m_nEnablesSeen = 0;
+    std::mutex m_goLock;
+    std::condition_variable m_goChanged;
+    // Go calls not yet taken by a wait-go line.
+    int m_nGoes = 0;
 };
 
 } // namespace LaneBoard

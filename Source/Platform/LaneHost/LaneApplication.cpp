@@ -351,8 +351,12 @@ void LaneApplication::Handle(const std::string& strDocument)
         }
         return;
     }
-    // The lane takes items: the scanner reads labels again.
-    if (strClass == kItemHandlerClass && pControl->GetCommand() == "READY_NEXT_ITEM_MSG")
+    // The lane takes items (or again, once an extra item is gone): the scanner reads labels.
+    XMLDataWrapper* pMonitor = pControl->GetContainedDataPtr();
+    const bool bCorrected = pControl->GetCommand() == "SecurityMonitorData" && pMonitor != nullptr &&
+                            pMonitor->Loaded() &&
+                            pMonitor->GetDataStr("//SecurityMessage", TRUE) == "EXTRA_ITEM_CORRECTED";
+    if (strClass == kItemHandlerClass && (pControl->GetCommand() == "READY_NEXT_ITEM_MSG" || bCorrected))
     {
         SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass);
         return;
@@ -397,6 +401,7 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
                 "<AddItemResponse><RequestID>" + strLabel +
                     "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
                     "</AddItemResponse>");
+    m_fnSay("item " + strLabel + ": scan, security record and sale record sent");
 }
 
 } // namespace LaneHostApplication

@@ -1,7 +1,8 @@
 // LaneApplication: the stand-in for the lane application in lanehost, a client of the
 // device manager's link like the host application. It asks the manager for the lane's
 // devices, opens the lane once the item handler is known (the lane is open from then on),
-// asks the cash-port master and the handler for their status, starts the transaction, and
+// asks the cash-port master and the handler for their status, starts the transaction, enables
+// the scanner whenever the lane takes items (ready for the next item, an extra item gone), and
 // answers each label the scanner reads with the item's scan, its security record and its
 // sale record from the item file. Each packet the lane sends it is printed as one line.
 //

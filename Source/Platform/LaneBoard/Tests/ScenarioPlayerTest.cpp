@@ -3,7 +3,9 @@
 // before it ran.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -32,15 +34,14 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"   # the shopper arrives", ScenarioStep::NOTHING, 0, true, ""},
         {"wait-open", ScenarioStep::WAIT_OPEN, 30, true, ""},
         {"wait-open 5", ScenarioStep::WAIT_OPEN, 5, true, ""},
-        {"wait-scanner", ScenarioStep::WAIT_SCANNER, 30, true, ""},
+        {"wait-go", ScenarioStep::WAIT_GO, 30, true, ""},
+        {"wait-scanner-off 3", ScenarioStep::WAIT_SCANNER_OFF, 3, true, ""},
         {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},
         {"weight 110 unstable", ScenarioStep::WEIGHT, 110, false, ""},
         {"\tweight -200 stable", ScenarioStep::WEIGHT, -200, true, ""},
         {"label 0123456789012", ScenarioStep::LABEL, 0, true, "0123456789012"},
         {"note 3", ScenarioStep::NOTE, 3, true, ""},
         {"coin 255", ScenarioStep::COIN, 255, true, ""},
-        {"unplug", ScenarioStep::UNPLUG, 0, true, ""},
-        {"replug", ScenarioStep::REPLUG, 0, true, ""},
     };
     for (const GoodLine& line : lines)
     {
@@ -67,13 +68,13 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"pause -1", "pause takes"},
         {"wait-open 0", "wait-open takes"},
         {"wait-open 1 2", "wait-open takes"},
-        {"wait-scanner soon", "wait-scanner takes"},
+        {"wait-go soon", "wait-go takes"},
         {"label", "label takes"},
         {"label a b", "label takes"},
         {"label 0123456789012345678901234567890123456789012345678", "label takes"},
         {"note 0", "note takes"},
         {"coin 256", "coin takes"},
-        {"unplug now", "unplug takes nothing"},
+        {"unplug", "unknown step \"unplug\""},
     };
     for (const auto& line : lines)
     {
@@ -89,11 +90,11 @@ TEST(ScenarioPlayerTest, AScenarioStopsAtALineItCannotReadWithItsNumber)
     UsbBoardSim::Reset();
     std::vector<std::string> said;
     LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
-    std::istringstream scenario("# start\npause 0\nunplug\nweight ten stable\nreplug\n");
+    std::istringstream scenario("# start\npause 0\npause 1\nweight ten stable\npause 0\n");
     EXPECT_EQ(4, player.Play(scenario));
     ASSERT_EQ(3u, said.size());
     EXPECT_EQ("scenario line 2: pause 0", said[0]);
-    EXPECT_EQ("scenario line 3: unplug", said[1]);
+    EXPECT_EQ("scenario line 3: pause 1", said[1]);
     EXPECT_EQ(0u, said[2].rfind("scenario line 4: weight takes grams", 0)) << said[2];
     EXPECT_NE(std::string::npos, said[2].find("the scenario stops here"));
 }
@@ -108,6 +109,46 @@ TEST(ScenarioPlayerTest, AStepTheBoardCannotTakeStopsTheScenario)
     EXPECT_EQ(1, player.Play(scenario));
     ASSERT_EQ(1u, said.size());
     EXPECT_EQ("scenario line 1: the item port is closed: the scenario stops here", said[0]);
+}
+
+TEST(ScenarioPlayerTest, AWaitGoLineGoesOnOnceToldAndEachGoServesOneLine)
+{
+    UsbBoardSim::Reset();
+    std::mutex lock;
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) {
+        std::lock_guard<std::mutex> guard(lock);
+        said.push_back(strLine);
+    });
+    // One go before the scenario reaches its line, one while it waits there.
+    player.Go();
+    std::istringstream scenario("wait-go\nwait-go 5\npause 0\n");
+    std::thread goer([&] {
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (said.size() == 1)
+                    break;
+            }
+            std::this_thread::yield();
+        }
+        player.Go();
+    });
+    EXPECT_EQ(0, player.Play(scenario));
+    goer.join();
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: wait-go", "scenario line 2: wait-go 5",
+                                        "scenario line 3: pause 0", "scenario played"}),
+              said);
+}
+
+TEST(ScenarioPlayerTest, AWaitGoLineNotToldInTimeStopsTheScenario)
+{
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("wait-go 1\npause 0\n");
+    EXPECT_EQ(1, player.Play(scenario));
+    EXPECT_EQ(std::vector<std::string>{"scenario line 1: not told to go on within 1 s: the scenario stops here"}, said);
 }
 
 TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)
