@@ -4,8 +4,9 @@
 # of Config are kept between runs), on simulated hardware: lanehost preloads
 # libUsbBoardSim.so in place of libusb and reaches the board in the board program
 # (laneboard) over a Unix socket; laneboard plays the shopper of Config/Demo/Scenario.txt
-# once. It runs until Ctrl-C or SIGTERM, which shuts the framework down in order; the board
-# program stops after it.
+# once, and the application stand-in in lanehost answers its scans from
+# Config/Demo/Items.txt and prints what the lane tells it. It runs until Ctrl-C or SIGTERM,
+# which shuts the framework down in order; the board program stops after it.
 set -euo pipefail
 cd "$(dirname "$0")"
 src=$(pwd)
@@ -48,11 +49,12 @@ export ODBCSYSINI=$run ODBCINI=$run/odbc.ini
 
 export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
-# The board program: its own output to Capture/Board.log. Started in the background, it
-# does not get the terminal's Ctrl-C; it is stopped once lanehost has ended.
+# The board program: its own output to Capture/Board.log. In a session of its own it does
+# not get the terminal's Ctrl-C, so the board outlives the lane's shut-down; it is stopped
+# once lanehost has ended.
 board_socket=$run/board.sock
 rm -f "$board_socket"
-"$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 &
+setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
@@ -65,7 +67,7 @@ echo "run.sh: the simulated board serves on $board_socket (its log: $run/Capture
 cd "$run/Bin"
 set +e
 LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
-  "$src/build/bin/lanehost" --db-options "$run/Config"
+  "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
 code=$?
 set -e
 kill -TERM "$board_pid" 2>/dev/null || true
