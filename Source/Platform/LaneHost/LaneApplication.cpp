@@ -212,6 +212,7 @@ void LaneApplication::Stop()
     m_bStop = true;
     if (m_thread.joinable())
         m_thread.join();
+    std::lock_guard<std::mutex> lock(m_sendLock);
     if (m_nSocket >= 0)
         ::close(m_nSocket);
     m_nSocket = -1;
@@ -231,6 +232,7 @@ bool LaneApplication::Connect()
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
         {
+            std::lock_guard<std::mutex> lock(m_sendLock);
             m_nSocket = nSocket;
             return true;
         }
@@ -240,8 +242,25 @@ bool LaneApplication::Connect()
     return false;
 }
 
+void LaneApplication::EndTransaction()
+{
+    // The lane then clears its bagging area: asked for the scale's status, it waits until
+    // the bags are out.
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                     EventPacket::TRANSACTION_COMPLETED_MSG) ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
+    {
+        m_fnSay("error: the transaction's end was not sent (no link to the device manager)");
+        return;
+    }
+    m_fnSay("transaction completed sent");
+}
+
 bool LaneApplication::SendDocument(const std::string& strDocument)
 {
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    if (m_nSocket < 0)
+        return false;
     size_t nSent = 0;
     while (nSent < strDocument.size())
     {
@@ -347,7 +366,8 @@ void LaneApplication::Handle(const std::string& strDocument)
             SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass);
             // Out of start-up the lane clears its bagging area once asked for the scale's status.
             SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS");
-            SendEvent(EventPacket::TRANSACTION_STARTED_MSG);
+            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                        EventPacket::TRANSACTION_STARTED_MSG);
         }
         return;
     }

@@ -1,7 +1,8 @@
 // LaneApplication: the stand-in for the lane application in lanehost, a client of the
 // device manager's link like the host application. It asks the manager for the lane's
 // devices, opens the lane once the item handler is known (the lane is open from then on),
-// asks the cash-port master and the handler for their status, starts the transaction, enables
+// asks the cash-port master and the handler for their status, starts the transaction (and
+// ends it when told: lanehost passes SIGUSR1 on), enables
 // the scanner whenever the lane takes items (ready for the next item, an extra item gone), and
 // answers each label the scanner reads with the item's scan, its security record and its
 // sale record from the item file. Each packet the lane sends it is printed as one line.
@@ -10,12 +11,14 @@
 // comment. A line it cannot read is printed as an error and left out: a scan of that item
 // gets no records.
 //
-// Threads: one thread of its own reads the link and answers; Stop joins it.
+// Threads: one thread of its own reads the link and answers; Stop joins it; EndTransaction
+// may come from any thread.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,6 +56,8 @@ public:
 
     void Start();
     void Stop();
+    // Ends the transaction ("TRANSACTION_COMPLETED_MSG" to the item handler). Any thread.
+    void EndTransaction();
 
 private:
     void Run();
@@ -70,6 +75,8 @@ private:
     std::function<void(const std::string&)> m_fnSay;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
+    // Guards m_nSocket and each document's send: the link's thread and EndTransaction send.
+    std::mutex m_sendLock;
     int m_nSocket = -1;
     bool m_bOpened = false;
     bool m_bMasterAsked = false;

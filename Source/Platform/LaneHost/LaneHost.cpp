@@ -15,7 +15,8 @@
 //
 // With --application, the application stand-in (LaneApplication.h) runs on the device
 // manager's link once the framework runs, with the items of the item file; its lines go to
-// the terminal, each beginning with "application: ".
+// the terminal, each beginning with "application: ". SIGUSR1 tells it to end the
+// transaction.
 //
 // Usage: lanehost [--db-options] [--application <item file>] <configuration folder>
 #include <fcntl.h>
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     FrameworkLoader* pLoader = new FrameworkLoader(szConfig, false, nullptr, bUseDBOptions);
@@ -237,31 +239,6 @@ int main(int argc, char** argv)
         Say("  host link: 127.0.0.1 port %s (option %s)\n", strPort.c_str(), kHostLinkPortOption);
     Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
 
-    // The roots are started: the signal thread may look them up.
-    std::thread([pLoader, stopSignals] {
-        bool bAsked = false;
-        for (;;)
-        {
-            int nSignal = 0;
-            if (sigwait(&stopSignals, &nSignal) != 0)
-                continue;
-            std::lock_guard<std::mutex> lock(g_stopLock);
-            if (g_bStopping)
-                continue;
-            // Every signal is passed on (the manager keeps its first delay); the wait is
-            // told once.
-            if (bAsked)
-                Say("lanehost: signal %d: already shutting down\n", nSignal);
-            else
-                Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
-                    "then every thread stops\n",
-                    nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
-            bAsked = true;
-            if (!RequestShutdown(pLoader))
-                pLoader->ReleaseFrameworkShutdownWait();
-        }
-    }).detach();
-
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
     if (szItemFile != nullptr)
     {
@@ -276,6 +253,40 @@ int main(int argc, char** argv)
             pApplication->Start();
         }
     }
+
+    // The roots are started: the signal thread may look them up.
+    LaneHostApplication::LaneApplication* pStandIn = pApplication.get();
+    std::thread([pLoader, stopSignals, pStandIn] {
+        bool bAsked = false;
+        for (;;)
+        {
+            int nSignal = 0;
+            if (sigwait(&stopSignals, &nSignal) != 0)
+                continue;
+            std::lock_guard<std::mutex> lock(g_stopLock);
+            if (g_bStopping)
+                continue;
+            if (nSignal == SIGUSR1)
+            {
+                if (pStandIn != nullptr)
+                    pStandIn->EndTransaction();
+                else
+                    Say("lanehost: signal %d: no application stand-in runs; ignored\n", nSignal);
+                continue;
+            }
+            // Every signal is passed on (the manager keeps its first delay); the wait is
+            // told once.
+            if (bAsked)
+                Say("lanehost: signal %d: already shutting down\n", nSignal);
+            else
+                Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
+                    "then every thread stops\n",
+                    nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
+            bAsked = true;
+            if (!RequestShutdown(pLoader))
+                pLoader->ReleaseFrameworkShutdownWait();
+        }
+    }).detach();
 
     pLoader->WaitForFrameworkShutdown();
     if (pApplication)

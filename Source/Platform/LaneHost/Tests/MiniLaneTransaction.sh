@@ -11,6 +11,8 @@
 # - an item never bagged: the not-in-bag prompts, then validated not in bag;
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
+# - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
+#   cleared (110 g on it) and reports it clear once the bag is out;
 # and SIGTERM ends the lane with exit 0.
 set -euo pipefail
 lanehost=$1
@@ -45,6 +47,8 @@ wait-go
 label 08012345678905
 wait-go
 label 08036000291453
+wait-go
+weight 0 stable
 SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
@@ -85,6 +89,14 @@ wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED_NOT_IN_BAG"
 wait_app "$ready" 4
 go_on
 wait_app "item 036000291453: not in the item file; no records"
+# The application ends the transaction: the lane asks for its bagging area to be cleared
+# and sees it cleared once the bag is taken out.
+zeros=$(app_lines | grep -c "SecurityMessage=SCALE_ZERO" || true)
+kill -USR1 "$pid"
+wait_app "transaction completed sent"
+wait_app "SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=110"
+go_on
+wait_app "SecurityMessage=SCALE_ZERO" $((zeros + 1))
 wait_board_line "scenario played"
 
 kill -TERM "$pid"
@@ -105,7 +117,10 @@ SecurityMessage=EXTRA_ITEM_DETECTED MeasuredWeight=200
 SecurityMessage=EXTRA_ITEM_CORRECTED
 PLAY_NOT_ON_BELT_AUDIO1_MSG
 PLAY_NOT_ON_BELT_AUDIO2_MSG
-ValidationStatus=VALIDATED_NOT_IN_BAG'
+ValidationStatus=VALIDATED_NOT_IN_BAG
+transaction completed sent
+SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=110
+SecurityMessage=SCALE_ZERO'
 python3 - "$tree/app.txt" "$expected" <<'PY'
 import sys
 lines = open(sys.argv[1]).read().splitlines()
