@@ -9,6 +9,9 @@
 // - against a bare board round trip: an "ItemHandler" status request until its status update
 //   reaches the application (the handler asks the board for its version, "Z2", and the
 //   board answers "z2").
+// - cold start: the tree made and started until the lane, opened, is out of its start-up
+//   (EXIT_LANE_STARTUP), against the root tree alone (the timer thread) made and started;
+//   each start ends with the tree stopped, outside the timed region.
 // Each item weighs 10 g (records [5, 15]) on the growing base, so a few hundred items stay
 // within the scale's short report. The lane is opened and a transaction started before
 // anything is timed. The times include the tests' waits, which look through everything
@@ -17,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,6 +97,88 @@ private:
 
 MiniLaneBench* g_lane = nullptr;
 
+// The lane for the item benchmarks, started by the first of them: the cold starts run
+// first, each with a tree of its own.
+MiniLaneBench* Lane()
+{
+    static MiniLaneBench* pLane = nullptr;
+    if (pLane == nullptr)
+    {
+        pLane = new MiniLaneBench();
+        if (!pLane->Start())
+            std::fprintf(stderr, "the mini lane did not open\n");
+        g_lane = pLane;
+    }
+    return pLane->Failed() ? nullptr : pLane;
+}
+
+// One tree started and stopped: the whole mini lane opened, or the root alone.
+class ColdStartTree : public MiniLaneTreeTesting::MiniLaneTreeTest
+{
+public:
+    void TestBody() override {}
+
+    // The time to the lane out of its start-up; negative when it did not get there.
+    double OpenLaneOnce()
+    {
+        SetUp();
+        const auto start = std::chrono::steady_clock::now();
+        StartMiniLane(0);
+        if (!::testing::Test::HasFailure())
+            OpenLane();
+        const double fMicros =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const bool bOpened = !::testing::Test::HasFailure();
+        TearDown();
+        return bOpened ? fMicros : -1;
+    }
+    double RootAloneOnce()
+    {
+        SetUp();
+        const auto start = std::chrono::steady_clock::now();
+        ServeConfigs("<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
+                     Child("Clock", "torvik.dll", "CreateNewTimerThread", "") + "</ThreadChildList></LoadConfig>");
+        const bool bStarted = !::testing::Test::HasFailure() && StartTreeAndWait() != nullptr;
+        const double fMicros =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        TearDown();
+        return bStarted ? fMicros : -1;
+    }
+};
+
+void ColdStarts(benchmark::State& state, bool bWholeLane)
+{
+    std::vector<double> vMicros;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<ColdStartTree> pTree(new ColdStartTree());
+        const double fMicros = bWholeLane ? pTree->OpenLaneOnce() : pTree->RootAloneOnce();
+        pTree.reset();
+        state.ResumeTiming();
+        if (fMicros < 0)
+        {
+            state.SkipWithError("the tree did not start");
+            break;
+        }
+        state.SetIterationTime(fMicros / 1e6);
+        vMicros.push_back(fMicros);
+    }
+    BenchLatency::ReportMedianAndP99(state, vMicros);
+}
+void BM_ColdStartToLaneOpen(benchmark::State& state)
+{
+    ColdStarts(state, true);
+    state.SetLabel("tree start until the lane is out of its start-up");
+}
+BENCHMARK(BM_ColdStartToLaneOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+void BM_ColdStartRootAlone(benchmark::State& state)
+{
+    ColdStarts(state, false);
+    state.SetLabel("root tree alone");
+}
+BENCHMARK(BM_ColdStartRootAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 double MicrosSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -100,6 +186,11 @@ double MicrosSince(Clock::time_point start)
 
 void BM_ScanToDecision(benchmark::State& state)
 {
+    if (Lane() == nullptr)
+    {
+        state.SkipWithError("the mini lane did not open");
+        return;
+    }
     std::vector<double> vMicros;
     for (auto _ : state)
     {
@@ -122,6 +213,11 @@ BENCHMARK(BM_ScanToDecision)->Unit(benchmark::kMicrosecond)->Iterations(60)->Use
 
 void BM_WeightToDecision(benchmark::State& state)
 {
+    if (Lane() == nullptr)
+    {
+        state.SkipWithError("the mini lane did not open");
+        return;
+    }
     std::vector<double> vMicros;
     for (auto _ : state)
     {
@@ -146,6 +242,11 @@ BENCHMARK(BM_WeightToDecision)->Unit(benchmark::kMicrosecond)->Iterations(60)->U
 
 void BM_BareBoardRoundTrip(benchmark::State& state)
 {
+    if (Lane() == nullptr)
+    {
+        state.SkipWithError("the mini lane did not open");
+        return;
+    }
     std::vector<double> vMicros;
     for (auto _ : state)
     {
@@ -170,16 +271,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    MiniLaneBench lane;
-    if (!lane.Start())
-    {
-        std::fprintf(stderr, "the mini lane did not open\n");
-        return 1;
-    }
-    g_lane = &lane;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_lane != nullptr)
+        g_lane->Stop();
+    delete g_lane;
     g_lane = nullptr;
-    lane.Stop();
     return 0;
 }
