@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Set-up, build, then run the framework's main job: the lane host stand-in on a copy of the
-# sample lane tree in build/run (Bin is its working folder; Capture, lane.db and your edits
-# of Config are kept between runs). It runs until Ctrl-C or SIGTERM, which shuts the
-# framework down in order.
+# mini lane tree in build/run (Bin is its working folder; Capture, lane.db and your edits
+# of Config are kept between runs), on simulated hardware: lanehost preloads
+# libUsbBoardSim.so in place of libusb and reaches the board in the board program
+# (laneboard) over a Unix socket; laneboard plays the shopper of Config/Demo/Scenario.txt
+# once, and the application stand-in in lanehost answers its scans from
+# Config/Demo/Items.txt and prints what the lane tells it. It runs until Ctrl-C or SIGTERM,
+# which shuts the framework down in order; the board program stops after it.
 set -euo pipefail
 cd "$(dirname "$0")"
 src=$(pwd)
@@ -15,7 +19,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
 echo "run.sh: building the libraries and lanehost (the first build takes a few minutes)"
-cmake --build build --parallel "$(nproc)" --target lanehost quessa
+cmake --build build --parallel "$(nproc)" --target lanehost quessa wendral laneboard UsbBoardSim
 
 mkdir -p "$run/Bin" "$run/Capture" "$run/Extract"
 # The copy of the shipped Config and Shared is yours to edit: it is replaced only when the
@@ -44,5 +48,28 @@ scripts/lane-db.sh "$run" "$src"
 export ODBCSYSINI=$run ODBCINI=$run/odbc.ini
 
 export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+
+# The board program: its own output to Capture/Board.log. In a session of its own it does
+# not get the terminal's Ctrl-C, so the board outlives the lane's shut-down; it is stopped
+# once lanehost has ended.
+board_socket=$run/board.sock
+rm -f "$board_socket"
+setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 &
+board_pid=$!
+trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  [ -S "$board_socket" ] && break
+  kill -0 "$board_pid" 2>/dev/null || { cat "$run/Capture/Board.log"; echo "run.sh: the board program ended"; exit 1; }
+  sleep 0.05
+done
+echo "run.sh: the simulated board serves on $board_socket (its log: $run/Capture/Board.log)"
+
 cd "$run/Bin"
-exec "$src/build/bin/lanehost" --db-options "$run/Config"
+set +e
+LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
+  "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
+code=$?
+set -e
+kill -TERM "$board_pid" 2>/dev/null || true
+wait "$board_pid" 2>/dev/null || true
+exit "$code"

@@ -13,7 +13,12 @@
 // output (lines logged before the capture thread runs, library loads, shut-down progress)
 // goes to ..\Capture\Console.log of the run, a file of its own each start.
 //
-// Usage: lanehost [--db-options] <configuration folder>
+// With --application, the application stand-in (LaneApplication.h) runs on the device
+// manager's link once the framework runs, with the items of the item file; its lines go to
+// the terminal, each beginning with "application: ". SIGUSR1 tells it to end the
+// transaction.
+//
+// Usage: lanehost [--db-options] [--application <item file>] <configuration folder>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -27,6 +32,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +41,7 @@
 
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "LaneApplication.h"
 #include "ObjectManagerThread.h"
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
@@ -53,6 +61,7 @@ const char kObjectManager[] = "ObjectManager";
 const char kCaptureFolder[] = "../Capture";
 const char kConsoleLog[] = "../Capture/Console.log";
 const char kHostLinkPortOption[] = "HostLinkPort";
+const char kDeviceManagerPortOption[] = "DeviceManagerPort";
 
 // The terminal as it was before standard output went to the console log.
 FILE* g_pTerminal = stdout;
@@ -145,10 +154,13 @@ int main(int argc, char** argv)
 {
     bool bUseDBOptions = false;
     const char* szConfig = nullptr;
+    const char* szItemFile = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--db-options") == 0)
             bUseDBOptions = true;
+        else if (std::strcmp(argv[i], "--application") == 0 && i + 1 < argc)
+            szItemFile = argv[++i];
         else if (szConfig == nullptr)
             szConfig = argv[i];
         else
@@ -156,7 +168,15 @@ int main(int argc, char** argv)
     }
     if (szConfig == nullptr || *szConfig == '\0')
     {
-        std::fprintf(stderr, "usage: lanehost [--db-options] <configuration folder>\n");
+        std::fprintf(stderr, "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n");
+        return 2;
+    }
+
+    auto sayApplication = [](const std::string& strLine) { Say("application: %s\n", strLine.c_str()); };
+    std::map<std::string, LaneHostApplication::ItemRecord> items;
+    if (szItemFile != nullptr && !LaneHostApplication::LoadItemFile(szItemFile, items, sayApplication))
+    {
+        std::fprintf(stderr, "lanehost: cannot read the item file %s\n", szItemFile);
         return 2;
     }
 
@@ -169,6 +189,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     FrameworkLoader* pLoader = new FrameworkLoader(szConfig, false, nullptr, bUseDBOptions);
@@ -218,8 +239,24 @@ int main(int argc, char** argv)
         Say("  host link: 127.0.0.1 port %s (option %s)\n", strPort.c_str(), kHostLinkPortOption);
     Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
 
+    std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
+    if (szItemFile != nullptr)
+    {
+        const std::string strManagerPort = OptionText(kDeviceManagerPortOption);
+        const int nManagerPort = std::atoi(strManagerPort.c_str());
+        if (nManagerPort <= 0 || nManagerPort > 65535)
+            Say("application: error: no device manager port (option %s is \"%s\")\n", kDeviceManagerPortOption,
+                strManagerPort.c_str());
+        else
+        {
+            pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, sayApplication));
+            pApplication->Start();
+        }
+    }
+
     // The roots are started: the signal thread may look them up.
-    std::thread([pLoader, stopSignals] {
+    LaneHostApplication::LaneApplication* pStandIn = pApplication.get();
+    std::thread([pLoader, stopSignals, pStandIn] {
         bool bAsked = false;
         for (;;)
         {
@@ -229,6 +266,14 @@ int main(int argc, char** argv)
             std::lock_guard<std::mutex> lock(g_stopLock);
             if (g_bStopping)
                 continue;
+            if (nSignal == SIGUSR1)
+            {
+                if (pStandIn != nullptr)
+                    pStandIn->EndTransaction();
+                else
+                    Say("lanehost: signal %d: no application stand-in runs; ignored\n", nSignal);
+                continue;
+            }
             // Every signal is passed on (the manager keeps its first delay); the wait is
             // told once.
             if (bAsked)
@@ -244,6 +289,8 @@ int main(int argc, char** argv)
     }).detach();
 
     pLoader->WaitForFrameworkShutdown();
+    if (pApplication)
+        pApplication->Stop();
     {
         std::lock_guard<std::mutex> lock(g_stopLock);
         g_bStopping = true;

@@ -1,0 +1,79 @@
+// laneboard: the simulated board of the lane on simulated hardware, in a process of its
+// own. It serves the board (UsbBoardSim) on a Unix socket, where a lanehost started with
+// libUsbBoardSim.so preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it, then
+// plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
+// it prints the commands the scanner got. SIGUSR1 lets a waiting "wait-go" line go on.
+//
+// Usage: laneboard <socket path> [scenario file]
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ScenarioPlayer.h"
+#include "UsbBoardSim.h"
+
+namespace
+{
+
+void SayLine(const std::string& strLine)
+{
+    std::printf("laneboard: %s\n", strLine.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+    {
+        std::fprintf(stderr, "usage: laneboard <socket path> [scenario file]\n");
+        return 2;
+    }
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::ifstream scenario;
+    if (argc == 3)
+    {
+        scenario.open(argv[2]);
+        if (!scenario)
+        {
+            std::fprintf(stderr, "laneboard: cannot read the scenario %s\n", argv[2]);
+            return 1;
+        }
+    }
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    if (!UsbBoardSim::ServeBoard(argv[1]))
+    {
+        std::fprintf(stderr, "laneboard: cannot serve the board on %s\n", argv[1]);
+        return 1;
+    }
+    SayLine(std::string("serving the board on ") + argv[1]);
+    // Lives to the process end: the scenario thread is never joined.
+    LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
+    if (scenario.is_open())
+        std::thread([&scenario, pPlayer] { pPlayer->Play(scenario); }).detach();
+
+    int nSignal = 0;
+    while (sigwait(&stopSignals, &nSignal) != 0 || nSignal == SIGUSR1)
+        if (nSignal == SIGUSR1)
+            pPlayer->Go();
+    // What the lane told the scanner, for whoever follows the run.
+    std::string strCommands;
+    for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())
+        strCommands += " " + std::to_string(command.uPort) + ":" + std::string(command.data.begin(), command.data.end());
+    SayLine("scanner commands:" + strCommands);
+    SayLine("signal " + std::to_string(nSignal) + ": the board stops");
+    UsbBoardSim::StopServing();
+    // The scenario thread may still be in a step; the process ends under it.
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,235 @@
+#include "ScenarioPlayer.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "UsbBoardSim.h"
+#include "UsbBoardSimAcceptors.h"
+#include "UsbBoardSimItems.h"
+#include "UsbDeviceIds.h"
+
+namespace LaneBoard
+{
+
+namespace
+{
+
+constexpr uint8_t kItemPort = 6;
+constexpr uint8_t kScannerPort = 1;
+constexpr long kDefaultWaitSeconds = 30;
+// The scanner/scale's disable command on its port.
+const std::vector<uint8_t> kScannerDisable = {'0', '6'};
+// The scale's event time in its messages; the lane does not read it.
+constexpr uint8_t kScaleTime = 0x10;
+
+// A whole decimal number within [nMin, nMax].
+bool ReadNumber(const std::string& strWord, long nMin, long nMax, long& nValue)
+{
+    if (strWord.empty())
+        return false;
+    errno = 0;
+    char* pEnd = nullptr;
+    const long n = std::strtol(strWord.c_str(), &pEnd, 10);
+    if (errno != 0 || *pEnd != '\0' || n < nMin || n > nMax)
+        return false;
+    nValue = n;
+    return true;
+}
+
+char ScaleStatus(long nGrams, bool bStable)
+{
+    if (bStable)
+        return nGrams < 0 ? '2' : '0';
+    return nGrams < 0 ? '3' : '1';
+}
+
+// True once fnDone is, polled until nSeconds have passed.
+bool WaitFor(long nSeconds, const std::function<bool()>& fnDone)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (!fnDone())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::string& strError)
+{
+    step = ScenarioStep();
+    std::istringstream in(strLine.substr(0, strLine.find('#')));
+    std::vector<std::string> words;
+    for (std::string strWord; in >> strWord;)
+        words.push_back(strWord);
+    if (words.empty())
+        return true;
+    const std::string& strVerb = words[0];
+    const size_t nArgs = words.size() - 1;
+    auto fail = [&](const std::string& strWhy) {
+        strError = strWhy;
+        return false;
+    };
+    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off")
+    {
+        step.eKind = strVerb == "wait-open"  ? ScenarioStep::WAIT_OPEN
+                     : strVerb == "wait-go" ? ScenarioStep::WAIT_GO
+                                            : ScenarioStep::WAIT_SCANNER_OFF;
+        step.nValue = kDefaultWaitSeconds;
+        if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
+            return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
+        return true;
+    }
+    if (strVerb == "pause")
+    {
+        step.eKind = ScenarioStep::PAUSE;
+        if (nArgs != 1 || !ReadNumber(words[1], 0, 600000, step.nValue))
+            return fail("pause takes a number of milliseconds (0 to 600000)");
+        return true;
+    }
+    if (strVerb == "weight")
+    {
+        step.eKind = ScenarioStep::WEIGHT;
+        // Six digits is the most the scale's long message carries.
+        if (nArgs != 2 || !ReadNumber(words[1], -999999, 999999, step.nValue) ||
+            (words[2] != "stable" && words[2] != "unstable"))
+            return fail("weight takes grams (-999999 to 999999) and stable or unstable");
+        step.bStable = words[2] == "stable";
+        return true;
+    }
+    if (strVerb == "label")
+    {
+        step.eKind = ScenarioStep::LABEL;
+        if (nArgs != 1 || words[1].size() > 48)
+            return fail("label takes one code of at most 48 characters");
+        step.strText = words[1];
+        return true;
+    }
+    if (strVerb == "note" || strVerb == "coin")
+    {
+        step.eKind = strVerb == "note" ? ScenarioStep::NOTE : ScenarioStep::COIN;
+        if (nArgs != 1 || !ReadNumber(words[1], 1, 255, step.nValue))
+            return fail(strVerb + " takes an acceptor code (1 to 255)");
+        return true;
+    }
+    return fail("unknown step \"" + strVerb + "\"");
+}
+
+ScenarioPlayer::ScenarioPlayer(std::function<void(const std::string&)> fnSay) : m_fnSay(std::move(fnSay)) {}
+
+void ScenarioPlayer::PrepareBoard()
+{
+    UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    UsbBoardSim::SetBoardVersion("0102");
+    UsbBoardSim::SetScaleWeight(ScaleStatus(0, true), 0, kScaleTime, true);
+    UsbBoardSim::SetCashAcceptors(true);
+}
+
+void ScenarioPlayer::Go()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_goLock);
+        ++m_nGoes;
+    }
+    m_goChanged.notify_all();
+}
+
+int ScenarioPlayer::Play(std::istream& scenario)
+{
+    int nLine = 0;
+    for (std::string strLine; std::getline(scenario, strLine);)
+    {
+        ++nLine;
+        ScenarioStep step;
+        std::string strError;
+        if (!ParseScenarioLine(strLine, step, strError) || !Run(step, strError))
+        {
+            m_fnSay("scenario line " + std::to_string(nLine) + ": " + strError + ": the scenario stops here");
+            return nLine;
+        }
+        if (step.eKind != ScenarioStep::NOTHING)
+            m_fnSay("scenario line " + std::to_string(nLine) + ": " + strLine);
+    }
+    m_fnSay("scenario played");
+    return 0;
+}
+
+bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
+{
+    switch (step.eKind)
+    {
+    case ScenarioStep::NOTHING:
+        return true;
+    case ScenarioStep::WAIT_OPEN:
+        if (!WaitFor(step.nValue, [] { return UsbBoardSim::Port(kItemPort).bOpen; }))
+        {
+            strError = "the lane did not open the item port within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    case ScenarioStep::WAIT_SCANNER_OFF:
+        if (!WaitFor(step.nValue, [] {
+                const std::vector<UsbBoardSim::ScannerCommand> commands = UsbBoardSim::ScannerCommands();
+                for (auto it = commands.rbegin(); it != commands.rend(); ++it)
+                    if (it->uPort == kScannerPort)
+                        return it->data == kScannerDisable;
+                return false;
+            }))
+        {
+            strError = "the scanner was not disabled within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    case ScenarioStep::WAIT_GO: {
+        std::unique_lock<std::mutex> lock(m_goLock);
+        if (!m_goChanged.wait_for(lock, std::chrono::seconds(step.nValue), [this] { return m_nGoes > 0; }))
+        {
+            strError = "not told to go on within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        --m_nGoes;
+        return true;
+    }
+    case ScenarioStep::PAUSE:
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.nValue));
+        return true;
+    case ScenarioStep::WEIGHT: {
+        const char cStatus = ScaleStatus(step.nValue, step.bStable);
+        const int nGrams = static_cast<int>(std::labs(step.nValue));
+        // Later weight requests get the same weight.
+        UsbBoardSim::SetScaleWeight(cStatus, nGrams, kScaleTime, false);
+        if (!UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage(cStatus, nGrams, kScaleTime, false)))
+        {
+            strError = "the item port is closed";
+            return false;
+        }
+        return true;
+    }
+    case ScenarioStep::LABEL:
+        if (!UsbBoardSim::ScannerSends(kScannerPort, std::vector<uint8_t>(step.strText.begin(), step.strText.end())))
+        {
+            strError = "the scanner's port is closed";
+            return false;
+        }
+        return true;
+    case ScenarioStep::NOTE:
+    case ScenarioStep::COIN: {
+        const uint8_t uCode = static_cast<uint8_t>(step.nValue);
+        if (!(step.eKind == ScenarioStep::NOTE ? UsbBoardSim::InsertNote(uCode) : UsbBoardSim::InsertCoin(uCode)))
+        {
+            strError = "the acceptor did not take it";
+            return false;
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+} // namespace LaneBoard

@@ -1,0 +1,82 @@
+// ScenarioPlayer: the shopper stand-in of the simulated lane. It reads a scenario, one step
+// a line, and drives the simulated board with it: labels at the scanner, weights on the
+// security scale, notes and coins into the acceptors, pauses and waits for the lane.
+//
+//   # a comment; blank lines are skipped
+//   wait-open [seconds]          until the lane has the item port (6) open (default 30 s)
+//   wait-scanner-off [seconds]   until the scanner's last command is its disable (the
+//                                scanner/scale's "06" on port 1; default 30 s)
+//   wait-go [seconds]            until the player is told to go on (Go; laneboard: SIGUSR1),
+//                                once for each such line (default 30 s)
+//   pause <milliseconds>
+//   weight <grams> stable|unstable
+//   label <code>                 a label read on the scanner's port (1)
+//   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
+//
+// A line the player cannot read stops the scenario with its line number; what ran before
+// it stays done, and the board keeps serving the lane.
+//
+// Threads: Play runs on the caller's thread, Go on any; the board calls lock inside the
+// simulator.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <istream>
+#include <mutex>
+#include <string>
+
+namespace LaneBoard
+{
+
+struct ScenarioStep
+{
+    enum Kind
+    {
+        NOTHING, // blank or comment
+        WAIT_OPEN,
+        WAIT_SCANNER_OFF,
+        WAIT_GO,
+        PAUSE,
+        WEIGHT,
+        LABEL,
+        NOTE,
+        COIN
+    };
+    Kind eKind = NOTHING;
+    long nValue = 0;     // seconds, milliseconds, grams or acceptor code
+    bool bStable = true; // weight
+    std::string strText; // label
+};
+
+// False (and strError says why) for a line that is no step.
+bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::string& strError);
+
+class ScenarioPlayer
+{
+public:
+    // fnSay gets one line per step played and the line that stopped the scenario.
+    explicit ScenarioPlayer(std::function<void(const std::string&)> fnSay);
+
+    // Plays the scenario to its end or to the first line that cannot be read or played;
+    // returns the number of the line that stopped it, 0 when it ran to the end.
+    int Play(std::istream& scenario);
+
+    // The board the lane reaches: attached, its version and an empty stable scale.
+    static void PrepareBoard();
+
+    // Lets one wait-go line, waiting now or later, go on. Any thread.
+    void Go();
+
+private:
+    bool Run(const ScenarioStep& step, std::string& strError);
+
+    std::function<void(const std::string&)> m_fnSay;
+    std::mutex m_goLock;
+    std::condition_variable m_goChanged;
+    // Go calls not yet taken by a wait-go line.
+    int m_nGoes = 0;
+};
+
+} // namespace LaneBoard

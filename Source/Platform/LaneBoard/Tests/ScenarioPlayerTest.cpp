@@ -1,0 +1,164 @@
+// The scenario player's lines: each step read with its values, and the lines it cannot read
+// refused with a reason; a scenario stops at such a line with its number, after the steps
+// before it ran.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "ScenarioPlayer.h"
+#include "UsbBoardSim.h"
+
+namespace
+{
+
+using LaneBoard::ParseScenarioLine;
+using LaneBoard::ScenarioStep;
+
+struct GoodLine
+{
+    const char* szLine;
+    ScenarioStep::Kind eKind;
+    long nValue;
+    bool bStable;
+    const char* szText;
+};
+
+TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
+{
+    const GoodLine lines[] = {
+        {"", ScenarioStep::NOTHING, 0, true, ""},
+        {"   # the shopper arrives", ScenarioStep::NOTHING, 0, true, ""},
+        {"wait-open", ScenarioStep::WAIT_OPEN, 30, true, ""},
+        {"wait-open 5", ScenarioStep::WAIT_OPEN, 5, true, ""},
+        {"wait-go", ScenarioStep::WAIT_GO, 30, true, ""},
+        {"wait-scanner-off 3", ScenarioStep::WAIT_SCANNER_OFF, 3, true, ""},
+        {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},
+        {"weight 110 unstable", ScenarioStep::WEIGHT, 110, false, ""},
+        {"\tweight -200 stable", ScenarioStep::WEIGHT, -200, true, ""},
+        {"label 0123456789012", ScenarioStep::LABEL, 0, true, "0123456789012"},
+        {"note 3", ScenarioStep::NOTE, 3, true, ""},
+        {"coin 255", ScenarioStep::COIN, 255, true, ""},
+    };
+    for (const GoodLine& line : lines)
+    {
+        ScenarioStep step;
+        std::string strError;
+        ASSERT_TRUE(ParseScenarioLine(line.szLine, step, strError)) << line.szLine << ": " << strError;
+        EXPECT_EQ(line.eKind, step.eKind) << line.szLine;
+        EXPECT_EQ(line.nValue, step.nValue) << line.szLine;
+        EXPECT_EQ(line.bStable, step.bStable) << line.szLine;
+        EXPECT_EQ(line.szText, step.strText) << line.szLine;
+    }
+}
+
+TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
+{
+    const std::pair<const char*, const char*> lines[] = {
+        {"dance", "unknown step \"dance\""},
+        {"weight 110", "weight takes grams"},
+        {"weight 110 wobbly", "weight takes grams"},
+        {"weight 11O stable", "weight takes grams"},
+        {"weight 1000000 stable", "weight takes grams"},
+        {"weight 99999999999999999999 stable", "weight takes grams"},
+        {"pause", "pause takes"},
+        {"pause -1", "pause takes"},
+        {"wait-open 0", "wait-open takes"},
+        {"wait-open 1 2", "wait-open takes"},
+        {"wait-go soon", "wait-go takes"},
+        {"label", "label takes"},
+        {"label a b", "label takes"},
+        {"label 0123456789012345678901234567890123456789012345678", "label takes"},
+        {"note 0", "note takes"},
+        {"coin 256", "coin takes"},
+        {"unplug", "unknown step \"unplug\""},
+    };
+    for (const auto& line : lines)
+    {
+        ScenarioStep step;
+        std::string strError;
+        EXPECT_FALSE(ParseScenarioLine(line.first, step, strError)) << line.first;
+        EXPECT_EQ(0u, strError.rfind(line.second, 0)) << line.first << ": " << strError;
+    }
+}
+
+TEST(ScenarioPlayerTest, AScenarioStopsAtALineItCannotReadWithItsNumber)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("# start\npause 0\npause 1\nweight ten stable\npause 0\n");
+    EXPECT_EQ(4, player.Play(scenario));
+    ASSERT_EQ(3u, said.size());
+    EXPECT_EQ("scenario line 2: pause 0", said[0]);
+    EXPECT_EQ("scenario line 3: pause 1", said[1]);
+    EXPECT_EQ(0u, said[2].rfind("scenario line 4: weight takes grams", 0)) << said[2];
+    EXPECT_NE(std::string::npos, said[2].find("the scenario stops here"));
+}
+
+TEST(ScenarioPlayerTest, AStepTheBoardCannotTakeStopsTheScenario)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    // No lane has the item port open: the scale cannot report.
+    std::istringstream scenario("weight 110 stable\npause 0\n");
+    EXPECT_EQ(1, player.Play(scenario));
+    ASSERT_EQ(1u, said.size());
+    EXPECT_EQ("scenario line 1: the item port is closed: the scenario stops here", said[0]);
+}
+
+TEST(ScenarioPlayerTest, AWaitGoLineGoesOnOnceToldAndEachGoServesOneLine)
+{
+    UsbBoardSim::Reset();
+    std::mutex lock;
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) {
+        std::lock_guard<std::mutex> guard(lock);
+        said.push_back(strLine);
+    });
+    // One go before the scenario reaches its line, one while it waits there.
+    player.Go();
+    std::istringstream scenario("wait-go\nwait-go 5\npause 0\n");
+    std::thread goer([&] {
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (said.size() == 1)
+                    break;
+            }
+            std::this_thread::yield();
+        }
+        player.Go();
+    });
+    EXPECT_EQ(0, player.Play(scenario));
+    goer.join();
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: wait-go", "scenario line 2: wait-go 5",
+                                        "scenario line 3: pause 0", "scenario played"}),
+              said);
+}
+
+TEST(ScenarioPlayerTest, AWaitGoLineNotToldInTimeStopsTheScenario)
+{
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("wait-go 1\npause 0\n");
+    EXPECT_EQ(1, player.Play(scenario));
+    EXPECT_EQ(std::vector<std::string>{"scenario line 1: not told to go on within 1 s: the scenario stops here"}, said);
+}
+
+TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("pause 0\n\n# done\n");
+    EXPECT_EQ(0, player.Play(scenario));
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: pause 0", "scenario played"}), said);
+}
+
+} // namespace

@@ -1,0 +1,427 @@
+#include "LaneApplication.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "DeviceControlPacket.h"
+#include "EventPacket.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace LaneHostApplication
+{
+
+namespace
+{
+
+constexpr const char* kSource = "Application";
+constexpr const char* kItemHandlerClass = "ItemHandler";
+constexpr const char* kMasterClass = "UserMasterPortDevice";
+constexpr const char* kScannerClass = "Scanner";
+constexpr int kConnectSeconds = 30;
+
+// The end of the first whole EventPacket element (packets may carry packets); npos while
+// it is not complete.
+size_t FirstDocumentEnd(const std::string& strText)
+{
+    static const std::string kOpen = "<EventPacket";
+    static const std::string kClose = "</EventPacket>";
+    int nDepth = 0;
+    for (size_t nAt = 0; nAt < strText.size(); ++nAt)
+    {
+        if (strText.compare(nAt, kClose.size(), kClose) == 0)
+        {
+            if (--nDepth == 0)
+                return nAt + kClose.size();
+            nAt += kClose.size() - 1;
+        }
+        else if (strText.compare(nAt, kOpen.size(), kOpen) == 0 && nAt + kOpen.size() < strText.size() &&
+                 (strText[nAt + kOpen.size()] == '>' || strText[nAt + kOpen.size()] == ' '))
+            ++nDepth;
+    }
+    return std::string::npos;
+}
+
+// A whole decimal number of grams, at least 0.
+bool ReadGrams(const std::string& strText, int& nGrams)
+{
+    if (strText.empty() || strText.size() > 7)
+        return false;
+    char* pEnd = nullptr;
+    const long n = std::strtol(strText.c_str(), &pEnd, 10);
+    if (*pEnd != '\0' || n < 0)
+        return false;
+    nGrams = static_cast<int>(n);
+    return true;
+}
+
+// The item id as it may stand inside an element: letters, digits, '-' and '_' only.
+bool PlainId(const std::string& strId)
+{
+    if (strId.empty() || strId.size() > 48)
+        return false;
+    for (char c : strId)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+std::unique_ptr<XMLDataWrapper> ParseDocument(const std::string& strDocument)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    std::unique_ptr<XMLDataWrapper> pDocument(
+        pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(strDocument.c_str(), false) : nullptr);
+    if (!pDocument || !pDocument->Loaded())
+        return nullptr;
+    return pDocument;
+}
+
+} // namespace
+
+bool ParseItemLine(const std::string& strLine, std::string& strId, ItemRecord& item, std::string& strError)
+{
+    strId.clear();
+    item = ItemRecord();
+    std::istringstream in(strLine.substr(0, strLine.find('#')));
+    std::vector<std::string> words;
+    for (std::string strWord; in >> strWord;)
+        words.push_back(strWord);
+    if (words.empty())
+        return true;
+    if (words.size() != 3)
+    {
+        strError = "an item line is an id, a type and the weight ranges";
+        return false;
+    }
+    if (!PlainId(words[0]))
+    {
+        strError = "the id \"" + words[0] + "\" is not letters, digits, '-' or '_' (at most 48)";
+        return false;
+    }
+    if (!PlainId(words[1]))
+    {
+        strError = "the type \"" + words[1] + "\" is not a plain word";
+        return false;
+    }
+    std::istringstream ranges(words[2]);
+    for (std::string strRange; std::getline(ranges, strRange, ',');)
+    {
+        const size_t nDash = strRange.find('-');
+        std::pair<int, int> range;
+        if (nDash == std::string::npos || !ReadGrams(strRange.substr(0, nDash), range.first) ||
+            !ReadGrams(strRange.substr(nDash + 1), range.second) || range.first > range.second)
+        {
+            strError = "the weight range \"" + strRange + "\" is not <min>-<max> in grams";
+            return false;
+        }
+        item.ranges.push_back(range);
+    }
+    if (item.ranges.empty())
+    {
+        strError = "no weight range";
+        return false;
+    }
+    strId = words[0];
+    item.strType = words[1];
+    return true;
+}
+
+bool LoadItemFile(const std::string& strPath, std::map<std::string, ItemRecord>& items,
+                  const std::function<void(const std::string&)>& fnSay)
+{
+    std::ifstream in(strPath);
+    if (!in)
+        return false;
+    int nLine = 0;
+    for (std::string strLine; std::getline(in, strLine);)
+    {
+        ++nLine;
+        std::string strId;
+        std::string strError;
+        ItemRecord item;
+        if (!ParseItemLine(strLine, strId, item, strError))
+            fnSay("error: item file " + strPath + " line " + std::to_string(nLine) + ": " + strError +
+                  "; a scan of it gets no records");
+        else if (!strId.empty())
+            items[strId] = item;
+    }
+    return true;
+}
+
+std::string DescribePacket(const std::string& strDocument)
+{
+    std::unique_ptr<XMLDataWrapper> pDocument = ParseDocument(strDocument);
+    if (!pDocument)
+        return "<unreadable>";
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const std::string strClass = pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE).c_str();
+    if (strClass == "DeviceControlPacket")
+    {
+        std::unique_ptr<DeviceControlPacket> pControl(pFactory->GetDeviceControlPacket());
+        if (!pControl || !pControl->LoadEventPacket(pDocument.get()))
+            return "<unreadable>";
+        std::string strLine = std::string(pControl->GetPacketID().c_str()) + " " +
+                              pControl->GetDeviceClass().c_str() + "/" + pControl->GetDeviceName().c_str();
+        if (!pControl->GetCommand().empty())
+            strLine += std::string(" cmd=") + pControl->GetCommand().c_str();
+        XMLDataWrapper* pData = pControl->GetContainedDataPtr();
+        if (pData != nullptr && pData->Loaded())
+            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight"})
+            {
+                const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
+                if (!strValue.empty())
+                    strLine += std::string(" ") + szField + "=" + strValue.c_str();
+            }
+        return strLine;
+    }
+    std::unique_ptr<EventPacket> pPacket(pFactory->GetNewEventPacket());
+    if (!pPacket || !pPacket->LoadEventPacket(pDocument.get()))
+        return "<unreadable>";
+    return std::string(pPacket->GetPacketID().c_str()) + " from " + pPacket->GetSourceName().c_str();
+}
+
+LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> items,
+                                 std::function<void(const std::string&)> fnSay)
+    : m_nPort(nPort), m_items(std::move(items)), m_fnSay(std::move(fnSay))
+{
+}
+
+LaneApplication::~LaneApplication()
+{
+    Stop();
+}
+
+void LaneApplication::Start()
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+void LaneApplication::Stop()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    if (m_nSocket >= 0)
+        ::close(m_nSocket);
+    m_nSocket = -1;
+}
+
+bool LaneApplication::Connect()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kConnectSeconds);
+    while (!m_bStop && std::chrono::steady_clock::now() < until)
+    {
+        const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (nSocket < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_nPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        {
+            std::lock_guard<std::mutex> lock(m_sendLock);
+            m_nSocket = nSocket;
+            return true;
+        }
+        ::close(nSocket);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void LaneApplication::EndTransaction()
+{
+    // The lane then clears its bagging area: asked for the scale's status, it waits until
+    // the bags are out.
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                     EventPacket::TRANSACTION_COMPLETED_MSG) ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
+    {
+        m_fnSay("error: the transaction's end was not sent (no link to the device manager)");
+        return;
+    }
+    m_fnSay("transaction completed sent");
+}
+
+bool LaneApplication::SendDocument(const std::string& strDocument)
+{
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    if (m_nSocket < 0)
+        return false;
+    size_t nSent = 0;
+    while (nSent < strDocument.size())
+    {
+        const ssize_t n = ::send(m_nSocket, strDocument.data() + nSent, strDocument.size() - nSent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nSent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool LaneApplication::SendControl(const char* szId, const char* szClass, const char* szCommand,
+                                  const std::string& strData)
+{
+    std::unique_ptr<DeviceControlPacket> pPacket(
+        ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szClass, szId, kSource, false));
+    if (!pPacket)
+        return false;
+    pPacket->SetDeviceName(szClass);
+    pPacket->SetCommand(szCommand);
+    if (!strData.empty())
+        pPacket->SetData(strData.c_str());
+    return SendPacket(*pPacket);
+}
+
+bool LaneApplication::SendEvent(const char* szId)
+{
+    std::unique_ptr<EventPacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, kSource));
+    if (!pPacket)
+        return false;
+    return SendPacket(*pPacket);
+}
+
+// The device manager's link reads a document only with its XML declaration.
+bool LaneApplication::SendPacket(EventPacket& packet)
+{
+    std::unique_ptr<XMLDataWrapper> pDocument(packet.DumpEventPacket());
+    return pDocument && SendDocument(pDocument->GetContainedXML(TRUE, true).c_str());
+}
+
+void LaneApplication::Run()
+{
+    if (!Connect())
+    {
+        if (!m_bStop)
+            m_fnSay("error: no device manager listens on 127.0.0.1 port " + std::to_string(m_nPort));
+        return;
+    }
+    m_fnSay("connected to the device manager on 127.0.0.1 port " + std::to_string(m_nPort));
+    // Every device announces itself to the manager, which passes the notices on to us.
+    SendControl(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "");
+    std::string strBuffer;
+    while (!m_bStop)
+    {
+        pollfd poller{m_nSocket, POLLIN, 0};
+        const int nReady = ::poll(&poller, 1, 200);
+        if (nReady < 0 && errno != EINTR)
+            break;
+        if (nReady <= 0)
+            continue;
+        char buffer[8192];
+        const ssize_t n = ::recv(m_nSocket, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+        {
+            m_fnSay("the device manager closed the link");
+            return;
+        }
+        strBuffer.append(buffer, static_cast<size_t>(n));
+        for (size_t nEnd; (nEnd = FirstDocumentEnd(strBuffer)) != std::string::npos;)
+        {
+            const std::string strDocument = strBuffer.substr(0, nEnd);
+            strBuffer.erase(0, nEnd);
+            Handle(strDocument);
+        }
+    }
+}
+
+void LaneApplication::Handle(const std::string& strDocument)
+{
+    const std::string strLine = DescribePacket(strDocument);
+    m_fnSay(strLine);
+    std::unique_ptr<XMLDataWrapper> pDocument = ParseDocument(strDocument);
+    if (!pDocument || pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE) != "DeviceControlPacket")
+        return;
+    std::unique_ptr<DeviceControlPacket> pControl(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket());
+    if (!pControl || !pControl->LoadEventPacket(pDocument.get()))
+        return;
+    const std::string strId = pControl->GetPacketID().c_str();
+    const std::string strClass = pControl->GetDeviceClass().c_str();
+    if (strId == DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID)
+    {
+        if (strClass == kMasterClass && !m_bMasterAsked)
+        {
+            m_bMasterAsked = true;
+            SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kMasterClass);
+        }
+        if (strClass == kItemHandlerClass && !m_bOpened)
+        {
+            m_bOpened = true;
+            SendEvent("OPEN_LANE_INIT");
+            SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass);
+            // Out of start-up the lane clears its bagging area once asked for the scale's status.
+            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS");
+            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                        EventPacket::TRANSACTION_STARTED_MSG);
+        }
+        return;
+    }
+    // The lane takes items (or again, once an extra item is gone): the scanner reads labels.
+    XMLDataWrapper* pMonitor = pControl->GetContainedDataPtr();
+    const bool bCorrected = pControl->GetCommand() == "SecurityMonitorData" && pMonitor != nullptr &&
+                            pMonitor->Loaded() &&
+                            pMonitor->GetDataStr("//SecurityMessage", TRUE) == "EXTRA_ITEM_CORRECTED";
+    if (strClass == kItemHandlerClass && (pControl->GetCommand() == "READY_NEXT_ITEM_MSG" || bCorrected))
+    {
+        SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass);
+        return;
+    }
+    if (strClass == kScannerClass && strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
+    {
+        XMLDataWrapper* pData = pControl->GetContainedDataPtr();
+        if (pData != nullptr && pData->Loaded())
+        {
+            // A bar code read as such, or a code the scanner passes on as keyed.
+            zelkString strLabel = pData->GetDataStr("//ScanDataLabel", TRUE);
+            if (strLabel.empty())
+                strLabel = pData->GetDataStr("//KeyedItemID", TRUE);
+            AnswerScan(strLabel.c_str());
+        }
+    }
+}
+
+void LaneApplication::AnswerScan(const std::string& strLabel)
+{
+    if (!PlainId(strLabel))
+    {
+        m_fnSay("error: a label that is no item id: \"" + strLabel + "\"");
+        return;
+    }
+    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ITEM_SCANNED_MSG",
+                "<PurchaseRequest><RequestID>" + strLabel + "</RequestID><TarviaItemEntry/></PurchaseRequest>");
+    const auto found = m_items.find(strLabel);
+    if (found == m_items.end())
+    {
+        m_fnSay("item " + strLabel + ": not in the item file; no records");
+        return;
+    }
+    std::string strWeights;
+    for (const std::pair<int, int>& range : found->second.ranges)
+        strWeights += "<WeightRecord><WeightMin>" + std::to_string(range.first) + "</WeightMin><WeightMax>" +
+                      std::to_string(range.second) + "</WeightMax></WeightRecord>";
+    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "SECURITY_RECORD_RECEIVED_MSG",
+                "<SecurityRecord><RequestID>" + strLabel + "</RequestID><ItemType>" + found->second.strType +
+                    "</ItemType><Weights>" + strWeights + "</Weights></SecurityRecord>");
+    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "POS_ITEM_RECEIVED_MSG",
+                "<AddItemResponse><RequestID>" + strLabel +
+                    "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
+                    "</AddItemResponse>");
+    m_fnSay("item " + strLabel + ": scan, security record and sale record sent");
+}
+
+} // namespace LaneHostApplication

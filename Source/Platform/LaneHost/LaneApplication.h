@@ -1,0 +1,85 @@
+// LaneApplication: the stand-in for the lane application in lanehost, a client of the
+// device manager's link like the host application. It asks the manager for the lane's
+// devices, opens the lane once the item handler is known (the lane is open from then on),
+// asks the cash-port master and the handler for their status, starts the transaction (and
+// ends it when told: lanehost passes SIGUSR1 on), enables
+// the scanner whenever the lane takes items (ready for the next item, an extra item gone), and
+// answers each label the scanner reads with the item's scan, its security record and its
+// sale record from the item file. Each packet the lane sends it is printed as one line.
+//
+// Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...]"; '#' starts a
+// comment. A line it cannot read is printed as an error and left out: a scan of that item
+// gets no records.
+//
+// Threads: one thread of its own reads the link and answers; Stop joins it; EndTransaction
+// may come from any thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class EventPacket;
+
+namespace LaneHostApplication
+{
+
+struct ItemRecord
+{
+    std::string strType;
+    std::vector<std::pair<int, int>> ranges;
+};
+
+// Reads the item file; fnSay gets one line for each line it cannot read. False when the
+// file cannot be opened.
+bool LoadItemFile(const std::string& strPath, std::map<std::string, ItemRecord>& items,
+                  const std::function<void(const std::string&)>& fnSay);
+// One item line: false (and strError says why) when it is no item; blank and comment
+// lines give true with an empty strId.
+bool ParseItemLine(const std::string& strLine, std::string& strId, ItemRecord& item, std::string& strError);
+
+// The one-line form of a packet document from the lane: "<packet id> <class>/<name>
+// cmd=<command>" for device control packets, "<packet id> from <source>" for others;
+// "<unreadable>" for a document that is no packet.
+std::string DescribePacket(const std::string& strDocument);
+
+class LaneApplication
+{
+public:
+    LaneApplication(int nPort, std::map<std::string, ItemRecord> items, std::function<void(const std::string&)> fnSay);
+    ~LaneApplication();
+
+    void Start();
+    void Stop();
+    // Ends the transaction ("TRANSACTION_COMPLETED_MSG" to the item handler). Any thread.
+    void EndTransaction();
+
+private:
+    void Run();
+    bool Connect();
+    bool SendDocument(const std::string& strDocument);
+    bool SendPacket(EventPacket& packet);
+    bool SendControl(const char* szId, const char* szClass, const char* szCommand = "",
+                     const std::string& strData = "");
+    bool SendEvent(const char* szId);
+    void Handle(const std::string& strDocument);
+    void AnswerScan(const std::string& strLabel);
+
+    int m_nPort;
+    std::map<std::string, ItemRecord> m_items;
+    std::function<void(const std::string&)> m_fnSay;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    // Guards m_nSocket and each document's send: the link's thread and EndTransaction send.
+    std::mutex m_sendLock;
+    int m_nSocket = -1;
+    bool m_bOpened = false;
+    bool m_bMasterAsked = false;
+};
+
+} // namespace LaneHostApplication

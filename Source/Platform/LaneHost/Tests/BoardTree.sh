@@ -1,0 +1,52 @@
+# Shared by the lanehost tests on the board program (sourced after LaneTree.sh): the bridge
+# and the device manager on ports free now, the board program serving the board on a socket
+# in the tree and playing a scenario, lanehost started with the simulator preloaded.
+# Needs: $laneboard (the board program) and $simulator (libUsbBoardSim.so).
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+bridge_port=$(free_port)
+manager_port=$(free_port)
+sed -i "s|</BehavioralConfigValues>|<Config Name=\"BridgePort\"><Value>$bridge_port</Value></Config><Config Name=\"DeviceManagerPort\"><Value>$manager_port</Value></Config></BehavioralConfigValues>|" \
+  "$tree/Config/Personalizations/LaneOptions.xml"
+board_socket=$tree/board.sock
+board_pid=
+trap 'for p in $pid $board_pid; do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$tree"' EXIT
+
+# Starts the board program with the scenario read from standard input, written to $1.
+start_board() {
+  cat > "$1"
+  "$laneboard" "$board_socket" "$1" > "$tree/board.txt" 2>&1 &
+  board_pid=$!
+  for _ in $(seq 1 100); do
+    [ -S "$board_socket" ] && return 0
+    sleep 0.05
+  done
+  cat "$tree/board.txt"; echo "the board program does not serve"; exit 1
+}
+
+# lanehost on the tree, its USB calls going to the board program; the link's short waits
+# keep the shut-down quick.
+start_lane_on_board() {
+  ( cd "$tree/Bin" && LD_PRELOAD=$simulator USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=1 \
+      exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
+  pid=$!
+}
+
+# Waits up to 30 s for the board program to print that line.
+wait_board_line() {
+  for _ in $(seq 1 300); do
+    grep -qF "laneboard: $1" "$tree/board.txt" && return 0
+    sleep 0.1
+  done
+  show_output; echo "--- board"; cat "$tree/board.txt"; echo "the board did not say: $1"; exit 1
+}
+
+# Waits up to 10 s until something listens on 127.0.0.1 at port $1.
+wait_listening_on() {
+  for _ in $(seq 1 100); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $1), timeout=1).close()" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  show_output; echo "nothing listens on port $1"; exit 1
+}

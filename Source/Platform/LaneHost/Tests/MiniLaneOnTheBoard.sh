@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The mini lane as ./run.sh runs it, on a copy of the tree, with lanehost reaching the
+# board program (laneboard) over its Unix socket through the preloaded simulator: every
+# thread of the mini lane runs, the handler starts on its options without a complaint and
+# checks every item, the board sees the lane and the master claim the item port, the
+# bridge and the device manager listen on 127.0.0.1 only, and SIGTERM ends it with exit 0.
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+
+start_board "$tree/scenario.txt" <<'SCENARIO'
+wait-open
+SCENARIO
+start_lane_on_board
+wait_running
+
+threads=$(grep "^  threads:" "$tree/out.txt")
+for name in SecurityModule UsbLink CashPortMaster ItemHandlerThread Bridge BridgeLink DeviceManager \
+            DeviceManagerLink LaneClient HostLink; do
+  grep -qw "$name" <<<"$threads" || { show_output; echo "thread $name not listed"; exit 1; }
+done
+
+# The master claims the item port at start-up: the board's player sees it open.
+wait_board_line "scenario line 1: wait-open"
+
+for link_port in "$bridge_port" "$manager_port"; do
+  wait_listening_on "$link_port"
+  addresses=$(ss -ltnH "sport = :$link_port" | awk '{print $4}')
+  [ "$addresses" = "127.0.0.1:$link_port" ] || { show_output; echo "port $link_port listens on: $addresses"; exit 1; }
+done
+# An address of this machine other than loopback is refused.
+other=$(hostname -I 2>/dev/null | awk '{print $1}')
+if [ -n "$other" ]; then
+  for link_port in "$bridge_port" "$manager_port"; do
+    ! python3 -c "import socket; socket.create_connection(('$other', $link_port), timeout=2)" 2>/dev/null ||
+      { echo "port $link_port accepts on $other"; exit 1; }
+  done
+fi
+
+kill -TERM "$pid"
+wait_ended 400
+[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+
+trace=$(cat "$tree"/Capture/Trace_*.xml)
+grep -q "Using Configuration View : ItemHandler for ItemHandlerDeviceBase" <<<"$trace" ||
+  { echo "the handler did not start on its view"; exit 1; }
+for complaint in "Invalid Bool Value" "Error loading option" "Cannot Find Device Configuration View" \
+                 "Item security check skipped for every item"; do
+  ! grep -q "$complaint" <<<"$trace" || { grep -o "<Msg>[^<]*$complaint[^<]*</Msg>" <<<"$trace"; exit 1; }
+done
+grep -q "Post Connected : 6:" <<<"$trace" || { echo "the item port was not connected"; exit 1; }
