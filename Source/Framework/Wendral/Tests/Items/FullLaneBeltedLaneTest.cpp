@@ -83,4 +83,66 @@ TEST_F(FullLaneBeltedLaneTest, AScannedItemRidesThroughBothArchesAndIsBaggedVali
     EXPECT_EQ(1, UsbBoardSim::ConveyorPassagesStarted());
 }
 
+// Thrown through the front arch with nothing scanned: the lane stops the belts, tells the
+// application and, when its wait ends, runs the front belt back, which carries the object
+// out through the front arch again.
+TEST_F(FullLaneBeltedLaneTest, AnUnscannedObjectThrownThroughIsCarriedBackOut)
+{
+    StartFullLaneTree();
+    ASSERT_FALSE(HasFatalFailure());
+    BoardSends("s0000000000");
+    ClearRecords();
+
+    UsbBoardSim::SetConveyorPassage('3', Steps{{30, "aF1000000"}, {30, "aF2000000"}});
+    BoardSends("aF1000000");
+    BoardSends("aF2000000");
+    ASSERT_TRUE(WaitForApp("cmd=NO_ITEM_REJECT_MSG"));
+    ASSERT_TRUE(WaitForTimer(T::WAIT_TIMER));
+    ASSERT_TRUE(WaitForLastBelt("1-1-0"));
+    ASSERT_TRUE(WaitForTrace("IH:  ThrowThruReject: WAIT_FOR_TT_TIMEOUT: FRONT_ARCH_UNBREAK"));
+    EXPECT_EQ(0, UsbBoardSim::ConveyorPassagesStarted());
+
+    Expire(T::WAIT_TIMER);
+    ASSERT_TRUE(WaitForApp("cmd=BELTS_CLEAR_MSG"));
+    EXPECT_TRUE(WaitForLastBelt("1-1-0"));
+    const std::vector<std::string> belts = Belts();
+    EXPECT_NE(belts.end(), std::find(belts.begin(), belts.end(), "3-1-0"));
+    EXPECT_EQ(1, UsbBoardSim::ConveyorPassagesStarted());
+    EXPECT_FALSE(TimerActive(T::RETRIEVE_ITEM_TIMER));
+    EXPECT_EQ(1u, AppLines("cmd=NO_ITEM_REJECT_MSG").size());
+    EXPECT_TRUE(AppLines("cmd=ITEM_VALID_MSG").empty());
+}
+
+// 400 on the scale for an item of 240 to 260: the lane stops it in the front arch, waits for
+// the shopper to put it right, then rejects it and runs it back to the shopper, who takes it.
+TEST_F(FullLaneBeltedLaneTest, AnItemOfTheWrongWeightIsRunBackToTheShopper)
+{
+    StartFullLaneTree();
+    ASSERT_FALSE(HasFatalFailure());
+    ClearRecords();
+
+    UsbBoardSim::SetConveyorPassage('2', Steps{{0, "s0000040000"}, {30, "aF1000000"}});
+    UsbBoardSim::SetConveyorPassage('3', Steps{{30, "aF2000000"}, {30, "s0000000000"}});
+    ScanWithRecords("A");
+    ASSERT_TRUE(WaitForTimer(T::PAUSE_FOR_VALID_WGT_TIMER));
+    ASSERT_TRUE(WaitForLastBelt("1-0-0"));
+    EXPECT_LE(1u, CaptureCount("IH: ValidateWgt - BVS_INVALID  - Wgt = 400, DB Min - 240  DB Max - 260"));
+
+    Expire(T::PAUSE_FOR_VALID_WGT_TIMER);
+    ASSERT_TRUE(WaitForApp("request=A status=REJECT_WEIGHT"));
+    ASSERT_TRUE(WaitForTimer(T::REJECT_TIMER));
+    Expire(T::REJECT_TIMER);
+    ASSERT_TRUE(WaitForApp("cmd=BELTS_CLEAR_MSG"));
+    const std::vector<std::string> belts = Belts();
+    const auto itBack = std::find(belts.begin(), belts.end(), "3-0-0");
+    ASSERT_NE(belts.end(), itBack);
+    // Carried forward once, then only stopped (by the pause and the reject) until run back.
+    ASSERT_LT(1, itBack - belts.begin());
+    EXPECT_EQ("2-0-0", belts.front());
+    EXPECT_TRUE(std::all_of(belts.begin() + 1, itBack, [](const std::string& strBelts) { return strBelts == "1-0-0"; }));
+    EXPECT_EQ(2, UsbBoardSim::ConveyorPassagesStarted());
+    EXPECT_EQ(1u, AppLines("request=A").size());
+    EXPECT_TRUE(AppLines("cmd=ITEM_VALID_MSG").empty());
+}
+
 } // namespace
