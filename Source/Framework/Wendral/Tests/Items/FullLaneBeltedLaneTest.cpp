@@ -51,6 +51,29 @@ protected:
         SendSaleRecord(strId);
     }
 
+    // A packet on the lane's way to the conveyor controller, as the handler sends it.
+    void ToConveyor(uint8_t uPort, uint8_t uCommand, const std::string& strData)
+    {
+        DevicePacket::DataMsgStr record{};
+        record.DeviceAddress = uPort;
+        record.DeviceCommand = uCommand;
+        record.DataLength = static_cast<uint8_t>(strData.size());
+        std::copy(strData.begin(), strData.end(), record.DeviceData);
+        DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket("ItemHandlerThread");
+        pPacket->SetData(reinterpret_cast<const BYTE*>(&record), DevicePacket::DATA_MSG_SIZE);
+        PostInto(kConveyor, pPacket);
+    }
+    // Waits until the controller took that many packets with that data.
+    static bool WaitForConveyorCommand(const std::string& strData, size_t nCount)
+    {
+        return WaitUntil(
+            [&] {
+                const std::vector<std::string> commands = UsbBoardSim::ConveyorCommands();
+                return static_cast<size_t>(std::count(commands.begin(), commands.end(), strData)) >= nCount;
+            },
+            std::chrono::seconds(10));
+    }
+
     long m_nFirmwareWait = 0;
 };
 
@@ -143,6 +166,44 @@ TEST_F(FullLaneBeltedLaneTest, AnItemOfTheWrongWeightIsRunBackToTheShopper)
     EXPECT_EQ(2, UsbBoardSim::ConveyorPassagesStarted());
     EXPECT_EQ(1u, AppLines("request=A").size());
     EXPECT_TRUE(AppLines("cmd=ITEM_VALID_MSG").empty());
+}
+
+// Packets the conveyor's link refuses never reach the controller: a forward belt command on
+// a port other than 6 starts no passage, so the lane hears nothing of it, and data that is
+// no conveyor command is dropped. The belt command on port 6 starts the passage, whose arch
+// break the lane then takes for an object thrown in.
+TEST_F(FullLaneBeltedLaneTest, ABeltCommandTheConveyorLinkDropsStartsNoPassage)
+{
+    StartFullLaneTree();
+    ASSERT_FALSE(HasFatalFailure());
+    BoardSends("s0000000000");
+    ClearRecords();
+    UsbBoardSim::SetConveyorPassage('2', Steps{{0, "aF1000000"}});
+
+    struct Dropped
+    {
+        uint8_t uPort;
+        const char* szData;
+    };
+    const Dropped cases[] = {{5, "C200"}, {6, "B200"}};
+    size_t nFence = 0;
+    for (const Dropped& dropped : cases)
+    {
+        SCOPED_TRACE(std::to_string(dropped.uPort) + " " + dropped.szData);
+        ToConveyor(dropped.uPort, 6, dropped.szData);
+        // A packet the link passes, behind it on the same way.
+        ToConveyor(6, 6, "A2");
+        ASSERT_TRUE(WaitForConveyorCommand("A2", ++nFence));
+        const std::vector<std::string> commands = UsbBoardSim::ConveyorCommands();
+        EXPECT_EQ(commands.end(), std::find(commands.begin(), commands.end(), dropped.szData));
+    }
+    EXPECT_TRUE(UsbBoardSim::ConveyorPassageArmed('2'));
+    EXPECT_EQ(0, UsbBoardSim::ConveyorPassagesStarted());
+    EXPECT_TRUE(AppLines("cmd=NO_ITEM_REJECT_MSG").empty());
+
+    ToConveyor(6, 6, "C200");
+    ASSERT_TRUE(WaitForApp("cmd=NO_ITEM_REJECT_MSG"));
+    EXPECT_EQ(1, UsbBoardSim::ConveyorPassagesStarted());
 }
 
 } // namespace
