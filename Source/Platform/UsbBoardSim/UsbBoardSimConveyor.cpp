@@ -3,13 +3,16 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "UsbBoardSim.h"
 #include "UsbBoardSimInternal.h"
-#include "UsbBoardSimItems.h"
 
 namespace
 {
+
+// The board port the arches and the scale report on.
+constexpr uint8_t kPassagePort = 6;
 
 struct ConveyorState
 {
@@ -59,9 +62,17 @@ void RunConveyorPassage(unsigned long nGeneration, char cCode, std::vector<UsbBo
             if (bMoving)
                 left -= std::chrono::steady_clock::now() - start;
         }
+        // Sent under the devices' lock, so that a reset between the check and the send
+        // cannot let a passage of an earlier test reach the next one.
+        std::unique_lock<std::mutex> devices = UsbBoardSimInternal::LockDevices();
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.nGeneration != nGeneration)
+            return;
         if (step.strMessage.rfind("s0", 0) == 0)
             UsbBoardSim::SetBoardAnswer("S0", step.strMessage);
-        UsbBoardSim::ItemMessageSends(step.strMessage);
+        if (UsbBoardSimInternal::PortOpenLocked(kPassagePort))
+            UsbBoardSimInternal::QueueBoardDataLocked(
+                kPassagePort, std::vector<uint8_t>(step.strMessage.begin(), step.strMessage.end()));
     }
     std::lock_guard<std::mutex> guard(state.lock);
     if (state.nGeneration == nGeneration)

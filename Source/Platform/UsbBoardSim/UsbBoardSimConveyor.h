@@ -8,7 +8,7 @@
 // while the front belt runs in reverse. A command that runs a belt the other way ends the
 // passage. A scale message in a passage is also what the scale answers later polls with.
 //
-// Threads: any thread; a started passage runs on a thread of its own.
+// Threads: any thread; a started passage runs on a thread of its own, and a reset ends it.
 #pragma once
 
 #include <chrono>
