@@ -1,5 +1,6 @@
 #include "UsbBoardSimConveyor.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -103,23 +104,6 @@ int ConveyorPassagesStarted()
     ConveyorState& state = Conveyor();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.nStarted;
-}
-
-bool WaitForConveyorPassagesDone(std::chrono::milliseconds limit)
-{
-    ConveyorState& state = Conveyor();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;)
-    {
-        {
-            std::lock_guard<std::mutex> guard(state.lock);
-            if (state.cRunning == 0)
-                return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 }
 
 std::vector<std::string> ConveyorCommands()

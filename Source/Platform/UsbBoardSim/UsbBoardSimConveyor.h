@@ -11,8 +11,6 @@
 // Threads: any thread; a started passage runs on a thread of its own, and a reset ends it.
 #pragma once
 
-#include <chrono>
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,9 +27,8 @@ struct ConveyorStep
 void SetConveyorPassage(char cFrontCode, const std::vector<ConveyorStep>& steps);
 // A passage is armed for that front code and not yet started.
 bool ConveyorPassageArmed(char cFrontCode);
-// How many passages started, and a wait until every step of the started ones went out.
+// How many passages started.
 int ConveyorPassagesStarted();
-bool WaitForConveyorPassagesDone(std::chrono::milliseconds limit);
 // The data of each port-6 packet the controller took, oldest first ("C200", "A2").
 std::vector<std::string> ConveyorCommands();
 

@@ -52,11 +52,11 @@ protected:
     }
 
     // A packet on the lane's way to the conveyor controller, as the handler sends it.
-    void ToConveyor(uint8_t uPort, uint8_t uCommand, const std::string& strData)
+    void ToConveyor(uint8_t uPort, const std::string& strData)
     {
         DevicePacket::DataMsgStr record{};
         record.DeviceAddress = uPort;
-        record.DeviceCommand = uCommand;
+        record.DeviceCommand = 6;
         record.DataLength = static_cast<uint8_t>(strData.size());
         std::copy(strData.begin(), strData.end(), record.DeviceData);
         DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket("ItemHandlerThread");
@@ -190,9 +190,9 @@ TEST_F(FullLaneBeltedLaneTest, ABeltCommandTheConveyorLinkDropsStartsNoPassage)
     for (const Dropped& dropped : cases)
     {
         SCOPED_TRACE(std::to_string(dropped.uPort) + " " + dropped.szData);
-        ToConveyor(dropped.uPort, 6, dropped.szData);
+        ToConveyor(dropped.uPort, dropped.szData);
         // A packet the link passes, behind it on the same way.
-        ToConveyor(6, 6, "A2");
+        ToConveyor(6, "A2");
         ASSERT_TRUE(WaitForConveyorCommand("A2", ++nFence));
         const std::vector<std::string> commands = UsbBoardSim::ConveyorCommands();
         EXPECT_EQ(commands.end(), std::find(commands.begin(), commands.end(), dropped.szData));
@@ -201,7 +201,7 @@ TEST_F(FullLaneBeltedLaneTest, ABeltCommandTheConveyorLinkDropsStartsNoPassage)
     EXPECT_EQ(0, UsbBoardSim::ConveyorPassagesStarted());
     EXPECT_TRUE(AppLines("cmd=NO_ITEM_REJECT_MSG").empty());
 
-    ToConveyor(6, 6, "C200");
+    ToConveyor(6, "C200");
     ASSERT_TRUE(WaitForApp("cmd=NO_ITEM_REJECT_MSG"));
     EXPECT_EQ(1, UsbBoardSim::ConveyorPassagesStarted());
 }
