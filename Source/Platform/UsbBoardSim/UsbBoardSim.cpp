@@ -366,6 +366,9 @@ void DeviceWrite(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const st
         state.endpoints[EndpointKey(uProduct, UsbDeviceIds::kBoardSystemPortIn)].reads.push_back(bytes);
     if (bValid && uProduct == UsbDeviceIds::kBoardProductId && uEndpoint == UsbDeviceIds::kBoardDevicesOut)
         BoardCommand(state, bytes);
+    if (bValid && uProduct == UsbDeviceIds::kConveyorControllerProductId &&
+        uEndpoint == UsbDeviceIds::kControllerDevicesOut && bytes[0] == kSimBoardPort && bytes[1] == kSimPacketData)
+        UsbBoardSimInternal::ConveyorCommandLocked(std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
     state.changed.notify_all();
 }
 
@@ -789,6 +792,7 @@ void Reset()
     UsbBoardSimInternal::ResetCoinDispenserLocked();
     UsbBoardSimInternal::ResetNoteDispenserLocked();
     UsbBoardSimInternal::ResetSystemPortLocked();
+    UsbBoardSimInternal::ResetConveyorLocked();
 }
 
 void Attach(uint16_t uVendorId, uint16_t uProductId)

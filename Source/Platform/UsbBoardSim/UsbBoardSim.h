@@ -32,6 +32,9 @@
 // A scanner/scale module on ports 1, 2 and 4 (UsbBoardSimScanner.cpp) records the
 // commands it gets, sends labels on a test's word and answers weight polls.
 //
+// The conveyor controller (UsbBoardSimConveyor.h) answers belt commands with a scripted
+// passage of board messages.
+//
 // Threads: every call here may come from any thread; one process-wide lock guards the
 // devices, and completion callbacks run inside libusb_handle_events_timeout without it.
 #pragma once

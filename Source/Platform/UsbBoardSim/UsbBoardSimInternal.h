@@ -57,6 +57,11 @@ void ResetNoteDispenserLocked();
 std::vector<uint8_t> CashVersionReplyLocked();
 void ResetSystemPortLocked();
 
+// The conveyor controller (UsbBoardSimConveyor.cpp): the data of a port-6 packet written to
+// it, and its reset. Both under the lock.
+void ConveyorCommandLocked(const std::vector<uint8_t>& data);
+void ResetConveyorLocked();
+
 // ---- Synchronous transfers, given by the core ----
 // A record written to a device by a synchronous transfer: kept and answered here, or sent
 // to the served board.

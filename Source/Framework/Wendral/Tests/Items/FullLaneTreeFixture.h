@@ -5,6 +5,9 @@
 // named by the "ItemHandlerDeviceConfig" option, is a recording child of "ItemHandlerThread"
 // that reports itself connected and keeps every frame the lane sends it; "App" is the
 // recording application (through its proxy "AppIH"); "Clock" runs the timers.
+// With m_bSimulatedConveyor set before the start, "ConveyorSecurityModuleThread" is instead
+// the handler's proxy of a second security-module thread "ConvSecMod", whose USB link
+// reaches the simulated conveyor controller; the frames are then those the controller took.
 //
 // StartFullLaneTree carries the lane start-up to its end: lane open, security module ready
 // (the board's version reply), devices and interface ready, and the bagging-area listener,
@@ -28,6 +31,8 @@
 #include "ThreadBase.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
+#include "UsbDeviceIds.h"
+#include "UsbBoardSimConveyor.h"
 #include "UsbBoardSimFullLane.h"
 #include "UsbBoardSimItems.h"
 #include "XMLDataWrapper.h"
@@ -92,20 +97,39 @@ protected:
     {
         UsbBoardSim::SetBoardVersion("0102");
         UsbBoardSim::SetScaleWeight('0', 0, 0);
-        StartItemLane("FullLaneDev", Child(kConveyor, "TorvikTestThreads.dll", "CreateNewTestThread", ""));
+        if (m_bSimulatedConveyor)
+        {
+            UsbBoardSim::Attach(UsbDeviceIds::kControllerVendorId, UsbDeviceIds::kConveyorControllerProductId);
+            StartItemLane("FullLaneDev", Child(kConveyor, "torvik.dll", "CreateNewProxyThread", "ConvSecMod"),
+                          Child("ConvSecMod", "wendral.dll", "CreateNewSecurityModuleThread", ""),
+                          "<ThreadChildList UniqueName=\"ConvSecMod\">" +
+                              Child("ConvLink", "torvik.dll", "CreateNewLinuxUsbThread", "Conveyor") +
+                              "</ThreadChildList>");
+        }
+        else
+            StartItemLane("FullLaneDev", Child(kConveyor, "TorvikTestThreads.dll", "CreateNewTestThread", ""));
         ASSERT_FALSE(HasFatalFailure());
         WatchApplication();
-        WatchConveyor();
         ASSERT_FALSE(HasFatalFailure());
-
-        // The conveyor thread tells its parent it is connected.
-        PostInto("ItemHandlerThread", ThesselFactory::GetThesselFactory()->GetNewDevicePacket(
-                                          EventPacket::DEVICE_CONNECTED_PACKET_ID, kConveyor));
-        ASSERT_TRUE(WaitForTrace("Conveyor Thread status: "));
+        if (!m_bSimulatedConveyor)
+        {
+            WatchConveyor();
+            ASSERT_FALSE(HasFatalFailure());
+            // The conveyor thread tells its parent it is connected.
+            PostInto("ItemHandlerThread", ThesselFactory::GetThesselFactory()->GetNewDevicePacket(
+                                              EventPacket::DEVICE_CONNECTED_PACKET_ID, kConveyor));
+            ASSERT_TRUE(WaitForTrace("Conveyor Thread status: "));
+        }
 
         const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
         PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
         ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+        // The conveyor's module takes the port the lane opens on it and tells the lane its
+        // link is up.
+        if (m_bSimulatedConveyor)
+        {
+            ASSERT_TRUE(WaitForTrace("Conveyor Thread status: QUOR_EVENT_DEVICE_CONNECTED"));
+        }
         // The status request asks the board for its version; the reply readies the devices,
         // and the interface-ready packet the handler posts itself ends the wait for them.
         Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
@@ -185,6 +209,14 @@ protected:
 
     std::vector<std::string> ConveyorSeen()
     {
+        if (m_bSimulatedConveyor)
+        {
+            std::vector<std::string> frames;
+            const std::vector<std::string> commands = UsbBoardSim::ConveyorCommands();
+            for (size_t n = m_nConveyorSeenFrom; n < commands.size(); ++n)
+                frames.push_back(ConveyorFrameText(commands[n]));
+            return frames;
+        }
         std::lock_guard<std::mutex> lock(m_conveyor->Lock);
         return m_conveyor->Frames;
     }
@@ -219,6 +251,7 @@ protected:
             std::lock_guard<std::mutex> lock(m_conveyor->Lock);
             m_conveyor->Frames.clear();
         }
+        m_nConveyorSeenFrom = UsbBoardSim::ConveyorCommands().size();
         std::shared_ptr<Received> pApp = m_received["App"];
         {
             std::lock_guard<std::mutex> lock(pApp->Lock);
@@ -227,7 +260,18 @@ protected:
         CaptureRecord::Get().Clear();
     }
 
+    // Set before StartFullLaneTree: the simulated conveyor controller behind its own module.
+    bool m_bSimulatedConveyor = false;
+
 private:
+    // A belt frame "front-rear-bag"; any other frame as its data characters.
+    static std::string ConveyorFrameText(const std::string& strData)
+    {
+        if (strData.size() >= 4 && strData[0] == 'C')
+            return std::string{strData[1], '-', strData[2], '-', strData[3]};
+        return strData;
+    }
+
     void WatchApplication()
     {
         RecordingThread* pThread = Find("App");
@@ -267,18 +311,15 @@ private:
             if (pDevice == nullptr)
                 return;
             const DevicePacket::DataMsgStr* p = pDevice->GetContainedData();
-            std::string strFrame;
-            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
-                strFrame = std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
-                                       '-', static_cast<char>(p->DeviceData[3])};
-            else
-                strFrame.assign(reinterpret_cast<const char*>(p->DeviceData), p->DataLength);
+            const std::string strFrame =
+                ConveyorFrameText(std::string(reinterpret_cast<const char*>(p->DeviceData), p->DataLength));
             std::lock_guard<std::mutex> lock(pFrames->Lock);
             pFrames->Frames.push_back(strFrame);
         });
     }
 
     std::shared_ptr<ConveyorFrames> m_conveyor = std::make_shared<ConveyorFrames>();
+    size_t m_nConveyorSeenFrom = 0;
 };
 
 } // namespace FullLaneTree

@@ -257,15 +257,18 @@ protected:
     // reaching "SecMod" through "IHSecMod"; App
     // reaches it through "AppIH". Returns once port 6 is open on the board.
     // strDevice: the device entry of "ItemHandlerThread"; strHandlerChildren: further
-    // children of "ItemHandlerThread" (load-configuration entries).
-    void StartItemLane(const std::string& strDevice = "ItemHandlerDev", const std::string& strHandlerChildren = "")
+    // children of "ItemHandlerThread" (load-configuration entries); strTopChildren: further
+    // children of the root, and strMoreLists the child lists of those (whole
+    // "ThreadChildList" elements).
+    void StartItemLane(const std::string& strDevice = "ItemHandlerDev", const std::string& strHandlerChildren = "",
+                       const std::string& strTopChildren = "", const std::string& strMoreLists = "")
     {
         const std::string strLoad =
             "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
             Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
             Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
             Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", strDevice) +
-            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
+            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") + strTopChildren +
             "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
             Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
             "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
@@ -275,7 +278,7 @@ protected:
             Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
             "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
             Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + strHandlerChildren +
-            "</ThreadChildList></LoadConfig>";
+            "</ThreadChildList>" + strMoreLists + "</LoadConfig>";
         ServeConfigs(strLoad);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(nullptr, StartTreeAndWait());
