@@ -63,7 +63,8 @@ void ItemHandlerDeviceBase::CaptureDeviceData(DevicePacket* pData)
 
 void ItemHandlerDeviceBase::Simulate_SecurityModule_Response(int nKind)
 {
-    if (m_bInPlayBackMode)
+    // Without a thread of its own there is nowhere to post the answer.
+    if (m_bInPlayBackMode || m_ControllingSource == nullptr)
         return;
     const unsigned long lTicks = SupportFunc::getTickCount() % 100000;
     IH_LOG(CAPTURE_LEVEL_WARNING, "IH: Simulate_SecurityModule_Response(%d) (T:%1lu)\n", nKind, lTicks);
@@ -102,6 +103,8 @@ void ItemHandlerDeviceBase::Simulate_SecurityModule_Response(int nKind)
 void ItemHandlerDeviceBase::ProcessPlayBackTimer()
 {
     IH_LOG(CAPTURE_LEVEL_NORMAL, "Playback Sequence Started");
+    if (m_ControllingSource == nullptr)
+        return;
     std::unique_ptr<XMLDataWrapper> pDocument(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
     if (!pDocument)
         return;
@@ -126,5 +129,6 @@ void ItemHandlerDeviceBase::StartPlaybackSequence()
     m_nPlayBackCount = kFirstPlayedFile;
     m_bInPlayBackMode = true;
     IH_LOG(CAPTURE_LEVEL_NORMAL, "Playback Sequence  TimerSet");
-    m_ControllingSource->TimerControl(SET_TIMER, PLAYBACK_TIMER, kFirstPlaybackDelay, 0, 1);
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, PLAYBACK_TIMER, kFirstPlaybackDelay, 0, 1);
 }
