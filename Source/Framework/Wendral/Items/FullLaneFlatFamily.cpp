@@ -144,22 +144,11 @@ void FullLaneItemHandler::FlatSharedTimeout(ItemMotionStr* Item, int nTimer, Fla
         }
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
-        if (ItemList.RearArchBlocked)
-        {
-            ItemList.RearArchBaf = true;
-            BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-            Trace(4, __LINE__, "Multi ITEM - Start BAF Dialog");
-        }
-        else
-            Trace(4, __LINE__, "BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+        RearArchBlockedTimeout(Item, 4, "Multi ITEM - Start BAF Dialog",
+                               "BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-        }
+        BagAreaSensorTimeout(nullptr, nullptr);
         break;
     default:
         break;
@@ -274,11 +263,17 @@ void FullLaneItemHandler::FollowItemTypeChange(ItemMotionStr* Item)
     }
 }
 
-void FullLaneItemHandler::PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom)
+void FullLaneItemHandler::PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom,
+                                             const char* szChangeTrace, const char* szMarkTrace)
 {
-    Trace(3, __LINE__, bOptional ? "IH:Item Handling Type changed from Optional to Pass Around"
-                                 : "IH:Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around");
+    if (szChangeTrace != nullptr)
+        Trace(3, __LINE__, "%s", szChangeTrace);
+    else
+        Trace(3, __LINE__, bOptional ? "IH:Item Handling Type changed from Optional to Pass Around"
+                                     : "IH:Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around");
     ReadyNextItem();
+    if (szMarkTrace != nullptr)
+        Trace(4, __LINE__, "%s", szMarkTrace);
     if (Item->ItemLog != nullptr)
     {
         Item->ItemLog->SetPassAround(true);

@@ -84,6 +84,33 @@ void FullLaneItemHandler::BagAreaFullDecision(ItemMotionStr* Item, ItemAction eA
     SetLaneNewAction(FullLaneItemHandlerActionEnum::INIT_MULTI_ITEM_BAF, __LINE__);
 }
 
+void FullLaneItemHandler::RearArchBlockedTimeout(ItemMotionStr* Item, int nStartLevel, const char* szStart,
+                                                 const char* szIgnore)
+{
+    if (ItemList.RearArchBlocked)
+    {
+        ItemList.RearArchBaf = true;
+        BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
+        Trace(nStartLevel, __LINE__, "%s", szStart);
+    }
+    else
+        Trace(4, __LINE__, "%s", szIgnore);
+}
+
+void FullLaneItemHandler::BagAreaSensorTimeout(const char* szBlocked, const char* szClear)
+{
+    if (ItemList.BafSensorBlocked)
+    {
+        Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
+        DisableScannerImpl();
+        ItemList.BafSensorBaf = true;
+        if (szBlocked != nullptr)
+            Trace(4, __LINE__, "%s", szBlocked);
+    }
+    else if (szClear != nullptr)
+        Trace(4, __LINE__, "%s", szClear);
+}
+
 void FullLaneItemHandler::Validate1Clear2Decision(ItemMotionStr* Item, ItemPosition ePosition)
 {
     Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");

@@ -240,6 +240,12 @@ protected:
     void ConfuseDecision(ItemMotionStr* Item);
     void BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction);
     void Validate1Clear2Decision(ItemMotionStr* Item, ItemPosition ePosition);
+    // Expiry of REAR_ARCH_BLOCKED_TIMER: a rear arch still blocked starts the bagging-area-full
+    // dialog. The traces are the processor's own.
+    void RearArchBlockedTimeout(ItemMotionStr* Item, int nStartLevel, const char* szStart, const char* szIgnore);
+    // Expiry of BAG_AREA_SENSOR_TIMER: a sensor still blocked stops the scanner. A null trace is
+    // not written.
+    void BagAreaSensorTimeout(const char* szBlocked, const char* szClear);
     void ReadyNextItem();
     // Starts an item timer and keeps its id in *pField.
     void StartItemTimer(ItemMotionStr* Item, unsigned int* pField, unsigned int nBaseId, unsigned long nLength);
@@ -325,8 +331,11 @@ protected:
     void LoneItemTypeChange(ItemMotionStr* Item);
     // Follow item: by item type and transport method, without correction.
     void FollowItemTypeChange(ItemMotionStr* Item);
-    // A weightless item of an optional or skip-security transport passes around.
-    void PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom);
+    // A weightless item of an optional or skip-security transport passes around. szChangeTrace
+    // replaces the usual handling-type trace; szMarkTrace, when given, is written once the
+    // scanner is ready again.
+    void PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom,
+                            const char* szChangeTrace = nullptr, const char* szMarkTrace = nullptr);
     // Expiries of ITEM_ON_BELT_TIMER without a weight: two prompts; true at the third.
     bool NotOnBeltPrompt(ItemMotionStr* Item);
     void FlatNotOnBeltStart(ItemMotionStr* Item);

@@ -253,25 +253,12 @@ void FullLaneItemHandler::MultLeadTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
-        if (ItemList.RearArchBlocked)
-        {
-            ItemList.RearArchBaf = true;
-            BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-            Trace(4, __LINE__, "Multi ITEM -  Start BAF Dialog");
-        }
-        else
-            Trace(4, __LINE__, "Multi-ITEM BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+        RearArchBlockedTimeout(Item, 4, "Multi ITEM -  Start BAF Dialog",
+                               "Multi-ITEM BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-            Trace(4, __LINE__, "BAF sensor Blocked!! - Finish processing item");
-        }
-        else
-            Trace(4, __LINE__, "IH: Bag Area Sensor Timeout  - But Sensor now clear!! - IGNORE");
+        BagAreaSensorTimeout("BAF sensor Blocked!! - Finish processing item",
+                             "IH: Bag Area Sensor Timeout  - But Sensor now clear!! - IGNORE");
         break;
     case FullLaneTimers::BREADTAIL_FINAL_VALIDATION_TIMER:
         if (Item->ValidItem == MultLeadVS::VALID)

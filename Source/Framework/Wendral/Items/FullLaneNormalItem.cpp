@@ -376,23 +376,11 @@ void FullLaneItemHandler::NormalItemTimeout(ItemMotionStr* Item)
             FinalValidationDecision(Item);
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
-        if (ItemList.RearArchBlocked)
-        {
-            ItemList.RearArchBaf = true;
-            BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-            Trace(3, __LINE__, "Multi ITEM - Start BAF Dialog");
-        }
-        else
-            Trace(4, __LINE__, "IH:  BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+        RearArchBlockedTimeout(Item, 3, "Multi ITEM - Start BAF Dialog",
+                               "IH:  BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-            Trace(4, __LINE__, "IH:  BAF sensor Blocked!! - Finish processing item");
-        }
+        BagAreaSensorTimeout("IH:  BAF sensor Blocked!! - Finish processing item", nullptr);
         break;
     case FullLaneTimers::BREADTAIL_FINAL_VALIDATION_TIMER:
         if (Item->ValidItem == VS::VALID)

@@ -267,13 +267,7 @@ void FullLaneItemHandler::OverrideTimeout(ItemMotionStr* Item, int nTimer)
             Trace(2, __LINE__, kOverrideDoNotReject, static_cast<int>(Item->ValidItem));
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-            Trace(4, __LINE__, "BAF sensor Blocked!! - Finish processing item");
-        }
+        BagAreaSensorTimeout("BAF sensor Blocked!! - Finish processing item", nullptr);
         break;
     case FullLaneTimers::FLAT_ITEM_VALIDATION_TIMER:
         OverrideFlatItemTimer(Item);
