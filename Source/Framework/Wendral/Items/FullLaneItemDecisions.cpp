@@ -119,6 +119,19 @@ void FullLaneItemHandler::Validate1Clear2Decision(ItemMotionStr* Item, ItemPosit
     Item->RejectStartPosition = ePosition;
 }
 
+void FullLaneItemHandler::StartRearArchTimers(ItemMotionStr* Item, bool bShort)
+{
+    StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
+    if (bShort)
+        StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER, 1900);
+}
+
+void FullLaneItemHandler::StartRearBeltForShortItem()
+{
+    SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
+    Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
+}
+
 void FullLaneItemHandler::ReadyNextItem()
 {
     Trace(3, __LINE__, "IH: Ready Next Item Requested.- EnableScanner()");

@@ -247,6 +247,11 @@ protected:
     // not written.
     void BagAreaSensorTimeout(const char* szBlocked, const char* szClear);
     void ReadyNextItem();
+    // A long item between the arches: the rear arch's blocked timer, and for a short one the
+    // between-arches timer too.
+    void StartRearArchTimers(ItemMotionStr* Item, bool bShort);
+    // A short item may pass the rear arch unseen: the rear belt starts now.
+    void StartRearBeltForShortItem();
     // Starts an item timer and keeps its id in *pField.
     void StartItemTimer(ItemMotionStr* Item, unsigned int* pField, unsigned int nBaseId, unsigned long nLength);
     void KillItemTimer(unsigned int* pField);

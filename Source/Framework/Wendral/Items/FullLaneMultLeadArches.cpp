@@ -186,12 +186,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
                     if (EventSeen(Item, MultArchEv::REAR_UNBREAK) && !Item->ReceivedPFI)
                         ConfuseDecision(Item);
                     else
-                    {
-                        StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
-                        if (bShort)
-                            StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER,
-                                           1900);
-                    }
+                        StartRearArchTimers(Item, bShort);
                 }
                 MultArchExitTimer(Item);
                 break;
@@ -210,10 +205,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
                 break;
             }
             if (bShort)
-            {
-                SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
-                Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
-            }
+                StartRearBeltForShortItem();
             Trace(4, __LINE__, "IH:Valid in between arches  ValidItem state - %d", Item->ValidItem);
             break;
         case MultArchVS::NOT_VALIDATED:

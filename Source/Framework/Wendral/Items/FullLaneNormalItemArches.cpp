@@ -180,10 +180,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
                             Trace(2, __LINE__, "Continuing here will cause lane hang/dump, exiting function!");
                             return false;
                         }
-                        StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
-                        if (nHeight <= kShortItemHeight)
-                            StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER,
-                                           1900);
+                        StartRearArchTimers(Item, nHeight <= kShortItemHeight);
                     }
                 }
                 if (!bRearBreak)
@@ -221,10 +218,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
                 break;
             }
             if (nHeight <= kShortItemHeight || Item->ReceivedPFI)
-            {
-                SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
-                Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
-            }
+                StartRearBeltForShortItem();
             Trace(4, __LINE__, "IH:Valid in between arches  ValidItem state - %d", Item->ValidItem);
             break;
         }
