@@ -77,6 +77,13 @@ void FullLaneItemHandler::ConfuseDecision(ItemMotionStr* Item)
     InitConfusedMode(ECS_ItemSpecificValidated, Item);
 }
 
+void FullLaneItemHandler::CurtainRejectDecision(ItemMotionStr* Item, ValidationState eReason)
+{
+    Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
+    Item->ValidItem = eReason;
+    RejectDecision(Item);
+}
+
 void FullLaneItemHandler::BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction)
 {
     Item->NewAction = eAction;
@@ -95,6 +102,51 @@ void FullLaneItemHandler::RearArchBlockedTimeout(ItemMotionStr* Item, int nStart
     }
     else
         Trace(4, __LINE__, "%s", szIgnore);
+}
+
+void FullLaneItemHandler::BetweenArchesTimeout(ItemMotionStr* Item, bool bRearBreak, bool bShort)
+{
+    if (bRearBreak)
+    {
+        if (bShort)
+        {
+            BagDecision(Item);
+            Trace(3, __LINE__,
+                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
+        }
+        else
+            Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
+    }
+    else
+    {
+        Item->PfiWindowActive = false;
+        BagDecision(Item);
+        Trace(3, __LINE__, "IH: Item Was Seen in Front arch but not in Rear - BetweenArchesTimeout - VALIDATE item");
+    }
+}
+
+void FullLaneItemHandler::PfiItemTimeout(ItemMotionStr* Item)
+{
+    if (Item->RearBreakCount == Item->RearUnBreakCount)
+    {
+        Item->PfiWindowActive = false;
+        BagDecision(Item);
+        Trace(3, __LINE__,
+              "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
+    }
+    else
+        ConfuseDecision(Item);
+}
+
+void FullLaneItemHandler::BreadtailFinalTimeout(ItemMotionStr* Item)
+{
+    if (Item->ValidItem == FullLaneItemHandlerSupport::VALID)
+    {
+        BagDecision(Item);
+        Trace(4, __LINE__, "IH:Breadtail validation timer - VALIDATE BREADTAIL item");
+    }
+    else
+        ConfuseDecision(Item);
 }
 
 void FullLaneItemHandler::BagAreaSensorTimeout(const char* szBlocked, const char* szClear)

@@ -238,11 +238,20 @@ protected:
     void StopToWeighDecision(ItemMotionStr* Item, const char* szText);
     void PauseToReweighDecision(ItemMotionStr* Item, const char* szText);
     void ConfuseDecision(ItemMotionStr* Item);
+    // Breaks of the arches that no single item makes: the item is rejected as eReason.
+    void CurtainRejectDecision(ItemMotionStr* Item, ValidationState eReason);
     void BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction);
     void Validate1Clear2Decision(ItemMotionStr* Item, ItemPosition ePosition);
     // Expiry of REAR_ARCH_BLOCKED_TIMER: a rear arch still blocked starts the bagging-area-full
     // dialog. The traces are the processor's own.
     void RearArchBlockedTimeout(ItemMotionStr* Item, int nStartLevel, const char* szStart, const char* szIgnore);
+    // Expiry of FRONT_TO_REAR_ARCH_TIMER for a lone or lead item: bagged unless it is a tall
+    // item still in the rear arch.
+    void BetweenArchesTimeout(ItemMotionStr* Item, bool bRearBreak, bool bShort);
+    // Expiry of VALIDATE_PFI_ITEM_TIMER: bagged once out of the rear arch, else confused.
+    void PfiItemTimeout(ItemMotionStr* Item);
+    // Expiry of BREADTAIL_FINAL_VALIDATION_TIMER: a valid item is bagged, else confused.
+    void BreadtailFinalTimeout(ItemMotionStr* Item);
     // Expiry of BAG_AREA_SENSOR_TIMER: a sensor still blocked stops the scanner. A null trace is
     // not written.
     void BagAreaSensorTimeout(const char* szBlocked, const char* szClear);

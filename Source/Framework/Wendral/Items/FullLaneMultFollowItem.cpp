@@ -307,15 +307,7 @@ void FullLaneItemHandler::MultFollowTimeout(ItemMotionStr* Item)
             StartItemTimer(Item, &Item->FlatItemValidateTimerID, FullLaneTimers::FLAT_ITEM_VALIDATION_TIMER, 4000);
         break;
     case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
-        if (Item->RearBreakCount == Item->RearUnBreakCount)
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            ConfuseDecision(Item);
+        PfiItemTimeout(Item);
         break;
     default:
         Trace(4, __LINE__, "IH: Unknown Timer Timeout  ID - %d", nTimer);

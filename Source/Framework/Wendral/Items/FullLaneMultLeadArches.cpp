@@ -149,9 +149,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
         const int nBefore = Item->FrontUnBreakCount++;
         if (nBefore > 0 && Item->MultiBreakType == NO_MULTI_BREAK)
         {
-            Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-            Item->ValidItem = MultArchVS::INVALID_MULTIPLE_BREAK;
-            RejectDecision(Item);
+            CurtainRejectDecision(Item, MultArchVS::INVALID_MULTIPLE_BREAK);
             break;
         }
         if (Item->FrontUnBreakCount == 1)
@@ -385,11 +383,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
             if (Item->MultiBreakType == MULTIPLE_ITEM)
                 LaneTimer(false, FullLaneTimers::MULT_BREAK_TIMER, 0);
             else
-            {
-                Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-                Item->ValidItem = MultArchVS::INVALID_BREAK_COMBINATION;
-                RejectDecision(Item);
-            }
+                CurtainRejectDecision(Item, MultArchVS::INVALID_BREAK_COMBINATION);
             break;
         }
         break;

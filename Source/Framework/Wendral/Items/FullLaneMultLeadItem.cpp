@@ -234,23 +234,7 @@ void FullLaneItemHandler::MultLeadTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER:
-        if (EventSeen(Item, MultLeadEv::REAR_BREAK))
-        {
-            if (IsShortItem(Item))
-            {
-                BagDecision(Item);
-                Trace(3, __LINE__,
-                      "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-            }
-            else
-                Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-        }
-        else
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__, "IH: Item Was Seen in Front arch but not in Rear - BetweenArchesTimeout - VALIDATE item");
-        }
+        BetweenArchesTimeout(Item, EventSeen(Item, MultLeadEv::REAR_BREAK), IsShortItem(Item));
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
         RearArchBlockedTimeout(Item, 4, "Multi ITEM -  Start BAF Dialog",
@@ -261,13 +245,7 @@ void FullLaneItemHandler::MultLeadTimeout(ItemMotionStr* Item)
                              "IH: Bag Area Sensor Timeout  - But Sensor now clear!! - IGNORE");
         break;
     case FullLaneTimers::BREADTAIL_FINAL_VALIDATION_TIMER:
-        if (Item->ValidItem == MultLeadVS::VALID)
-        {
-            BagDecision(Item);
-            Trace(4, __LINE__, "IH:Breadtail validation timer - VALIDATE BREADTAIL item");
-        }
-        else
-            ConfuseDecision(Item);
+        BreadtailFinalTimeout(Item);
         break;
     case FullLaneTimers::START_IGNORE_WEIGHT_TIMER:
         if (EventSeen(Item, MultLeadEv::REAR_BREAK))
@@ -279,15 +257,7 @@ void FullLaneItemHandler::MultLeadTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
-        if (Item->RearBreakCount == Item->RearUnBreakCount)
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            ConfuseDecision(Item);
+        PfiItemTimeout(Item);
         break;
     default:
         Trace(2, __LINE__, "IH: Unknown Timer Timeout  ID - %d", nTimer);

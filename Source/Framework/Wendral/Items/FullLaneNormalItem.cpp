@@ -332,23 +332,7 @@ void FullLaneItemHandler::NormalItemTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER:
-        if (EventSeen(Item, Ev::REAR_BREAK))
-        {
-            if (nMeasuredHeight < 50)
-            {
-                BagDecision(Item);
-                Trace(3, __LINE__,
-                      "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-            }
-            else
-                Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-        }
-        else
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__, "IH: Item Was Seen in Front arch but not in Rear - BetweenArchesTimeout - VALIDATE item");
-        }
+        BetweenArchesTimeout(Item, EventSeen(Item, Ev::REAR_BREAK), nMeasuredHeight < 50);
         break;
     case FullLaneTimers::WAIT_FOR_STABLE_WGT_TIME:
         if (EventSeen(Item, Ev::VALID_WEIGHT))
@@ -383,24 +367,10 @@ void FullLaneItemHandler::NormalItemTimeout(ItemMotionStr* Item)
         BagAreaSensorTimeout("IH:  BAF sensor Blocked!! - Finish processing item", nullptr);
         break;
     case FullLaneTimers::BREADTAIL_FINAL_VALIDATION_TIMER:
-        if (Item->ValidItem == VS::VALID)
-        {
-            BagDecision(Item);
-            Trace(4, __LINE__, "IH:Breadtail validation timer - VALIDATE BREADTAIL item");
-        }
-        else
-            ConfuseDecision(Item);
+        BreadtailFinalTimeout(Item);
         break;
     case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
-        if (Item->RearBreakCount == Item->RearUnBreakCount)
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            ConfuseDecision(Item);
+        PfiItemTimeout(Item);
         break;
     default:
         Trace(2, __LINE__, "IH: Unknown Timer Timeout  ID - %d", static_cast<int>(nTimer));

@@ -144,9 +144,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
         }
         else
         {
-            Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-            Item->ValidItem = VSA::INVALID_MULTIPLE_BREAK;
-            RejectDecision(Item);
+            CurtainRejectDecision(Item, VSA::INVALID_MULTIPLE_BREAK);
             break;
         }
         switch (Item->ValidItem)
@@ -489,11 +487,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
             if (Item->MultiBreakType == MULTIPLE_ITEM)
                 LaneTimer(false, FullLaneTimers::MULT_BREAK_TIMER, 0);
             else
-            {
-                Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-                Item->ValidItem = VSA::INVALID_BREAK_COMBINATION;
-                RejectDecision(Item);
-            }
+                CurtainRejectDecision(Item, VSA::INVALID_BREAK_COMBINATION);
             break;
         }
         break;
