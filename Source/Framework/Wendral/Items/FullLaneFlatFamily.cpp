@@ -396,7 +396,7 @@ unsigned long FullLaneItemHandler::FlatMultiBreakLength(ItemMotionStr* Item)
     return IsLongItem(Item) ? 2500 : 1600;
 }
 
-void FullLaneItemHandler::FlatSafetySensorOpen(ItemMotionStr* Item, const char* szTrace)
+void FullLaneItemHandler::SafetySensorOpenDecision(ItemMotionStr* Item, const char* szTrace)
 {
     Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
     DisableScannerImpl();

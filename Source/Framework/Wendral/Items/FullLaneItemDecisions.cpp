@@ -77,6 +77,16 @@ void FullLaneItemHandler::ConfuseDecision(ItemMotionStr* Item)
     InitConfusedMode(ECS_ItemSpecificValidated, Item);
 }
 
+void FullLaneItemHandler::WeightFixPauseDecision(ItemMotionStr* Item)
+{
+    KillItemTimer(&Item->WaitForStableWgtTimeoutID);
+    StartItemTimer(Item, &Item->PauseForValidWgtTimeoutID, FullLaneTimers::PAUSE_FOR_VALID_WGT_TIMER, 2000);
+    HoldDecision(Item);
+    Item->ValidItem = FullLaneItemHandlerSupport::RECHECK_WEIGHT;
+    Item->ValidWeight = FullLaneItemHandlerSupport::RECHECK_WEIGHT;
+    Trace(4, __LINE__, "IH:Weight INVALID -- PAUSE to see if shopper Fixes!!");
+}
+
 void FullLaneItemHandler::CurtainRejectDecision(ItemMotionStr* Item, ValidationState eReason)
 {
     Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());

@@ -238,6 +238,8 @@ protected:
     void StopToWeighDecision(ItemMotionStr* Item, const char* szText);
     void PauseToReweighDecision(ItemMotionStr* Item, const char* szText);
     void ConfuseDecision(ItemMotionStr* Item);
+    // An invalid weight of a held item: held a while longer for the shopper to put it right.
+    void WeightFixPauseDecision(ItemMotionStr* Item);
     // Breaks of the arches that no single item makes: the item is rejected as eReason.
     void CurtainRejectDecision(ItemMotionStr* Item, ValidationState eReason);
     void BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction);
@@ -363,8 +365,8 @@ protected:
     // The end of FRONT_MB_TIMER for the flat items that restart it while nothing broke.
     void FlatFrontMultiBreakEnd(ItemMotionStr* Item, FlatRole eRole);
     unsigned long FlatMultiBreakLength(ItemMotionStr* Item);
-    // A safety sensor opened under a lone flat item: bagging area full, not customer-clearable.
-    void FlatSafetySensorOpen(ItemMotionStr* Item, const char* szTrace);
+    // A safety sensor opened under a lone or lead item: bagging area full, not customer-clearable.
+    void SafetySensorOpenDecision(ItemMotionStr* Item, const char* szTrace);
     // A held weightless item let run again: the multi-break check re-armed, and a long item
     // already in the rear arch to final validation in eFinalRole's form.
     void FlatNoWeightRelease(ItemMotionStr* Item, FlatRole eFinalRole);

@@ -168,11 +168,7 @@ void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
         LaneTimer(false, FullLaneTimers::BAG_AREA_SENSOR_TIMER, 0);
         break;
     case MultLeadEv::SAFETY_SENSOR_OPEN:
-        Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-        DisableScannerImpl();
-        ItemList.CustomerClearableBAF = false;
-        BagAreaFullDecision(Item, SAFETY_SENSOR_ERROR);
-        Trace(3, __LINE__, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
+        SafetySensorOpenDecision(Item, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
         break;
     case MultLeadEv::VALID_WEIGHT:
         switch (Item->ValidItem)

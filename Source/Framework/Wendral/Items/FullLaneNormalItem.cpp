@@ -213,14 +213,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
         case VS::INVALID:
         case VS::INVALID_WEIGHT:
             if (Item->Action == HOLD_FOR_VALIDATION)
-            {
-                KillItemTimer(&Item->WaitForStableWgtTimeoutID);
-                StartItemTimer(Item, &Item->PauseForValidWgtTimeoutID, FullLaneTimers::PAUSE_FOR_VALID_WGT_TIMER, 2000);
-                HoldDecision(Item);
-                Item->ValidItem = VS::RECHECK_WEIGHT;
-                Item->ValidWeight = VS::RECHECK_WEIGHT;
-                Trace(4, __LINE__, "IH:Weight INVALID -- PAUSE to see if shopper Fixes!!");
-            }
+                WeightFixPauseDecision(Item);
             else
                 RejectDecision(Item);
             break;
@@ -260,11 +253,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
         }
         break;
     case Ev::SAFETY_SENSOR_OPEN:
-        Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-        DisableScannerImpl();
-        ItemList.CustomerClearableBAF = false;
-        BagAreaFullDecision(Item, SAFETY_SENSOR_ERROR);
-        Trace(3, __LINE__, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
+        SafetySensorOpenDecision(Item, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
         break;
 
     case Ev::FRONT_BREAK:

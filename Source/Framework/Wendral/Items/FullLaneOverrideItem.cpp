@@ -199,14 +199,7 @@ void FullLaneItemHandler::OverrideValidWeight(ItemMotionStr* Item, int nWeight)
     case VS::INVALID:
     case VS::INVALID_WEIGHT:
         if (Item->Action == HOLD_FOR_VALIDATION)
-        {
-            KillItemTimer(&Item->WaitForStableWgtTimeoutID);
-            StartItemTimer(Item, &Item->PauseForValidWgtTimeoutID, FullLaneTimers::PAUSE_FOR_VALID_WGT_TIMER, 2000);
-            HoldDecision(Item);
-            Item->ValidItem = VS::RECHECK_WEIGHT;
-            Item->ValidWeight = VS::RECHECK_WEIGHT;
-            Trace(4, __LINE__, "IH:Weight INVALID -- PAUSE to see if shopper Fixes!!");
-        }
+            WeightFixPauseDecision(Item);
         else
             Trace(2, __LINE__, kOverrideDoNotReject, eValid);
         break;
