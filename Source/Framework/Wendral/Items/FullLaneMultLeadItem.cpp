@@ -110,12 +110,7 @@ void FullLaneItemHandler::MultItemRecordStep(ItemMotionStr* Item, bool bFollow)
                                    "%d    ItemAction is -  %d");
         break;
     case TransportMethodDefinition::TRANSPORT_METHOD_PASS_AROUND:
-        Trace(4, __LINE__, "IH:Calling SetPassAround(true)");
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetPassAround(true);
-            Item->ItemLog->SetFlagWithCheckCart(true);
-        }
+        MarkPassAround(Item);
         [[fallthrough]];
     case TransportMethodDefinition::TRANSPORT_METHOD_NO_ITEM_SECURITY:
     case TransportMethodDefinition::TRANSPORT_METHOD_HAND_SCANNER_OVERRIDE:
