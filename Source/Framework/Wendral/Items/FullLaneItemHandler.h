@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "FullLaneItemEnums.h"
 #include "FullLaneItemHandlerSupport.h"
@@ -267,6 +268,13 @@ protected:
     void StartItemTimer(ItemMotionStr* Item, unsigned int* pField, unsigned int nBaseId, unsigned long nLength);
     void KillItemTimer(unsigned int* pField);
     bool EventSeen(const ItemMotionStr* Item, int nEvent) const;
+    static bool ItemValueIsOneOf(int nValue, std::initializer_list<int> values)
+    {
+        for (int n : values)
+            if (n == nValue)
+                return true;
+        return false;
+    }
     bool IsLongItem(ItemMotionStr* Item);
     // 2500 ms for a sale of more than eight, else 1600 ms.
     unsigned long MultipleItemLength(ItemMotionStr* Item);

@@ -14,14 +14,6 @@ using Ev = FullLaneMotionEventEnum;
 
 constexpr int kNormalItemHeightMask = Ev::SEC_REC_RCV | Ev::POS_REC_RCV | Ev::FRONT_BREAK | Ev::FRONT_UNBREAK;
 constexpr int kNormalItemWeightMask = Ev::SEC_REC_RCV | Ev::POS_REC_RCV | Ev::VALID_WEIGHT | Ev::FRONT_BREAK;
-
-bool NormalItemIsOneOf(int nValue, std::initializer_list<int> values)
-{
-    for (int n : values)
-        if (n == nValue)
-            return true;
-    return false;
-}
 } // namespace
 
 void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
@@ -38,7 +30,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
         Item->ValidHeight = m_FullLaneIHSupport->ValidateHeight(Item, &ItemList.CurrentEvent, nHeightMask);
         Item->ValidItem = static_cast<ValidationState>(m_FullLaneIHSupport->ValidateItem(Item, Item->SecPtr));
     }
-    if (NormalItemIsOneOf(nEvent, {Ev::SEC_REC_RCV, Ev::POS_REC_RCV, Ev::VALID_WEIGHT, Ev::FRONT_BREAK, Ev::FRONT_UNBREAK}) &&
+    if (ItemValueIsOneOf(nEvent, {Ev::SEC_REC_RCV, Ev::POS_REC_RCV, Ev::VALID_WEIGHT, Ev::FRONT_BREAK, Ev::FRONT_UNBREAK}) &&
         Item->ValidWeight == VS::NOT_VALIDATED)
     {
         Item->ValidWeight =

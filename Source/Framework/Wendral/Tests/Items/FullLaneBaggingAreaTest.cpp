@@ -75,12 +75,7 @@ protected:
 
     int Sent(const char* szCommand) const
     {
-        int nCount = 0;
-        for (const std::string& strLine : m_source.ControlLines())
-            if (strLine.size() >= std::strlen(szCommand) &&
-                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
-                ++nCount;
-        return nCount;
+        return m_source.CommandsSent(szCommand);
     }
 
     // Each bagging-area status sent to the registered thread, as five digits: blocked, rear

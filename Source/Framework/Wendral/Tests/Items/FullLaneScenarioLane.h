@@ -287,12 +287,7 @@ protected:
     // The item-handler commands sent to the application, by name.
     int Sent(const char* szCommand) const
     {
-        int nCount = 0;
-        for (const std::string& strLine : m_source.ControlLines())
-            if (strLine.size() >= std::strlen(szCommand) &&
-                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
-                ++nCount;
-        return nCount;
+        return m_source.CommandsSent(szCommand);
     }
 
     int Traces(const char* szText) { return static_cast<int>(CaptureCount(szText)); }

@@ -96,6 +96,16 @@ public:
                                 std::string(pControl->GetDeviceClass()) + " cmd=" + std::string(pControl->GetCommand()));
         return lines;
     }
+    // How many control packets carried a command ending in szCommand.
+    int CommandsSent(const char* szCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : ControlLines())
+            if (strLine.size() >= std::strlen(szCommand) &&
+                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
+                ++nCount;
+        return nCount;
+    }
     // The device errors sent: their "ErrorKey" texts.
     std::vector<std::string> ErrorKeys() const
     {
