@@ -114,19 +114,22 @@ void FullLaneItemHandler::RearArchBlockedTimeout(ItemMotionStr* Item, int nStart
         Trace(4, __LINE__, "%s", szIgnore);
 }
 
+void FullLaneItemHandler::RearArchBetweenArchesTimeout(ItemMotionStr* Item, bool bShort)
+{
+    if (bShort)
+    {
+        BagDecision(Item);
+        Trace(3, __LINE__,
+              "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
+    }
+    else
+        Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
+}
+
 void FullLaneItemHandler::BetweenArchesTimeout(ItemMotionStr* Item, bool bRearBreak, bool bShort)
 {
     if (bRearBreak)
-    {
-        if (bShort)
-        {
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-    }
+        RearArchBetweenArchesTimeout(Item, bShort);
     else
     {
         Item->PfiWindowActive = false;

@@ -251,6 +251,8 @@ protected:
     // Expiry of FRONT_TO_REAR_ARCH_TIMER for a lone or lead item: bagged unless it is a tall
     // item still in the rear arch.
     void BetweenArchesTimeout(ItemMotionStr* Item, bool bRearBreak, bool bShort);
+    // The same once the rear arch saw the item: a short item is bagged, a tall one waited for.
+    void RearArchBetweenArchesTimeout(ItemMotionStr* Item, bool bShort);
     // Expiry of VALIDATE_PFI_ITEM_TIMER: bagged once out of the rear arch, else confused.
     void PfiItemTimeout(ItemMotionStr* Item);
     // Expiry of BREADTAIL_FINAL_VALIDATION_TIMER: a valid item is bagged, else confused.

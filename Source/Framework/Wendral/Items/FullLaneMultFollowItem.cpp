@@ -273,16 +273,7 @@ void FullLaneItemHandler::MultFollowTimeout(ItemMotionStr* Item)
         break;
     case FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER:
         if (EventSeen(Item, MultFollowEv::REAR_BREAK))
-        {
-            if (IsShortItem(Item))
-            {
-                BagDecision(Item);
-                Trace(3, __LINE__,
-                      "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-            }
-            else
-                Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-        }
+            RearArchBetweenArchesTimeout(Item, IsShortItem(Item));
         else
         {
             ConfuseDecision(Item);
