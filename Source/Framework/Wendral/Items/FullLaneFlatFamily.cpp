@@ -144,22 +144,11 @@ void FullLaneItemHandler::FlatSharedTimeout(ItemMotionStr* Item, int nTimer, Fla
         }
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
-        if (ItemList.RearArchBlocked)
-        {
-            ItemList.RearArchBaf = true;
-            BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-            Trace(4, __LINE__, "Multi ITEM - Start BAF Dialog");
-        }
-        else
-            Trace(4, __LINE__, "BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+        RearArchBlockedTimeout(Item, 4, "Multi ITEM - Start BAF Dialog",
+                               "BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-        }
+        BagAreaSensorTimeout(nullptr, nullptr);
         break;
     default:
         break;
@@ -233,12 +222,7 @@ void FullLaneItemHandler::FollowItemTypeChange(ItemMotionStr* Item)
                       "IH:  Security Record Recv'd / TM is Optional   HandlingType is -  %d    ItemAction is -  %d");
             break;
         case TransportMethodDefinition::TRANSPORT_METHOD_PASS_AROUND:
-            Trace(4, __LINE__, "IH:Calling SetPassAround(true)");
-            if (Item->ItemLog != nullptr)
-            {
-                Item->ItemLog->SetPassAround(true);
-                Item->ItemLog->SetFlagWithCheckCart(true);
-            }
+            MarkPassAround(Item);
             [[fallthrough]];
         case TransportMethodDefinition::TRANSPORT_METHOD_NO_ITEM_SECURITY:
         case TransportMethodDefinition::TRANSPORT_METHOD_HAND_SCANNER_OVERRIDE:
@@ -274,11 +258,17 @@ void FullLaneItemHandler::FollowItemTypeChange(ItemMotionStr* Item)
     }
 }
 
-void FullLaneItemHandler::PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom)
+void FullLaneItemHandler::PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom,
+                                             const char* szChangeTrace, const char* szMarkTrace)
 {
-    Trace(3, __LINE__, bOptional ? "IH:Item Handling Type changed from Optional to Pass Around"
-                                 : "IH:Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around");
+    if (szChangeTrace != nullptr)
+        Trace(3, __LINE__, "%s", szChangeTrace);
+    else
+        Trace(3, __LINE__, bOptional ? "IH:Item Handling Type changed from Optional to Pass Around"
+                                     : "IH:Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around");
     ReadyNextItem();
+    if (szMarkTrace != nullptr)
+        Trace(4, __LINE__, "%s", szMarkTrace);
     if (Item->ItemLog != nullptr)
     {
         Item->ItemLog->SetPassAround(true);
@@ -401,7 +391,7 @@ unsigned long FullLaneItemHandler::FlatMultiBreakLength(ItemMotionStr* Item)
     return IsLongItem(Item) ? 2500 : 1600;
 }
 
-void FullLaneItemHandler::FlatSafetySensorOpen(ItemMotionStr* Item, const char* szTrace)
+void FullLaneItemHandler::SafetySensorOpenDecision(ItemMotionStr* Item, const char* szTrace)
 {
     Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
     DisableScannerImpl();

@@ -300,7 +300,7 @@ bool FullLaneItemHandler::Process1FlatItem(ItemMotionStr* Item)
         break;
 
     case LoneFlatEv::SAFETY_SENSOR_OPEN:
-        FlatSafetySensorOpen(Item, "Flat ITEM - Start BAF Dialog");
+        SafetySensorOpenDecision(Item, "Flat ITEM - Start BAF Dialog");
         break;
 
     default:

@@ -356,7 +356,7 @@ bool FullLaneItemHandler::Process1FlatNoWeightItem(ItemMotionStr* Item)
         break;
 
     case NoWtEv::SAFETY_SENSOR_OPEN:
-        FlatSafetySensorOpen(Item, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
+        SafetySensorOpenDecision(Item, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
         break;
 
     default:

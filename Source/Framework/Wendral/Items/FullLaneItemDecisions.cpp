@@ -77,11 +77,103 @@ void FullLaneItemHandler::ConfuseDecision(ItemMotionStr* Item)
     InitConfusedMode(ECS_ItemSpecificValidated, Item);
 }
 
+void FullLaneItemHandler::WeightFixPauseDecision(ItemMotionStr* Item)
+{
+    KillItemTimer(&Item->WaitForStableWgtTimeoutID);
+    StartItemTimer(Item, &Item->PauseForValidWgtTimeoutID, FullLaneTimers::PAUSE_FOR_VALID_WGT_TIMER, 2000);
+    HoldDecision(Item);
+    Item->ValidItem = FullLaneItemHandlerSupport::RECHECK_WEIGHT;
+    Item->ValidWeight = FullLaneItemHandlerSupport::RECHECK_WEIGHT;
+    Trace(4, __LINE__, "IH:Weight INVALID -- PAUSE to see if shopper Fixes!!");
+}
+
+void FullLaneItemHandler::CurtainRejectDecision(ItemMotionStr* Item, ValidationState eReason)
+{
+    Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
+    Item->ValidItem = eReason;
+    RejectDecision(Item);
+}
+
 void FullLaneItemHandler::BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction)
 {
     Item->NewAction = eAction;
     ItemList.State = FullLaneItemHandlerStateEnum::MULTI_ITEM_BAF;
     SetLaneNewAction(FullLaneItemHandlerActionEnum::INIT_MULTI_ITEM_BAF, __LINE__);
+}
+
+void FullLaneItemHandler::RearArchBlockedTimeout(ItemMotionStr* Item, int nStartLevel, const char* szStart,
+                                                 const char* szIgnore)
+{
+    if (ItemList.RearArchBlocked)
+    {
+        ItemList.RearArchBaf = true;
+        BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
+        Trace(nStartLevel, __LINE__, "%s", szStart);
+    }
+    else
+        Trace(4, __LINE__, "%s", szIgnore);
+}
+
+void FullLaneItemHandler::RearArchBetweenArchesTimeout(ItemMotionStr* Item, bool bShort)
+{
+    if (bShort)
+    {
+        BagDecision(Item);
+        Trace(3, __LINE__,
+              "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
+    }
+    else
+        Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
+}
+
+void FullLaneItemHandler::BetweenArchesTimeout(ItemMotionStr* Item, bool bRearBreak, bool bShort)
+{
+    if (bRearBreak)
+        RearArchBetweenArchesTimeout(Item, bShort);
+    else
+    {
+        Item->PfiWindowActive = false;
+        BagDecision(Item);
+        Trace(3, __LINE__, "IH: Item Was Seen in Front arch but not in Rear - BetweenArchesTimeout - VALIDATE item");
+    }
+}
+
+void FullLaneItemHandler::PfiItemTimeout(ItemMotionStr* Item)
+{
+    if (Item->RearBreakCount == Item->RearUnBreakCount)
+    {
+        Item->PfiWindowActive = false;
+        BagDecision(Item);
+        Trace(3, __LINE__,
+              "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
+    }
+    else
+        ConfuseDecision(Item);
+}
+
+void FullLaneItemHandler::BreadtailFinalTimeout(ItemMotionStr* Item)
+{
+    if (Item->ValidItem == FullLaneItemHandlerSupport::VALID)
+    {
+        BagDecision(Item);
+        Trace(4, __LINE__, "IH:Breadtail validation timer - VALIDATE BREADTAIL item");
+    }
+    else
+        ConfuseDecision(Item);
+}
+
+void FullLaneItemHandler::BagAreaSensorTimeout(const char* szBlocked, const char* szClear)
+{
+    if (ItemList.BafSensorBlocked)
+    {
+        Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
+        DisableScannerImpl();
+        ItemList.BafSensorBaf = true;
+        if (szBlocked != nullptr)
+            Trace(4, __LINE__, "%s", szBlocked);
+    }
+    else if (szClear != nullptr)
+        Trace(4, __LINE__, "%s", szClear);
 }
 
 void FullLaneItemHandler::Validate1Clear2Decision(ItemMotionStr* Item, ItemPosition ePosition)
@@ -90,6 +182,19 @@ void FullLaneItemHandler::Validate1Clear2Decision(ItemMotionStr* Item, ItemPosit
     DisableScannerImpl();
     ItemList.State = FullLaneItemHandlerStateEnum::VALIDATE_1_CLEAR_2;
     Item->RejectStartPosition = ePosition;
+}
+
+void FullLaneItemHandler::StartRearArchTimers(ItemMotionStr* Item, bool bShort)
+{
+    StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
+    if (bShort)
+        StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER, 1900);
+}
+
+void FullLaneItemHandler::StartRearBeltForShortItem()
+{
+    SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
+    Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
 }
 
 void FullLaneItemHandler::ReadyNextItem()

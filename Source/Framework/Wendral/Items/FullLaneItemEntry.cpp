@@ -189,12 +189,7 @@ void FullLaneItemHandler::SetupNormalItemNewAction(ItemMotionStr* Item)
               Item->ItemHandlingType, Item->NewAction);
         break;
     case TransportMethodDefinition::TRANSPORT_METHOD_PASS_AROUND:
-        Trace(4, __LINE__, "IH:Calling SetPassAround(true)");
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetPassAround(true);
-            Item->ItemLog->SetFlagWithCheckCart(true);
-        }
+        MarkPassAround(Item);
         noMotion("SetupNormalItemNewAction(TRANSPORT_METHOD_PASS_AROUND)");
         Trace(3, __LINE__,
               "IH:  Security Record Recv'd / TM is Pass Around - No Lane MOTION    Item Handling is forced to Normal");

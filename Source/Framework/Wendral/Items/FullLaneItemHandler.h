@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "FullLaneItemEnums.h"
 #include "FullLaneItemHandlerSupport.h"
@@ -238,13 +239,44 @@ protected:
     void StopToWeighDecision(ItemMotionStr* Item, const char* szText);
     void PauseToReweighDecision(ItemMotionStr* Item, const char* szText);
     void ConfuseDecision(ItemMotionStr* Item);
+    // An invalid weight of a held item: held a while longer for the shopper to put it right.
+    void WeightFixPauseDecision(ItemMotionStr* Item);
+    // Breaks of the arches that no single item makes: the item is rejected as eReason.
+    void CurtainRejectDecision(ItemMotionStr* Item, ValidationState eReason);
     void BagAreaFullDecision(ItemMotionStr* Item, ItemAction eAction);
     void Validate1Clear2Decision(ItemMotionStr* Item, ItemPosition ePosition);
+    // Expiry of REAR_ARCH_BLOCKED_TIMER: a rear arch still blocked starts the bagging-area-full
+    // dialog. The traces are the processor's own.
+    void RearArchBlockedTimeout(ItemMotionStr* Item, int nStartLevel, const char* szStart, const char* szIgnore);
+    // Expiry of FRONT_TO_REAR_ARCH_TIMER for a lone or lead item: bagged unless it is a tall
+    // item still in the rear arch.
+    void BetweenArchesTimeout(ItemMotionStr* Item, bool bRearBreak, bool bShort);
+    // The same once the rear arch saw the item: a short item is bagged, a tall one waited for.
+    void RearArchBetweenArchesTimeout(ItemMotionStr* Item, bool bShort);
+    // Expiry of VALIDATE_PFI_ITEM_TIMER: bagged once out of the rear arch, else confused.
+    void PfiItemTimeout(ItemMotionStr* Item);
+    // Expiry of BREADTAIL_FINAL_VALIDATION_TIMER: a valid item is bagged, else confused.
+    void BreadtailFinalTimeout(ItemMotionStr* Item);
+    // Expiry of BAG_AREA_SENSOR_TIMER: a sensor still blocked stops the scanner. A null trace is
+    // not written.
+    void BagAreaSensorTimeout(const char* szBlocked, const char* szClear);
     void ReadyNextItem();
+    // A long item between the arches: the rear arch's blocked timer, and for a short one the
+    // between-arches timer too.
+    void StartRearArchTimers(ItemMotionStr* Item, bool bShort);
+    // A short item may pass the rear arch unseen: the rear belt starts now.
+    void StartRearBeltForShortItem();
     // Starts an item timer and keeps its id in *pField.
     void StartItemTimer(ItemMotionStr* Item, unsigned int* pField, unsigned int nBaseId, unsigned long nLength);
     void KillItemTimer(unsigned int* pField);
     bool EventSeen(const ItemMotionStr* Item, int nEvent) const;
+    static bool ItemValueIsOneOf(int nValue, std::initializer_list<int> values)
+    {
+        for (int n : values)
+            if (n == nValue)
+                return true;
+        return false;
+    }
     bool IsLongItem(ItemMotionStr* Item);
     // 2500 ms for a sale of more than eight, else 1600 ms.
     unsigned long MultipleItemLength(ItemMotionStr* Item);
@@ -325,8 +357,11 @@ protected:
     void LoneItemTypeChange(ItemMotionStr* Item);
     // Follow item: by item type and transport method, without correction.
     void FollowItemTypeChange(ItemMotionStr* Item);
-    // A weightless item of an optional or skip-security transport passes around.
-    void PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom);
+    // A weightless item of an optional or skip-security transport passes around. szChangeTrace
+    // replaces the usual handling-type trace; szMarkTrace, when given, is written once the
+    // scanner is ready again.
+    void PassAroundComplete(ItemMotionStr* Item, bool bOptional, const char* szFrom,
+                            const char* szChangeTrace = nullptr, const char* szMarkTrace = nullptr);
     // Expiries of ITEM_ON_BELT_TIMER without a weight: two prompts; true at the third.
     bool NotOnBeltPrompt(ItemMotionStr* Item);
     void FlatNotOnBeltStart(ItemMotionStr* Item);
@@ -340,8 +375,8 @@ protected:
     // The end of FRONT_MB_TIMER for the flat items that restart it while nothing broke.
     void FlatFrontMultiBreakEnd(ItemMotionStr* Item, FlatRole eRole);
     unsigned long FlatMultiBreakLength(ItemMotionStr* Item);
-    // A safety sensor opened under a lone flat item: bagging area full, not customer-clearable.
-    void FlatSafetySensorOpen(ItemMotionStr* Item, const char* szTrace);
+    // A safety sensor opened under a lone or lead item: bagging area full, not customer-clearable.
+    void SafetySensorOpenDecision(ItemMotionStr* Item, const char* szTrace);
     // A held weightless item let run again: the multi-break check re-armed, and a long item
     // already in the rear arch to final validation in eFinalRole's form.
     void FlatNoWeightRelease(ItemMotionStr* Item, FlatRole eFinalRole);

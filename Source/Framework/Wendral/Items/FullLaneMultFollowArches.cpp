@@ -96,12 +96,7 @@ void FullLaneItemHandler::MultFollowArchEvent(ItemMotionStr* Item, int nEvent)
                     if (bRearBreak && Item->ReceivedPFI)
                         ConfuseDecision(Item);
                     else
-                    {
-                        StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
-                        if (bShort)
-                            StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER,
-                                           1900);
-                    }
+                        StartRearArchTimers(Item, bShort);
                 }
                 MultArchExitTimer(Item);
                 break;
@@ -124,10 +119,7 @@ void FullLaneItemHandler::MultFollowArchEvent(ItemMotionStr* Item, int nEvent)
                 break;
             }
             if (bShort)
-            {
-                SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
-                Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
-            }
+                StartRearBeltForShortItem();
             Trace(4, __LINE__, "IH:Valid in between arches  ValidItem state - %d", Item->ValidItem);
             break;
         }

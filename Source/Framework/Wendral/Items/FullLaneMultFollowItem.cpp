@@ -273,16 +273,7 @@ void FullLaneItemHandler::MultFollowTimeout(ItemMotionStr* Item)
         break;
     case FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER:
         if (EventSeen(Item, MultFollowEv::REAR_BREAK))
-        {
-            if (IsShortItem(Item))
-            {
-                BagDecision(Item);
-                Trace(3, __LINE__,
-                      "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-            }
-            else
-                Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-        }
+            RearArchBetweenArchesTimeout(Item, IsShortItem(Item));
         else
         {
             ConfuseDecision(Item);
@@ -307,15 +298,7 @@ void FullLaneItemHandler::MultFollowTimeout(ItemMotionStr* Item)
             StartItemTimer(Item, &Item->FlatItemValidateTimerID, FullLaneTimers::FLAT_ITEM_VALIDATION_TIMER, 4000);
         break;
     case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
-        if (Item->RearBreakCount == Item->RearUnBreakCount)
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            ConfuseDecision(Item);
+        PfiItemTimeout(Item);
         break;
     default:
         Trace(4, __LINE__, "IH: Unknown Timer Timeout  ID - %d", nTimer);

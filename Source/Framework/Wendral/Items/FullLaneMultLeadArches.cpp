@@ -149,9 +149,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
         const int nBefore = Item->FrontUnBreakCount++;
         if (nBefore > 0 && Item->MultiBreakType == NO_MULTI_BREAK)
         {
-            Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-            Item->ValidItem = MultArchVS::INVALID_MULTIPLE_BREAK;
-            RejectDecision(Item);
+            CurtainRejectDecision(Item, MultArchVS::INVALID_MULTIPLE_BREAK);
             break;
         }
         if (Item->FrontUnBreakCount == 1)
@@ -186,12 +184,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
                     if (EventSeen(Item, MultArchEv::REAR_UNBREAK) && !Item->ReceivedPFI)
                         ConfuseDecision(Item);
                     else
-                    {
-                        StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
-                        if (bShort)
-                            StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER,
-                                           1900);
-                    }
+                        StartRearArchTimers(Item, bShort);
                 }
                 MultArchExitTimer(Item);
                 break;
@@ -210,10 +203,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
                 break;
             }
             if (bShort)
-            {
-                SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
-                Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
-            }
+                StartRearBeltForShortItem();
             Trace(4, __LINE__, "IH:Valid in between arches  ValidItem state - %d", Item->ValidItem);
             break;
         case MultArchVS::NOT_VALIDATED:
@@ -393,11 +383,7 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
             if (Item->MultiBreakType == MULTIPLE_ITEM)
                 LaneTimer(false, FullLaneTimers::MULT_BREAK_TIMER, 0);
             else
-            {
-                Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-                Item->ValidItem = MultArchVS::INVALID_BREAK_COMBINATION;
-                RejectDecision(Item);
-            }
+                CurtainRejectDecision(Item, MultArchVS::INVALID_BREAK_COMBINATION);
             break;
         }
         break;

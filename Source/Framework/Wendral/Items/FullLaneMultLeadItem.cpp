@@ -110,12 +110,7 @@ void FullLaneItemHandler::MultItemRecordStep(ItemMotionStr* Item, bool bFollow)
                                    "%d    ItemAction is -  %d");
         break;
     case TransportMethodDefinition::TRANSPORT_METHOD_PASS_AROUND:
-        Trace(4, __LINE__, "IH:Calling SetPassAround(true)");
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetPassAround(true);
-            Item->ItemLog->SetFlagWithCheckCart(true);
-        }
+        MarkPassAround(Item);
         [[fallthrough]];
     case TransportMethodDefinition::TRANSPORT_METHOD_NO_ITEM_SECURITY:
     case TransportMethodDefinition::TRANSPORT_METHOD_HAND_SCANNER_OVERRIDE:
@@ -168,11 +163,7 @@ void FullLaneItemHandler::ProcessMultLeadItem(ItemMotionStr* Item)
         LaneTimer(false, FullLaneTimers::BAG_AREA_SENSOR_TIMER, 0);
         break;
     case MultLeadEv::SAFETY_SENSOR_OPEN:
-        Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-        DisableScannerImpl();
-        ItemList.CustomerClearableBAF = false;
-        BagAreaFullDecision(Item, SAFETY_SENSOR_ERROR);
-        Trace(3, __LINE__, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
+        SafetySensorOpenDecision(Item, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
         break;
     case MultLeadEv::VALID_WEIGHT:
         switch (Item->ValidItem)
@@ -234,53 +225,18 @@ void FullLaneItemHandler::MultLeadTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER:
-        if (EventSeen(Item, MultLeadEv::REAR_BREAK))
-        {
-            if (IsShortItem(Item))
-            {
-                BagDecision(Item);
-                Trace(3, __LINE__,
-                      "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-            }
-            else
-                Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-        }
-        else
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__, "IH: Item Was Seen in Front arch but not in Rear - BetweenArchesTimeout - VALIDATE item");
-        }
+        BetweenArchesTimeout(Item, EventSeen(Item, MultLeadEv::REAR_BREAK), IsShortItem(Item));
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
-        if (ItemList.RearArchBlocked)
-        {
-            ItemList.RearArchBaf = true;
-            BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-            Trace(4, __LINE__, "Multi ITEM -  Start BAF Dialog");
-        }
-        else
-            Trace(4, __LINE__, "Multi-ITEM BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+        RearArchBlockedTimeout(Item, 4, "Multi ITEM -  Start BAF Dialog",
+                               "Multi-ITEM BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-            Trace(4, __LINE__, "BAF sensor Blocked!! - Finish processing item");
-        }
-        else
-            Trace(4, __LINE__, "IH: Bag Area Sensor Timeout  - But Sensor now clear!! - IGNORE");
+        BagAreaSensorTimeout("BAF sensor Blocked!! - Finish processing item",
+                             "IH: Bag Area Sensor Timeout  - But Sensor now clear!! - IGNORE");
         break;
     case FullLaneTimers::BREADTAIL_FINAL_VALIDATION_TIMER:
-        if (Item->ValidItem == MultLeadVS::VALID)
-        {
-            BagDecision(Item);
-            Trace(4, __LINE__, "IH:Breadtail validation timer - VALIDATE BREADTAIL item");
-        }
-        else
-            ConfuseDecision(Item);
+        BreadtailFinalTimeout(Item);
         break;
     case FullLaneTimers::START_IGNORE_WEIGHT_TIMER:
         if (EventSeen(Item, MultLeadEv::REAR_BREAK))
@@ -292,15 +248,7 @@ void FullLaneItemHandler::MultLeadTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
-        if (Item->RearBreakCount == Item->RearUnBreakCount)
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            ConfuseDecision(Item);
+        PfiItemTimeout(Item);
         break;
     default:
         Trace(2, __LINE__, "IH: Unknown Timer Timeout  ID - %d", nTimer);

@@ -289,12 +289,7 @@ void FullLaneItemHandler::PassAroundLeadComplete(ItemMotionStr* Item)
     }
     else
     {
-        Trace(4, __LINE__, "IH:Calling SetPassAround(true)");
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetPassAround(true);
-            Item->ItemLog->SetFlagWithCheckCart(true);
-        }
+        MarkPassAround(Item);
         SendLogMsg2Ctrl(Item, Item->RequestID.c_str(), status(ItemValidationStatusType::VALIDATED));
     }
     ItemList.ValidatedItemsInTheOrder = true;

@@ -14,14 +14,6 @@ using Ev = FullLaneMotionEventEnum;
 
 constexpr int kNormalItemHeightMask = Ev::SEC_REC_RCV | Ev::POS_REC_RCV | Ev::FRONT_BREAK | Ev::FRONT_UNBREAK;
 constexpr int kNormalItemWeightMask = Ev::SEC_REC_RCV | Ev::POS_REC_RCV | Ev::VALID_WEIGHT | Ev::FRONT_BREAK;
-
-bool NormalItemIsOneOf(int nValue, std::initializer_list<int> values)
-{
-    for (int n : values)
-        if (n == nValue)
-            return true;
-    return false;
-}
 } // namespace
 
 void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
@@ -38,7 +30,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
         Item->ValidHeight = m_FullLaneIHSupport->ValidateHeight(Item, &ItemList.CurrentEvent, nHeightMask);
         Item->ValidItem = static_cast<ValidationState>(m_FullLaneIHSupport->ValidateItem(Item, Item->SecPtr));
     }
-    if (NormalItemIsOneOf(nEvent, {Ev::SEC_REC_RCV, Ev::POS_REC_RCV, Ev::VALID_WEIGHT, Ev::FRONT_BREAK, Ev::FRONT_UNBREAK}) &&
+    if (ItemValueIsOneOf(nEvent, {Ev::SEC_REC_RCV, Ev::POS_REC_RCV, Ev::VALID_WEIGHT, Ev::FRONT_BREAK, Ev::FRONT_UNBREAK}) &&
         Item->ValidWeight == VS::NOT_VALIDATED)
     {
         Item->ValidWeight =
@@ -213,14 +205,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
         case VS::INVALID:
         case VS::INVALID_WEIGHT:
             if (Item->Action == HOLD_FOR_VALIDATION)
-            {
-                KillItemTimer(&Item->WaitForStableWgtTimeoutID);
-                StartItemTimer(Item, &Item->PauseForValidWgtTimeoutID, FullLaneTimers::PAUSE_FOR_VALID_WGT_TIMER, 2000);
-                HoldDecision(Item);
-                Item->ValidItem = VS::RECHECK_WEIGHT;
-                Item->ValidWeight = VS::RECHECK_WEIGHT;
-                Trace(4, __LINE__, "IH:Weight INVALID -- PAUSE to see if shopper Fixes!!");
-            }
+                WeightFixPauseDecision(Item);
             else
                 RejectDecision(Item);
             break;
@@ -260,11 +245,7 @@ void FullLaneItemHandler::Process1NormalItem(ItemMotionStr* Item)
         }
         break;
     case Ev::SAFETY_SENSOR_OPEN:
-        Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-        DisableScannerImpl();
-        ItemList.CustomerClearableBAF = false;
-        BagAreaFullDecision(Item, SAFETY_SENSOR_ERROR);
-        Trace(3, __LINE__, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
+        SafetySensorOpenDecision(Item, "Safety Sensor Open - Start MULTI_ITEM_BAF processing");
         break;
 
     case Ev::FRONT_BREAK:
@@ -332,23 +313,7 @@ void FullLaneItemHandler::NormalItemTimeout(ItemMotionStr* Item)
         }
         break;
     case FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER:
-        if (EventSeen(Item, Ev::REAR_BREAK))
-        {
-            if (nMeasuredHeight < 50)
-            {
-                BagDecision(Item);
-                Trace(3, __LINE__,
-                      "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-            }
-            else
-                Trace(3, __LINE__, "IH:  BetweenArchesTimeout - Item Triggered Rear Arch - IGNORE timeout");
-        }
-        else
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__, "IH: Item Was Seen in Front arch but not in Rear - BetweenArchesTimeout - VALIDATE item");
-        }
+        BetweenArchesTimeout(Item, EventSeen(Item, Ev::REAR_BREAK), nMeasuredHeight < 50);
         break;
     case FullLaneTimers::WAIT_FOR_STABLE_WGT_TIME:
         if (EventSeen(Item, Ev::VALID_WEIGHT))
@@ -376,43 +341,17 @@ void FullLaneItemHandler::NormalItemTimeout(ItemMotionStr* Item)
             FinalValidationDecision(Item);
         break;
     case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
-        if (ItemList.RearArchBlocked)
-        {
-            ItemList.RearArchBaf = true;
-            BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-            Trace(3, __LINE__, "Multi ITEM - Start BAF Dialog");
-        }
-        else
-            Trace(4, __LINE__, "IH:  BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+        RearArchBlockedTimeout(Item, 3, "Multi ITEM - Start BAF Dialog",
+                               "IH:  BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-            Trace(4, __LINE__, "IH:  BAF sensor Blocked!! - Finish processing item");
-        }
+        BagAreaSensorTimeout("IH:  BAF sensor Blocked!! - Finish processing item", nullptr);
         break;
     case FullLaneTimers::BREADTAIL_FINAL_VALIDATION_TIMER:
-        if (Item->ValidItem == VS::VALID)
-        {
-            BagDecision(Item);
-            Trace(4, __LINE__, "IH:Breadtail validation timer - VALIDATE BREADTAIL item");
-        }
-        else
-            ConfuseDecision(Item);
+        BreadtailFinalTimeout(Item);
         break;
     case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
-        if (Item->RearBreakCount == Item->RearUnBreakCount)
-        {
-            Item->PfiWindowActive = false;
-            BagDecision(Item);
-            Trace(3, __LINE__,
-                  "IH: Item Was Seen in Front arch but BetweenArchesTimeout & Height is < .5 inches - VALIDATE short item");
-        }
-        else
-            ConfuseDecision(Item);
+        PfiItemTimeout(Item);
         break;
     default:
         Trace(2, __LINE__, "IH: Unknown Timer Timeout  ID - %d", static_cast<int>(nTimer));

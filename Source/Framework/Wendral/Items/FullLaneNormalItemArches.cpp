@@ -144,9 +144,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
         }
         else
         {
-            Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-            Item->ValidItem = VSA::INVALID_MULTIPLE_BREAK;
-            RejectDecision(Item);
+            CurtainRejectDecision(Item, VSA::INVALID_MULTIPLE_BREAK);
             break;
         }
         switch (Item->ValidItem)
@@ -180,10 +178,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
                             Trace(2, __LINE__, "Continuing here will cause lane hang/dump, exiting function!");
                             return false;
                         }
-                        StartItemTimer(Item, &Item->RearArchBlockedTimeoutID, FullLaneTimers::REAR_ARCH_BLOCKED_TIMER, 3000);
-                        if (nHeight <= kShortItemHeight)
-                            StartItemTimer(Item, &Item->BetweenArchesTimeoutID, FullLaneTimers::FRONT_TO_REAR_ARCH_TIMER,
-                                           1900);
+                        StartRearArchTimers(Item, nHeight <= kShortItemHeight);
                     }
                 }
                 if (!bRearBreak)
@@ -221,10 +216,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
                 break;
             }
             if (nHeight <= kShortItemHeight || Item->ReceivedPFI)
-            {
-                SetLaneNewAction(FullLaneItemHandlerActionEnum::START_REAR_BELT, __LINE__);
-                Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
-            }
+                StartRearBeltForShortItem();
             Trace(4, __LINE__, "IH:Valid in between arches  ValidItem state - %d", Item->ValidItem);
             break;
         }
@@ -495,11 +487,7 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
             if (Item->MultiBreakType == MULTIPLE_ITEM)
                 LaneTimer(false, FullLaneTimers::MULT_BREAK_TIMER, 0);
             else
-            {
-                Trace(3, __LINE__, "IH:REJECT - Curtain Reject  Item - %s", Item->RequestID.c_str());
-                Item->ValidItem = VSA::INVALID_BREAK_COMBINATION;
-                RejectDecision(Item);
-            }
+                CurtainRejectDecision(Item, VSA::INVALID_BREAK_COMBINATION);
             break;
         }
         break;

@@ -22,14 +22,6 @@ constexpr int kOverrideShortTailTime = 18;
 constexpr int kOverrideSecondPromptEvery = 6;
 const char* const kOverrideDoNotReject = "Invalid ValidItem type for OVERRIDE - %d    Do NOT Reject";
 const char* const kOverrideFlatTrace = "IH: FLAT_ITEM_VALIDATION_TIMER Timeout - Item is a FLATPACK & NO Weight!!";
-
-bool OverrideIsOneOf(int nValue, std::initializer_list<int> values)
-{
-    for (int n : values)
-        if (n == nValue)
-            return true;
-    return false;
-}
 } // namespace
 
 unsigned long FullLaneItemHandler::LongAwareLength(ItemMotionStr* Item)
@@ -53,13 +45,13 @@ void FullLaneItemHandler::OverrideFinalValidation(ItemMotionStr* Item, bool bFla
 {
     ItemValidationStatusType eStatus(ItemValidationStatusType::VALIDATED);
     const int eValid = Item->ValidItem;
-    if (OverrideIsOneOf(eValid, {VS::INVALID_HEIGHT, VS::INVALID_WEIGHT, VS::INVALID_BREAK_COMBINATION,
+    if (ItemValueIsOneOf(eValid, {VS::INVALID_HEIGHT, VS::INVALID_WEIGHT, VS::INVALID_BREAK_COMBINATION,
                                  VS::INVALID_MULTIPLE_BREAK}))
     {
         Trace(2, __LINE__, kOverrideDoNotReject, eValid);
         eStatus = ItemValidationStatusType::VALIDATED_NO_CHECK;
     }
-    else if (!OverrideIsOneOf(eValid, {VS::NOT_VALIDATED, VS::VALID, VS::VALIDATED_HEIGHT, VS::VALIDATED_WEIGHT,
+    else if (!ItemValueIsOneOf(eValid, {VS::NOT_VALIDATED, VS::VALID, VS::VALIDATED_HEIGHT, VS::VALIDATED_WEIGHT,
                                        VS::RECHECK_WEIGHT}))
     {
         Trace(2, __LINE__, "UNKNOWN ValidItem Type - %d", eValid);
@@ -83,7 +75,7 @@ void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)
     const int nEvent = ItemList.CurrentEvent.Motion.Value();
     const int nData = ItemList.CurrentEvent.EventData;
     RecordEventOnItem(Item);
-    const bool bRecordOrFront = OverrideIsOneOf(nEvent, {Ev::SEC_REC_RCV, Ev::POS_REC_RCV, Ev::FRONT_BREAK, Ev::FRONT_UNBREAK});
+    const bool bRecordOrFront = ItemValueIsOneOf(nEvent, {Ev::SEC_REC_RCV, Ev::POS_REC_RCV, Ev::FRONT_BREAK, Ev::FRONT_UNBREAK});
     if (bRecordOrFront)
         Item->ValidHeight = m_FullLaneIHSupport->ValidateHeight(Item, &ItemList.CurrentEvent, kOverrideHeightMask);
     if ((bRecordOrFront || nEvent == Ev::VALID_WEIGHT) && Item->ValidWeight == VS::NOT_VALIDATED)
@@ -199,14 +191,7 @@ void FullLaneItemHandler::OverrideValidWeight(ItemMotionStr* Item, int nWeight)
     case VS::INVALID:
     case VS::INVALID_WEIGHT:
         if (Item->Action == HOLD_FOR_VALIDATION)
-        {
-            KillItemTimer(&Item->WaitForStableWgtTimeoutID);
-            StartItemTimer(Item, &Item->PauseForValidWgtTimeoutID, FullLaneTimers::PAUSE_FOR_VALID_WGT_TIMER, 2000);
-            HoldDecision(Item);
-            Item->ValidItem = VS::RECHECK_WEIGHT;
-            Item->ValidWeight = VS::RECHECK_WEIGHT;
-            Trace(4, __LINE__, "IH:Weight INVALID -- PAUSE to see if shopper Fixes!!");
-        }
+            WeightFixPauseDecision(Item);
         else
             Trace(2, __LINE__, kOverrideDoNotReject, eValid);
         break;
@@ -258,7 +243,7 @@ void FullLaneItemHandler::OverrideTimeout(ItemMotionStr* Item, int nTimer)
         if (Item->ValidWeight == VS::VALID)
         {
             Item->ValidItem = static_cast<ValidationState>(m_FullLaneIHSupport->ValidateItem(Item, Item->SecPtr));
-            if (OverrideIsOneOf(Item->ValidItem, {VS::NOT_VALIDATED, VS::VALID, VS::VALIDATED_WEIGHT}))
+            if (ItemValueIsOneOf(Item->ValidItem, {VS::NOT_VALIDATED, VS::VALID, VS::VALIDATED_WEIGHT}))
                 ProcessDecision(Item);
             else
                 Trace(2, __LINE__, kOverrideDoNotReject, static_cast<int>(Item->ValidItem));
@@ -267,13 +252,7 @@ void FullLaneItemHandler::OverrideTimeout(ItemMotionStr* Item, int nTimer)
             Trace(2, __LINE__, kOverrideDoNotReject, static_cast<int>(Item->ValidItem));
         break;
     case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-        if (ItemList.BafSensorBlocked)
-        {
-            Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-            DisableScannerImpl();
-            ItemList.BafSensorBaf = true;
-            Trace(4, __LINE__, "BAF sensor Blocked!! - Finish processing item");
-        }
+        BagAreaSensorTimeout("BAF sensor Blocked!! - Finish processing item", nullptr);
         break;
     case FullLaneTimers::FLAT_ITEM_VALIDATION_TIMER:
         OverrideFlatItemTimer(Item);
@@ -401,13 +380,13 @@ void FullLaneItemHandler::OverrideSecurityRecord(ItemMotionStr* Item)
 void FullLaneItemHandler::OverridePosRecord(ItemMotionStr* Item)
 {
     const int eValid = Item->ValidItem;
-    if (OverrideIsOneOf(eValid, {VS::INVALID, VS::INVALID_HEIGHT, VS::INVALID_WEIGHT, VS::INVALID_WT_CHANGE,
+    if (ItemValueIsOneOf(eValid, {VS::INVALID, VS::INVALID_HEIGHT, VS::INVALID_WEIGHT, VS::INVALID_WT_CHANGE,
                                  VS::INVALID_BREAK_COMBINATION, VS::INVALID_MULTIPLE_BREAK}))
     {
         Trace(2, __LINE__, kOverrideDoNotReject, eValid);
         return;
     }
-    if (!OverrideIsOneOf(eValid, {VS::NOT_VALIDATED, VS::VALIDATED_HEIGHT, VS::VALID, VS::VALIDATED_WEIGHT}))
+    if (!ItemValueIsOneOf(eValid, {VS::NOT_VALIDATED, VS::VALIDATED_HEIGHT, VS::VALID, VS::VALIDATED_WEIGHT}))
     {
         Trace(2, __LINE__, "FullLaneMotionEventEnum::POS_REC_RCV::ValidItem Not Handled in Process1OverrideItem: %d",
               eValid);

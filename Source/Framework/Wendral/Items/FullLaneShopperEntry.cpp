@@ -278,23 +278,12 @@ void FullLaneItemHandler::ShopperEntryWindowEnd(ItemMotionStr* Item)
     const bool bSkip = eMethod == TransportMethodDefinition::TRANSPORT_METHOD_SKIP_SECURITY_CHECK;
     if (bEmpty && (bOptional || bSkip))
     {
-        Trace(3, __LINE__, bOptional ? "IH:  Item Handling Type changed from Optional to Pass Around"
-                                     : "IH:  Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around");
-        ReadyNextItem();
-        Trace(4, __LINE__, bOptional ? "IH:Calling SetPassAround(true)"
-                                     : "IH:Calling SetPassAround(true):TRANSPORT_METHOD_SKIP_SECURITY_CHECK");
-        if (Item->ItemLog != nullptr)
-        {
-            Item->ItemLog->SetPassAround(true);
-            Item->ItemLog->SetFlagWithCheckCart(bOptional);
-            if (bSkip)
-                Item->ItemLog->SetSkippedItemSecurityCheck(true);
-        }
-        SendLogMsg2Ctrl(Item, Item->RequestID.c_str(), ItemValidationStatusType(ItemValidationStatusType::VALIDATED));
-        ItemList.ValidatedItemsInTheOrder = true;
-        Item->NewAction = PASS_AROUND_COMPLETE;
-        SetLaneNewAction(SeAct::EVALUATE_NEW_LEAD, __LINE__);
-        Item->ItemHandlingType = PASS_AROUND_HANDLING;
+        PassAroundComplete(
+            Item, bOptional, "",
+            bOptional ? "IH:  Item Handling Type changed from Optional to Pass Around"
+                      : "IH:  Item Handling Type changed from TRANSPORT_METHOD_SKIP_SECURITY_CHECK to Pass Around",
+            bOptional ? "IH:Calling SetPassAround(true)"
+                      : "IH:Calling SetPassAround(true):TRANSPORT_METHOD_SKIP_SECURITY_CHECK");
         Trace(4, __LINE__, bOptional ? "IH:TRANSPORT_METHOD_OPTIONAL:  Pass Around COMPLETE - Validate Item"
                                      : "IH:TRANSPORT_METHOD_SKIP_SECURITY_CHECK:  Pass Around COMPLETE - Validate Item");
         return;

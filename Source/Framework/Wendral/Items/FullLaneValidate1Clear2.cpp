@@ -127,23 +127,11 @@ void FullLaneItemHandler::Process1Clear2Item(ItemMotionStr* Item)
             break;
         case FullLaneTimers::REAR_ARCH_BLOCKED_TIMER:
         case FullLaneTimers::BAF_TIMER:
-            if (ItemList.RearArchBlocked)
-            {
-                ItemList.RearArchBaf = true;
-                BagAreaFullDecision(Item, REAR_ARCH_BLOCKED);
-                Trace(4, __LINE__, "Multi ITEM - Start BAF Dialog");
-            }
-            else
-                Trace(4, __LINE__, "BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
+            RearArchBlockedTimeout(Item, 4, "Multi ITEM - Start BAF Dialog",
+                                   "BAF Timer expired but Rear Arch  is NOT Blocked!! - IGNORE");
             break;
         case FullLaneTimers::BAG_AREA_SENSOR_TIMER:
-            if (ItemList.BafSensorBlocked)
-            {
-                Trace(3, __LINE__, "IH: Disable Scanner Requested.- DisableScanner()");
-                DisableScannerImpl();
-                ItemList.BafSensorBaf = true;
-                Trace(4, __LINE__, "BAF sensor Blocked!! - Finish processing item");
-            }
+            BagAreaSensorTimeout("BAF sensor Blocked!! - Finish processing item", nullptr);
             break;
         case FullLaneTimers::VALIDATE_PFI_ITEM_TIMER:
             if (Item->RearBreakCount == Item->RearUnBreakCount)

@@ -110,22 +110,8 @@ void MiniLaneItemHandler::AssistantModeAreaRules()
             SendSecurityMonitorMessage(ACK_NEW_BASE_WEIGHT, 0, ItemList.TotalWeight, false);
             LogItemHandlerDebugEvents("Extra Item Corrected - Extra Item Removed");
         }
-        if (m_bEarlyBagRemovalAsExtraItem)
-        {
-            MLB_LOG(CAPTURE_LEVEL_DEBUG, "IH:CEBREI: Send : EARLY_BAG_REPLACED m_bEarlyBagRemovalAsExtraItem = %s", "True");
-            SendSecurityMonitorMessage(EARLY_BAG_REPLACED, ItemList.TotalWeight - ItemList.NoActiveItemWeight,
-                                       ItemList.NoActiveItemWeight, false);
-            m_bEarlyBagRemovalAsExtraItem = false;
-            if (m_bItemProcessingDisabled)
-            {
-                MLB_LOG(CAPTURE_LEVEL_NORMAL, "IH:CEBREI: Force Scanner ReEnable - EnableScanner();");
-                MLB_LOG(CAPTURE_LEVEL_NORMAL, "IH: Ready Next Item Requested.- EnableScanner()");
-                EnableScannerImpl();
-            }
-        }
-        else
-            SendSecurityMonitorMessage(EXTRA_ITEM_CORRECTED, ItemList.NoActiveItemWeight,
-                                       ItemList.TotalWeight - ItemList.NoActiveItemWeight, true);
+        ReportExtraItemCorrected(CaptureLevelType::CAPTURE_LEVEL_NORMAL,
+                                 "IH:CEBREI: Force Scanner ReEnable - EnableScanner();");
         ItemList.NewAction = AreaAction::NO_LANE_ACTION;
         ItemList.LastExtraItemWeightReported = 0;
         break;
@@ -202,11 +188,16 @@ void MiniLaneItemHandler::OpenTransactionAreaRules()
         NewBaseWeightRule(true);
         break;
     default:
-        MLB_LOG(CAPTURE_LEVEL_WARNING, "IH:ItemSecurity: Unexpected Event sent to state - %s   Event - %s   Data - %d",
-                ItemList.State.StringOf().c_str(), AreaEventName(nMotion).c_str(),
-                static_cast<int>(ItemList.CurrentEvent.EventData));
+        UnexpectedAreaEvent(nMotion);
         break;
     }
+}
+
+void MiniLaneItemHandler::UnexpectedAreaEvent(int nMotion)
+{
+    MLB_LOG(CAPTURE_LEVEL_WARNING, "IH:ItemSecurity: Unexpected Event sent to state - %s   Event - %s   Data - %d",
+            ItemList.State.StringOf().c_str(), AreaEventName(nMotion).c_str(),
+            static_cast<int>(ItemList.CurrentEvent.EventData));
 }
 
 void MiniLaneItemHandler::NoTransactionAreaRules()
@@ -275,9 +266,7 @@ void MiniLaneItemHandler::NoTransactionAreaRules()
         NewBaseWeightRule(false);
         break;
     default:
-        MLB_LOG(CAPTURE_LEVEL_WARNING, "IH:ItemSecurity: Unexpected Event sent to state - %s   Event - %s   Data - %d",
-                ItemList.State.StringOf().c_str(), AreaEventName(nMotion).c_str(),
-                static_cast<int>(ItemList.CurrentEvent.EventData));
+        UnexpectedAreaEvent(nMotion);
         break;
     }
 }

@@ -281,24 +281,7 @@ void MiniLaneItemHandler::AcceptExtraItemAtTender()
     ItemList.NoActiveItemWeight = ItemList.TotalWeight;
     ItemList.LastExtraItemWeightReported = 0;
     LogItemHandlerDebugEvents("Extra Item Corrected");
-    if (m_bEarlyBagRemovalAsExtraItem)
-    {
-        MLC_LOG(CAPTURE_LEVEL_DEBUG, "IH:CEBREI: Send : EARLY_BAG_REPLACED m_bEarlyBagRemovalAsExtraItem = %s", "True");
-        SendSecurityMonitorMessage(EARLY_BAG_REPLACED, ItemList.TotalWeight - ItemList.NoActiveItemWeight,
-                                   ItemList.NoActiveItemWeight, false);
-        m_bEarlyBagRemovalAsExtraItem = false;
-        if (m_bItemProcessingDisabled)
-        {
-            MLC_LOG(CAPTURE_LEVEL_DEBUG, "IH:CEBREI: Force Scanner ReEnable");
-            MLC_LOG(CAPTURE_LEVEL_NORMAL, "IH: Ready Next Item Requested.- EnableScanner()");
-            EnableScannerImpl();
-        }
-    }
-    else
-    {
-        SendSecurityMonitorMessage(EXTRA_ITEM_CORRECTED, ItemList.NoActiveItemWeight,
-                                   ItemList.TotalWeight - ItemList.NoActiveItemWeight, true);
-    }
+    ReportExtraItemCorrected(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "IH:CEBREI: Force Scanner ReEnable");
     ItemList.m_bIsExtraItemDetected = false;
     MLC_LOG(CAPTURE_LEVEL_WARNING, "Starting Tender while in Extra Item Handling - force Base weight!!!");
     SetLaneActions(MlcAction::NO_LANE_ACTION);

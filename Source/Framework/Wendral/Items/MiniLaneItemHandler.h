@@ -337,7 +337,13 @@ private:
     void IdleStateMotion();
     void ReportExtraItem();
     void ExtraItemMotion();
-    void ForceScannerReEnable();
+    // szText at eLevel announces the re-enable.
+    void ForceScannerReEnable(CaptureLevelType::ContainedValues eLevel = CaptureLevelType::CAPTURE_LEVEL_DEBUG,
+                              const char* szText = "IH:CEBREI: Force Scanner ReEnable");
+    // The extra item is put right: an early bag removal counted as one is reported as the bag
+    // replaced (a scanner held for it enabled again, announced by szReEnable at eReEnableLevel),
+    // any other as the extra item corrected.
+    void ReportExtraItemCorrected(CaptureLevelType::ContainedValues eReEnableLevel, const char* szReEnable);
     void PlatterClearMotion();
     // The bagging-area rules of item security in the states without an active item.
     bool LaneInSpeedMode();
@@ -345,6 +351,8 @@ private:
     void AssistantModeAreaRules();
     void OpenTransactionAreaRules();
     void NoTransactionAreaRules();
+    // The warning for an event the current bagging-area state does not take.
+    void UnexpectedAreaEvent(int nMotion);
     void WeightChangeRule();
     void MaximumWeightRule(bool bDuplicateForm);
     void ExtraItemClearRule(bool bOpenTransaction);

@@ -678,9 +678,26 @@ void MiniLaneItemHandler::ExtraItemMotion()
             "IH:MotionControl: ACTIVE_TRANS_NO_ITEM - Extra Item Detected, wait for extra item to clear");
 }
 
-void MiniLaneItemHandler::ForceScannerReEnable()
+void MiniLaneItemHandler::ReportExtraItemCorrected(CaptureLevelType::ContainedValues eReEnableLevel,
+                                                   const char* szReEnable)
 {
-    MLM_LOG(CAPTURE_LEVEL_DEBUG, "IH:CEBREI: Force Scanner ReEnable");
+    if (m_bEarlyBagRemovalAsExtraItem)
+    {
+        MLM_LOG(CAPTURE_LEVEL_DEBUG, "IH:CEBREI: Send : EARLY_BAG_REPLACED m_bEarlyBagRemovalAsExtraItem = %s", "True");
+        SendSecurityMonitorMessage(EARLY_BAG_REPLACED, ItemList.TotalWeight - ItemList.NoActiveItemWeight,
+                                   ItemList.NoActiveItemWeight, false);
+        m_bEarlyBagRemovalAsExtraItem = false;
+        if (m_bItemProcessingDisabled)
+            ForceScannerReEnable(eReEnableLevel, szReEnable);
+    }
+    else
+        SendSecurityMonitorMessage(EXTRA_ITEM_CORRECTED, ItemList.NoActiveItemWeight,
+                                   ItemList.TotalWeight - ItemList.NoActiveItemWeight, true);
+}
+
+void MiniLaneItemHandler::ForceScannerReEnable(CaptureLevelType::ContainedValues eLevel, const char* szText)
+{
+    Log(eLevel, __LINE__, "%s", szText);
     MLM_LOG(CAPTURE_LEVEL_NORMAL, "IH: Ready Next Item Requested.- EnableScanner()");
     EnableScannerImpl();
 }

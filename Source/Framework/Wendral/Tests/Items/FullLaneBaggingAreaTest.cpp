@@ -52,18 +52,7 @@ protected:
     // The belt frames sent to the conveyor: "front-rear-bag".
     std::vector<std::string> Belts() const
     {
-        std::vector<std::string> frames;
-        for (const SentPacket& sent : m_source.m_sent)
-        {
-            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
-            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
-                continue;
-            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
-            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
-                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
-                                             '-', static_cast<char>(p->DeviceData[3])});
-        }
-        return frames;
+        return m_source.BeltFrames();
     }
 
     bool TimerCalled(const std::string& strCall) const
@@ -86,12 +75,7 @@ protected:
 
     int Sent(const char* szCommand) const
     {
-        int nCount = 0;
-        for (const std::string& strLine : m_source.ControlLines())
-            if (strLine.size() >= std::strlen(szCommand) &&
-                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
-                ++nCount;
-        return nCount;
+        return m_source.CommandsSent(szCommand);
     }
 
     // Each bagging-area status sent to the registered thread, as five digits: blocked, rear

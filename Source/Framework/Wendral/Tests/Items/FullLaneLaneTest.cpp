@@ -209,18 +209,7 @@ protected:
     // The belt frames to the conveyor's thread: "front-rear-bag".
     std::vector<std::string> Belts() const
     {
-        std::vector<std::string> frames;
-        for (const SentPacket& sent : m_source.m_sent)
-        {
-            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
-            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
-                continue;
-            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
-            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
-                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
-                                             '-', static_cast<char>(p->DeviceData[3])});
-        }
-        return frames;
+        return m_source.BeltFrames();
     }
 
     bool TimerCalled(int nOption, unsigned int nId, unsigned long nLength = 0) const

@@ -43,6 +43,23 @@ public:
     }
     zelkString GetThreadUniqueName() override { return "IH"; }
 
+    // The belt frames sent to the conveyor's thread: "front-rear-bag".
+    std::vector<std::string> BeltFrames() const
+    {
+        std::vector<std::string> frames;
+        for (const SentPacket& sent : m_sent)
+        {
+            auto* pPacket = dynamic_cast<DevicePacket*>(sent.Packet.get());
+            if (pPacket == nullptr || sent.Route != "child:ConveyorSecurityModuleThread")
+                continue;
+            const DevicePacket::DataMsgStr* p = pPacket->GetContainedData();
+            if (p->DataLength >= 4 && p->DeviceData[0] == 'C')
+                frames.push_back(std::string{static_cast<char>(p->DeviceData[1]), '-', static_cast<char>(p->DeviceData[2]),
+                                             '-', static_cast<char>(p->DeviceData[3])});
+        }
+        return frames;
+    }
+
     // The board frames sent to children: (peripheral, command) pairs of port 6 packet data,
     // as two-character texts; other board packets as "port/command" and ":" with their
     // data bytes as decimal digits ("6/1:1621").
@@ -78,6 +95,16 @@ public:
                 lines.push_back(sent.Route + " " + std::string(pControl->GetPacketID()) + " " +
                                 std::string(pControl->GetDeviceClass()) + " cmd=" + std::string(pControl->GetCommand()));
         return lines;
+    }
+    // How many control packets carried a command ending in szCommand.
+    int CommandsSent(const char* szCommand) const
+    {
+        int nCount = 0;
+        for (const std::string& strLine : ControlLines())
+            if (strLine.size() >= std::strlen(szCommand) &&
+                strLine.compare(strLine.size() - std::strlen(szCommand), std::string::npos, szCommand) == 0)
+                ++nCount;
+        return nCount;
     }
     // The device errors sent: their "ErrorKey" texts.
     std::vector<std::string> ErrorKeys() const
