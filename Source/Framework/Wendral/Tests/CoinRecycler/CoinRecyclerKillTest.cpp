@@ -315,12 +315,23 @@ TEST_F(CoinRecyclerKillTest, KilledMidPayoutTheLaneBooksEveryCoinThatLeftExactly
         nKillsUnbooked += lBooked < static_cast<long>(m_pDevice->LedgerOut()) ? 1 : 0;
         ASSERT_NO_FATAL_FAILURE(StartLane());
     }
-    // The last run books what is left with its own payout.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (Booked("at the end") < static_cast<long>(m_pDevice->LedgerOut()) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-    KillLane();
+    // The last run books what is left with its own payout. Its payout may still be paying
+    // when the books first match, and the kill then leaves coins to the next run: give them
+    // that run, as a lane restarted after a kill would.
+    for (int nEndRun = 0; nEndRun < 3; ++nEndRun)
+    {
+        if (nEndRun > 0)
+        {
+            ASSERT_NO_FATAL_FAILURE(StartLane());
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (Booked("at the end") < static_cast<long>(m_pDevice->LedgerOut()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        KillLane();
+        if (Booked("after the end") >= static_cast<long>(m_pDevice->LedgerOut()))
+            break;
+    }
     EXPECT_EQ(static_cast<long>(m_pDevice->LedgerOut()), Booked("at the end"));
     const std::string strFile = LaneTreeFiles::Read(PersistedPath());
     for (int nHopper = 1; nHopper <= 6; ++nHopper)

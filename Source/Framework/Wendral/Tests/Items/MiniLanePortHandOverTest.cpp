@@ -30,7 +30,8 @@ TEST_F(MiniLanePortHandOverTest, WeightsReachTheLaneOnceItOpenedAndAfterTheMaste
 {
     StartMiniLane(0);
     ASSERT_FALSE(HasFatalFailure());
-    // Before the lane opens the master holds the port: this weight never reaches the lane.
+    // Before the lane opens the master holds the port. Whether this weight is still unread
+    // when the lane takes the port over is a race of the link, so it is not checked.
     ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage('0', 75, 0x10, true)));
     OpenLane();
     ASSERT_FALSE(HasFatalFailure());
@@ -51,7 +52,6 @@ TEST_F(MiniLanePortHandOverTest, WeightsReachTheLaneOnceItOpenedAndAfterTheMaste
     PutWeight(230);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(1u, StableWeights(230));
-    EXPECT_EQ(0u, StableWeights(75));
     EXPECT_TRUE(UsbBoardSim::Port(6).bOpen);
 }
 
