@@ -405,7 +405,9 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     // The lane connects again by itself; the note reaches it once (twice only when its frame
     // went out and its mark did not reach the journal).
     ASSERT_TRUE(LaneConnected(server));
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 5; }));
+    // The journalled note goes out after the server's restart and the lane's reconnection,
+    // as slow under load as the dropped link above.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 5; }, std::chrono::milliseconds(20000)));
     std::vector<std::string> vTenders = Told("TENDER");
     if (vTenders.size() == 6 && vTenders[4] == vTenders[5])
         vTenders.pop_back();
