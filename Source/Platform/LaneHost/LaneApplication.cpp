@@ -188,7 +188,8 @@ std::string DescribePacket(const std::string& strDocument)
     std::unique_ptr<EventPacket> pPacket(pFactory->GetNewEventPacket());
     if (!pPacket || !pPacket->LoadEventPacket(pDocument.get()))
         return "<unreadable>";
-    return std::string(pPacket->GetPacketID().c_str()) + " from " + pPacket->GetSourceName().c_str();
+    const std::string strSource = pPacket->GetSourceName().c_str();
+    return std::string(pPacket->GetPacketID().c_str()) + (strSource.empty() ? "" : " from " + strSource);
 }
 
 LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> items,
