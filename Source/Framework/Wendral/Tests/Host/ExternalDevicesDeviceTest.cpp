@@ -319,11 +319,13 @@ TEST_F(ExternalDevicesTest, ANotifyThreadGoneSinceIsNeverTouched)
     ASSERT_TRUE(WaitForSeen("A", 1));
     EXPECT_EQ((BridgeLines{"DEVICE_NOTIFY_PACKET_ID from  Printer/Printer1"}), Seen("A"));
 
-    const LONG nPackets = EventPacket::s_ObjectCount;
+    // Counted once the tree is gone: until then A may still hold the packet it recorded,
+    // and the link's refused attempts come and go.
     StopTree();
+    const LONG nPackets = EventPacket::s_ObjectCount;
     device.NotifyNewDevice(Control(kNotify, "Lights", "Lights1"));
     device.NotifyNewThread(pA);
-    // The clone for A was dropped: only the two kept notifications are alive.
+    // The clone for A was dropped: only the new kept notification is added.
     EXPECT_EQ(nPackets + 1, EventPacket::s_ObjectCount);
     EXPECT_EQ(1u, Seen("A").size());
 }

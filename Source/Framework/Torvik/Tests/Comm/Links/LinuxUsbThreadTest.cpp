@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID));
     }
 
-    void SendData(uint8_t uPort, uint8_t uCommand, const Bytes& data)
+    static DevicePacket* NewSendData(uint8_t uPort, uint8_t uCommand, const Bytes& data)
     {
         DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket(
             EventPacket::COMM_SEND_DATA_PACKET_ID, "Top");
@@ -133,7 +133,12 @@ protected:
         msg.DataLength = static_cast<uint8_t>(data.size());
         std::copy(data.begin(), data.end(), msg.DeviceData);
         pPacket->SetData(reinterpret_cast<const BYTE*>(&msg), DevicePacket::DATA_MSG_SIZE);
-        Link()->PostMessage(pPacket, false);
+        return pPacket;
+    }
+
+    void SendData(uint8_t uPort, uint8_t uCommand, const Bytes& data)
+    {
+        Link()->PostMessage(NewSendData(uPort, uCommand, data), false);
     }
 
     static bool LinkEnded(ThreadBase* pLink) { return pLink->WaitForAllThreadsDestroyed(10000); }
@@ -468,10 +473,13 @@ TEST_F(LinuxUsbThreadTest, PacketsQueuedBehindTheShutdownAreStillSent)
     StartConnected("Board");
     ASSERT_FALSE(HasFatalFailure());
     ThreadBase* pLink = Link();
-    // Held up behind a packet of another kind, which is only logged and deleted.
-    pLink->PostMessage(NewPacket("QUOR_EVENT_TIMER_TRIGGERED"), false);
-    pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
-    SendData(4, 6, Text("late"));
+    // Behind a packet of another kind, which is only logged and deleted. The three enter
+    // the inbox before the link is woken, so the late packet is queued when the shut-down
+    // is taken however the two threads are scheduled.
+    pLink->m_Eventque.enqueue(NewPacket("QUOR_EVENT_TIMER_TRIGGERED"), false, false);
+    pLink->m_Eventque.enqueue(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false, false);
+    pLink->m_Eventque.enqueue(NewSendData(4, 6, Text("late")), false, false);
+    ThreadBase::SetEvent(pLink->m_Eventque.GetWaitLockPtr());
     EXPECT_TRUE(LinkEnded(pLink));
     const std::vector<WrittenRecord> vWritten = UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut);
     ASSERT_GE(vWritten.size(), 7u);
