@@ -29,6 +29,7 @@ TEST_F(ItemCommandsBoardTest, TheApplicationsCommandsWaitForTheLaneOpenThenReach
     const int nOpens = UsbBoardSim::Port(6).nOpens;
     PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
     ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > nOpens; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitForLaneOnline());
 
     // Open, still starting up: the scan activates its item, which the start-up refuses to
     // take in; its security record reaches it; tendering is refused.

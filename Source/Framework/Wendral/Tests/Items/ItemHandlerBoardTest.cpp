@@ -20,6 +20,7 @@ protected:
         const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
         PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
         ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitForLaneOnline());
         // At least one more: the master's claim can reach the board twice (the security
         // module replays an owned port's init and open at the connection, then sends what was
         // held), and its second copy may land after the lane started.

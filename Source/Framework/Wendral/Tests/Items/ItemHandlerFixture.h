@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceThread.h"
 #include "Devices/DeviceProbe.h"
 #include "KioskLaneItemHandler.h"
 #include "SecurityModule/PortDevicesFixture.h"
@@ -312,6 +313,22 @@ protected:
         WatchEvents("App");
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, std::chrono::seconds(10)));
+    }
+
+    // Waits until the handler of "ItemHandlerThread" has heard that its port is connected.
+    // The security-module thread tells it so as its own open passes, and routes the
+    // board's port 6 to it from then on; what it sends the board before is dropped. The
+    // board's count of opens alone does not show that: the master's claim can reach the
+    // board a second time after the lane opened (the security-module thread replays an
+    // owned port's set-up at the connection, then sends what it held).
+    bool WaitForLaneOnline()
+    {
+        DeviceThread* pThread =
+            m_pRoot != nullptr ? dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread"))
+                               : nullptr;
+        FrameworkDeviceBase* pDevice = pThread != nullptr ? pThread->GetDeviceImpl() : nullptr;
+        return pDevice != nullptr &&
+               WaitUntil([pDevice] { return !pDevice->GetHardwarePortOffline(); }, std::chrono::seconds(10));
     }
 
     // The calls of that operation by any test lane, in order.

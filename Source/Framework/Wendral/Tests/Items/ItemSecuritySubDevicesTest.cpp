@@ -275,6 +275,7 @@ TEST_F(ItemSecuritySubDevicesBoardTest, TheBoardGetsTheCommandsAndTheApplication
     const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
     PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
     ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitForLaneOnline());
     const size_t nBefore = UsbBoardSim::SubDeviceCommands().size();
 
     PostInto("AppIH", HostLinkTesting::Control(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "SecurityLights",

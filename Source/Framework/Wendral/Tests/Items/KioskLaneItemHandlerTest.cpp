@@ -517,6 +517,7 @@ TEST_F(KioskLaneBoardTest, OnItsDeviceThreadTheKioskTakesAnItemFromScanToSale)
     const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
     PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
     ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitForLaneOnline());
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
     ASSERT_TRUE(WaitForEvents("ItemHandler/ItemHandler online=true", 1));
 

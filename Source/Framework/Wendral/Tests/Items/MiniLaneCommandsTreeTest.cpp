@@ -58,6 +58,7 @@ protected:
         const int nOpens = UsbBoardSim::Port(6).nOpens;
         PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
         ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > nOpens; }, kWait));
+        ASSERT_TRUE(WaitForLaneOnline());
         Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
         ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return WeightRequests() > 0; }, kWait));
         Settle();

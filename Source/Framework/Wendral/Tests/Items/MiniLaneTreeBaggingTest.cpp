@@ -68,6 +68,7 @@ TEST_F(MiniLaneTreeBaggingTest, TheStartUpEndsInTheClearingOfTheBaggingAreaWaiti
     const int nOpens = UsbBoardSim::Port(6).nOpens;
     PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
     ASSERT_TRUE(MiniLaneTreeTesting::WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > nOpens; }, kWait));
+    ASSERT_TRUE(WaitForLaneOnline());
     Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
     ASSERT_TRUE(MiniLaneTreeTesting::WaitUntil([&] { return Record().nState == BagState::CLEARING_BAGGING_AREA; }, kWait));
     Settle();

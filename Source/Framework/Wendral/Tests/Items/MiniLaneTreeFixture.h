@@ -165,6 +165,7 @@ protected:
         const int nOpens = UsbBoardSim::Port(6).nOpens;
         PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
         ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > nOpens; }, kWait));
+        ASSERT_TRUE(WaitForLaneOnline());
         // The lane asks the scale for its weight (status request); the answer is handled.
         Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
         ASSERT_TRUE(WaitUntil([] { return WeightRequests() > 0; }, kWait));
@@ -272,14 +273,23 @@ protected:
         return nCount;
     }
 
-    // Returns once every weight the lane asked for or the scale sent is handled, and every
-    // packet queued to the lane so far.
+    // Returns once every packet queued to the lane so far is handled, and every weight the
+    // lane asked for or the scale sent. The lane's own count of its requests is read: one
+    // it sent may not have reached the board yet. A handled weight may ask for another, so
+    // the count is read again until it stays.
     void Settle()
     {
-        ASSERT_TRUE(WaitUntil([&] { return WeightReports() >= m_nWeightReportsAtStart + WeightRequests() + m_nWeightsSent; },
-                              kWait))
-            << "weight answers missing";
-        OnLane([](MiniLaneItemHandler&) {});
+        for (size_t nAsked = LaneWeightRequests() + 1; nAsked != LaneWeightRequests();)
+        {
+            OnLane([](MiniLaneItemHandler&) {});
+            ASSERT_FALSE(HasFatalFailure());
+            nAsked = LaneWeightRequests();
+            ASSERT_TRUE(
+                WaitUntil([&] { return WeightReports() >= m_nWeightReportsAtStart + nAsked + m_nWeightsSent; }, kWait))
+                << "weight answers missing";
+            OnLane([](MiniLaneItemHandler&) {});
+            ASSERT_FALSE(HasFatalFailure());
+        }
     }
 
     // Runs fnRun on the lane's thread behind every packet queued to it so far; returns once
@@ -399,6 +409,8 @@ protected:
             n += strRequest == "S0" ? 1 : 0;
         return n;
     }
+    // The weight requests the lane sent towards the board (its trace of each).
+    static size_t LaneWeightRequests() { return CaptureCount("IH: Weight request sent to the security module", 0); }
     // The weight reports the lane handled (every status, good or bad).
     static size_t WeightReports() { return CaptureCount("IH:UpdateItemWeight():", 0); }
 

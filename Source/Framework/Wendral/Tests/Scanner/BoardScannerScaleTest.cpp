@@ -160,7 +160,11 @@ TEST_F(BoardScannerScaleTest, ALabelClosesTheScannerStartsAPurchaseAndReportsThe
     ASSERT_TRUE(WaitForSeen("ItemHandlerThread", 1));
     EXPECT_EQ(std::vector<std::string>{kLabelEvent}, DataEvents());
     EXPECT_EQ(std::vector<std::string>{kStarted}, Seen("ItemHandlerThread"));
-    EXPECT_EQ((std::vector<std::string>{"1:06", "1:01", "1:06"}), BoardCommands());
+    // The disable reaches the board on its own way, and the window may end before it is read.
+    ASSERT_TRUE(WaitForCommand("1:06", 2));
+    const std::vector<std::string> vClosed = BoardCommands();
+    EXPECT_EQ((std::vector<std::string>{"1:06", "1:01", "1:06"}),
+              std::vector<std::string>(vClosed.begin(), vClosed.begin() + std::min<size_t>(3, vClosed.size())));
     // Disable, timer, notice, event: the capture lines of the first two come before the
     // event's data was made (its validator ran after the notice went out).
     std::vector<std::string> vOrder;
@@ -173,6 +177,7 @@ TEST_F(BoardScannerScaleTest, ALabelClosesTheScannerStartsAPurchaseAndReportsThe
     ASSERT_TRUE(WaitForCommand("1:01", 2));
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 150ms);
     EXPECT_EQ(1u, CaptureCount("TIMER FIRED - Re-Enabling scanner!"));
+    EXPECT_EQ((std::vector<std::string>{"1:06", "1:01", "1:06", "1:01"}), BoardCommands());
 }
 
 // An enable inside the window ends it: the timer is killed, so the scanner is enabled once
@@ -194,6 +199,8 @@ TEST_F(BoardScannerScaleTest, AnEnableInsideTheWindowEndsItAndKillsItsTimer)
     std::this_thread::sleep_for(500ms);
     Request(kStatus, "Scanner", "Scanner");
     ASSERT_TRUE(WaitForEvents("DEVICE_STATUS_UPDATE_PACKET_ID", 2));
+    // The wake-up travels to the board on its own, after the device answered App.
+    ASSERT_TRUE(WaitForCommand("1:01", 3));
     EXPECT_EQ((std::vector<std::string>{"1:06", "1:01", "1:06", "1:01", "1:01"}), BoardCommands());
     EXPECT_EQ(0u, CaptureCount("TIMER FIRED"));
 }
