@@ -147,11 +147,12 @@ protected:
     fs::path PersistedPath() const { return m_tree / "Config" / "PersistedCashData.xml"; }
 
     // Starts lanehost on the tree with the board's socket; waits until the machine opened
-    // the cash port on the board.
+    // the cash port on the board for good.
     void StartLane()
     {
         ++m_nRuns;
         const int nConnections = UsbBoardSim::LaneConnections();
+        const int nCloses = UsbBoardSim::Port(kKillTestCashPort).nCloses;
         const std::string strOut = (m_tree / ("out-" + std::to_string(m_nRuns) + ".txt")).string();
         const std::string strConfig = (m_tree / "Config").string();
         const std::string strBin = (m_tree / "Bin").string();
@@ -175,6 +176,18 @@ protected:
         }
         ASSERT_TRUE(UsbBoardSim::WaitForLaneConnections(nConnections + 1, 30s)) << LaneTreeFiles::Read(strOut);
         ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(60s)) << LaneTreeFiles::Read(strOut);
+        // The link closes the port as it connects, and the machine's own set-up begins with a
+        // CLOSE. A set-up the lane's security-module thread took before its link was up is
+        // replayed (INIT, OPEN) ahead of that held CLOSE, INIT, OPEN: a reply sent in the gap
+        // would meet a closed port and, without the board's repeats, be lost. The open that
+        // counts is the one after both CLOSEs.
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                const UsbBoardSim::PortState port = UsbBoardSim::Port(kKillTestCashPort);
+                return port.bOpen && port.nCloses >= nCloses + 2;
+            },
+            60s))
+            << LaneTreeFiles::Read(strOut);
     }
 
     void KillLane()
@@ -237,6 +250,7 @@ protected:
     }
 
     static constexpr int kReplies = 30;
+    static constexpr uint8_t kKillTestCashPort = 5;
     fs::path m_tree;
     fs::path m_socket;
     pid_t m_pid = -1;
