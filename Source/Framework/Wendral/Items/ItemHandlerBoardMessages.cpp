@@ -262,8 +262,7 @@ void ItemHandlerDeviceBase::SendMsg2SecModule(char Peripheral, char Command, zel
             pRecord->DeviceData[1] = static_cast<uint8_t>(Command);
             pRecord->DeviceData[2] = 0;
             SendMessageToDevice(pPacket, altThread);
-            if (bWeightRequest)
-                IH_LOG(CAPTURE_LEVEL_DEBUG, "IH: Weight request sent to the security module");
+            IH_LOG(CAPTURE_LEVEL_DEBUG, "IH: Sent to the security module: %c%c", Peripheral, Command);
         }
     }
     IH_LOG(CAPTURE_LEVEL_DEBUG, "IH: SendMsg2SecModule     Periph - %x     Command - %x", Peripheral, Command);

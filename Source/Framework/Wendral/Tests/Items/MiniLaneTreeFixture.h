@@ -8,9 +8,11 @@
 // queued behind them on the device thread. The lane record is read on that thread.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -273,22 +275,29 @@ protected:
         return nCount;
     }
 
-    // Returns once every packet queued to the lane so far is handled, and every weight the
-    // lane asked for or the scale sent. The lane's own count of its requests is read: one
-    // it sent may not have reached the board yet. A handled weight may ask for another, so
-    // the count is read again until it stays.
+    // Returns once every packet queued to the lane so far is handled, every request it sent
+    // the board has arrived there, and every weight the lane asked for or the scale sent is
+    // handled. The lane's own count of its requests is read: one it sent may still be on its
+    // way through the security-module thread and the link. A handled weight may send
+    // another request, so the count is read again until it stays.
     void Settle()
     {
-        for (size_t nAsked = LaneWeightRequests() + 1; nAsked != LaneWeightRequests();)
+        for (;;)
         {
             OnLane([](MiniLaneItemHandler&) {});
             ASSERT_FALSE(HasFatalFailure());
-            nAsked = LaneWeightRequests();
-            ASSERT_TRUE(
-                WaitUntil([&] { return WeightReports() >= m_nWeightReportsAtStart + nAsked + m_nWeightsSent; }, kWait))
-                << "weight answers missing";
+            const std::map<std::string, size_t> sent = LaneRequests();
+            const size_t nAsked = sent.count("S0") != 0 ? sent.at("S0") : 0;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    return BoardHas(sent) && WeightReports() >= m_nWeightReportsAtStart + nAsked + m_nWeightsSent;
+                },
+                kWait))
+                << "requests or weight answers missing";
             OnLane([](MiniLaneItemHandler&) {});
             ASSERT_FALSE(HasFatalFailure());
+            if (LaneRequests() == sent)
+                return;
         }
     }
 
@@ -409,8 +418,28 @@ protected:
             n += strRequest == "S0" ? 1 : 0;
         return n;
     }
-    // The weight requests the lane sent towards the board (its trace of each).
-    static size_t LaneWeightRequests() { return CaptureCount("IH: Weight request sent to the security module", 0); }
+    // The requests the lane sent towards the board, by their two bytes (its trace of each).
+    static std::map<std::string, size_t> LaneRequests()
+    {
+        static const std::string strMark = "IH: Sent to the security module: ";
+        std::map<std::string, size_t> sent;
+        for (const CapturedLine& line : CaptureRecord::Get().Lines())
+        {
+            const size_t nAt = line.strText.find(strMark);
+            if (nAt != std::string::npos)
+                ++sent[line.strText.substr(nAt + strMark.size(), 2)];
+        }
+        return sent;
+    }
+    // Whether the board got at least that many requests of each kind.
+    static bool BoardHas(const std::map<std::string, size_t>& sent)
+    {
+        const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
+        for (const auto& kind : sent)
+            if (static_cast<size_t>(std::count(requests.begin(), requests.end(), kind.first)) < kind.second)
+                return false;
+        return true;
+    }
     // The weight reports the lane handled (every status, good or bad).
     static size_t WeightReports() { return CaptureCount("IH:UpdateItemWeight():", 0); }
 

@@ -176,6 +176,8 @@ TEST_F(BoardScannerScaleTest, ALabelClosesTheScannerStartsAPurchaseAndReportsThe
 
     ASSERT_TRUE(WaitForCommand("1:01", 2));
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 150ms);
+    // The device traces the re-enable after it sent it.
+    ASSERT_TRUE(WaitUntil([] { return CaptureCount("TIMER FIRED - Re-Enabling scanner!") >= 1; }, 10s));
     EXPECT_EQ(1u, CaptureCount("TIMER FIRED - Re-Enabling scanner!"));
     EXPECT_EQ((std::vector<std::string>{"1:06", "1:01", "1:06", "1:01"}), BoardCommands());
 }
@@ -193,6 +195,8 @@ TEST_F(BoardScannerScaleTest, AnEnableInsideTheWindowEndsItAndKillsItsTimer)
     ASSERT_TRUE(WaitForCommand("1:06", 2));
     EnableScanner();
     ASSERT_FALSE(HasFatalFailure());
+    // The device traces the window's end after it sent the enable.
+    ASSERT_TRUE(WaitUntil([] { return CaptureCount("(Canceling timer - received enable)") >= 1; }, 10s));
     EXPECT_EQ(1u, CaptureCount("(Canceling timer - received enable)"));
     // Past the window's end: a status request goes through the device's queue behind any
     // timer packet, and its wake-up is the only command after the enable.
