@@ -127,16 +127,18 @@ protected:
             std::lock_guard<std::mutex> lock(m_pApp->Lock);
             m_pApp->bClosed = true;
             m_pApp->Messages.clear();
+            m_pApp->Listener = nullptr;
         }
         ItemHandlerTest::TearDown();
     }
 
     // The tree with the mini lane, the scale at nWeight (stable); App's packets recorded.
-    // Options set before this call hold.
-    void StartMiniLane(int nWeight = 0)
+    // Options set before this call hold. strTopChildren and strMoreLists add threads to the
+    // tree as StartItemLane takes them.
+    void StartMiniLane(int nWeight = 0, const std::string& strTopChildren = "", const std::string& strMoreLists = "")
     {
         SetScale(nWeight, true);
-        StartItemLane("MiniLaneDev");
+        StartItemLane("MiniLaneDev", "", strTopChildren, strMoreLists);
         ASSERT_FALSE(HasFatalFailure());
         RecordingThread* pApp = Find("App");
         ASSERT_NE(nullptr, pApp);
@@ -146,11 +148,17 @@ protected:
             message.strId = packet.GetPacketID();
             if (DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet))
                 message.strCommand = pControl->GetCommand();
-            std::lock_guard<std::mutex> lock(pRecord->Lock);
-            if (pRecord->bClosed)
-                return;
-            message.pPacket.reset(packet.ClonePacket());
-            pRecord->Messages.push_back(std::move(message));
+            std::function<void(const AppMessage&)> fnListener;
+            {
+                std::lock_guard<std::mutex> lock(pRecord->Lock);
+                if (pRecord->bClosed)
+                    return;
+                message.pPacket.reset(packet.ClonePacket());
+                pRecord->Messages.push_back(message);
+                fnListener = pRecord->Listener;
+            }
+            if (fnListener)
+                fnListener(message);
         });
         m_pLaneThread = dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread"));
         ASSERT_NE(nullptr, m_pLaneThread);
@@ -364,6 +372,13 @@ protected:
         return messages;
     }
     size_t AppCount(const std::string& strCommand) { return AppMessages(strCommand).size(); }
+    // fnListener gets each packet App receives from now on, on App's thread once it is
+    // recorded (for waits woken by the packet itself); empty: none.
+    void SetAppListener(std::function<void(const AppMessage&)> fnListener)
+    {
+        std::lock_guard<std::mutex> lock(m_pApp->Lock);
+        m_pApp->Listener = std::move(fnListener);
+    }
     // Waits until App received nCount control packets of that command in all.
     bool WaitForApp(const std::string& strCommand, size_t nCount = 1)
     {
@@ -425,6 +440,7 @@ private:
         std::mutex Lock;
         bool bClosed = false;
         std::vector<AppMessage> Messages;
+        std::function<void(const AppMessage&)> Listener;
     };
     std::shared_ptr<AppRecord> m_pApp = std::make_shared<AppRecord>();
 };
