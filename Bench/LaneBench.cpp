@@ -107,6 +107,9 @@ public:
                                              {"DefaultLocaleID", ""},
                                              {"CurrencyFormatCommand", "standard"}};
         m_extraConfigs["BarcodeDataIdentifier"] = ScannerTesting::BarcodeDocument();
+        // The lane starts with its board plugged in, so the USB link finds it at its first
+        // search instead of one search period later.
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
     }
 
     // The tree started, the application listening; false when something did not come.
@@ -397,11 +400,9 @@ void ColdStarts(benchmark::State& state, const char* szName, bool bWholeLane)
     std::vector<double> vMicros;
     for (auto _ : state)
     {
-        state.PauseTiming();
         std::unique_ptr<ColdStartTree> pTree(new ColdStartTree());
         const double fMicros = bWholeLane ? pTree->OpenLaneOnce() : pTree->RootAloneOnce();
         pTree.reset();
-        state.ResumeTiming();
         if (fMicros < 0)
         {
             state.SkipWithError("the tree did not start");
@@ -440,7 +441,6 @@ void Items(benchmark::State& state, const char* szName, bool bFromLabel)
     std::vector<double> vMicros;
     for (auto _ : state)
     {
-        state.PauseTiming();
         const std::string strCode = pLane->NextItem();
         const size_t nDecided = signals.Count(kDecided);
         const size_t nValidated = signals.Count(kValidated);
@@ -449,7 +449,6 @@ void Items(benchmark::State& state, const char* szName, bool bFromLabel)
         bool bOk = true;
         if (!bFromLabel)
             bOk = MiniLaneBoardBench::Label(strCode) && signals.WaitFor(kSold, nSold + 1);
-        state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         if (bFromLabel)
             bOk = bOk && MiniLaneBoardBench::Label(strCode);
@@ -457,14 +456,13 @@ void Items(benchmark::State& state, const char* szName, bool bFromLabel)
             pLane->ReportWeight();
         bOk = bOk && signals.WaitFor(kDecided, nDecided + 1);
         const double fMicros = MicrosSince(start);
-        state.PauseTiming();
         bOk = bOk && pLane->AfterDecision(nValidated, nReady);
-        state.ResumeTiming();
         if (!bOk)
         {
             state.SkipWithError("the item was not validated");
             break;
         }
+        state.SetIterationTime(fMicros / 1e6);
         vMicros.push_back(fMicros);
     }
     Report(state, szName, vMicros);
@@ -475,14 +473,14 @@ void BM_ScanToDecision(benchmark::State& state)
     Items(state, "scan to decision", true);
     state.SetLabel("label at the board until ITEM_VALID_MSG");
 }
-BENCHMARK(BM_ScanToDecision)->Unit(benchmark::kMicrosecond)->Iterations(60)->UseRealTime();
+BENCHMARK(BM_ScanToDecision)->Unit(benchmark::kMicrosecond)->Iterations(60)->UseManualTime();
 
 void BM_WeightToDecision(benchmark::State& state)
 {
     Items(state, "weight to decision", false);
     state.SetLabel("stable weight until ITEM_VALID_MSG");
 }
-BENCHMARK(BM_WeightToDecision)->Unit(benchmark::kMicrosecond)->Iterations(60)->UseRealTime();
+BENCHMARK(BM_WeightToDecision)->Unit(benchmark::kMicrosecond)->Iterations(60)->UseManualTime();
 
 void BM_BareBoardRoundTrip(benchmark::State& state)
 {
@@ -499,7 +497,9 @@ void BM_BareBoardRoundTrip(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         pLane->LaneStatusRequest();
         const bool bAnswered = pLane->m_signals.WaitFor(kLaneStatus, nBefore + 1);
-        vMicros.push_back(MicrosSince(start));
+        const double fMicros = MicrosSince(start);
+        state.SetIterationTime(fMicros / 1e6);
+        vMicros.push_back(fMicros);
         if (!bAnswered)
         {
             state.SkipWithError("no status update");
@@ -509,7 +509,7 @@ void BM_BareBoardRoundTrip(benchmark::State& state)
     Report(state, "bare round trip", vMicros);
     state.SetLabel("ItemHandler status request answered by z2");
 }
-BENCHMARK(BM_BareBoardRoundTrip)->Unit(benchmark::kMicrosecond)->Iterations(60)->UseRealTime();
+BENCHMARK(BM_BareBoardRoundTrip)->Unit(benchmark::kMicrosecond)->Iterations(60)->UseManualTime();
 
 // Median and 99th centile of every time taken; the ratio of each side to its base.
 void PrintSummary()
