@@ -36,7 +36,6 @@
 #include "ItemHandlerLogDataType.h"
 #include "Items/MiniLaneTreeFixture.h"
 #include "LatencyReport.h"
-#include "Scanner/ScannerScaleFixture.h"
 
 namespace
 {
@@ -79,7 +78,6 @@ const char kDecided[] = "ITEM_VALID_MSG";
 const char kValidated[] = "VALIDATED";
 const char kReady[] = "READY_NEXT_ITEM_MSG";
 const char kLaneStatus[] = "ItemHandler status";
-const char kScannerStatus[] = "Scanner status";
 const char kSold[] = "sale record handled";
 
 // The mini lane with the board's scanner/scale device thread; the application answers each
@@ -96,17 +94,7 @@ public:
         // Supervision timers long enough never to fire between steps.
         m_options["NumNIBforGeneralItems"] = "1";
         m_options["NIBGeneralItemsAudio1"] = "300";
-        m_options["ScannerScaleThreadID"] = "ScannerScale";
         m_options["UsePOSWeightToValidateEmbeddedBarcodeItems"] = "false";
-        // As the sample lane sets the board scanner.
-        m_moreViews["ScannerScaleDevice"] = {{"ScannerScaleType", "MAGELLAN"},
-                                             {"HandScannerType", "NONE"},
-                                             {"HandScannerPort", "2"},
-                                             {"LaneHardwareFamily", "vantrel"},
-                                             {"ScannerTemporaryDisableTimeout", "150"},
-                                             {"DefaultLocaleID", ""},
-                                             {"CurrencyFormatCommand", "standard"}};
-        m_extraConfigs["BarcodeDataIdentifier"] = ScannerTesting::BarcodeDocument();
         // The lane starts with its board plugged in, so the USB link finds it at its first
         // search instead of one search period later.
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
@@ -115,48 +103,28 @@ public:
     // The tree started, the application listening; false when something did not come.
     bool StartTree()
     {
-        StartMiniLane(0,
-                      Child("ScannerScale", "wendral.dll", "CreateNewDeviceThread", "BoardScanner") +
-                          Child("AppScan", "TorvikTestThreads.dll", "CreateNewTestThread", ""),
-                      "<ThreadChildList UniqueName=\"ScannerScale\">" +
-                          Child("ScannerSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-                          "</ThreadChildList><ThreadChildList UniqueName=\"AppScan\">" +
-                          Child("AppScanner", "torvik.dll", "CreateNewProxyThread", "ScannerScale") +
-                          "</ThreadChildList>");
+        StartMiniLaneWithScanner(0);
         if (::testing::Test::HasFailure())
             return false;
         m_pAppIH = m_pRoot->FindDecendentThreadByUniqueName("AppIH");
-        m_pAppScanner = m_pRoot->FindDecendentThreadByUniqueName("AppScanner");
-        RecordingThread* pAppScan = Find("AppScan");
-        if (m_pAppIH == nullptr || m_pAppScanner == nullptr || pAppScan == nullptr)
+        if (m_pAppIH == nullptr)
             return false;
-        pAppScan->SetOnEvent([this](RecordingThread&, EventPacket& packet) { OnScannerPacket(packet); });
         SetAppListener([this](const MiniLaneTreeTesting::AppMessage& message) { OnAppMessage(message); });
         return true;
     }
 
-    // The scanner enabled by the application; false when it was not.
-    bool EnableScanner()
-    {
-        // The scanner disables itself once connected; App's status request makes App's
-        // proxy one of its sources; then App enables it.
-        if (!UsbBoardSim::WaitForScannerCommands(1, std::chrono::seconds(10)))
-            return false;
-        const size_t nCommands = UsbBoardSim::ScannerCommands().size();
-        const size_t nStatus = m_signals.Count(kScannerStatus);
-        ScannerRequest(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID);
-        if (!m_signals.WaitFor(kScannerStatus, nStatus + 1))
-            return false;
-        ScannerRequest(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID);
-        return UsbBoardSim::WaitForScannerCommands(nCommands + 1, std::chrono::seconds(10));
-    }
-
-    // The tree started, the scanner enabled, the lane opened and a transaction started.
+    // The tree started, the scanner enabled, the lane opened and a transaction started; from
+    // then on AppScan answers each label.
     bool Start()
     {
         Prepare();
-        if (!StartTree() || !EnableScanner())
+        if (!StartTree())
             return false;
+        EnableScanner();
+        RecordingThread* pAppScan = Find("AppScan");
+        if (::testing::Test::HasFailure() || pAppScan == nullptr)
+            return false;
+        pAppScan->SetOnEvent([this](RecordingThread&, EventPacket& packet) { OnScannerPacket(packet); });
         OpenLane();
         if (::testing::Test::HasFailure())
             return false;
@@ -186,13 +154,7 @@ public:
     }
     int NextWeight() const { return m_nItem * 10; }
 
-    // The label of strCode as the Magellan sends it; false when the board's scanner port is
-    // closed.
-    static bool Label(const std::string& strCode)
-    {
-        const std::string strLabel = "08" + strCode;
-        return UsbBoardSim::ScannerSends(1, std::vector<uint8_t>(strLabel.begin(), strLabel.end()));
-    }
+    using MiniLaneTreeTest::Label;
 
     // The scale reports the next item's total, stable, unasked (and answers requests with it).
     void ReportWeight()
@@ -243,11 +205,6 @@ public:
     LaneBenchSignals m_signals;
 
 private:
-    void ScannerRequest(const char* szId)
-    {
-        m_pAppScanner->PostMessage(HostLinkTesting::Control(szId, "Scanner", "Scanner", "", "App"), false);
-    }
-
     void ItemCommand(const char* szCommand, const std::string& strDocument)
     {
         DeviceControlPacket* pPacket = HostLinkTesting::Control(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID,
@@ -261,14 +218,8 @@ private:
     void OnScannerPacket(EventPacket& packet)
     {
         DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet);
-        if (pControl == nullptr || pControl->GetDeviceClass() != "Scanner")
-            return;
-        if (packet.GetPacketID() == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
-        {
-            m_signals.Add(kScannerStatus);
-            return;
-        }
-        if (packet.GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
+        if (pControl == nullptr || pControl->GetDeviceClass() != "Scanner" ||
+            packet.GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
             !pControl->GetCommand().empty())
             return;
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
@@ -315,7 +266,6 @@ private:
     }
 
     ThreadBase* m_pAppIH = nullptr;
-    ThreadBase* m_pAppScanner = nullptr;
     std::mutex m_answerLock;
     bool m_bWeighAtSale = true;
     int m_nItem = 0;

@@ -22,6 +22,7 @@
 #include "Items/ItemHandlerFixture.h"
 #include "LocalHeapDef.h"
 #include "MiniLaneItemHandler.h"
+#include "Scanner/ScannerScaleFixture.h"
 #include "SimpleEventPacket.h"
 
 namespace MiniLaneTreeTesting
@@ -162,6 +163,64 @@ protected:
         });
         m_pLaneThread = dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread"));
         ASSERT_NE(nullptr, m_pLaneThread);
+    }
+
+    // StartMiniLane with the board scanner/scale device thread "ScannerScale" as the sample
+    // lane sets it (a Magellan, no hand scanner), reaching "SecMod" through its proxy; its
+    // events go to the application's second thread "AppScan", whose proxy "AppScanner" makes
+    // its requests. A 12-digit UPC-A label is read as its digits ("ScanDataLabel").
+    void StartMiniLaneWithScanner(int nWeight = 0)
+    {
+        m_options["ScannerScaleThreadID"] = "ScannerScale";
+        m_moreViews["ScannerScaleDevice"] = {{"ScannerScaleType", "MAGELLAN"},
+                                             {"HandScannerType", "NONE"},
+                                             {"HandScannerPort", "2"},
+                                             {"LaneHardwareFamily", "vantrel"},
+                                             {"ScannerTemporaryDisableTimeout", "150"},
+                                             {"DefaultLocaleID", ""},
+                                             {"CurrencyFormatCommand", "standard"}};
+        m_extraConfigs["BarcodeDataIdentifier"] = ScannerTesting::BarcodeDocument();
+        StartMiniLane(nWeight,
+                      Child("ScannerScale", "wendral.dll", "CreateNewDeviceThread", "BoardScanner") +
+                          Child("AppScan", "TorvikTestThreads.dll", "CreateNewTestThread", ""),
+                      "<ThreadChildList UniqueName=\"ScannerScale\">" +
+                          Child("ScannerSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
+                          "</ThreadChildList><ThreadChildList UniqueName=\"AppScan\">" +
+                          Child("AppScanner", "torvik.dll", "CreateNewProxyThread", "ScannerScale") +
+                          "</ThreadChildList>");
+    }
+
+    // The scanner of StartMiniLaneWithScanner enabled: once it disabled itself at the
+    // board's connection, AppScan's status request makes AppScanner one of its sources and
+    // AppScan enables it; returns once the board has the enable. Replaces AppScan's hook.
+    void EnableScanner()
+    {
+        ASSERT_TRUE(UsbBoardSim::WaitForScannerCommands(1, kWait));
+        WatchEvents("AppScan");
+        PostInto("AppScanner", HostLinkTesting::Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "Scanner",
+                                                        "Scanner", "", "AppScan"));
+        ASSERT_TRUE(WaitUntil([&] { return ScannerEvents(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID) > 0; },
+                              kWait));
+        const size_t nCommands = UsbBoardSim::ScannerCommands().size();
+        PostInto("AppScanner", HostLinkTesting::Control(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, "Scanner",
+                                                        "Scanner", "", "AppScan"));
+        ASSERT_TRUE(UsbBoardSim::WaitForScannerCommands(nCommands + 1, kWait));
+    }
+
+    // The packets with that id AppScan received since EnableScanner.
+    size_t ScannerEvents(const std::string& strId)
+    {
+        size_t nCount = 0;
+        for (const std::string& strLine : Seen("AppScan"))
+            nCount += strLine.compare(0, strId.size() + 1, strId + " ") == 0 ? 1 : 0;
+        return nCount;
+    }
+
+    // The board's scanner reads the UPC-A label strCode; false when its port is closed.
+    static bool Label(const std::string& strCode)
+    {
+        const std::string strLabel = "08" + strCode;
+        return UsbBoardSim::ScannerSends(1, std::vector<uint8_t>(strLabel.begin(), strLabel.end()));
     }
 
     // Lane opening: the board port opened again and the start-up's requests answered. The
