@@ -12,9 +12,11 @@
 // - against a bare board round trip: an "ItemHandler" status request until its status update
 //   reaches the application (the handler asks the board for its version, "Z2", and the
 //   board answers "z2");
-// - cold start: the tree made and started until the lane, opened, passed EXIT_LANE_STARTUP,
-//   against the root tree alone (the timer thread) made and started; each start ends with
-//   the tree stopped, outside the timed region.
+// - cold start: the tree made and started with the board plugged in, the lane opened at
+//   once, until the application has the lane's first "READY_NEXT_ITEM_MSG", which it sends
+//   as it passes EXIT_LANE_STARTUP; against the root tree alone (the timer thread) made and
+//   started; each start ends with the tree stopped, outside the timed region. (The tree's
+//   start waits for the master's port 6 as the tests do, looking every millisecond.)
 // Each timed wait sleeps on a condition the application's threads signal when the awaited
 // packet arrives, so an item costs the same early and late in the run. Each item weighs 10 g
 // (records [5, 15]) on the growing base, so a few hundred items stay within the scale's
@@ -33,7 +35,6 @@
 #include <string>
 #include <vector>
 
-#include "ItemHandlerLogDataType.h"
 #include "Items/MiniLaneTreeFixture.h"
 #include "LatencyReport.h"
 
@@ -157,12 +158,7 @@ public:
     using MiniLaneTreeTest::Label;
 
     // The scale reports the next item's total, stable, unasked (and answers requests with it).
-    void ReportWeight()
-    {
-        const int nTotal = NextWeight();
-        SetScale(nTotal, true);
-        UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage(ScaleStatus(nTotal, true), nTotal, 0x10, true));
-    }
+    bool ReportWeight() { return ScaleReports(NextWeight(), true); }
 
     // Whether the scale reports the item as soon as the lane handled its sale record.
     void WeighAtSale(bool bWeigh)
@@ -226,16 +222,9 @@ private:
         if (pData == nullptr || !pData->Loaded())
             return;
         const std::string strId = pData->GetDataStr("//ScanDataLabel", TRUE).c_str();
-        ItemCommand(ItemHandlerDeviceBase::ITEM_SCANNED_MSG,
-                    "<PurchaseRequest><RequestID>" + strId + "</RequestID><TarviaItemEntry/></PurchaseRequest>");
-        ItemCommand(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
-                    "<SecurityRecord><RequestID>" + strId +
-                        "</RequestID><ItemType>NORMAL</ItemType><Weights><WeightRecord><WeightMin>5</WeightMin>"
-                        "<WeightMax>15</WeightMax></WeightRecord></Weights></SecurityRecord>");
-        ItemCommand(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
-                    "<AddItemResponse><RequestID>" + strId +
-                        "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
-                        "</AddItemResponse>");
+        ItemCommand(ItemHandlerDeviceBase::ITEM_SCANNED_MSG, ScanDocument(strId));
+        ItemCommand(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG, SecurityDocument(strId, {{5, 15}}));
+        ItemCommand(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG, SaleDocument(strId));
         bool bWeigh = false;
         {
             std::lock_guard<std::mutex> lock(m_answerLock);
@@ -403,7 +392,7 @@ void Items(benchmark::State& state, const char* szName, bool bFromLabel)
         if (bFromLabel)
             bOk = bOk && MiniLaneBoardBench::Label(strCode);
         else
-            pLane->ReportWeight();
+            bOk = bOk && pLane->ReportWeight();
         bOk = bOk && signals.WaitFor(kDecided, nDecided + 1);
         const double fMicros = MicrosSince(start);
         bOk = bOk && pLane->AfterDecision(nValidated, nReady);

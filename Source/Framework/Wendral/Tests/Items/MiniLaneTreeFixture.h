@@ -269,10 +269,10 @@ protected:
     }
 
     // The scan of item strId.
-    void Scan(const std::string& strId)
+    void Scan(const std::string& strId) { Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG, ScanDocument(strId)); }
+    static std::string ScanDocument(const std::string& strId)
     {
-        Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG,
-                "<PurchaseRequest><RequestID>" + strId + "</RequestID><TarviaItemEntry/></PurchaseRequest>");
+        return "<PurchaseRequest><RequestID>" + strId + "</RequestID><TarviaItemEntry/></PurchaseRequest>";
     }
 
     // The security record of item strId: its type and weight ranges ("min-max" each),
@@ -280,22 +280,29 @@ protected:
     void SecurityRecord(const std::string& strId, const std::vector<std::pair<int, int>>& ranges,
                         const std::string& strType = "NORMAL", const std::string& strExtra = "")
     {
+        Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
+                SecurityDocument(strId, ranges, strType, strExtra));
+    }
+    static std::string SecurityDocument(const std::string& strId, const std::vector<std::pair<int, int>>& ranges,
+                                        const std::string& strType = "NORMAL", const std::string& strExtra = "")
+    {
         std::string strWeights;
         for (const auto& range : ranges)
             strWeights += "<WeightRecord><WeightMin>" + std::to_string(range.first) + "</WeightMin><WeightMax>" +
                           std::to_string(range.second) + "</WeightMax></WeightRecord>";
-        Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
-                "<SecurityRecord><RequestID>" + strId + "</RequestID><ItemType>" + strType + "</ItemType>" +
-                    (strWeights.empty() ? "" : "<Weights>" + strWeights + "</Weights>") + strExtra +
-                    "</SecurityRecord>");
+        return "<SecurityRecord><RequestID>" + strId + "</RequestID><ItemType>" + strType + "</ItemType>" +
+               (strWeights.empty() ? "" : "<Weights>" + strWeights + "</Weights>") + strExtra + "</SecurityRecord>";
     }
 
     // The sale record of item strId (one unit).
     void SaleRecord(const std::string& strId)
     {
-        Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
-                "<AddItemResponse><RequestID>" + strId + "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice>"
-                "<Quantity>1</Quantity></LineItem></AddItemResponse>");
+        Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG, SaleDocument(strId));
+    }
+    static std::string SaleDocument(const std::string& strId)
+    {
+        return "<AddItemResponse><RequestID>" + strId + "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice>"
+               "<Quantity>1</Quantity></LineItem></AddItemResponse>";
     }
 
     // Scan, security record with one range and sale record of item strId.
@@ -310,10 +317,8 @@ protected:
     // one) and answers the lane's requests with it from now on.
     void PutWeight(int nTotal, bool bStable = true)
     {
-        SetScale(nTotal, bStable);
         const size_t nBefore = WeightReports();
-        ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage(ScaleStatus(nTotal, bStable),
-                                                                            std::abs(nTotal), 0x10, true)));
+        ASSERT_TRUE(ScaleReports(nTotal, bStable));
         ++m_nWeightsSent;
         ASSERT_TRUE(WaitUntil([&] { return WeightReports() > nBefore; }, kWait)) << nTotal;
         Settle();
@@ -485,6 +490,14 @@ protected:
     static void SetScale(int nTotal, bool bStable)
     {
         UsbBoardSim::SetScaleWeight(ScaleStatus(nTotal, bStable), std::abs(nTotal), 0x10, true);
+    }
+    // The scale answers requests with nTotal from now on and reports it unasked; false when
+    // the report could not go.
+    static bool ScaleReports(int nTotal, bool bStable)
+    {
+        SetScale(nTotal, bStable);
+        return UsbBoardSim::ItemMessageSends(
+            UsbBoardSim::ScaleMessage(ScaleStatus(nTotal, bStable), std::abs(nTotal), 0x10, true));
     }
 
     DeviceThread* m_pLaneThread = nullptr;
