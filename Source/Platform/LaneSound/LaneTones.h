@@ -1,6 +1,8 @@
 // The lane's prompt tones: short sine tones written as PCM WAV files (16-bit signed
 // little-endian, mono, 16000 Hz), the sound files the lane plays in place of recorded
-// prompts. Plain functions; no state.
+// prompts. Plain functions; no state. A tone is longer than the lane's ALSA buffer (8192
+// frames of 16-bit samples): ALSA's file output holds back up to one buffer until more
+// comes, so a shorter tone would not show in the output until the next sound.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace LaneTones
 {
 
 constexpr std::uint32_t kSampleRate = 16000;
-constexpr std::uint32_t kToneMs = 400;
+constexpr std::uint32_t kToneMs = 750;
 
 // One tone to make: the file's base name and the tone's frequency.
 struct ToneSpec
