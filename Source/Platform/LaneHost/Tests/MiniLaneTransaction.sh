@@ -8,7 +8,8 @@
 #   at 110, then ready for the next item;
 # - an unscanned +200: an extra item, the scanner disabled, its tone in the sound output;
 #   taking it out corrects it and the lane takes items again;
-# - an item never bagged: the not-in-bag prompts, then validated not in bag;
+# - an item never bagged: the not-in-bag prompts (the first one's tone in the sound output),
+#   then validated not in bag;
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
@@ -112,6 +113,8 @@ go_on
 wait_app "SecurityMessage=EXTRA_ITEM_CORRECTED"
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED_NOT_IN_BAG"
+# --- Sound: the first not-in-bag prompt plays its own tone.
+wait_tone_played NotInBag
 wait_app "$ready" 4
 go_on
 wait_app "item 036000291453: not in the item file; no records"
