@@ -10,6 +10,7 @@
 
 #include "AudioFixture.h"
 #include "DeviceControlPacket.h"
+#include "DeviceThread.h"
 #include "StateProcessingClient.h"
 
 namespace AudioTesting
@@ -111,6 +112,16 @@ TEST_F(LaneAudioClientTest, TheClientRegistersWithTheItemHandlerAndEachPromptPla
     // handler then sends it its messages.
     ASSERT_TRUE(DeviceLog::WaitFor("Control(DEVICE_REQUEST_STATUS_PACKET_ID,ItemHandler,ItemHandler,)",
                                    ThreadTestSupport::kSoon));
+    // The audio device announced itself too: its answer to the client's start-up request
+    // went out before it plays a file that the test sends it after that request.
+    DeviceThread* pAudio = dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Audio"));
+    ASSERT_NE(nullptr, pAudio);
+    DeviceControlPacket* pMarker =
+        NewControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Audio", "Audio", "Host", "PlayAudio");
+    for (const char* szName : {"Priority", "Group", "AllowAbort", "FileName", "OnCancel", "AllowQueueing"})
+        pMarker->AddCustomProperty(szName, std::string(szName) == "FileName" ? "marker.wav" : "");
+    pAudio->PostMessage(pMarker, false);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return PlayedFiles() == Lines{"marker.wav"}; }));
 
     // Messages without a tone, then the three prompts, each between two that have none.
     Tell(pClient, "READY_NEXT_ITEM_MSG");
@@ -121,7 +132,7 @@ TEST_F(LaneAudioClientTest, TheClientRegistersWithTheItemHandlerAndEachPromptPla
     Tell(pClient, "PLAY_NOT_ON_BELT_AUDIO2_MSG");
     Tell(pClient, "SecurityMonitorData", "WRONG_ITEM");
     Tell(pClient, "ITEM_VALID_MSG");
-    const Lines expected = {"..\\Sounds\\Common\\ExtraItem.wav", "..\\Sounds\\Common\\NotInBag.wav",
+    const Lines expected = {"marker.wav", "..\\Sounds\\Common\\ExtraItem.wav", "..\\Sounds\\Common\\NotInBag.wav",
                             "..\\Sounds\\Common\\WrongWeight.wav"};
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return PlayedFiles().size() >= expected.size(); }));
     // The last message has been through the client once the processor has had it too.
