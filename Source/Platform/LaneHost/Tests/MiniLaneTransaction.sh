@@ -70,7 +70,7 @@ go_on() {
   kill -USR1 "$board_pid"
 }
 # Waits up to 30 s until the lane's sound output holds the samples of the tone $1 (the
-# beginning of them: the output plugin may hold back the last period until more comes).
+# beginning of them: the output plugin holds back up to one buffer until more comes).
 # Without an ALSA device to open the lane runs silent; then it is only said.
 wait_tone_played() {
   local tone=$tree/Sounds/Common/$1.wav
