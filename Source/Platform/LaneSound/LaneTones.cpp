@@ -26,7 +26,7 @@ void PutTag(std::vector<unsigned char>& out, const char* szTag)
 
 } // namespace
 
-bool ParseToneSpec(const std::string& strText, ToneSpec& spec, std::string& strError)
+bool ParseToneArgument(const std::string& strText, ToneRequest& request, std::string& strError)
 {
     const std::string::size_type nColon = strText.find(':');
     if (nColon == std::string::npos || nColon == 0)
@@ -51,8 +51,8 @@ bool ParseToneSpec(const std::string& strText, ToneSpec& spec, std::string& strE
         strError = "the frequency \"" + strFrequency + "\" of " + strName + " is not 50 to 4000 Hz";
         return false;
     }
-    spec.Name = strName;
-    spec.Frequency = static_cast<unsigned>(nFrequency);
+    request.Name = strName;
+    request.Frequency = static_cast<unsigned>(nFrequency);
     return true;
 }
 

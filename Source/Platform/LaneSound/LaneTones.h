@@ -16,7 +16,7 @@ constexpr std::uint32_t kSampleRate = 16000;
 constexpr std::uint32_t kToneMs = 750;
 
 // One tone to make: the file's base name and the tone's frequency.
-struct ToneSpec
+struct ToneRequest
 {
     std::string Name;
     unsigned Frequency = 0;
@@ -24,7 +24,7 @@ struct ToneSpec
 
 // "<name>:<frequency in Hz>", the name of letters, digits and '_' only (it becomes a file
 // name), the frequency 50 to 4000. False, with the reason in strError, for anything else.
-bool ParseToneSpec(const std::string& strText, ToneSpec& spec, std::string& strError);
+bool ParseToneArgument(const std::string& strText, ToneRequest& request, std::string& strError);
 
 // The samples of a tone of that frequency and kToneMs long, faded in and out over 10 ms so
 // that it starts and ends without a click; little-endian bytes.

@@ -19,17 +19,17 @@ int main(int argc, char** argv)
         return 2;
     }
     // Every argument is checked before any file is written.
-    std::vector<LaneTones::ToneSpec> tones;
+    std::vector<LaneTones::ToneRequest> tones;
     for (int i = 2; i < argc; ++i)
     {
-        LaneTones::ToneSpec spec;
+        LaneTones::ToneRequest request;
         std::string strError;
-        if (!LaneTones::ParseToneSpec(argv[i], spec, strError))
+        if (!LaneTones::ParseToneArgument(argv[i], request, strError))
         {
             std::fprintf(stderr, "lanetones: %s\n", strError.c_str());
             return 2;
         }
-        tones.push_back(spec);
+        tones.push_back(request);
     }
     const std::filesystem::path folder(argv[1]);
     std::error_code ec;
@@ -39,10 +39,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lanetones: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
         return 1;
     }
-    for (const LaneTones::ToneSpec& spec : tones)
+    for (const LaneTones::ToneRequest& request : tones)
     {
-        const std::filesystem::path file = folder / (spec.Name + ".wav");
-        const std::vector<unsigned char> bytes = LaneTones::WavFile(LaneTones::ToneSamples(spec.Frequency));
+        const std::filesystem::path file = folder / (request.Name + ".wav");
+        const std::vector<unsigned char> bytes = LaneTones::WavFile(LaneTones::ToneSamples(request.Frequency));
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();

@@ -29,11 +29,11 @@ std::int16_t SampleAt(const std::vector<unsigned char>& samples, size_t nFrame)
 
 TEST(LaneTonesTest, ToneArgumentsAreNameAndFrequencyAndAnythingElseIsRefusedWithAReason)
 {
-    LaneTones::ToneSpec spec;
+    LaneTones::ToneRequest request;
     std::string strError;
-    ASSERT_TRUE(LaneTones::ParseToneSpec("Extra_Item2:880", spec, strError)) << strError;
-    EXPECT_EQ("Extra_Item2", spec.Name);
-    EXPECT_EQ(880u, spec.Frequency);
+    ASSERT_TRUE(LaneTones::ParseToneArgument("Extra_Item2:880", request, strError)) << strError;
+    EXPECT_EQ("Extra_Item2", request.Name);
+    EXPECT_EQ(880u, request.Frequency);
 
     struct Case
     {
@@ -53,7 +53,7 @@ TEST(LaneTonesTest, ToneArgumentsAreNameAndFrequencyAndAnythingElseIsRefusedWith
     for (const Case& c : cases)
     {
         strError.clear();
-        EXPECT_FALSE(LaneTones::ParseToneSpec(c.Text, spec, strError)) << c.Text;
+        EXPECT_FALSE(LaneTones::ParseToneArgument(c.Text, request, strError)) << c.Text;
         EXPECT_NE(std::string::npos, strError.find(c.Reason)) << c.Text << ": " << strError;
     }
 }
