@@ -6,9 +6,10 @@
 # - the lane opens and idles (ready for an item, nothing else);
 # - an item with the records [100, 120] weighed unstable, then stable at +110: validated
 #   at 110, then ready for the next item;
-# - an unscanned +200: an extra item, the scanner disabled; taking it out corrects it and
-#   the lane takes items again;
-# - an item never bagged: the not-in-bag prompts, then validated not in bag;
+# - an unscanned +200: an extra item, the scanner disabled, its tone in the sound output;
+#   taking it out corrects it and the lane takes items again;
+# - an item never bagged: the not-in-bag prompts (the first one's tone in the sound output),
+#   then validated not in bag;
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
@@ -68,6 +69,29 @@ wait_app() {
 go_on() {
   kill -USR1 "$board_pid"
 }
+# Waits up to 30 s until the lane's sound output holds the samples of the tone $1 (the
+# beginning of them: the output plugin holds back up to one buffer until more comes).
+# Without an ALSA device to open the lane runs silent; then it is only said.
+wait_tone_played() {
+  local tone=$tree/Sounds/Common/$1.wav
+  [ -f "$tone" ] || { echo "no tone $tone"; exit 1; }
+  for _ in $(seq 1 300); do
+    python3 - "$tone" "$tree/Capture/LaneSound.raw" <<'PY2' && return 0
+import sys
+tone = open(sys.argv[1], 'rb').read()[44:44 + 4096]
+try:
+    played = open(sys.argv[2], 'rb').read()
+except OSError:
+    sys.exit(1)
+sys.exit(0 if tone in played else 1)
+PY2
+    if grep -qr "Cannot start audio interface" "$tree/Capture" 2>/dev/null; then
+      echo "the lane has no ALSA output here: the samples of $1 are not checked"; return 0
+    fi
+    sleep 0.1
+  done
+  show_output; ls -la "$tree/Capture"; echo "the samples of $1 are not in the lane's sound output"; exit 1
+}
 ready=cmd=READY_NEXT_ITEM_MSG
 
 wait_app "$ready"
@@ -82,10 +106,15 @@ wait_app "$ready" 3
 go_on
 wait_app "SecurityMessage=EXTRA_ITEM_DETECTED MeasuredWeight=200"
 wait_board_line "scenario line 9: wait-scanner-off"
+# --- Sound: the extra item's prompt plays its tone. The samples of ExtraItem.wav reach the
+# lane's sound output (Capture/LaneSound.raw, before ALSA's null device).
+wait_tone_played ExtraItem
 go_on
 wait_app "SecurityMessage=EXTRA_ITEM_CORRECTED"
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED_NOT_IN_BAG"
+# --- Sound: the first not-in-bag prompt plays its own tone.
+wait_tone_played NotInBag
 wait_app "$ready" 4
 go_on
 wait_app "item 036000291453: not in the item file; no records"
