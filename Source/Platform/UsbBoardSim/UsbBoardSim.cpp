@@ -403,20 +403,6 @@ void DetachLocked(SimState& state, uint16_t uProductId)
     state.changed.notify_all();
 }
 
-// Under the lock: unplugged and not plugged in again; a write the lane sent before it
-// heard of the unplugging reaches no device.
-bool UnpluggedLocked(SimState& state, uint16_t uProductId)
-{
-    if (state.pluggings[uProductId] == 0)
-        return false;
-    for (const auto& ids : state.attached)
-    {
-        if (ids.second == uProductId)
-            return false;
-    }
-    return true;
-}
-
 // Defined with the socket below: true when the write went to the board of another process.
 bool ForwardToServedBoard(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes);
 
@@ -439,12 +425,15 @@ void KeepWrite(SimState& state, libusb_transfer* pTransfer)
 // The lane's side writes 'W' (a record written to a device); the board's side sends 'A'
 // (a device is attached: vendor id as the bytes), 'Z' (the attached list is complete) and
 // 'R' (a record for an IN endpoint). After 'Z', 'A' is a device plugged in and 'D' one
-// unplugged (no bytes), so the lane's process sees them as a lane on the board would.
+// unplugged (no bytes), so the lane's process sees them as a lane on the board would; the
+// lane answers 'D' with 'U' once its handles of the device are gone: its writes before
+// that were made with them and reach no device.
 const uint8_t kFrameWrite = 'W';
 const uint8_t kFrameAttach = 'A';
 const uint8_t kFrameAttachedAll = 'Z';
 const uint8_t kFrameRead = 'R';
 const uint8_t kFrameDetach = 'D';
+const uint8_t kFrameDetachHeard = 'U';
 // A program's synchronous read asks the board for everything it has ('Q'); the board
 // answers 'Y' after the records, so that a read finds what its write brought.
 const uint8_t kFrameSyncAsk = 'Q';
@@ -527,6 +516,9 @@ struct ServedBoard
     std::vector<std::thread> readers;
     int nLane = -1;       // under the board's lock
     int nConnections = 0; // under the board's lock
+    // Per product id: unpluggings told to the lane that it has not answered yet; its
+    // writes to that device are dropped meanwhile. Under the board's lock.
+    std::map<uint16_t, int> unpluggingsUnheard;
 };
 
 ServedBoard& Served()
@@ -582,7 +574,8 @@ void TellLanePlugging(uint8_t uType, uint16_t uVendorId, uint16_t uProductId)
     std::vector<uint8_t> bytes;
     if (uType == kFrameAttach)
         bytes = {static_cast<uint8_t>(uVendorId & 0xFF), static_cast<uint8_t>(uVendorId >> 8)};
-    SendFrame(served.nLane, {uType, uProductId, 0, bytes});
+    if (SendFrame(served.nLane, {uType, uProductId, 0, bytes}) && uType == kFrameDetach)
+        ++served.unpluggingsUnheard[uProductId];
 }
 
 void ServeLane(int nSocket)
@@ -599,10 +592,17 @@ void ServeLane(int nSocket)
             SendFrame(nSocket, {kFrameSyncDone, 0, 0, {}});
             continue;
         }
+        if (frame.uType == kFrameDetachHeard)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            if (served.nLane == nSocket && served.unpluggingsUnheard[frame.uProduct] > 0)
+                --served.unpluggingsUnheard[frame.uProduct];
+            continue;
+        }
         if (frame.uType != kFrameWrite)
             continue;
         std::lock_guard<std::mutex> guard(state.lock);
-        if (UnpluggedLocked(state, frame.uProduct))
+        if (served.nLane == nSocket && served.unpluggingsUnheard[frame.uProduct] > 0)
             continue;
         DeviceWrite(state, frame.uProduct, frame.uEndpoint, frame.bytes);
         PumpToLane(state, served);
@@ -638,6 +638,7 @@ void AcceptLanes()
         }
         served.nLane = nSocket;
         ++served.nConnections;
+        served.unpluggingsUnheard.clear();
         for (auto& entry : state.endpoints)
             entry.second.reads.clear();
         for (const auto& ids : state.attached)
@@ -695,7 +696,12 @@ void ReadFromServedBoard(int nSocket)
         if (frame.uType == kFrameAttach && frame.bytes.size() == 2)
             AttachLocked(state, static_cast<uint16_t>(frame.bytes[0] | (frame.bytes[1] << 8)), frame.uProduct);
         else if (frame.uType == kFrameDetach)
+        {
+            // Under the lock, as every write to the board: those sent before this answer
+            // were made with the handles just gone.
             DetachLocked(state, frame.uProduct);
+            SendFrame(nSocket, {kFrameDetachHeard, frame.uProduct, 0, {}});
+        }
         else if (frame.uType == kFrameRead)
         {
             state.endpoints[EndpointKey(frame.uProduct, frame.uEndpoint)].reads.push_back(frame.bytes);
