@@ -19,7 +19,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
 echo "run.sh: building the libraries and lanehost (the first build takes a few minutes)"
-cmake --build build --parallel "$(nproc)" --target lanehost quessa wendral laneboard UsbBoardSim
+cmake --build build --parallel "$(nproc)" --target lanehost quessa wendral laneboard UsbBoardSim LaneSoundTones
 
 mkdir -p "$run/Bin" "$run/Capture" "$run/Extract"
 # The copy of the shipped Config and Shared is yours to edit: it is replaced only when the
@@ -63,6 +63,11 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 echo "run.sh: the simulated board serves on $board_socket (its log: $run/Capture/Board.log)"
+
+# Sound: the lane's own ALSA configuration sends what it plays to Capture/LaneSound.raw and
+# ALSA's null device; the build wrote the prompt tones into build/run/Sounds.
+export ALSA_CONFIG_PATH=$run/Config/Lane/LaneSound.conf
+echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz samples) and ALSA's null device"
 
 cd "$run/Bin"
 set +e

@@ -19,6 +19,9 @@ namespace
 
 constexpr uint8_t kItemPort = 6;
 constexpr uint8_t kScannerPort = 1;
+// The board's device ports a lane opens.
+constexpr uint8_t kFirstBoardPort = 1;
+constexpr uint8_t kLastBoardPort = 6;
 constexpr long kDefaultWaitSeconds = 30;
 // The scanner/scale's disable command on its port.
 const std::vector<uint8_t> kScannerDisable = {'0', '6'};
@@ -76,14 +79,22 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         strError = strWhy;
         return false;
     };
-    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off")
+    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" || strVerb == "replug")
     {
         step.eKind = strVerb == "wait-open"  ? ScenarioStep::WAIT_OPEN
                      : strVerb == "wait-go" ? ScenarioStep::WAIT_GO
+                     : strVerb == "replug"  ? ScenarioStep::REPLUG
                                             : ScenarioStep::WAIT_SCANNER_OFF;
         step.nValue = kDefaultWaitSeconds;
         if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
             return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
+        return true;
+    }
+    if (strVerb == "unplug")
+    {
+        step.eKind = ScenarioStep::UNPLUG;
+        if (nArgs != 0)
+            return fail("unplug takes nothing");
         return true;
     }
     if (strVerb == "pause")
@@ -218,6 +229,43 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             return false;
         }
         return true;
+    case ScenarioStep::UNPLUG:
+        if (m_bUnplugged)
+        {
+            strError = "the board is unplugged already";
+            return false;
+        }
+        m_portsOpenAtUnplug.clear();
+        for (uint8_t uPort = kFirstBoardPort; uPort <= kLastBoardPort; ++uPort)
+            if (UsbBoardSim::Port(uPort).bOpen)
+                m_portsOpenAtUnplug.push_back(uPort);
+        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+        m_bUnplugged = true;
+        return true;
+    case ScenarioStep::REPLUG: {
+        if (!m_bUnplugged)
+        {
+            strError = "the board is not unplugged";
+            return false;
+        }
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        m_bUnplugged = false;
+        const std::vector<uint8_t> ports = m_portsOpenAtUnplug;
+        if (!WaitFor(step.nValue, [&ports] {
+                for (uint8_t uPort : ports)
+                    if (!UsbBoardSim::Port(uPort).bOpen)
+                        return false;
+                return true;
+            }))
+        {
+            strError = "the lane did not open ports";
+            for (uint8_t uPort : ports)
+                strError += " " + std::to_string(uPort);
+            strError += " again within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    }
     case ScenarioStep::NOTE:
     case ScenarioStep::COIN: {
         const uint8_t uCode = static_cast<uint8_t>(step.nValue);

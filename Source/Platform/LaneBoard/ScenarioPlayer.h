@@ -12,6 +12,9 @@
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
 //   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
+//   unplug                       the board's cable is pulled: the lane loses the board
+//   replug [seconds]             plugged in again; waits until the lane opened again the
+//                                board ports it had open at the unplug (default 30 s)
 //
 // A line the player cannot read stops the scenario with its line number; what ran before
 // it stays done, and the board keeps serving the lane.
@@ -26,6 +29,7 @@
 #include <istream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace LaneBoard
 {
@@ -42,7 +46,9 @@ struct ScenarioStep
         WEIGHT,
         LABEL,
         NOTE,
-        COIN
+        COIN,
+        UNPLUG,
+        REPLUG
     };
     Kind eKind = NOTHING;
     long nValue = 0;     // seconds, milliseconds, grams or acceptor code
@@ -77,6 +83,9 @@ private:
     std::condition_variable m_goChanged;
     // Go calls not yet taken by a wait-go line.
     int m_nGoes = 0;
+    // Between unplug and replug: the board ports the lane had open at the unplug.
+    bool m_bUnplugged = false;
+    std::vector<uint8_t> m_portsOpenAtUnplug;
 };
 
 } // namespace LaneBoard

@@ -363,8 +363,10 @@ void LaneApplication::Handle(const std::string& strDocument)
         if (strClass == kItemHandlerClass && !m_bOpened)
         {
             m_bOpened = true;
-            SendEvent("OPEN_LANE_INIT");
+            // The status request first: once another thread has registered for the item
+            // handler's messages (the lane's audio client), only registered threads get them.
             SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass);
+            SendEvent("OPEN_LANE_INIT");
             // Out of start-up the lane clears its bagging area once asked for the scale's status.
             SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS");
             SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,

@@ -372,6 +372,37 @@ void DeviceWrite(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const st
     state.changed.notify_all();
 }
 
+// Under the lock: the device is present from now on.
+void AttachLocked(SimState& state, uint16_t uVendorId, uint16_t uProductId)
+{
+    state.attached.insert(std::make_pair(uVendorId, uProductId));
+    state.changed.notify_all();
+}
+
+// Under the lock: the device is unplugged (see Detach).
+void DetachLocked(SimState& state, uint16_t uProductId)
+{
+    for (auto it = state.attached.begin(); it != state.attached.end();)
+        it = it->second == uProductId ? state.attached.erase(it) : std::next(it);
+    ++state.pluggings[uProductId];
+    for (auto& entry : state.endpoints)
+    {
+        if (entry.first.first == uProductId)
+            entry.second.reads.clear();
+    }
+    if (uProductId == UsbDeviceIds::kBoardProductId)
+    {
+        for (auto& port : state.ports)
+        {
+            port.second.bOpen = false;
+            port.second.init.clear();
+        }
+        state.cash.nForgottenByUnplug += state.cash.unacked.size();
+        state.cash.unacked.clear();
+    }
+    state.changed.notify_all();
+}
+
 // Defined with the socket below: true when the write went to the board of another process.
 bool ForwardToServedBoard(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes);
 
@@ -393,11 +424,16 @@ void KeepWrite(SimState& state, libusb_transfer* pTransfer)
 // One frame: type, product id (2 bytes, low first), endpoint, length (2 bytes), bytes.
 // The lane's side writes 'W' (a record written to a device); the board's side sends 'A'
 // (a device is attached: vendor id as the bytes), 'Z' (the attached list is complete) and
-// 'R' (a record for an IN endpoint).
+// 'R' (a record for an IN endpoint). After 'Z', 'A' is a device plugged in and 'D' one
+// unplugged (no bytes), so the lane's process sees them as a lane on the board would; the
+// lane answers 'D' with 'U' once its handles of the device are gone: its writes before
+// that were made with them and reach no device.
 const uint8_t kFrameWrite = 'W';
 const uint8_t kFrameAttach = 'A';
 const uint8_t kFrameAttachedAll = 'Z';
 const uint8_t kFrameRead = 'R';
+const uint8_t kFrameDetach = 'D';
+const uint8_t kFrameDetachHeard = 'U';
 // A program's synchronous read asks the board for everything it has ('Q'); the board
 // answers 'Y' after the records, so that a read finds what its write brought.
 const uint8_t kFrameSyncAsk = 'Q';
@@ -480,6 +516,9 @@ struct ServedBoard
     std::vector<std::thread> readers;
     int nLane = -1;       // under the board's lock
     int nConnections = 0; // under the board's lock
+    // Per product id: unpluggings told to the lane that it has not answered yet; its
+    // writes to that device are dropped meanwhile. Under the board's lock.
+    std::map<uint16_t, int> unpluggingsUnheard;
 };
 
 ServedBoard& Served()
@@ -525,6 +564,20 @@ void PumpToLane(SimState& state, ServedBoard& served)
     }
 }
 
+// Under the lock: a served board tells its lane that a device was plugged in ('A') or
+// unplugged ('D'); records sent before it are the lane's to lose with the device.
+void TellLanePlugging(uint8_t uType, uint16_t uVendorId, uint16_t uProductId)
+{
+    ServedBoard& served = Served();
+    if (served.nLane < 0)
+        return;
+    std::vector<uint8_t> bytes;
+    if (uType == kFrameAttach)
+        bytes = {static_cast<uint8_t>(uVendorId & 0xFF), static_cast<uint8_t>(uVendorId >> 8)};
+    if (SendFrame(served.nLane, {uType, uProductId, 0, bytes}) && uType == kFrameDetach)
+        ++served.unpluggingsUnheard[uProductId];
+}
+
 void ServeLane(int nSocket)
 {
     SimState& state = State();
@@ -539,9 +592,18 @@ void ServeLane(int nSocket)
             SendFrame(nSocket, {kFrameSyncDone, 0, 0, {}});
             continue;
         }
+        if (frame.uType == kFrameDetachHeard)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            if (served.nLane == nSocket && served.unpluggingsUnheard[frame.uProduct] > 0)
+                --served.unpluggingsUnheard[frame.uProduct];
+            continue;
+        }
         if (frame.uType != kFrameWrite)
             continue;
         std::lock_guard<std::mutex> guard(state.lock);
+        if (served.nLane == nSocket && served.unpluggingsUnheard[frame.uProduct] > 0)
+            continue;
         DeviceWrite(state, frame.uProduct, frame.uEndpoint, frame.bytes);
         PumpToLane(state, served);
     }
@@ -576,6 +638,7 @@ void AcceptLanes()
         }
         served.nLane = nSocket;
         ++served.nConnections;
+        served.unpluggingsUnheard.clear();
         for (auto& entry : state.endpoints)
             entry.second.reads.clear();
         for (const auto& ids : state.attached)
@@ -629,11 +692,21 @@ void ReadFromServedBoard(int nSocket)
             state.changed.notify_all();
             continue;
         }
-        if (frame.uType != kFrameRead)
-            continue;
         std::lock_guard<std::mutex> guard(state.lock);
-        state.endpoints[EndpointKey(frame.uProduct, frame.uEndpoint)].reads.push_back(frame.bytes);
-        state.changed.notify_all();
+        if (frame.uType == kFrameAttach && frame.bytes.size() == 2)
+            AttachLocked(state, static_cast<uint16_t>(frame.bytes[0] | (frame.bytes[1] << 8)), frame.uProduct);
+        else if (frame.uType == kFrameDetach)
+        {
+            // Under the lock, as every write to the board: those sent before this answer
+            // were made with the handles just gone.
+            DetachLocked(state, frame.uProduct);
+            SendFrame(nSocket, {kFrameDetachHeard, frame.uProduct, 0, {}});
+        }
+        else if (frame.uType == kFrameRead)
+        {
+            state.endpoints[EndpointKey(frame.uProduct, frame.uEndpoint)].reads.push_back(frame.bytes);
+            state.changed.notify_all();
+        }
     }
     // The board's process is gone: its devices with it.
     std::lock_guard<std::mutex> guard(state.lock);
@@ -799,32 +872,16 @@ void Attach(uint16_t uVendorId, uint16_t uProductId)
 {
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    state.attached.insert(std::make_pair(uVendorId, uProductId));
+    AttachLocked(state, uVendorId, uProductId);
+    TellLanePlugging(kFrameAttach, uVendorId, uProductId);
 }
 
 void Detach(uint16_t uProductId)
 {
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    for (auto it = state.attached.begin(); it != state.attached.end();)
-        it = it->second == uProductId ? state.attached.erase(it) : std::next(it);
-    ++state.pluggings[uProductId];
-    for (auto& entry : state.endpoints)
-    {
-        if (entry.first.first == uProductId)
-            entry.second.reads.clear();
-    }
-    if (uProductId == UsbDeviceIds::kBoardProductId)
-    {
-        for (auto& port : state.ports)
-        {
-            port.second.bOpen = false;
-            port.second.init.clear();
-        }
-        state.cash.nForgottenByUnplug += state.cash.unacked.size();
-        state.cash.unacked.clear();
-    }
-    state.changed.notify_all();
+    DetachLocked(state, uProductId);
+    TellLanePlugging(kFrameDetach, 0, uProductId);
 }
 
 void FailClaim(uint16_t uProductId, int nCode)

@@ -27,7 +27,10 @@
 // cash replies and acknowledgements) is kept by the board's process, where the calls
 // below read it. One lane is connected at a time: a new connection is a restarted lane
 // and replaces the old one. When a lane goes, the board's ports close and what the lane
-// had not yet read is lost.
+// had not yet read is lost. Detach and Attach in the board's process reach the connected
+// lane's process too: there the device goes and comes back as in Detach and Attach (its
+// transfers end with no device, opens find it again), and what the lane writes to it in
+// between is lost.
 //
 // A scanner/scale module on ports 1, 2 and 4 (UsbBoardSimScanner.cpp) records the
 // commands it gets, sends labels on a test's word and answers weight polls.

@@ -1,6 +1,8 @@
 // The scenario player's lines: each step read with its values, and the lines it cannot read
 // refused with a reason; a scenario stops at such a line with its number, after the steps
 // before it ran.
+#include <libusb.h>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,6 +13,7 @@
 
 #include "ScenarioPlayer.h"
 #include "UsbBoardSim.h"
+#include "UsbDeviceIds.h"
 
 namespace
 {
@@ -42,6 +45,9 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"label 0123456789012", ScenarioStep::LABEL, 0, true, "0123456789012"},
         {"note 3", ScenarioStep::NOTE, 3, true, ""},
         {"coin 255", ScenarioStep::COIN, 255, true, ""},
+        {"unplug", ScenarioStep::UNPLUG, 0, true, ""},
+        {"replug", ScenarioStep::REPLUG, 30, true, ""},
+        {"replug 5", ScenarioStep::REPLUG, 5, true, ""},
     };
     for (const GoodLine& line : lines)
     {
@@ -74,7 +80,8 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"label 0123456789012345678901234567890123456789012345678", "label takes"},
         {"note 0", "note takes"},
         {"coin 256", "coin takes"},
-        {"unplug", "unknown step \"unplug\""},
+        {"unplug now", "unplug takes nothing"},
+        {"replug 0", "replug takes"},
     };
     for (const auto& line : lines)
     {
@@ -149,6 +156,89 @@ TEST(ScenarioPlayerTest, AWaitGoLineNotToldInTimeStopsTheScenario)
     std::istringstream scenario("wait-go 1\npause 0\n");
     EXPECT_EQ(1, player.Play(scenario));
     EXPECT_EQ(std::vector<std::string>{"scenario line 1: not told to go on within 1 s: the scenario stops here"}, said);
+}
+
+// The lane's part: opens board ports as the USB link does once it has the board, writing
+// to the simulated board; false while the board cannot be found.
+bool LaneOpensPorts(const std::vector<uint8_t>& ports)
+{
+    libusb_device_handle* pBoard =
+        libusb_open_device_with_vid_pid(nullptr, UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    if (pBoard == nullptr)
+        return false;
+    for (uint8_t uPort : ports)
+    {
+        std::vector<uint8_t> open = UsbBoardSim::MakeRecord(uPort, 2, {});
+        int nWritten = 0;
+        libusb_bulk_transfer(pBoard, UsbDeviceIds::kBoardDevicesOut, open.data(), static_cast<int>(open.size()),
+                             &nWritten, 0);
+    }
+    libusb_close(pBoard);
+    return true;
+}
+
+// Unplugged, the board's ports are closed and the lane cannot find it; replug plugs it in
+// and goes on once the lane opened again every port it had open.
+TEST(ScenarioPlayerTest, UnplugLosesTheBoardAndReplugGoesOnOnceTheLaneOpenedItsPortsAgain)
+{
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    ASSERT_TRUE(LaneOpensPorts({1, 6}));
+    std::mutex lock;
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) {
+        std::lock_guard<std::mutex> guard(lock);
+        said.push_back(strLine);
+    });
+    std::istringstream scenario("unplug\nwait-go 10\nreplug 10\npause 0\n");
+    int nStopped = -1;
+    std::thread playing([&] { nStopped = player.Play(scenario); });
+    auto saidCount = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return said.size();
+    };
+    while (saidCount() < 1)
+        std::this_thread::yield();
+    EXPECT_FALSE(UsbBoardSim::Port(1).bOpen);
+    EXPECT_FALSE(UsbBoardSim::Port(6).bOpen);
+    EXPECT_FALSE(LaneOpensPorts({}));
+    player.Go();
+    while (!LaneOpensPorts({1}))
+        std::this_thread::yield();
+    EXPECT_EQ(2u, saidCount()) << "replug went on with port 6 closed";
+    ASSERT_TRUE(LaneOpensPorts({6}));
+    playing.join();
+    EXPECT_EQ(0, nStopped);
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: unplug", "scenario line 2: wait-go 10",
+                                        "scenario line 3: replug 10", "scenario line 4: pause 0", "scenario played"}),
+              said);
+}
+
+// Steps of the cable the board cannot take stop the scenario at their line.
+TEST(ScenarioPlayerTest, UnplugAndReplugOutOfTurnOrNotTakenBackByTheLaneStopTheScenario)
+{
+    const struct
+    {
+        const char* szScenario;
+        int nStop;
+        const char* szSaid;
+    } cases[] = {
+        {"replug\n", 1, "scenario line 1: the board is not unplugged"},
+        {"unplug\nunplug\n", 2, "scenario line 2: the board is unplugged already"},
+        {"unplug\nreplug 1\n", 2, "scenario line 2: the lane did not open ports 1 6 again within 1 s"},
+    };
+    for (const auto& test : cases)
+    {
+        UsbBoardSim::Reset();
+        LaneBoard::ScenarioPlayer::PrepareBoard();
+        ASSERT_TRUE(LaneOpensPorts({1, 6}));
+        std::vector<std::string> said;
+        LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+        std::istringstream scenario(test.szScenario);
+        EXPECT_EQ(test.nStop, player.Play(scenario)) << test.szScenario;
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(std::string(test.szSaid) + ": the scenario stops here", said.back()) << test.szScenario;
+    }
 }
 
 TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)

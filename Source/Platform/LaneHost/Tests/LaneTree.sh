@@ -15,6 +15,11 @@ sed -i "s|<Config Name=\"HostLinkPort\"><Value>[0-9]*</Value>|<Config Name=\"Hos
 grep -q "<Value>$port</Value>" "$tree/Config/Personalizations/LaneOptions.xml"
 "$src/scripts/lane-db.sh" "$tree" "$src" > /dev/null
 export ODBCSYSINI=$tree ODBCINI=$tree/odbc.ini
+# The lane's sound goes to Capture/LaneSound.raw and ALSA's null device (its own ALSA
+# configuration), with the tones the build wrote beside the lanehost program's folder.
+export ALSA_CONFIG_PATH=$tree/Config/Lane/LaneSound.conf
+lane_tones=$(dirname "$(dirname "$lanehost")")/run/Sounds
+[ ! -d "$lane_tones" ] || cp -r "$lane_tones" "$tree/Sounds"
 
 # The tree's object manager comes from the test thread library through the creator $1,
 # whose shut-down delay is short; the lane's own keeps its 10 s.

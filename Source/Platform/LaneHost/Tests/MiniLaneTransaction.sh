@@ -6,13 +6,16 @@
 # - the lane opens and idles (ready for an item, nothing else);
 # - an item with the records [100, 120] weighed unstable, then stable at +110: validated
 #   at 110, then ready for the next item;
-# - an unscanned +200: an extra item, the scanner disabled; taking it out corrects it and
-#   the lane takes items again;
-# - an item never bagged: the not-in-bag prompts, then validated not in bag;
+# - an unscanned +200: an extra item, the scanner disabled, its tone in the sound output;
+#   taking it out corrects it and the lane takes items again;
+# - the board unplugged and plugged in again: the lane loses it and takes it back, the
+#   next item validates, and no thread of the lane ended or started again;
+# - an item never bagged: the not-in-bag prompts (the first one's tone in the sound output),
+#   then validated not in bag;
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
-#   cleared (110 g on it) and reports it clear once the bag is out;
+#   cleared (220 g on it) and reports it clear once the bag is out;
 # and SIGTERM ends the lane with exit 0.
 set -euo pipefail
 lanehost=$1
@@ -43,6 +46,15 @@ weight 310 stable
 wait-scanner-off
 wait-go
 weight 110 stable
+# The board unplugged, then plugged in again once the lane lost it; the next item.
+wait-go
+unplug
+wait-go
+replug
+label 08036000291452
+wait-go
+weight 220 stable
+# (the board plugged in again)
 wait-go
 label 08012345678905
 wait-go
@@ -68,6 +80,29 @@ wait_app() {
 go_on() {
   kill -USR1 "$board_pid"
 }
+# Waits up to 30 s until the lane's sound output holds the samples of the tone $1 (the
+# beginning of them: the output plugin holds back up to one buffer until more comes).
+# Without an ALSA device to open the lane runs silent; then it is only said.
+wait_tone_played() {
+  local tone=$tree/Sounds/Common/$1.wav
+  [ -f "$tone" ] || { echo "no tone $tone"; exit 1; }
+  for _ in $(seq 1 300); do
+    python3 - "$tone" "$tree/Capture/LaneSound.raw" <<'PY2' && return 0
+import sys
+tone = open(sys.argv[1], 'rb').read()[44:44 + 4096]
+try:
+    played = open(sys.argv[2], 'rb').read()
+except OSError:
+    sys.exit(1)
+sys.exit(0 if tone in played else 1)
+PY2
+    if grep -qr "Cannot start audio interface" "$tree/Capture" 2>/dev/null; then
+      echo "the lane has no ALSA output here: the samples of $1 are not checked"; return 0
+    fi
+    sleep 0.1
+  done
+  show_output; ls -la "$tree/Capture"; echo "the samples of $1 are not in the lane's sound output"; exit 1
+}
 ready=cmd=READY_NEXT_ITEM_MSG
 
 wait_app "$ready"
@@ -82,11 +117,60 @@ wait_app "$ready" 3
 go_on
 wait_app "SecurityMessage=EXTRA_ITEM_DETECTED MeasuredWeight=200"
 wait_board_line "scenario line 9: wait-scanner-off"
+# --- Sound: the extra item's prompt plays its tone. The samples of ExtraItem.wav reach the
+# lane's sound output (Capture/LaneSound.raw, before ALSA's null device).
+wait_tone_played ExtraItem
 go_on
 wait_app "SecurityMessage=EXTRA_ITEM_CORRECTED"
+
+# ---- The board unplugged and plugged in again between two items ----
+# The lane's USB link loses the board (it searches again) and takes it back; the next
+# item validates, and no thread of the lane ended or started again: a thread's start and
+# end are the trace's "Thread loaded - initializing", "Starting thread" and "Thread
+# shutting down" lines, each with the thread's name.
+trace_lines() {
+  cat "$tree"/Capture/Trace_*.xml 2>/dev/null | grep -F -- "$1" || true
+}
+# Waits up to 30 s until the trace has $2 lines with $1 in all.
+wait_trace() {
+  for _ in $(seq 1 300); do
+    [ "$(trace_lines "$1" | wc -l)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  show_output; echo "--- board"; cat "$tree/board.txt"; echo "the trace does not have: $1 ($2)"; exit 1
+}
+thread_starts_and_ends() {
+  cat "$tree"/Capture/Trace_*.xml |
+    grep -e "<Msg>Thread loaded - initializing</Msg>" -e "<Msg>Starting thread</Msg>" -e "<Msg>Thread shutting down" |
+    sed 's|.*<Msg>\([^<]*\)</Msg>.*<UniqueName>\([^<]*\)</UniqueName>.*|\2: \1|' | sort
+}
+lost="(SecM) : Device lost, searching for it again"
+connected="SecM:LinuxUsb thread has finished connecting."
+threads_before=$(thread_starts_and_ends)
+connections=$(trace_lines "$connected" | wc -l)
+[ "$(trace_lines "$lost" | wc -l)" -eq 0 ] || { echo "the board was lost before it was unplugged"; exit 1; }
+go_on
+wait_board_line "scenario line 14: unplug"
+wait_trace "$lost" 1
+go_on
+wait_app "item 036000291452: scan, security record and sale record sent" 2
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" 2
+wait_app "$ready" 4
+# The link connected anew (the trace is written in batches: waited for only now, so the
+# item's not-in-bag timers do not run meanwhile).
+wait_trace "$connected" $((connections + 1))
+threads_after=$(thread_starts_and_ends)
+! grep -q "Thread shutting down" <<<"$threads_after" || { echo "$threads_after"; echo "a thread ended"; exit 1; }
+[ "$threads_before" = "$threads_after" ] ||
+  { diff <(echo "$threads_before") <(echo "$threads_after") || true; echo "a thread started again"; exit 1; }
+# ---- (the board plugged in again) ----
+
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED_NOT_IN_BAG"
-wait_app "$ready" 4
+# --- Sound: the first not-in-bag prompt plays its own tone.
+wait_tone_played NotInBag
+wait_app "$ready" 5
 go_on
 wait_app "item 036000291453: not in the item file; no records"
 # The application ends the transaction: the lane asks for its bagging area to be cleared
@@ -94,7 +178,7 @@ wait_app "item 036000291453: not in the item file; no records"
 zeros=$(app_lines | grep -c "SecurityMessage=SCALE_ZERO" || true)
 kill -USR1 "$pid"
 wait_app "transaction completed sent"
-wait_app "SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=110"
+wait_app "SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=220"
 go_on
 wait_app "SecurityMessage=SCALE_ZERO" $((zeros + 1))
 wait_board_line "scenario played"
@@ -105,21 +189,28 @@ wait_ended 400
 kill -TERM "$board_pid"
 wait "$board_pid" || true
 
+# No thread started again later in the run either (the trace is whole once the lane ended).
+[ "$(thread_starts_and_ends | grep -v "Thread shutting down")" = "$threads_before" ] ||
+  { thread_starts_and_ends; echo "a thread started again"; exit 1; }
+
 app_lines > "$tree/app.txt"
 cat "$tree/app.txt"
 # The bad item-file line was reported before the application connected.
 grep -q "^error: item file .* line 3: the weight range \"100-x\" is not <min>-<max> in grams" "$tree/app.txt"
-# In order: validated at 110, ready; the extra item and its correction; the prompts of the
-# item never bagged, then its validation.
+# In order: validated at 110, ready; the extra item and its correction; the item after the
+# board was plugged in again validated, ready; the prompts of the item never bagged, then
+# its validation.
 expected='cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110
 READY_NEXT_ITEM_MSG
 SecurityMessage=EXTRA_ITEM_DETECTED MeasuredWeight=200
 SecurityMessage=EXTRA_ITEM_CORRECTED
+cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110
+READY_NEXT_ITEM_MSG
 PLAY_NOT_ON_BELT_AUDIO1_MSG
 PLAY_NOT_ON_BELT_AUDIO2_MSG
 ValidationStatus=VALIDATED_NOT_IN_BAG
 transaction completed sent
-SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=110
+SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=220
 SecurityMessage=SCALE_ZERO'
 python3 - "$tree/app.txt" "$expected" <<'PY'
 import sys

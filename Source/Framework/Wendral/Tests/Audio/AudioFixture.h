@@ -146,7 +146,7 @@ protected:
     {
         WriteFile(m_root / "Config" / "AudioLookup.xml", strLookup);
         WriteFile(m_root / "Config" / "AudioOptions.xml", OptionDefinitions());
-        WriteFile(m_root / "Config" / "AudioFactories.xml", FactoryMap());
+        WriteFile(m_root / "Config" / "AudioFactories.xml", FactoryMap(m_strMoreFactories));
         configs["AudioLookupConfig"] = {"..\\Config\\AudioLookup.xml"};
         configs["ConfigurationDefinition"] = {"..\\Config\\AudioOptions.xml"};
         configs["FactoryConfig"] = {"..\\Config\\AudioFactories.xml"};
@@ -230,16 +230,20 @@ protected:
                "</ConfigView></ConfigurationViews></ConfigDefRoot>";
     }
 
-    static std::string FactoryMap()
+    // strMore: further factory entries.
+    static std::string FactoryMap(const std::string& strMore = "")
     {
         return "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\WendralAudioTestPlayer.dll"
                "</LibraryPath><ComponentClassFactory>CreateNewAudioTestFactory</ComponentClassFactory></Factory>"
                "<Factory name=\"CoreFactory\"><LibraryPath>..\\Bin\\torvik.dll</LibraryPath><ComponentClassFactory>"
-               "CreateNewTorvikFactory</ComponentClassFactory></Factory></FactoryConfig>";
+               "CreateNewTorvikFactory</ComponentClassFactory></Factory>" +
+               strMore + "</FactoryConfig>";
     }
 
     RecordingSource m_source;
     std::unique_ptr<BaseAudioEventProcessor> m_pProcessor;
+    // Factory entries that Serve adds to the factory map.
+    std::string m_strMoreFactories;
 };
 
 // The device log entries that start with strPrefix, in order.

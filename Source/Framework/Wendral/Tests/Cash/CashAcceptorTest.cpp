@@ -22,6 +22,7 @@
 #include "GenericCoinAcceptor.h"
 #include "GenericNoteAcceptor.h"
 #include "ParameterList.h"
+#include "SimpleEventPacket.h"
 #include "SimSecModCashIOImpl.h"
 #include "StatusDetailType.h"
 #include "ThesselFactory.h"

@@ -14,6 +14,7 @@
 #include "Cash/CashMachineFixture.h"
 #include "LaneTreeFiles.h"
 #include "CashDeviceManager.h"
+#include "DeviceControlPacket.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerPayoutLane.h"
 #include "StateDeviceThread.h"

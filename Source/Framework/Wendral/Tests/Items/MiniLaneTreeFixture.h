@@ -24,6 +24,7 @@
 #include "Items/ItemHandlerFixture.h"
 #include "LocalHeapDef.h"
 #include "MiniLaneItemHandler.h"
+#include "Scanner/ScannerScaleFixture.h"
 #include "SimpleEventPacket.h"
 
 namespace MiniLaneTreeTesting
@@ -129,16 +130,18 @@ protected:
             std::lock_guard<std::mutex> lock(m_pApp->Lock);
             m_pApp->bClosed = true;
             m_pApp->Messages.clear();
+            m_pApp->Listener = nullptr;
         }
         ItemHandlerTest::TearDown();
     }
 
     // The tree with the mini lane, the scale at nWeight (stable); App's packets recorded.
-    // Options set before this call hold.
-    void StartMiniLane(int nWeight = 0)
+    // Options set before this call hold. strTopChildren and strMoreLists add threads to the
+    // tree as StartItemLane takes them.
+    void StartMiniLane(int nWeight = 0, const std::string& strTopChildren = "", const std::string& strMoreLists = "")
     {
         SetScale(nWeight, true);
-        StartItemLane("MiniLaneDev");
+        StartItemLane("MiniLaneDev", "", strTopChildren, strMoreLists);
         ASSERT_FALSE(HasFatalFailure());
         RecordingThread* pApp = Find("App");
         ASSERT_NE(nullptr, pApp);
@@ -148,14 +151,78 @@ protected:
             message.strId = packet.GetPacketID();
             if (DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet))
                 message.strCommand = pControl->GetCommand();
-            std::lock_guard<std::mutex> lock(pRecord->Lock);
-            if (pRecord->bClosed)
-                return;
-            message.pPacket.reset(packet.ClonePacket());
-            pRecord->Messages.push_back(std::move(message));
+            std::function<void(const AppMessage&)> fnListener;
+            {
+                std::lock_guard<std::mutex> lock(pRecord->Lock);
+                if (pRecord->bClosed)
+                    return;
+                message.pPacket.reset(packet.ClonePacket());
+                pRecord->Messages.push_back(message);
+                fnListener = pRecord->Listener;
+            }
+            if (fnListener)
+                fnListener(message);
         });
         m_pLaneThread = dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread"));
         ASSERT_NE(nullptr, m_pLaneThread);
+    }
+
+    // StartMiniLane with the board scanner/scale device thread "ScannerScale" as the sample
+    // lane sets it (a Magellan, no hand scanner), reaching "SecMod" through its proxy; its
+    // events go to the application's second thread "AppScan", whose proxy "AppScanner" makes
+    // its requests. A 12-digit UPC-A label is read as its digits ("ScanDataLabel").
+    void StartMiniLaneWithScanner(int nWeight = 0)
+    {
+        m_options["ScannerScaleThreadID"] = "ScannerScale";
+        m_moreViews["ScannerScaleDevice"] = {{"ScannerScaleType", "MAGELLAN"},
+                                             {"HandScannerType", "NONE"},
+                                             {"HandScannerPort", "2"},
+                                             {"LaneHardwareFamily", "vantrel"},
+                                             {"ScannerTemporaryDisableTimeout", "150"},
+                                             {"DefaultLocaleID", ""},
+                                             {"CurrencyFormatCommand", "standard"}};
+        m_extraConfigs["BarcodeDataIdentifier"] = ScannerTesting::BarcodeDocument();
+        StartMiniLane(nWeight,
+                      Child("ScannerScale", "wendral.dll", "CreateNewDeviceThread", "BoardScanner") +
+                          Child("AppScan", "TorvikTestThreads.dll", "CreateNewTestThread", ""),
+                      "<ThreadChildList UniqueName=\"ScannerScale\">" +
+                          Child("ScannerSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
+                          "</ThreadChildList><ThreadChildList UniqueName=\"AppScan\">" +
+                          Child("AppScanner", "torvik.dll", "CreateNewProxyThread", "ScannerScale") +
+                          "</ThreadChildList>");
+    }
+
+    // The scanner of StartMiniLaneWithScanner enabled: once it disabled itself at the
+    // board's connection, AppScan's status request makes AppScanner one of its sources and
+    // AppScan enables it; returns once the board has the enable. Replaces AppScan's hook.
+    void EnableScanner()
+    {
+        ASSERT_TRUE(UsbBoardSim::WaitForScannerCommands(1, kWait));
+        WatchEvents("AppScan");
+        PostInto("AppScanner", HostLinkTesting::Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "Scanner",
+                                                        "Scanner", "", "AppScan"));
+        ASSERT_TRUE(WaitUntil([&] { return ScannerEvents(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID) > 0; },
+                              kWait));
+        const size_t nCommands = UsbBoardSim::ScannerCommands().size();
+        PostInto("AppScanner", HostLinkTesting::Control(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, "Scanner",
+                                                        "Scanner", "", "AppScan"));
+        ASSERT_TRUE(UsbBoardSim::WaitForScannerCommands(nCommands + 1, kWait));
+    }
+
+    // The packets with that id AppScan received since EnableScanner.
+    size_t ScannerEvents(const std::string& strId)
+    {
+        size_t nCount = 0;
+        for (const std::string& strLine : Seen("AppScan"))
+            nCount += strLine.compare(0, strId.size() + 1, strId + " ") == 0 ? 1 : 0;
+        return nCount;
+    }
+
+    // The board's scanner reads the UPC-A label strCode; false when its port is closed.
+    static bool Label(const std::string& strCode)
+    {
+        const std::string strLabel = "08" + strCode;
+        return UsbBoardSim::ScannerSends(1, std::vector<uint8_t>(strLabel.begin(), strLabel.end()));
     }
 
     // Lane opening: the board port opened again and the start-up's requests answered. The
@@ -205,10 +272,10 @@ protected:
     }
 
     // The scan of item strId.
-    void Scan(const std::string& strId)
+    void Scan(const std::string& strId) { Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG, ScanDocument(strId)); }
+    static std::string ScanDocument(const std::string& strId)
     {
-        Command(ItemHandlerDeviceBase::ITEM_SCANNED_MSG,
-                "<PurchaseRequest><RequestID>" + strId + "</RequestID><TarviaItemEntry/></PurchaseRequest>");
+        return "<PurchaseRequest><RequestID>" + strId + "</RequestID><TarviaItemEntry/></PurchaseRequest>";
     }
 
     // The security record of item strId: its type and weight ranges ("min-max" each),
@@ -216,22 +283,29 @@ protected:
     void SecurityRecord(const std::string& strId, const std::vector<std::pair<int, int>>& ranges,
                         const std::string& strType = "NORMAL", const std::string& strExtra = "")
     {
+        Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
+                SecurityDocument(strId, ranges, strType, strExtra));
+    }
+    static std::string SecurityDocument(const std::string& strId, const std::vector<std::pair<int, int>>& ranges,
+                                        const std::string& strType = "NORMAL", const std::string& strExtra = "")
+    {
         std::string strWeights;
         for (const auto& range : ranges)
             strWeights += "<WeightRecord><WeightMin>" + std::to_string(range.first) + "</WeightMin><WeightMax>" +
                           std::to_string(range.second) + "</WeightMax></WeightRecord>";
-        Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG,
-                "<SecurityRecord><RequestID>" + strId + "</RequestID><ItemType>" + strType + "</ItemType>" +
-                    (strWeights.empty() ? "" : "<Weights>" + strWeights + "</Weights>") + strExtra +
-                    "</SecurityRecord>");
+        return "<SecurityRecord><RequestID>" + strId + "</RequestID><ItemType>" + strType + "</ItemType>" +
+               (strWeights.empty() ? "" : "<Weights>" + strWeights + "</Weights>") + strExtra + "</SecurityRecord>";
     }
 
     // The sale record of item strId (one unit).
     void SaleRecord(const std::string& strId)
     {
-        Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
-                "<AddItemResponse><RequestID>" + strId + "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice>"
-                "<Quantity>1</Quantity></LineItem></AddItemResponse>");
+        Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG, SaleDocument(strId));
+    }
+    static std::string SaleDocument(const std::string& strId)
+    {
+        return "<AddItemResponse><RequestID>" + strId + "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice>"
+               "<Quantity>1</Quantity></LineItem></AddItemResponse>";
     }
 
     // Scan, security record with one range and sale record of item strId.
@@ -246,10 +320,8 @@ protected:
     // one) and answers the lane's requests with it from now on.
     void PutWeight(int nTotal, bool bStable = true)
     {
-        SetScale(nTotal, bStable);
         const size_t nBefore = WeightReports();
-        ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage(ScaleStatus(nTotal, bStable),
-                                                                            std::abs(nTotal), 0x10, true)));
+        ASSERT_TRUE(ScaleReports(nTotal, bStable));
         ++m_nWeightsSent;
         ASSERT_TRUE(WaitUntil([&] { return WeightReports() > nBefore; }, kWait)) << nTotal;
         Settle();
@@ -383,6 +455,13 @@ protected:
         return messages;
     }
     size_t AppCount(const std::string& strCommand) { return AppMessages(strCommand).size(); }
+    // fnListener gets each packet App receives from now on, on App's thread once it is
+    // recorded (for waits woken by the packet itself); empty: none.
+    void SetAppListener(std::function<void(const AppMessage&)> fnListener)
+    {
+        std::lock_guard<std::mutex> lock(m_pApp->Lock);
+        m_pApp->Listener = std::move(fnListener);
+    }
     // Waits until App received nCount control packets of that command in all.
     bool WaitForApp(const std::string& strCommand, size_t nCount = 1)
     {
@@ -453,6 +532,14 @@ protected:
     {
         UsbBoardSim::SetScaleWeight(ScaleStatus(nTotal, bStable), std::abs(nTotal), 0x10, true);
     }
+    // The scale answers requests with nTotal from now on and reports it unasked; false when
+    // the report could not go.
+    static bool ScaleReports(int nTotal, bool bStable)
+    {
+        SetScale(nTotal, bStable);
+        return UsbBoardSim::ItemMessageSends(
+            UsbBoardSim::ScaleMessage(ScaleStatus(nTotal, bStable), std::abs(nTotal), 0x10, true));
+    }
 
     DeviceThread* m_pLaneThread = nullptr;
     // The weight reports before the lane's port opened (none: the capture is cleared at set-up).
@@ -466,6 +553,7 @@ private:
         std::mutex Lock;
         bool bClosed = false;
         std::vector<AppMessage> Messages;
+        std::function<void(const AppMessage&)> Listener;
     };
     std::shared_ptr<AppRecord> m_pApp = std::make_shared<AppRecord>();
 };

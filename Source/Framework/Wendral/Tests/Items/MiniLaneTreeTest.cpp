@@ -76,6 +76,29 @@ TEST_F(MiniLaneTreeItemTest, ARightWeightAfterTheSaleValidatesTheItem)
     EXPECT_EQ(TreeAction::NO_LANE_ACTION, record.nAction);
 }
 
+// The board's scanner thread beside the lane: its label reaches the application and puts the
+// lane in its pre-scan state, and the item the application sells on it validates.
+TEST_F(MiniLaneTreeItemTest, ALabelAtTheBoardScannerReachesTheApplicationAndTheItemSoldOnItValidates)
+{
+    StartMiniLaneWithScanner(1000);
+    ASSERT_FALSE(HasFatalFailure());
+    EnableScanner();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLane();
+    ASSERT_FALSE(HasFatalFailure());
+    StartTransaction();
+
+    ASSERT_TRUE(Label("036000291452"));
+    ASSERT_TRUE(MiniLaneTreeTesting::WaitUntil(
+        [&] { return ScannerEvents(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID) == 1; }, kWait));
+    // The scanner told the lane before it sent the event.
+    EXPECT_EQ(TreeState::PRE_SCAN, Record().nState);
+    SellItem("036000291452", 100, 120);
+    PutWeight(1110);
+    EXPECT_EQ((std::vector<std::string>{"VALIDATED 110"}), LogLines());
+    EXPECT_FALSE(Record().bItem);
+}
+
 TEST_F(MiniLaneTreeItemTest, AWeightStillMovingIsNotJudgedAndABagTakenOutIsReported)
 {
     OpenAt1000();

@@ -90,7 +90,9 @@ protected:
             "</InitializeString></DeviceEntry>"
             "<DeviceEntry name=\"MiniLaneDev\"><FactoryName>WendralFactory</FactoryName>"
             "<FactoryMethod>GetNewMiniLaneItemHandler</FactoryMethod><InitializeString>PortDevices</InitializeString>"
-            "</DeviceEntry></DeviceConfig>";
+            "</DeviceEntry>"
+            "<DeviceEntry name=\"BoardScanner\"><FactoryName>WendralFactory</FactoryName>"
+            "<FactoryMethod>GetNewScannerScaleDevice</FactoryMethod></DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] = "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll"
                                    "</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
                                    "</ComponentClassFactory></Factory><Factory name=\"BoardTestDeviceFactory\">"
@@ -118,12 +120,25 @@ protected:
                        m_strDeviceConfig + "]]></XMLDefaultValue></ConfigDef>";
             strView += ViewOption("ItemHandlerDeviceConfig", "PortIHConfig");
         }
+        std::string strMoreViews;
+        for (const auto& view : m_moreViews)
+        {
+            strMoreViews += "<ConfigView Name='" + view.first + "'>";
+            for (const auto& option : view.second)
+            {
+                const std::string strStore = view.first + option.first;
+                strDefs += "<ConfigDef Name='" + strStore + "'><Type>string</Type><DefaultValue>" + option.second +
+                           "</DefaultValue></ConfigDef>";
+                strMoreViews += ViewOption(option.first, strStore);
+            }
+            strMoreViews += "</ConfigView>";
+        }
         configs["ConfigurationDefinition"] =
             "<ConfigDefRoot><ConfigurationDefinition>" + strDefs +
             "</ConfigurationDefinition><ConfigurationViews><ConfigView Name='PortDevices'>" + strView +
             "</ConfigView>" +
             (m_bSupportView ? "<ConfigView Name='SupportAndAnalysisOptions'>" + strSupport + "</ConfigView>" : "") +
-            "</ConfigurationViews></ConfigDefRoot>";
+            strMoreViews + "</ConfigurationViews></ConfigDefRoot>";
         // Definitions cached from an earlier call would serve the old options.
         ConfigTracker::ReleaseConfigTracker();
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(configs));
@@ -228,6 +243,9 @@ protected:
     std::map<std::string, std::string> m_options;
     std::map<std::string, std::string> m_support;
     bool m_bSupportView = true;
+    // Further option views by name with their options (e.g. "ScannerScaleDevice" for a
+    // "BoardScanner" thread); none unless a test adds them.
+    std::map<std::string, std::map<std::string, std::string>> m_moreViews;
     std::string m_strDeviceConfig;
 };
 
