@@ -150,10 +150,17 @@ public:
         EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
         EXPECT_EQ(SIGKILL, nSignal);
         // What the server sent before it died is the lane's: read it to the connection's end.
-        while (!Next(1000ms).empty())
+        while (m_nClient != -1 && !Next(1000ms).empty())
         {
         }
-        ::close(m_nClient);
+        CloseLane();
+    }
+
+    // The lane closes its connection in order, as a lane that stops.
+    void CloseLane()
+    {
+        if (m_nClient != -1)
+            ::close(m_nClient);
         m_nClient = -1;
     }
 
@@ -473,4 +480,38 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.Command("EndCashInputTransaction");
     lane.Await("<Status>BillCollectionCompleted</Status>");
     EXPECT_TRUE(WaitFor([&] { return lane.Journal().empty(); })) << lane.Journal();
+}
+
+// The lane closes while the server still holds its connection, and a note is taken at once:
+// a send into that connection succeeds on the server's side and the bytes are thrown away on
+// the lane's. Killed once the server has dealt with the note's frame, the server sends the
+// note to the next lane after its restart.
+TEST(ServerKill, ANoteTakenJustAfterTheLaneClosedReachesTheNextLaneAcrossAKill)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.CloseLane();
+    lane.InsertNote(2000, false);
+    // The frame kept for the next lane, or sent into the closed connection and marked.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string strJournal = lane.Journal();
+        return lane.Log().find("the Packet counts as Not Sent") != std::string::npos ||
+               (strJournal.size() == 2 * 46 && strJournal[46] == 'R');
+    })) << lane.Journal();
+    lane.Kill();
+
+    lane.Start();
+    const auto& replayed = lane.Connections().back();
+    ASSERT_EQ(1u, replayed.size()) << lane.Journal();
+    EXPECT_EQ(2000u, replayed[0].ulValue);
+    EXPECT_EQ(2500u, replayed[0].ulTotal);
+    EXPECT_TRUE(replayed[0].bReplayed);
+    std::vector<unsigned long> taken;
+    for (const auto& entry : simulator.Ledger())
+        if (entry.strKind == "taken")
+            taken.push_back(entry.ulValue);
+    EXPECT_EQ((std::vector<unsigned long>{500, 2000}), taken);
 }
