@@ -707,10 +707,10 @@ bool SocketClass::LaneHasGone(int nSocket, int nConnection, bool bAfterSend)
                        (poll(&entry, 1, 0) > 0 && (entry.revents & nGoneEvents) != 0);
     if (!bGone)
         return false;
+    // The read thread still takes what the lane sent before it went, then fails the
+    // connection as usual.
     AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:The Lane has Gone %s the Send, the Packet counts as Not Sent",
            m_SocketType.c_str(), bAfterSend ? "during" : "before");
-    // The connection thread replaces the connection at once, as after a failed read.
-    m_nFailedConnection = nConnection;
     return true;
 }
 
