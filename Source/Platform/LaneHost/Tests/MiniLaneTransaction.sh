@@ -9,6 +9,9 @@
 # - an unscanned +200: an extra item, the scanner disabled; taking it out corrects it and
 #   the lane takes items again;
 # - an item never bagged: the not-in-bag prompts, then validated not in bag;
+# - paying: the pay button's label asks for tender mode, the application enables the
+#   acceptors once it is granted, and a $10 note arrives as "CashCollected" of 1000; the
+#   application then disables them and leaves tender mode;
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
@@ -29,6 +32,7 @@ cat > "$tree/Items.txt" <<'ITEMS'
 036000291452 NORMAL 100-120
 012345678905 NORMAL 300-340
 036000291453 NORMAL 100-x
+pay 999999999993
 ITEMS
 
 start_board "$tree/scenario.txt" <<'SCENARIO'
@@ -45,6 +49,11 @@ wait-go
 weight 110 stable
 wait-go
 label 08012345678905
+wait-go
+# Paying: the pay button, then a $10 note once the lane takes notes.
+label 08999999999993
+wait-cash-on
+note 24
 wait-go
 label 08036000291453
 wait-go
@@ -87,6 +96,13 @@ wait_app "SecurityMessage=EXTRA_ITEM_CORRECTED"
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED_NOT_IN_BAG"
 wait_app "$ready" 4
+# Paying in tender mode: the note the board took reaches the application as a tender of
+# its value; then the acceptors are off again and the lane takes items.
+go_on
+wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
+wait_app "cmd=CashCollected Amount=1000 Display=\$10"
+wait_app "paid 1000; acceptors disabled, tender mode ended"
+wait_board_line "scenario line 18: note 24"
 go_on
 wait_app "item 036000291453: not in the item file; no records"
 # The application ends the transaction: the lane asks for its bagging area to be cleared
@@ -118,6 +134,12 @@ SecurityMessage=EXTRA_ITEM_CORRECTED
 PLAY_NOT_ON_BELT_AUDIO1_MSG
 PLAY_NOT_ON_BELT_AUDIO2_MSG
 ValidationStatus=VALIDATED_NOT_IN_BAG
+pay: tender mode asked
+cmd=START_TENDER_RESPONSE ValidStartMode=true CurrentMode=TENDER_MODE
+pay: tender mode; acceptors enabled
+CashAcceptor/NoteIn cmd=CashCollected Amount=1000 Display=$10
+paid 1000
+cmd=STOP_TENDER_RESPONSE ValidStartMode=true CurrentMode=NORMAL_MODE
 transaction completed sent
 SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=110
 SecurityMessage=SCALE_ZERO'
