@@ -11,7 +11,8 @@
 # - an item never bagged: the not-in-bag prompts, then validated not in bag;
 # - paying: the pay button's label asks for tender mode, the application enables the
 #   acceptors once it is granted, and a $10 note arrives as "CashCollected" of 1000; the
-#   application then disables them and leaves tender mode;
+#   application then disables them and leaves tender mode (a pay line of the item file it
+#   cannot read is reported at start);
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
@@ -33,6 +34,7 @@ cat > "$tree/Items.txt" <<'ITEMS'
 012345678905 NORMAL 300-340
 036000291453 NORMAL 100-x
 pay 999999999993
+pay 999999999994 999999999995
 ITEMS
 
 start_board "$tree/scenario.txt" <<'SCENARIO'
@@ -125,6 +127,7 @@ app_lines > "$tree/app.txt"
 cat "$tree/app.txt"
 # The bad item-file line was reported before the application connected.
 grep -q "^error: item file .* line 3: the weight range \"100-x\" is not <min>-<max> in grams" "$tree/app.txt"
+grep -q "^error: item file .* line 5: a pay line is \"pay\" and the pay button's label" "$tree/app.txt"
 # In order: validated at 110, ready; the extra item and its correction; the prompts of the
 # item never bagged, then its validation.
 expected='cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110
