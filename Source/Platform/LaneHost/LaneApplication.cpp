@@ -189,20 +189,14 @@ std::string DescribePacket(const std::string& strDocument)
             strLine += std::string(" cmd=") + pControl->GetCommand().c_str();
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
         if (pData != nullptr && pData->Loaded())
-            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight"})
+            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight",
+                                        "ValidStartMode", "CurrentMode"})
             {
                 const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
                 if (!strValue.empty())
                     strLine += std::string(" ") + szField + "=" + strValue.c_str();
             }
-        // A mode answer's grant and mode; a tender's amount (in cents) and display.
-        if (pData != nullptr && pData->Loaded())
-            for (const char* szField : {"ValidStartMode", "CurrentMode"})
-            {
-                const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
-                if (!strValue.empty())
-                    strLine += std::string(" ") + szField + "=" + strValue.c_str();
-            }
+        // A tender's amount (in cents) and display.
         for (const char* szProperty : {"Amount", "Display"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
@@ -489,7 +483,10 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
             return;
         }
         if (!SwitchAcceptors(true))
+        {
+            m_fnSay("error: the acceptors' enable was not sent (no link to the device manager)");
             return;
+        }
         m_bAccepting = true;
         m_fnSay("pay: tender mode; acceptors enabled");
         return;
@@ -497,10 +494,14 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     if (strCommand != "CashCollected" || !m_bAccepting.exchange(false))
         return;
     // Paid: no more cash, and back to the transaction.
-    SwitchAcceptors(false);
-    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE");
-    m_fnSay(std::string("paid ") + control.GetCustomPropertyValue("Amount").c_str() +
-            "; acceptors disabled, tender mode ended");
+    const std::string strPaid = std::string("paid ") + control.GetCustomPropertyValue("Amount").c_str();
+    if (!SwitchAcceptors(false) ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE"))
+    {
+        m_fnSay("error: " + strPaid + ", but the acceptors' disable or tender mode's end was not sent");
+        return;
+    }
+    m_fnSay(strPaid + "; acceptors disabled, tender mode ended");
 }
 
 } // namespace LaneHostApplication
