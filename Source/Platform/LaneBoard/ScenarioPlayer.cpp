@@ -25,6 +25,8 @@ constexpr uint8_t kLastBoardPort = 6;
 constexpr long kDefaultWaitSeconds = 30;
 // The scanner/scale's disable command on its port.
 const std::vector<uint8_t> kScannerDisable = {'0', '6'};
+// The note acceptor's enable mask with no note enabled.
+constexpr uint8_t kNoNotesEnabled = 0x80;
 // The scale's event time in its messages; the lane does not read it.
 constexpr uint8_t kScaleTime = 0x10;
 
@@ -79,12 +81,14 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         strError = strWhy;
         return false;
     };
-    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" || strVerb == "replug")
+    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" || strVerb == "replug" ||
+        strVerb == "wait-cash-on")
     {
-        step.eKind = strVerb == "wait-open"  ? ScenarioStep::WAIT_OPEN
-                     : strVerb == "wait-go" ? ScenarioStep::WAIT_GO
-                     : strVerb == "replug"  ? ScenarioStep::REPLUG
-                                            : ScenarioStep::WAIT_SCANNER_OFF;
+        step.eKind = strVerb == "wait-open"      ? ScenarioStep::WAIT_OPEN
+                     : strVerb == "wait-go"      ? ScenarioStep::WAIT_GO
+                     : strVerb == "replug"       ? ScenarioStep::REPLUG
+                     : strVerb == "wait-cash-on" ? ScenarioStep::WAIT_CASH_ON
+                                                 : ScenarioStep::WAIT_SCANNER_OFF;
         step.nValue = kDefaultWaitSeconds;
         if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
             return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
@@ -194,6 +198,13 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             }))
         {
             strError = "the scanner was not disabled within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    case ScenarioStep::WAIT_CASH_ON:
+        if (!WaitFor(step.nValue, [] { return UsbBoardSim::NoteEnableMask() != kNoNotesEnabled; }))
+        {
+            strError = "the note acceptor was not enabled within " + std::to_string(step.nValue) + " s";
             return false;
         }
         return true;

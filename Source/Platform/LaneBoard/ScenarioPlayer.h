@@ -6,6 +6,8 @@
 //   wait-open [seconds]          until the lane has the item port (6) open (default 30 s)
 //   wait-scanner-off [seconds]   until the scanner's last command is its disable (the
 //                                scanner/scale's "06" on port 1; default 30 s)
+//   wait-cash-on [seconds]       until the note acceptor takes notes (the lane enabled it;
+//                                default 30 s)
 //   wait-go [seconds]            until the player is told to go on (Go; laneboard: SIGUSR1),
 //                                once for each such line (default 30 s)
 //   pause <milliseconds>
@@ -42,6 +44,7 @@ struct ScenarioStep
         WAIT_OPEN,
         WAIT_SCANNER_OFF,
         WAIT_GO,
+        WAIT_CASH_ON,
         PAUSE,
         WEIGHT,
         LABEL,

@@ -29,6 +29,7 @@ constexpr const char* kSource = "Application";
 constexpr const char* kItemHandlerClass = "ItemHandler";
 constexpr const char* kMasterClass = "UserMasterPortDevice";
 constexpr const char* kScannerClass = "Scanner";
+constexpr const char* kCashClass = "CashDeviceManager";
 constexpr int kConnectSeconds = 30;
 
 // The end of the first whole EventPacket element (packets may carry packets); npos while
@@ -99,6 +100,17 @@ bool ParseItemLine(const std::string& strLine, std::string& strId, ItemRecord& i
         words.push_back(strWord);
     if (words.empty())
         return true;
+    if (words[0] == "pay")
+    {
+        if (words.size() != 2 || !PlainId(words[1]))
+        {
+            strError = "a pay line is \"pay\" and the pay button's label (letters, digits, '-' or '_')";
+            return false;
+        }
+        strId = words[1];
+        item.bPay = true;
+        return true;
+    }
     if (words.size() != 3)
     {
         strError = "an item line is an id, a type and the weight ranges";
@@ -177,12 +189,20 @@ std::string DescribePacket(const std::string& strDocument)
             strLine += std::string(" cmd=") + pControl->GetCommand().c_str();
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
         if (pData != nullptr && pData->Loaded())
-            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight"})
+            for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight",
+                                        "ValidStartMode", "CurrentMode"})
             {
                 const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
                 if (!strValue.empty())
                     strLine += std::string(" ") + szField + "=" + strValue.c_str();
             }
+        // A tender's amount (in cents) and display.
+        for (const char* szProperty : {"Amount", "Display"})
+        {
+            const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
+            if (!strValue.empty())
+                strLine += std::string(" ") + szProperty + "=" + strValue.c_str();
+        }
         return strLine;
     }
     std::unique_ptr<EventPacket> pPacket(pFactory->GetNewEventPacket());
@@ -245,6 +265,9 @@ bool LaneApplication::Connect()
 
 void LaneApplication::EndTransaction()
 {
+    // No cash is taken once the transaction has ended.
+    if (m_bAccepting.exchange(false) && !SwitchAcceptors(false))
+        m_fnSay("error: the acceptors' disable was not sent (no link to the device manager)");
     // The lane then clears its bagging area: asked for the scale's status, it waits until
     // the bags are out.
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
@@ -384,6 +407,8 @@ void LaneApplication::Handle(const std::string& strDocument)
         SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass);
         return;
     }
+    if (strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
+        HandleTender(*pControl);
     if (strClass == kScannerClass && strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
     {
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
@@ -405,9 +430,14 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
         m_fnSay("error: a label that is no item id: \"" + strLabel + "\"");
         return;
     }
+    const auto found = m_items.find(strLabel);
+    if (found != m_items.end() && found->second.bPay)
+    {
+        Pay();
+        return;
+    }
     SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ITEM_SCANNED_MSG",
                 "<PurchaseRequest><RequestID>" + strLabel + "</RequestID><TarviaItemEntry/></PurchaseRequest>");
-    const auto found = m_items.find(strLabel);
     if (found == m_items.end())
     {
         m_fnSay("item " + strLabel + ": not in the item file; no records");
@@ -425,6 +455,55 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
                     "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
                     "</AddItemResponse>");
     m_fnSay("item " + strLabel + ": scan, security record and sale record sent");
+}
+
+void LaneApplication::Pay()
+{
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "START_TENDER_MODE"))
+    {
+        m_fnSay("error: tender mode was not asked (no link to the device manager)");
+        return;
+    }
+    m_fnSay("pay: tender mode asked");
+}
+
+bool LaneApplication::SwitchAcceptors(bool bOn)
+{
+    return SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass,
+                       bOn ? "EnableAcceptor" : "DisableAcceptor");
+}
+
+void LaneApplication::HandleTender(DeviceControlPacket& control)
+{
+    const std::string strCommand = control.GetCommand().c_str();
+    if (strCommand == "START_TENDER_RESPONSE")
+    {
+        XMLDataWrapper* pData = control.GetContainedDataPtr();
+        if (pData == nullptr || !pData->Loaded() || pData->GetDataStr("//ValidStartMode", TRUE) != "true")
+        {
+            m_fnSay("pay: tender mode refused; no cash taken");
+            return;
+        }
+        if (!SwitchAcceptors(true))
+        {
+            m_fnSay("error: the acceptors' enable was not sent (no link to the device manager)");
+            return;
+        }
+        m_bAccepting = true;
+        m_fnSay("pay: tender mode; acceptors enabled");
+        return;
+    }
+    if (strCommand != "CashCollected" || !m_bAccepting.exchange(false))
+        return;
+    // Paid: no more cash, and back to the transaction.
+    const std::string strPaid = std::string("paid ") + control.GetCustomPropertyValue("Amount").c_str();
+    if (!SwitchAcceptors(false) ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE"))
+    {
+        m_fnSay("error: " + strPaid + ", but the acceptors' disable or tender mode's end was not sent");
+        return;
+    }
+    m_fnSay(strPaid + "; acceptors disabled, tender mode ended");
 }
 
 } // namespace LaneHostApplication

@@ -7,9 +7,16 @@
 // answers each label the scanner reads with the item's scan, its security record and its
 // sale record from the item file. Each packet the lane sends it is printed as one line.
 //
-// Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...]"; '#' starts a
-// comment. A line it cannot read is printed as an error and left out: a scan of that item
-// gets no records.
+// Paying: a label the item file names as the pay button is the shopper asking to pay. The
+// application asks the lane for tender mode ("START_TENDER_MODE") and, once granted,
+// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"). A
+// tender ("CashCollected") pays: the acceptors are disabled and tender mode ends
+// ("STOP_TENDER_MODE"), so the shopper may scan on. The transaction's end disables
+// acceptors still enabled.
+//
+// Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...]", or
+// "pay <id>" for the pay button's label; '#' starts a comment. A line it cannot read is
+// printed as an error and left out: a scan of that item gets no records.
 //
 // Threads: one thread of its own reads the link and answers; Stop joins it; EndTransaction
 // may come from any thread.
@@ -24,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+class DeviceControlPacket;
 class EventPacket;
 
 namespace LaneHostApplication
@@ -33,6 +41,8 @@ struct ItemRecord
 {
     std::string strType;
     std::vector<std::pair<int, int>> ranges;
+    // The pay button's label, no item.
+    bool bPay = false;
 };
 
 // Reads the item file; fnSay gets one line for each line it cannot read. False when the
@@ -69,6 +79,12 @@ private:
     bool SendEvent(const char* szId);
     void Handle(const std::string& strDocument);
     void AnswerScan(const std::string& strLabel);
+    // The shopper pays: tender mode asked.
+    void Pay();
+    // Granted tender mode enables the acceptors; a tender disables them and ends it.
+    void HandleTender(DeviceControlPacket& control);
+    // Sends "EnableAcceptor" or "DisableAcceptor" to the cash machine.
+    bool SwitchAcceptors(bool bOn);
 
     int m_nPort;
     std::map<std::string, ItemRecord> m_items;
@@ -80,6 +96,8 @@ private:
     int m_nSocket = -1;
     bool m_bOpened = false;
     bool m_bMasterAsked = false;
+    // The acceptors were enabled and not yet disabled; EndTransaction reads it.
+    std::atomic<bool> m_bAccepting{false};
 };
 
 } // namespace LaneHostApplication

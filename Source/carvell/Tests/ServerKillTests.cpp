@@ -112,6 +112,12 @@ public:
     // reads the greeting, the notes sent again and the status reply.
     void Start()
     {
+        StartServer();
+        ConnectLane();
+    }
+
+    void StartServer()
+    {
         const uint16_t nOldPort = m_nPort;
         m_pServer.reset(new ServerProcess(m_tree));
         ASSERT_TRUE(WaitFor(
@@ -123,6 +129,23 @@ public:
             30000ms))
             << "the server did not become ready";
         m_nPort = ListeningPort(Log());
+    }
+
+    // A lane that connects and closes at once; returns once the server listens again, on a
+    // port of its choice.
+    void ConnectAndCloseAtOnce()
+    {
+        const int nGone = ConnectTo("127.0.0.1", m_nPort);
+        ASSERT_NE(-1, nGone);
+        ::close(nGone);
+        const std::string strBound = "bound to 127.0.0.1 Port ";
+        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(Log(), strBound) == 2; })) << "the server did not listen again";
+        const std::string strLog = Log();
+        m_nPort = static_cast<uint16_t>(std::stoul(strLog.substr(strLog.rfind(strBound) + strBound.size())));
+    }
+
+    void ConnectLane()
+    {
         ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
         m_connections.emplace_back();
         m_nFirstFrame = m_frames.size();
@@ -150,10 +173,17 @@ public:
         EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
         EXPECT_EQ(SIGKILL, nSignal);
         // What the server sent before it died is the lane's: read it to the connection's end.
-        while (!Next(1000ms).empty())
+        while (m_nClient != -1 && !Next(1000ms).empty())
         {
         }
-        ::close(m_nClient);
+        CloseLane();
+    }
+
+    // The lane closes its connection in order, as a lane that stops.
+    void CloseLane()
+    {
+        if (m_nClient != -1)
+            ::close(m_nClient);
         m_nClient = -1;
     }
 
@@ -473,4 +503,64 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.Command("EndCashInputTransaction");
     lane.Await("<Status>BillCollectionCompleted</Status>");
     EXPECT_TRUE(WaitFor([&] { return lane.Journal().empty(); })) << lane.Journal();
+}
+
+// The lane closes while the server still holds its connection, and a note is taken at once:
+// a send into that connection succeeds on the server's side and the bytes are thrown away on
+// the lane's. Killed once the server has dealt with the note's frame, the server sends the
+// note to the next lane after its restart.
+TEST(ServerKill, ANoteTakenJustAfterTheLaneClosedReachesTheNextLaneAcrossAKill)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.CloseLane();
+    lane.InsertNote(2000, false);
+    // The frame kept for the next lane, or sent into the closed connection and marked.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string strJournal = lane.Journal();
+        return lane.Log().find("the Packet counts as Not Sent") != std::string::npos ||
+               (strJournal.size() == 2 * 46 && strJournal[46] == 'R');
+    })) << lane.Journal();
+    lane.Kill();
+
+    lane.Start();
+    const auto& replayed = lane.Connections().back();
+    ASSERT_EQ(1u, replayed.size()) << lane.Journal();
+    EXPECT_EQ(2000u, replayed[0].ulValue);
+    EXPECT_EQ(2500u, replayed[0].ulTotal);
+    EXPECT_TRUE(replayed[0].bReplayed);
+    std::vector<unsigned long> taken;
+    for (const auto& entry : simulator.Ledger())
+        if (entry.strKind == "taken")
+            taken.push_back(entry.ulValue);
+    EXPECT_EQ((std::vector<unsigned long>{500, 2000}), taken);
+}
+
+// A lane that connects and goes at once, after a restart with a note left unreported: the
+// note's frame waits for the next lane, which is greeted in turn; it gets the note once.
+TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoesAtOnce)
+{
+    KilledLane lane;
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000001") == 0; })) << lane.Journal();
+    lane.Kill();
+    // As a kill before the frame went out leaves it.
+    std::string strJournal = lane.Journal();
+    strJournal[0] = 'T';
+    WriteFile(lane.JournalPath(), strJournal);
+
+    lane.StartServer();
+    lane.ConnectAndCloseAtOnce();
+    lane.ConnectLane();
+    // Through the greeting of this lane's own connection and its status reply.
+    lane.Await("<Status>Initialized</Status>");
+    lane.Await("<EventType>QueryHardwareStatusResponse</EventType>");
+    ASSERT_EQ(1u, lane.Connections().back().size());
+    EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
+    EXPECT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000001") == 0; })) << lane.Journal();
 }

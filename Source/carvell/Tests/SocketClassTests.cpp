@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "CarvellTestSupport.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "SocketClass.h"
 #include "carvell.h"
@@ -173,6 +174,7 @@ protected:
     ~LaneEndpoint() override
     {
         EXPECT_TRUE(Stop()) << "the socket threads did not end";
+        NoteJournal::CloseJournal();
     }
 
     // The properties file with a [Network] section of these lines.
@@ -388,6 +390,35 @@ TEST_F(LaneEndpoint, ALaneThatGoesIsReplacedByTheNextClientAndOnlyOneIsServedAtA
     EXPECT_EQ(Frame("kept for the next"), ReadBytes(next.Fd(), 22));
     EXPECT_TRUE(Send("next"));
     EXPECT_EQ(Frame("next"), ReadBytes(next.Fd(), 9));
+}
+
+// A lane that closes in order leaves the server a connection it can still send into: the
+// bytes are thrown away on the lane's side. A note reported at that moment waits, its record
+// unmarked, for the next lane.
+TEST_F(LaneEndpoint, ANoteSentAfterTheLaneClosedReachesTheNextLaneAndIsMarkedOnlyThen)
+{
+    WriteNetworkSettings("Port=0");
+    Start();
+    Client first(ConnectClient());
+    EXPECT_TRUE(Send("for the first"));
+    EXPECT_EQ(Frame("for the first"), ReadBytes(first.Fd(), 18));
+
+    // Closed before the note is queued, and the server has not yet replaced the connection
+    // (it looks every 50 ms).
+    first.Close();
+    const uint32_t ulRecord = NoteJournal::RecordNoteTaken(1, 500, 500);
+    ASSERT_NE(0u, ulRecord);
+    zelkString strNote("note of 500");
+    ASSERT_TRUE(m_pEndpoint->SendPacketToSocket(strNote, ulRecord));
+    // Listening again on a new socket.
+    ASSERT_TRUE(WaitForLog("Server:Waiting for a client to connect...", 2));
+    ASSERT_EQ(1u, NoteJournal::ReadRecords().size());
+    EXPECT_FALSE(NoteJournal::ReadRecords()[0].bReported);
+
+    Client next(ConnectTo("127.0.0.1", m_pEndpoint->GetListeningPort()));
+    ASSERT_NE(-1, next.Fd());
+    EXPECT_EQ(Frame("note of 500"), ReadBytes(next.Fd(), 16));
+    EXPECT_TRUE(WaitFor([] { return NoteJournal::ReadRecords().at(0).bReported; }));
 }
 
 TEST_F(LaneEndpoint, BusyPortIsRetriedEveryThreeSecondsUntilItIsFree)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <initializer_list>
+#include <set>
 
 #include <pthread.h>
 
@@ -172,6 +173,10 @@ public:
     bool m_bSuppressStatusResponses = false;
     // The state an interface-requested reset returns to.
     ControlClassStatus m_eResetReturnStatus = CSS_CONSTRUCTED;
+    // The journal numbers of an earlier run's notes already queued for the lane: each frame
+    // stays queued, across lanes, until it went out whole, so a later lane's greeting never
+    // queues it again. Control thread.
+    std::set<uint32_t> m_queuedEarlierNotes;
 
 private:
     BnrControl(const BnrControl&) = delete;

@@ -342,6 +342,8 @@ void BnrControl::SendNotesLeftUnreported()
     // totals: it is reported now, ahead of every other event, and marked once sent.
     for (const NoteJournal::JournalRecord& record : NoteJournal::UnreportedFromEarlierRuns())
     {
+        if (!m_queuedEarlierNotes.insert(record.ulNumber).second)
+            continue;
         AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Note Journal Record %u Left Unreported : %u / %u",
                record.ulNumber, record.ulValue, record.ulTotal);
         SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,

@@ -692,6 +692,28 @@ bool SocketClass::SendFrame(int nSocket, SocketPacket& packet)
     return nSent == nFrameLength;
 }
 
+bool SocketClass::LaneHasGone(int nSocket, int nConnection, bool bAfterSend)
+{
+    // Before a send: the connection already failed, or the lane closed its end (it never
+    // closes one direction alone) or reset it. After a whole send only a reset counts, the
+    // answer of a closed socket to the frame; a lane that read the frame and then closed
+    // has it.
+    pollfd entry;
+    entry.fd = nSocket;
+    entry.events = bAfterSend ? 0 : POLLRDHUP;
+    entry.revents = 0;
+    const short nGoneEvents = bAfterSend ? (POLLERR | POLLHUP) : (POLLRDHUP | POLLERR | POLLHUP | POLLNVAL);
+    const bool bGone = (!bAfterSend && m_nFailedConnection == nConnection) ||
+                       (poll(&entry, 1, 0) > 0 && (entry.revents & nGoneEvents) != 0);
+    if (!bGone)
+        return false;
+    // The read thread still takes what the lane sent before it went, then fails the
+    // connection as usual.
+    AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:The Lane has Gone %s the Send, the Packet counts as Not Sent",
+           m_SocketType.c_str(), bAfterSend ? "during" : "before");
+    return true;
+}
+
 void SocketClass::SendQueuedPackets()
 {
     for (;;)
@@ -708,7 +730,10 @@ void SocketClass::SendQueuedPackets()
         }
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Data Read from Outgoing Socket Queue = '%s'", m_SocketType.c_str(),
                packet.pText->c_str());
-        if (!SendFrame(nSocket, packet))
+        // A send into a connection the lane has closed still succeeds here, and the lane's
+        // side throws the bytes away: the frame goes out only while the lane is there, and
+        // counts as sent only when the lane did not reset the connection on it.
+        if (LaneHasGone(nSocket, nConnection, false) || !SendFrame(nSocket, packet) || LaneHasGone(nSocket, nConnection, true))
         {
             // The frame goes out whole to the next client.
             ReturnPacketToQueueHead(packet);

@@ -180,6 +180,9 @@ private:
     void SendQueuedPackets();
     // False when the send failed; the packet then goes back to the head of the queue.
     bool SendFrame(int nSocket, SocketPacket& packet);
+    // True when the lane has closed or reset connection nConnection (before the send, or
+    // with bAfterSend on the frame just sent): the frame is not delivered.
+    bool LaneHasGone(int nSocket, int nConnection, bool bAfterSend);
     void ReturnPacketToQueueHead(SocketPacket& packet);
     // The oldest packet of the queue under its lock, or null when it is empty.
     std::unique_ptr<SocketPacket> TakeOldestPacket(std::deque<std::unique_ptr<SocketPacket>>& queue, pthread_mutex_t* pLock,

@@ -110,8 +110,10 @@ void StateDeviceThread::ThreadQueueImpl()
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING,
                            "Call LoadTables() : m_strDeviceInitializeString() = '%s', GetUniqueName() = '%s'",
                            m_strDeviceInitializeString.c_str(), GetUniqueName().c_str());
-        if (!pEngine->LoadTables(m_strDeviceInitializeString.c_str(), GetUniqueName().c_str(),
-                                 FrameworkLoader::DBSupportEnabled()))
+        // Always from the table's file: with database support the engine caches it again;
+        // without it there is no cache to read it from (asking for the cached table there
+        // left the thread without its table).
+        if (!pEngine->LoadTables(m_strDeviceInitializeString.c_str(), GetUniqueName().c_str(), true))
         {
             zelkString strError;
             strError.Format("Error Loading State Table: %s!!!", m_strDeviceInitializeString.c_str());

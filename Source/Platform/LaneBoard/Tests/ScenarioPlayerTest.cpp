@@ -14,6 +14,7 @@
 #include "ScenarioPlayer.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimAcceptors.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"wait-open 5", ScenarioStep::WAIT_OPEN, 5, true, ""},
         {"wait-go", ScenarioStep::WAIT_GO, 30, true, ""},
         {"wait-scanner-off 3", ScenarioStep::WAIT_SCANNER_OFF, 3, true, ""},
+        {"wait-cash-on", ScenarioStep::WAIT_CASH_ON, 30, true, ""},
         {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},
         {"weight 110 unstable", ScenarioStep::WEIGHT, 110, false, ""},
         {"\tweight -200 stable", ScenarioStep::WEIGHT, -200, true, ""},
@@ -75,6 +77,7 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"wait-open 0", "wait-open takes"},
         {"wait-open 1 2", "wait-open takes"},
         {"wait-go soon", "wait-go takes"},
+        {"wait-cash-on 0", "wait-cash-on takes"},
         {"label", "label takes"},
         {"label a b", "label takes"},
         {"label 0123456789012345678901234567890123456789012345678", "label takes"},
@@ -116,6 +119,25 @@ TEST(ScenarioPlayerTest, AStepTheBoardCannotTakeStopsTheScenario)
     EXPECT_EQ(1, player.Play(scenario));
     ASSERT_EQ(1u, said.size());
     EXPECT_EQ("scenario line 1: the item port is closed: the scenario stops here", said[0]);
+}
+
+// The board's acceptors are on, but no lane enabled the note acceptor: a note is not taken,
+// and a wait for the lane to enable it runs out.
+TEST(ScenarioPlayerTest, WithoutTheLaneEnablingTheNoteAcceptorANoteStopsTheScenarioAndTheWaitForItRunsOut)
+{
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream notes("note 24\n");
+    EXPECT_EQ(1, player.Play(notes));
+    std::istringstream waits("wait-cash-on 1\n");
+    EXPECT_EQ(1, player.Play(waits));
+    ASSERT_EQ(2u, said.size());
+    EXPECT_EQ("scenario line 1: the acceptor did not take it: the scenario stops here", said[0]);
+    EXPECT_EQ("scenario line 1: the note acceptor was not enabled within 1 s: the scenario stops here", said[1]);
+    EXPECT_LT(UsbBoardSim::NoteInEscrow(), 0);
+    UsbBoardSim::Reset();
 }
 
 TEST(ScenarioPlayerTest, AWaitGoLineGoesOnOnceToldAndEachGoServesOneLine)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The mini lane as ./run.sh runs it, on a copy of the tree, with lanehost reaching the
 # board program (laneboard) over its Unix socket through the preloaded simulator: every
-# thread of the mini lane runs, the handler starts on its options without a complaint and
-# checks every item, the board sees the lane and the master claim the item port, the
-# bridge and the device manager listen on 127.0.0.1 only, and SIGTERM ends it with exit 0.
+# thread of the mini lane runs (the cash thread's table loads), the handler starts on its
+# options without a complaint and checks every item, the board sees the lane and the master
+# claim the item port, the bridge and the device manager listen on 127.0.0.1 only, and
+# SIGTERM ends it with exit 0.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -20,7 +21,7 @@ wait_running
 
 threads=$(grep "^  threads:" "$tree/out.txt")
 for name in SecurityModule UsbLink CashPortMaster ItemHandlerThread Bridge BridgeLink DeviceManager \
-            DeviceManagerLink LaneClient HostLink; do
+            DeviceManagerLink LaneClient HostLink Cash CashSecurityModule ManagerCash; do
   grep -qw "$name" <<<"$threads" || { show_output; echo "thread $name not listed"; exit 1; }
 done
 
@@ -49,7 +50,7 @@ trace=$(cat "$tree"/Capture/Trace_*.xml)
 grep -q "Using Configuration View : ItemHandler for ItemHandlerDeviceBase" <<<"$trace" ||
   { echo "the handler did not start on its view"; exit 1; }
 for complaint in "Invalid Bool Value" "Error loading option" "Cannot Find Device Configuration View" \
-                 "Item security check skipped for every item"; do
+                 "Item security check skipped for every item" "Error Loading State Table"; do
   ! grep -q "$complaint" <<<"$trace" || { grep -o "<Msg>[^<]*$complaint[^<]*</Msg>" <<<"$trace"; exit 1; }
 done
 # The master's port 6 is shown open by the board's player above; the security module's

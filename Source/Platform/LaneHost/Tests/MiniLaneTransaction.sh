@@ -12,6 +12,10 @@
 #   next item validates, and no thread of the lane ended or started again;
 # - an item never bagged: the not-in-bag prompts (the first one's tone in the sound output),
 #   then validated not in bag;
+# - paying: the pay button's label asks for tender mode, the application enables the
+#   acceptors once it is granted, and a $10 note arrives as "CashCollected" of 1000; the
+#   application then disables them and leaves tender mode (a pay line of the item file it
+#   cannot read is reported at start);
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
@@ -32,6 +36,8 @@ cat > "$tree/Items.txt" <<'ITEMS'
 036000291452 NORMAL 100-120
 012345678905 NORMAL 300-340
 036000291453 NORMAL 100-x
+pay 999999999993
+pay 999999999994 999999999995
 ITEMS
 
 start_board "$tree/scenario.txt" <<'SCENARIO'
@@ -57,6 +63,11 @@ weight 220 stable
 # (the board plugged in again)
 wait-go
 label 08012345678905
+wait-go
+# Paying: the pay button, then a $10 note once the lane takes notes.
+label 08999999999993
+wait-cash-on
+note 24
 wait-go
 label 08036000291453
 wait-go
@@ -171,6 +182,13 @@ wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED_NOT_IN_BAG"
 # --- Sound: the first not-in-bag prompt plays its own tone.
 wait_tone_played NotInBag
 wait_app "$ready" 5
+# Paying in tender mode: the note the board took reaches the application as a tender of
+# its value; then the acceptors are off again and the lane takes items.
+go_on
+wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
+wait_app "cmd=CashCollected Amount=1000 Display=\$10"
+wait_app "paid 1000; acceptors disabled, tender mode ended"
+wait_board_line "scenario line 27: note 24"
 go_on
 wait_app "item 036000291453: not in the item file; no records"
 # The application ends the transaction: the lane asks for its bagging area to be cleared
@@ -197,9 +215,10 @@ app_lines > "$tree/app.txt"
 cat "$tree/app.txt"
 # The bad item-file line was reported before the application connected.
 grep -q "^error: item file .* line 3: the weight range \"100-x\" is not <min>-<max> in grams" "$tree/app.txt"
+grep -q "^error: item file .* line 5: a pay line is \"pay\" and the pay button's label" "$tree/app.txt"
 # In order: validated at 110, ready; the extra item and its correction; the item after the
 # board was plugged in again validated, ready; the prompts of the item never bagged, then
-# its validation.
+# its validation; the payment.
 expected='cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110
 READY_NEXT_ITEM_MSG
 SecurityMessage=EXTRA_ITEM_DETECTED MeasuredWeight=200
@@ -209,6 +228,12 @@ READY_NEXT_ITEM_MSG
 PLAY_NOT_ON_BELT_AUDIO1_MSG
 PLAY_NOT_ON_BELT_AUDIO2_MSG
 ValidationStatus=VALIDATED_NOT_IN_BAG
+pay: tender mode asked
+cmd=START_TENDER_RESPONSE ValidStartMode=true CurrentMode=TENDER_MODE
+pay: tender mode; acceptors enabled
+CashAcceptor/NoteIn cmd=CashCollected Amount=1000 Display=$10
+paid 1000
+cmd=STOP_TENDER_RESPONSE ValidStartMode=true CurrentMode=NORMAL_MODE
 transaction completed sent
 SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=220
 SecurityMessage=SCALE_ZERO'

@@ -14,8 +14,10 @@
 #include "DevicePacket.h"
 #include "DeviceProbe.h"
 #include "DeviceThreadFixture.h"
+#include "FrameworkLoader.h"
 #include "NullDevice.h"
 #include "StateDeviceThread.h"
+#include "StateProcessingEngine.h"
 #include "TimerEventPacket.h"
 #include "XMLRequestPacket.h"
 
@@ -104,6 +106,19 @@ TEST_F(StateDeviceThreadTest, ASignatureCaptureEntryGivesACreatedNullDeviceAndRu
     EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"---Dev--- Loaded."})) << strOut;
     EXPECT_NE(nullptr, dynamic_cast<NullDevice*>(pDev->GetDeviceImpl()));
     // The table runs: a device worker is called by name.
+    pDev->PostMessage(NewPacket("WORKER"), false);
+    EXPECT_TRUE(Logged("Record(scale-worker)"));
+}
+
+// Mended: without database support the thread asked for its table from the cache, which
+// is not there, and ran without it; it reads the table from its file.
+TEST_F(StateDeviceThreadTest, WithoutDatabaseSupportTheTableLoadsFromItsFile)
+{
+    FrameworkLoader::EnableDBSupport(false);
+    StateDeviceThread* pDev = StartLoaded();
+    FrameworkLoader::EnableDBSupport(true);
+    ASSERT_NE(nullptr, pDev);
+    EXPECT_TRUE(pDev->GetStateEnginePtr()->TablesLoaded());
     pDev->PostMessage(NewPacket("WORKER"), false);
     EXPECT_TRUE(Logged("Record(scale-worker)"));
 }

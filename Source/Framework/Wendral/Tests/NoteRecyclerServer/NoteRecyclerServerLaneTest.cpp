@@ -169,7 +169,8 @@ private:
 
 // A TCP relay on 127.0.0.1 between the lane and the server, one connection at a time, that
 // can drop the link as a network would: both sides are closed; the next lane connection is
-// relayed again.
+// relayed again. A drop returns once both sides are closed: bytes the server sends after it
+// find the link closed, none wait unread in the relay to be thrown away with it.
 class LinkRelay
 {
 public:
@@ -196,7 +197,12 @@ public:
 
     int Port() const { return m_nPort; }
     int Links() const { return m_nLinks; }
-    void DropLink() { m_bDrop = true; }
+    bool DropLink()
+    {
+        const int nClosed = m_nClosed;
+        m_bDrop = true;
+        return ThreadTestSupport::WaitUntil([&] { return m_nClosed > nClosed; });
+    }
 
 private:
     void Run()
@@ -222,6 +228,7 @@ private:
             Relay(nLane, nServer);
             ::close(nLane);
             ::close(nServer);
+            ++m_nClosed;
         }
     }
 
@@ -249,6 +256,7 @@ private:
     int m_nListen = -1;
     int m_nPort = 0;
     std::atomic<int> m_nLinks{0};
+    std::atomic<int> m_nClosed{0};
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bDrop{false};
     std::thread m_thread;
@@ -389,7 +397,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
 
     // The link drops; a note taken meanwhile reaches the lane once it is connected again.
-    relay.DropLink();
+    ASSERT_TRUE(relay.DropLink());
     ASSERT_TRUE(simulator.InsertNote(2000));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Links() == 2; }, std::chrono::milliseconds(20000)));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 4; }, std::chrono::milliseconds(20000)));
