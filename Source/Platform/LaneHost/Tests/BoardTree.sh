@@ -33,13 +33,21 @@ start_lane_on_board() {
   pid=$!
 }
 
-# Waits up to 30 s for the board program to print that line.
-wait_board_line() {
+# Tries "$@" every 0.1 s for up to 30 s; if it never succeeds, shows what lanehost and the
+# board program said, then $1, and fails.
+wait_until() {
+  local failure=$1
+  shift
   for _ in $(seq 1 300); do
-    grep -qF "laneboard: $1" "$tree/board.txt" && return 0
+    "$@" && return 0
     sleep 0.1
   done
-  show_output; echo "--- board"; cat "$tree/board.txt"; echo "the board did not say: $1"; exit 1
+  show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
+}
+
+# Waits up to 30 s for the board program to print that line.
+wait_board_line() {
+  wait_until "the board did not say: $1" grep -qF "laneboard: $1" "$tree/board.txt"
 }
 
 # Waits up to 10 s until something listens on 127.0.0.1 at port $1.

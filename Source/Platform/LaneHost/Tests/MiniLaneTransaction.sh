@@ -80,13 +80,13 @@ wait_running
 app_lines() {
   grep "^application: " "$tree/out.txt" | sed 's/^application: //' | grep -v "^DEVICE_NOTIFY_PACKET_ID\|^DEVICE_STATUS_UPDATE_PACKET_ID"
 }
-# Waits up to 30 s until the application has had $2 lines with $1 in all.
+# Whether the application has had $2 lines with $1 in all.
+app_has() {
+  [ "$(app_lines | grep -cF -- "$1" || true)" -ge "$2" ]
+}
+# Waits up to 30 s until the application has had $2 (default 1) lines with $1 in all.
 wait_app() {
-  for _ in $(seq 1 300); do
-    [ "$(app_lines | grep -cF -- "$1" || true)" -ge "${2:-1}" ] && return 0
-    sleep 0.1
-  done
-  app_lines; echo "--- board"; cat "$tree/board.txt"; echo "the application did not get: $1 (${2:-1})"; exit 1
+  wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
 }
 go_on() {
   kill -USR1 "$board_pid"
@@ -142,13 +142,13 @@ wait_app "SecurityMessage=EXTRA_ITEM_CORRECTED"
 trace_lines() {
   cat "$tree"/Capture/Trace_*.xml 2>/dev/null | grep -F -- "$1" || true
 }
+# Whether the trace has $2 lines with $1 in all.
+trace_has() {
+  [ "$(trace_lines "$1" | wc -l)" -ge "$2" ]
+}
 # Waits up to 30 s until the trace has $2 lines with $1 in all.
 wait_trace() {
-  for _ in $(seq 1 300); do
-    [ "$(trace_lines "$1" | wc -l)" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  show_output; echo "--- board"; cat "$tree/board.txt"; echo "the trace does not have: $1 ($2)"; exit 1
+  wait_until "the trace does not have: $1 ($2)" trace_has "$1" "$2"
 }
 thread_starts_and_ends() {
   cat "$tree"/Capture/Trace_*.xml |
