@@ -42,7 +42,7 @@ public:
     }
     ValidationState ValidateHeight(ItemMotionBaseStr* Item, MotionControlEventStr* Event, int) override
     {
-        if (Event->Motion != Ev::FRONT_UNBREAK || Item->ItemLog == nullptr)
+        if (static_cast<int>(Event->Motion) != Ev::FRONT_UNBREAK || Item->ItemLog == nullptr)
             return NOT_VALIDATED;
         Item->ItemLog->SetMeasuredHeight(Event->EventData);
         const bool bFits = Event->EventData >= m_nMinHeight && Event->EventData <= m_nMaxHeight;
