@@ -267,17 +267,22 @@ void LaneApplication::EndTransaction()
 {
     // No cash is taken once the transaction has ended.
     if (m_bAccepting.exchange(false) && !SwitchAcceptors(false))
-        m_fnSay("error: the acceptors' disable was not sent (no link to the device manager)");
+        SayNotSent("the acceptors' disable");
     // The lane then clears its bagging area: asked for the scale's status, it waits until
     // the bags are out.
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
                      EventPacket::TRANSACTION_COMPLETED_MSG) ||
         !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
     {
-        m_fnSay("error: the transaction's end was not sent (no link to the device manager)");
+        SayNotSent("the transaction's end");
         return;
     }
     m_fnSay("transaction completed sent");
+}
+
+void LaneApplication::SayNotSent(const std::string& strWhat)
+{
+    m_fnSay("error: " + strWhat + " was not sent (no link to the device manager)");
 }
 
 bool LaneApplication::SendDocument(const std::string& strDocument)
@@ -337,7 +342,8 @@ void LaneApplication::Run()
     }
     m_fnSay("connected to the device manager on 127.0.0.1 port " + std::to_string(m_nPort));
     // Every device announces itself to the manager, which passes the notices on to us.
-    SendControl(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "");
+    if (!SendControl(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, ""))
+        SayNotSent("the request that every device announce itself");
     std::string strBuffer;
     while (!m_bStop)
     {
@@ -381,19 +387,21 @@ void LaneApplication::Handle(const std::string& strDocument)
         if (strClass == kMasterClass && !m_bMasterAsked)
         {
             m_bMasterAsked = true;
-            SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kMasterClass);
+            if (!SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kMasterClass))
+                SayNotSent("the master's status request");
         }
         if (strClass == kItemHandlerClass && !m_bOpened)
         {
             m_bOpened = true;
             // The status request first: once another thread has registered for the item
             // handler's messages (the lane's audio client), only registered threads get them.
-            SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass);
-            SendEvent("OPEN_LANE_INIT");
             // Out of start-up the lane clears its bagging area once asked for the scale's status.
-            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS");
-            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
-                        EventPacket::TRANSACTION_STARTED_MSG);
+            if (!SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass) ||
+                !SendEvent("OPEN_LANE_INIT") ||
+                !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS") ||
+                !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                             EventPacket::TRANSACTION_STARTED_MSG))
+                SayNotSent("the lane's opening and the transaction's start");
         }
         return;
     }
@@ -404,7 +412,8 @@ void LaneApplication::Handle(const std::string& strDocument)
                             pMonitor->GetDataStr("//SecurityMessage", TRUE) == "EXTRA_ITEM_CORRECTED";
     if (strClass == kItemHandlerClass && (pControl->GetCommand() == "READY_NEXT_ITEM_MSG" || bCorrected))
     {
-        SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass);
+        if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
+            SayNotSent("the scanner's enable");
         return;
     }
     if (strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
@@ -436,8 +445,12 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
         Pay();
         return;
     }
-    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ITEM_SCANNED_MSG",
-                "<PurchaseRequest><RequestID>" + strLabel + "</RequestID><TarviaItemEntry/></PurchaseRequest>");
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ITEM_SCANNED_MSG",
+                     "<PurchaseRequest><RequestID>" + strLabel + "</RequestID><TarviaItemEntry/></PurchaseRequest>"))
+    {
+        SayNotSent("item " + strLabel + ": the scan");
+        return;
+    }
     if (found == m_items.end())
     {
         m_fnSay("item " + strLabel + ": not in the item file; no records");
@@ -447,13 +460,17 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
     for (const std::pair<int, int>& range : found->second.ranges)
         strWeights += "<WeightRecord><WeightMin>" + std::to_string(range.first) + "</WeightMin><WeightMax>" +
                       std::to_string(range.second) + "</WeightMax></WeightRecord>";
-    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "SECURITY_RECORD_RECEIVED_MSG",
-                "<SecurityRecord><RequestID>" + strLabel + "</RequestID><ItemType>" + found->second.strType +
-                    "</ItemType><Weights>" + strWeights + "</Weights></SecurityRecord>");
-    SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "POS_ITEM_RECEIVED_MSG",
-                "<AddItemResponse><RequestID>" + strLabel +
-                    "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
-                    "</AddItemResponse>");
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "SECURITY_RECORD_RECEIVED_MSG",
+                     "<SecurityRecord><RequestID>" + strLabel + "</RequestID><ItemType>" + found->second.strType +
+                         "</ItemType><Weights>" + strWeights + "</Weights></SecurityRecord>") ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "POS_ITEM_RECEIVED_MSG",
+                     "<AddItemResponse><RequestID>" + strLabel +
+                         "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
+                         "</AddItemResponse>"))
+    {
+        SayNotSent("item " + strLabel + ": its security record or sale record");
+        return;
+    }
     m_fnSay("item " + strLabel + ": scan, security record and sale record sent");
 }
 
@@ -461,7 +478,7 @@ void LaneApplication::Pay()
 {
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "START_TENDER_MODE"))
     {
-        m_fnSay("error: tender mode was not asked (no link to the device manager)");
+        SayNotSent("the request for tender mode");
         return;
     }
     m_fnSay("pay: tender mode asked");
@@ -486,7 +503,7 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         }
         if (!SwitchAcceptors(true))
         {
-            m_fnSay("error: the acceptors' enable was not sent (no link to the device manager)");
+            SayNotSent("the acceptors' enable");
             return;
         }
         m_bAccepting = true;

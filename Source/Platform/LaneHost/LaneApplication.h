@@ -72,6 +72,8 @@ public:
 private:
     void Run();
     bool Connect();
+    // Says that a packet (or a group of them) did not reach the device manager.
+    void SayNotSent(const std::string& strWhat);
     bool SendDocument(const std::string& strDocument);
     bool SendPacket(EventPacket& packet);
     bool SendControl(const char* szId, const char* szClass, const char* szCommand = "",
