@@ -93,12 +93,9 @@ go_on() {
 }
 # Waits up to 30 s until the lane's sound output holds the samples of the tone $1 (the
 # beginning of them: the output plugin holds back up to one buffer until more comes).
-# Without an ALSA device to open the lane runs silent; then it is only said.
-wait_tone_played() {
-  local tone=$tree/Sounds/Common/$1.wav
-  [ -f "$tone" ] || { echo "no tone $tone"; exit 1; }
-  for _ in $(seq 1 300); do
-    python3 - "$tone" "$tree/Capture/LaneSound.raw" <<'PY2' && return 0
+# The lane's ALSA configuration needs no sound card, so a lane that plays nothing fails.
+tone_in_output() {
+  python3 - "$1" "$tree/Capture/LaneSound.raw" <<'PY2'
 import sys
 tone = open(sys.argv[1], 'rb').read()[44:44 + 4096]
 try:
@@ -107,12 +104,11 @@ except OSError:
     sys.exit(1)
 sys.exit(0 if tone in played else 1)
 PY2
-    if grep -qr "Cannot start audio interface" "$tree/Capture" 2>/dev/null; then
-      echo "the lane has no ALSA output here: the samples of $1 are not checked"; return 0
-    fi
-    sleep 0.1
-  done
-  show_output; ls -la "$tree/Capture"; echo "the samples of $1 are not in the lane's sound output"; exit 1
+}
+wait_tone_played() {
+  local tone=$tree/Sounds/Common/$1.wav
+  [ -f "$tone" ] || { echo "no tone $tone"; exit 1; }
+  wait_until "the samples of $1 are not in the lane's sound output" tone_in_output "$tone"
 }
 ready=cmd=READY_NEXT_ITEM_MSG
 
