@@ -518,11 +518,15 @@ TEST(ServerKill, ANoteTakenJustAfterTheLaneClosedReachesTheNextLaneAcrossAKill)
     lane.InsertNote(500, true);
     lane.CloseLane();
     lane.InsertNote(2000, false);
-    // The frame kept for the next lane, or sent into the closed connection and marked.
+    // The frame kept for the next lane (found gone before or during its send, or queued
+    // after the server had already dropped the connection), or sent and marked.
     ASSERT_TRUE(WaitFor([&] {
         const std::string strJournal = lane.Journal();
-        return lane.Log().find("the Packet counts as Not Sent") != std::string::npos ||
-               (strJournal.size() == 2 * 46 && strJournal[46] == 'R');
+        const std::string strLog = lane.Log();
+        const bool bJournaled = strJournal.size() == 2 * 46;
+        return strLog.find("the Packet counts as Not Sent") != std::string::npos ||
+               (bJournaled && strJournal[46] == 'R') ||
+               (bJournaled && strLog.find("*** PROCESSSING RECONNECT on ERROR ***") != std::string::npos);
     })) << lane.Journal();
     lane.Kill();
 
