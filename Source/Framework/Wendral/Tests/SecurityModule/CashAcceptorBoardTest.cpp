@@ -316,6 +316,8 @@ TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedReachesNobodyAndCome
     EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
     ASSERT_TRUE(WaitForTenders(1));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "1"; }, 5s));
+    // The first coin's acknowledgement follows its booking: it must be in before the count.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
     const size_t nAcks = UsbBoardSim::CashAcks().size();
     {
         CashTesting::FileSizeLimit limit(16);
