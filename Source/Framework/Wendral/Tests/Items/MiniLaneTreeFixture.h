@@ -147,6 +147,8 @@ protected:
         ASSERT_NE(nullptr, pApp);
         std::shared_ptr<AppRecord> pRecord = m_pApp;
         pApp->SetOnEvent([pRecord](RecordingThread&, EventPacket& packet) {
+            if (std::string(packet.GetPacketID()) == LaneThreadProbe::PROBE_ID)
+                return;
             AppMessage message;
             message.strId = packet.GetPacketID();
             if (DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet))
@@ -165,6 +167,7 @@ protected:
         });
         m_pLaneThread = dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread"));
         ASSERT_NE(nullptr, m_pLaneThread);
+        m_pAppThread = pApp;
     }
 
     // StartMiniLane with the board scanner/scale device thread "ScannerScale" as the sample
@@ -348,8 +351,8 @@ protected:
     }
 
     // Returns once every packet queued to the lane so far is handled, every request it sent
-    // the board has arrived there, and every weight the lane asked for or the scale sent is
-    // handled. The lane's own count of its requests is read: one it sent may still be on its
+    // the board has arrived there, every weight the lane asked for or the scale sent is
+    // handled, and App has recorded what the lane sent it. The lane's own count of its requests is read: one it sent may still be on its
     // way through the security-module thread and the link. A handled weight may send
     // another request, so the count is read again until it stays.
     void Settle()
@@ -369,38 +372,51 @@ protected:
             OnLane([](MiniLaneItemHandler&) {});
             ASSERT_FALSE(HasFatalFailure());
             if (LaneRequests() == sent)
-                return;
+                break;
         }
+        // The lane's packets to App went straight into App's queue (its proxy has no
+        // thread), so a probe behind them comes round once they are recorded.
+        RunBehind(m_pAppThread, [] {}, "App");
     }
 
     // Runs fnRun on the lane's thread behind every packet queued to it so far; returns once
     // it ran.
     void OnLane(const std::function<void(MiniLaneItemHandler&)>& fnRun)
     {
-        ASSERT_NE(nullptr, m_pLaneThread);
+        DeviceThread* pThread = m_pLaneThread;
+        std::function<void(MiniLaneItemHandler&)> fnCopy = fnRun;
+        RunBehind(
+            m_pLaneThread,
+            [pThread, fnCopy] {
+                if (MiniLaneItemHandler* pLane = dynamic_cast<MiniLaneItemHandler*>(pThread->GetDeviceImpl()))
+                    fnCopy(*pLane);
+            },
+            "the lane");
+    }
+
+    // Runs fnRun on pThread behind every packet queued to it so far; returns once it ran.
+    void RunBehind(ThreadBase* pThread, const std::function<void()>& fnRun, const char* szWhose)
+    {
+        ASSERT_NE(nullptr, pThread);
         struct Done
         {
             std::mutex Lock;
             bool bRan = false;
         };
         std::shared_ptr<Done> pDone = std::make_shared<Done>();
-        DeviceThread* pThread = m_pLaneThread;
-        std::function<void(MiniLaneItemHandler&)> fnCopy = fnRun;
-        m_pLaneThread->PostMessage(NewOnClassHeap<LaneThreadProbe>([pThread, fnCopy, pDone] {
-                                       if (MiniLaneItemHandler* pLane =
-                                               dynamic_cast<MiniLaneItemHandler*>(pThread->GetDeviceImpl()))
-                                           fnCopy(*pLane);
-                                       std::lock_guard<std::mutex> lock(pDone->Lock);
-                                       pDone->bRan = true;
-                                   }),
-                                   false);
+        pThread->PostMessage(NewOnClassHeap<LaneThreadProbe>([fnRun, pDone] {
+                                 fnRun();
+                                 std::lock_guard<std::mutex> lock(pDone->Lock);
+                                 pDone->bRan = true;
+                             }),
+                             false);
         ASSERT_TRUE(WaitUntil(
             [&] {
                 std::lock_guard<std::mutex> lock(pDone->Lock);
                 return pDone->bRan;
             },
             kWait))
-            << "the lane's thread did not come round";
+            << szWhose << " thread did not come round";
     }
 
     // The lane record, read on the lane's thread.
@@ -542,6 +558,7 @@ protected:
     }
 
     DeviceThread* m_pLaneThread = nullptr;
+    ThreadBase* m_pAppThread = nullptr;
     // The weight reports before the lane's port opened (none: the capture is cleared at set-up).
     size_t m_nWeightReportsAtStart = 0;
     // The weight messages the test sent the lane unasked.
