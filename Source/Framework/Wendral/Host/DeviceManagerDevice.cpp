@@ -61,6 +61,9 @@ void DeviceManagerDevice::InitializeDevice(zelkString strInitializeString)
     {
         m_Config.Initialize("DeviceManagerOptions", Torvik::GetSystemConfigOptions());
         ExternalDeviceBase::InitializeDevice(strInitializeString);
+        // Known to itself at once: a host request for the manager queued before its own
+        // notification would otherwise find no device and be lost.
+        CheckNewDevice(kManagerClass, kManagerClass, ThreadName().c_str());
         if (AutoInitializeDevices() && m_ControllingSource != nullptr)
         {
             DeviceControlPacket* pDiscover = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(

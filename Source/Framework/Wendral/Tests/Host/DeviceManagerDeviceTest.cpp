@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceManagerDevice.h"
+#include "Devices/DeviceProbe.h"
 #include "Host/HostLinkFixture.h"
 #include "ParameterList.h"
 
@@ -125,6 +127,35 @@ TEST_F(DeviceManagerTest, WithoutAutomaticDiscoveryDevicesAreLearntFromTheirOwnN
     ASSERT_TRUE(DeviceLog::WaitFor(DeviceEntry(kManagerSendData, "Scale", "Scale1", "NOTE"), ThreadTestSupport::kSoon));
     EXPECT_EQ(ManagerLines(), LogStarting(DeviceEntry(kManagerSendData, "Scanner", "Scanner1", "NOTE")));
     EXPECT_EQ(ManagerLines(), LogStarting(std::string("Control(") + DeviceControlPacket::DEVICE_DISABLE_PACKET_ID));
+}
+
+// The host may ask for the manager's status as soon as the link is up, while the manager's
+// notification of itself still waits in its queue: the request is routed to the manager all
+// the same, never dropped for want of a known device.
+TEST_F(DeviceManagerTest, AHostRequestForTheManagerBeforeItsOwnNotificationIsHandledStillReachesIt)
+{
+    RecordingSource source;
+    DeviceManagerDevice manager(&source, "Tests", "Manager-DeviceImpl");
+    manager.InitializeDevice("");
+    ASSERT_EQ(1u, source.m_sent.size());
+    ASSERT_NE(nullptr, source.m_sent[0].Control());
+    EXPECT_EQ(std::string(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID), source.m_sent[0].Control()->GetPacketID());
+
+    std::unique_ptr<EventPacket> pConnected(
+        ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::COMM_CONNECTED_PACKET_ID, "HostLink"));
+    EXPECT_TRUE(manager.ProcessGenericPacket(pConnected.get()));
+    std::unique_ptr<DeviceControlPacket> pRequest(
+        Control(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "DeviceManager", "DeviceManager"));
+    std::unique_ptr<EventPacket> pFromHost(ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket(
+        "HostDocument", "HostLink", pRequest->DumpEventPacket()));
+    EXPECT_TRUE(manager.ProcessGenericPacket(pFromHost.get()));
+
+    ASSERT_EQ(2u, source.m_sent.size());
+    EXPECT_EQ("self", source.m_sent[1].Route);
+    ASSERT_NE(nullptr, source.m_sent[1].Control());
+    EXPECT_EQ(std::string(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID),
+              source.m_sent[1].Control()->GetPacketID());
+    EXPECT_EQ(std::string("DeviceManager"), source.m_sent[1].Control()->GetDeviceClass());
 }
 
 TEST_F(DeviceManagerTest, HostShutdownAndPrepareBecomeOneShutdownRequestEachAndOtherEventsReachEveryChild)
