@@ -5,6 +5,7 @@
 // tree starts; the USB device folder is a temporary one under the lane tree.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,7 @@ protected:
     // The partner's notice, as the cash device thread's table sends it.
     void Notify()
     {
+        ++m_nNotices;
         m_pBkd->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::THREAD_NOTIFY_PACKET_ID,
                                                                                   "Partner"),
                             false);
@@ -144,14 +146,18 @@ protected:
     }
 
     // Everything received for the requests made so far: a partner notice goes last and its
-    // announcement (the port must be known) closes the list, which comes without it.
+    // announcement (the port must be known) closes the list, which comes without it. Each
+    // notice since the last Clear is announced once, so the last announcement is this
+    // notice's only when there are as many as notices (an earlier one may still be coming).
     std::vector<Seen> AnswersSoFar()
     {
-        const size_t nBefore = Received_().size();
         Notify();
         if (!ThreadTestSupport::WaitUntil([&] {
                 const std::vector<Seen> v = Received_();
-                return v.size() > nBefore && v.back().strId == EventPacket::DEVICE_CONNECTED_PACKET_ID;
+                const size_t nAnnounced = static_cast<size_t>(std::count_if(v.begin(), v.end(), [](const Seen& seen) {
+                    return seen.strId == EventPacket::DEVICE_CONNECTED_PACKET_ID;
+                }));
+                return nAnnounced >= m_nNotices && v.back().strId == EventPacket::DEVICE_CONNECTED_PACKET_ID;
             }))
             ADD_FAILURE() << "no announcement after the requests";
         std::vector<Seen> v = Received_();
@@ -165,6 +171,7 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_received->lock);
         m_received->packets.clear();
+        m_nNotices = 0;
     }
 
     static std::string Codes(const std::vector<Seen>& v)
@@ -184,6 +191,8 @@ protected:
     std::shared_ptr<Received> m_received = std::make_shared<Received>();
     BrannockDeviceThread* m_pBkd = nullptr;
     std::filesystem::path m_devices;
+    // The partner notices made since the last Clear.
+    size_t m_nNotices = 0;
 };
 
 } // namespace BrannockTesting
