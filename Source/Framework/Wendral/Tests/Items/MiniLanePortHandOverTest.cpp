@@ -32,6 +32,7 @@ TEST_F(MiniLanePortHandOverTest, WeightsReachTheLaneOnceItOpenedAndAfterTheMaste
     ASSERT_FALSE(HasFatalFailure());
     // Before the lane opens the master holds the port. Whether this weight is still unread
     // when the lane takes the port over is a race of the link, so it is not checked.
+    ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, kWait)) << "the master did not claim the port";
     ASSERT_TRUE(UsbBoardSim::ItemMessageSends(UsbBoardSim::ScaleMessage('0', 75, 0x10, true)));
     OpenLane();
     ASSERT_FALSE(HasFatalFailure());
