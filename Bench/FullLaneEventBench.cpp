@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Items/FullLaneScenarioLane.h"
+#include "Items/FullLane/FullLaneScenarioLane.h"
 
 namespace
 {

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "Items/MiniLaneTreeFixture.h"
+#include "Items/MiniLane/MiniLaneTreeFixture.h"
 #include "LatencyReport.h"
 
 namespace
