@@ -141,7 +141,11 @@ ScenarioPlayer::ScenarioPlayer(std::function<void(const std::string&)> fnSay) : 
 void ScenarioPlayer::PrepareBoard()
 {
     UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-    UsbBoardSim::SetBoardVersion("0102");
+    // As the board answers its service console too: the version with its date, the
+    // checksum (good) and the model. A Drumlow board of 4.66 offers every service menu.
+    UsbBoardSim::SetBoardVersion("046612172026");
+    UsbBoardSim::SetBoardAnswer("Z4", "z401A2B");
+    UsbBoardSim::SetBoardAnswer("Z5", "z5DRB");
     UsbBoardSim::SetScaleWeight(ScaleStatus(0, true), 0, kScaleTime, true);
     UsbBoardSim::SetCashAcceptors(true);
 }

@@ -72,7 +72,8 @@ public:
     // returns the number of the line that stopped it, 0 when it ran to the end.
     int Play(std::istream& scenario);
 
-    // The board the lane reaches: attached, its version and an empty stable scale.
+    // The board the lane and the service console reach: attached, its version, checksum
+    // and model, and an empty stable scale.
     static void PrepareBoard();
 
     // Lets one wait-go line, waiting now or later, go on. Any thread.

@@ -23,7 +23,8 @@ std::string ScaleMessage(char cStatus, int nWeight, uint8_t uTime, bool bShortFo
 void SetScaleWeight(char cStatus, int nWeight, uint8_t uTime, bool bShortForm = false);
 // An EAS antenna message: code and status characters ('4' '1' is an alarm).
 bool EasSends(char cCode, char cStatus);
-// The board answers 'Z' '2' with 'z' '2' and these four version characters.
+// The board answers 'Z' '2' with 'z' '2' and these version characters: a board sends
+// twelve, four of its version and eight of its date (MMDDYYYY); the lane reads the first four.
 void SetBoardVersion(const std::string& strVersion);
 // A communication-error report (command 15) on port 6 with that code; false when port 6
 // is closed.
