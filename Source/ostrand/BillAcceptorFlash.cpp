@@ -174,7 +174,7 @@ int flashBillAcceptorApplication()
     }
     const zelkString strVersion = TextAfterLabel(billAcceptorVersion.Get(), "FirmwareVersion:", 0, 3);
     std::printf("Current Firmware Version: %s\n", strVersion.c_str());
-    if (!strVersion.empty() && choice.strPath.find(strVersion) != zelkString::npos)
+    if (FirmwareNameHoldsVersion(choice.strPath, strVersion))
     {
         std::printf("%s\n", ACCEPTOR_NOT_NEEDED_LINE);
         return 0;
@@ -209,7 +209,7 @@ int flashBillAcceptorVariantOrCombined(zelkString kind)
     const zelkString strVersion = bVariant ? TextAfterLabel(strVersionText, "FirmwareVersion:", 4, 3)
                                            : TextAfterLabel(strVersionText, "FirmwareVersion:", 0, 7);
     std::printf("Current Firmware Version: %s\n", strVersion.c_str());
-    if (!strVersion.empty() && BAFileName.find(strVersion) != zelkString::npos)
+    if (FirmwareNameHoldsVersion(BAFileName, strVersion))
     {
         std::printf("%s\n", ACCEPTOR_NOT_NEEDED_LINE);
         return 0;

@@ -25,7 +25,7 @@ int flashBillDispenser()
     }
     const zelkString strVersion = TextAfterLabel(billDispenserVersion.Get(), "FirmwareVersion:");
     std::printf("Current Firmware Version: %s\n", strVersion.c_str());
-    if (!strVersion.empty() && choice.strPath.find(strVersion) != zelkString::npos)
+    if (FirmwareNameHoldsVersion(choice.strPath, strVersion))
     {
         std::printf("Firmware update not required\n");
         return 0;

@@ -35,26 +35,39 @@ zelkString RecyclerVersionLogPath()
     return strPath;
 }
 
-void WriteVersionKey(const zelkString& strVersionsPath, const char* szKey, const zelkString& strValue)
+// False (and said) when the key could not be written.
+bool WriteVersionKey(const zelkString& strVersionsPath, const char* szKey, const zelkString& strValue)
 {
-    SupportFunc::SetConfigDataValue(Local(strVersionsPath), HARDWARE_VERSIONS_SECTION, szKey, strValue);
+    if (SupportFunc::SetConfigDataValue(Local(strVersionsPath), HARDWARE_VERSIONS_SECTION, szKey, strValue))
+        return true;
+    std::printf("Unable to write %s to %s\n", szKey, Local(strVersionsPath).c_str());
+    return false;
 }
 
-void WriteBillHandlerKeys(const zelkString& strMarkerPath, const zelkString& strVersionsPath, bool bRecycler)
+// The three keys of one device in order; false when any could not be written.
+bool WriteVersionKeys(const zelkString& strVersionsPath, const char* const szKeys[3], const zelkString values[3])
+{
+    bool bWritten = true;
+    for (int i = 0; i < 3; ++i)
+        bWritten = WriteVersionKey(strVersionsPath, szKeys[i], values[i]) && bWritten;
+    return bWritten;
+}
+
+const char* const BILL_HANDLER_KEYS[3] = {"BillHandler_Manufacturer", "BillHandler_Version_File",
+                                          "BillHandler_Description"};
+
+bool WriteBillHandlerKeys(const zelkString& strMarkerPath, const zelkString& strVersionsPath, bool bRecycler)
 {
     if (bRecycler)
     {
         std::printf("Detected Bill Handler presence via %s\n", Local(strMarkerPath).c_str());
         std::printf("Writing BillHandler version info to %s\n", Local(strVersionsPath).c_str());
-        WriteVersionKey(strVersionsPath, "BillHandler_Manufacturer", "MEI");
-        WriteVersionKey(strVersionsPath, "BillHandler_Version_File", RecyclerVersionLogPath());
-        WriteVersionKey(strVersionsPath, "BillHandler_Description", "Bill Recycler");
-        return;
+        const zelkString values[3] = {"MEI", RecyclerVersionLogPath(), "Bill Recycler"};
+        return WriteVersionKeys(strVersionsPath, BILL_HANDLER_KEYS, values);
     }
     std::printf("Clearing BillHandler version info from %s\n", Local(strVersionsPath).c_str());
-    WriteVersionKey(strVersionsPath, "BillHandler_Manufacturer", "");
-    WriteVersionKey(strVersionsPath, "BillHandler_Version_File", "");
-    WriteVersionKey(strVersionsPath, "BillHandler_Description", "");
+    const zelkString values[3];
+    return WriteVersionKeys(strVersionsPath, BILL_HANDLER_KEYS, values);
 }
 
 void SendToDevices(const zelkString& strDevices, const char* szCoin1, const char* szCoin2, const char* szNote1,
@@ -86,18 +99,20 @@ const VersionGroup VERSION_GROUPS[] = {
      "BillDispenser_Version", "BillDispenser_Description", "Bill Dispenser"},
 };
 
-void WriteReportedVersions(const zelkString& strVersionsPath)
+bool WriteReportedVersions(const zelkString& strVersionsPath)
 {
+    bool bWritten = true;
     for (const VersionGroup& group : VERSION_GROUPS)
     {
         const zelkString strVersion = group.pVersion->Get();
         if (strVersion.empty())
             continue;
         std::printf(group.szLine, Local(strVersionsPath).c_str());
-        WriteVersionKey(strVersionsPath, group.szManufacturerKey, group.szManufacturer);
-        WriteVersionKey(strVersionsPath, group.szVersionKey, strVersion);
-        WriteVersionKey(strVersionsPath, group.szDescriptionKey, group.szDescription);
+        const char* const szKeys[3] = {group.szManufacturerKey, group.szVersionKey, group.szDescriptionKey};
+        const zelkString values[3] = {group.szManufacturer, strVersion, group.szDescription};
+        bWritten = WriteVersionKeys(strVersionsPath, szKeys, values) && bWritten;
     }
+    return bWritten;
 }
 
 } // namespace
@@ -114,7 +129,7 @@ bool isVantrelCashSupported()
     return strCash == "true" && strDirect == "true" && strFamily == "vantrel";
 }
 
-void getCashInfo(int nModelNumber)
+int getCashInfo(int nModelNumber)
 {
     const zelkString strMarkerPath = RootPath("DeviceList\\carvell");
     const zelkString strVersionsPath = RootPath("Version\\HardwareVersions.Ini");
@@ -123,12 +138,12 @@ void getCashInfo(int nModelNumber)
     if (nModelNumber > 499)
         strDevices = bRecycler ? "coin" : "both";
 
-    WriteBillHandlerKeys(strMarkerPath, strVersionsPath, bRecycler);
+    int nShortfall = WriteBillHandlerKeys(strMarkerPath, strVersionsPath, bRecycler) ? 0 : REPORT_NOT_WRITTEN;
 
     if (strDevices == "none" || !isVantrelCashSupported())
     {
         std::printf("\nno direct connected cash devices or not vantrel \n");
-        return;
+        return nShortfall;
     }
     std::printf("\nQuery framework for following cash devices: %s\n", strDevices.c_str());
     std::fflush(stdout);
@@ -142,13 +157,17 @@ void getCashInfo(int nModelNumber)
     std::printf("\nWaiting for devices to become ready\n");
     std::fflush(stdout);
     OstrandSleep(1000);
+    // Devices that are not ready may still report a version: the collection goes on.
     WaitForReadyState(1, strDevices, CASH_READY_POLLS);
 
     SendToDevices(strDevices, "RequestCoinAcceptorVersion", "RequestCoinDispenserVersion",
                   "RequestNoteAcceptorVersion", "RequestNoteDispenserVersion");
     std::printf("\nWaiting for version info\n");
     std::fflush(stdout);
-    WaitForReadyState(2, strDevices, CASH_READY_POLLS);
+    if (!WaitForReadyState(2, strDevices, CASH_READY_POLLS) && nShortfall == 0)
+        nShortfall = REPORT_DEVICES_SILENT;
 
-    WriteReportedVersions(strVersionsPath);
+    if (!WriteReportedVersions(strVersionsPath) && nShortfall == 0)
+        nShortfall = REPORT_NOT_WRITTEN;
+    return nShortfall;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "Hostrin.h"
 #include "OstrandState.h"
@@ -237,7 +238,12 @@ void RequestInitializedOfWaitingDevices()
         RetrieveCashDeviceStatusProperty("Note", "DISPENSER_AND_DONT_CARE", "Initialized");
 }
 
-bool isReadyState(int nLevel, zelkString kind)
+namespace
+{
+
+// The readiness of isReadyState; prints the states line unless it equals *pstrLastLine
+// (when given), which then keeps the line printed.
+bool CheckReadyState(int nLevel, const zelkString& kind, std::string* pstrLastLine)
 {
     const int nBillAcceptor = billAcceptorState.load();
     const int nBillDispenser = billDispenserState.load();
@@ -245,8 +251,16 @@ bool isReadyState(int nLevel, zelkString kind)
     const int nCoinAcceptor = coinAcceptorState.load();
     const int nCoinDispenser = coinDispenserState.load();
     const int nCoinHandler = coinHandlerState.load();
-    std::printf("\nbill acceptor=%d  dispenser=%d handler=%d  coin acceptor=%d dispenser=%d handler=%d\n", nBillAcceptor,
-                nBillDispenser, nBillHandler, nCoinAcceptor, nCoinDispenser, nCoinHandler);
+    char szLine[160];
+    std::snprintf(szLine, sizeof(szLine),
+                  "\nbill acceptor=%d  dispenser=%d handler=%d  coin acceptor=%d dispenser=%d handler=%d\n",
+                  nBillAcceptor, nBillDispenser, nBillHandler, nCoinAcceptor, nCoinDispenser, nCoinHandler);
+    if (pstrLastLine == nullptr || *pstrLastLine != szLine)
+    {
+        std::fputs(szLine, stdout);
+        if (pstrLastLine != nullptr)
+            *pstrLastLine = szLine;
+    }
     const bool bBillReady = SideReady(nLevel, nBillHandler, nBillDispenser, nBillAcceptor);
     const bool bCoinReady = SideReady(nLevel, nCoinHandler, nCoinDispenser, nCoinAcceptor);
     bool bReady = bBillReady && bCoinReady;
@@ -259,10 +273,29 @@ bool isReadyState(int nLevel, zelkString kind)
     return bReady;
 }
 
-void WaitForReadyState(int nLevel, const zelkString& kind, int nMaxCalls)
+} // namespace
+
+bool isReadyState(int nLevel, zelkString kind)
 {
-    for (int nCall = 1; !isReadyState(nLevel, kind) && nCall < nMaxCalls; ++nCall)
+    return CheckReadyState(nLevel, kind, nullptr);
+}
+
+bool WaitForReadyState(int nLevel, const zelkString& kind, int nMaxCalls, const std::function<bool()>& also)
+{
+    std::string strLastLine;
+    auto ready = [&] { return CheckReadyState(nLevel, kind, &strLastLine) && (!also || also()); };
+    for (int nCall = 1; !ready(); ++nCall)
+    {
+        if (nCall >= nMaxCalls)
+        {
+            std::printf("Gave up waiting for %s after %d seconds\n",
+                        nLevel == 1 ? "the devices to become ready" : "the version info", nMaxCalls - 1);
+            std::fflush(stdout);
+            return false;
+        }
         OstrandSleep(1000);
+    }
+    return true;
 }
 
 void RequestInitializedOfMedia(const char* szMedia)

@@ -8,6 +8,8 @@
 // the main thread sets 0 and 3.
 #pragma once
 
+#include <functional>
+
 #include "ZelkString.h"
 
 // The access library's callback; runs on the library's thread. Owns pRecord (a
@@ -24,9 +26,11 @@ bool isReadyState(int nLevel, zelkString kind);
 // dispenser, bill dispenser.
 void RequestInitializedOfWaitingDevices();
 
-// Polls isReadyState(nLevel, kind) once a second until it answers true or nMaxCalls calls
-// have been made; the end of the polls is not reported. Main thread only.
-void WaitForReadyState(int nLevel, const zelkString& kind, int nMaxCalls);
+// Polls the readiness of isReadyState(nLevel, kind) once a second until it holds (and
+// also(), when given) or nMaxCalls polls have been made. The device states are printed at
+// the first poll and when they change, not at every poll; a wait that ends without
+// readiness says so. True when ready. Main thread only.
+bool WaitForReadyState(int nLevel, const zelkString& kind, int nMaxCalls, const std::function<bool()>& also = {});
 
 // Asks "Initialized" of the acceptor and then the dispenser of szMedia ("Note" or "Coin"),
 // each only while its state is still 0.

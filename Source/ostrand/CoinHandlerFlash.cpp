@@ -90,8 +90,8 @@ int RunCoinFirmwarePhase(const CoinUnit& unit, bool bRecycler)
     std::printf(unit.szVersionLine, firmware.strVersion.c_str());
     if (&unit == &COIN_ACCEPTOR_UNIT && firmware.strCode == "B1")
         ResetCoinHandlerAndPause();
-    // An empty version is in every path: it never makes an update "not required".
-    if (!firmware.strVersion.empty() && choice.strPath.find(firmware.strVersion) != zelkString::npos)
+    // An empty version is in every name: it never makes an update "not required".
+    if (FirmwareNameHoldsVersion(choice.strPath, firmware.strVersion))
     {
         std::printf("%s\n", unit.szNotRequiredLine);
         return 0;
@@ -150,8 +150,7 @@ bool ReinitializeCoinHandler()
     std::fflush(stdout);
     // The coin acceptor and dispenser may still stand at their versions from before the
     // reset, which makes the coin side look ready at once: the handler's own version decides.
-    for (int nCall = 1; !(isReadyState(2, "coin") && coinHandlerState.load() == 2) && nCall < COIN_READY_CALLS; ++nCall)
-        OstrandSleep(1000);
+    WaitForReadyState(2, "coin", COIN_READY_CALLS, [] { return coinHandlerState.load() == 2; });
     if (coinHandlerState.load() == 2)
         return true;
     std::printf("%s", REINITIALIZE_FAILED_TEXT);

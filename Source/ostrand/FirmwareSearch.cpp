@@ -108,3 +108,12 @@ FirmwareChoice SearchFirmwareTiers(const zelkString& strDeviceFolder, const std:
     }
     return choice;
 }
+
+bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVersion)
+{
+    if (strVersion.empty())
+        return false;
+    const size_t nSeparator = strPath.find_last_of("/\\");
+    const zelkString strName = nSeparator == zelkString::npos ? strPath : zelkString(strPath.substr(nSeparator + 1));
+    return strName.find(strVersion) != zelkString::npos;
+}

@@ -27,6 +27,11 @@ zelkString ConvertCurrencyCode(zelkString strCode);
 bool ListMatchingEntries(const zelkString& strLocalFolder, const zelkString& strPattern,
                          std::vector<std::string>& names);
 
+// Whether the chosen file's own name (what follows the path's last separator) holds
+// strVersion: the version a file carries is in its name, not in the folders above it. An
+// empty version is held by no name.
+bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVersion);
+
 // A file found by SearchFirmwareTiers: the path, the tier it came from (an index into
 // FIRMWARE_TIERS) and the pattern that found it (an index into the patterns).
 struct FirmwareChoice

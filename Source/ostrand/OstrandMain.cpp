@@ -25,7 +25,16 @@ void SetModeFromSelector(const char* szSelector)
 namespace
 {
 
-int RunSelectedAction(int nModelNumber)
+// A version report that fell short ends with a line that says so.
+const char* ReportShortfallLine(int nShortfall)
+{
+    return nShortfall == REPORT_DEVICES_SILENT
+               ? "ERROR: Version report incomplete: the cash devices did not report their versions"
+               : "ERROR: Version report incomplete: not every file could be written";
+}
+
+// The action's exit status; a version report's shortfalls of the collection count as its own.
+int RunSelectedAction(int nModelNumber, int nCollectionShortfall)
 {
     if (BillDispenserFlash)
         return flashBillDispenser();
@@ -35,8 +44,15 @@ int RunSelectedAction(int nModelNumber)
         return flashCoinHandler();
     if (CoinHandlerLog)
         return GenerateCoinHandlerLog();
-    putGuiInfo(nModelNumber);
-    return 0;
+    const bool bWritten = putGuiInfo(nModelNumber);
+    if (nCollectionShortfall != 0)
+        return nCollectionShortfall;
+    return bWritten ? 0 : REPORT_NOT_WRITTEN;
+}
+
+bool IsVersionReport()
+{
+    return !BillDispenserFlash && !BillAcceptorFlash && !CoinHandlerFlash && !CoinHandlerLog;
 }
 
 } // namespace
@@ -50,9 +66,11 @@ int OstrandMain(int argc, char** argv)
         SetModeFromSelector(argv[1]);
 
     const int nModelNumber = getSecurityModuleInfo();
-    getCashInfo(nModelNumber);
-    const int nStatus = RunSelectedAction(nModelNumber);
+    const int nShortfall = getCashInfo(nModelNumber);
+    const int nStatus = RunSelectedAction(nModelNumber, nShortfall);
     std::fflush(stdout);
     ShutdownFramework();
+    if (IsVersionReport() && nStatus != 0)
+        std::printf("%s\n", ReportShortfallLine(nStatus));
     return nStatus;
 }

@@ -32,3 +32,20 @@ zelkString BAModel;
 zelkString BAFileName;
 const char* const VAR = "Variant";
 const char* const COMBINED = "Combined";
+
+void ResetOstrandStateForTests()
+{
+    sRoot.clear();
+    sSecurityModuleVersionFormatted.clear();
+    BillDispenserFlash = BillAcceptorFlash = CoinHandlerFlash = CoinHandlerLog = false;
+    for (std::atomic<int>* pState : {&billAcceptorState, &billDispenserState, &billHandlerState, &coinAcceptorState,
+                                     &coinDispenserState, &coinHandlerState, &coinHandlerLogState})
+        pState->store(0);
+    for (DeviceVersionText* pVersion : {&billAcceptorVersion, &billDispenserVersion, &billHandlerVersion,
+                                        &coinAcceptorVersion, &coinDispenserVersion, &coinHandlerVersion})
+        pVersion->Set(zelkString());
+    returnValue = 0;
+    BAFlash = 0;
+    BAModel.clear();
+    BAFileName.clear();
+}

@@ -71,3 +71,8 @@ extern zelkString BAFileName;
 // The file kinds handed to the bill acceptor's variant-or-combined flash.
 extern const char* const VAR;
 extern const char* const COMBINED;
+
+// Puts every value above back to its start: mode flags, device states, version texts and
+// the flash routines' values. For tests that run several cases in one process; the
+// program never calls it. Main thread, with the framework stopped.
+void ResetOstrandStateForTests();

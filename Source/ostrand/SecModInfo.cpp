@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -282,19 +283,48 @@ std::string BuildSecModInfoDocument(int nModelNumber, const zelkString& strVersi
     return builder.Text();
 }
 
-void putGuiInfo(int nModelNumber)
+namespace
+{
+
+// False (and said) when MORV_APP_DATA names no folder or a key could not be written.
+bool UpdateLaneProperties(const CashHardwareSelection& selection)
+{
+    const zelkString strAppData = SupportFunc::GetEnvironmentVariable("MORV_APP_DATA");
+    // Without it the path would lie below the file system's root, no lane's folder.
+    if (strAppData.empty())
+    {
+        std::printf("MORV_APP_DATA is not set: %s not updated\n", PROPERTIES_FILE);
+        return false;
+    }
+    zelkString strProperties;
+    strProperties.Format("%s\\%s", strAppData.c_str(), PROPERTIES_FILE);
+    strProperties = SupportFunc::GetPlatformPath(strProperties.c_str());
+    std::printf("Updating %s \n", strProperties.c_str());
+    const std::pair<const char*, const zelkString*> keys[] = {
+        {"noteHardwareType", &selection.noteHardwareType},
+        {"noteHardwareModel", &selection.noteHardwareModel},
+        {"coinHardwareType", &selection.coinHardwareType},
+        {"coinHardwareModel", &selection.coinHardwareModel},
+    };
+    for (const auto& key : keys)
+    {
+        if (!SupportFunc::SetConfigDataValue(strProperties, PROPERTIES_SECTION, key.first, *key.second))
+        {
+            std::printf("Unable to write %s \n", strProperties.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool putGuiInfo(int nModelNumber)
 {
     const CashHardwareSelection selection =
         SelectCashHardware(nModelNumber, [](const char* szKey) { return ReadVersionKey(szKey, "NONE"); });
-
-    zelkString strProperties;
-    strProperties.Format("%s\\%s", SupportFunc::GetEnvironmentVariable("MORV_APP_DATA").c_str(), PROPERTIES_FILE);
-    strProperties = SupportFunc::GetPlatformPath(strProperties.c_str());
-    std::printf("Updating %s \n", strProperties.c_str());
-    SupportFunc::SetConfigDataValue(strProperties, PROPERTIES_SECTION, "noteHardwareType", selection.noteHardwareType);
-    SupportFunc::SetConfigDataValue(strProperties, PROPERTIES_SECTION, "noteHardwareModel", selection.noteHardwareModel);
-    SupportFunc::SetConfigDataValue(strProperties, PROPERTIES_SECTION, "coinHardwareType", selection.coinHardwareType);
-    SupportFunc::SetConfigDataValue(strProperties, PROPERTIES_SECTION, "coinHardwareModel", selection.coinHardwareModel);
+    // The document is written even when the properties are not: each file stands alone.
+    const bool bProperties = UpdateLaneProperties(selection);
 
     zelkString strDocument;
     strDocument.Format("%s\\%s", sRoot.c_str(), SECMODINFO_FILE);
@@ -303,5 +333,9 @@ void putGuiInfo(int nModelNumber)
     const zelkString strTimeStamp = SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp());
     if (!SafeFileWriter::ReplaceFileContents(
             strDocument, BuildSecModInfoDocument(nModelNumber, sSecurityModuleVersionFormatted, strTimeStamp)))
+    {
         std::printf("Unable to write %s \n", strDocument.c_str());
+        return false;
+    }
+    return bProperties;
 }

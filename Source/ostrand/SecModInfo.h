@@ -13,7 +13,9 @@ int getSecurityModuleInfo();
 
 // Sets the four cash hardware keys of "user\vesk\laneConfig.properties" below
 // MORV_APP_DATA and writes "Config\Shared\SecModInfo.xml" below the lane root anew.
-void putGuiInfo(int nModelNumber);
+// False when either file was not written (MORV_APP_DATA unset or empty included); what
+// could be written is.
+bool putGuiInfo(int nModelNumber);
 
 // The model number of a version text: the characters at positions 1, 3 and 4 read as a
 // decimal number (B3.10 gives 310); 0 for a text shorter than three characters or one

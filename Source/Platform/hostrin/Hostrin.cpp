@@ -80,6 +80,8 @@ std::vector<Rule> ReadScript(const std::string& strPath)
 {
     std::vector<Rule> rules;
     std::ifstream stScript(strPath);
+    if (!stScript)
+        std::fprintf(stderr, "hostrin: cannot read the script %s: no device will answer\n", strPath.c_str());
     std::string strLine;
     while (std::getline(stScript, strLine))
     {
@@ -186,6 +188,8 @@ private:
             return;
         m_strScriptPath = strPath;
         m_bScriptLoaded = true;
+        if (strPath.empty())
+            std::fprintf(stderr, "hostrin: HOSTRIN_SCRIPT is not set: no device will answer\n");
         m_rules = strPath.empty() ? std::vector<Rule>() : ReadScript(strPath);
     }
 

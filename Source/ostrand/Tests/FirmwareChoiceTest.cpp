@@ -249,10 +249,10 @@ TEST(FirmwareLogTest, LogRequestWaitsForTheCoinSideAndReportsTheOutcome)
         bool bCoinReady;
         const char* szMarker;
         int nResult;
-        int nReadinessLines;
+        bool bGaveUp;
     } cases[] = {
-        {true, "LogCreationSuccessful_MoneyControlsCoinRecycler", 1, 1},
-        {false, "LogCreationFailed_MoneyControlsCoinRecycler", 100, 16},
+        {true, "LogCreationSuccessful_MoneyControlsCoinRecycler", 1, false},
+        {false, "LogCreationFailed_MoneyControlsCoinRecycler", 100, true},
     };
     SetCashThreadMessageEventListener(&SendMsgForFrameworkCashDlgReceived);
     for (const auto& c : cases)
@@ -270,7 +270,12 @@ TEST(FirmwareLogTest, LogRequestWaitsForTheCoinSideAndReportsTheOutcome)
         ShutdownFramework();
         EXPECT_EQ(c.nResult, nResult) << c.szMarker;
         EXPECT_EQ(0, coinHandlerLogState.load());
+        // The states are printed once, as they do not change; a wait that ends says so.
         const std::string strBeforeRequest = strOutput.substr(0, strOutput.find(">>> CashDeviceManager"));
-        EXPECT_EQ(c.nReadinessLines, CountLinesStartingWith(strBeforeRequest, "bill acceptor=")) << strOutput;
+        EXPECT_EQ(1, CountLinesStartingWith(strBeforeRequest, "bill acceptor=")) << strOutput;
+        EXPECT_EQ(c.bGaveUp ? 1 : 0,
+                  CountLinesStartingWith(strBeforeRequest, "Gave up waiting for the devices to become ready after 15 "
+                                                           "seconds"))
+            << strOutput;
     }
 }

@@ -36,6 +36,15 @@ std::vector<std::string> FlashLaneAnswers(const std::string& strNoteAcceptor, co
     return rules;
 }
 
+// A lane whose coin handler reports strCoinHandler and completes every update asked of it.
+std::vector<std::string> SucceedingCoinLaneAnswers(const std::string& strCoinHandler)
+{
+    std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", "D1", strCoinHandler);
+    rules.push_back(
+        OutcomeAnswer("SendCashDeviceCommandWithData", "*", "FirmwareUpdateSuccessful_MoneyControlsCoinRecycler"));
+    return rules;
+}
+
 void PrepareFlashLane(const LaneTree& tree, const std::vector<std::string>& rules, const std::string& strCurrency = "EUR")
 {
     tree.SetFamily("vantrel", strCurrency);
@@ -95,6 +104,7 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
     {
         const char* szCase;
         std::string strVersion; // empty: the dispenser never reports
+        bool bBusy;             // it reports its version and is busy since: not ready
         const char* szFile;     // below the firmware tree, or null
         bool bLock;
         std::string strOutcome; // empty: none comes
@@ -102,17 +112,22 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
         const char* szLine;
         bool bLockAfter;
     } cases[] = {
-        {"no file", "FirmwareVersion:D1", nullptr, false, "", 0, "No firmware update file found for bill dispenser\n",
-         false},
-        {"version in a folder of the path, not ready", "FirmwareVersion:Override", "Override/new.prg", false, "", 0,
+        {"no file", "FirmwareVersion:D1", false, nullptr, false, "", 0,
+         "No firmware update file found for bill dispenser\n", false},
+        {"version in the file's name, not ready", "FirmwareVersion:D7", true, "Override/disp_D7.prg", false, "", 0,
          "Firmware update not required\n", false},
-        {"not ready, no lock", "", "Update/new.PRG", false, "", 101,
+        // The folders above the file do not carry its version: the gate decides.
+        {"version in a folder of the path only, not ready", "FirmwareVersion:Override", true, "Override/new.prg", false,
+         "", 101, "Bill Dispenser not in proper state for firmware update!\n", false},
+        {"version in a folder of the path only, ready", "FirmwareVersion:Firmware", false, "Update/new.prg", false,
+         strSuccess, 1, "Flashing bill dispenser using file ", false},
+        {"not ready, no lock", "", false, "Update/new.PRG", false, "", 101,
          "Bill Dispenser not in proper state for firmware update!\n", false},
-        {"not ready, lock of an interrupted run", "", "Update/new.prg", true, strSuccess, 1,
+        {"not ready, lock of an interrupted run", "", false, "Update/new.prg", true, strSuccess, 1,
          "Flashing bill dispenser using file ", false},
-        {"ready, update failed", "FirmwareVersion:D1", "Base/new.prg", false, strFailure, 100,
+        {"ready, update failed", "FirmwareVersion:D1", false, "Base/new.prg", false, strFailure, 100,
          "Bill Dispenser update failed!!!!\n", false},
-        {"ready, no outcome", "FirmwareVersion:", "Base/new.prg", false, "", 100,
+        {"ready, no outcome", "FirmwareVersion:", false, "Base/new.prg", false, "", 100,
          "No outcome of the update within 30 minutes; .\\Flash-BillDispenser\\Flashlock.txt stays for the next run\n",
          true},
     };
@@ -122,8 +137,7 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
         std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", c.strVersion, "");
         if (!c.strOutcome.empty())
             rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "FirmwareUpdateBillDispenser", c.strOutcome));
-        // A dispenser that has reported its version and is busy since: not ready.
-        if (c.strVersion == "FirmwareVersion:Override")
+        if (c.bBusy)
             rules.push_back("SendCashMachineCommands|RequestNoteDispenserVersion|1|20|CashDeviceManager|"
                             "CMC_CASH_HARDWARE_MESSAGE|" + strFailure);
         PrepareFlashLane(tree, rules);
@@ -184,7 +198,9 @@ TEST(FlashProgramTest, ALockAtTheVariantStageFlashesOnlyTheVariantAndExitsFour)
 }
 
 // Without the acceptor's currency the currency counts as changed: no version comparison.
-TEST(FlashProgramTest, AnEmptyAcceptorCurrencyFlashesTheCombinedFileWithoutComparingVersions)
+// With it, the version is looked for in the file's own name, not in the folders above it
+// ("Firmwar" stands in the tree's "Firmware" folder only).
+TEST(FlashProgramTest, TheCombinedFileIsComparedByCurrencyThenByItsOwnName)
 {
     const struct
     {
@@ -194,6 +210,7 @@ TEST(FlashProgramTest, AnEmptyAcceptorCurrencyFlashesTheCombinedFileWithoutCompa
     } cases[] = {
         {"Model:SC83 FirmwareVersion:V1234567", 1, 1},
         {"Model:SC83 Currency:EUR FirmwareVersion:V1234567", 0, 0},
+        {"Model:SC83 Currency:EUR FirmwareVersion:Firmware", 1, 1},
     };
     for (const auto& c : cases)
     {
@@ -266,10 +283,7 @@ TEST(FlashProgramTest, TheCoinHandlerLockNamesTheRecyclerFiles)
     for (const auto& c : cases)
     {
         LaneTree tree;
-        std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", "D1", "AcceptorFirmware:X-01,ControllerFirmware:Y-01,");
-        rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "*",
-                                      "FirmwareUpdateSuccessful_MoneyControlsCoinRecycler"));
-        PrepareFlashLane(tree, rules);
+        PrepareFlashLane(tree, SucceedingCoinLaneAnswers("AcceptorFirmware:X-01,ControllerFirmware:Y-01,"));
         for (const char* szName : {"TOR5.bin", "CRS5.bin"})
             FirmwareFile(tree, COIN_TREE + "Acceptor/Base/" + szName);
         for (const char* szName : {"PTO5.bin", "ARI5.bin"})
@@ -306,10 +320,7 @@ TEST(FlashProgramTest, CodeB1ResetsTheCoinHandlerAndAControllerB1SkipsTheAccepto
     for (const auto& c : cases)
     {
         LaneTree tree;
-        std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", "D1", c.szVersion);
-        rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "*",
-                                      "FirmwareUpdateSuccessful_MoneyControlsCoinRecycler"));
-        PrepareFlashLane(tree, rules);
+        PrepareFlashLane(tree, SucceedingCoinLaneAnswers(c.szVersion));
         FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR1.bin");
         const ProgramRun run = RunFlashMode(tree, "CoinHandler");
 
@@ -324,6 +335,31 @@ TEST(FlashProgramTest, CodeB1ResetsTheCoinHandlerAndAControllerB1SkipsTheAccepto
             EXPECT_LT(PositionOf(run, resets.front()), PositionOf(run, updates.front()));
         }
         EXPECT_TRUE(Printed(run, "No controller firmware update file found for coin handler\n"));
+    }
+}
+
+// The coin handler's unit versions are looked for in the file's own name: a version that
+// is the name of the unit's folder ("Acceptor") does not make the update "not required".
+TEST(FlashProgramTest, ACoinUnitIsComparedWithTheFilesOwnName)
+{
+    const struct
+    {
+        const char* szVersion;
+        const char* szLine;
+        size_t nSent;
+    } cases[] = {
+        {"IsRecycler:true,AcceptorFirmware:Acceptor,", "Flashing coin handler acceptor using file ", 1},
+        {"IsRecycler:true,AcceptorFirmware:TO-07,", "Acceptor firmware update not required\n", 0},
+    };
+    for (const auto& c : cases)
+    {
+        LaneTree tree;
+        PrepareFlashLane(tree, SucceedingCoinLaneAnswers(c.szVersion));
+        FirmwareFile(tree, COIN_TREE + "Acceptor/Update/TOR_TO-07.bin");
+        const ProgramRun run = RunFlashMode(tree, "CoinHandler");
+
+        EXPECT_TRUE(Printed(run, c.szLine)) << c.szVersion << "\n" << run.strOutput;
+        EXPECT_EQ(c.nSent, CallsStartingWith(run, CASH_COMMAND).size()) << c.szVersion;
     }
 }
 
@@ -407,10 +443,7 @@ TEST(FlashProgramTest, EmptyControllerVersionIsFlashedAndANotRequiredControllerK
     for (const auto& c : cases)
     {
         LaneTree tree;
-        std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", "D1", c.szVersion);
-        rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "*",
-                                      "FirmwareUpdateSuccessful_MoneyControlsCoinRecycler"));
-        PrepareFlashLane(tree, rules);
+        PrepareFlashLane(tree, SucceedingCoinLaneAnswers(c.szVersion));
         if (c.bAcceptorFile)
             FirmwareFile(tree, COIN_TREE + "Acceptor/Base/CRS-02.bin");
         FirmwareFile(tree, COIN_TREE + "Controller/Base/ARI_AR-77.bin");

@@ -103,6 +103,7 @@ std::vector<std::string> LaneTree::Calls() const
 
 void LaneTree::Enter() const
 {
+    ResetOstrandStateForTests();
     setenv("LANE_HOME", m_strRoot.c_str(), 1);
     setenv("MORV_APP_DATA", m_strAppData.c_str(), 1);
     setenv("HOSTRIN_SCRIPT", (m_strBase + "/hostrin.script").c_str(), 1);
@@ -113,7 +114,8 @@ void LaneTree::Enter() const
     sRoot = m_strRoot;
 }
 
-ProgramRun LaneTree::Run(const std::vector<std::string>& arguments, const char* szTimeScale) const
+ProgramRun LaneTree::Run(const std::vector<std::string>& arguments, const char* szTimeScale,
+                         const std::vector<std::string>& unset) const
 {
     std::remove(LogFile().c_str());
     const std::string strOutputPath = m_strBase + "/stdout.txt";
@@ -122,6 +124,8 @@ ProgramRun LaneTree::Run(const std::vector<std::string>& arguments, const char* 
     {
         Enter();
         setenv("OSTRAND_TEST_TIME_SCALE", szTimeScale, 1);
+        for (const std::string& strName : unset)
+            unsetenv(strName.c_str());
         const int fdOutput = open(strOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fdOutput, STDOUT_FILENO);
         std::vector<char*> argv{const_cast<char*>(OSTRAND_BINARY)};

@@ -43,10 +43,12 @@ public:
     bool Exists(const std::string& strRelative) const;
     std::vector<std::string> Calls() const;
 
-    // Runs the program in Bin/ with the tree's environment; its waits are scaled by
-    // szTimeScale (OSTRAND_TEST_TIME_SCALE).
-    ProgramRun Run(const std::vector<std::string>& arguments, const char* szTimeScale = "0.001") const;
-    // Points this process at the tree: working folder, environment, sRoot.
+    // Runs the program in Bin/ with the tree's environment less the variables named in
+    // unset; its waits are scaled by szTimeScale (OSTRAND_TEST_TIME_SCALE).
+    ProgramRun Run(const std::vector<std::string>& arguments, const char* szTimeScale = "0.001",
+                   const std::vector<std::string>& unset = {}) const;
+    // Points this process at the tree (working folder, environment, sRoot) and starts the
+    // program-wide state afresh, as a new run of the program would.
     void Enter() const;
 
 private:

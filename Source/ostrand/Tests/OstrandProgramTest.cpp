@@ -174,7 +174,9 @@ TEST(OstrandProgramTest, WithTheNoteRecyclerOnlyCoinDevicesAreAskedAndAnEmptyVer
     EXPECT_EQ("hopper", Property(tree, "coinHardwareType"));
 }
 
-TEST(OstrandProgramTest, SilentDevicesEndEachWaitAfterSixtyOnePolls)
+// No device answers (the stand-in has no script): each wait says once what the devices
+// stand at and that it gave up, and the report fails with its own last line.
+TEST(OstrandProgramTest, SilentDevicesEndEachWaitAfterSixtyOnePollsAndFailTheReport)
 {
     LaneTree tree;
     tree.SetFamily("vantrel");
@@ -182,14 +184,58 @@ TEST(OstrandProgramTest, SilentDevicesEndEachWaitAfterSixtyOnePolls)
                                                "CoinHandler_Version=CH-OLD\n");
     const ProgramRun run = tree.Run({});
 
-    EXPECT_EQ(0, run.nStatus);
-    EXPECT_EQ(2 * 61, CountLinesStartingWith(run.strOutput, "bill acceptor="));
+    EXPECT_EQ(101, run.nStatus) << run.strOutput;
+    EXPECT_EQ(2, CountLinesStartingWith(run.strOutput, "bill acceptor=")) << run.strOutput;
     const std::string strVersions = run.strOutput.substr(run.strOutput.find("\nWaiting for version info\n"));
-    EXPECT_EQ(61, CountLinesStartingWith(strVersions, "bill acceptor="));
+    EXPECT_EQ(1, CountLinesStartingWith(strVersions, "bill acceptor="));
+    EXPECT_EQ(1, CountLinesStartingWith(run.strOutput, "Gave up waiting for the devices to become ready after 60 seconds"));
+    EXPECT_EQ(1, CountLinesStartingWith(strVersions, "Gave up waiting for the version info after 60 seconds"));
+    EXPECT_EQ("ERROR: Version report incomplete: the cash devices did not report their versions",
+              Lines(run.strOutput).back());
+    // The requests still went out, each wait polled its 61 times, and what was there stays.
     EXPECT_TRUE(Has(run.calls, "SendCashMachineCommands|RequestNoteAcceptorVersion|RequestNoteDispenserVersion"));
+    EXPECT_EQ(2 * 61 + 1, std::count(run.calls.begin(), run.calls.end(),
+                                     "RetrieveCashDeviceStatusProperty|Coin|ACCEPTOR_AND_DONT_CARE|Initialized"));
     EXPECT_EQ("CH-OLD", Key(tree, "CoinHandler_Version"));
     EXPECT_EQ("MISSING", Key(tree, "BillAcceptor_Version"));
+    EXPECT_NE("", LaneTree::Read(tree.SecModInfoFile()));
     EXPECT_EQ("ShutdownFramework", run.calls.back());
+}
+
+// A report that cannot write a display file fails with its own last line; the other file
+// is still written. Without MORV_APP_DATA nothing is written below the file system's root.
+TEST(OstrandProgramTest, AReportThatCannotWriteItsFilesFails)
+{
+    const struct
+    {
+        const char* szCase;
+        bool bAppData;
+        bool bSharedFolder;
+        const char* szLine;
+    } cases[] = {
+        {"no MORV_APP_DATA", false, true, "MORV_APP_DATA is not set: user\\vesk\\laneConfig.properties not updated\n"},
+        {"no Config/Shared folder", true, false, "Unable to write "},
+    };
+    for (const auto& c : cases)
+    {
+        LaneTree tree;
+        tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B4.10\n");
+        if (!c.bSharedFolder)
+        {
+            ASSERT_EQ(0, std::system(("rm -r '" + tree.Root() + "/Config/Shared'").c_str()));
+        }
+        const ProgramRun run = tree.Run({}, "0.001", c.bAppData ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{"MORV_APP_DATA"});
+
+        EXPECT_EQ(100, run.nStatus) << c.szCase << "\n" << run.strOutput;
+        EXPECT_NE(std::string::npos, run.strOutput.find(c.szLine)) << c.szCase << "\n" << run.strOutput;
+        EXPECT_EQ("ERROR: Version report incomplete: not every file could be written", Lines(run.strOutput).back())
+            << c.szCase;
+        EXPECT_EQ(c.bAppData ? "cassette" : "MISSING", Property(tree, "noteHardwareType")) << c.szCase;
+        EXPECT_EQ(c.bSharedFolder, LaneTree::Read(tree.SecModInfoFile()).find("<Type>USB</Type>") != std::string::npos)
+            << c.szCase;
+        EXPECT_EQ(std::string::npos, run.strOutput.find("Updating /user")) << c.szCase;
+    }
 }
 
 TEST(OstrandProgramTest, AFlashRunOnAnUnsupportedLaneStillRunsItsActionAndShutsDown)
