@@ -113,7 +113,8 @@ void DecodeRecord(const std::vector<uint8_t>& record)
     }
 }
 
-// A firmware file through its loader: never more than the image holds.
+// A firmware file through its loader: never more than the image holds, and a larger file
+// is refused, never cut.
 void LoadFirmware(const uint8_t* pData, size_t nSize, bool bBoard)
 {
     using namespace Pellwick;
@@ -127,12 +128,15 @@ void LoadFirmware(const uint8_t* pData, size_t nSize, bool bBoard)
     if (bBoard)
     {
         const int nResult = LoadTSKFile(strPath.c_str());
-        if (NoOfBytesInFile < 0 || NoOfBytesInFile > kTSKBufferSize || (nSize < 2 && nResult == 0))
+        if (NoOfBytesInFile < 0 || NoOfBytesInFile > kTSKBufferSize || (nSize < 2 && nResult == 0) ||
+            (nSize > static_cast<size_t>(kTSKBufferSize) && nResult == 0))
             std::abort();
     }
-    else if (LoadFile(strPath.c_str()) != 0 || BA_NoOfBytesInFile < 0 || BA_NoOfBytesInFile > kBABufferSize)
+    else
     {
-        std::abort();
+        const int nExpected = nSize > static_cast<size_t>(kBABufferSize) ? 2 : 0;
+        if (LoadFile(strPath.c_str()) != nExpected || BA_NoOfBytesInFile < 0 || BA_NoOfBytesInFile > kBABufferSize)
+            std::abort();
     }
     ::unlink(strPath.c_str());
 }

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "BillAcceptorInfo.h"
 #include "Console.h"
+#include "FirmwareFile.h"
 #include "PellwickState.h"
 #include "UsbLink.h"
 
@@ -33,6 +36,7 @@ char BA_FileName[kFileNameSize + 64];
 // The files of one acceptor family named on the command line.
 struct FamilyFiles
 {
+    const char* szFamily;
     const char* szCombinedText;
     const char* szCombined;
     const char* szApplication;
@@ -50,8 +54,39 @@ void RequestAndShowAcceptor()
     BA_Display_Info();
 }
 
+void RefuseNoFileForModel(const char* szFamily, const char* szSwitches)
+{
+    std::printf("ERROR: No Firmware File Named for the Connected %s Bill Acceptor (%s)\n", szFamily, szSwitches);
+    WriteLog("ERROR: No Firmware File Named for the Connected %s Bill Acceptor\n", szFamily);
+}
+
+// Every named file is checked before the first goes out: an application must not be
+// flashed when its variant is then refused.
+bool NamedFilesFit(std::initializer_list<const char*> files)
+{
+    for (const char* szFile : files)
+    {
+        const long nSize = szFile[0] != '\0' ? FirmwareFileSize(szFile) : -1;
+        if (nSize > kBABufferSize)
+        {
+            RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
+            return false;
+        }
+    }
+    return true;
+}
+
 int UploadFamily(const FamilyFiles& files)
 {
+    if (files.szCombined[0] == '\0' && files.szApplication[0] == '\0' && files.szVariant[0] == '\0')
+    {
+        const std::string strSwitches = std::string("-") + files.szFamily + ", -" + files.szFamily + "_APP or -" +
+                                        files.szFamily + "_VAR";
+        RefuseNoFileForModel(files.szFamily, strSwitches.c_str());
+        return kBANoFileForModel;
+    }
+    if (!NamedFilesFit({files.szCombined, files.szApplication, files.szVariant}))
+        return kBAFileRefused;
     if (files.szCombined[0] != '\0')
     {
         std::printf("%s\n", files.szCombinedText);
@@ -170,27 +205,36 @@ int ChooseBAFile()
     }
 }
 
-// Command-line mode: the files the acceptor's model takes. Sets *pbKnown for the five
-// known models; an unknown one is left alone.
-int UploadByModel(bool* pbKnown)
+// The single file of an LE3900 or AE2800 acceptor.
+int UploadSingleFile(const char* szFamily, const char* szFile)
 {
-    *pbKnown = true;
+    if (szFile[0] == '\0')
+    {
+        RefuseNoFileForModel(szFamily, (std::string("-") + szFamily).c_str());
+        return kBANoFileForModel;
+    }
+    return NamedFilesFit({szFile}) ? Upload_File(szFile) : kBAFileRefused;
+}
+
+// Command-line mode: the files the acceptor's model takes. An acceptor of an unknown model
+// is left alone, and nothing named suits it.
+int UploadByModel()
+{
     switch (iGbl_BA_Model)
     {
     case kModelLE3900:
-        return Upload_File(sGbl_LE3900_FileName);
+        return UploadSingleFile("LE3900", sGbl_LE3900_FileName);
     case kModelAE2800:
-        return Upload_File(sGbl_AE2800_FileName);
+        return UploadSingleFile("AE2800", sGbl_AE2800_FileName);
     case kModelSC66J:
     case kModelSC66U:
         return bGbl_SCxx ? Upload_SC66() : Upload_SCN66();
     case kModelSC83:
         return bGbl_SCxx ? Upload_SC83() : Upload_SCN83();
     default:
-        *pbKnown = false;
-        std::printf("Bill Acceptor Model %d Unknown, Nothing Uploaded\n", iGbl_BA_Model);
-        WriteLog("Bill Acceptor Model %d Unknown, Nothing Uploaded\n", iGbl_BA_Model);
-        return 0;
+        std::printf("ERROR: Bill Acceptor Model %d Unknown, Nothing Uploaded\n", iGbl_BA_Model);
+        WriteLog("ERROR: Bill Acceptor Model %d Unknown, Nothing Uploaded\n", iGbl_BA_Model);
+        return kBANoFileForModel;
     }
 }
 
@@ -225,25 +269,25 @@ int BAFileRefusal(const char* szPath, int nModel, bool bSC)
 
 int Upload_SC66()
 {
-    return UploadFamily({"SC66 Combined File Upload Mode", sGbl_SC66_FileName, sGbl_SC66_AppFileName,
+    return UploadFamily({"SC66", "SC66 Combined File Upload Mode", sGbl_SC66_FileName, sGbl_SC66_AppFileName,
                          iGbl_SC66_AppFileVer, sGbl_SC66_VarFileName, iGbl_SC66_VarFileVer, false});
 }
 
 int Upload_SCN66()
 {
-    return UploadFamily({"SCN66 Combined File Upload Mode", sGbl_SCN66_FileName, sGbl_SCN66_AppFileName,
+    return UploadFamily({"SCN66", "SCN66 Combined File Upload Mode", sGbl_SCN66_FileName, sGbl_SCN66_AppFileName,
                          iGbl_SCN66_AppFileVer, sGbl_SCN66_VarFileName, iGbl_SCN66_VarFileVer, true});
 }
 
 int Upload_SC83()
 {
-    return UploadFamily({"SC83 Combined File Upload Mode", sGbl_SC83_FileName, sGbl_SC83_AppFileName,
+    return UploadFamily({"SC83", "SC83 Combined File Upload Mode", sGbl_SC83_FileName, sGbl_SC83_AppFileName,
                          iGbl_SC83_AppFileVer, sGbl_SC83_VarFileName, iGbl_SC83_VarFileVer, false});
 }
 
 int Upload_SCN83()
 {
-    return UploadFamily({"SCN83 Combined File Upload Mode", sGbl_SCN83_FileName, sGbl_SCN83_AppFileName,
+    return UploadFamily({"SCN83", "SCN83 Combined File Upload Mode", sGbl_SCN83_FileName, sGbl_SCN83_AppFileName,
                          iGbl_SCN83_AppFileVer, sGbl_SCN83_VarFileName, iGbl_SCN83_VarFileVer, false});
 }
 
@@ -253,8 +297,9 @@ int LoadFile(const char* szFile)
     BA_NoOfBytesInFile = 0;
     WriteLog("Opening File %s\n", szFile);
     std::printf("Opening file %s\n", szFile);
-    FILE* pFile = std::fopen(szFile, "rb");
-    if (pFile == nullptr)
+    long nSize = 0;
+    const FirmwareRead eRead = ReadFirmwareFile(szFile, BA_Buffer, kBABufferSize, &nSize);
+    if (eRead == FirmwareRead::NotOpened)
     {
         WriteLog("ERROR: Can not Open File!\n");
         std::printf("ERROR: Can not open file.\n");
@@ -262,14 +307,18 @@ int LoadFile(const char* szFile)
             WaitEnterKey();
         return 1;
     }
-    std::printf("Reading File...");
+    std::printf("Reading File...\n");
     WriteLog("Loading File\n");
-    BA_NoOfBytesInFile = static_cast<int>(std::fread(BA_Buffer, 1, sizeof(BA_Buffer), pFile));
-    std::fclose(pFile);
+    if (eRead == FirmwareRead::TooLarge)
+    {
+        std::memset(BA_Buffer, 0, sizeof(BA_Buffer));
+        RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
+        return 2;
+    }
+    BA_NoOfBytesInFile = static_cast<int>(nSize);
     uint32_t uSum = 0;
     for (int n = 0; n < BA_NoOfBytesInFile; ++n)
         uSum += BA_Buffer[n];
-    std::printf("\n");
     std::printf("%d Bytes Read, File Checksum is %x\n", BA_NoOfBytesInFile, uSum);
     WriteLog("%d Bytes Read, File Checksum is %x\n", BA_NoOfBytesInFile, uSum);
     return 0;
@@ -363,9 +412,12 @@ int Upload_File(const char* szFile)
         WaitMs(kBetweenUploadsMs);
         RequestAndShowAcceptor();
     }
-    Uploaded = true;
     WriteLog("Uploading :%s\n", szFile);
-    if (LoadFile(szFile) != 0 || BA_SetUploadMode() != 0 || UploadBillAcceptor() != 0)
+    const int nLoad = LoadFile(szFile);
+    if (nLoad != 0)
+        return nLoad == 2 ? kBAFileRefused : 1;
+    Uploaded = true;
+    if (BA_SetUploadMode() != 0 || UploadBillAcceptor() != 0)
         return 1;
     return 0;
 }
@@ -405,10 +457,9 @@ int BA_Firmware_Upload()
         Update_Utility00();
     }
     int nResult = 0;
-    bool bUploadedSomething = true;
     if (bGbl_CommandLineValid)
     {
-        nResult = UploadByModel(&bUploadedSomething);
+        nResult = UploadByModel();
     }
     else
     {
@@ -417,6 +468,9 @@ int BA_Firmware_Upload()
             return nChosen;
         nResult = Upload_File(BA_FileName);
     }
+    // Refused before anything went to the acceptor: there is nothing to wait for.
+    if (nResult == kBAFileRefused || nResult == kBANoFileForModel)
+        return nResult;
     std::printf("\nWaiting\n");
     WriteLog("Waiting 20\n");
     WaitMs(kBetweenUploadsMs);
@@ -430,8 +484,8 @@ int BA_Firmware_Upload()
         BA_Display_Info();
         Update_Utility00();
     }
-    // An acceptor of an unknown model was given nothing: no success file tells otherwise.
-    if (nResult == 0 && bUploadedSomething && sGbl_BA_SuccFileName[0] != '\0')
+    // Also after "Update Not Needed": the acceptor reported the files' versions or newer.
+    if (nResult == 0 && sGbl_BA_SuccFileName[0] != '\0')
     {
         WriteLog("Creating Bill Acceptor Success File %s\n", sGbl_BA_SuccFileName);
         std::printf("Creating Bill Acceptor Success File %s\n", sGbl_BA_SuccFileName);

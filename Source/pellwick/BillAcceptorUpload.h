@@ -18,15 +18,22 @@ extern bool Uploaded;
 // the later), or 0 when the path fits.
 int BAFileRefusal(const char* szPath, int nModel, bool bSC);
 
-// 0 done; 1 failure; -1 when the menu user entered no name.
+// Upload results beside 0 (done, or nothing needed) and 1 (failed; another try may do
+// it). Both are found before anything is sent to the acceptor.
+constexpr int kBAFileRefused = 2;    // a file is larger than the acceptor takes
+constexpr int kBANoFileForModel = 3; // no file was named for the acceptor's model
+
+// 0 done; 1 failure; kBAFileRefused; kBANoFileForModel (command line); -1 when the menu
+// user entered no name. The success file is made only after 0.
 int BA_Firmware_Upload();
+// 0 when every named file went out or was not needed, else the failing result.
 int Upload_SC66();
 int Upload_SCN66();
 int Upload_SC83();
 int Upload_SCN83();
-// 0 uploaded, 1 failure.
+// 0 uploaded, 1 failure, kBAFileRefused. Uploaded is set once the file is loaded.
 int Upload_File(const char* szFile);
-// 0 loaded (at most kBABufferSize bytes), 1 not opened.
+// 0 loaded, 1 not opened, 2 larger than kBABufferSize (refused, nothing kept).
 int LoadFile(const char* szFile);
 int BA_SetUploadMode();
 // 0 done, -1 failure.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Console.h"
+#include "FirmwareFile.h"
 #include "PellwickState.h"
 #include "UsbLink.h"
 
@@ -94,20 +95,26 @@ int LoadTSKFile(const char* szFile)
         std::printf("Using Alternate File %s\n", szChosen);
     }
     std::printf("Opening file %s\n", szChosen);
-    FILE* pFile = std::fopen(szChosen, "rb");
-    if (pFile == nullptr)
+    long nSize = 0;
+    const FirmwareRead eRead = ReadFirmwareFile(szChosen, TSKBuffer, kTSKBufferSize, &nSize);
+    if (eRead == FirmwareRead::NotOpened)
     {
         WriteLog("ERROR: Can not Open File %s\n", szChosen);
         std::printf("ERROR: Can not open file.\n");
         return -1;
     }
-    std::printf("Reading File...");
-    NoOfBytesInFile = static_cast<int>(std::fread(TSKBuffer, 1, sizeof(TSKBuffer), pFile));
-    std::fclose(pFile);
+    std::printf("Reading File...\n");
+    // Refused before its sum is looked at: a cut image may still carry a matching sum.
+    if (eRead == FirmwareRead::TooLarge)
+    {
+        std::memset(TSKBuffer, 0, sizeof(TSKBuffer));
+        RefuseOversizeFile(szChosen, nSize, kTSKBufferSize, "Security Module");
+        return -1;
+    }
+    NoOfBytesInFile = static_cast<int>(nSize);
     uint16_t uSum = 0;
     for (int n = 0; n < NoOfBytesInFile; ++n)
         uSum = static_cast<uint16_t>(uSum + TSKBuffer[n]);
-    std::printf("\n");
     // A file under two bytes has no stored checksum: it never matches.
     const bool bHasSum = NoOfBytesInFile >= 2;
     const uint16_t uLast = bHasSum ? TSKBuffer[NoOfBytesInFile - 1] : 0;

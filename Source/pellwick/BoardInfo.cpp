@@ -114,7 +114,8 @@ struct SwitchTexts
     const char* szOff;
 };
 
-void RunSwitchSetting(const SwitchTexts& texts)
+// 0 when the board's answer shows the setting asked for, else 1.
+int RunSwitchSetting(const SwitchTexts& texts)
 {
     WriteLog("%s", texts.szLogged);
     std::printf("%s\n", texts.szShown);
@@ -125,11 +126,29 @@ void RunSwitchSetting(const SwitchTexts& texts)
     {
         WriteLog("%s", texts.szFailLogged);
         std::printf("%s\n", texts.szFailShown);
-        return;
+        return 1;
     }
     const char* szResult = cSetting == '1' ? texts.szOn : texts.szOff;
     std::printf("%s\n", szResult);
     WriteLog("%s\n", szResult);
+    // The request's last character is the setting asked for.
+    return cSetting == texts.szSent[2] ? 0 : 1;
+}
+
+char g_szRefusedReply[2 * kMaxPacketData + 1] = "";
+
+// A reply that came but does not read: kept, printable, for the caller's last word.
+void RefuseReply(const char* szWhat, const USB_DataMsgStru& reply)
+{
+    const int nLength = ReplyLength(reply);
+    int nAt = 0;
+    for (int n = 0; n < nLength && nAt < static_cast<int>(sizeof(g_szRefusedReply)) - 1; ++n)
+    {
+        const uint8_t c = reply.USB_DeviceData[n];
+        g_szRefusedReply[nAt++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+    }
+    g_szRefusedReply[nAt] = '\0';
+    WriteLog("ERROR: %s Reply Refused \"%s\"\n", szWhat, g_szRefusedReply);
 }
 
 } // namespace
@@ -179,8 +198,14 @@ bool DecodeSettingReply(const USB_DataMsgStru& reply, char* pcSetting)
     return true;
 }
 
+const char* SM_RefusedReply()
+{
+    return g_szRefusedReply;
+}
+
 int SM_GetVersion()
 {
+    g_szRefusedReply[0] = '\0';
     sGbl_SM_Version[0] = '\0';
     iGbl_SM_Version = 0;
     WriteLog("Requesting Security Module Version 'Z2'\n");
@@ -190,9 +215,14 @@ int SM_GetVersion()
         return 1;
     }
     USB_DataMsgStru reply;
-    if (SM_RecData(&reply, "z2") == 0 || !DecodeVersionReply(reply, sGbl_SM_Version, &iGbl_SM_Version))
+    if (SM_RecData(&reply, "z2") == 0)
     {
         WriteLog("ERROR: Version Request Time-out\n");
+        return 1;
+    }
+    if (!DecodeVersionReply(reply, sGbl_SM_Version, &iGbl_SM_Version))
+    {
+        RefuseReply("Version", reply);
         return 1;
     }
     WriteLog("Security Module Version :%s\n", sGbl_SM_Version);
@@ -201,6 +231,7 @@ int SM_GetVersion()
 
 int SM_GetChecksum()
 {
+    g_szRefusedReply[0] = '\0';
     sGbl_SM_Checksum[0] = '\0';
     bGbl_SM_ChecksumValid = false;
     WriteLog("Requesting Security Module Checksum: Z4\n");
@@ -210,9 +241,14 @@ int SM_GetChecksum()
         return 1;
     }
     USB_DataMsgStru reply;
-    if (SM_RecData(&reply, "z4") == 0 || !DecodeChecksumReply(reply, &bGbl_SM_ChecksumValid, sGbl_SM_Checksum))
+    if (SM_RecData(&reply, "z4") == 0)
     {
         WriteLog("ERROR: Checksum Request Time-out\n");
+        return 1;
+    }
+    if (!DecodeChecksumReply(reply, &bGbl_SM_ChecksumValid, sGbl_SM_Checksum))
+    {
+        RefuseReply("Checksum", reply);
         return 1;
     }
     WriteLog("Security Module Checksum :%s%s", sGbl_SM_Checksum, bGbl_SM_ChecksumValid ? " - Passed\n" : " - Failed\n");
@@ -222,9 +258,14 @@ int SM_GetChecksum()
         WriteLog("ERROR: Sending Model Request Failed\n");
         return 1;
     }
-    if (SM_RecData(&reply, "z5") == 0 || !DecodeModelReply(reply, sGbl_SM_Model))
+    if (SM_RecData(&reply, "z5") == 0)
     {
         WriteLog("ERROR: Model Request Time-out\n");
+        return 1;
+    }
+    if (!DecodeModelReply(reply, sGbl_SM_Model))
+    {
+        RefuseReply("Model", reply);
         return 1;
     }
     WriteLog("Security Model :%s\n", sGbl_SM_Model);
@@ -268,23 +309,23 @@ void Set3EASLight()
                   "Invalid Setting\n", "No Change\n", false});
 }
 
-void SetTopEPSLL()
+int SetTopEPSLL()
 {
-    RunSwitchSetting({"Enabling Top EPS as Lane Light\n", "Enabling Top EPS as Lane Light", "ZB1", "zB",
+    return RunSwitchSetting({"Enabling Top EPS as Lane Light\n", "Enabling Top EPS as Lane Light", "ZB1", "zB",
                       "ERROR: Enabling Top EPS as Lane LIght Failed\n", "Enabling Top EPS as Lane Light Failed!",
                       "Top EPS as Lane Light is Enabled", "Top EPS as Lane Light is Disabled"});
 }
 
-void SetEPSFlash()
+int SetEPSFlash()
 {
-    RunSwitchSetting({"Enabling EPS as Flashing Lane Lights\n", "Enabling EPS as Flashing Lane Lights", "Z91", "z9",
+    return RunSwitchSetting({"Enabling EPS as Flashing Lane Lights\n", "Enabling EPS as Flashing Lane Lights", "Z91", "z9",
                       "ERROR: Enabling EPS Time-out\n", "Enabling EPS Lights Failed!",
                       "EPS Lights as Flashing Lane Light is Enabled", "EPS Lights as Flashing Lane Light is Disabled"});
 }
 
-void SetFlatpack(bool bOn)
+int SetFlatpack(bool bOn)
 {
-    RunSwitchSetting({bOn ? "Enabling Flatpack\n" : "Disabling Flatpack\n", bOn ? "Enabling Flatpacks" : "Disabling Flatpacks",
+    return RunSwitchSetting({bOn ? "Enabling Flatpack\n" : "Disabling Flatpack\n", bOn ? "Enabling Flatpacks" : "Disabling Flatpacks",
                       bOn ? "ZF1" : "ZF0", "zF", "ERROR: Setting Flatpack Time-Out\n", "Set Flatpack Failed!",
                       "Flatpack is Enabled", "Flatpack is Disabled"});
 }

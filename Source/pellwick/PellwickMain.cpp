@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "BillAcceptorInfo.h"
 #include "BillAcceptorUpload.h"
@@ -22,6 +23,13 @@ namespace Pellwick
 
 namespace
 {
+
+// Exit codes of the command line's own tasks, beside the start-up's 1000 to 1060.
+const int kBAUploadFailedExit = 1070;
+const int kBAFileRefusedExit = 1080;
+const int kBANoFileForModelExit = 1090;
+const int kSettingFailedExit = 1100;
+const int kIniUpdateFailedExit = 1110;
 
 const int kVersionTries = 6;
 const int kCoinDispenserTries = 4;
@@ -105,14 +113,37 @@ const CommandSwitch kSwitches[] = {
      "Clear Brannock History Log Parameter Found\n", nullptr},
 };
 
-// The end of a run: close the link and the log, leave with the code.
-[[noreturn]] void EndRun(int nCode)
+// The first task of the run that failed: its exit code and the run's last line.
+int g_nFailedExit = 0;
+std::string g_strFailedLine;
+
+void RecordFailure(int nCode, const std::string& strLine)
+{
+    if (g_nFailedExit != 0)
+        return;
+    g_nFailedExit = nCode;
+    g_strFailedLine = strLine;
+}
+
+// Leaves with the code; a failure's line is printed last, after the link has closed.
+[[noreturn]] void ExitWithLastLine(int nCode, const std::string& strLine)
+{
+    if (!strLine.empty())
+    {
+        WriteLog("%s\n", strLine.c_str());
+        std::printf("%s\n", strLine.c_str());
+    }
+    CloseLog();
+    ExitProgram(nCode);
+}
+
+// The end of a run: close the link and the log, leave with the first failure's code, or 0.
+[[noreturn]] void EndRun()
 {
     std::printf("Closing Security Module/USB Connection\n");
     Close_Interface();
     WriteLog("pellwick Ending\n");
-    CloseLog();
-    ExitProgram(nCode);
+    ExitWithLastLine(g_nFailedExit, g_strFailedLine);
 }
 
 // One menu choice: the first character of a line, upper-cased; 0 for an empty or too
@@ -164,14 +195,11 @@ void SM_Menu()
                 WriteLog("Security Module Firmware Upload Complete\n");
                 std::printf("\nSecurity Module Upload Complete.\nExiting Utility.\n");
                 USB_Close();
-                CloseLog();
-                ExitProgram(0);
+                ExitWithLastLine(g_nFailedExit, g_strFailedLine);
             }
             WriteLog("ERROR: Security Module Firmware Upload Failed\n");
-            std::printf("\nSecurity Module Upload Failed!\nExiting Utility.\n");
             Close_Interface();
-            CloseLog();
-            ExitProgram(1060);
+            ExitWithLastLine(1060, "\nSecurity Module Upload Failed! Exiting Utility.");
         }
         case '2':
             WriteLog("Option 2, Calibrate Proximity Sensor\n");
@@ -339,13 +367,39 @@ void Brannock_Menu()
     }
 }
 
-void StartUpFailure(const char* szShown, const char* szLogged, int nCode)
+[[noreturn]] void StartUpFailure(const std::string& strShown, const char* szLogged, int nCode)
 {
-    std::printf("%s\n", szShown);
     WriteLog("%s", szLogged);
     Close_Interface();
+    std::printf("%s\n", strShown.c_str());
     CloseLog();
     ExitProgram(nCode);
+}
+
+// The version and checksum failures say what the board answered when it answered.
+std::string StartUpRequestFailure(const char* szFailed, const char* szRefused)
+{
+    std::string strLine = szFailed;
+    if (SM_RefusedReply()[0] != '\0')
+        strLine = strLine + " The board's reply \"" + SM_RefusedReply() + "\" " + szRefused;
+    return strLine;
+}
+
+// Another try would meet the same file or the same acceptor.
+bool BAUploadWorthRetrying(int nResult)
+{
+    return nResult != kBAFileRefused && nResult != kBANoFileForModel;
+}
+
+void RecordBAUploadFailure(int nResult)
+{
+    if (nResult == kBAFileRefused)
+        RecordFailure(kBAFileRefusedExit, "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded");
+    else if (nResult == kBANoFileForModel)
+        RecordFailure(kBANoFileForModelExit, "ERROR: No Bill Acceptor Firmware File for the Connected Acceptor, "
+                                             "Nothing Uploaded");
+    else
+        RecordFailure(kBAUploadFailedExit, "ERROR: Bill Acceptor Firmware Upload Failed!");
 }
 
 void RunCommandLine()
@@ -361,31 +415,38 @@ void RunCommandLine()
         if (SM_Firmware_Upload() != 0)
         {
             WriteLog("Security Module Firmware Upload Failed!\n");
-            std::printf("\nUpload Failed!\n");
             Close_Interface();
-            CloseLog();
-            ExitProgram(1060);
+            ExitWithLastLine(1060, "\nUpload Failed!");
         }
         std::printf("\nUpload Complete\n");
         WriteLog("Security Module Firmware Upload Complete\n");
         USB_Close();
-        CloseLog();
-        ExitProgram(0);
+        ExitWithLastLine(g_nFailedExit, g_strFailedLine);
     }
-    if (sGbl_INI_FileName[0] != '\0')
-        Update_INI_File(sGbl_INI_FileName);
+    if (sGbl_INI_FileName[0] != '\0' && Update_INI_File(sGbl_INI_FileName) != 0)
+        RecordFailure(kIniUpdateFailedExit, std::string("ERROR: Hardware Versions File ") + sGbl_INI_FileName +
+                                                " Not Updated");
+    int nResult = 0;
     for (int nTry = 1; bGbl_BA_Upload && nTry <= kBAUploadTries; ++nTry)
     {
-        if (BA_Firmware_Upload() == 0)
+        nResult = BA_Firmware_Upload();
+        if (nResult == 0)
         {
-            std::printf("\nBill Acceptor Upload Complete.\n");
-            WriteLog("Bill Acceptor Firmware Upload Complete\n");
+            // Nothing sent: the acceptor already reported the files' versions or newer.
+            std::printf(Uploaded ? "\nBill Acceptor Upload Complete.\n"
+                                 : "\nBill Acceptor Firmware Up To Date, Nothing Uploaded.\n");
+            WriteLog(Uploaded ? "Bill Acceptor Firmware Upload Complete\n"
+                              : "Bill Acceptor Firmware Up To Date, Nothing Uploaded\n");
             break;
         }
+        if (!BAUploadWorthRetrying(nResult))
+            break;
         std::printf("\nError: Bill Acceptor Upload Failed!, Count %d\n", nTry);
         WriteLog("ERROR: Bill Acceptor Firmware Upload Failed!, Count %d\n", nTry);
     }
-    EndRun(0);
+    if (nResult != 0)
+        RecordBAUploadFailure(nResult);
+    EndRun();
 }
 
 } // namespace
@@ -433,26 +494,27 @@ int ParseOutCommandLineArguments(int nArgs, char** ppArgs)
                 if (entry.bBAUpload)
                     bGbl_BA_Upload = true;
                 ++nCount;
-                continue;
+                break;
             }
             std::printf("%s", entry.szFound);
             std::printf("Arg %d: %s\n", nArg, ppArgs[nArg]);
+            int nSetting = 0;
             switch (entry.eAction)
             {
             case SwitchAction::ForceUpload:
                 bGbl_ForceUpload = true;
                 break;
             case SwitchAction::FlatpackOn:
-                SetFlatpack(true);
+                nSetting = SetFlatpack(true);
                 break;
             case SwitchAction::FlatpackOff:
-                SetFlatpack(false);
+                nSetting = SetFlatpack(false);
                 break;
             case SwitchAction::EPSFlash:
-                SetEPSFlash();
+                nSetting = SetEPSFlash();
                 break;
             case SwitchAction::TopEPSLL:
-                SetTopEPSLL();
+                nSetting = SetTopEPSLL();
                 break;
             case SwitchAction::GetVersion:
                 std::printf("%s\n", Version);
@@ -461,14 +523,18 @@ int ParseOutCommandLineArguments(int nArgs, char** ppArgs)
                 Brannock_Log_Report(1);
                 if (iGbl_SM_Version > kHistoryAboveVersion)
                     Brannock_Report_History_Log();
-                EndRun(0);
+                EndRun();
             case SwitchAction::BrannockClearHistory:
                 Brannock_Clear_History_Log_Procedure();
-                EndRun(0);
+                EndRun();
             default:
                 break;
             }
+            if (nSetting != 0)
+                RecordFailure(kSettingFailedExit,
+                              std::string("ERROR: ") + entry.szName + " Not Confirmed by the Security Module");
             ++nCount;
+            break;
         }
     }
     if (bInvalid)
@@ -600,9 +666,13 @@ int PellwickMain(int nArgs, char** ppArgs)
     }
     std::printf("\n");
     if (nFailed == kVersionTries)
-        StartUpFailure("ERROR: Security Module Version Request Failed!", "ERROR: Request Failed!\n", 1020);
+        StartUpFailure(StartUpRequestFailure("ERROR: Security Module Version Request Failed!",
+                                             "is not a version (z2 and twelve characters)."),
+                       "ERROR: Request Failed!\n", 1020);
     if (SM_GetChecksum() != 0)
-        StartUpFailure("ERROR: Security Module Request Checksum Failed!", "Checksum Request Failed!\n", 1030);
+        StartUpFailure(StartUpRequestFailure("ERROR: Security Module Request Checksum Failed!",
+                                             "is not a checksum (z4 and five characters) or model (z5 and three)."),
+                       "Checksum Request Failed!\n", 1030);
 
     std::printf("Opening Cash Port 5\n");
     WriteLog("Opening Cash Port 5\n");
@@ -613,8 +683,8 @@ int PellwickMain(int nArgs, char** ppArgs)
     if (ResetP5() != 0)
     {
         WriteLog("ERROR: Resetting Cash Port 5 Failed!\n");
-        std::printf("ERROR: Resetting Cash Port 5\n");
         Close_Interface();
+        std::printf("ERROR: Resetting Cash Port 5\n");
         CloseLog();
         return 1050;
     }
@@ -652,7 +722,7 @@ int PellwickMain(int nArgs, char** ppArgs)
     if (ParseOutCommandLineArguments(nArgs, ppArgs) != 0)
         RunCommandLine();
     Main_Menu();
-    EndRun(0);
+    EndRun();
 }
 
 } // namespace Pellwick

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "PellwickTestSupport.h"
+#include "ScenarioPlayer.h"
 #include "UsbBoardSim.h"
+#include "UsbBoardSimItems.h"
 #include "UsbBoardSimPeripherals.h"
 #include "UsbDeviceIds.h"
 
@@ -198,6 +200,16 @@ protected:
 
     bool Printed(const std::string& strText) const { return m_strOut.find(strText) != std::string::npos; }
 
+    // The program's last line, without the terminal's line end.
+    std::string LastLine() const
+    {
+        std::string strText = m_strOut;
+        while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r'))
+            strText.pop_back();
+        const size_t nAt = strText.find_last_of("\r\n");
+        return nAt == std::string::npos ? strText : strText.substr(nAt + 1);
+    }
+
     static std::vector<std::string> CommandsSent()
     {
         std::vector<std::string> commands;
@@ -280,6 +292,10 @@ TEST_F(PellwickProgram, StartUpFailuresEndWithTheirCodes)
         Start({"-GetVersion"});
         EXPECT_EQ(Finish(), c.nExit);
         EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        if (c.nExit != 0 && !c.bUnplugged)
+        {
+            EXPECT_EQ(LastLine(), c.szPrinted) << m_strOut;
+        }
         const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
         EXPECT_EQ(Count(requests, "Z2"), c.nVersionRequests);
         if (c.nExit == 0)
@@ -316,8 +332,9 @@ TEST_F(PellwickProgram, HardwareVersionsFileUpdate)
     m_strOut.clear();
     m_nSeen = 0;
     Start({"-HardwareVersionRequest", "f.ini"});
-    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(Finish(), 1110 & 0xFF);
     EXPECT_TRUE(Printed("ERROR: Unit is not a Drumlow Security Module!")) << m_strOut;
+    EXPECT_EQ(LastLine(), "ERROR: Hardware Versions File f.ini Not Updated") << m_strOut;
     EXPECT_EQ(ReadFile(ini), strBefore);
 }
 
@@ -485,20 +502,55 @@ TEST_F(PellwickProgram, OverlongLinesAndTheEndOfInput)
     EXPECT_EQ(m_strOut.find("Coin Dispenser Functions Menu"), m_strOut.rfind("Coin Dispenser Functions Menu"));
 }
 
+// A switch setting reports the board's answer, not the request, and the run fails unless
+// the answer shows the setting asked for. An argument runs one switch only: "-SetFlat"
+// is taken as the first switch it begins, the enable.
+TEST_F(PellwickProgram, SwitchSettingsEndTheRunByTheBoardsAnswer)
+{
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::string> args;
+        const char* szAnswer; // the board's "zF" answer; null: none
+        int nExit;
+        const char* szPrinted;
+        int nEnables;
+    };
+    const Case cases[] = {
+        {"confirmed", {"-SetFlatpackEnable"}, "zF1", 0, "Flatpack is Enabled", 1},
+        {"abbreviated", {"-SetFlat"}, "zF1", 0, "Flatpack is Enabled", 1},
+        {"the other setting", {"-SetFlatpackEnable"}, "zF0", 1100 & 0xFF, "Flatpack is Disabled", 1},
+        {"no answer", {"-SetFlatpackEnable", "-GetVersion"}, nullptr, 1100 & 0xFF, "Set Flatpack Failed!", 1},
+        {"disable confirmed", {"-SetFlatpackDisable"}, "zF0", 0, "Flatpack is Disabled", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        UsbBoardSim::StopServing();
+        UsbBoardSim::Reset();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+        ScriptBoard("0466", '2');
+        if (c.szAnswer != nullptr)
+            UsbBoardSim::SetBoardAnswer("ZF", c.szAnswer);
+        StartAgain(c.args);
+        EXPECT_EQ(Finish(), c.nExit);
+        EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        const std::vector<std::string> requests = UsbBoardSim::BoardRequests();
+        EXPECT_EQ(Count(requests, "ZF1"), c.nEnables);
+        EXPECT_EQ(Count(requests, "ZF0"), 1 - c.nEnables);
+        if (c.nExit != 0)
+        {
+            EXPECT_EQ(LastLine(), "ERROR: " + c.args[0] + " Not Confirmed by the Security Module") << m_strOut;
+        }
+    }
+}
+
 TEST_F(PellwickProgram, BoardSettings)
 {
-    // A switch setting reports the board's answer, not the request.
-    UsbBoardSim::SetBoardAnswer("ZF", "zF0");
-    Start({"-SetFlatpackEnable"});
-    EXPECT_EQ(Finish(), 0);
-    EXPECT_TRUE(Printed("Flatpack is Disabled")) << m_strOut;
-    EXPECT_EQ(Count(UsbBoardSim::BoardRequests(), "ZF1"), 1);
 
     // The light menu: other keys ask again, lower case enables.
     UsbBoardSim::SetBoardAnswer("ZB?", "zB0");
-    ::close(m_nMaster);
-    m_strOut.clear();
-    m_nSeen = 0;
     Start({});
     Answer("Enter Function :", "1");
     Answer("Enter Function :", "3");
@@ -605,6 +657,86 @@ TEST_F(PellwickProgram, BillAcceptorUploadFromTheCommandLine)
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 2);
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().image, ProgramBytes(std::string(33, 'v') + std::string(31, '\0')));
     EXPECT_TRUE(fs::exists(m_folder / "ok.txt"));
+}
+
+// Nothing is flashed and no success file made when the files named do not suit the
+// acceptor or do not fit it; an acceptor that already holds the files' versions is up to
+// date, which the success file tells as well.
+TEST_F(PellwickProgram, BillAcceptorUploadsThatSendNothing)
+{
+    WriteFile(m_folder / "small_SC83.bin", std::string(64, 's'));
+    WriteFile(m_folder / "big_SCN66.bin", std::string(600000, 'b'));
+    WriteFile(m_folder / "SCN_APP_0123.bin", std::string(64, 'a'));
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::string> args;
+        int nExit;
+        const char* szPrinted;
+        const char* szLastLine;
+        bool bSuccessFile;
+    };
+    const Case cases[] = {
+        {"another family's file", {"-SC83", "small_SC83.bin", "-CreateSuccFile", "succ.txt"}, 1090 & 0xFF,
+         "ERROR: No Firmware File Named for the Connected SCN66 Bill Acceptor",
+         "ERROR: No Bill Acceptor Firmware File for the Connected Acceptor, Nothing Uploaded", false},
+        {"larger than the acceptor takes", {"-SCN66", "big_SCN66.bin", "-CreateSuccFile", "succ.txt"}, 1080 & 0xFF,
+         "ERROR: File big_SCN66.bin is 600000 bytes, more than the 524288 bytes the Bill Acceptor takes",
+         "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded", false},
+        {"up to date", {"-SCN66_APP", "SCN_APP_0123.bin", "-CreateSuccFile", "succ.txt"}, 0,
+         "Bill Acceptor Firmware Up To Date, Nothing Uploaded.", "USB Shutdown", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        fs::remove(m_folder / "succ.txt");
+        StartAgain(c.args);
+        EXPECT_EQ(Finish(), c.nExit);
+        EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        EXPECT_EQ(LastLine(), c.szLastLine) << m_strOut;
+        EXPECT_FALSE(Printed("Upload Complete")) << m_strOut;
+        EXPECT_FALSE(Printed("Count 2")) << m_strOut; // a refusal is not tried again
+        EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+        EXPECT_EQ(fs::exists(m_folder / "succ.txt"), c.bSuccessFile);
+    }
+}
+
+// The board that laneboard serves answers the service console, so every menu can be
+// reached; a reply that comes but does not read is named, not taken for silence.
+TEST_F(PellwickProgram, TheLaneBoardsBoardAnswersTheConsole)
+{
+    UsbBoardSim::StopServing();
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+    StartAgain({"-GetVersion"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("\n1.9.0  02/05/2015")) << m_strOut;
+    EXPECT_EQ(Count(UsbBoardSim::BoardRequests(), "Z2"), 1);
+
+    StartAgain({});
+    ASSERT_TRUE(WaitFor("Security Module Version 04.66 12/17/2026-DRB, Checksum 1A2B Valid"));
+    for (const char* szMenu : {"1", "2", "3", "4"})
+    {
+        Answer("Enter Function :", szMenu);
+        ASSERT_TRUE(WaitFor("Functions Menu")) << szMenu;
+        Answer("Enter Function :", "X");
+    }
+    Answer("Enter Function :", "X");
+    EXPECT_EQ(Finish(), 0);
+
+    // The board's old short reply: refused six times, and the last line says why.
+    UsbBoardSim::SetBoardVersion("0102");
+    const int nAsked = Count(UsbBoardSim::BoardRequests(), "Z2");
+    StartAgain({"-GetVersion"});
+    EXPECT_EQ(Finish(), 1020 & 0xFF);
+    EXPECT_EQ(Count(UsbBoardSim::BoardRequests(), "Z2"), nAsked + 6);
+    EXPECT_EQ(LastLine(), "ERROR: Security Module Version Request Failed! The board's reply \"z20102\" is not a "
+                          "version (z2 and twelve characters).")
+        << m_strOut;
+    const std::string strLog = ReadFile(m_folder / "Utility01.txt");
+    EXPECT_NE(strLog.find("ERROR: Version Reply Refused \"z20102\"\n"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("Version Request Time-out"), std::string::npos) << strLog;
 }
 
 TEST_F(PellwickProgram, TestDispenseAfterACassetteWasTakenOut)

@@ -132,13 +132,28 @@ TEST_F(PellwickUpload, OldAndAModelBoardsLoadTheAlternateFile)
 
 TEST_F(PellwickUpload, BoardFilesAreBoundedAndTheirSumChecked)
 {
-    // Over the image's 57344 bytes: the first 57344 load and go out.
+    // A file of exactly 57344 bytes goes out whole.
     const std::string strImage = TskImage(kTSKBufferSize - 2, 5);
-    WriteFile("SCv4_big.TSK", strImage + std::string(1000, 'x'));
-    std::strcpy(sGbl_SM_FileName, "SCv4_big.TSK");
+    WriteFile("SCv4_full.TSK", strImage);
+    std::strcpy(sGbl_SM_FileName, "SCv4_full.TSK");
     EXPECT_EQ(SM_Firmware_Upload(), 0);
     EXPECT_EQ(UsbBoardSim::BoardLoader().nAnnouncedSize, kTSKBufferSize);
     EXPECT_EQ(UsbBoardSim::BoardLoader().image, UploadBytes(strImage));
+
+    // A larger file is refused before its sum is looked at, even when its first 57344
+    // bytes carry a matching sum; nothing goes to the loader.
+    for (const std::string& strFile : {strImage + std::string(1000, 'x'), TskImage(kTSKBufferSize + 10, 6)})
+    {
+        WriteFile("SCv4_big.TSK", strFile);
+        std::strcpy(sGbl_SM_FileName, "SCv4_big.TSK");
+        const std::string strOut = OutputOf([] { EXPECT_EQ(SM_Firmware_Upload(), -1); });
+        EXPECT_NE(strOut.find("ERROR: File SCv4_big.TSK is " + std::to_string(strFile.size()) +
+                              " bytes, more than the 57344 bytes the Security Module takes"),
+                  std::string::npos)
+            << strOut;
+        EXPECT_EQ(strOut.find("Bytes Read"), std::string::npos) << strOut;
+    }
+    EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 1);
 
     // A one-byte file has no sum; a wrong sum on the command line is refused, unasked.
     std::string strWrong = TskImage(50, 9);
@@ -239,16 +254,79 @@ TEST_F(PellwickUpload, FileVersionsDecideWhatIsUploaded)
     }
 }
 
-TEST_F(PellwickUpload, AnUnknownAcceptorModelIsLeftAloneWithoutASuccessFile)
+// Nothing named suits the acceptor: refused before anything is sent, with its own result
+// and no success file.
+TEST_F(PellwickUpload, NoFileForTheConnectedAcceptorsModelIsRefused)
 {
-    ScriptAcceptor('Q', "SCN");
+    struct Case
+    {
+        char cModel;
+        const char* szType;
+        const char* szPrinted;
+    };
+    const Case cases[] = {
+        {'Q', "SCN", "ERROR: Bill Acceptor Model 81 Unknown, Nothing Uploaded"},
+        {'U', "SCN", "ERROR: No Firmware File Named for the Connected SCN66 Bill Acceptor (-SCN66, -SCN66_APP or "
+                     "-SCN66_VAR)"},
+        {'X', "SCN", "ERROR: No Firmware File Named for the Connected AE2800 Bill Acceptor (-AE2800)"},
+    };
     WriteFile("f.bin", std::string(64, 'd'));
-    std::strcpy(sGbl_SCN66_FileName, "f.bin");
-    std::strcpy(sGbl_SC66_FileName, "f.bin");
+    std::strcpy(sGbl_SC83_FileName, "f.bin");
+    std::strcpy(sGbl_SC66_AppFileName, "f.bin");
+    std::strcpy(sGbl_LE3900_FileName, "f.bin");
     std::strcpy(sGbl_BA_SuccFileName, "done.txt");
-    EXPECT_EQ(BA_Firmware_Upload(), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szPrinted);
+        ScriptAcceptor(c.cModel, c.szType);
+        const std::string strOut = OutputOf([] { EXPECT_EQ(BA_Firmware_Upload(), kBANoFileForModel); });
+        EXPECT_NE(strOut.find(c.szPrinted), std::string::npos) << strOut;
+        EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+        EXPECT_FALSE(fs::exists("done.txt"));
+        EXPECT_FALSE(Uploaded);
+    }
+}
+
+// A file larger than the acceptor's 524288 bytes is refused before anything is sent: also
+// an application that fits is not sent when its variant does not.
+TEST_F(PellwickUpload, AnAcceptorFileLargerThanTheAcceptorTakesIsRefusedBeforeAnythingIsSent)
+{
+    ScriptAcceptor('U', "SCN");
+    const std::string strBig(kBABufferSize + 1, 'g');
+    WriteFile("SCN_APP_0999.bin", std::string(64, 'a'));
+    WriteFile("SCN66_VAR_0999.bin", strBig);
+    WriteFile("big_SCN66.bin", strBig);
+    std::strcpy(sGbl_BA_SuccFileName, "done.txt");
+    struct Case
+    {
+        const char* szCombined;
+        const char* szApplication;
+        const char* szVariant;
+        const char* szRefused;
+    };
+    const Case cases[] = {{"big_SCN66.bin", "", "", "big_SCN66.bin"},
+                          {"", "SCN_APP_0999.bin", "SCN66_VAR_0999.bin", "SCN66_VAR_0999.bin"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szRefused);
+        std::strcpy(sGbl_SCN66_FileName, c.szCombined);
+        std::strcpy(sGbl_SCN66_AppFileName, c.szApplication);
+        std::strcpy(sGbl_SCN66_VarFileName, c.szVariant);
+        iGbl_SCN66_AppFileVer = iGbl_SCN66_VarFileVer = 999;
+        const std::string strOut = OutputOf([] { EXPECT_EQ(BA_Firmware_Upload(), kBAFileRefused); });
+        EXPECT_NE(strOut.find(std::string("ERROR: File ") + c.szRefused +
+                              " is 524289 bytes, more than the 524288 bytes the Bill Acceptor takes"),
+                  std::string::npos)
+            << strOut;
+        EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+        EXPECT_TRUE(UsbBoardSim::AcceptorLoader().blocks.empty());
+        EXPECT_FALSE(fs::exists("done.txt"));
+    }
+    // The loader's own check, for a file typed in the menu.
+    const std::string strOut = OutputOf([] { EXPECT_EQ(Upload_File("big_SCN66.bin"), kBAFileRefused); });
+    EXPECT_NE(strOut.find("is 524289 bytes"), std::string::npos) << strOut;
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
-    EXPECT_FALSE(fs::exists("done.txt"));
+    EXPECT_FALSE(Uploaded);
 }
 
 TEST(PellwickAcceptorFileNames, TheModelsRulesRefuseOtherFamiliesFiles)
