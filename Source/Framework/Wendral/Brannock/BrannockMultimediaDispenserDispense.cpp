@@ -120,7 +120,8 @@ long BrannockMultimediaDispenser::Dispense(int Value)
 {
     m_DispensedValue = 0;
     m_bDispensing = true;
-    const int nNotes = static_cast<int>(ValueOfBillsToDispense(static_cast<unsigned int>(Value)));
+    // A negative amount is no dispense: it must not become a huge unsigned one.
+    const int nNotes = static_cast<int>(ValueOfBillsToDispense(Value > 0 ? static_cast<unsigned int>(Value) : 0u));
     BKD_LOG(3, "BrannockMultimediaDispenser::Dispense( v=%d: r=%d: s=%d:%.25s )", Value, nNotes,
             static_cast<int>(GetDispenserState().Value()), GetDispenserState().StringOf().c_str());
     ARFDispByAmountPrm_t prm;

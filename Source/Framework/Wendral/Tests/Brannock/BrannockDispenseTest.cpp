@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +264,10 @@ TEST_F(BrannockInUseTest, ADispenseAsksForTheNoteAmountWithEachCassetteTypesValu
     m_pCashThread->m_vTimers.clear();
     EXPECT_EQ(-1, m_pDevice->Dispense(0));
     EXPECT_EQ(-1, m_pDevice->Dispense(499));
+    // A negative amount is refused alike; near INT_MIN it once asked for 21474836.
+    EXPECT_EQ(-1, m_pDevice->Dispense(-4500));
+    EXPECT_EQ(-1, m_pDevice->Dispense(INT_MIN));
+    EXPECT_FALSE(m_pDevice->IsDispensing());
     EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE, m_pDevice->GetDispenserState().Value());
     EXPECT_EQ("", m_pCashThread->m_strRequests);
     EXPECT_FALSE(Has(m_pCashThread->m_vTimers, "SET 2006 250"));
