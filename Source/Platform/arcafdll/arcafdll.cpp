@@ -57,9 +57,12 @@ struct SimState
     ARFInitPrm_t lastInit = {};
     ARFLogControl_t lastLog = {};
     uint32_t uLastDownloadSize = 0;
-    // Pick operations per position since the last clear (without a ledger file).
+    // Pick operations and auto-rejects per position since the last clear (without a
+    // ledger file).
     uint32_t aPicks[kSimPositions] = {};
     bool bPicksCleared = false;
+    uint16_t aRejects[kSimPositions] = {};
+    bool bRejectsCleared = false;
     // Scripted: the next dispense waits this long after its first note is paid.
     int nPauseAfterFirstNoteMs = 0;
     bool bLedgerNamed = false;
@@ -91,6 +94,16 @@ void ResetLocked(SimState& sim)
     for (int nPos = 0; nPos < kSimPositions; ++nPos)
         sim.cassettes[nPos] = SimCassette{static_cast<uint8_t>(nPos + 1), 50, false, DefaultRegister(nPos)};
     sim.vProgressSteps = {1, 2, 3};
+    // "<position>:<count>": the first dispense of the process rejects that many notes first.
+    const char* szReject = std::getenv("ARCAFDLL_REJECT_FIRST");
+    int nPosition = 0;
+    int nCount = 0;
+    if (szReject != nullptr && std::sscanf(szReject, "%d:%d", &nPosition, &nCount) == 2 && nPosition >= 0 &&
+        nPosition < kSimPositions && nCount > 0)
+    {
+        sim.nRejectPosition = nPosition;
+        sim.nRejected = nCount;
+    }
 }
 
 SimState& LockedSim(std::unique_lock<std::mutex>& lock)
@@ -128,15 +141,21 @@ void AppendLedgerLocked(const SimState& sim, const std::string& strLine)
     close(fd);
 }
 
-// The dispenser's pick counters: a note picked counts whether it was paid or rejected.
-// With a ledger file they are counted from it (the counters outlive the lane as the
-// dispenser does), from a starting count per position until the first clear.
+// The dispenser's pick counters: a note picked counts whether it was paid or rejected;
+// its auto-reject counters (each rejected note is retried) count the rejected ones. With a
+// ledger file they are counted from it (the counters outlive the lane as the dispenser
+// does), from a starting count per position until the first clear.
 uint32_t StartingPicks(int nPosition)
 {
     return static_cast<uint32_t>(100 * (nPosition + 1));
 }
 
-void PickCountsLocked(const SimState& sim, uint32_t* pCounts)
+uint16_t StartingRejects(int nPosition)
+{
+    return static_cast<uint16_t>(10 * (nPosition + 1));
+}
+
+void CountersLocked(const SimState& sim, uint32_t* pPicks, uint16_t* pRejects)
 {
     const std::string strPath = LedgerPathLocked(sim);
     std::ifstream file;
@@ -145,21 +164,31 @@ void PickCountsLocked(const SimState& sim, uint32_t* pCounts)
     if (!file.is_open())
     {
         for (int nPos = 0; nPos < kSimPositions; ++nPos)
-            pCounts[nPos] = (sim.bPicksCleared ? 0 : StartingPicks(nPos)) + sim.aPicks[nPos];
+        {
+            pPicks[nPos] = (sim.bPicksCleared ? 0 : StartingPicks(nPos)) + sim.aPicks[nPos];
+            pRejects[nPos] = static_cast<uint16_t>((sim.bRejectsCleared ? 0 : StartingRejects(nPos)) + sim.aRejects[nPos]);
+        }
         return;
     }
     for (int nPos = 0; nPos < kSimPositions; ++nPos)
-        pCounts[nPos] = StartingPicks(nPos);
+    {
+        pPicks[nPos] = StartingPicks(nPos);
+        pRejects[nPos] = StartingRejects(nPos);
+    }
     std::string strLine;
     while (std::getline(file, strLine))
     {
         int nPos = -1;
         if (strLine == "CLEAR_PICK")
-            std::fill(pCounts, pCounts + kSimPositions, 0u);
-        else if (std::sscanf(strLine.c_str(), "PAID %d", &nPos) == 1 || std::sscanf(strLine.c_str(), "REJECT %d", &nPos) == 1)
+            std::fill(pPicks, pPicks + kSimPositions, 0u);
+        else if (strLine == "CLEAR_RETR")
+            std::fill(pRejects, pRejects + kSimPositions, static_cast<uint16_t>(0));
+        else if (std::sscanf(strLine.c_str(), "PAID %d", &nPos) == 1 && nPos >= 0 && nPos < kSimPositions)
+            ++pPicks[nPos];
+        else if (std::sscanf(strLine.c_str(), "REJECT %d", &nPos) == 1 && nPos >= 0 && nPos < kSimPositions)
         {
-            if (nPos >= 0 && nPos < kSimPositions)
-                ++pCounts[nPos];
+            ++pPicks[nPos];
+            ++pRejects[nPos];
         }
     }
 }
@@ -352,13 +381,19 @@ ARCAFDLL_API int ARFReadInitLog(int nHandle, ARFReadInitLogPrm_t* pPrm, ARFReadI
     const int nResult = CheckHandleLocked(sim, nHandle);
     if (nResult != ARF_OK)
         return nResult;
-    PickCountsLocked(sim, pRepl->totPickOpers);
+    CountersLocked(sim, pRepl->totPickOpers, pRepl->totRetrAutoRej);
     // The log is read, then cleared.
     if (pPrm->operation == ARF_RIL_CLEAR_PICK || pPrm->operation == ARF_RIL_CLEAR_ALL)
     {
         std::fill(std::begin(sim.aPicks), std::end(sim.aPicks), 0u);
         sim.bPicksCleared = true;
         AppendLedgerLocked(sim, "CLEAR_PICK");
+    }
+    if (pPrm->operation == ARF_RIL_CLEAR_ERR_RETR || pPrm->operation == ARF_RIL_CLEAR_ALL)
+    {
+        std::fill(std::begin(sim.aRejects), std::end(sim.aRejects), static_cast<uint16_t>(0));
+        sim.bRejectsCleared = true;
+        AppendLedgerLocked(sim, "CLEAR_RETR");
     }
     return ARF_OK;
 }
@@ -394,6 +429,7 @@ ARCAFDLL_API int ARFDispByAmount(int nHandle, ARFDispByAmountPrm_t* pPrm, ARFDis
         sim.cassettes[sim.nRejectPosition].nNotes -= sim.nRejected;
         pRepl->rejected[sim.nRejectPosition] = static_cast<uint8_t>(sim.nRejected);
         sim.aPicks[sim.nRejectPosition] += static_cast<uint32_t>(sim.nRejected);
+        sim.aRejects[sim.nRejectPosition] = static_cast<uint16_t>(sim.aRejects[sim.nRejectPosition] + sim.nRejected);
         for (int i = 0; i < sim.nRejected; ++i)
             AppendLedgerLocked(sim, "REJECT " + std::to_string(sim.nRejectPosition));
     }
@@ -656,9 +692,19 @@ void PauseAfterFirstNote(int nMilliseconds)
 uint32_t PickCount(int nPosition)
 {
     std::unique_lock<std::mutex> lock;
-    uint32_t aCounts[kSimPositions] = {};
-    PickCountsLocked(LockedSim(lock), aCounts);
-    return nPosition >= 0 && nPosition < kSimPositions ? aCounts[nPosition] : 0;
+    uint32_t aPicks[kSimPositions] = {};
+    uint16_t aRejects[kSimPositions] = {};
+    CountersLocked(LockedSim(lock), aPicks, aRejects);
+    return nPosition >= 0 && nPosition < kSimPositions ? aPicks[nPosition] : 0;
+}
+
+uint16_t RejectCount(int nPosition)
+{
+    std::unique_lock<std::mutex> lock;
+    uint32_t aPicks[kSimPositions] = {};
+    uint16_t aRejects[kSimPositions] = {};
+    CountersLocked(LockedSim(lock), aPicks, aRejects);
+    return nPosition >= 0 && nPosition < kSimPositions ? aRejects[nPosition] : 0;
 }
 
 int LedgerNotesPaid(int nPosition)

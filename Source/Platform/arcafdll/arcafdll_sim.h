@@ -49,6 +49,8 @@ ARCAFSIM_API void SetPomLevel(uint8_t uValue);
 
 // The next dispense stops after nNotes notes paid and returns nResult (10, a mechanical
 // error, by default); nRejected notes of position nRejectPosition are rejected first.
+// ARCAFDLL_REJECT_FIRST ("<position>:<count>") sets the rejects for the first dispense of a
+// process.
 ARCAFSIM_API void StopDispenseAfter(int nNotes, int nResult = ARF_ERR_MECHERR);
 ARCAFSIM_API void RejectNext(int nRejectPosition, int nRejected);
 // The values a dispense writes through its progress pointer, in order, before it pays.
@@ -73,6 +75,10 @@ ARCAFSIM_API void PauseAfterFirstNote(int nMilliseconds);
 // paid or rejected, counted from the ledger file when there is one (from 100 × (position + 1)
 // until a clear), so it outlives a killed lane.
 ARCAFSIM_API uint32_t PickCount(int nPosition);
+// The auto-reject counter of that position as the initialisation log reports it
+// (totRetrAutoRej: each rejected note is retried once), counted from the ledger file as the
+// pick counter is (from 10 × (position + 1) until a clear of errors and retries).
+ARCAFSIM_API uint16_t RejectCount(int nPosition);
 // Notes paid from that position according to the ledger file.
 ARCAFSIM_API int LedgerNotesPaid(int nPosition);
 

@@ -203,8 +203,10 @@ protected:
     // The persisted cash data, or null when the device has none.
     DataStorageContainer* PersistedStore();
     // A dispense is put on record before it is sent: the amount asked and the dispenser's
-    // pick counters before it. A lane restarted without the reply books the counters'
-    // difference once, from the next initialisation log; empty when nothing is on record.
+    // pick and auto-reject counters before it. A lane restarted without the reply, or one
+    // whose reply timed out, books the counters' difference once (picks less rejects paid,
+    // the rejects as rejected), from the next initialisation log; empty when nothing is on
+    // record.
     zelkString DispenseOnRecord();
     zelkString BookDispenseOnRecord(const ARFReadInitLogRepl_t& sData);
 
@@ -238,6 +240,8 @@ protected:
     // The dispenser's pick counters per position: from the last initialisation log, plus the
     // notes picked (paid or rejected) in the replies since; unknown before the first log.
     uint32_t m_aPickCounters[kARFPositions] = {};
+    // The auto-reject counters alike: the picks that went to the reject bin.
+    uint16_t m_aRejectCounters[kARFPositions] = {};
     bool m_bPickCountersKnown = false;
     int m_iLastInitLogCommand = 0;
 

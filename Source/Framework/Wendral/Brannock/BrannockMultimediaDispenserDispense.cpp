@@ -61,32 +61,52 @@ zelkString BrannockMultimediaDispenser::BookDispenseOnRecord(const ARFReadInitLo
     if (!sRecord.empty() && !m_bDispensing)
     {
         unsigned int uAmount = 0;
-        unsigned int aBefore[kARFPositions] = {};
+        uint32_t aPicksBefore[kARFPositions] = {};
+        uint32_t aRejectsBefore[kARFPositions] = {};
         ARFDispByAmountRepl_t reply;
         std::memset(&reply, 0, sizeof(reply));
-        // "amount:counter,counter,..." with one counter per position.
+        // "amount:picks;rejects", each a counter per position separated by commas; a record
+        // written before the reject counters were kept ends after the picks.
         std::istringstream record(sRecord.c_str());
         char chSeparator = 0;
-        bool bValid = static_cast<bool>(record >> uAmount >> chSeparator) && chSeparator == ':';
-        for (int nPos = 0; bValid && nPos < kARFPositions; ++nPos)
-        {
-            bValid = static_cast<bool>(record >> aBefore[nPos]);
-            if (bValid && nPos + 1 < kARFPositions)
-                bValid = static_cast<bool>(record >> chSeparator) && chSeparator == ',';
-        }
+        const auto readCounters = [&](uint32_t (&aCounters)[kARFPositions]) {
+            bool bRead = true;
+            for (int nPos = 0; bRead && nPos < kARFPositions; ++nPos)
+            {
+                bRead = static_cast<bool>(record >> aCounters[nPos]);
+                if (bRead && nPos + 1 < kARFPositions)
+                    bRead = static_cast<bool>(record >> chSeparator) && chSeparator == ',';
+            }
+            return bRead;
+        };
+        bool bValid = static_cast<bool>(record >> uAmount >> chSeparator) && chSeparator == ':' &&
+                      readCounters(aPicksBefore);
+        const bool bRejectsKept = bValid && record.peek() == ';';
+        if (bRejectsKept)
+            bValid = static_cast<bool>(record >> chSeparator) && readCounters(aRejectsBefore);
         bValid = bValid && (record >> std::ws).eof();
+        if (bValid && !bRejectsKept)
+            BKD_LOG(2, "BKD: Dispense on record %s keeps no reject counters: every note picked is booked as paid",
+                    sRecord.c_str());
         for (int nPos = 0; bValid && nPos < kARFPositions; ++nPos)
         {
             // Counters that went back (cleared) or moved more than one reply can hold cannot
-            // be told apart from another dispenser: nothing is booked on a guess.
-            const uint32_t uPicked = sData.totPickOpers[nPos] - aBefore[nPos];
-            bValid = sData.totPickOpers[nPos] >= aBefore[nPos] && uPicked <= 255;
-            reply.dispensed[nPos] = static_cast<uint8_t>(bValid ? uPicked : 0);
+            // be told apart from another dispenser: nothing is booked on a guess. The picks
+            // count the notes rejected into the reject bin too; the auto-reject counter
+            // (16 bits, so its rise is taken modulo 2^16) says how many.
+            const uint32_t uPicked = sData.totPickOpers[nPos] - aPicksBefore[nPos];
+            const uint32_t uRejected =
+                bRejectsKept ? static_cast<uint16_t>(sData.totRetrAutoRej[nPos] - aRejectsBefore[nPos]) : 0u;
+            bValid = sData.totPickOpers[nPos] >= aPicksBefore[nPos] && uPicked <= 255 &&
+                     aRejectsBefore[nPos] <= 0xFFFF && uRejected <= uPicked;
+            const uint32_t uPaid = bValid ? uPicked - uRejected : 0;
+            reply.dispensed[nPos] = static_cast<uint8_t>(uPaid);
+            reply.rejected[nPos] = static_cast<uint8_t>(bValid ? uRejected : 0);
             const BKDCassetteStr cassette = FindCassettebyNumber(nPos);
             if (bValid && uPicked != 0 && cassette.iCassetteDenomination <= 0)
                 bValid = false;
             if (bValid)
-                reply.amountDispensed += uPicked * static_cast<uint32_t>(cassette.iCassetteDenomination / 100);
+                reply.amountDispensed += uPaid * static_cast<uint32_t>(cassette.iCassetteDenomination / 100);
         }
         if (!bValid)
         {
@@ -103,9 +123,15 @@ zelkString BrannockMultimediaDispenser::BookDispenseOnRecord(const ARFReadInitLo
         }
     }
     for (int nPos = 0; nPos < kARFPositions; ++nPos)
+    {
         m_aPickCounters[nPos] = m_iLastInitLogCommand == ARF_RIL_CLEAR_PICK || m_iLastInitLogCommand == ARF_RIL_CLEAR_ALL
                                     ? 0
                                     : sData.totPickOpers[nPos];
+        m_aRejectCounters[nPos] =
+            m_iLastInitLogCommand == ARF_RIL_CLEAR_ERR_RETR || m_iLastInitLogCommand == ARF_RIL_CLEAR_ALL
+                ? 0
+                : sData.totRetrAutoRej[nPos];
+    }
     m_bPickCountersKnown = true;
     return strResult;
 }
@@ -120,7 +146,8 @@ long BrannockMultimediaDispenser::Dispense(int Value)
 {
     m_DispensedValue = 0;
     m_bDispensing = true;
-    const int nNotes = static_cast<int>(ValueOfBillsToDispense(static_cast<unsigned int>(Value)));
+    // A negative amount is no dispense: it must not become a huge unsigned one.
+    const int nNotes = static_cast<int>(ValueOfBillsToDispense(Value > 0 ? static_cast<unsigned int>(Value) : 0u));
     BKD_LOG(3, "BrannockMultimediaDispenser::Dispense( v=%d: r=%d: s=%d:%.25s )", Value, nNotes,
             static_cast<int>(GetDispenserState().Value()), GetDispenserState().StringOf().c_str());
     ARFDispByAmountPrm_t prm;
@@ -165,14 +192,27 @@ long BrannockMultimediaDispenser::Dispense(int Value)
                 sCounter.Format(nPos == 0 ? "%u" : ",%u", m_aPickCounters[nPos]);
                 sRecord += sCounter;
             }
+            for (int nPos = 0; nPos < kARFPositions; ++nPos)
+            {
+                zelkString sCounter;
+                sCounter.Format(nPos == 0 ? ";%u" : ",%u", static_cast<unsigned int>(m_aRejectCounters[nPos]));
+                sRecord += sCounter;
+            }
         }
         if (sRecord.empty() ||
             !PersistedStore()->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), sRecord.c_str()))
         {
+            // Unknown counters: not yet read, or a dispense on record whose reply never came
+            // may have moved them; the initialisation log asked for at its time-out books it.
             BKD_LOG(1, "BKD: Dispense of %d refused: it could not be put on record (counters %s)", nNotes,
-                    m_bPickCountersKnown ? "known" : "not yet read");
+                    m_bPickCountersKnown        ? "known, the file refused it"
+                    : DispenseOnRecord().empty() ? "not yet read"
+                                                 : "not read since the dispense on record timed out");
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
             m_bDispensing = false;
+            // The log asked for at the time-out may have been lost: ask again.
+            if (!m_bPickCountersKnown && m_bInitilized && !DispenseOnRecord().empty())
+                RequestReadInitLog(ARF_RIL_READ_ONLY);
             return -1;
         }
     }
@@ -453,6 +493,15 @@ void BrannockMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         SetDispenserDeviceOnline(false);
         SendErrorToUI("OFFLINE");
         BKD_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
+        if (!DispenseOnRecord().empty())
+        {
+            // What the dispense paid is known only from the counters now: no dispense goes on
+            // record before they are read, and the log asked for here books the one on record
+            // (the dispenser thread answers it after a late reply, which books it instead).
+            m_bPickCountersKnown = false;
+            BKD_LOG(2, "BKD: Dispense on record timed out; reading the dispenser's counters to book it");
+            RequestReadInitLog(ARF_RIL_READ_ONLY);
+        }
         return;
     }
     BKD_LOG(2, "Unhandled Timer passed to BrannockMultimediaDispenser: %s", Timer.StringOf().c_str());

@@ -191,8 +191,9 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
         }
         const int n = reply.dispensed[cassette.iPosition];
         const int r = reply.rejected[cassette.iPosition];
-        // The dispenser counted each note it picked, paid or rejected.
+        // The dispenser counted each note it picked, paid or rejected, and each rejected one.
         m_aPickCounters[cassette.iPosition] += static_cast<uint32_t>(n + r);
+        m_aRejectCounters[cassette.iPosition] = static_cast<uint16_t>(m_aRejectCounters[cassette.iPosition] + r);
         if (n != 0)
         {
             AddDispenseDetail(cassette.iCassetteDenomination, n, 0, false);

@@ -14,8 +14,9 @@
 // m_sDeviceInfo, and the start-up ends with the payout verification reply, or earlier with
 // the communication revision reply of a firmware marked "B1".
 //
-// Uploads, audit data and log files are declared here with their final signatures; until
-// they are completed they have a least body (MoneyControlsCoinRecyclerLater.cpp).
+// The uploads (coin set and firmware), the audit data and the device's log dump are in
+// MoneyControlsCoinRecyclerService.cpp; the error list, the offline report and the last
+// dispense error in MoneyControlsCoinRecyclerErrors.cpp.
 //
 // The reply processing's state, which may be process-wide, is kept per recycler object.
 //
@@ -385,8 +386,8 @@ public:
     HardwareStatusEnum HardwareStatus() const { return m_eHardwareStatus; }
 
 protected:
-    // The handlers by request header (MoneyControlsCoinRecyclerReplies.cpp and, for the
-    // neighbours' least bodies, MoneyControlsCoinRecyclerLater.cpp). chCallingData: the
+    // The handlers by request header (MoneyControlsCoinRecyclerReplies.cpp, ...Payout.cpp,
+    // ...Faults.cpp and, for the uploads and the dump, ...Service.cpp). chCallingData: the
     // request half; chResponseData: the reply half; iReplyLength: the reply's data count.
     // Each may set the event name.
     struct Exchange

@@ -1,8 +1,9 @@
 // The coin recycler's faults: the error status reply (a low hopper, or a self-check to be
 // asked for) and the self-check reply, whose fault code and byte become the lane's cash
-// error keys. A self-check code outside the known table is logged as unknown and records
-// nothing; a reply of the wrong size changes nothing (an error status of the wrong size
-// leaves the status request unanswered).
+// error keys. A self-check code outside the known table is logged and recorded as the
+// critical "CH_UNKNOWN_ERROR": a device that reports itself faulty stops paying out. A
+// reply of the wrong size changes nothing (an error status of the wrong size leaves the
+// status request unanswered).
 #include <algorithm>
 
 #include "CashDeviceManager.h"
@@ -13,8 +14,7 @@
 namespace
 {
 
-// One self-check result: the key (null for a code the device should not send), whether it
-// is critical, and its parameters ("" for none).
+// One self-check result: the key, whether it is critical, and its parameters ("" for none).
 struct SelfCheckFault
 {
     const char* szKey = nullptr;
@@ -222,8 +222,7 @@ SelfCheckFault ClassifyRecyclerSelfCheck(MoneyControlsCoinRecycler& recycler, in
             true);
         break;
     default:
-        // Outside input: a code of no known meaning is logged and records nothing.
-        fault.szKey = nullptr;
+        key("CH_UNKNOWN_ERROR", true);
         fault.sNote.Format("MMC: Unknown error: %d, %d", iCode, iFault);
         break;
     }
@@ -311,11 +310,6 @@ void MoneyControlsCoinRecycler::ProcessSelfCheck(const Exchange& ex)
         const SelfCheckFault fault = ClassifyRecyclerSelfCheck(*this, cCode, cFault);
         if (!fault.sNote.empty())
             MMC_FAULT_LOG(2, "%s", fault.sNote.c_str());
-        if (fault.szKey == nullptr)
-        {
-            MMC_FAULT_LOG(3, "MMC:  CASH: done creating BA error list...");
-            return;
-        }
         MMC_FAULT_LOG(2, "MMC: Self check fault %d, %d: %s", cCode, cFault, fault.szKey);
         const char* szParm1 = fault.sParm1.empty() ? nullptr : fault.sParm1.c_str();
         const char* szParm2 = fault.sParm2.empty() ? nullptr : fault.sParm2.c_str();

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "CashDeviceManager.h"
 #include "DeviceStatusListType.h"
@@ -27,6 +28,10 @@ const unsigned char kMeiUpdateBezel[3] = {0x01, 0x00, 0x11};
 const long kMeiStatusLength = 7;
 const long kMeiExpandedLength = 18;
 const long kMeiAnswerLength = 1;
+
+// Ten to the seventh currency units is past any note issued, and the amount in hundredths
+// must fit a token's value: a larger value is line noise that the XOR check let through.
+const long kMeiMaxExponent = 7;
 
 } // namespace
 
@@ -445,13 +450,24 @@ void MeiNoteAcceptor::ProcessExpandedNote(const unsigned char* pData, long nLeng
     const long lBase = digits(12, 3);
     const char szSign[2] = {static_cast<char>(pData[15]), '\0'};
     const long lExponent = digits(16, 2);
-    long lScaled = lBase;
-    long lPower = 1;
-    for (long n = 0; n < lExponent; ++n)
-        lPower *= 10;
-    if (lExponent >= 1)
-        lScaled = szSign[0] == '+' ? lBase * lPower : lBase / lPower;
-    const long lAmount = lScaled * 100;
+    long long llScaled = lBase;
+    if (lExponent <= kMeiMaxExponent)
+    {
+        long long llPower = 1;
+        for (long n = 0; n < lExponent; ++n)
+            llPower *= 10;
+        if (lExponent >= 1)
+            llScaled = szSign[0] == '+' ? lBase * llPower : lBase / llPower;
+    }
+    if (lExponent > kMeiMaxExponent || llScaled * 100 > std::numeric_limits<LONG>::max())
+    {
+        zelkString sBytes;
+        SupportFunc().DecodeBinaryData(sBytes, pData, nLength, false);
+        MEI_LOG(2, "MEI expanded note reply refused: BaseValue %ld Sign %s Exponent %ld is no note value; bytes %s",
+                lBase, szSign, lExponent, sBytes.c_str());
+        return;
+    }
+    const long lAmount = static_cast<long>(llScaled * 100);
     MEI_LOG(3, "BASTATUS: Received Expanded data of: BaseValue: %ld Exponent: %ld Sign: %s Resulting Value: %ld", lBase,
             lExponent, szSign, lAmount);
     const zelkString sType = CashDeviceClass();

@@ -152,7 +152,9 @@ TEST_F(ArcaFSimTest, PickCountersCountEveryNotePickedAndOutliveTheProcessInTheLe
     ASSERT_EQ(ARF_OK, ARFReadInitLog(m_nHandle, &readOnly, &log));
     EXPECT_EQ(100u, log.totPickOpers[0]);
     EXPECT_EQ(200u, log.totPickOpers[1]);
-    // 45 = 20 + 20 + 5, and one note of position 0 rejected first: picked too.
+    EXPECT_EQ(10u, log.totRetrAutoRej[0]);
+    // 45 = 20 + 20 + 5, and one note of position 0 rejected first: picked too, and counted
+    // as an auto-reject.
     int32_t nProgress = 0;
     ARFDispByAmountPrm_t prm = Amount(45, &nProgress);
     ARFDispByAmountRepl_t reply = {};
@@ -162,10 +164,13 @@ TEST_F(ArcaFSimTest, PickCountersCountEveryNotePickedAndOutliveTheProcessInTheLe
     EXPECT_EQ(102u, log.totPickOpers[0]);
     EXPECT_EQ(202u, log.totPickOpers[1]);
     EXPECT_EQ(300u, log.totPickOpers[2]);
+    EXPECT_EQ(11u, log.totRetrAutoRej[0]);
+    EXPECT_EQ(20u, log.totRetrAutoRej[1]);
     // A new process (Reset) reads the same counters from the ledger.
     ArcaFSim::Reset();
     EXPECT_EQ(102u, ArcaFSim::PickCount(0));
     EXPECT_EQ(202u, ArcaFSim::PickCount(1));
+    EXPECT_EQ(11u, ArcaFSim::RejectCount(0));
     // A clear reports the counters, then they start from nothing, also for the next process.
     ASSERT_EQ(ARF_OK, Open());
     ARFReadInitLogPrm_t clear = {};
@@ -175,6 +180,15 @@ TEST_F(ArcaFSimTest, PickCountersCountEveryNotePickedAndOutliveTheProcessInTheLe
     ArcaFSim::Reset();
     EXPECT_EQ(0u, ArcaFSim::PickCount(0));
     EXPECT_EQ(0u, ArcaFSim::PickCount(3));
+    // Clearing the picks leaves the auto-rejects; clearing errors and retries clears them.
+    EXPECT_EQ(11u, ArcaFSim::RejectCount(0));
+    ASSERT_EQ(ARF_OK, Open());
+    clear.operation = ARF_RIL_CLEAR_ERR_RETR;
+    ASSERT_EQ(ARF_OK, ARFReadInitLog(m_nHandle, &clear, &log));
+    EXPECT_EQ(11u, log.totRetrAutoRej[0]);
+    ArcaFSim::Reset();
+    EXPECT_EQ(0u, ArcaFSim::RejectCount(0));
+    EXPECT_EQ(0u, ArcaFSim::PickCount(0));
     // Without a ledger file they are kept in the process.
     ArcaFSim::SetLedgerPath("");
     ArcaFSim::Reset();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +264,10 @@ TEST_F(BrannockInUseTest, ADispenseAsksForTheNoteAmountWithEachCassetteTypesValu
     m_pCashThread->m_vTimers.clear();
     EXPECT_EQ(-1, m_pDevice->Dispense(0));
     EXPECT_EQ(-1, m_pDevice->Dispense(499));
+    // A negative amount is refused alike; near INT_MIN it once asked for 21474836.
+    EXPECT_EQ(-1, m_pDevice->Dispense(-4500));
+    EXPECT_EQ(-1, m_pDevice->Dispense(INT_MIN));
+    EXPECT_FALSE(m_pDevice->IsDispensing());
     EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE, m_pDevice->GetDispenserState().Value());
     EXPECT_EQ("", m_pCashThread->m_strRequests);
     EXPECT_FALSE(Has(m_pCashThread->m_vTimers, "SET 2006 250"));
@@ -364,6 +369,58 @@ TEST_F(BrannockInUseTest, ADispenseWhoseReplyNeverComesFailsAtTheTimeOut)
     params.Add(zelkString("DEVICE_NORMAL"), "DeviceState");
     EXPECT_EQ(0, m_pDevice->DispenseResponse(&params, false));
     EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
+}
+
+TEST_F(BrannockInUseTest, NotesPaidInATimedOutDispenseAreBookedFromTheCountersBeforeAnotherDispenseGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(AddCoinDispenser());
+    ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
+    RunStartUp();
+    // 45 = 20 + 20 + 5: the library pays the 5 and one 20, then times out.
+    ArcaFSim::StopDispenseAfter(2, ARF_ERR_TIMEOUT);
+    ArcaFSim::ClearCalls();
+    EXPECT_EQ(0, m_pDevice->Dispense(4500));
+    // Its error and dispense replies never reach the lane: its time-out comes first.
+    ASSERT_TRUE(WaitForCount(2));
+    Clear();
+    m_pCashThread->m_nOutstanding = 0;
+    ASSERT_EQ(1, ArcaFSim::LedgerNotesPaid(0));
+    ASSERT_EQ(1, ArcaFSim::LedgerNotesPaid(1));
+    m_pCashThread->m_strRequests.clear();
+    m_pCashThread->m_vSelf.clear();
+    m_pDevice->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pDevice->GetDispenserState().Value());
+    // The counters are asked for; until they come no dispense goes (it would cover the
+    // one on record), and the refusal asks for them again.
+    EXPECT_EQ("7", m_pCashThread->m_strRequests);
+    EXPECT_FALSE(m_pDevice->PickCountersKnown());
+    EXPECT_EQ(-1, m_pDevice->Dispense(2000));
+    EXPECT_EQ("77", m_pCashThread->m_strRequests);
+    EXPECT_EQ(0, Persisted("BrannockDispenseOnRecord").find("45:"));
+    // The log books the two notes once, as the lost reply would have (the errors of the
+    // time-out still listed, the reply's trigger is the device status).
+    Pump();
+    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
+    const std::string strBooked = Persisted("LastNoteDispenseDetail");
+    EXPECT_NE(std::string::npos, strBooked.find("2000:1:0;")) << strBooked;
+    EXPECT_NE(std::string::npos, strBooked.find("500:1:0;")) << strBooked;
+    EXPECT_EQ(2500, m_pDevice->DispensedValue());
+    EXPECT_EQ(1u, CountOf(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete " + strBooked))
+        << ::testing::PrintToString(m_pCashThread->m_vSelf);
+    EXPECT_EQ(1u, static_cast<size_t>(std::count_if(m_pCashThread->m_vSelf.begin(), m_pCashThread->m_vSelf.end(),
+                                                    [](const std::string& strPost) {
+                                                        return strPost.rfind("InterimNoteDispenseComplete", 0) == 0;
+                                                    })));
+    EXPECT_EQ(1, ArcaFSim::CountCalls("ARFDispByAmount"));
+    // The next dispense goes on record from the counters as they now stand, and is paid.
+    EXPECT_TRUE(m_pDevice->PickCountersKnown());
+    EXPECT_TRUE(m_pDevice->PrepareForDispense());
+    EXPECT_EQ(0, m_pDevice->Dispense(2000));
+    EXPECT_EQ("20:101,201,300,400,0,0,0,0;10,20,30,40,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
+    Pump();
+    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
+    EXPECT_EQ(2, ArcaFSim::LedgerNotesPaid(1));
 }
 
 TEST_F(BrannockInUseTest, AMechanicalErrorWithNothingPaidIsTriedThreeTimesAndPaysNothing)
@@ -778,9 +835,10 @@ TEST_F(BrannockInUseTest, ADispenseWhoseReplyIsLostIsBookedOnceFromTheDispensers
     ASSERT_NO_FATAL_FAILURE(UsePersistedStore());
     RunStartUp();
     ASSERT_TRUE(m_pDevice->PickCountersKnown());
-    // On record before it is sent: the amount and the counters the start-up's log reported.
+    // On record before it is sent: the amount and the counters the start-up's log reported
+    // (picks, then auto-rejects).
     EXPECT_EQ(230, m_pDevice->Dispense(4730));
-    EXPECT_EQ("45:100,200,300,400,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
+    EXPECT_EQ("45:100,200,300,400,0,0,0,0;10,20,30,40,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
     // The dispenser pays (20 + 20 + 5); the lane goes down before it sees the reply.
     ASSERT_TRUE(WaitForCount(1));
     ASSERT_EQ('2', Received_()[0].Code());
@@ -811,7 +869,7 @@ TEST_F(BrannockInUseTest, ADispenseWhoseReplyIsLostIsBookedOnceFromTheDispensers
     // The next dispense goes on record with the counters as they now stand.
     EXPECT_TRUE(m_pDevice->PrepareForDispense());
     EXPECT_EQ(0, m_pDevice->Dispense(2000));
-    EXPECT_EQ("20:101,202,300,400,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
+    EXPECT_EQ("20:101,202,300,400,0,0,0,0;10,20,30,40,0,0,0,0", Persisted("BrannockDispenseOnRecord"));
     Pump();
     EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
 }
@@ -856,7 +914,9 @@ TEST_F(BrannockInUseTest, CountersThatDoNotFollowTheRecordBookNothingAndKeepIt)
     } refused[] = {{"45:101,100,100,1000,0,0,0,0", "a counter went back (cleared)"},
                    {"45:100,100,100,1000", "too few counters"},
                    {"45:100,100,100,1000,0,0,0,0,", "more than a counter per position"},
-                   {"45:100,100,100,100,0,0,0,0", "moved more than one reply can hold"}};
+                   {"45:100,100,100,100,0,0,0,0", "moved more than one reply can hold"},
+                   {"45:100,100,100,999,0,0,0,0;0,0,0,0", "too few reject counters"},
+                   {"45:100,100,100,999,0,0,0,0;0,0,0,2,0,0,0,0", "more rejects than picks (the counter went back)"}};
     for (const auto& c : refused)
     {
         SCOPED_TRACE(c.szWhy);
@@ -873,4 +933,15 @@ TEST_F(BrannockInUseTest, CountersThatDoNotFollowTheRecordBookNothingAndKeepIt)
     EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
     EXPECT_EQ("", Persisted("LastNoteDispenseDetail"));
     EXPECT_TRUE(Has(m_pCashThread->m_vSelf, "InterimNoteDispenseComplete ")) << ::testing::PrintToString(m_pCashThread->m_vSelf);
+    // Two picks from D, one of them into the reject bin (its auto-reject counter rose by one,
+    // across the 16-bit wrap): one note paid, one rejected.
+    log.totPickOpers[3] = 1002;
+    log.totRetrAutoRej[3] = 0;
+    m_pStore->SetStrDataContent("//PersistedCashData/BrannockDispenseOnRecord", "45:100,100,100,1000,0,0,0,0;0,0,0,65535,0,0,0,0");
+    m_pCashThread->m_vSelf.clear();
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE", Reply('7', log));
+    EXPECT_EQ("", Persisted("BrannockDispenseOnRecord"));
+    EXPECT_EQ("5000:1:0;", Persisted("LastNoteDispenseDetail"));
+    EXPECT_EQ("5000:1;", Persisted("LastNoteRejectDetail"));
+    EXPECT_EQ(5000, m_pDevice->DispensedValue());
 }

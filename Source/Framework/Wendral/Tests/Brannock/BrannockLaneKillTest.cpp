@@ -9,10 +9,9 @@
 // first note; the lane is killed (SIGKILL) there, inside the library's dispense. The lane
 // starts again on the same tree and ledger with a table that has no dispense: it must pay
 // nothing (no further "DISPENSE" in the ledger) and book, once, exactly what the ledger paid,
-// in the device's detail and in the table's books.
-// Windows left: the dispenser's counters count notes picked, so a note rejected in the
-// killed dispense would be booked as paid; a dispense that timed out stays on record only
-// until the next dispense replaces it.
+// in the device's detail and in the table's books. A second run has the stand-in reject a
+// note before it pays (ARCAFDLL_REJECT_FIRST): the counters count it as picked and as
+// auto-rejected, and the restarted lane books it as rejected, not as paid.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -77,10 +76,27 @@ std::map<long, long> BrannockKillLedgerNotes(const std::string& strLedger)
     return notes;
 }
 
+// Notes per value in cents from the ledger's "REJECT <position>" lines; the stand-in's
+// cassette at position n is of type n + 1, whose value the note map gives.
+std::map<long, long> BrannockKillLedgerRejects(const std::string& strLedger)
+{
+    static const long kValues[] = {500, 2000, 1000, 5000};
+    std::map<long, long> notes;
+    std::istringstream lines(strLedger);
+    std::string strLine;
+    while (std::getline(lines, strLine))
+    {
+        int nPos = 0;
+        if (std::sscanf(strLine.c_str(), "REJECT %d", &nPos) == 1 && nPos >= 0 && nPos < 4)
+            ++notes[kValues[nPos]];
+    }
+    return notes;
+}
+
 std::map<long, long> BrannockKillDetailNotes(const std::string& strDetail)
 {
     std::map<long, long> notes;
-    static const std::regex entry("([0-9]+):(-?[0-9]+):[0-9]*;");
+    static const std::regex entry("([0-9]+):(-?[0-9]+)(:[0-9]*)?;");
     for (std::sregex_iterator it(strDetail.begin(), strDetail.end(), entry), end; it != end; ++it)
         notes[std::stol((*it)[1].str())] += std::stol((*it)[2].str());
     return notes;
@@ -238,6 +254,63 @@ protected:
         return texts;
     }
 
+    // The lane killed inside its dispense of 4730 and started again; szReject: the stand-in's
+    // rejects before the first note ("<position>:<count>"), none when null.
+    void KillInsideTheDispenseAndRestart(const char* szReject)
+    {
+        std::vector<std::pair<std::string, std::string>> vEnvironment = {{"ARCAFDLL_PAUSE_AFTER_FIRST_NOTE_MS", "60000"}};
+        if (szReject != nullptr)
+            vEnvironment.emplace_back("ARCAFDLL_REJECT_FIRST", szReject);
+        ASSERT_NO_FATAL_FAILURE(StartLane(vEnvironment));
+        // Killed once the first note is in the ledger, while the library waits before the next.
+        const bool bPaid =
+            ThreadTestSupport::WaitUntil([&] { return Ledger().find("PAID ") != std::string::npos; }, 30s);
+        KillLane();
+        ASSERT_TRUE(bPaid) << "the lane never paid a note: " << Ledger() << "\n" << LaneTreeFiles::Read(m_strOut);
+        const std::string strKilled = Ledger();
+        ASSERT_EQ(0u, BrannockKillLedgerCount(strKilled, "END")) << "the dispense ended before the kill: " << strKilled;
+        ASSERT_EQ(1u, BrannockKillLedgerCount(strKilled, "DISPENSE")) << strKilled;
+        EXPECT_EQ(0, Node("BrannockDispenseOnRecord").find("45:")) << Persisted();
+        EXPECT_EQ("", Node("NoteBookings")) << "booked before the reply: " << Persisted();
+    
+        // The restarted lane's table dispenses nothing: any dispense would be the device's own.
+        const fs::path lane = m_tree / "Config" / "Lane";
+        LaneTreeFiles::Write(lane / "CashTable.xml", Texts(false)["CashTable"]);
+        ASSERT_NO_FATAL_FAILURE(StartLane({}));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Node("NoteBookings") == "1"; }, 30s))
+            << Persisted() << "\n" << LaneTreeFiles::Read(m_strOut);
+        // Settled: the status after the log was heard, and a while later nothing more moved.
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !Node("StatusHeard").empty(); }, 30s)) << Persisted();
+        const std::string strSettled = Persisted();
+        std::this_thread::sleep_for(1s);
+        KillLane();
+        EXPECT_EQ(strSettled, Persisted());
+    
+        const std::string strLedger = Ledger();
+        EXPECT_EQ(1u, BrannockKillLedgerCount(strLedger, "DISPENSE")) << "paid again: " << strLedger;
+        const long lPaid = BrannockKillLedgerPaid(strLedger);
+        EXPECT_GT(lPaid, 0) << strLedger;
+        EXPECT_EQ("1", Node("NoteBookings"));
+        EXPECT_EQ("", Node("BrannockDispenseOnRecord"));
+        // The notes the ledger paid are the device's detail and the table's books: the
+        // transaction of the cash activity report, and with the notes it rejected (which left
+        // the cassettes too) its totals; the rejected ones are the device's reject detail.
+        const std::map<long, long> paid = BrannockKillLedgerNotes(strLedger);
+        const std::map<long, long> rejected = BrannockKillLedgerRejects(strLedger);
+        std::map<long, long> out = paid;
+        for (const auto& note : rejected)
+            out[note.first] += note.second;
+        const std::string strFile = Persisted();
+        EXPECT_EQ(szReject != nullptr, !rejected.empty()) << strLedger;
+        EXPECT_EQ(paid, BrannockKillDetailNotes(Node("LastNoteDispenseDetail"))) << strLedger << "\n" << strFile;
+        EXPECT_EQ(rejected, BrannockKillDetailNotes(Node("LastNoteRejectDetail"))) << strLedger << "\n" << strFile;
+        EXPECT_EQ(out, BrannockKillReportNotes(strFile, "Total", -1)) << strLedger << "\n" << strFile;
+        EXPECT_EQ(paid, BrannockKillReportNotes(strFile, "CurrentTransaction", 1)) << strLedger << "\n" << strFile;
+        std::cout << "killed inside the dispense of 4730 with " << lPaid << " paid; the restarted lane booked "
+                  << Node("LastNoteDispenseDetail") << " paid and " << Node("LastNoteRejectDetail")
+                  << " rejected, and paid nothing again" << std::endl;
+    }
+
     fs::path PersistedPath() const { return m_tree / "Config" / "PersistedCashData.xml"; }
     std::string Persisted() const { return LaneTreeFiles::Read(PersistedPath()); }
     std::string Node(const std::string& strName) const
@@ -295,47 +368,14 @@ protected:
 
 TEST_F(BrannockLaneKillTest, KilledInsideTheDispenseTheRestartedLanePaysNothingAgainAndBooksExactlyWhatTheLedgerPaid)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLane({{"ARCAFDLL_PAUSE_AFTER_FIRST_NOTE_MS", "60000"}}));
-    // Killed once the first note is in the ledger, while the library waits before the next.
-    const bool bPaid =
-        ThreadTestSupport::WaitUntil([&] { return Ledger().find("PAID ") != std::string::npos; }, 30s);
-    KillLane();
-    ASSERT_TRUE(bPaid) << "the lane never paid a note: " << Ledger() << "\n" << LaneTreeFiles::Read(m_strOut);
-    const std::string strKilled = Ledger();
-    ASSERT_EQ(0u, BrannockKillLedgerCount(strKilled, "END")) << "the dispense ended before the kill: " << strKilled;
-    ASSERT_EQ(1u, BrannockKillLedgerCount(strKilled, "DISPENSE")) << strKilled;
-    EXPECT_EQ(0, Node("BrannockDispenseOnRecord").find("45:")) << Persisted();
-    EXPECT_EQ("", Node("NoteBookings")) << "booked before the reply: " << Persisted();
+    KillInsideTheDispenseAndRestart(nullptr);
+}
 
-    // The restarted lane's table dispenses nothing: any dispense would be the device's own.
-    const fs::path lane = m_tree / "Config" / "Lane";
-    LaneTreeFiles::Write(lane / "CashTable.xml", Texts(false)["CashTable"]);
-    ASSERT_NO_FATAL_FAILURE(StartLane({}));
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Node("NoteBookings") == "1"; }, 30s))
-        << Persisted() << "\n" << LaneTreeFiles::Read(m_strOut);
-    // Settled: the status after the log was heard, and a while later nothing more moved.
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !Node("StatusHeard").empty(); }, 30s)) << Persisted();
-    const std::string strSettled = Persisted();
-    std::this_thread::sleep_for(1s);
-    KillLane();
-    EXPECT_EQ(strSettled, Persisted());
-
-    const std::string strLedger = Ledger();
-    EXPECT_EQ(1u, BrannockKillLedgerCount(strLedger, "DISPENSE")) << "paid again: " << strLedger;
-    const long lPaid = BrannockKillLedgerPaid(strLedger);
-    EXPECT_GT(lPaid, 0) << strLedger;
-    EXPECT_EQ("1", Node("NoteBookings"));
-    EXPECT_EQ("", Node("BrannockDispenseOnRecord"));
-    // The notes the ledger paid are the device's detail and the table's books: the totals
-    // and the transaction of the cash activity report.
-    const std::map<long, long> paid = BrannockKillLedgerNotes(strLedger);
-    const std::string strFile = Persisted();
-    EXPECT_EQ(paid, BrannockKillDetailNotes(Node("LastNoteDispenseDetail"))) << strLedger << "\n" << strFile;
-    EXPECT_EQ(paid, BrannockKillReportNotes(strFile, "Total", -1)) << strLedger << "\n" << strFile;
-    EXPECT_EQ(paid, BrannockKillReportNotes(strFile, "CurrentTransaction", 1)) << strLedger << "\n" << strFile;
-    EXPECT_EQ("", Node("LastNoteRejectDetail"));
-    std::cout << "killed inside the dispense of 4730 with " << lPaid << " paid; the restarted lane booked "
-              << Node("LastNoteDispenseDetail") << " and paid nothing again" << std::endl;
+TEST_F(BrannockLaneKillTest, ANoteRejectedInTheKilledDispenseIsBookedAsRejectedNotAsPaid)
+{
+    // Position 1 holds the notes of 20, of which the dispense pays two; the kill comes after
+    // the first note paid, the 5 of position 0.
+    KillInsideTheDispenseAndRestart("1:1");
 }
 
 } // namespace

@@ -351,14 +351,19 @@ TEST_F(CoinRecyclerControlTest, ErrorStatusAndSelfCheckRepliesBecomeTheCashError
     Feed(ExchangeOf(232, "", BytesOf({26, 43})));  // minor
     EXPECT_EQ(nDumps + 1, m_pRecycler->m_nMajorDumps);
 
-    // A code of no known meaning is logged as unknown and records nothing.
+    // A code of no known meaning is logged as unknown and recorded as a critical fault
+    // without parameters, a major one that asks for the log collection.
     testing::internal::CaptureStdout();
     Feed(ExchangeOf(232, "", BytesOf({5, 1})));
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, strOut.find("MMC: Unknown error: 5, 1")) << strOut;
     ASSERT_EQ(1u, m_pRecycler->PendingErrors().size());
-    EXPECT_EQ("CH_HOPPER_ROTOR_JAM", m_pRecycler->PendingErrors()[0].sErrorDescriptor);
-    EXPECT_EQ(nDumps + 1, m_pRecycler->m_nMajorDumps);
+    const MMCErrorData& unknown = m_pRecycler->PendingErrors()[0];
+    EXPECT_EQ("CH_UNKNOWN_ERROR", unknown.sErrorDescriptor);
+    EXPECT_TRUE(unknown.bCitical);
+    EXPECT_EQ("", unknown.sParm1);
+    EXPECT_EQ("", unknown.sParm2);
+    EXPECT_EQ(nDumps + 2, m_pRecycler->m_nMajorDumps);
 
     // Code 0: the checks passed, the list is emptied. A wrong size changes nothing.
     Feed(ExchangeOf(232, "", BytesOf({0, 0})));

@@ -3,6 +3,8 @@
 // tender, expanded notes, the version query, control, port loss and the timers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "CapturedOutput.h"
 #include "MeiAcceptorFixture.h"
 #include "Threads/ThreadTreeTestFixture.h"
@@ -250,6 +252,52 @@ TEST_F(MeiAcceptorTest, AnExpandedNoteIsTenderedByItsValueAtOnce)
         }
     }
     EXPECT_EQ(0u, mei.StatusWord());
+}
+
+TEST_F(MeiAcceptorTest, AnExpandedValueThatCannotBeANoteIsRefusedWithItsBytesAndTheAcceptorGoesOn)
+{
+    TestMei& mei = Acceptor("USD");
+    Started();
+    TakeSent();
+    const uint32_t ulStatus = mei.StatusWord();
+    const std::string strHead = Bytes({0x71, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const struct
+    {
+        const char* szValue;
+        const char* szWhy;
+    } rows[] = {
+        {"005-64", "the power of ten wraps to 0 in 64 bits: a division by zero"},
+        {"005+64", "the power wraps"},
+        {"001+19", "the power overflows 64 bits"},
+        {"999+08", "past any note"},
+        {"001+08", "past any note though it would fit"},
+        {"999+05", "fits no token value (99900000000)"},
+        {"005-08", "past any note, though it divides to 0"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szWhy);
+        m_pMei->m_vSelf.clear();
+        std::string strTrigger = "x";
+        const std::string strOut = CapturedOutputOf([&] { strTrigger = Reply(strHead + row.szValue); });
+        EXPECT_EQ("", strTrigger);
+        std::string strHex;
+        for (unsigned char c : strHead + row.szValue)
+        {
+            char szByte[3];
+            std::snprintf(szByte, sizeof(szByte), "%02X", c);
+            strHex += szByte;
+        }
+        EXPECT_TRUE(HasLine(strOut, {"MEI expanded note reply refused", "is no note value; bytes " + strHex})) << strOut;
+        EXPECT_FALSE(HasLine(strOut, {"Resulting Value"})) << strOut;
+        EXPECT_TRUE(SelfCommands().empty()) << ::testing::PrintToString(SelfCommands());
+    }
+    // The acceptor goes on: the next good note is tendered.
+    m_pMei->m_vSelf.clear();
+    EXPECT_EQ("", Reply(strHead + "005+00"));
+    EXPECT_EQ((std::vector<std::string>{"CashCollected 500"}), SelfCommands());
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(ulStatus, mei.StatusWord());
 }
 
 TEST_F(MeiAcceptorTest, RepliesTooShortForWhatIsReadAreLoggedAndIgnored)

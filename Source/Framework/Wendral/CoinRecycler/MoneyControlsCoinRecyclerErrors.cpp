@@ -1,5 +1,6 @@
-// The coin recycler's reset, lamp requests, pending error list, offline report and last
-// dispense error. Uploads and log files have their least body for now: they refuse and log.
+// The coin recycler's errors: the pending error list and its report, the offline report,
+// the last dispense error on file, and the reset that clears them; beside them the lamp
+// requests and the device OK event.
 #include <algorithm>
 
 #include "CashDeviceManager.h"
@@ -7,7 +8,7 @@
 #include "MoneyControlsCoinRecycler.h"
 #include "StateDeviceThread.h"
 
-#define MMC_LATER_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
+#define MMC_ERRORS_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -16,11 +17,11 @@ const char kLastDispenseErrorPath[] = "/LastCoinDispenseError";
 
 } // namespace
 
-// ---- Reset, lamps and uploads ----
+// ---- Reset and lamps ----
 
 void MoneyControlsCoinRecycler::ResetAcceptor()
 {
-    MMC_LATER_LOG(2, "MMC: Reset Requested...");
+    MMC_ERRORS_LOG(2, "MMC: Reset Requested...");
     KillRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_MONEY_IN_TIMER);
     KillRecyclerTimer(CashMachineTimers::CMC_MMC_REQ_ACTIVITY_REGISTER_TIMER);
     ClearGetLastDispenseError();
@@ -36,23 +37,23 @@ bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCom
 {
     if (iLampCommand != 0 && iLampCommand != 1 && (iLampCommand < 100 || iLampCommand > 2500))
     {
-        MMC_LATER_LOG(2, "MMC: LampCommand not valid %d", iLampCommand);
+        MMC_ERRORS_LOG(2, "MMC: LampCommand not valid %d", iLampCommand);
         return false;
     }
     if (iLampNumber < 1 || iLampNumber > 3)
     {
-        MMC_LATER_LOG(2, "MMC: ProcessLampControl called with invalid Lampnumber %d", iLampNumber);
+        MMC_ERRORS_LOG(2, "MMC: ProcessLampControl called with invalid Lampnumber %d", iLampNumber);
         return false;
     }
     const int iCurrent = iLampNumber == 1 ? m_sLampControl.iLamp1
                          : iLampNumber == 2 ? m_sLampControl.iLamp2 : m_sLampControl.iLamp3;
     if (iCurrent == iLampCommand)
     {
-        MMC_LATER_LOG(3, "MMC: Requested LampControl Change is already set to current state");
+        MMC_ERRORS_LOG(3, "MMC: Requested LampControl Change is already set to current state");
         return false;
     }
     const int iByte = iLampCommand <= 1 ? iLampCommand + 1 : iLampCommand / 10;
-    MMC_LATER_LOG(4, "MMC: Lampcommand converted to %d", iByte);
+    MMC_ERRORS_LOG(4, "MMC: Lampcommand converted to %d", iByte);
     const bool bWasEmpty = m_vCommandList.empty();
     const unsigned char chData[2] = {static_cast<unsigned char>(iLampNumber), static_cast<unsigned char>(iByte)};
     AddQueueCommand(151, chData, 2, false, 0, false);
@@ -61,7 +62,7 @@ bool MoneyControlsCoinRecycler::ProcessLampControl(int iLampNumber, int iLampCom
     return true;
 }
 
-// ---- Totals and reports ----
+// ---- The device OK event ----
 
 void MoneyControlsCoinRecycler::SendDeviceOkEvent(unsigned int newVal)
 {
@@ -69,7 +70,7 @@ void MoneyControlsCoinRecycler::SendDeviceOkEvent(unsigned int newVal)
     if ((nFlags & 0x480u) == 0x480u)
         CashDevice::SendDeviceOkEvent(newVal);
     else
-        MMC_LATER_LOG(4, "SendDeviceOkEvent() called but one of the two devices isn't ready: %08x ", nFlags);
+        MMC_ERRORS_LOG(4, "SendDeviceOkEvent() called but one of the two devices isn't ready: %08x ", nFlags);
 }
 
 // ---- Errors ----
@@ -91,7 +92,7 @@ void MoneyControlsCoinRecycler::AddDeviceErrorDetail(bool bCritical, const char*
     error.sParm3 = szParm3 != nullptr ? szParm3 : "";
     if (AddErrorDetail(error))
     {
-        MMC_LATER_LOG(4, "MMC:Add Error Detail to be sent back");
+        MMC_ERRORS_LOG(4, "MMC:Add Error Detail to be sent back");
         m_bNewError = true;
     }
 }
@@ -104,7 +105,7 @@ bool MoneyControlsCoinRecycler::AddErrorDetail(const MMCErrorData& sError)
             pending.sParm2 == sError.sParm2 && pending.sParm3 == sError.sParm3)
             return false;
     }
-    MMC_LATER_LOG(4, "MMC: ErrorCode %s added to Error List", sError.sErrorDescriptor.c_str());
+    MMC_ERRORS_LOG(4, "MMC: ErrorCode %s added to Error List", sError.sErrorDescriptor.c_str());
     m_vErrorList.clear();
     m_vErrorList.push_back(sError);
     return true;
@@ -124,34 +125,34 @@ void MoneyControlsCoinRecycler::ReportErrorDetail()
 
 void MoneyControlsCoinRecycler::ReportOfflineError()
 {
-    MMC_LATER_LOG(4, "MMC: ReportOfflineError(), Called");
+    MMC_ERRORS_LOG(4, "MMC: ReportOfflineError(), Called");
     if (m_Parent == nullptr)
     {
-        MMC_LATER_LOG(2, "MMC: ReportOfflineError returned, due to invalid m_Parent");
+        MMC_ERRORS_LOG(2, "MMC: ReportOfflineError returned, due to invalid m_Parent");
         return;
     }
     if (m_StaleTotalsPresent)
     {
-        MMC_LATER_LOG(2, "MMC: Clearing Flag m_StaleTotalsPresent because Recycler is Offline");
+        MMC_ERRORS_LOG(2, "MMC: Clearing Flag m_StaleTotalsPresent because Recycler is Offline");
         m_StaleTotalsPresent = false;
     }
     UpdateHardwareStatus(CoinHandler_HARDWARE_ERROR, true);
     m_ReInitializeOnNextOnlineStatus = true;
     m_RespondedToStatusRequest = true;
     SetAcceptorDeviceOnline(false);
-    MMC_LATER_LOG(4, "MMC: SetAcceptorDeviceOnline(false)");
+    MMC_ERRORS_LOG(4, "MMC: SetAcceptorDeviceOnline(false)");
     SetDispenserDeviceOnline(false);
-    MMC_LATER_LOG(4, "MMC: SetDispenserDeviceOnline(false)");
+    MMC_ERRORS_LOG(4, "MMC: SetDispenserDeviceOnline(false)");
     for (unsigned int nFlag : {CAD_COIN_ACCEPTOR_RESPONDED, CAD_COIN_ACCEPTOR_ERROR, CAD_COIN_DISPENSER_RESPONDED,
                                CAD_COIN_DISPENSER_ERROR})
         m_Parent->UpdateDevicesResponse(nFlag, false);
-    MMC_LATER_LOG(2, "MMC: Adding OFFLINE to the Error Queue");
+    MMC_ERRORS_LOG(2, "MMC: Adding OFFLINE to the Error Queue");
     AddDeviceErrorDetail("OFFLINE");
     if (m_bNewError)
     {
         ReportErrorDetail();
         SendCashDeviceError("");
-        MMC_LATER_LOG(2, "MMC: Reporting Offline Error up, since it is listed as a new error.");
+        MMC_ERRORS_LOG(2, "MMC: Reporting Offline Error up, since it is listed as a new error.");
     }
 }
 
@@ -161,7 +162,7 @@ zelkString MoneyControlsCoinRecycler::GetLastDispenseError()
     DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
     if (pStore == nullptr)
     {
-        MMC_LATER_LOG(2, "Cannot retrieve Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        MMC_ERRORS_LOG(2, "Cannot retrieve Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
         return zelkString();
     }
     return pStore->GetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str());
@@ -173,7 +174,7 @@ void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
     DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
     if (pStore == nullptr)
     {
-        MMC_LATER_LOG(2, "Cannot Update Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        MMC_ERRORS_LOG(2, "Cannot Update Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
         return;
     }
     // A grouped save: the error is on file once this returns, or it is logged as lost.
@@ -181,7 +182,7 @@ void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
     const bool bWritten =
         pStore->SetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str(), sLastError.c_str());
     if (!pStore->EndGroup() || !bWritten)
-        MMC_LATER_LOG(1, "MMC: The last dispense error %s could not be saved", sLastError.c_str());
+        MMC_ERRORS_LOG(1, "MMC: The last dispense error %s could not be saved", sLastError.c_str());
 }
 
 void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
@@ -190,13 +191,13 @@ void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
     DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
     if (pStore == nullptr)
     {
-        MMC_LATER_LOG(2, "Cannot remove Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
+        MMC_ERRORS_LOG(2, "Cannot remove Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
         return;
     }
     pStore->BeginGroup();
     pStore->RemoveNode(GetPersistDataPath(kLastDispenseErrorPath).c_str(), 1);
     if (!pStore->EndGroup())
-        MMC_LATER_LOG(1, "MMC: The removal of the last dispense error could not be saved");
+        MMC_ERRORS_LOG(1, "MMC: The removal of the last dispense error could not be saved");
 }
 
 void MoneyControlsCoinRecycler::ResetCachedDispenseError()
