@@ -151,6 +151,10 @@ public:
     // Puts the notes of the ended cash-in's order into the per-denomination totals. Takes
     // m_BnrInterfaceDataStructs_lock.
     void ProcessCashCompleteData(bool bCashIn);
+    // The notes the ended cash-in's order counts beyond those the journal holds for it,
+    // each journaled and reported as "BillCollected": the notes an earlier run took and
+    // died before it journaled. Takes m_BnrInterfaceDataStructs_lock.
+    void ReportNotesMissingFromJournal();
     void ProcessCashDispensed(bool bFailed);
     void ProcessCashTaken(bool bFailed);
     void ProcessDeviceResetComplete(bool bFailed);
@@ -303,6 +307,11 @@ public:
     std::atomic<bool> m_bResetRequestedByClient;
     // Set when the running recovery started a reset.
     std::atomic<bool> m_bRecoveryResetStarted;
+    // Set while the start-up recovery runs: the cash-in it ends is an earlier run's.
+    std::atomic<bool> m_bStartupRecoveryRunning;
+    // Set when the start-up recovery ends an earlier run's cash-in; the end's completion
+    // takes it (it may come after the recovery's wait), a new cash-in's start drops it.
+    std::atomic<bool> m_bCheckNextCashInEnd;
     // The result of the last park or empty completion.
     std::atomic<int32_t> m_MaintenanceCompletionResult;
     std::atomic<uint32_t> m_TotalCollected;
