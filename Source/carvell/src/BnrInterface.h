@@ -415,7 +415,10 @@ private:
     void LearnRecyclerRows();
     void AssignRecyclerNumbers();
     int FailConfiguration(const zelkString& strText);
-    // Queries the cash units into the buffer, again after 100 ms while busy.
+    // Queries the cash units into the buffer, or writes them, again after 100 ms while the
+    // recycler answers busy: 300 times at most (30 s), and not once a shut-down is asked
+    // for. A recycler still busy then fails the call with the busy result, logged and
+    // recorded.
     int32_t QueryCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
     int32_t UpdateCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
     // The query before a write-back: false, logged, recorded and BNR_CRITICAL_ERROR, when it
