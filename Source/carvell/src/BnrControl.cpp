@@ -392,6 +392,7 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
         {
             AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "&&&&&& Throw Away Message waiting on Interface Ready &&&& :%s, State:%s",
                    szType, szState);
+            AnswerRefusedLaneCommand(pPacket);
             return 0;
         }
         if (IsTypeIn(eType, {CMT_COLLECT_STARTED, CMT_PARTIAL_COLLECT_COMPLETE, CMT_COLLECT_COMPLETE, CMT_COLLECT_FAILED,

@@ -193,9 +193,11 @@ private:
     // "CommandRejected!<type>" with the not-valid-in-state description.
     void RejectCommand(ControlMessagePacket* pPacket);
     void IgnoreWithNotice(ControlMessagePacket* pPacket, AppLogLevel eLogLevel);
-    // Logged and recorded; nothing to the lane.
+    // Logged and recorded; a lane command is rejected to the lane.
     void RefuseCommand(ControlMessagePacket* pPacket);
     void LogInvalidMessage(ControlMessagePacket* pPacket);
+    // The rejection of a lane command ("CommandRejected!<type>", not valid in the state).
+    void AnswerRefusedLaneCommand(ControlMessagePacket* pPacket);
     void LogUnexpectedResponse(ControlMessagePacket* pPacket);
     // A copy at the front of the pending buffer.
     void BufferCommand(ControlMessagePacket* pPacket, const char* szWaitingOn);
