@@ -111,13 +111,13 @@ void BnrControl::SetControlStatus(ControlClassStatus eStatus, const char* szSour
 
 void BnrControl::LockInputQueue() const
 {
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_lock(&m_ControlInputQueue_lock);
 }
 
 void BnrControl::UnlockInputQueue() const
 {
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_unlock(&m_ControlInputQueue_lock);
 }
 
@@ -157,11 +157,11 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Added Packet to Control Input Queue = Queued:%d, '%s'", nQueued,
            pPacket->pMessageText->c_str());
 
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_lock(&m_BnrControlMessage_lock);
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
     pthread_cond_signal(&m_BnrControlMessage_cond);
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
     return 0;
 }

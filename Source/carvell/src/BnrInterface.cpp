@@ -327,11 +327,11 @@ int BnrInterface::AddInterfaceMessageAndSetEvent(ControlMessagePacket* pPacket)
 
 void BnrInterface::SignalInterfaceThread()
 {
-    AppLog(LogFine, BNR_INTERFACE_SOURCE, __LINE__, "Locking Mutex: m_BnrInterfaceMessage_lock");
+    AppLogLockTrace(BNR_INTERFACE_SOURCE, __LINE__, "Locking Mutex: m_BnrInterfaceMessage_lock");
     pthread_mutex_lock(&m_BnrInterfaceMessage_lock);
-    AppLog(LogFine, BNR_INTERFACE_SOURCE, __LINE__, "Signaling Condition: m_BnrInterfaceMessage_cond");
+    AppLogLockTrace(BNR_INTERFACE_SOURCE, __LINE__, "Signaling Condition: m_BnrInterfaceMessage_cond");
     pthread_cond_signal(&m_BnrInterfaceMessage_cond);
-    AppLog(LogFine, BNR_INTERFACE_SOURCE, __LINE__, "UnLocking Mutex: m_BnrInterfaceMessage_unlock");
+    AppLogLockTrace(BNR_INTERFACE_SOURCE, __LINE__, "UnLocking Mutex: m_BnrInterfaceMessage_unlock");
     pthread_mutex_unlock(&m_BnrInterfaceMessage_lock);
 }
 
