@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "BnrSimulator.h"
@@ -56,6 +57,22 @@ bool CatchesSignal(pid_t pid, int nSignal)
             return (std::stoull(strLine.substr(7), nullptr, 16) >> (nSignal - 1)) & 1u;
     }
     return false;
+}
+
+// The port of a server that is ready and listens (the endpoint may bind just after the
+// state changes); 0 when it did not come so far.
+uint16_t WaitReadyAndListening(const std::string& strLogFile)
+{
+    uint16_t nPort = 0;
+    WaitFor(
+        [&] {
+            const std::string strLog = ReadFile(strLogFile);
+            nPort = ListeningPort(strLog);
+            return strLog.find("State Change from CSS_READY_TO_INITIALIZE to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos &&
+                   nPort != 0;
+        },
+        std::chrono::milliseconds(30000));
+    return nPort;
 }
 
 void StopWithSignal(ServerProcess& server, int nSignal)
@@ -281,15 +298,7 @@ TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProg
     ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
     ServerProcess server(tree);
     const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
-    // Ready and listening: the endpoint may bind just after the state changes.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const std::string strLog = ReadFile(strLogFile);
-            return strLog.find("State Change from CSS_READY_TO_INITIALIZE to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos &&
-                   ListeningPort(strLog) != 0;
-        },
-        std::chrono::milliseconds(30000)));
-    const uint16_t nPort = ListeningPort(ReadFile(strLogFile));
+    const uint16_t nPort = WaitReadyAndListening(strLogFile);
     ASSERT_NE(0, nPort);
 
     // A new client: "Initialized", then the answer to the server's own status query.
@@ -341,21 +350,24 @@ TEST(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLo
         tree.SetLaneCurrency("USD");
         WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=" + strLevel +
                                                              "\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
-                                                             "Note02:Denomination=1000\nNote03:Denomination=2000\n[Network]\nListenAddress=127.0.0.1\nPort=0\n");
+                                                             "Note02:Denomination=1000\nNote03:Denomination=2000\n"
+                                                             "[Network]\nListenAddress=127.0.0.1\nPort=0\n");
         BnrSimulator simulator(tree.Path("bnr.sock"));
         ASSERT_TRUE(simulator.Start());
         ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
         ServerProcess server(tree);
         const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const std::string strLog = ReadFile(strLogFile);
-                return strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos && ListeningPort(strLog) != 0;
-            },
-            std::chrono::milliseconds(30000)));
+        const uint16_t nPort = WaitReadyAndListening(strLogFile);
+        ASSERT_NE(0, nPort);
         int nClient = -1;
-        ASSERT_TRUE(WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", ListeningPort(ReadFile(strLogFile)))) != -1; }));
+        ASSERT_TRUE(WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", nPort)) != -1; }));
         EXPECT_NE(std::string::npos, ReadFrameText(nClient).find("<Status>Initialized</Status>"));
+        // The lane closes in order: its end of the stream, then whatever the server still
+        // sent is read, so that the close resets nothing.
+        ::shutdown(nClient, SHUT_WR);
+        while (!ReadFrameText(nClient, std::chrono::milliseconds(2000)).empty())
+        {
+        }
         ::close(nClient);
         ASSERT_TRUE(WaitFor([&] { return CountOccurrences(ReadFile(strLogFile), "bound to 127.0.0.1 Port ") == 2; }))
             << "the server did not listen again";
