@@ -168,12 +168,20 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
                                                    LaneCommandText("QueryHardwareStatus") + "</BNRDeviceStatus>")},
               LaneMessages());
 
-    // Client commands, an unknown command and collection results are dropped without answer.
+    // Client commands are rejected, naming the state; an unknown command and collection
+    // results are dropped without answer.
     for (const std::string& strCommand : {LaneCommandText("EnableAcceptor"), DispenseCommand(500), LaneCommandText("ParkRecyclers"),
                                           LaneCommandText("ResetDispenser")})
         Post(CMT_XML_UNKNOWN, strCommand);
     Post(CMT_COLLECT_STARTED, ExpectedMessage("Status", "<Collected/>"));
-    EXPECT_TRUE(LaneMessages().empty());
+    const std::vector<std::string> rejections = LaneMessages();
+    EXPECT_EQ((std::vector<std::string>{"CommandRejected!CMT_ENABLE_ACCEPTOR_CLIENT", "CommandRejected!CMT_DISPENSE",
+                                        "CommandRejected!CMT_PARK_RECYCLERS"}),
+              EventTypes(rejections));
+    ASSERT_EQ(3u, rejections.size());
+    EXPECT_EQ(ExpectedMessage("CommandRejected!CMT_DISPENSE",
+                              "<Desc>Command CMT_DISPENSE not valid in state CSS_READY_TO_INITIALIZE</Desc>"),
+              rejections[1]);
     EXPECT_TRUE(Forwarded().empty());
     EXPECT_EQ(0, Pending());
     EXPECT_EQ(CSS_READY_TO_INITIALIZE, State());
@@ -259,8 +267,9 @@ TEST_F(ControlStates, LaneCommandsAreForwardedBufferedOrRefusedByState)
     } cases[] = {
         {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("EnableAcceptor"), "CommandIgnored!CMT_ENABLE_ACCEPTOR_CLIENT", {},
          CSS_INPUT_TRANSACTION_ENABLED, false, 0, ""},
-        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("EndCashInputTransaction"), "", {}, CSS_INPUT_TRANSACTION_ENABLED,
-         false, 0, "Invalid State: CSS_INPUT_TRANSACTION_ENABLED for Message: CMT_END_CASH_TRANSACTION_CLIENT"},
+        {CSS_INPUT_TRANSACTION_ENABLED, false, LaneCommandText("EndCashInputTransaction"),
+         "CommandRejected!CMT_END_CASH_TRANSACTION_CLIENT", {}, CSS_INPUT_TRANSACTION_ENABLED, false, 0,
+         "Invalid State: CSS_INPUT_TRANSACTION_ENABLED for Message: CMT_END_CASH_TRANSACTION_CLIENT"},
         {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("EndCashInputTransaction"), "", {}, CSS_IDLE_READY_FOR_COMMAND, false,
          0, ""},
         {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommandText("EndCashInputTransaction"), "", {CMT_END_CASH_TRANSACTION_CLIENT},
@@ -288,8 +297,8 @@ TEST_F(ControlStates, LaneCommandsAreForwardedBufferedOrRefusedByState)
          CSS_PENDING_APPLICATION_RESET, true, 0, ""},
         {CSS_INPUT_TRANSACTION_DISABLED, false, LaneCommandText("ParkRecyclers"), "", {CMT_PARK_RECYCLERS},
          CSS_PENDING_CLIENT_COMMAND, false, 0, ""},
-        {CSS_DISPENSE_PENDING, false, LaneCommandText("ParkRecyclers"), "", {}, CSS_DISPENSE_PENDING, false, 0,
-         "Invalid State: CSS_DISPENSE_PENDING for Message: CMT_PARK_RECYCLERS"},
+        {CSS_DISPENSE_PENDING, false, LaneCommandText("ParkRecyclers"), "CommandRejected!CMT_PARK_RECYCLERS", {},
+         CSS_DISPENSE_PENDING, false, 0, "Invalid State: CSS_DISPENSE_PENDING for Message: CMT_PARK_RECYCLERS"},
         {CSS_IDLE_READY_FOR_COMMAND, false, LaneCommandText("StartCashInputTransaction"), "", {CMT_START_CASH_TRANSACTION_CLIENT},
          CSS_INPUT_TRANSACTION_START_PENDING, true, 0, ""},
         {CSS_IDLE_READY_FOR_COMMAND, false, DispenseCommand(2500), "", {CMT_DISPENSE}, CSS_DISPENSE_PENDING, true, 0, ""},

@@ -154,7 +154,12 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_COMPLETE, 2));
     ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
     EXPECT_EQ(0u, bnr.m_TotalCollected);
-    EXPECT_EQ(4u, JournalRecords().size());
+    // No note was reported, so each cash-in the recycler started begins with a mark.
+    ASSERT_TRUE(WaitFor([] { return JournalRecords().size() == 6; })) << JournalRecords().size();
+    const std::vector<std::string> all = JournalRecords();
+    EXPECT_EQ("S 0000000004 0000000000 0000000000 0000000000", all[3]);
+    EXPECT_EQ(0u, all[4].find("T 0000000005 "));
+    EXPECT_EQ("S 0000000006 0000000000 0000000000 0000000000", all[5]);
 }
 
 TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)

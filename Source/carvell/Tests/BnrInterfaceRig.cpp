@@ -35,7 +35,10 @@ InterfaceRig::InterfaceRig(const std::string& strProperties, bool bWithSimulator
     ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
     ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
     std::strcpy(gConfiguredPlixLocalCurrency, "USD");
-    WriteFile(m_tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n" + strProperties);
+    // The level that writes the lock traces, as the server's start-up reads it: the tests
+    // see the interface thread's wake-ups by them.
+    WriteFile(m_tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogFine\n" + strProperties);
+    gbLogMutexLocks = true;
     if (bWithSimulator)
     {
         m_pSimulator.reset(new BnrSimulator(m_tree.Path("bnr.sock")));

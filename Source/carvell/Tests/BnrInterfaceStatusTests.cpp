@@ -1,5 +1,6 @@
 // The hardware status query, the cash totals and the warnings-and-errors report of the
 // interface object, on the simulator whose records each case sets.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -13,6 +14,7 @@
 #include "BnrInterfaceRig.h"
 #include "BnrSimulator.h"
 #include "CarvellTestSupport.h"
+#include "carvell.h"
 
 namespace
 {
@@ -294,6 +296,35 @@ TEST(BnrInterfaceCashTracking, ResettingTheCountsOfTheCashBoxKeepsTheRecyclers)
     EXPECT_EQ(BNR_CRITICAL_ERROR, bnr.m_eInterfaceStatus);
     EXPECT_TRUE(rig.HasFailureRecord(
         "BnrInterface::ResetHardwareCashTrackingCounts() : bnr_QueryCashUnit - m_BnrResult = -1015, 0x03F7 : XFS_E_FAILURE"));
+}
+
+// A recycler that stays busy: the cash units are asked for 300 more times, 100 ms apart
+// (30 s), then the write fails as a failed query does; a shut-down ends the retries at once.
+TEST(BnrInterfaceCashTracking, ARecyclerStuckBusyFailsTheCountsResetAfterItsRetriesOrAtAShutDown)
+{
+    InterfaceRig rig(CONFIGURED_NOTES);
+    BnrInterface& bnr = rig.StartQuiet();
+    BnrSimulator& simulator = rig.Simulator();
+    simulator.ScriptResult(BnrSim::CALL_QUERY_CASH_UNIT, -XFS_E_BUSY, 301);
+    EXPECT_EQ(2395, bnr.ResetHardwareCashTrackingCounts("UpdateCashBoxOnly"));
+    EXPECT_TRUE(rig.HasFailureRecord("bnr_QueryCashUnit() still Busy after 300 Retries, Given up"));
+    const std::vector<std::string> calls = simulator.JournalCalls();
+    EXPECT_EQ(301, std::count(calls.begin(), calls.end(), "bnr_QueryCashUnit"));
+
+    simulator.ClearJournal();
+    simulator.ScriptResult(BnrSim::CALL_QUERY_CASH_UNIT, -XFS_E_BUSY, 2000);
+    std::atomic<bool> bReturned(false);
+    std::thread caller([&] {
+        bnr.ResetHardwareCashTrackingCounts("UpdateCashBoxOnly");
+        bReturned = true;
+    });
+    EXPECT_TRUE(simulator.WaitForCalls("bnr_QueryCashUnit", 3));
+    bShutdownApplicationRequested = true;
+    EXPECT_TRUE(WaitFor([&] { return bReturned.load(); }, std::chrono::milliseconds(5000)));
+    caller.join();
+    bShutdownApplicationRequested = false;
+    EXPECT_TRUE(rig.WaitForLog("still Busy after"));
+    EXPECT_NE(std::string::npos, rig.Log().find("Retries, Shutdown Requested"));
 }
 
 TEST(BnrInterfaceCashTracking, TheFloatLevelsAreWrittenAsThresholdsOnlyWhenEveryRowHasARecycler)

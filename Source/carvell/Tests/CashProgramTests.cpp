@@ -4,6 +4,7 @@
 // refused or fail part-way. Every test ends with the simulator's ledger, the notes the lane
 // heard of and the totals reported agreeing note for note, and every reported note on
 // record in the note journal before its frame came and marked after.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -39,15 +40,18 @@ long TagNumber(const std::string& strText, const std::string& strTag)
 class CashLane
 {
 public:
-    CashLane() : m_simulator(m_tree.Path("bnr.sock"))
+    // The server's designed waits divided by nTimeScale.
+    explicit CashLane(int nTimeScale = TEST_TIME_SCALE) : m_simulator(m_tree.Path("bnr.sock"))
     {
         m_tree.SetLaneCurrency("USD");
         WriteFile(m_tree.Path("Config/carvellConfig.ini"), CASH_LANE_PROPERTIES);
         if (!m_simulator.Start())
             ADD_FAILURE() << "the simulator cannot listen";
         ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
-        m_pServer.reset(new ServerProcess(m_tree));
-        if (!WaitFor([&] { return Log().find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos; }, 30000ms))
+        m_pServer.reset(new ServerProcess(m_tree, nTimeScale));
+        // Ready and listening: the endpoint may bind just after the state changes.
+        if (!WaitFor([&] { return Log().find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos && ListeningPort(Log()) != 0; },
+                     30000ms))
             ADD_FAILURE() << "the server did not become ready";
         const uint16_t nPort = ListeningPort(Log());
         WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", nPort)) != -1; });
@@ -323,4 +327,26 @@ TEST(CarvellCash, AClientResetAndALockResetThatFindsNothingToResetBothEndWithRes
     lane.Command("ResetDeviceByClient");
     lane.Await("<EventType>ResetComplete</EventType>");
     EXPECT_EQ(2u, lane.Calls("bnr_Reset"));
+}
+
+// Quick status requests, each sent once the answer to the one before has come: with the
+// server's own waits at their designed length, a wake-up the control thread missed would
+// hold an answer back for its whole 10 s wait.
+TEST(CarvellCash, QuickStatusRoundTripsAreEachAnsweredWithinASecond)
+{
+    CashLane lane(1);
+    const int ROUND_TRIPS = 2000;
+    std::chrono::steady_clock::duration slowest{0};
+    int nSlow = 0;
+    for (int n = 0; n < ROUND_TRIPS; ++n)
+    {
+        const auto sent = std::chrono::steady_clock::now();
+        lane.Command("RequestStatus");
+        ASSERT_FALSE(lane.Await("<AcceptorStatus>", 15000ms).empty()) << "round trip " << n;
+        const auto taken = std::chrono::steady_clock::now() - sent;
+        slowest = std::max(slowest, taken);
+        nSlow += taken > 1s ? 1 : 0;
+    }
+    EXPECT_EQ(0, nSlow) << "slowest "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
 }

@@ -64,3 +64,39 @@ TEST(NoteJournal, AnEarlierRunsUnmarkedRecordsAreFoundUpToTheLastWholeRecord)
     EXPECT_EQ(1u, NoteJournal::RecordNoteTaken(9, 500, 500));
     NoteJournal::CloseJournal();
 }
+
+TEST(NoteJournal, ACashInStartMarksWhereItsNotesBeginWhileEarlierNotesAreUnreported)
+{
+    InstallationTree tree;
+    WorkingFolder folder(tree);
+    NoteJournal::CloseJournal();
+    // No journal, or all its notes reported: the new cash-in's notes are the whole journal.
+    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
+    EXPECT_FALSE(FileExists(NoteJournal::JOURNAL_FILE_NAME));
+    ASSERT_EQ(1u, NoteJournal::RecordNoteTaken(7, 500, 500));
+    ASSERT_TRUE(NoteJournal::MarkNoteReported(1));
+    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
+    EXPECT_EQ("", ReadFile(NoteJournal::JOURNAL_FILE_NAME));
+    ASSERT_EQ(1u, NoteJournal::RecordNoteTaken(8, 1000, 1000));
+    ASSERT_EQ(2u, NoteJournal::RecordNoteTaken(8, 2000, 3000));
+    EXPECT_EQ((std::vector<uint32_t>{1000, 2000}), ValuesOf(NoteJournal::NotesOfLastCashIn()));
+
+    // A note still unreported: the next cash-in begins with a mark, which is no note.
+    ASSERT_TRUE(NoteJournal::MarkNoteReported(1));
+    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
+    EXPECT_TRUE(NoteJournal::NotesOfLastCashIn().empty());
+    ASSERT_EQ(4u, NoteJournal::RecordNoteTaken(9, 500, 500));
+    EXPECT_EQ((std::vector<uint32_t>{500}), ValuesOf(NoteJournal::NotesOfLastCashIn()));
+    const std::vector<std::string> lines = SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME));
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ("S 0000000003 0000000000 0000000000 0000000000", lines[2]);
+
+    // An earlier run's unreported notes leave the mark out; a journal of marked notes and a
+    // mark is emptied.
+    NoteJournal::CloseJournal();
+    EXPECT_EQ((std::vector<uint32_t>{2000, 500}), ValuesOf(NoteJournal::UnreportedFromEarlierRuns()));
+    ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
+    ASSERT_TRUE(NoteJournal::MarkNoteReported(4));
+    EXPECT_TRUE(NoteJournal::EmptyWhenAllReported());
+    NoteJournal::CloseJournal();
+}

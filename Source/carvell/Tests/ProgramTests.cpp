@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "BnrSimulator.h"
@@ -58,6 +59,22 @@ bool CatchesSignal(pid_t pid, int nSignal)
     return false;
 }
 
+// The port of a server that is ready and listens (the endpoint may bind just after the
+// state changes); 0 when it did not come so far.
+uint16_t WaitReadyAndListening(const std::string& strLogFile)
+{
+    uint16_t nPort = 0;
+    WaitFor(
+        [&] {
+            const std::string strLog = ReadFile(strLogFile);
+            nPort = ListeningPort(strLog);
+            return strLog.find("State Change from CSS_READY_TO_INITIALIZE to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos &&
+                   nPort != 0;
+        },
+        std::chrono::milliseconds(30000));
+    return nPort;
+}
+
 void StopWithSignal(ServerProcess& server, int nSignal)
 {
     ASSERT_TRUE(WaitFor([&] { return CatchesSignal(server.Pid(), nSignal); }));
@@ -84,7 +101,7 @@ TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAn
     const std::string strOutput = server.Output();
     EXPECT_NE(std::string::npos, strOutput.find("Could Not locate Configuration File, Will Attempt Create Default"));
     EXPECT_NE(std::string::npos, strOutput.find("Creating New Properties File.. : ../Config/carvellConfig.ini"));
-    EXPECT_NE(std::string::npos, strOutput.find("The Software is configued to use Currency : 'GBP'"));
+    EXPECT_NE(std::string::npos, strOutput.find("The Software is configured to use Currency : 'GBP'"));
     EXPECT_EQ(StartedPropertiesFile("GBP"), ReadFile(tree.Path("Config/carvellConfig.ini")));
 
     const std::vector<std::string> logLines = SplitLines(ReadFile(tree.Path("Capture/BnrInterface.0")));
@@ -101,7 +118,7 @@ TEST(CarvellProgram, LaneFilesWithCrLfLineEndsAreRead)
     InstallationTree tree;
     WriteFile(tree.Path("Config/SystemConfig.ini"), "; written on another system\r\n[SystemConfig]\r\nLocalCurrency=CAD\r\n");
     ServerProcess server(tree);
-    ASSERT_TRUE(server.WaitForOutput("The Software is configued to use Currency : 'CAD'"));
+    ASSERT_TRUE(server.WaitForOutput("The Software is configured to use Currency : 'CAD'"));
     EXPECT_EQ(std::string::npos, server.Output().find("Waiting for Currency Code"));
 }
 
@@ -119,7 +136,7 @@ TEST(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
         EXPECT_FALSE(FileExists(tree.Path("Config/carvellConfig.ini")));
 
         tree.SetLaneCurrency("USD");
-        ASSERT_TRUE(server.WaitForOutput("The Software is configued to use Currency : 'USD'"));
+        ASSERT_TRUE(server.WaitForOutput("The Software is configured to use Currency : 'USD'"));
         EXPECT_EQ(StartedPropertiesFile("USD"), ReadFile(tree.Path("Config/carvellConfig.ini")));
     }
 }
@@ -216,15 +233,17 @@ TEST(CarvellProgram, SignalsStopTheProgramInOrderAndASecondSignalOnlyRepeatsTheL
         server.Signal(SIGHUP);
         EXPECT_EQ(0, server.WaitForExit());
 
+        // A stop by signal is no error: each signal's line once, on standard output only.
         const std::string strException = "Exception " + std::to_string(nSignal) + ": \n";
         const std::string strOutput = server.Output();
-        EXPECT_NE(std::string::npos, strOutput.find(strException));
-        EXPECT_NE(std::string::npos, strOutput.find("Exception 1: \n"));
+        EXPECT_EQ(1u, CountOccurrences(strOutput, strException));
+        EXPECT_EQ(1u, CountOccurrences(strOutput, "Exception 1: \n"));
         EXPECT_EQ(2u, CountOccurrences(strOutput,
                                        "Shutdown Requested from Signal Handler. Set bShutdownApplicationRequested = true\n"));
         EXPECT_EQ(1u, CountOccurrences(strOutput, "Shutdown Requested..."));
         EXPECT_NE(std::string::npos, strOutput.find("Exiting Gracefully...."));
-        EXPECT_EQ(strException + "Exception 1: \n", server.Errors());
+        EXPECT_EQ("", server.Errors());
+        EXPECT_EQ(std::string::npos, strOutput.find("Error::"));
         // The control thread saw the request and ended before the program did.
         EXPECT_EQ(2u, CountOccurrences(ReadFile(tree.Path("Capture/BnrInterface.0")),
                                        "******** Closing Down Application ****** "));
@@ -279,13 +298,7 @@ TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProg
     ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
     ServerProcess server(tree);
     const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return ReadFile(strLogFile).find("State Change from CSS_READY_TO_INITIALIZE to CSS_IDLE_READY_FOR_COMMAND") !=
-                   std::string::npos;
-        },
-        std::chrono::milliseconds(30000)));
-    const uint16_t nPort = ListeningPort(ReadFile(strLogFile));
+    const uint16_t nPort = WaitReadyAndListening(strLogFile);
     ASSERT_NE(0, nPort);
 
     // A new client: "Initialized", then the answer to the server's own status query.
@@ -323,4 +336,60 @@ TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProg
     EXPECT_EQ(std::string::npos, strLog.find("Waiting on Interface thread to exit. Cnt=9"));
     EXPECT_NE(std::string::npos, ReadFile(tree.Path("Config/carvellConfig.ini")).find("Status=Closing"));
     EXPECT_EQ("bnr_Close", simulator.JournalCalls().back());
+}
+
+// A lane that goes in order and a stop by signal are no errors: nothing starred on the
+// console, nothing recorded. Lock and unlock traces are written only when the properties
+// file's default log level asks for "LogFine" or more.
+TEST(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLogLevel)
+{
+    for (const std::string strLevel : {"LogNormal", "LogFine"})
+    {
+        SCOPED_TRACE(strLevel);
+        InstallationTree tree;
+        tree.SetLaneCurrency("USD");
+        WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=" + strLevel +
+                                                             "\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+                                                             "Note02:Denomination=1000\nNote03:Denomination=2000\n"
+                                                             "[Network]\nListenAddress=127.0.0.1\nPort=0\n");
+        BnrSimulator simulator(tree.Path("bnr.sock"));
+        ASSERT_TRUE(simulator.Start());
+        ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
+        ServerProcess server(tree);
+        const std::string strLogFile = tree.Path("Capture/BnrInterface.0");
+        const uint16_t nPort = WaitReadyAndListening(strLogFile);
+        ASSERT_NE(0, nPort);
+        int nClient = -1;
+        ASSERT_TRUE(WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", nPort)) != -1; }));
+        EXPECT_NE(std::string::npos, ReadFrameText(nClient).find("<Status>Initialized</Status>"));
+        // The lane closes in order: its end of the stream, then whatever the server still
+        // sent is read, so that the close resets nothing.
+        ::shutdown(nClient, SHUT_WR);
+        while (!ReadFrameText(nClient, std::chrono::milliseconds(2000)).empty())
+        {
+        }
+        ::close(nClient);
+        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(ReadFile(strLogFile), "bound to 127.0.0.1 Port ") == 2; }))
+            << "the server did not listen again";
+        server.Signal(SIGTERM);
+        EXPECT_EQ(0, server.WaitForExit());
+
+        const std::string strOutput = server.Output();
+        // The simulator's units of no configured note are warned of; nothing else is starred.
+        for (const std::string& strLine : SplitLines(strOutput))
+        {
+            if (strLine.rfind("Error::", 0) == 0)
+            {
+                EXPECT_NE(std::string::npos, strLine.find("Could not find Matching Bill type")) << strLine;
+            }
+        }
+        EXPECT_EQ("", server.Errors());
+        EXPECT_EQ(1u, CountOccurrences(strOutput, "Exception 15: \n"));
+        const std::string strLog = ReadFile(strLogFile);
+        EXPECT_NE(std::string::npos, strLog.find("Server:The Lane Closed the Connection"));
+        EXPECT_EQ(std::string::npos, strLog.find("Socket read error"));
+        EXPECT_EQ(std::string::npos, ReadFile(tree.Path("Config/carvellConfig.ini")).find("LastInterfaceError_0=S"));
+        EXPECT_EQ(strLevel == "LogFine", strLog.find("Locking Mutex: m_ControlInputQueue_lock") != std::string::npos);
+        EXPECT_EQ(strLevel == "LogFine", strLog.find("UnLocking Mutex: m_Server_SocketWriteQueue_lock") != std::string::npos);
+    }
 }

@@ -3,8 +3,9 @@
 // is the lane and connects again after each start. After every start: a cash-in left open
 // is closed by the start-up recovery, the totals match the simulator's units, no dispense,
 // present or empty is sent again, and the properties file keeps what the server learned.
-// At the end every note the simulator took reached the lane, each once, except a note
-// whose frame went out whole just before its kill and whose journal mark did not.
+// After every start every note the simulator took so far has reached the lane, each once,
+// except a note whose frame went out whole just before its kill and whose journal mark did
+// not: also the notes taken while the server was writing the journal, or already dead.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -165,6 +166,9 @@ public:
         m_bReplaying = false;
     }
 
+    // SIGKILL, without waiting for the end.
+    void KillNow() { m_pServer->Signal(SIGKILL); }
+
     void Kill()
     {
         m_pServer->Signal(SIGKILL);
@@ -280,6 +284,7 @@ std::string NoteTotals(const BnrSimulator& simulator, uint32_t ulValue, const ch
 
 enum class KillPoint
 {
+    InsideACashIn,     // notes fed one after another, the kill at a random moment among them
     BetweenNotes,      // after the last note's frame reached the lane
     JustAfterANote,    // once the server journaled the note the simulator took, frame or not
     InsideDispense,    // the dispense started, its completion not yet come
@@ -291,6 +296,8 @@ const char* KillPointName(KillPoint ePoint)
 {
     switch (ePoint)
     {
+    case KillPoint::InsideACashIn:
+        return "inside a cash-in";
     case KillPoint::BetweenNotes:
         return "between notes";
     case KillPoint::JustAfterANote:
@@ -304,11 +311,55 @@ const char* KillPointName(KillPoint ePoint)
     }
 }
 
+// The values of the notes the simulator took, in ascending order.
+std::vector<unsigned long> TakenValues(const BnrSimulator& simulator)
+{
+    std::vector<unsigned long> taken;
+    for (const auto& entry : simulator.Ledger())
+    {
+        if (entry.strKind == "taken")
+            taken.push_back(entry.ulValue);
+    }
+    std::sort(taken.begin(), taken.end());
+    return taken;
+}
+
+// The values of the notes the lane heard of, in ascending order, without the repeats the
+// journal allows: a note sent again at a restart (before the status reply) that is the last
+// note the killed server sent, at most one per restart. nRepeated counts them.
+std::vector<unsigned long> HeardValues(const std::vector<std::vector<CollectedNote>>& connections, size_t& nRepeated)
+{
+    std::vector<unsigned long> heard;
+    nRepeated = 0;
+    for (size_t nConnection = 0; nConnection < connections.size(); ++nConnection)
+    {
+        const CollectedNote* pLast = nullptr;
+        if (nConnection > 0 && !connections[nConnection - 1].empty() && !connections[nConnection - 1].back().bReplayed)
+            pLast = &connections[nConnection - 1].back();
+        for (const CollectedNote& note : connections[nConnection])
+        {
+            if (pLast != nullptr && note.bReplayed && note.ulValue == pLast->ulValue && note.ulTotal == pLast->ulTotal)
+            {
+                ++nRepeated;
+                pLast = nullptr;
+                continue;
+            }
+            heard.push_back(note.ulValue);
+        }
+    }
+    std::sort(heard.begin(), heard.end());
+    return heard;
+}
+
+class ServerKillAtRandom : public ::testing::TestWithParam<unsigned int>
+{
+};
+
 } // namespace
 
-TEST(ServerKill, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrEmpty)
+TEST_P(ServerKillAtRandom, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrEmpty)
 {
-    const unsigned int nSeed = 8901;
+    const unsigned int nSeed = GetParam();
     std::mt19937 random(nSeed);
     SCOPED_TRACE("seed " + std::to_string(nSeed));
     KilledLane lane;
@@ -320,9 +371,11 @@ TEST(ServerKill, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrE
     ASSERT_TRUE(ParseProperties(lane.Properties(), learned));
     ASSERT_FALSE(learned["USD"].empty());
 
-    const KillPoint points[] = {KillPoint::BetweenNotes,  KillPoint::JustAfterANote, KillPoint::InsideDispense,
-                                KillPoint::JustAfterANote, KillPoint::InsidePresent,  KillPoint::BetweenNotes,
-                                KillPoint::InsideEmpty,    KillPoint::JustAfterANote};
+    std::vector<KillPoint> points = {KillPoint::InsideACashIn,  KillPoint::BetweenNotes,  KillPoint::InsideACashIn,
+                                     KillPoint::JustAfterANote, KillPoint::InsideDispense, KillPoint::InsideACashIn,
+                                     KillPoint::InsidePresent,  KillPoint::InsideACashIn, KillPoint::InsideEmpty,
+                                     KillPoint::JustAfterANote};
+    std::shuffle(points.begin(), points.end(), random);
     for (KillPoint ePoint : points)
     {
         SCOPED_TRACE(KillPointName(ePoint));
@@ -332,6 +385,30 @@ TEST(ServerKill, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrE
         const size_t nEmpties = lane.Calls("bnr_Empty");
         switch (ePoint)
         {
+        case KillPoint::InsideACashIn:
+        {
+            // Notes fed a few milliseconds apart (each journal record is synced); the kill
+            // comes at a random moment among them, often before the journal has grown, and
+            // the notes after it are taken by a recycler whose server is dead.
+            lane.OpenCashIn();
+            bCashInOpen = true;
+            const int nNotes = 2 + static_cast<int>(random() % 5);
+            const int nKillAt = static_cast<int>(random() % static_cast<unsigned>(nNotes + 1));
+            for (int n = 0; n <= nNotes; ++n)
+            {
+                if (n == nKillAt)
+                {
+                    std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+                    lane.KillNow();
+                }
+                if (n < nNotes)
+                {
+                    ASSERT_TRUE(simulator.InsertNote(KILL_NOTE_VALUES[random() % 3]));
+                    std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+                }
+            }
+            break;
+        }
         case KillPoint::BetweenNotes:
         case KillPoint::JustAfterANote:
         {
@@ -410,47 +487,30 @@ TEST(ServerKill, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrE
         EXPECT_TRUE(ParseProperties(lane.Properties(), properties)) << lane.Properties();
         for (const auto& key : learned["USD"])
             EXPECT_EQ(key.second, properties["USD"][key.first]) << key.first;
+        // Every note taken so far, also those the killed server never journaled, reaches
+        // the lane: those the journal missed come with the end of the recovered cash-in,
+        // which may complete after the server has become ready.
+        size_t nRepeated = 0;
+        while (TakenValues(simulator) != HeardValues(lane.Connections(), nRepeated) && !lane.Next(3000ms).empty())
+        {
+        }
+        EXPECT_EQ(TakenValues(simulator), HeardValues(lane.Connections(), nRepeated)) << lane.Journal();
     }
 
-    // Every note the simulator took reached the lane in order; a note sent again after a
-    // restart is allowed only where the frame went out and its mark did not reach the file:
-    // then it is the last note the killed server sent.
-    std::vector<unsigned long> taken;
-    for (const auto& entry : simulator.Ledger())
-    {
-        if (entry.strKind == "taken")
-            taken.push_back(entry.ulValue);
-    }
-    std::vector<unsigned long> heard;
     size_t nRepeated = 0;
-    const auto& connections = lane.Connections();
-    for (size_t nConnection = 0; nConnection < connections.size(); ++nConnection)
-    {
-        for (size_t n = 0; n < connections[nConnection].size(); ++n)
-        {
-            const CollectedNote& note = connections[nConnection][n];
-            if (n == 0 && note.bReplayed && nConnection > 0 && !connections[nConnection - 1].empty())
-            {
-                const CollectedNote& last = connections[nConnection - 1].back();
-                if (!last.bReplayed && last.ulValue == note.ulValue && last.ulTotal == note.ulTotal)
-                {
-                    ++nRepeated;
-                    continue;
-                }
-            }
-            heard.push_back(note.ulValue);
-        }
-    }
-    EXPECT_EQ(taken, heard);
+    const std::vector<unsigned long> taken = TakenValues(simulator);
+    EXPECT_EQ(taken, HeardValues(lane.Connections(), nRepeated));
     size_t nReplayed = 0;
-    for (const auto& connection : connections)
+    for (const auto& connection : lane.Connections())
     {
         for (const CollectedNote& note : connection)
             nReplayed += note.bReplayed ? 1 : 0;
     }
-    std::printf("notes taken %zu, sent again after a restart %zu, of them repeats in the window %zu\n", taken.size(), nReplayed,
-                nRepeated);
+    std::printf("seed %u: notes taken %zu, sent after a restart %zu, of them repeats in the window %zu\n", nSeed, taken.size(),
+                nReplayed, nRepeated);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ServerKillAtRandom, ::testing::Values(8901u, 3u, 17u, 4242u, 90210u));
 
 TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNextLane)
 {
@@ -490,13 +550,13 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
         return now.size() == 4 && now[1][0] == 'R' && now[2][0] == 'R' && now[3] == strThird.substr(0, 20);
     })) << lane.Journal();
 
-    // The next cash-in's end, with every note reported, empties the journal.
+    // The next cash-in's start, with every whole note reported, empties the journal, the
+    // cut record with it; its note is the first record, marked once sent.
     lane.OpenCashIn();
     lane.InsertNote(500, true);
-    // Its record follows the cut one in the next whole slot, and is marked once sent.
     ASSERT_TRUE(WaitFor([&] {
         const std::string strNow = lane.Journal();
-        return strNow.size() == 5 * 46 && strNow.compare(4 * 46, 13, "R 0000000005 ") == 0;
+        return strNow.size() == 46 && strNow.compare(0, 13, "R 0000000001 ") == 0;
     })) << lane.Journal();
     lane.Command("DisableAcceptor");
     lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");

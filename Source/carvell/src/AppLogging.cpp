@@ -201,6 +201,18 @@ void AppLog(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char*
     va_end(args);
 }
 
+std::atomic<bool> gbLogMutexLocks(false);
+
+void AppLogLockTrace(const char* szSourceFile, int nLine, const char* szFormat, ...)
+{
+    if (!gbLogMutexLocks)
+        return;
+    va_list args;
+    va_start(args, szFormat);
+    AppLogWithArgumentList(LogFine, szSourceFile, nLine, szFormat, args);
+    va_end(args);
+}
+
 void Sleep(unsigned long ulMilliseconds)
 {
     ZelkQuor::LinuxThreadTools::LinuxSleep(ulMilliseconds);

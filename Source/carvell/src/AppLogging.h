@@ -2,6 +2,8 @@
 // generations, and a hardware error history that is never rotated. Every thread logs.
 #pragma once
 
+#include <atomic>
+
 #include <cstdarg>
 #include <deque>
 #include <memory>
@@ -65,6 +67,13 @@ private:
     static bool m_bFirstLogMessage;
     static std::deque<std::unique_ptr<AppLoggingLevelDefinition>> qSoureLoggingLevel;
 };
+
+// Lock and unlock traces are written only while this is on; off at start. The start-up
+// turns it on when the properties file's [Logging] "Default" asks for "LogFine" or
+// "LogFinest".
+extern std::atomic<bool> gbLogMutexLocks;
+// As AppLog at LogFine, only while gbLogMutexLocks is on: the trace of a lock or unlock.
+void AppLogLockTrace(const char* szSourceFile, int nLine, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
 
 // Formats a line printf-style and logs it through AppLogging::LogMessageExt.
 void AppLog(AppLogLevel eLevel, const char* szSourceFile, int nLine, const char* szFormat, ...)

@@ -71,23 +71,6 @@ static_assert(sizeof(CONTROL_STATUS_NAMES) / sizeof(CONTROL_STATUS_NAMES[0]) == 
               "one name for every control state");
 
 
-// One wait for a signal of the control-message condition; true when it timed out.
-bool WaitForControlMessage()
-{
-    pthread_mutex_lock(&m_BnrControlMessage_lock);
-    const timespec tsDeadline = MonotonicDeadlineAfter(DesignWait(CONTROL_MESSAGE_WAIT_MS));
-    const int nResult = pthread_cond_timedwait(&m_BnrControlMessage_cond, &m_BnrControlMessage_lock, &tsDeadline);
-    if (nResult == 0)
-        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
-    else if (nResult == ETIMEDOUT)
-        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message : WAIT_TIMEOUT");
-    else
-        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "pthread_cond_timedwait(m_BnrControlMessage_cond): %d UNKNOWN Response",
-                            nResult);
-    pthread_mutex_unlock(&m_BnrControlMessage_lock);
-    return nResult == ETIMEDOUT;
-}
-
 } // namespace
 
 BnrControl::BnrControl(int nPendingBufferLimit) : m_nPendingBufferLimit(nPendingBufferLimit)
@@ -128,13 +111,13 @@ void BnrControl::SetControlStatus(ControlClassStatus eStatus, const char* szSour
 
 void BnrControl::LockInputQueue() const
 {
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_lock(&m_ControlInputQueue_lock);
 }
 
 void BnrControl::UnlockInputQueue() const
 {
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_ControlInputQueue_lock");
     pthread_mutex_unlock(&m_ControlInputQueue_lock);
 }
 
@@ -174,11 +157,11 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Added Packet to Control Input Queue = Queued:%d, '%s'", nQueued,
            pPacket->pMessageText->c_str());
 
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "Locking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_lock(&m_BnrControlMessage_lock);
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "Signaling Condition: m_BnrControlMessage_cond");
     pthread_cond_signal(&m_BnrControlMessage_cond);
-    AppLog(LogFine, BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
+    AppLogLockTrace(BNR_CONTROL_SOURCE_NAME, __LINE__, "UnLocking Mutex: m_BnrControlMessage_lock");
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
     return 0;
 }
@@ -409,6 +392,7 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
         {
             AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "&&&&&& Throw Away Message waiting on Interface Ready &&&& :%s, State:%s",
                    szType, szState);
+            AnswerRefusedLaneCommand(pPacket);
             return 0;
         }
         if (IsTypeIn(eType, {CMT_COLLECT_STARTED, CMT_PARTIAL_COLLECT_COMPLETE, CMT_COLLECT_COMPLETE, CMT_COLLECT_FAILED,
@@ -708,6 +692,31 @@ void BnrControl::ShutDownInterfaceThread()
             break;
         AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "Waiting on Interface thread to exit. Cnt=%d", nCycle);
     }
+}
+
+// Waits until the input queue holds a message or the close-down is asked for, at most 10 s;
+// true when it timed out. The queue's length is the predicate: a message appended while the
+// control thread was busy is never left waiting for another signal.
+bool BnrControl::WaitForControlMessage()
+{
+    pthread_mutex_lock(&m_BnrControlMessage_lock);
+    const timespec tsDeadline = MonotonicDeadlineAfter(DesignWait(CONTROL_MESSAGE_WAIT_MS));
+    int nResult = 0;
+    while (m_iControlInputQueRecords.load() == 0 && !gCloseDownControlThread)
+    {
+        nResult = pthread_cond_timedwait(&m_BnrControlMessage_cond, &m_BnrControlMessage_lock, &tsDeadline);
+        if (nResult != 0)
+            break;
+    }
+    if (nResult == 0)
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message  : WAIT_OBJECT_0");
+    else if (nResult == ETIMEDOUT)
+        AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Wait on Control Message : WAIT_TIMEOUT");
+    else
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "pthread_cond_timedwait(m_BnrControlMessage_cond): %d UNKNOWN Response",
+                            nResult);
+    pthread_mutex_unlock(&m_BnrControlMessage_lock);
+    return nResult == ETIMEDOUT;
 }
 
 int BnrControl::StartProcessing()

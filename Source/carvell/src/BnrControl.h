@@ -73,7 +73,7 @@ inline bool IsStateIn(ControlClassStatus eState, std::initializer_list<ControlCl
 }
 
 // Signalled after every append to the control input queue; the control thread waits on it
-// with a deadline, without a predicate. Created by the BnrControl constructor.
+// with a deadline, for the queue to hold a message. Created by the BnrControl constructor.
 extern pthread_mutex_t m_BnrControlMessage_lock;
 extern pthread_cond_t m_BnrControlMessage_cond;
 
@@ -193,9 +193,11 @@ private:
     // "CommandRejected!<type>" with the not-valid-in-state description.
     void RejectCommand(ControlMessagePacket* pPacket);
     void IgnoreWithNotice(ControlMessagePacket* pPacket, AppLogLevel eLogLevel);
-    // Logged and recorded; nothing to the lane.
+    // Logged and recorded; a lane command is rejected to the lane.
     void RefuseCommand(ControlMessagePacket* pPacket);
     void LogInvalidMessage(ControlMessagePacket* pPacket);
+    // The rejection of a lane command ("CommandRejected!<type>", not valid in the state).
+    void AnswerRefusedLaneCommand(ControlMessagePacket* pPacket);
     void LogUnexpectedResponse(ControlMessagePacket* pPacket);
     // A copy at the front of the pending buffer.
     void BufferCommand(ControlMessagePacket* pPacket, const char* szWaitingOn);
@@ -219,6 +221,7 @@ private:
     // Second stage, step 2: false when the state filter answered the message.
     bool PassesStateFilter(ControlMessagePacket* pPacket);
     void ShutDownInterfaceThread();
+    bool WaitForControlMessage();
 
     static pthread_mutex_t m_ControlInputQueue_lock;
 
@@ -226,7 +229,9 @@ private:
     BnrInterface* m_pBnrInterface = nullptr;
     int m_nPendingBufferLimit;
 
-    int m_iControlInputQueRecords = 0;
+    // Changed under m_ControlInputQueue_lock; read by the control thread's wait under
+    // m_BnrControlMessage_lock, which every append takes to signal after the change.
+    std::atomic<int> m_iControlInputQueRecords{0};
     std::deque<ControlMessagePacketPtr> m_qControlInputQue;
     int m_iControlPendingQueRecords = 0;
     std::deque<ControlMessagePacketPtr> m_qControlPendingQue;

@@ -65,12 +65,21 @@ void BnrControl::RefuseCommand(ControlMessagePacket* pPacket)
 {
     LogAndRecordFailure(CONTROL_COMMANDS_SOURCE, __LINE__, "Invalid State: %s for Message: %s",
                         ReturnControlClassStatusString(m_eControlStatus), ReturnControlMessageTypeString(pPacket->eMessageType));
+    AnswerRefusedLaneCommand(pPacket);
 }
 
 void BnrControl::LogInvalidMessage(ControlMessagePacket* pPacket)
 {
     LogAndRecordFailure(CONTROL_COMMANDS_SOURCE, __LINE__, "Invalid Message: %s Received, While in State: %s",
                         ReturnControlMessageTypeString(pPacket->eMessageType), ReturnControlClassStatusString(m_eControlStatus));
+    AnswerRefusedLaneCommand(pPacket);
+}
+
+void BnrControl::AnswerRefusedLaneCommand(ControlMessagePacket* pPacket)
+{
+    // The lane waits for an answer to its command; the server's own messages have no one waiting.
+    if (IsLaneCommandType(pPacket->eMessageType))
+        RejectCommand(pPacket);
 }
 
 void BnrControl::BufferCommand(ControlMessagePacket* pPacket, const char* szWaitingOn)

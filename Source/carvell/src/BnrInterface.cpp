@@ -97,6 +97,7 @@ BnrInterface::BnrInterface(BnrResultCallback pControlCallback, unsigned long ulC
       m_pControlCallback(nullptr), m_CurrencyCode(), m_BnrResult(0), m_BnrResult_ForceCompletionTimeoutValue(0),
       m_OpComplete_BnrResult(0), m_bCancelAllowed(false), m_GetSystemStatus_valid(false), m_GetStatus_valid(false),
       m_QueryCashUnit_valid(false), m_QueryDenominations_valid(false), m_bResetRequestedByClient(false), m_bRecoveryResetStarted(false),
+      m_bStartupRecoveryRunning(false), m_bCheckNextCashInEnd(false),
       m_MaintenanceCompletionResult(0),
       m_TotalCollected(0), m_CollectedNoteCount(0), m_bNonRecoverableHardwareError(false), m_bHardwareError(false),
       m_bCashAvailable(false), m_bCancelIssued(false), m_bHardwareConfigurationUpdated(false),
@@ -326,11 +327,11 @@ int BnrInterface::AddInterfaceMessageAndSetEvent(ControlMessagePacket* pPacket)
 
 void BnrInterface::SignalInterfaceThread()
 {
-    AppLog(LogFine, BNR_INTERFACE_SOURCE, __LINE__, "Locking Mutex: m_BnrInterfaceMessage_lock");
+    AppLogLockTrace(BNR_INTERFACE_SOURCE, __LINE__, "Locking Mutex: m_BnrInterfaceMessage_lock");
     pthread_mutex_lock(&m_BnrInterfaceMessage_lock);
-    AppLog(LogFine, BNR_INTERFACE_SOURCE, __LINE__, "Signaling Condition: m_BnrInterfaceMessage_cond");
+    AppLogLockTrace(BNR_INTERFACE_SOURCE, __LINE__, "Signaling Condition: m_BnrInterfaceMessage_cond");
     pthread_cond_signal(&m_BnrInterfaceMessage_cond);
-    AppLog(LogFine, BNR_INTERFACE_SOURCE, __LINE__, "UnLocking Mutex: m_BnrInterfaceMessage_unlock");
+    AppLogLockTrace(BNR_INTERFACE_SOURCE, __LINE__, "UnLocking Mutex: m_BnrInterfaceMessage_unlock");
     pthread_mutex_unlock(&m_BnrInterfaceMessage_lock);
 }
 

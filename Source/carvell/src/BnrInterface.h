@@ -151,6 +151,10 @@ public:
     // Puts the notes of the ended cash-in's order into the per-denomination totals. Takes
     // m_BnrInterfaceDataStructs_lock.
     void ProcessCashCompleteData(bool bCashIn);
+    // The notes the ended cash-in's order counts beyond those the journal holds for it,
+    // each journaled and reported as "BillCollected": the notes an earlier run took and
+    // died before it journaled. Takes m_BnrInterfaceDataStructs_lock.
+    void ReportNotesMissingFromJournal();
     void ProcessCashDispensed(bool bFailed);
     void ProcessCashTaken(bool bFailed);
     void ProcessDeviceResetComplete(bool bFailed);
@@ -303,6 +307,11 @@ public:
     std::atomic<bool> m_bResetRequestedByClient;
     // Set when the running recovery started a reset.
     std::atomic<bool> m_bRecoveryResetStarted;
+    // Set while the start-up recovery runs: the cash-in it ends is an earlier run's.
+    std::atomic<bool> m_bStartupRecoveryRunning;
+    // Set when the start-up recovery ends an earlier run's cash-in; the end's completion
+    // takes it (it may come after the recovery's wait), a new cash-in's start drops it.
+    std::atomic<bool> m_bCheckNextCashInEnd;
     // The result of the last park or empty completion.
     std::atomic<int32_t> m_MaintenanceCompletionResult;
     std::atomic<uint32_t> m_TotalCollected;
@@ -406,7 +415,10 @@ private:
     void LearnRecyclerRows();
     void AssignRecyclerNumbers();
     int FailConfiguration(const zelkString& strText);
-    // Queries the cash units into the buffer, again after 100 ms while busy.
+    // Queries the cash units into the buffer, or writes them, again after 100 ms while the
+    // recycler answers busy: 300 times at most (30 s), and not once a shut-down is asked
+    // for. A recycler still busy then fails the call with the busy result, logged and
+    // recorded.
     int32_t QueryCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
     int32_t UpdateCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit);
     // The query before a write-back: false, logged, recorded and BNR_CRITICAL_ERROR, when it

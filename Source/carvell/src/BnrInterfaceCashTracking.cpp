@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "AppLogging.h"
@@ -20,6 +21,8 @@ namespace
 const char CASH_TRACKING_SOURCE[] = "src/BnrInterface";
 const unsigned long GUARD_POLL_MS = 500;
 const unsigned long BUSY_RETRY_MS = 100;
+// A recycler busy for longer than this (30 s) is stuck: the call fails.
+const int BUSY_RETRY_LIMIT = 300;
 const char* const RECYCLER_NAMES[] = {"RE3", "RE4", "RE5", "RE6"};
 
 // Signed totals grow with wrapping arithmetic: the counts come from the recycler.
@@ -391,28 +394,48 @@ void BnrInterface::FormatTotalsLocked(bool bReportStale, zelkString& strOut)
 
 // ---- Writing into the recycler's cash units
 
+namespace
+{
+
+// The call again after 100 ms while it answers busy, within the limit and until a shut-down
+// is asked for; its last answer.
+int32_t CallUntilNotBusy(const char* szCall, const std::function<int32_t()>& call)
+{
+    int32_t nResult = call();
+    for (int nRetry = 1; nResult == -XFS_E_BUSY; ++nRetry)
+    {
+        // The interface thread cannot take its shut-down command while it waits here.
+        const bool bShutdown = bShutdownApplicationRequested;
+        if (bShutdown || nRetry > BUSY_RETRY_LIMIT)
+        {
+            LogAndRecordFailure(CASH_TRACKING_SOURCE, __LINE__, "%s still Busy after %d Retries, %s", szCall, nRetry - 1,
+                                bShutdown ? "Shutdown Requested" : "Given up");
+            break;
+        }
+        Sleep(DesignWait(BUSY_RETRY_MS));
+        nResult = call();
+    }
+    return nResult;
+}
+
+} // namespace
+
 int32_t BnrInterface::QueryCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit)
 {
-    for (;;)
-    {
+    m_BnrResult = CallUntilNotBusy("bnr_QueryCashUnit()", [&] {
         PrepareCashUnitQuery(cashUnit);
-        m_BnrResult = bnr_QueryCashUnit(&cashUnit);
-        if (m_BnrResult != -XFS_E_BUSY)
-            return m_BnrResult;
-        Sleep(DesignWait(BUSY_RETRY_MS));
-    }
+        return bnr_QueryCashUnit(&cashUnit);
+    });
+    return m_BnrResult;
 }
 
 int32_t BnrInterface::UpdateCashUnitUntilNotBusy(T_XfsCashUnit& cashUnit)
 {
-    for (;;)
-    {
-        m_BnrResult = bnr_UpdateCashUnit(BnrGetU32(cashUnit.bytes, BNR_CU_TRANSPORT_COUNT), cashUnit.bytes + BNR_CU_LOGICAL_LIST,
-                                         cashUnit.bytes + BNR_CU_PHYSICAL_LIST);
-        if (m_BnrResult != -XFS_E_BUSY)
-            return m_BnrResult;
-        Sleep(DesignWait(BUSY_RETRY_MS));
-    }
+    m_BnrResult = CallUntilNotBusy("bnr_UpdateCashUnit()", [&] {
+        return bnr_UpdateCashUnit(BnrGetU32(cashUnit.bytes, BNR_CU_TRANSPORT_COUNT), cashUnit.bytes + BNR_CU_LOGICAL_LIST,
+                                  cashUnit.bytes + BNR_CU_PHYSICAL_LIST);
+    });
+    return m_BnrResult;
 }
 
 bool BnrInterface::QueryCashUnitForWriting(T_XfsCashUnit& cashUnit, const char* szWho)

@@ -3,6 +3,11 @@
 // the per-denomination totals of an ended cash-in, and the present after a dispense.
 #include "BnrInterface.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "AppLogging.h"
 #include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
@@ -71,6 +76,12 @@ zelkString StatusNoticeMessage(const char* szNotice)
 void BnrInterface::ProcessCashInputStarted(bool bFailed)
 {
     AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashInputStarted( bFailed=%s )", BoolText(bFailed));
+    // The notes after this tell the recycler's new cash-in apart from the earlier ones.
+    if (!bFailed)
+    {
+        m_bCheckNextCashInEnd = false;
+        NoteJournal::RecordCashInStarted();
+    }
     const BNRInfStatus eStatus = m_eInterfaceStatus;
     const CollectionGate eGate = GateOfStatus(eStatus);
     if (eGate == CollectionGate::Suppressed)
@@ -110,6 +121,8 @@ void BnrInterface::ProcessCashInputEnded(bool bFailed)
     AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "BnrInterface::ProcessCashInputEnded( bFailed=%s, InfStatus =%s )",
            BoolText(bFailed), ConvertBnrInterfaceStatusToString(eStatus));
     m_bCancelAllowed = false;
+    if (m_bCheckNextCashInEnd.exchange(false))
+        ReportNotesMissingFromJournal();
     // With the cash-in ended and every note reported, the journal has nothing left to tell.
     NoteJournal::EmptyWhenAllReported();
     const CollectionGate eGate = GateOfStatus(eStatus);
@@ -201,6 +214,60 @@ void BnrInterface::ProcessCashCompleteData(bool bCashIn)
     }
     --m_CS_DataStructures_locked;
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
+}
+
+void BnrInterface::ReportNotesMissingFromJournal()
+{
+    // The notes the order counts, by value, in the order of its items.
+    std::vector<std::pair<uint32_t, int32_t>> counted;
+    pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
+    ++m_CS_DataStructures_locked;
+    if (!m_QueryCashUnit_valid)
+        LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Notes of the Recovered Cash-In cannot be Checked : no Cash Unit Query");
+    else
+    {
+        const unsigned char* pOrder = m_OpComplete_CashInEnd.bytes;
+        const uint32_t ulItems = std::min<uint32_t>(BnrGetU32(pOrder, BNR_CO_ITEM_COUNT), BNR_CO_ITEM_CAPACITY);
+        const uint32_t ulUnits = LogicalUnitCount(m_QueryCashUnit);
+        for (uint32_t n = 0; n < ulItems; ++n)
+        {
+            const size_t nAt = BNR_CO_ITEMS + n * BNR_CO_ITEM_SIZE;
+            const uint32_t ulUnit = BnrGetU32(pOrder, nAt);
+            const int32_t nCount = static_cast<int32_t>(BnrGetU32(pOrder, nAt + 4));
+            if (ulUnit < 1 || ulUnit > ulUnits || nCount <= 0)
+                continue;
+            counted.emplace_back(BnrGetU32(m_QueryCashUnit.bytes, BnrLogicalUnitOffset(ulUnit - 1) + BNR_LCU_VALUE), nCount);
+        }
+    }
+    --m_CS_DataStructures_locked;
+    pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
+
+    std::map<uint32_t, int32_t> journaled;
+    uint32_t ulTotal = 0;
+    int32_t nCashInId = 0;
+    for (const NoteJournal::JournalRecord& record : NoteJournal::NotesOfLastCashIn())
+    {
+        ++journaled[record.ulValue];
+        ulTotal = record.ulTotal;
+        nCashInId = record.nCashInId;
+    }
+    for (const auto& item : counted)
+    {
+        int32_t& nHeld = journaled[item.first];
+        const int32_t nMissing = item.second - std::min(nHeld, item.second);
+        nHeld -= item.second - nMissing;
+        for (int32_t n = 0; n < nMissing; ++n)
+        {
+            ulTotal += item.first;
+            AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u / %u", item.first,
+                   ulTotal);
+            const uint32_t ulJournalNumber = NoteJournal::RecordNoteTaken(nCashInId, item.first, ulTotal);
+            ReportToControl(CMT_NOTE_COLLECTED,
+                            NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
+                                                               NoteRecyclerProtocol::NoteCollectedBody(item.first, ulTotal)),
+                            ulJournalNumber);
+        }
+    }
 }
 
 void BnrInterface::ProcessCashDispensed(bool bFailed)

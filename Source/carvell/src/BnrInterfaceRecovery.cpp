@@ -70,6 +70,10 @@ bool BnrInterface::StartRecoveryReset(bool bRecordFailure)
 
 void BnrInterface::CloseStuckCashIn(bool& bCritical)
 {
+    // Notes an earlier run took and died before it journaled are known only from the end
+    // of the cash-in it left open.
+    if (m_bStartupRecoveryRunning)
+        m_bCheckNextCashInEnd = true;
     // An id of 0 is a started operation like any other; only a refusal fails.
     const int32_t nResult = StartAwaitedOperation(RECOVERY_CASH_IN_END_TIMEOUT_MS, "bnr_CashInEnd()", bnr_CashInEnd, __LINE__);
     if (nResult >= 0)
@@ -153,6 +157,7 @@ int BnrInterface::ImplementHardwareInterfaceRecoveryProcedures(zelkString strRea
     }
 
     bool bCritical = false;
+    m_bStartupRecoveryRunning = (strReason == "Initialize");
     if (strReason == "Initialize" || strReason == "KeyLockChange" || strReason == "ApplicationReset")
     {
         const uint32_t ulDeviceStatus = BnrGetU32(ls_RecoveryBnrBaseStatus.bytes, BNR_BS_DEVICE_STATUS);
@@ -195,6 +200,7 @@ int BnrInterface::ImplementHardwareInterfaceRecoveryProcedures(zelkString strRea
         if (!bCritical)
             SetInterfaceStatus(BNR_READY_FOR_COMMAND);
     }
+    m_bStartupRecoveryRunning = false;
     AppLog(LogNormal, RECOVERY_SOURCE, __LINE__, "%sDone", RECOVERY_PREFIX);
     return 0;
 }

@@ -218,9 +218,9 @@ int BnrInterface::WaitMessageOrCommandTimeout(zelkString strCaller, int nLine)
                 nResult = WAIT_TIMEOUT;
                 continue;
             }
-            AppLog(LogFine, INTERFACE_THREAD_SOURCE, __LINE__, "Locking Mutex: m_BnrInterfaceMessage_lock");
+            AppLogLockTrace(INTERFACE_THREAD_SOURCE, __LINE__, "Locking Mutex: m_BnrInterfaceMessage_lock");
             pthread_mutex_lock(&m_BnrInterfaceMessage_lock);
-            AppLog(LogFine, INTERFACE_THREAD_SOURCE, __LINE__, "Mutex LOCKED: m_BnrInterfaceMessage_lock");
+            AppLogLockTrace(INTERFACE_THREAD_SOURCE, __LINE__, "Mutex LOCKED: m_BnrInterfaceMessage_lock");
             AppLog(LogFine, INTERFACE_THREAD_SOURCE, __LINE__, "WaitMessageOrCommandTimeout(): Waiting for %lu",
                    static_cast<unsigned long>(ulExpiry - ulNow));
             AppLog(LogFine, INTERFACE_THREAD_SOURCE, __LINE__, "WaitMessageOrCommandTimeout(): Line = %lu", static_cast<unsigned long>(nLine));
@@ -230,7 +230,7 @@ int BnrInterface::WaitMessageOrCommandTimeout(zelkString strCaller, int nLine)
             const timespec tsSliceEnd = MonotonicDeadlineAfter(DesignWait(WAIT_SLICE_MS));
             nResult = pthread_cond_timedwait(&m_BnrInterfaceMessage_cond, &m_BnrInterfaceMessage_lock, &tsSliceEnd);
             AppLog(LogFine, INTERFACE_THREAD_SOURCE, __LINE__, "WaitMessageOrCommandTimeout(): Line = %lu", static_cast<unsigned long>(nLine));
-            AppLog(LogFine, INTERFACE_THREAD_SOURCE, __LINE__, "UnLocking Mutex: m_BnrInterfaceMessage_lock");
+            AppLogLockTrace(INTERFACE_THREAD_SOURCE, __LINE__, "UnLocking Mutex: m_BnrInterfaceMessage_lock");
             pthread_mutex_unlock(&m_BnrInterfaceMessage_lock);
             if (nResult == 0)
             {

@@ -161,6 +161,16 @@ const char* ReturnControlMessageTypeString(ControlMessageType eType)
     return "Undefined Control Message Type";
 }
 
+bool IsLaneCommandType(ControlMessageType eType)
+{
+    for (const CommandRecognition& command : COMMAND_TABLE)
+    {
+        if (command.eType == eType)
+            return true;
+    }
+    return false;
+}
+
 int ParseUnKnownXMLPacketType(ControlMessagePacket* pPacket)
 {
     const zelkString& strText = *pPacket->pMessageText;

@@ -109,6 +109,8 @@ const char* ReturnControlMessageTypeString(ControlMessageType eType);
 // occurs in it; otherwise the type stays and the text is logged and recorded as a failure.
 // The text is never changed. Always 0. The packet stays the caller's.
 int ParseUnKnownXMLPacketType(ControlMessagePacket* pPacket);
+// Whether the type is one a lane command text is recognised as: a lane waits for an answer.
+bool IsLaneCommandType(ControlMessageType eType);
 
 // The number between the first openTag and the first closeTag (strtol-style: no digits
 // give 0). False, with nValue untouched, when a tag is missing, the closing tag does not

@@ -501,12 +501,18 @@ void SocketClass::ReportSocketCallFailure(const char* szCall, int nError, const 
 
 void SocketClass::ReportReadFailure(int nResult, int nConnection)
 {
+    // Marks this connection only: a later client is never dropped for it.
+    m_nFailedConnection = nConnection;
+    if (nResult == 0)
+    {
+        // The lane closed its side: a normal end of the connection.
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:The Lane Closed the Connection", m_SocketType.c_str());
+        return;
+    }
     const unsigned long nError = GetLastError();
     zelkString strOtherError;
     strOtherError.Format("%s:Socket read error on Recv():Br=%d  GLE(%lu).", m_SocketType.c_str(), nResult, nError);
     ReportSocketCallFailure("recv", static_cast<int>(nError), strOtherError);
-    // Marks this connection only: a later client is never dropped for it.
-    m_nFailedConnection = nConnection;
 }
 
 void SocketClass::ReportSendFailure()

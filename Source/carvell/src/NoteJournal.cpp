@@ -23,6 +23,7 @@ namespace
 const char NOTE_JOURNAL_SOURCE[] = "src/NoteJournal";
 const char STATE_TAKEN = 'T';
 const char STATE_REPORTED = 'R';
+const char STATE_CASH_IN_START = 'S';
 
 std::mutex g_noteJournalLock;
 int g_nNoteJournalFd = -1;
@@ -86,7 +87,8 @@ off_t RecordOffset(uint32_t ulJournalNumber)
 // a blank, the last by the line end.
 bool ParseRecord(const char* pSlot, JournalRecord& record)
 {
-    if ((pSlot[0] != STATE_TAKEN && pSlot[0] != STATE_REPORTED) || pSlot[RECORD_SIZE - 1] != '\n')
+    if ((pSlot[0] != STATE_TAKEN && pSlot[0] != STATE_REPORTED && pSlot[0] != STATE_CASH_IN_START) ||
+        pSlot[RECORD_SIZE - 1] != '\n')
         return false;
     uint32_t fields[4];
     for (int nField = 0; nField < 4; ++nField)
@@ -104,6 +106,7 @@ bool ParseRecord(const char* pSlot, JournalRecord& record)
         fields[nField] = ulValue;
     }
     record.bReported = pSlot[0] == STATE_REPORTED;
+    record.bCashInStart = pSlot[0] == STATE_CASH_IN_START;
     record.ulNumber = fields[0];
     record.nCashInId = static_cast<int32_t>(fields[1]);
     record.ulValue = fields[2];
@@ -149,32 +152,97 @@ std::vector<JournalRecord> UnreportedFromEarlierRuns()
     std::vector<JournalRecord> unreported;
     for (const JournalRecord& record : ReadRecordsLocked())
     {
-        if (!record.bReported && record.ulNumber < g_ulFirstNumberOfRun)
+        if (!record.bReported && !record.bCashInStart && record.ulNumber < g_ulFirstNumberOfRun)
             unreported.push_back(record);
     }
     return unreported;
 }
+
+namespace
+{
+
+// Under the lock, with the journal open: an unreported note found, or the journal emptied.
+enum class EmptyResult
+{
+    Emptied,
+    NoteUnreported,
+    Failed
+};
+
+EmptyResult EmptyWhenAllReportedLocked()
+{
+    for (const JournalRecord& record : ReadRecordsLocked())
+    {
+        if (!record.bReported && !record.bCashInStart)
+            return EmptyResult::NoteUnreported;
+    }
+    if (::ftruncate(g_nNoteJournalFd, 0) != 0 || ::fdatasync(g_nNoteJournalFd) != 0)
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Emptied : %s", JOURNAL_FILE_NAME,
+                            std::strerror(errno));
+        return EmptyResult::Failed;
+    }
+    g_ulNextJournalNumber = 1;
+    g_ulFirstNumberOfRun = 1;
+    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Emptied : every Note Reported");
+    return EmptyResult::Emptied;
+}
+
+// Under the lock, with the journal open: appends one record and syncs it; its number, or 0.
+uint32_t AppendRecordLocked(char chState, int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
+{
+    const uint32_t ulNumber = g_ulNextJournalNumber;
+    char record[RECORD_SIZE + 1];
+    std::snprintf(record, sizeof(record), "%c %010u %010u %010u %010u\n", chState, ulNumber, static_cast<uint32_t>(nCashInId),
+                  ulValue, ulTotal);
+    if (!WriteAtLocked(record, RECORD_SIZE, RecordOffset(ulNumber)))
+        return 0;
+    ++g_ulNextJournalNumber;
+    return ulNumber;
+}
+
+} // namespace
 
 bool EmptyWhenAllReported()
 {
     std::lock_guard<std::mutex> lock(g_noteJournalLock);
     if (!OpenJournalLocked(false) || g_ulNextJournalNumber == 1)
         return false;
-    for (const JournalRecord& record : ReadRecordsLocked())
+    return EmptyWhenAllReportedLocked() == EmptyResult::Emptied;
+}
+
+bool RecordCashInStarted()
+{
+    std::lock_guard<std::mutex> lock(g_noteJournalLock);
+    if (!OpenJournalLocked(false) || g_ulNextJournalNumber == 1)
+        return true;
+    const EmptyResult eResult = EmptyWhenAllReportedLocked();
+    if (eResult != EmptyResult::NoteUnreported)
+        return eResult == EmptyResult::Emptied;
+    const uint32_t ulNumber = AppendRecordLocked(STATE_CASH_IN_START, 0, 0, 0);
+    if (ulNumber == 0)
     {
-        if (!record.bReported)
-            return false;
-    }
-    if (::ftruncate(g_nNoteJournalFd, 0) != 0 || ::fdatasync(g_nNoteJournalFd) != 0)
-    {
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Emptied : %s", JOURNAL_FILE_NAME,
-                            std::strerror(errno));
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Start cannot be Written : %s", std::strerror(errno));
         return false;
     }
-    g_ulNextJournalNumber = 1;
-    g_ulFirstNumberOfRun = 1;
-    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Emptied : every Note Reported");
+    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : Cash-In Started", ulNumber);
     return true;
+}
+
+std::vector<JournalRecord> NotesOfLastCashIn()
+{
+    std::lock_guard<std::mutex> lock(g_noteJournalLock);
+    if (!OpenJournalLocked(false))
+        return {};
+    std::vector<JournalRecord> notes;
+    for (const JournalRecord& record : ReadRecordsLocked())
+    {
+        if (record.bCashInStart)
+            notes.clear();
+        else
+            notes.push_back(record);
+    }
+    return notes;
 }
 
 uint32_t RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
@@ -182,17 +250,13 @@ uint32_t RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
     std::lock_guard<std::mutex> lock(g_noteJournalLock);
     if (!OpenJournalLocked())
         return 0;
-    const uint32_t ulNumber = g_ulNextJournalNumber;
-    char record[RECORD_SIZE + 1];
-    std::snprintf(record, sizeof(record), "%c %010u %010u %010u %010u\n", STATE_TAKEN, ulNumber,
-                  static_cast<uint32_t>(nCashInId), ulValue, ulTotal);
-    if (!WriteAtLocked(record, RECORD_SIZE, RecordOffset(ulNumber)))
+    const uint32_t ulNumber = AppendRecordLocked(STATE_TAKEN, nCashInId, ulValue, ulTotal);
+    if (ulNumber == 0)
     {
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u ( %u / %u ) cannot be Written : %s", ulNumber,
-                            ulValue, ulTotal, std::strerror(errno));
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u ( %u / %u ) cannot be Written : %s",
+                            g_ulNextJournalNumber, ulValue, ulTotal, std::strerror(errno));
         return 0;
     }
-    ++g_ulNextJournalNumber;
     AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : %u / %u", ulNumber, ulValue, ulTotal);
     return ulNumber;
 }

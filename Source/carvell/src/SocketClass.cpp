@@ -101,7 +101,7 @@ void SocketClass::LockMutex(pthread_mutex_t* pMutex, const char* szName) const
 {
     if (!IsServer())
         return;
-    AppLog(LogFine, SOCKET_CLASS_SOURCE_NAME, __LINE__, "Locking Mutex: %s", szName);
+    AppLogLockTrace(SOCKET_CLASS_SOURCE_NAME, __LINE__, "Locking Mutex: %s", szName);
     pthread_mutex_lock(pMutex);
 }
 
@@ -109,7 +109,7 @@ void SocketClass::UnlockMutex(pthread_mutex_t* pMutex, const char* szName) const
 {
     if (!IsServer())
         return;
-    AppLog(LogFine, SOCKET_CLASS_SOURCE_NAME, __LINE__, "UnLocking Mutex: %s", szName);
+    AppLogLockTrace(SOCKET_CLASS_SOURCE_NAME, __LINE__, "UnLocking Mutex: %s", szName);
     pthread_mutex_unlock(pMutex);
 }
 

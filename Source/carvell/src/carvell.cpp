@@ -193,8 +193,8 @@ void segflthandler(int nSignal, siginfo_t* /*pInfo*/, void* /*pContext*/)
     const int nSavedErrno = errno;
     char szLine[32];
     const size_t nLength = FormatExceptionLine(nSignal, szLine);
+    // A stop by signal is no error: its lines go to standard output only.
     WriteForHandler(STDOUT_FILENO, szLine, nLength);
-    WriteForHandler(STDERR_FILENO, szLine, nLength);
     static const char SHUTDOWN_LINE[] =
         "Shutdown Requested from Signal Handler. Set bShutdownApplicationRequested = true\n";
     WriteForHandler(STDOUT_FILENO, SHUTDOWN_LINE, sizeof(SHUTDOWN_LINE) - 1);
@@ -314,8 +314,13 @@ void StartUp()
         ClearApplicationFailures();
     else
         std::printf("Fatal Error: Could Not Locate Configuration File: %s\n", PROPERTIES_FILE_NAME);
+    // Lock traces fill the log quickly: only a log level that asks for queue and lock
+    // detail writes them.
+    zelkString strDefaultLevel;
+    GetPropertiesFileValue("Default", strDefaultLevel, "", "Logging");
+    gbLogMutexLocks = (strDefaultLevel == "LogFine" || strDefaultLevel == "LogFinest");
 
-    std::printf("The Software is configued to use Currency : '%s'\n", gConfiguredPlixLocalCurrency);
+    std::printf("The Software is configured to use Currency : '%s'\n", gConfiguredPlixLocalCurrency);
     PrintProgressLine("carvell", __LINE__, "Starting BnrControlMain");
 }
 
