@@ -500,6 +500,9 @@ void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket,
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Transformer error on 'TransformIncomingEvents()': %s",
                       pLink->GetLastError().c_str());
                 DeleteAll(vPackets);
+                // The peer's frame is lost: the parent hears of it as of a bad frame, so
+                // that it can answer.
+                SendErrorMessage("INVALID_PACKECT_RECEIVED");
                 return;
             }
         }

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The sample lane's host link answers every frame: a command that does not fit the state, an
+# unknown root and a frame that is no XML document each get a LaneReply naming what was
+# refused and why, the state unchanged.
+set -euo pipefail
+lanehost=$1
+src=$2
+. "$(dirname "$0")/LaneTree.sh"
+
+start_lanehost --db-options
+wait_running
+
+python3 - "$port" <<'PY'
+import socket, sys, time
+port = int(sys.argv[1])
+
+def connect():
+    deadline = time.monotonic() + 30
+    while True:
+        try:
+            return socket.create_connection(("127.0.0.1", port), timeout=20)
+        except OSError:
+            if time.monotonic() > deadline:
+                raise SystemExit("nothing listens on port %d" % port)
+            time.sleep(0.1)
+
+def read(link, n):
+    data = b""
+    while len(data) < n:
+        part = link.recv(n - len(data))
+        if not part:
+            raise SystemExit("the host link closed the connection")
+        data += part
+    return data
+
+def send(link, body):
+    link.sendall(b"%05d%s" % (len(body), body))
+
+def talk(link, body):
+    send(link, body)
+    return read(link, int(read(link, 5))).decode()
+
+def reply(state, opened, refused=None, reason=None):
+    text = "<LaneReply><State>%s</State><Opened>%d</Opened>" % (state, opened)
+    if refused is not None:
+        text += "<Refused>%s</Refused><Reason>%s</Reason>" % (refused, reason)
+    return text + "</LaneReply>"
+
+failures = []
+def expect(link, body, wanted):
+    got = talk(link, body)
+    print("%-14s -> %s" % (body.decode(), got))
+    if got != wanted:
+        failures.append("%s: got %s, wanted %s" % (body.decode(), got, wanted))
+
+link = connect()
+cases = [
+    (b"<Close/>", reply("Closed", 0, "Close", "the lane is already closed")),
+    (b"<Pause/>", reply("Closed", 0, "Pause", "the lane is closed")),
+    (b"<Open/>", reply("Open", 1)),
+    (b"<Open/>", reply("Open", 1, "Open", "the lane is already open")),
+    (b"<Hello/>", reply("Open", 1, "command", "the lane knows only Open, Pause and Close")),
+    (b"not xml at all", reply("Open", 1, "frame", "it is not a 5-digit length and one XML document")),
+    (b"<Pause/>", reply("Paused", 1)),
+    (b"<Pause/>", reply("Paused", 1, "Pause", "the lane is already paused")),
+    (b"<Close/>", reply("Closed", 1)),
+]
+for body, wanted in cases:
+    expect(link, body, wanted)
+link.close()
+
+if failures:
+    raise SystemExit("\n".join(failures))
+PY
+
+kill -TERM "$pid"
+wait_ended 250
+[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+grep -qF "Refused Open: the lane is already open" "$tree"/Capture/Trace_*.xml ||
+  { echo "the refusal is not in the capture files"; exit 1; }
