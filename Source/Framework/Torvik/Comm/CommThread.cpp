@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "CaptureSupport.h"
 #include "ClassCreator.h"
@@ -63,7 +64,8 @@ extern "C" ThreadBase* CreateNewCommThread()
 CommThread::CommThread()
     : m_bEnableAdditionalDebug(false), m_commdebug(0), m_bEnableTransformerDebug(false), m_comm(nullptr),
       m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
-      m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false)
+      m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false),
+      m_nConnectionNumber(0)
 {
     GenerateClassName("CommThread");
 }
@@ -358,6 +360,7 @@ void CommThread::ThreadQueueImpl()
         ConnectUntilConnectedOrStopped();
         if (m_comm->IsConnected())
         {
+            ++m_nConnectionNumber;
             Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "New connection established.");
             PurgeEventQueues(false);
             SendConnectMessage();
@@ -568,6 +571,8 @@ void CommThread::PostToParent(EventPacket* pPacket)
         return;
     if (m_comm != nullptr)
         m_comm->SetCustomProperties(pPacket);
+    if (m_nConnectionNumber > 0)
+        pPacket->AddCustomProperty(CONNECTION_NUMBER_PROPERTY, std::to_string(m_nConnectionNumber).c_str());
     if (ThreadBase* pParent = GetParent())
         pParent->PostMessage(pPacket, false);
     else

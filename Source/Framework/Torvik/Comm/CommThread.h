@@ -17,6 +17,11 @@
 // Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
 // a handler that drains at shut-down the connected loop first serves the link until both
 // queues are empty or the connection drops.
+//
+// Connections are numbered from 1 as they are made; every packet to the parent carries the
+// number of the latest in the custom property "ConnectionNumber". A send-data packet that
+// carries one (a reply) is written only on that connection: once it has closed, the packet
+// is dropped and logged instead of reaching the next client.
 #pragma once
 
 #include <atomic>
@@ -45,6 +50,8 @@ public:
     static const int BUFFER_TARGET_SIZE = 16384;
     static const int READ_BUFFER_GROWTH = 8192;
     static const int MAX_BUFFER_SIZE = 1048576;
+    // The custom property that numbers the connection a packet came from or is meant for.
+    static constexpr const char* CONNECTION_NUMBER_PROPERTY = "ConnectionNumber";
 
     CommThread();
     ~CommThread() override;
@@ -113,6 +120,9 @@ private:
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);
     void DeleteAll(std::vector<EventPacket*>& vPackets);
+    // True, with a trace line, for a send-data packet meant for a connection that is not
+    // the open one.
+    bool IsForAClosedConnection(EventPacket* pPacket);
 
     // A trace line "[comm id] text" through the thread's capture support; debug lines
     // only with additional debug on.
@@ -137,6 +147,8 @@ protected:
     bool m_bOkToLogConnectionErrors;
     bool m_bKeepProcessingWritesDuringShutdown;
     bool m_bPortDisabled;
+    // The number of the latest connection; 0 before the first.
+    std::int32_t m_nConnectionNumber;
 
 private:
     static std::atomic<bool> s_bFirstConnectionCycle;

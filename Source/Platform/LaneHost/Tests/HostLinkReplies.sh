@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The sample lane's host link answers every frame: a command that does not fit the state, an
-# unknown root and a frame that is no XML document each get a LaneReply naming what was
-# refused and why, the state unchanged.
+# The sample lane's host link answers every frame, on the connection the frame came from:
+# - a command that does not fit the state, an unknown root and a frame that is no XML
+#   document each get a LaneReply naming what was refused and why, the state unchanged;
+# - a client that sends a command and leaves without reading its reply gets nothing, and
+#   that reply never reaches the next client, whose replies stay one per frame in order.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -69,6 +71,20 @@ for body, wanted in cases:
     expect(link, body, wanted)
 link.close()
 
+# Clients that leave without their replies, then one that reads each of its own.
+for i in range(20):
+    gone = connect()
+    send(gone, b"<Open/>" if i % 2 == 0 else b"<Close/>")
+    gone.close()
+link = connect()
+# Whatever the twenty did to the lane, each reply here answers this client's own frame.
+for body, mark in [(b"<Hello/>", "<Refused>command</Refused>"), (b"<Open/>", "<State>Open</State>"),
+                   (b"<Hello/>", "<Refused>command</Refused>"), (b"<Close/>", "<State>Closed</State>")]:
+    got = talk(link, body)
+    print("next client: %-8s -> %s" % (body.decode(), got))
+    if mark not in got:
+        failures.append("the next client's reply to %s is not its own: %s" % (body.decode(), got))
+link.close()
 if failures:
     raise SystemExit("\n".join(failures))
 PY
