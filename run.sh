@@ -54,6 +54,8 @@ export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # once lanehost has ended.
 board_socket=$run/board.sock
 rm -f "$board_socket"
+# The board log of the run before is kept as Capture/Board.previous.log.
+[ ! -f "$run/Capture/Board.log" ] || mv -f "$run/Capture/Board.log" "$run/Capture/Board.previous.log"
 setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT

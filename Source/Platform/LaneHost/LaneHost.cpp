@@ -11,7 +11,8 @@
 // The terminal gets one short block from the host (the threads, the capture folder, the
 // host link's port, how to stop) and standard error. What the framework prints on standard
 // output (lines logged before the capture thread runs, library loads, shut-down progress)
-// goes to ..\Capture\Console.log of the run, a file of its own each start.
+// goes to ..\Capture\Console.log of the run, a file of its own each start; the one of the
+// run before becomes ..\Capture\Console.previous.log.
 //
 // With --application, the application stand-in (LaneApplication.h) runs on the device
 // manager's link once the framework runs, with the items of the item file; its lines go to
@@ -60,6 +61,7 @@ bool g_bStopping = false;
 const char kObjectManager[] = "ObjectManager";
 const char kCaptureFolder[] = "../Capture";
 const char kConsoleLog[] = "../Capture/Console.log";
+const char kPreviousConsoleLog[] = "../Capture/Console.previous.log";
 const char kHostLinkPortOption[] = "HostLinkPort";
 const char kDeviceManagerPortOption[] = "DeviceManagerPort";
 
@@ -76,9 +78,12 @@ void Say(const char* szFormat, ...)
 }
 
 // Standard output to the console log; false (and the terminal kept) when it cannot be
-// opened.
+// opened. The log of the run before is kept beside it.
 bool SendFrameworkOutputToConsoleLog()
 {
+    if (::rename(kConsoleLog, kPreviousConsoleLog) != 0 && errno != ENOENT)
+        std::fprintf(stderr, "lanehost: cannot keep the last run's %s as %s (%s)\n", kConsoleLog, kPreviousConsoleLog,
+                     std::strerror(errno));
     const int nLog = ::open(kConsoleLog, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (nLog < 0)
     {

@@ -2,7 +2,8 @@
 # The sample lane as ./run.sh runs it, on a copy of the tree: lanehost reaches running and
 # names its threads; frames on the host link move the table from "Closed" to "Open" and back,
 # each answered on the socket; the changes reach the capture files; the database counter of
-# openings survives a restart; SIGTERM ends each run with exit 0. Logs the cold start.
+# openings survives a restart, and the restart keeps the first run's capture files (backed
+# up) and console log; SIGTERM ends each run with exit 0. Logs the cold start.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -70,6 +71,12 @@ done
 ! grep -q "Capture Thread not running" "$tree/out.txt"
 
 run_once
+# The second start backed up the first run's capture files before it removed them, and kept
+# its console log.
+grep -qF "Lane Closed -&gt; Open" "$tree"/Capture/Backup*/Trace_*.xml ||
+  { ls -lR "$tree/Capture"; echo "the first run's trace is not in the backup"; exit 1; }
+grep -q "lanehost\|Capture\|Thread" "$tree/Capture/Console.previous.log" ||
+  { ls -l "$tree/Capture"; echo "the first run's console log is not kept"; exit 1; }
 replies=$(talk '<Open/>')
 echo "$replies"
 [ "$replies" = '<LaneReply><State>Open</State><Opened>2</Opened></LaneReply>' ] ||
