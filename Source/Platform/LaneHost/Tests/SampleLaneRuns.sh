@@ -67,6 +67,10 @@ stop_once
 for change in "Lane Closed -&gt; Open" "Lane Open -&gt; Closed"; do
   grep -qF "$change" "$tree"/Capture/Trace_*.xml || { echo "not in the capture files: $change"; exit 1; }
 done
+# The mini lane has no note dispenser, and nothing is wrong with that: no critical error, no
+# extract.
+! grep -q "Device Object Not Loaded" "$tree"/Capture/Errors_*.xml || { echo "a critical error at start-up"; exit 1; }
+[ -z "$(ls -A "$tree/Extract" 2>/dev/null)" ] || { ls -l "$tree/Extract"; echo "an extract was taken"; exit 1; }
 # Nothing of the framework's own output reached the terminal.
 ! grep -q "Capture Thread not running" "$tree/out.txt"
 
