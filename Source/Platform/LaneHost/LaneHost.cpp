@@ -25,9 +25,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaptureSupport.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
 #include "LaneApplication.h"
@@ -132,6 +136,73 @@ std::string OptionText(const char* szName)
     if (pOptions == nullptr || !pOptions->GetStringValue(szName, strValue, strSource))
         return "";
     return strValue.c_str();
+}
+
+// Set once a signal has asked the framework to end.
+std::atomic<bool> g_bSignalled(false);
+
+// How long after the running block errors still count as the start-up's: threads load
+// their tables once they run.
+const int kLateStartupErrorsMs = 5000;
+
+void SayWhereErrorsAre(const char* szIndent, bool bConsoleLog)
+{
+    Say("%sall of them: the Errors_ files in %s%s\n", szIndent, FullPath(kCaptureFolder).c_str(),
+        bConsoleLog ? ", and the console log" : "");
+}
+
+// The error lines from the nFrom-th on (0 the first) that are kept: source file and line,
+// the object, what.
+void SayErrorNotes(std::uint64_t nFrom, const char* szIndent)
+{
+    const std::vector<CaptureSupport::ErrorNote> notes = CaptureSupport::GetFirstErrors();
+    for (std::uint64_t i = nFrom; i < notes.size(); ++i)
+        Say("%s%s line %ld, %s: %s\n", szIndent, notes[i].strFile.c_str(), notes[i].nLine,
+            notes[i].strUniqueName.c_str(), notes[i].strText.c_str());
+}
+
+// The errors the start-up logged: how many, the first few, and where all of them are.
+// Returns the count told.
+std::uint64_t SayStartupErrors(bool bConsoleLog)
+{
+    const std::uint64_t nErrors = CaptureSupport::GetErrorCount();
+    if (nErrors == 0)
+        return 0;
+    Say("  errors:    the start-up logged %llu error%s; %s:\n", static_cast<unsigned long long>(nErrors),
+        nErrors == 1 ? "" : "s", nErrors > CaptureSupport::KEPT_ERROR_NOTES ? "the first" : "they are");
+    SayErrorNotes(0, "             ");
+    SayWhereErrorsAre("             ", bConsoleLog);
+    return nErrors;
+}
+
+// Errors logged in the first seconds after the running block are told as they come.
+void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateStartupErrorsMs);
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_stopLock);
+            if (g_bStopping)
+                return;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return;
+        // In slices, so that a stop is not held up.
+        const std::uint64_t nErrors =
+            CaptureSupport::WaitForMoreErrors(nTold, static_cast<int>(std::min<long long>(left, 200)));
+        if (nErrors <= nTold)
+            continue;
+        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nErrors - nTold),
+            nErrors - nTold == 1 ? "" : "s");
+        SayErrorNotes(nTold, "  ");
+        if (nErrors > CaptureSupport::KEPT_ERROR_NOTES)
+            Say("  and more;\n");
+        SayWhereErrorsAre("  ", bConsoleLog);
+        nTold = nErrors;
+    }
 }
 
 // False when the request could not be posted.
@@ -236,6 +307,7 @@ int main(int argc, char** argv)
     ListThreads(pLoader->FindThreadInLoadTree(kObjectManager), strThreads);
     const std::string strPort = OptionText(kHostLinkPortOption);
     Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
+    const std::uint64_t nErrorsTold = SayStartupErrors(bConsoleLog);
     Say("  threads:   %s\n", strThreads.c_str());
     Say("  capture:   %s\n", FullPath(kCaptureFolder).c_str());
     if (bConsoleLog)
@@ -288,10 +360,13 @@ int main(int argc, char** argv)
                     "then every thread stops\n",
                     nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
             bAsked = true;
+            g_bSignalled = true;
             if (!RequestShutdown(pLoader))
                 pLoader->ReleaseFrameworkShutdownWait();
         }
     }).detach();
+
+    std::thread lateErrors(SayLateStartupErrors, nErrorsTold, bConsoleLog);
 
     pLoader->WaitForFrameworkShutdown();
     if (pApplication)
@@ -300,11 +375,25 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(g_stopLock);
         g_bStopping = true;
     }
+    lateErrors.join();
+    // Nobody asked: a thread of the lane gave up.
+    const bool bEndedByItself = !g_bSignalled;
+    if (bEndedByItself)
+        Say("lanehost: the lane asked to end by itself%s\n",
+            CaptureSupport::GetErrorCount() > 0 ? " after the errors above" : "");
     Say("lanehost: stopping the threads\n");
     pLoader->StopFramework(&std::cout);
     FrameworkLoader::SetFrameworkLoader(nullptr);
     delete pLoader;
-    const int nExitCode = FrameworkLoader::GetExitCode();
+    int nExitCode = FrameworkLoader::GetExitCode();
+    if (bEndedByItself && nExitCode == 0 && CaptureSupport::GetErrorCount() > 0)
+    {
+        // A lane that gave up on its errors has failed, whatever the framework says.
+        Say("lanehost: stopped (exit code 1): the lane ended by itself after %llu error%s\n",
+            static_cast<unsigned long long>(CaptureSupport::GetErrorCount()),
+            CaptureSupport::GetErrorCount() == 1 ? "" : "s");
+        return 1;
+    }
     Say("lanehost: stopped (exit code %d)\n", nExitCode);
     return nExitCode;
 }

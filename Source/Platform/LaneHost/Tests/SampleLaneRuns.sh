@@ -58,6 +58,8 @@ for name in ObjectManager Capture SystemsManagement Database LaneClient HostLink
   grep -qw "$name" <<<"$threads" || { show_output; echo "thread $name not listed"; exit 1; }
 done
 grep -q "^  host link: 127.0.0.1 port $port" "$tree/out.txt" || { show_output; echo "port not shown"; exit 1; }
+# The shipped tree starts without errors.
+! grep -q "errors:" "$tree/out.txt" || { show_output; echo "the sample lane's start-up logged errors"; exit 1; }
 replies=$(talk '<Open/>' '<Close/>')
 echo "$replies"
 expected='<LaneReply><State>Open</State><Opened>1</Opened></LaneReply>
