@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -151,12 +153,12 @@ void SayWhereErrorsAre(const char* szIndent, bool bConsoleLog)
         bConsoleLog ? ", and the console log" : "");
 }
 
-// The error lines from the nFrom-th on (0 the first) that are kept: source file and line,
-// the object, what.
-void SayErrorNotes(std::uint64_t nFrom, const char* szIndent)
+// The kept error lines from the nFrom-th (0 the first) to before the nTo-th: source file
+// and line, the object, what.
+void SayErrorNotes(std::uint64_t nFrom, std::uint64_t nTo, const char* szIndent)
 {
     const std::vector<CaptureSupport::ErrorNote> notes = CaptureSupport::GetFirstErrors();
-    for (std::uint64_t i = nFrom; i < notes.size(); ++i)
+    for (std::uint64_t i = nFrom; i < notes.size() && i < nTo; ++i)
         Say("%s%s line %ld, %s: %s\n", szIndent, notes[i].strFile.c_str(), notes[i].nLine,
             notes[i].strUniqueName.c_str(), notes[i].strText.c_str());
 }
@@ -170,7 +172,7 @@ std::uint64_t SayStartupErrors(bool bConsoleLog)
         return 0;
     Say("  errors:    the start-up logged %llu error%s; %s:\n", static_cast<unsigned long long>(nErrors),
         nErrors == 1 ? "" : "s", nErrors > CaptureSupport::KEPT_ERROR_NOTES ? "the first" : "they are");
-    SayErrorNotes(0, "             ");
+    SayErrorNotes(0, nErrors, "             ");
     SayWhereErrorsAre("             ", bConsoleLog);
     return nErrors;
 }
@@ -197,13 +199,43 @@ void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
             continue;
         Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nErrors - nTold),
             nErrors - nTold == 1 ? "" : "s");
-        SayErrorNotes(nTold, "  ");
+        SayErrorNotes(nTold, nErrors, "  ");
         if (nErrors > CaptureSupport::KEPT_ERROR_NOTES)
             Say("  and more;\n");
         SayWhereErrorsAre("  ", bConsoleLog);
         nTold = nErrors;
     }
 }
+
+// The framework's stop progress ("Stopping thread: ObjectManager", ...) to the console log
+// and, each line indented, to the terminal: what the stop waits for while it waits.
+class StopProgressBuffer : public std::streambuf
+{
+public:
+    explicit StopProgressBuffer(std::ostream& log) : m_log(log) {}
+
+protected:
+    int overflow(int ch) override
+    {
+        if (ch == traits_type::eof())
+            return traits_type::not_eof(ch);
+        m_log.put(static_cast<char>(ch));
+        if (ch != '\n')
+        {
+            m_strLine += static_cast<char>(ch);
+            return ch;
+        }
+        m_log.flush();
+        if (m_strLine.find_first_not_of(' ') != std::string::npos)
+            Say("  %s\n", m_strLine.c_str());
+        m_strLine.clear();
+        return ch;
+    }
+
+private:
+    std::ostream& m_log;
+    std::string m_strLine;
+};
 
 // False when the request could not be posted.
 bool RequestShutdown(FrameworkLoader* pLoader)
@@ -261,6 +293,11 @@ int main(int argc, char** argv)
     const std::string strMore =
         bConsoleLog ? std::string(" (the framework's output is in ") + FullPath(kConsoleLog) + ")" : std::string();
 
+    // A shell starts a background job with SIGINT ignored, and an ignored signal is lost
+    // before sigwait sees it: the signals taken below get their default disposition back
+    // (they stay blocked, so that never runs).
+    for (int nSignal : {SIGINT, SIGTERM, SIGUSR1})
+        std::signal(nSignal, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -382,7 +419,9 @@ int main(int argc, char** argv)
         Say("lanehost: the lane asked to end by itself%s\n",
             CaptureSupport::GetErrorCount() > 0 ? " after the errors above" : "");
     Say("lanehost: stopping the threads\n");
-    pLoader->StopFramework(&std::cout);
+    StopProgressBuffer progress(std::cout);
+    std::ostream progressOut(&progress);
+    pLoader->StopFramework(&progressOut);
     FrameworkLoader::SetFrameworkLoader(nullptr);
     delete pLoader;
     int nExitCode = FrameworkLoader::GetExitCode();

@@ -16,7 +16,8 @@
 //
 // Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
 // a handler that drains at shut-down the connected loop first serves the link until both
-// queues are empty or the connection drops.
+// queues are empty or the connection drops. Its arrival also wakes a thread that waits for
+// a client or pauses between connection attempts, so the shut-down need not wait them out.
 //
 // Connections are numbered from 1 as they are made; every packet to the parent carries the
 // number of the latest in the custom property "ConnectionNumber". A send-data packet that
@@ -82,6 +83,9 @@ public:
     // A "QUOR_COMM_ERROR" packet with the text to the parent.
     void SendErrorMessage(zelkString sError);
 
+    // The shutdown packet also wakes the connection waits. Any thread.
+    void PostMessage(EventPacket* evtMessage, bool bPriority) override;
+
 protected:
     void Initialize() override;
     void ThreadQueueImpl() override;
@@ -123,6 +127,8 @@ private:
     // True, with a trace line, for a send-data packet meant for a connection that is not
     // the open one.
     bool IsForAClosedConnection(EventPacket* pPacket);
+    // Waits up to nTimeoutMs (-1 for ever) or until the shutdown packet has arrived.
+    void WaitUnlessStopping(int nTimeoutMs);
 
     // A trace line "[comm id] text" through the thread's capture support; debug lines
     // only with additional debug on.
@@ -151,6 +157,9 @@ protected:
     std::int32_t m_nConnectionNumber;
 
 private:
+    // Signalled (for good) when the shutdown packet is posted; owned, lives as long as the
+    // object, so a poster never meets it closed.
+    HANDLE m_hStopWake;
     static std::atomic<bool> s_bFirstConnectionCycle;
     static std::atomic<int> s_nClientPauseMs;
     static std::atomic<int> s_nConnectionWaitMs;
