@@ -15,10 +15,6 @@ src=$2
 case_name=$3
 . "$(dirname "$0")/LaneTree.sh"
 
-expect() {
-  grep -qF "$1" "$tree/out.txt" || { show_output; echo "missing: $1"; exit 1; }
-}
-
 case $case_name in
   overlay)
     head -c 40 "$src/Config/Personalizations/LaneOptions.xml" > "$tree/Config/Personalizations/LaneOptions.xml"
@@ -91,6 +87,4 @@ case $case_name in
     echo "unknown case $case_name"; exit 2 ;;
 esac
 show_output
-kill -TERM "$pid"
-wait_ended 250
-[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+stop_lanehost

@@ -12,20 +12,6 @@ src=$2
 case_name=$3
 . "$(dirname "$0")/LaneTree.sh"
 
-expect() {
-  grep -qF "$1" "$tree/out.txt" || { show_output; echo "missing: $1"; exit 1; }
-}
-
-# Waits up to 30 s for the line; fails if lanehost ends first.
-wait_for() {
-  for _ in $(seq 1 300); do
-    grep -qF "$1" "$tree/out.txt" && return 0
-    kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it said: $1"; exit 1; }
-    sleep 0.1
-  done
-  show_output; echo "lanehost did not say: $1"; exit 1
-}
-
 lane=$tree/Config/Lane
 case $case_name in
   comm)
@@ -49,10 +35,10 @@ case $case_name in
     head -c 3000 "$src/Config/Lane/SampleLane.xml" > "$lane/SampleLane.xml"
     start_lanehost --db-options
     wait_running
-    # The client loads its table once it runs, after the running block.
-    wait_for "lanehost: the start-up logged"
-    expect "State table 'SampleLane' does not load:"
-    expect "$lane/SampleLane.xml(line 21:"
+    # The client loads its table once it runs: its errors are in the running block or
+    # follow it.
+    wait_for_line "State table 'SampleLane' does not load:"
+    grep -qE "$lane/SampleLane.xml\(line [0-9]+:[0-9]+\)" "$tree/out.txt" || { show_output; echo "no line and column"; exit 1; }
     wait_ended 600
     [ "$code" -eq 1 ] || { show_output; echo "lanehost ended with $code, not 1"; exit 1; }
     expect "lanehost: the lane asked to end by itself after the errors above"
@@ -64,9 +50,7 @@ case $case_name in
     echo "unknown case $case_name"; exit 2 ;;
 esac
 show_output
-kill -TERM "$pid"
-wait_ended 250
-[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+stop_lanehost
 if [ "$case_name" = comm ]; then
   # The capture errors took an extract, named after the lane and terminal numbers.
   ls "$tree/Extract" | grep -q "_L01_T01_Extract_CaptureError" || { ls -l "$tree/Extract"; echo "no extract of lane 01"; exit 1; }

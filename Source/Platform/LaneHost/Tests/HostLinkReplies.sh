@@ -13,34 +13,12 @@ start_lanehost --db-options
 wait_running
 
 python3 - "$port" <<'PY'
-import socket, sys, time
+import sys
+from HostLink import connect as connect_to, send, talk
 port = int(sys.argv[1])
 
 def connect():
-    deadline = time.monotonic() + 30
-    while True:
-        try:
-            return socket.create_connection(("127.0.0.1", port), timeout=20)
-        except OSError:
-            if time.monotonic() > deadline:
-                raise SystemExit("nothing listens on port %d" % port)
-            time.sleep(0.1)
-
-def read(link, n):
-    data = b""
-    while len(data) < n:
-        part = link.recv(n - len(data))
-        if not part:
-            raise SystemExit("the host link closed the connection")
-        data += part
-    return data
-
-def send(link, body):
-    link.sendall(b"%05d%s" % (len(body), body))
-
-def talk(link, body):
-    send(link, body)
-    return read(link, int(read(link, 5))).decode()
+    return connect_to(port)
 
 def reply(state, opened, refused=None, reason=None):
     text = "<LaneReply><State>%s</State><Opened>%d</Opened>" % (state, opened)
@@ -89,8 +67,7 @@ if failures:
     raise SystemExit("\n".join(failures))
 PY
 
-kill -TERM "$pid"
-wait_ended 250
-[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-grep -qF "Refused Open: the lane is already open" "$tree"/Capture/Trace_*.xml ||
+stop_lanehost
+# Each opening starts a capture transaction: the last one holds the next client's refusal.
+grep -qF "Refused command: the lane knows only Open, Pause and Close" "$tree"/Capture/Trace_*.xml ||
   { echo "the refusal is not in the capture files"; exit 1; }
