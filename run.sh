@@ -69,6 +69,8 @@ echo "run.sh: the simulated board serves on $board_socket (its log: $run/Capture
 # Sound: the lane's own ALSA configuration sends what it plays to Capture/LaneSound.raw and
 # ALSA's null device; the build wrote the prompt tones into build/run/Sounds.
 export ALSA_CONFIG_PATH=$run/Config/Lane/LaneSound.conf
+# ALSA keeps the mode of a file it writes afresh: one an older run made 0600 is readable again.
+[ ! -f "$run/Capture/LaneSound.raw" ] || chmod 0644 "$run/Capture/LaneSound.raw"
 echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz samples) and ALSA's null device"
 
 cd "$run/Bin"

@@ -774,10 +774,13 @@ void LinuxUsbThread::StopWorkersAndReleaseDevice()
     // The event loop waits in libusb for up to its event wait: it is woken to see the flag.
     if (pSecModuleContext != nullptr && m_processEventLoop)
         libusb_interrupt_event_handler(pSecModuleContext);
-    while (WorkersRunning())
+    // Woken, they end at once: looked at in short slices, told once a clean-up pause.
+    const long kSlice = 50;
+    for (long nWaited = 0; WorkersRunning(); nWaited += kSlice)
     {
-        DebugLine(__LINE__, "Waiting for processing threads to exit.");
-        LinuxUsbShared::Pause(s_Waits.cleanupPause);
+        if (nWaited % std::max(s_Waits.cleanupPause, kSlice) == 0)
+            DebugLine(__LINE__, "Waiting for processing threads to exit.");
+        LinuxUsbShared::Pause(kSlice);
     }
     JoinWorkers();
     ReleaseTransfers();
