@@ -54,6 +54,8 @@ export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # once lanehost has ended.
 board_socket=$run/board.sock
 rm -f "$board_socket"
+# The board log of the run before is kept as Capture/Board.previous.log.
+[ ! -f "$run/Capture/Board.log" ] || mv -f "$run/Capture/Board.log" "$run/Capture/Board.previous.log"
 setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
@@ -67,6 +69,8 @@ echo "run.sh: the simulated board serves on $board_socket (its log: $run/Capture
 # Sound: the lane's own ALSA configuration sends what it plays to Capture/LaneSound.raw and
 # ALSA's null device; the build wrote the prompt tones into build/run/Sounds.
 export ALSA_CONFIG_PATH=$run/Config/Lane/LaneSound.conf
+# ALSA keeps the mode of a file it writes afresh: one an older run made 0600 is readable again.
+[ ! -f "$run/Capture/LaneSound.raw" ] || chmod 0644 "$run/Capture/LaneSound.raw"
 echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz samples) and ALSA's null device"
 
 cd "$run/Bin"

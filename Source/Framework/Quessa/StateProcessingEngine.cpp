@@ -202,7 +202,12 @@ bool StateProcessingEngine::LoadStateTableDocument()
                  m_sDBCacheIdentifier.c_str());
     m_StateTable.InitializeConfig(m_sStateTableName.c_str(), nullptr);
     if (!m_StateTable.Valid() || Table() == nullptr)
+    {
+        // The loader's error names the file and the parser's line and column.
+        ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "State table '%s' does not load: %s", m_sStateTableName.c_str(),
+                     m_StateTable.GetLastError().c_str());
         return false;
+    }
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "state table [%s] loaded.", m_sStateTableName.c_str());
     CacheLoadedTable();
     return true;

@@ -11,7 +11,8 @@
 // The terminal gets one short block from the host (the threads, the capture folder, the
 // host link's port, how to stop) and standard error. What the framework prints on standard
 // output (lines logged before the capture thread runs, library loads, shut-down progress)
-// goes to ..\Capture\Console.log of the run, a file of its own each start.
+// goes to ..\Capture\Console.log of the run, a file of its own each start; the one of the
+// run before becomes ..\Capture\Console.previous.log.
 //
 // With --application, the application stand-in (LaneApplication.h) runs on the device
 // manager's link once the framework runs, with the items of the item file; its lines go to
@@ -24,14 +25,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaptureSupport.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
 #include "LaneApplication.h"
@@ -60,6 +67,7 @@ bool g_bStopping = false;
 const char kObjectManager[] = "ObjectManager";
 const char kCaptureFolder[] = "../Capture";
 const char kConsoleLog[] = "../Capture/Console.log";
+const char kPreviousConsoleLog[] = "../Capture/Console.previous.log";
 const char kHostLinkPortOption[] = "HostLinkPort";
 const char kDeviceManagerPortOption[] = "DeviceManagerPort";
 
@@ -76,9 +84,12 @@ void Say(const char* szFormat, ...)
 }
 
 // Standard output to the console log; false (and the terminal kept) when it cannot be
-// opened.
+// opened. The log of the run before is kept beside it.
 bool SendFrameworkOutputToConsoleLog()
 {
+    if (::rename(kConsoleLog, kPreviousConsoleLog) != 0 && errno != ENOENT)
+        std::fprintf(stderr, "lanehost: cannot keep the last run's %s as %s (%s)\n", kConsoleLog, kPreviousConsoleLog,
+                     std::strerror(errno));
     const int nLog = ::open(kConsoleLog, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (nLog < 0)
     {
@@ -128,6 +139,103 @@ std::string OptionText(const char* szName)
         return "";
     return strValue.c_str();
 }
+
+// Set once a signal has asked the framework to end.
+std::atomic<bool> g_bSignalled(false);
+
+// How long after the running block errors still count as the start-up's: threads load
+// their tables once they run.
+const int kLateStartupErrorsMs = 5000;
+
+void SayWhereErrorsAre(const char* szIndent, bool bConsoleLog)
+{
+    Say("%sall of them: the Errors_ files in %s%s\n", szIndent, FullPath(kCaptureFolder).c_str(),
+        bConsoleLog ? ", and the console log" : "");
+}
+
+// The kept error lines from the nFrom-th (0 the first) to before the nTo-th: source file
+// and line, the object, what.
+void SayErrorNotes(std::uint64_t nFrom, std::uint64_t nTo, const char* szIndent)
+{
+    const std::vector<CaptureSupport::ErrorNote> notes = CaptureSupport::GetFirstErrors();
+    for (std::uint64_t i = nFrom; i < notes.size() && i < nTo; ++i)
+        Say("%s%s line %ld, %s: %s\n", szIndent, notes[i].strFile.c_str(), notes[i].nLine,
+            notes[i].strUniqueName.c_str(), notes[i].strText.c_str());
+}
+
+// The errors the start-up logged: how many, the first few, and where all of them are.
+// Returns the count told.
+std::uint64_t SayStartupErrors(bool bConsoleLog)
+{
+    const std::uint64_t nErrors = CaptureSupport::GetErrorCount();
+    if (nErrors == 0)
+        return 0;
+    Say("  errors:    the start-up logged %llu error%s; %s:\n", static_cast<unsigned long long>(nErrors),
+        nErrors == 1 ? "" : "s", nErrors > CaptureSupport::KEPT_ERROR_NOTES ? "the first" : "they are");
+    SayErrorNotes(0, nErrors, "             ");
+    SayWhereErrorsAre("             ", bConsoleLog);
+    return nErrors;
+}
+
+// Errors logged in the first seconds after the running block are told as they come.
+void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateStartupErrorsMs);
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_stopLock);
+            if (g_bStopping)
+                return;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return;
+        // In slices, so that a stop is not held up.
+        const std::uint64_t nErrors =
+            CaptureSupport::WaitForMoreErrors(nTold, static_cast<int>(std::min<long long>(left, 200)));
+        if (nErrors <= nTold)
+            continue;
+        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nErrors - nTold),
+            nErrors - nTold == 1 ? "" : "s");
+        SayErrorNotes(nTold, nErrors, "  ");
+        if (nErrors > CaptureSupport::KEPT_ERROR_NOTES)
+            Say("  and more;\n");
+        SayWhereErrorsAre("  ", bConsoleLog);
+        nTold = nErrors;
+    }
+}
+
+// The framework's stop progress ("Stopping thread: ObjectManager", ...) to the console log
+// and, each line indented, to the terminal: what the stop waits for while it waits.
+class StopProgressBuffer : public std::streambuf
+{
+public:
+    explicit StopProgressBuffer(std::ostream& log) : m_log(log) {}
+
+protected:
+    int overflow(int ch) override
+    {
+        if (ch == traits_type::eof())
+            return traits_type::not_eof(ch);
+        m_log.put(static_cast<char>(ch));
+        if (ch != '\n')
+        {
+            m_strLine += static_cast<char>(ch);
+            return ch;
+        }
+        m_log.flush();
+        if (m_strLine.find_first_not_of(' ') != std::string::npos)
+            Say("  %s\n", m_strLine.c_str());
+        m_strLine.clear();
+        return ch;
+    }
+
+private:
+    std::ostream& m_log;
+    std::string m_strLine;
+};
 
 // False when the request could not be posted.
 bool RequestShutdown(FrameworkLoader* pLoader)
@@ -185,6 +293,11 @@ int main(int argc, char** argv)
     const std::string strMore =
         bConsoleLog ? std::string(" (the framework's output is in ") + FullPath(kConsoleLog) + ")" : std::string();
 
+    // A shell starts a background job with SIGINT ignored, and an ignored signal is lost
+    // before sigwait sees it: the signals taken below get their default disposition back
+    // (they stay blocked, so that never runs).
+    for (int nSignal : {SIGINT, SIGTERM, SIGUSR1})
+        std::signal(nSignal, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -231,6 +344,7 @@ int main(int argc, char** argv)
     ListThreads(pLoader->FindThreadInLoadTree(kObjectManager), strThreads);
     const std::string strPort = OptionText(kHostLinkPortOption);
     Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
+    const std::uint64_t nErrorsTold = SayStartupErrors(bConsoleLog);
     Say("  threads:   %s\n", strThreads.c_str());
     Say("  capture:   %s\n", FullPath(kCaptureFolder).c_str());
     if (bConsoleLog)
@@ -283,10 +397,13 @@ int main(int argc, char** argv)
                     "then every thread stops\n",
                     nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
             bAsked = true;
+            g_bSignalled = true;
             if (!RequestShutdown(pLoader))
                 pLoader->ReleaseFrameworkShutdownWait();
         }
     }).detach();
+
+    std::thread lateErrors(SayLateStartupErrors, nErrorsTold, bConsoleLog);
 
     pLoader->WaitForFrameworkShutdown();
     if (pApplication)
@@ -295,11 +412,27 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(g_stopLock);
         g_bStopping = true;
     }
+    lateErrors.join();
+    // Nobody asked: a thread of the lane gave up.
+    const bool bEndedByItself = !g_bSignalled;
+    if (bEndedByItself)
+        Say("lanehost: the lane asked to end by itself%s\n",
+            CaptureSupport::GetErrorCount() > 0 ? " after the errors above" : "");
     Say("lanehost: stopping the threads\n");
-    pLoader->StopFramework(&std::cout);
+    StopProgressBuffer progress(std::cout);
+    std::ostream progressOut(&progress);
+    pLoader->StopFramework(&progressOut);
     FrameworkLoader::SetFrameworkLoader(nullptr);
     delete pLoader;
-    const int nExitCode = FrameworkLoader::GetExitCode();
+    int nExitCode = FrameworkLoader::GetExitCode();
+    if (bEndedByItself && nExitCode == 0 && CaptureSupport::GetErrorCount() > 0)
+    {
+        // A lane that gave up on its errors has failed, whatever the framework says.
+        Say("lanehost: stopped (exit code 1): the lane ended by itself after %llu error%s\n",
+            static_cast<unsigned long long>(CaptureSupport::GetErrorCount()),
+            CaptureSupport::GetErrorCount() == 1 ? "" : "s");
+        return 1;
+    }
     Say("lanehost: stopped (exit code %d)\n", nExitCode);
     return nExitCode;
 }

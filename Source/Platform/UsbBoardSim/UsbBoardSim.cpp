@@ -107,6 +107,8 @@ struct SimState
     std::map<EndpointKey, Endpoint> endpoints;
     std::list<Submitted> submitted;
     std::deque<int> eventFailures;
+    // Interrupts of event handling not yet taken by a libusb_handle_events_timeout.
+    int nEventInterrupts = 0;
     int nOpenAttempts = 0;
     int nLiveContexts = 0;
     // Per product id: how often it was unplugged.
@@ -1360,6 +1362,14 @@ int LIBUSB_CALL libusb_cancel_transfer(struct libusb_transfer* transfer)
     return LIBUSB_ERROR_NOT_FOUND;
 }
 
+void LIBUSB_CALL libusb_interrupt_event_handler(libusb_context*)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    ++state.nEventInterrupts;
+    state.changed.notify_all();
+}
+
 // Completes every transfer of the context that can end, waiting up to tv for the first.
 int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval* tv)
 {
@@ -1375,6 +1385,12 @@ int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval
             const int nCode = state.eventFailures.front();
             state.eventFailures.pop_front();
             return nCode;
+        }
+        // As libusb: an interrupted call returns at once, and the interrupt is used up.
+        if (state.nEventInterrupts > 0)
+        {
+            --state.nEventInterrupts;
+            return LIBUSB_SUCCESS;
         }
         RepeatCashReplies(state);
         libusb_transfer* pReady = nullptr;

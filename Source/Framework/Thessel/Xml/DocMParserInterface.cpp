@@ -63,7 +63,11 @@ const BYTE* DocMParserInterface::StreamWithHeader(LPBYTE szStream, int& nLen,
 {
     if (!VerifyXMLHeader(szStream, nLen))
         return szStream;
+    const int nOriginalLen = nLen;
     pWithHeader.reset(PrependXMLHeader(szStream, nLen));
+    // The header sits on the first line: the caller's columns there are counted without it.
+    if (pWithHeader)
+        m_pErrorReporter.SetFirstLineShift(nLen - nOriginalLen);
     return pWithHeader.get();
 }
 

@@ -17,14 +17,19 @@ zelkString UpperCase(const zelkString& str)
     return strUpper;
 }
 
-// The three reporter texts share their arguments.
-zelkString FormatParseProblem(const char* szFormat, const zelkString& strDocument, const SAXParseException& e)
+// The three reporter texts share their arguments; nFirstLineShift is taken off the columns
+// of line 1.
+zelkString FormatParseProblem(const char* szFormat, const zelkString& strDocument, const SAXParseException& e,
+                              int nFirstLineShift)
 {
     char* szSystemId = XMLString::transcode(e.getSystemId());
     char* szMessage = XMLString::transcode(e.getMessage());
+    const int nLine = static_cast<int>(e.getLineNumber());
+    int nColumn = static_cast<int>(e.getColumnNumber());
+    if (nLine == 1 && nColumn > 0)
+        nColumn = nColumn - nFirstLineShift > 1 ? nColumn - nFirstLineShift : 1;
     zelkString strText;
-    strText.Format(szFormat, strDocument.c_str(), szSystemId != nullptr ? szSystemId : "",
-                   static_cast<int>(e.getLineNumber()), static_cast<int>(e.getColumnNumber()),
+    strText.Format(szFormat, strDocument.c_str(), szSystemId != nullptr ? szSystemId : "", nLine, nColumn,
                    szMessage != nullptr ? szMessage : "");
     XMLString::release(&szSystemId);
     XMLString::release(&szMessage);
@@ -159,21 +164,21 @@ zelkRulesErrorReporter::~zelkRulesErrorReporter()
 void zelkRulesErrorReporter::warning(const SAXParseException& e)
 {
     m_csLastError = FormatParseProblem("XML Rules Warning: Document - %s -- %s(line %d:%d) -- %s",
-                                       m_csDocumentIdentifier, e);
+                                       m_csDocumentIdentifier, e, m_nFirstLineShift);
     Trace("%s", m_csLastError.c_str());
 }
 
 void zelkRulesErrorReporter::error(const SAXParseException& e)
 {
     m_csLastError = FormatParseProblem("XML Rules Error: Document - %s -- %s(line %d:%d) -- %s",
-                                       m_csDocumentIdentifier, e);
+                                       m_csDocumentIdentifier, e, m_nFirstLineShift);
     Trace("%s", m_csLastError.c_str());
 }
 
 void zelkRulesErrorReporter::fatalError(const SAXParseException& e)
 {
     m_csLastError = FormatParseProblem("XML Rules Fatal Error: Document - %s -- %s(line %d:%d): %s",
-                                       m_csDocumentIdentifier, e);
+                                       m_csDocumentIdentifier, e, m_nFirstLineShift);
     Trace("%s", m_csLastError.c_str());
 }
 
@@ -181,6 +186,7 @@ void zelkRulesErrorReporter::resetErrors()
 {
     m_csLastError.clear();
     m_csDocumentIdentifier.clear();
+    m_nFirstLineShift = 0;
 }
 
 zelkString zelkRulesErrorReporter::GetLastError()
@@ -196,6 +202,11 @@ zelkString zelkRulesErrorReporter::GetDocumentIdentifier()
 void zelkRulesErrorReporter::SetDocumentIdentifier(LPCTSTR szIdentifier)
 {
     m_csDocumentIdentifier = szIdentifier;
+}
+
+void zelkRulesErrorReporter::SetFirstLineShift(int nShift)
+{
+    m_nFirstLineShift = nShift;
 }
 
 // ---- zelkDOMErrorHandler ----

@@ -86,10 +86,15 @@ public:
     zelkString GetDocumentIdentifier();
     // szIdentifier (the caller's text, copied) is quoted in every later report.
     void SetDocumentIdentifier(LPCTSTR szIdentifier);
+    // The parsed text has nShift more characters on its first line than the caller's (a
+    // header put in front of it): columns of that line are reported as the caller counts.
+    // Cleared by resetErrors.
+    void SetFirstLineShift(int nShift);
 
 private:
     zelkString m_csLastError;
     zelkString m_csDocumentIdentifier;
+    int m_nFirstLineShift = 0;
 };
 
 // An error handler for DOM operations: keeps the last message and lets the operation go on.

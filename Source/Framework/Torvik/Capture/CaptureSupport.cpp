@@ -1,8 +1,11 @@
 // CaptureSupport: names, switches, rules and records.
 #include "CaptureSupport.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "CaptureConfigRuleType.h"
@@ -268,6 +271,52 @@ CapturePacket* CaptureSupport::CreateNewCapturePacket(CaptureLevelType::Containe
     return pPacket;
 }
 
+namespace
+{
+
+std::atomic<std::uint64_t> g_nErrorCount(0);
+std::mutex g_errorNotesLock;
+std::condition_variable g_errorNoted;
+std::vector<CaptureSupport::ErrorNote> g_errorNotes;
+
+} // namespace
+
+std::uint64_t CaptureSupport::GetErrorCount()
+{
+    return g_nErrorCount.load();
+}
+
+std::vector<CaptureSupport::ErrorNote> CaptureSupport::GetFirstErrors()
+{
+    std::lock_guard<std::mutex> lock(g_errorNotesLock);
+    return g_errorNotes;
+}
+
+std::uint64_t CaptureSupport::WaitForMoreErrors(std::uint64_t nSeen, int nTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(g_errorNotesLock);
+    g_errorNoted.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [nSeen] { return g_nErrorCount.load() > nSeen; });
+    return g_nErrorCount.load();
+}
+
+void CaptureSupport::NoteError(CapturePacket* pPacket)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_errorNotesLock);
+        g_nErrorCount.fetch_add(1);
+        if (g_errorNotes.size() < KEPT_ERROR_NOTES)
+        {
+            ErrorNote note;
+            note.strFile = pPacket->GetFileName();
+            note.nLine = pPacket->GetLineNum();
+            note.strUniqueName = pPacket->GetUniqueName();
+            note.strText = pPacket->GetOutputMessage();
+            g_errorNotes.push_back(note);
+        }
+    }
+    g_errorNoted.notify_all();
+}
+
 void CaptureSupport::PostCaptureMessage(CapturePacket* pPacket)
 {
     if (pPacket == nullptr)
@@ -279,6 +328,8 @@ void CaptureSupport::PostCaptureMessage(CapturePacket* pPacket)
             pPacket->SetCaptureLevel(CaptureLevelType::CAPTURE_LEVEL_ERROR);
             pPacket->SetShutdownRequested(true);
         }
+        if (pPacket->GetCaptureLevel() == CaptureLevelType::CAPTURE_LEVEL_ERROR)
+            NoteError(pPacket);
         ThreadBase* pCaptureThread = m_pCaptureThread;
         CaptureConfigType* pConfig = nullptr;
         {

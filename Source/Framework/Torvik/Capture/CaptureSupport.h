@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "CaldenEnums.h"
 #include "WinTypes.h"
@@ -100,6 +102,22 @@ public:
     static void SetEnableNormalCapture(bool bEnable);
     static bool GetEnableNormalCapture();
 
+    // Every error line captured in the process is counted and the first few are kept, so
+    // that a host can say what went wrong while the framework started. Any thread.
+    struct ErrorNote
+    {
+        zelkString strFile;
+        long nLine = 0;
+        zelkString strUniqueName;
+        zelkString strText;
+    };
+    static const std::size_t KEPT_ERROR_NOTES = 5;
+    static std::uint64_t GetErrorCount();
+    // The first KEPT_ERROR_NOTES error lines, oldest first.
+    static std::vector<ErrorNote> GetFirstErrors();
+    // Waits up to nTimeoutMs for the count to pass nSeen; returns the count.
+    static std::uint64_t WaitForMoreErrors(std::uint64_t nSeen, int nTimeoutMs);
+
     // The capture record of the packet: one line of XML without a line end.
     static zelkString BuildCaptureRecord(CapturePacket* pPacket);
     // A text as the capture records hold it: bytes XML cannot carry become "?", markup
@@ -119,6 +137,7 @@ private:
     void InitializeIfNeeded();
     void PrintInitializeBanner();
     static void PrintFallbackLine(CapturePacket* pPacket);
+    static void NoteError(CapturePacket* pPacket);
 
     bool m_Initialized;
     zelkString m_strSubSystemName;

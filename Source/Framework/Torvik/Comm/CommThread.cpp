@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "CaptureSupport.h"
 #include "ClassCreator.h"
@@ -63,7 +64,8 @@ extern "C" ThreadBase* CreateNewCommThread()
 CommThread::CommThread()
     : m_bEnableAdditionalDebug(false), m_commdebug(0), m_bEnableTransformerDebug(false), m_comm(nullptr),
       m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
-      m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false)
+      m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false),
+      m_nConnectionNumber(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr))
 {
     GenerateClassName("CommThread");
 }
@@ -73,6 +75,24 @@ CommThread::~CommThread()
     Cleanup();
     delete m_comm;
     m_comm = nullptr;
+    if (m_hStopWake != nullptr)
+        CloseHandle(m_hStopWake);
+}
+
+void CommThread::PostMessage(EventPacket* evtMessage, bool bPriority)
+{
+    const bool bShutdown = evtMessage != nullptr && evtMessage->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID;
+    ThreadBase::PostMessage(evtMessage, bPriority);
+    if (bShutdown && m_hStopWake != nullptr)
+        SetEvent(m_hStopWake);
+}
+
+void CommThread::WaitUnlessStopping(int nTimeoutMs)
+{
+    if (m_hStopWake != nullptr)
+        WaitForSingleObject(m_hStopWake, nTimeoutMs);
+    else
+        ZelkQuor::LinuxThreadTools::LinuxSleep(nTimeoutMs < 0 ? 0xFFFFFFFFul : static_cast<unsigned long>(nTimeoutMs));
 }
 
 void CommThread::SetConnectionWaits(int nClientPauseMs, int nConnectionWaitMs)
@@ -349,7 +369,7 @@ void CommThread::ThreadQueueImpl()
         ResetEvent(h_array[kCommEvent]);
         const bool bFirstCycle = s_bFirstConnectionCycle.exchange(false);
         if (!bFirstCycle && m_comm->IsClient())
-            ZelkQuor::LinuxThreadTools::LinuxSleep(static_cast<unsigned long>(GetClientPause()));
+            WaitUnlessStopping(GetClientPause());
         m_bOkToLogConnectionErrors = true;
         m_bufferedBytes = 0;
 
@@ -358,6 +378,7 @@ void CommThread::ThreadQueueImpl()
         ConnectUntilConnectedOrStopped();
         if (m_comm->IsConnected())
         {
+            ++m_nConnectionNumber;
             Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "New connection established.");
             PurgeEventQueues(false);
             SendConnectMessage();
@@ -516,7 +537,7 @@ void CommThread::GetClientConnection(int timeout)
     }
     if (m_comm->IsConnected())
         return;
-    ZelkQuor::LinuxThreadTools::LinuxSleep(timeout < 0 ? 0xFFFFFFFFul : static_cast<unsigned long>(timeout));
+    WaitUnlessStopping(timeout);
 }
 
 void CommThread::GetServerConnection(int timeout)
@@ -534,7 +555,9 @@ void CommThread::GetServerConnection(int timeout)
                   "The local host name cannot be resolved: check that the controller's hosts file has an entry for "
                   "the local host.");
     }
-    if (WaitForSingleObject(h_array[kAcceptEvent], timeout) == 0)
+    // The stop wake-up second: a client already waiting is still accepted.
+    HANDLE waits[2] = {h_array[kAcceptEvent], m_hStopWake};
+    if (WaitForMultipleObjects(m_hStopWake != nullptr ? 2 : 1, waits, FALSE, timeout) == 0)
     {
         ResetEvent(h_array[kAcceptEvent]);
         ProcessAcceptEvent();
@@ -568,6 +591,8 @@ void CommThread::PostToParent(EventPacket* pPacket)
         return;
     if (m_comm != nullptr)
         m_comm->SetCustomProperties(pPacket);
+    if (m_nConnectionNumber > 0)
+        pPacket->AddCustomProperty(CONNECTION_NUMBER_PROPERTY, std::to_string(m_nConnectionNumber).c_str());
     if (ThreadBase* pParent = GetParent())
         pParent->PostMessage(pPacket, false);
     else

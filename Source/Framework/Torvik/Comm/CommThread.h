@@ -16,7 +16,13 @@
 //
 // Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
 // a handler that drains at shut-down the connected loop first serves the link until both
-// queues are empty or the connection drops.
+// queues are empty or the connection drops. Its arrival also wakes a thread that waits for
+// a client or pauses between connection attempts, so the shut-down need not wait them out.
+//
+// Connections are numbered from 1 as they are made; every packet to the parent carries the
+// number of the latest in the custom property "ConnectionNumber". A send-data packet that
+// carries one (a reply) is written only on that connection: once it has closed, the packet
+// is dropped and logged instead of reaching the next client.
 #pragma once
 
 #include <atomic>
@@ -45,6 +51,8 @@ public:
     static const int BUFFER_TARGET_SIZE = 16384;
     static const int READ_BUFFER_GROWTH = 8192;
     static const int MAX_BUFFER_SIZE = 1048576;
+    // The custom property that numbers the connection a packet came from or is meant for.
+    static constexpr const char* CONNECTION_NUMBER_PROPERTY = "ConnectionNumber";
 
     CommThread();
     ~CommThread() override;
@@ -74,6 +82,9 @@ public:
     void PurgeEventQueues(bool bDelete);
     // A "QUOR_COMM_ERROR" packet with the text to the parent.
     void SendErrorMessage(zelkString sError);
+
+    // The shutdown packet also wakes the connection waits. Any thread.
+    void PostMessage(EventPacket* evtMessage, bool bPriority) override;
 
 protected:
     void Initialize() override;
@@ -113,6 +124,11 @@ private:
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);
     void DeleteAll(std::vector<EventPacket*>& vPackets);
+    // True, with a trace line, for a send-data packet meant for a connection that is not
+    // the open one.
+    bool IsForAClosedConnection(EventPacket* pPacket);
+    // Waits up to nTimeoutMs (-1 for ever) or until the shutdown packet has arrived.
+    void WaitUnlessStopping(int nTimeoutMs);
 
     // A trace line "[comm id] text" through the thread's capture support; debug lines
     // only with additional debug on.
@@ -137,8 +153,13 @@ protected:
     bool m_bOkToLogConnectionErrors;
     bool m_bKeepProcessingWritesDuringShutdown;
     bool m_bPortDisabled;
+    // The number of the latest connection; 0 before the first.
+    std::int32_t m_nConnectionNumber;
 
 private:
+    // Signalled (for good) when the shutdown packet is posted; owned, lives as long as the
+    // object, so a poster never meets it closed.
+    HANDLE m_hStopWake;
     static std::atomic<bool> s_bFirstConnectionCycle;
     static std::atomic<int> s_nClientPauseMs;
     static std::atomic<int> s_nConnectionWaitMs;

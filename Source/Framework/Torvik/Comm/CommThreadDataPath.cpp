@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CommBinaryTransformerBase.h"
@@ -42,6 +43,11 @@ void CommThread::ProcessQueueEvent()
         const zelkString strId = pPacket->GetPacketID();
         if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
         {
+            if (IsForAClosedConnection(pPacket))
+            {
+                delete pPacket;
+                return;
+            }
             EventPacket* pSend = pPacket;
             pPacket = nullptr;
             ProcessEventTransformersOnOutgoingMessages(pSend);
@@ -104,6 +110,20 @@ void CommThread::ShutdownOnQueuePacket()
     }
 }
 
+bool CommThread::IsForAClosedConnection(EventPacket* pPacket)
+{
+    const zelkString strFor = pPacket->GetCustomPropertyValue(CONNECTION_NUMBER_PROPERTY);
+    if (strFor.empty())
+        return false;
+    const bool bOpen = m_comm != nullptr && m_comm->IsConnected();
+    if (bOpen && strFor == std::to_string(m_nConnectionNumber).c_str())
+        return false;
+    Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+          "Dropping packet '%s' (source: '%s') for connection %s, which has closed", pPacket->GetPacketID().c_str(),
+          pPacket->GetSourceName().c_str(), strFor.c_str());
+    return true;
+}
+
 void CommThread::PurgeEventQueues(bool bDelete)
 {
     std::vector<EventPacket*> vSetAside;
@@ -156,7 +176,7 @@ void CommThread::PurgeEventQueues(bool bDelete)
         {
             EventPacket* pPacket = vSetAside[i];
             vSetAside[i] = nullptr;
-            if (pPacket->GetPacketID() == EventPacket::COMM_SEND_DATA_PACKET_ID)
+            if (pPacket->GetPacketID() == EventPacket::COMM_SEND_DATA_PACKET_ID && !IsForAClosedConnection(pPacket))
             {
                 Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "ReAdding packet onto queue: '%s' (source: '%s')",
                       pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
@@ -500,6 +520,9 @@ void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket,
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Transformer error on 'TransformIncomingEvents()': %s",
                       pLink->GetLastError().c_str());
                 DeleteAll(vPackets);
+                // The peer's frame is lost: the parent hears of it as of a bad frame, so
+                // that it can answer.
+                SendErrorMessage("INVALID_PACKECT_RECEIVED");
                 return;
             }
         }
@@ -510,6 +533,7 @@ void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket,
             if (pOut == nullptr)
                 continue;
             m_comm->SetCustomProperties(pOut);
+            pOut->AddCustomProperty(CONNECTION_NUMBER_PROPERTY, std::to_string(m_nConnectionNumber).c_str());
             SendDataReceivedMessage(pOut);
         }
         m_comm->PostEventProcessing(bMorePacketsQueued);

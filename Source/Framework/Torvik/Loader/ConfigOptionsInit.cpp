@@ -2,7 +2,11 @@
 // linked-option overrides and implicit options.
 #include <strings.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -15,6 +19,7 @@
 #include "ConfigOptions.h"
 #include "ConfigOptionsCapture.h"
 #include "ConfigTracker.h"
+#include "ConstraintType.h"
 #include "ConfigurationDefinitionType.h"
 #include "LinkedOptionListType.h"
 #include "LinkedOptionType.h"
@@ -32,6 +37,8 @@ namespace
 
 const char* const kConfigOptionsInitXMLType = "XMLData";
 const char* const kBooleanType = "boolean";
+const char* const kIntegerType = "integer";
+const char* const kNumericConstraint = "Numeric";
 
 // The target query of a linked option: its first "%s" replaced by the value as text, the
 // rest taken as it stands. The query is never used as a format, and a value holding a
@@ -47,19 +54,64 @@ bool FormatTargetQuery(const zelkString& sTargetValueQuery, const zelkString& sV
     return true;
 }
 
-// A boolean option's value that is no true or false word is refused once per process on
-// standard error (the store is filled more than once while the framework loads).
-void ReportRefusedBoolean(const zelkString& sName, const zelkString& strValue, const zelkString& strSource,
-                          const zelkString& strDefault)
+// A refused option value is reported once per process on standard error (the store is
+// filled more than once while the framework loads).
+void ReportRefusedValue(const zelkString& sName, const zelkString& strText)
 {
     static std::mutex s_lock;
     static std::set<std::string> s_reported;
     std::lock_guard<std::mutex> lock(s_lock);
     if (!s_reported.insert(sName.c_str()).second)
         return;
-    std::fprintf(stderr,
-                 "Option %s: the value '%s' (%s) is neither a true nor a false word; its default '%s' stands.\n",
-                 sName.c_str(), strValue.c_str(), strSource.c_str(), strDefault.c_str());
+    std::fprintf(stderr, "%s\n", strText.c_str());
+}
+
+// The whole number that the text holds, blanks around it allowed; false when it holds
+// anything else or lies outside the 32-bit range the options are read in.
+bool ReadWholeNumber(const zelkString& strValue, long long& nValue)
+{
+    const char* szBegin = strValue.c_str();
+    while (std::isspace(static_cast<unsigned char>(*szBegin)))
+        ++szBegin;
+    if (*szBegin == '\0')
+        return false;
+    char* szEnd = nullptr;
+    errno = 0;
+    nValue = std::strtoll(szBegin, &szEnd, 10);
+    if (szEnd == szBegin || errno == ERANGE)
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*szEnd)))
+        ++szEnd;
+    return *szEnd == '\0' && nValue >= INT32_MIN && nValue <= INT32_MAX;
+}
+
+// Why an integer option's value cannot stand: empty when it is a whole number within the
+// bounds of every "Numeric" constraint of its definition. Read unchecked, "abc" would be 0
+// and "99999" a port number cut to 16 bits.
+zelkString IntegerRefusal(OptionsConfigDefType* pDef, const zelkString& strValue)
+{
+    long long nValue = 0;
+    if (!ReadWholeNumber(strValue, nValue))
+        return "is not a whole number";
+    const int nConstraints = pDef->GetConstraintLength();
+    for (int i = 0; i < nConstraints; ++i)
+    {
+        ConstraintType* pConstraint = pDef->GetConstraint(i);
+        if (pConstraint == nullptr || pConstraint->GetType() != kNumericConstraint)
+            continue;
+        long long nMin = 0;
+        long long nMax = 0;
+        const bool bMin = ReadWholeNumber(pConstraint->GetMinValue(), nMin);
+        const bool bMax = ReadWholeNumber(pConstraint->GetMaxValue(), nMax);
+        if ((bMin && nValue < nMin) || (bMax && nValue > nMax))
+        {
+            zelkString strWhy;
+            strWhy.Format("lies outside its range %s to %s", bMin ? pConstraint->GetMinValue().c_str() : "any",
+                          bMax ? pConstraint->GetMaxValue().c_str() : "any");
+            return strWhy;
+        }
+    }
+    return zelkString();
 }
 
 } // namespace
@@ -140,15 +192,27 @@ void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLo
                 strSource = "Default";
                 strValue = pDef->GetDefaultValue();
             }
-            else if (strcasecmp(pDef->GetType().c_str(), kBooleanType) == 0 && !SupportFunc::ValueIsBool(strValue))
+            else
             {
-                // Read as a boolean, "banana" would quietly be false.
-                AddStartupMessage("Option %s: the value '%s' is neither a true nor a false word; its default '%s' "
-                                  "stands.",
-                                  sName.c_str(), strValue.c_str(), pDef->GetDefaultValue().c_str());
-                ReportRefusedBoolean(sName, strValue, strSource, pDef->GetDefaultValue());
-                strSource = "Default";
-                strValue = pDef->GetDefaultValue();
+                // Read as a boolean, "banana" would quietly be false; read as a number,
+                // "lots" would quietly be 0.
+                zelkString strWhy;
+                if (strcasecmp(pDef->GetType().c_str(), kBooleanType) == 0 && !SupportFunc::ValueIsBool(strValue))
+                    strWhy = "is neither a true nor a false word";
+                else if (pDef->GetType() == kIntegerType)
+                    strWhy = IntegerRefusal(pDef, strValue);
+                if (!strWhy.empty())
+                {
+                    const zelkString strDefault = pDef->GetDefaultValue();
+                    AddStartupMessage("Option %s: the value '%s' %s; its default '%s' stands.", sName.c_str(),
+                                      strValue.c_str(), strWhy.c_str(), strDefault.c_str());
+                    zelkString strText;
+                    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(),
+                                   strValue.c_str(), strSource.c_str(), strWhy.c_str(), strDefault.c_str());
+                    ReportRefusedValue(sName, strText);
+                    strSource = "Default";
+                    strValue = strDefault;
+                }
             }
             m_StringList.setValue(sName, strValue);
             m_SourceList.setValue(sName, strSource);

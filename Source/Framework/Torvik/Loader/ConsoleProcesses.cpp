@@ -159,6 +159,7 @@ void FrameworkLoader::StartNewConsoleProcess(zelkString strProcess, zelkString /
         }
         else
         {
+            m_bConsoleProcessStarted = true;
             // Collected when it ends, so that no defunct entry stays behind.
             std::thread([pid] {
                 while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)

@@ -150,6 +150,8 @@ protected:
     // stopped; tests set them short.
     std::int32_t m_nRootShutdownAllowance;
     long m_nDisconnectPauseMs;
+    // Set once a helper program has been started: only then does the stop pause for them.
+    std::atomic<bool> m_bConsoleProcessStarted{false};
     bool m_bOptionsLoaded = false;
     zelkString m_strOptionsError;
 

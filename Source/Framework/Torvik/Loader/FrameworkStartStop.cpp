@@ -268,9 +268,14 @@ bool FrameworkLoader::StopFramework(std::ostream* app_cout)
             *app_cout << "  (thread deleted)\n";
     }
 
-    if (app_cout != nullptr)
-        *app_cout << "Giving additional processes a chance to handle disconnects...\n";
-    ZelkQuor::LinuxThreadTools::LinuxSleep(static_cast<unsigned long>(m_nDisconnectPauseMs > 0 ? m_nDisconnectPauseMs : 0));
+    // Without helper programs nobody is there to handle the disconnects.
+    if (m_bConsoleProcessStarted)
+    {
+        if (app_cout != nullptr)
+            *app_cout << "Giving additional processes a chance to handle disconnects...\n";
+        ZelkQuor::LinuxThreadTools::LinuxSleep(
+            static_cast<unsigned long>(m_nDisconnectPauseMs > 0 ? m_nDisconnectPauseMs : 0));
+    }
     if (app_cout != nullptr)
         *app_cout << "Stopping additional processes...\n";
     StopConsoleProcesses();

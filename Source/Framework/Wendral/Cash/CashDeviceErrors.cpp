@@ -2,6 +2,8 @@
 // error, the manager's error entries, and the workers that wait for errors to clear or
 // force silent device kinds into error.
 #include "CashDeviceManager.h"
+#include "CassetteDefinitionType.h"
+#include "CassetteMapType.h"
 
 #include "ParmListType.h"
 #include "StateDeviceThread.h"
@@ -299,9 +301,29 @@ void CashDeviceManager::ValidateStateTable()
             {"Note", ACCEPTOR_AND_DONT_CARE, "Note Acceptor Device Object Not Loaded"},
             {"Coin", ACCEPTOR_AND_DONT_CARE, "Coin Acceptor Device Object Not Loaded"},
         };
+        // A dispenser is missing only where the cash configuration gives it cassettes: a lane
+        // without a note dispenser has no note cassette map, and nothing is wrong with it.
+        CassetteDefinitionType* pCassettes = m_CashDevices.GetCassetteDefinition();
+        auto namesCassettes = [pCassettes](const char* szClass) {
+            const int nMaps = pCassettes != nullptr ? pCassettes->GetCassetteMapLength() : 0;
+            for (int i = 0; i < nMaps; ++i)
+            {
+                CassetteMapType* pMap = pCassettes->GetCassetteMap(i);
+                if (pMap != nullptr && pMap->GetType() == szClass)
+                    return true;
+            }
+            return false;
+        };
         for (const Kind& kind : aKinds)
-            if (GetDevicePtr(kind.szClass, kind.side) == nullptr)
+        {
+            if (GetDevicePtr(kind.szClass, kind.side) != nullptr)
+                continue;
+            if (kind.side == DISPENSER_AND_DONT_CARE && !namesCassettes(kind.szClass))
+                ERRORS_LOG(3, "No %s dispenser: the cash configuration has no cassette map of type %s", kind.szClass,
+                           kind.szClass);
+            else
                 ERRORS_LOG(1, "%s", kind.szLine);
+        }
     }
     catch (...)
     {

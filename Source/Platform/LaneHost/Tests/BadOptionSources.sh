@@ -4,6 +4,8 @@
 #   overlay     a cut option file: named with the parser's line on standard error; the lane
 #               runs without it
 #   boolean     a boolean option reading "banana": refused, named; its default stands
+#   integers    whole-number options that read as no number or lie outside their range:
+#               each refused, named with value and source; its default stands
 #   dbrows      option-database rows with a non-XML value and with a lane number that is no
 #               number: each row named by table and key; the lane runs on the others
 #   definitions a cut option-definition document: the start fails naming file and line
@@ -12,10 +14,6 @@ lanehost=$1
 src=$2
 case_name=$3
 . "$(dirname "$0")/LaneTree.sh"
-
-expect() {
-  grep -qF "$1" "$tree/out.txt" || { show_output; echo "missing: $1"; exit 1; }
-}
 
 case $case_name in
   overlay)
@@ -35,6 +33,35 @@ case $case_name in
     expect "Option EnableDebugCapture: the value 'banana'"
     expect "is neither a true nor a false word; its default 'false' stands."
     [ "$(grep -c "Option EnableDebugCapture" "$tree/out.txt")" -eq 1 ] || { show_output; echo "reported twice"; exit 1; }
+    ;;
+  integers)
+    # option, bad value, why it is refused, the default that stands
+    cases=(
+      "HostLinkPort|abc|is not a whole number|48059"
+      "BridgePort|99999|lies outside its range 1 to 65535|48060"
+      "PercentChanceForSecurityCheckPerItemOnMiniLanes|lots|is not a whole number|100"
+      "PercentChanceForSecurityCheckPerItemOnFullLanes|101|lies outside its range 0 to 100|100"
+      "PerCentOfWeightThreshold|-1|lies outside its range 0 to 100|90"
+      "NumNIBforGeneralItems|2x|is not a whole number|2")
+    options=$tree/Config/Personalizations/LaneOptions.xml
+    for entry in "${cases[@]}"; do
+      IFS='|' read -r name value why default <<<"$entry"
+      if grep -q "<Config Name=\"$name\">" "$options"; then
+        sed -i "s|<Config Name=\"$name\"><Value>[^<]*</Value>|<Config Name=\"$name\"><Value>$value</Value>|" "$options"
+      else
+        sed -i "s|</BehavioralConfigValues>|  <Config Name=\"$name\"><Value>$value</Value></Config>\n</BehavioralConfigValues>|" "$options"
+      fi
+      grep -q "<Config Name=\"$name\"><Value>$value</Value>" "$options"
+    done
+    start_lanehost --db-options
+    wait_running
+    for entry in "${cases[@]}"; do
+      IFS='|' read -r name value why default <<<"$entry"
+      # The source is the option level of LaneOptions.xml.
+      expect "Option $name: the value '$value' (Base) $why; its default '$default' stands."
+    done
+    # The terminal names the port that stands.
+    expect "host link: 127.0.0.1 port 48059 (option HostLinkPort)"
     ;;
   dbrows)
     sqlite3 "$tree/lane.db" "INSERT INTO X_OPTION_LEVELS VALUES (1, 'Broken', 2);
@@ -60,6 +87,4 @@ case $case_name in
     echo "unknown case $case_name"; exit 2 ;;
 esac
 show_output
-kill -TERM "$pid"
-wait_ended 250
-[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+stop_lanehost

@@ -55,15 +55,35 @@ show_output() {
   [ ! -f "$tree/Capture/Console.log" ] || { echo "--- Capture/Console.log"; tail -n 40 "$tree/Capture/Console.log"; }
 }
 
-# Waits up to 30 s for lanehost to say it runs; fails if it ends first.
-wait_running() {
+# Waits up to 30 s for lanehost to print the text; fails if it ends first.
+wait_for_line() {
   for _ in $(seq 1 300); do
-    grep -q "framework running" "$tree/out.txt" && return 0
-    kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it ran"; exit 1; }
+    grep -qF "$1" "$tree/out.txt" && return 0
+    kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it said: $1"; exit 1; }
     sleep 0.1
   done
-  echo "lanehost did not start"; exit 1
+  show_output; echo "lanehost did not say: $1"; exit 1
 }
+
+# Waits up to 30 s for lanehost to say it runs; fails if it ends first.
+wait_running() {
+  wait_for_line "framework running"
+}
+
+# Fails unless lanehost printed the text.
+expect() {
+  grep -qF "$1" "$tree/out.txt" || { show_output; echo "missing: $1"; exit 1; }
+}
+
+# SIGTERM, and lanehost must end with exit 0.
+stop_lanehost() {
+  kill -TERM "$pid"
+  wait_ended 250
+  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+}
+
+# The host link client of the tests (HostLink.py).
+export PYTHONPATH=$(dirname "${BASH_SOURCE[0]}")${PYTHONPATH:+:$PYTHONPATH}
 
 # Waits up to $1 tenths of a second for lanehost to end; sets $code and $elapsed (s).
 wait_ended() {

@@ -4,7 +4,7 @@
 # thread of the mini lane runs (the cash thread's table loads), the handler starts on its
 # options without a complaint and checks every item, the board sees the lane and the master
 # claim the item port, the bridge and the device manager listen on 127.0.0.1 only, and
-# SIGTERM ends it with exit 0.
+# SIGTERM ends it with exit 0 within the object manager's delay and little more.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -45,6 +45,11 @@ fi
 kill -TERM "$pid"
 wait_ended 400
 [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+# The object manager's 10 s, then the threads end at once but for the USB link's designed
+# pause of 1 s after it closes the board's ports; room is left for a loaded machine. (A
+# link left in its 10 s libusb wait, or comm threads in their 3 s waits, take longer.)
+echo "the stop took $elapsed s"
+[ "$elapsed" -le 15 ] || { show_output; echo "the stop took $elapsed s"; exit 1; }
 
 trace=$(cat "$tree"/Capture/Trace_*.xml)
 grep -q "Using Configuration View : ItemHandler for ItemHandlerDeviceBase" <<<"$trace" ||

@@ -2,7 +2,8 @@
 # The sample lane as ./run.sh runs it, on a copy of the tree: lanehost reaches running and
 # names its threads; frames on the host link move the table from "Closed" to "Open" and back,
 # each answered on the socket; the changes reach the capture files; the database counter of
-# openings survives a restart; SIGTERM ends each run with exit 0. Logs the cold start.
+# openings survives a restart, and the restart keeps the first run's capture files (backed
+# up) and console log; SIGTERM ends each run with exit 0. Logs the cold start.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -11,19 +12,11 @@ src=$2
 # Sends each frame (5-digit length header) and prints each reply's body on a line.
 talk() {
   python3 - "$port" "$@" <<'PY'
-import socket, sys
-link = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
-def read(n):
-    data = b""
-    while len(data) < n:
-        part = link.recv(n - len(data))
-        if not part:
-            raise SystemExit("the host link closed the connection")
-        data += part
-    return data
+import sys
+from HostLink import connect, talk
+link = connect(int(sys.argv[1]))
 for body in sys.argv[2:]:
-    link.sendall(b"%05d%s" % (len(body), body.encode()))
-    print(read(int(read(5))).decode())
+    print(talk(link, body.encode()))
 PY
 }
 
@@ -45,33 +38,45 @@ run_once() {
   wait_listening
 }
 
-stop_once() {
-  kill -TERM "$pid"
-  wait_ended 250
-  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-}
-
 run_once
 threads=$(grep "^  threads:" "$tree/out.txt")
 for name in ObjectManager Capture SystemsManagement Database LaneClient HostLink TimerThread; do
   grep -qw "$name" <<<"$threads" || { show_output; echo "thread $name not listed"; exit 1; }
 done
 grep -q "^  host link: 127.0.0.1 port $port" "$tree/out.txt" || { show_output; echo "port not shown"; exit 1; }
+# The shipped tree starts without errors.
+! grep -q "errors:" "$tree/out.txt" || { show_output; echo "the sample lane's start-up logged errors"; exit 1; }
 replies=$(talk '<Open/>' '<Close/>')
 echo "$replies"
 expected='<LaneReply><State>Open</State><Opened>1</Opened></LaneReply>
 <LaneReply><State>Closed</State><Opened>1</Opened></LaneReply>'
 [ "$replies" = "$expected" ] || { show_output; echo "unexpected replies"; exit 1; }
-stop_once
+stop_lanehost
 for change in "Lane Closed -&gt; Open" "Lane Open -&gt; Closed"; do
   grep -qF "$change" "$tree"/Capture/Trace_*.xml || { echo "not in the capture files: $change"; exit 1; }
 done
+# The opening started a transaction: the capture files rolled from "-Initializing".
+ls "$tree"/Capture/Trace_*.xml | grep -qv -- "-Initializing" ||
+  { ls "$tree/Capture"; echo "the capture files did not roll at the opening"; exit 1; }
+# The sound capture is readable by all, as every other capture file.
+[ ! -f "$tree/Capture/LaneSound.raw" ] || [ "$(stat -c %a "$tree/Capture/LaneSound.raw")" = 644 ] ||
+  { ls -l "$tree/Capture"; echo "LaneSound.raw is not 0644"; exit 1; }
+# The mini lane has no note dispenser, and nothing is wrong with that: no critical error, no
+# extract.
+! grep -q "Device Object Not Loaded" "$tree"/Capture/Errors_*.xml || { echo "a critical error at start-up"; exit 1; }
+[ -z "$(ls -A "$tree/Extract" 2>/dev/null)" ] || { ls -l "$tree/Extract"; echo "an extract was taken"; exit 1; }
 # Nothing of the framework's own output reached the terminal.
 ! grep -q "Capture Thread not running" "$tree/out.txt"
 
 run_once
+# The second start backed up the first run's capture files before it removed them, and kept
+# its console log.
+grep -qF "Lane Open -&gt; Closed" "$tree"/Capture/Backup*/Trace_*.xml ||
+  { ls -lR "$tree/Capture"; echo "the first run's trace is not in the backup"; exit 1; }
+grep -q "lanehost\|Capture\|Thread" "$tree/Capture/Console.previous.log" ||
+  { ls -l "$tree/Capture"; echo "the first run's console log is not kept"; exit 1; }
 replies=$(talk '<Open/>')
 echo "$replies"
 [ "$replies" = '<LaneReply><State>Open</State><Opened>2</Opened></LaneReply>' ] ||
   { show_output; echo "the counter did not survive the restart"; exit 1; }
-stop_once
+stop_lanehost

@@ -20,3 +20,5 @@ for line in "Shutdown Framework started ..." "Stopping root thread: ObjectManage
 done
 grep -q "StopFramework() done." "$tree/Capture/Console.log"
 grep -q "lanehost: stopped (exit code 0)" "$tree/out.txt"
+# The terminal says what the stop waits for while it waits.
+grep -q "^  Stopping thread: ObjectManager$" "$tree/out.txt" || { cat "$tree/out.txt"; echo "no stop progress"; exit 1; }

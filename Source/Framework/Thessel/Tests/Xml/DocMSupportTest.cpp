@@ -2,6 +2,7 @@
 // supports with the declaration rule for in-memory data, the parser-free support and the
 // XSLT transform support, each read back through a real Xalan XPath evaluation.
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,6 +171,39 @@ TEST_F(DocMSupportTest, ParsedSupportReportsMalformedDataAndRecoversOnTheNextPar
     ASSERT_TRUE(pSupport->ParseStream("<Root>again</Root>", record)) << pSupport->GetLastError();
     EXPECT_EQ(u"again", Evaluate(*pSupport, record, u"/Root"));
     pSupport->ClearDOMDocument(record);
+}
+
+// The header put in front of a text without one does not move the columns of the first
+// line: the fault is reported where the caller's text has it, as on any later line.
+TEST_F(DocMSupportTest, AParseErrorOnTheFirstLineHasTheColumnOfTheCallersText)
+{
+    const std::string strFaulty = "<Open></Clos>";
+    auto ColumnOf = [](const zelkString& strError, const std::string& strLine) {
+        const size_t nAt = strError.find("(line " + strLine + ":");
+        return nAt == std::string::npos ? -1 : std::atoi(strError.c_str() + nAt + 7 + strLine.size());
+    };
+    for (const bool bReadOnly : {false, true})
+    {
+        SCOPED_TRACE(bReadOnly ? "read-only" : "parsed");
+        auto Error = [&](const std::string& strText) {
+            zelkDOMDocumentType record;
+            if (bReadOnly)
+            {
+                SupportPtr<DocMParsedReadOnly> pSupport = MakeSupport<DocMParsedReadOnly>();
+                EXPECT_FALSE(pSupport->ParseStream(strText.c_str(), record));
+                return pSupport->GetLastError();
+            }
+            SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+            EXPECT_FALSE(pSupport->ParseStream(strText.c_str(), record));
+            return pSupport->GetLastError();
+        };
+        const zelkString strFirstLine = Error(strFaulty);
+        const zelkString strSecondLine = Error("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + strFaulty);
+        const int nColumn = ColumnOf(strSecondLine, "2");
+        ASSERT_GT(nColumn, 0) << strSecondLine;
+        EXPECT_LE(nColumn, static_cast<int>(strFaulty.size()) + 1) << strSecondLine;
+        EXPECT_EQ(nColumn, ColumnOf(strFirstLine, "1")) << strFirstLine;
+    }
 }
 
 TEST_F(DocMSupportTest, ParsedSupportFailures)

@@ -5,6 +5,7 @@
 
 #include <libusb.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -189,26 +190,34 @@ void LinuxUsbThread::HandleEvent(EventPacket*)
 {
 }
 
+bool LinuxUsbThread::ShutdownPacketQueued()
+{
+    for (size_t i = 0;; ++i)
+    {
+        EventPacket* pPacket = m_Eventque.GetItem(i);
+        if (pPacket == nullptr)
+            return false;
+        if (pPacket->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID)
+            return true;
+    }
+}
+
+void LinuxUsbThread::PauseUnlessShutdownQueued(long nMs)
+{
+    const long kSlice = 50;
+    for (long nWaited = 0; nWaited < nMs && !m_bShutdownRequested && !ShutdownPacketQueued(); nWaited += kSlice)
+        LinuxUsbShared::Pause(std::min(kSlice, nMs - nWaited));
+}
+
 void LinuxUsbThread::WaitBeforeNextSearch()
 {
     // A shut-down packet ends the search; everything else waits for the device.
-    const long kSlice = 50;
-    for (long nWaited = 0; nWaited < s_Waits.searchRetry && !m_bShutdownRequested; nWaited += kSlice)
+    PauseUnlessShutdownQueued(s_Waits.searchRetry);
+    if (!m_bShutdownRequested && ShutdownPacketQueued())
     {
-        for (size_t i = 0;; ++i)
-        {
-            EventPacket* pPacket = m_Eventque.GetItem(i);
-            if (pPacket == nullptr)
-                break;
-            if (pPacket->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID)
-            {
-                Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, __LINE__, "Shutting down...");
-                m_bShutdownRequested = true;
-                m_bShutdownPacketTaken = true;
-                return;
-            }
-        }
-        LinuxUsbShared::Pause(kSlice);
+        Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, __LINE__, "Shutting down...");
+        m_bShutdownRequested = true;
+        m_bShutdownPacketTaken = true;
     }
 }
 
@@ -449,8 +458,9 @@ bool LinuxUsbThread::RunConnection(bool bReconnecting)
         {
             if (m_Eventque.getSize() > 0)
                 ProcessQueueEvent();
+            // The shut-down packet is taken at once, not at the next poll.
             if (!m_bShutdownRequested)
-                LinuxUsbShared::Pause(s_Waits.idlePoll);
+                PauseUnlessShutdownQueued(s_Waits.idlePoll);
         }
     }
     return false;
@@ -761,10 +771,16 @@ void LinuxUsbThread::StopWorkersAndReleaseDevice()
 {
     m_bShutdownWorkerThreads = true;
     WakeWorkers();
-    while (WorkersRunning())
+    // The event loop waits in libusb for up to its event wait: it is woken to see the flag.
+    if (pSecModuleContext != nullptr && m_processEventLoop)
+        libusb_interrupt_event_handler(pSecModuleContext);
+    // Woken, they end at once: looked at in short slices, told once a clean-up pause.
+    const long kSlice = 50;
+    for (long nWaited = 0; WorkersRunning(); nWaited += kSlice)
     {
-        DebugLine(__LINE__, "Waiting for processing threads to exit.");
-        LinuxUsbShared::Pause(s_Waits.cleanupPause);
+        if (nWaited % std::max(s_Waits.cleanupPause, kSlice) == 0)
+            DebugLine(__LINE__, "Waiting for processing threads to exit.");
+        LinuxUsbShared::Pause(kSlice);
     }
     JoinWorkers();
     ReleaseTransfers();
@@ -814,10 +830,12 @@ void LinuxUsbThread::DropQueuedSends()
 
 void LinuxUsbThread::Cleanup()
 {
-    // A lost device takes no port closes.
+    // A lost device takes no port closes; the pause lets the closes of a device in use go out,
+    // and a link that never got its device has none to wait for.
     if (!m_bLinkFailed)
         SecMod_CloseSecurityModulePorts();
-    LinuxUsbShared::Pause(s_Waits.cleanupPause);
+    if (!m_bLinkFailed && USB_InterfaceStatus == UIDS_Ready)
+        LinuxUsbShared::Pause(s_Waits.cleanupPause);
     StopWorkersAndReleaseDevice();
     if (pSecModuleContext != nullptr)
     {

@@ -246,6 +246,11 @@ private:
     void JoinWorkers();
     // Sleeps between two searches, looking at the queue for a shut-down packet.
     void WaitBeforeNextSearch();
+    // True while a shutdown packet waits in the queue (it stays there).
+    bool ShutdownPacketQueued();
+    // Pauses up to nMs, in short slices, ending early once shut-down is requested or its
+    // packet is queued.
+    void PauseUnlessShutdownQueued(long nMs);
     // Marks the link failed, asks the loop to end and wakes it. Any thread.
     void RequestLinkShutdown();
     void PostToParent(EventPacket* pPacket);

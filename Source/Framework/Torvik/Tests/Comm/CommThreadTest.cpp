@@ -206,6 +206,26 @@ TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
     EXPECT_TRUE(pLink->WaitForAllThreadsDestroyed(10000));
 }
 
+// A server waiting for its client and a client pausing after a failed attempt end on the
+// shutdown packet at once, not when their wait is over.
+TEST_F(CommThreadTest, TheShutdownPacketWakesAServerWaitingForAClientAndAClientBetweenAttempts)
+{
+    CommThread::SetConnectionWaits(60000, 60000);
+    const int nNobody = FreePort();
+    StartComm({"Server", "Client"},
+              CommEntry("Server", ServerParameters(FreePort())) + CommEntry("Client", ClientParameters(nNobody)));
+    // Each sends its disconnected packet as its first connection cycle begins.
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Client", 1));
+    for (const char* szName : {"Server", "Client"})
+    {
+        ThreadBase* pLink = Comm(szName);
+        ASSERT_NE(nullptr, pLink);
+        pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), true);
+        EXPECT_TRUE(pLink->WaitForAllThreadsDestroyed(10000)) << szName;
+    }
+}
+
 TEST_F(CommThreadTest, DebuggingSwitchesComeFromTheCommThreadSectionAllKeyFirst)
 {
     WriteFile(m_root / "Config" / "DebuggingOptions.ini",

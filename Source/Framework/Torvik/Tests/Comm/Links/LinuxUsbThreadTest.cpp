@@ -443,6 +443,21 @@ TEST_F(LinuxUsbThreadTest, AShutdownWhileTheLinkSearchesForALostBoardEndsIt)
     EXPECT_EQ(6u, UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut).size());
 }
 
+TEST_F(LinuxUsbThreadTest, AShutdownWakesTheEventLoopAndTheProcessingThreadsOfAConnectedLink)
+{
+    // Waits far longer than the test: the link ends only if its threads are woken.
+    LinuxUsbThread::s_Waits.eventWait = 600000;
+    LinuxUsbThread::s_Waits.workerWake = 600000;
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
+    ThreadBase* pLink = Link();
+    pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
+    EXPECT_TRUE(LinkEnded(pLink));
+    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
+}
+
 TEST_F(LinuxUsbThreadTest, AShutdownDuringTheDeviceSearchEndsIt)
 {
     StartLink("Board");

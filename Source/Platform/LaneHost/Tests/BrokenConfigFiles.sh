@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# One broken configuration file of the sample lane tree, named by the third argument; the
+# lane still comes up, but lanehost's status says that the start-up logged errors and names
+# the file (with the parser's line and column where it has them):
+#   comm    a cut CommConfig.xml: the comm threads do not start
+#   device  no DeviceConfig.xml: the device threads do not start
+#   table   a cut SampleLane.xml: the state table does not load, so the lane ends by itself
+#           and lanehost exits 1
+set -euo pipefail
+lanehost=$1
+src=$2
+case_name=$3
+. "$(dirname "$0")/LaneTree.sh"
+
+lane=$tree/Config/Lane
+case $case_name in
+  comm)
+    head -c 600 "$src/Config/Lane/CommConfig.xml" > "$lane/CommConfig.xml"
+    start_lanehost --db-options
+    wait_running
+    expect "errors:    the start-up logged 3 errors; they are:"
+    expect "HostLink: Error initializing configuration for 'HostLink'"
+    expect "$lane/CommConfig.xml(line 14:34): unexpected end of input"
+    expect "all of them: the Errors_ files in $tree/Capture"
+    ;;
+  device)
+    rm "$lane/DeviceConfig.xml"
+    start_lanehost --db-options
+    wait_running
+    expect "errors:    the start-up logged"
+    expect "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"
+    expect "unable to open primary document entity '$lane/DeviceConfig.xml'"
+    ;;
+  table)
+    head -c 3000 "$src/Config/Lane/SampleLane.xml" > "$lane/SampleLane.xml"
+    start_lanehost --db-options
+    wait_running
+    # The client loads its table once it runs: its errors are in the running block or
+    # follow it.
+    wait_for_line "State table 'SampleLane' does not load:"
+    grep -qE "$lane/SampleLane.xml\(line [0-9]+:[0-9]+\)" "$tree/out.txt" || { show_output; echo "no line and column"; exit 1; }
+    wait_ended 600
+    [ "$code" -eq 1 ] || { show_output; echo "lanehost ended with $code, not 1"; exit 1; }
+    expect "lanehost: the lane asked to end by itself after the errors above"
+    expect "lanehost: stopped (exit code 1): the lane ended by itself after"
+    show_output
+    exit 0
+    ;;
+  *)
+    echo "unknown case $case_name"; exit 2 ;;
+esac
+show_output
+stop_lanehost
+if [ "$case_name" = comm ]; then
+  # The capture errors took an extract, named after the lane and terminal numbers.
+  ls "$tree/Extract" | grep -q "_L01_T01_Extract_CaptureError" || { ls -l "$tree/Extract"; echo "no extract of lane 01"; exit 1; }
+fi
