@@ -230,12 +230,12 @@ private:
             std::lock_guard<std::mutex> lock(m_answerLock);
             bWeigh = m_bWeighAtSale;
         }
-        m_pLaneThread->PostMessage(NewOnClassHeap<MiniLaneTreeTesting::LaneThreadProbe>([this, bWeigh] {
-                                       if (bWeigh)
-                                           ReportWeight();
-                                       m_signals.Add(kSold);
-                                   }),
-                                   false);
+        m_pLaneThread->PostMessage(NewOnClassHeap<ThreadTestSupport::ThreadProbe>([this, bWeigh] {
+                                 if (bWeigh)
+                                     ReportWeight();
+                                 m_signals.Add(kSold);
+                             }),
+                             false);
     }
 
     // On App's thread: the packets the benchmarks wait for.

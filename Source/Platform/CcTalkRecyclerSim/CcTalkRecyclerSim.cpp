@@ -148,9 +148,34 @@ void Recycler::Answer()
     m_bSilent = false;
 }
 
+void Recycler::CloseRetiredPty()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_nRetiredMaster < 0 && m_nRetiredSlave < 0)
+        return;
+    if (m_nRetiredMaster >= 0)
+        ::close(m_nRetiredMaster);
+    if (m_nRetiredSlave >= 0)
+        ::close(m_nRetiredSlave);
+    m_nRetiredMaster = -1;
+    m_nRetiredSlave = -1;
+    m_retired.notify_all();
+}
+
 void Recycler::Unplug()
 {
-    ClosePty();
+    if (m_thread.joinable())
+    {
+        // Closing the port under the device thread's read or write could hand its number to
+        // another file meanwhile: the thread closes it, and the unplug waits for that.
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_nRetiredMaster = m_master.exchange(-1);
+        m_nRetiredSlave = m_slave;
+        m_slave = -1;
+        m_retired.wait(lock, [this] { return m_nRetiredMaster < 0 && m_nRetiredSlave < 0; });
+    }
+    else
+        ClosePty();
     if (!m_strLinkPath.empty())
         ::unlink(m_strLinkPath.c_str());
 }
@@ -217,6 +242,7 @@ void Recycler::Run()
     std::string strPending;
     while (!m_bStop.load())
     {
+        CloseRetiredPty();
         const int master = m_master.load();
         if (master < 0)
         {

@@ -184,6 +184,8 @@ private:
     void Run();
     bool OpenPty();
     void ClosePty();
+    // Closes the port Unplug took away, on the device thread (the one that uses it).
+    void CloseRetiredPty();
     void HandleBytes(std::string& strPending);
     // The reply data for a request; false for a header the device does not answer.
     bool ReplyFor(uint8_t header, const std::string& strData, std::string& strReply);
@@ -199,6 +201,11 @@ private:
     std::string m_strSlavePath;
     std::atomic<int> m_master{-1};
     int m_slave = -1;
+    // The port's ends Unplug took away while the device thread runs (under m_lock): the
+    // thread may be reading or writing them, so it closes them itself and tells m_retired.
+    int m_nRetiredMaster = -1;
+    int m_nRetiredSlave = -1;
+    std::condition_variable m_retired;
     std::atomic<bool> m_bStop{false};
     std::mutex m_lock;
     std::condition_variable m_arrived;

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -290,13 +291,34 @@ bool BoardDeviceAnswer(const std::vector<uint8_t>& request, std::vector<std::vec
     return false;
 }
 
+// The sleep's two process-wide values, each looked up once. They are atomics, not guarded
+// function statics: under ThreadSanitizer the sanitizer's own nanosleep calls the one below,
+// and there the guard of a static does not order the threads that read it.
+std::atomic<int> g_nShortSleeps{-1};
+typedef int (*NanosleepFunction)(const struct timespec*, struct timespec*);
+std::atomic<NanosleepFunction> g_pRealNanosleep{nullptr};
+
 bool ShortSleeps()
 {
-    static const bool bShort = [] {
+    int nShort = g_nShortSleeps.load(std::memory_order_acquire);
+    if (nShort < 0)
+    {
         const char* szShort = std::getenv(UsbBoardSim::kShortSleepsVariable);
-        return szShort != nullptr && std::strcmp(szShort, "1") == 0;
-    }();
-    return bShort;
+        nShort = szShort != nullptr && std::strcmp(szShort, "1") == 0 ? 1 : 0;
+        g_nShortSleeps.store(nShort, std::memory_order_release);
+    }
+    return nShort == 1;
+}
+
+NanosleepFunction RealNanosleep()
+{
+    NanosleepFunction pReal = g_pRealNanosleep.load(std::memory_order_acquire);
+    if (pReal == nullptr)
+    {
+        pReal = reinterpret_cast<NanosleepFunction>(dlsym(RTLD_NEXT, "nanosleep"));
+        g_pRealNanosleep.store(pReal, std::memory_order_release);
+    }
+    return pReal;
 }
 
 } // namespace
@@ -512,8 +534,7 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned 
 // hundredth of what it asks: its waits for the hardware are seconds long.
 int nanosleep(const struct timespec* req, struct timespec* rem)
 {
-    typedef int (*NanosleepFunction)(const struct timespec*, struct timespec*);
-    static const NanosleepFunction pReal = reinterpret_cast<NanosleepFunction>(dlsym(RTLD_NEXT, "nanosleep"));
+    const NanosleepFunction pReal = RealNanosleep();
     if (pReal == nullptr)
         return -1;
     if (req == nullptr || !ShortSleeps())

@@ -441,9 +441,16 @@ DataStorageContainer* ThesselFactory::GetNewDataStorageContainer(LPCTSTR szConta
 
 // ---- Grouped save ----
 
+void DataStorageContainer::SetGroupLock(ZelkQuor::SyncMutex* pLock)
+{
+    m_pGroupLock = pLock;
+}
+
 void DataStorageContainer::BeginGroup()
 {
     // Held until EndGroup: the group is one step for other threads.
+    if (m_pGroupLock != nullptr)
+        m_pGroupLock->lock();
     m_syncLock.lock();
     if (m_nGroupDepth++ > 0)
         return;
@@ -475,5 +482,7 @@ bool DataStorageContainer::EndGroup()
         m_bGroupChanged = false;
     }
     m_syncLock.unlock();
+    if (m_pGroupLock != nullptr)
+        m_pGroupLock->unlock();
     return bResult;
 }

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "FullFunctionXMLDataWrapper.h"
+#include "SyncTools.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
 
@@ -101,12 +102,20 @@ public:
     // ---- Grouped save (the thread that began the group) ----
     // Changes made between BeginGroup and EndGroup are saved once, at the end. The group
     // holds the container's lock from its begin to its end, so other threads see all of it
-    // or none. Groups nest: only the outermost end saves.
+    // or none. Groups nest: only the outermost end saves. With a group lock set, the group
+    // takes it first and holds it as long.
     void BeginGroup();
     // Saves what changed (with auto-persist on). A failed save restores the document as it
     // was at BeginGroup and gives false; the file keeps what it held. True otherwise (a
     // change refused inside the group has already said so to its caller).
     bool EndGroup();
+    // The lock a group takes before the container's own: the owning thread's guard, which
+    // that thread's storage calls take before a container's lock. A group holds the
+    // container's lock across a whole handling, and the handling reaches the thread's storage
+    // again; with the guard taken first, no thread can hold the guard while it waits for the
+    // container. Null (the default) for a container no thread owns. The lock must outlive the
+    // container; set it before the container is shared.
+    void SetGroupLock(ZelkQuor::SyncMutex* pLock);
 
     // ---- Changes to a file an auto-persisted container keeps (any thread) ----
     // Runs fnChange on the live auto-persisted container whose source file is szPath (the
@@ -137,6 +146,7 @@ private:
     bool m_bAutoPersist = false;
     // Grouped save: depth, the document at the outermost begin, and what happened since.
     int m_nGroupDepth = 0;
+    ZelkQuor::SyncMutex* m_pGroupLock = nullptr;  // not owned
     zelkString m_sGroupSnapshot;
     bool m_bGroupChanged = false;
 };

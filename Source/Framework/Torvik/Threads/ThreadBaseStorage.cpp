@@ -3,13 +3,16 @@
 // a snapshot; writes go to the data container and then renew its snapshot.
 //
 // Locking: m_threadGuard, then a map's own lock, then a container's own lock. A map lock
-// is held only for one lookup, insertion or removal, or while values are copied out.
+// is held only for one lookup, insertion or removal, or while values are copied out. A
+// grouped save on a data container takes m_threadGuard first too (its group lock), since
+// the code inside the group calls back into this thread's storage.
 #include "ThreadBase.h"
 
 #include <cxxabi.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "ClassCreator.h"
 #include "ConfigTracker.h"
@@ -53,6 +56,34 @@ V Lookup(ZelkQuor::SyncMap<zelkString, V>& map, const zelkString& strName)
     if (strName.empty() || !map.getValue(strName, value))
         return nullptr;
     return value;
+}
+
+// Empties the map and deletes what it held, outside its lock: destroying a container takes
+// the container's lock, and a group on the container holds that lock while it looks up
+// this thread's containers.
+template <class V>
+void DeleteAllOf(ZelkQuor::SyncMap<zelkString, V>& map)
+{
+    std::vector<V> vValues;
+    {
+        AutoLock<SyncMutex> lock(&map.m_guardedMap);
+        map.getListOfValues(vValues);
+        map.clearMap(false);
+    }
+    for (V value : vValues)
+    {
+        try
+        {
+            delete value;
+        }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+        }
+    }
 }
 
 // A read-only copy of the whole document, or null when it does not load.
@@ -485,6 +516,7 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
     const bool bPersist = bAutoPersist && bSourceUsable;
     if (bPersist)
         pContainer->SetAutoPersist(true);
+    pContainer->SetGroupLock(&m_threadGuard);
     THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Added New Storage Container: %s from file: %s, AutoPersistence = %s!!!",
                    strName.c_str(), strPath.c_str(), bAutoPersist ? "true" : "false");
     m_DataStorageList.setValue(pContainer->GetContainerName(), pContainer);
@@ -699,9 +731,9 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
 void ThreadBase::ClearContainerList()
 {
     AutoLock<SyncMutex> lock(&m_threadGuard);
-    m_DataStorageList.clearMap(true);
-    m_ActiveStorageList.clearMap(true);
-    m_ReadOnlyStorageList.clearMap(true);
+    DeleteAllOf(m_DataStorageList);
+    DeleteAllOf(m_ActiveStorageList);
+    DeleteAllOf(m_ReadOnlyStorageList);
 }
 
 // ---- Loading from the thread load tree ----

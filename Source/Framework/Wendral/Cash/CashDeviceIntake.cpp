@@ -204,8 +204,8 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
         // The number and what the reply changes are saved together, and only then is the
         // reply acknowledged: a lane stopped in between gets the reply again.
         {
-            // Inside the group the container is used directly: the group holds its lock, and
-            // the thread's storage guard must never be taken after it.
+            // Inside the group the number is read and written on the grouped container
+            // itself, the one whose save the acknowledgement waits for.
             m_pReplyStore = PersistedCashContainer();
             ReplySaveGroup group(m_pReplyStore);
             sTrigger = CheckAndRoute(pData, pReply, nLen);

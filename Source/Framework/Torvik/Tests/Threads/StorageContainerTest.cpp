@@ -3,8 +3,17 @@
 // persisting across a restart, recovering from an unreadable file, and dumps.
 #include "ThreadTreeTestFixture.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "DataStorageContainer.h"
@@ -47,6 +56,50 @@ protected:
         std::sort(vNames.begin(), vNames.end());
         return vNames;
     }
+};
+
+// The state letter of one of this process's threads ('S' while it waits on a lock).
+char ThreadState(pid_t nTid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(nTid) + "/stat");
+    std::string strLine;
+    std::getline(stat, strLine);
+    const std::string::size_type nEnd = strLine.rfind(')');
+    return nEnd != std::string::npos && nEnd + 2 < strLine.size() ? strLine[nEnd + 2] : '?';
+}
+
+// Ends the process with a failure when the scope is still open after its limit: a test
+// whose threads deadlock cannot end any other way.
+class DeadlockWatch
+{
+public:
+    explicit DeadlockWatch(const char* szWhat)
+        : m_watcher([this, szWhat] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return m_bEnded; }))
+              {
+                  std::fprintf(stderr, "Deadlock: %s\n", szWhat);
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~DeadlockWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bEnded = true;
+        }
+        m_ended.notify_one();
+        m_watcher.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_bEnded = false;
+    std::thread m_watcher;
 };
 
 const char kTotalsBackup[] = "<Totals><Sales>99</Sales></Totals>";
@@ -157,6 +210,36 @@ TEST_F(StorageContainerTest, ValuesAreSetAppendedReadAndClearedThroughTheThread)
     EXPECT_FALSE(pRoot->CheckContainerNodeExists("Order", "//Order/Items"));
     EXPECT_EQ("42", pRoot->GetContainerStringValue("Order", "//Order/Id"));
     EXPECT_EQ("", std::string(pRoot->GetContainerLastError("Order")));
+}
+
+// A group holds its container's lock across a whole handling, and the code inside reaches
+// the thread's storage again, while a writer on another thread takes the thread's guard and
+// then the container's lock. The group takes the guard first, so neither waits for ever.
+TEST_F(StorageContainerTest, AGroupThatReachesTheThreadsStorageNeverDeadlocksWithAWriterOnAnotherThread)
+{
+    ThreadBase* pRoot = StartStorageTree();
+    ASSERT_NE(nullptr, pRoot);
+    DataStorageContainer* pScratch = pRoot->GetContainer("Scratch", false);
+    ASSERT_NE(nullptr, pScratch);
+
+    DeadlockWatch watch("a group on the thread's container against a writer through the thread");
+    pScratch->BeginGroup();
+    std::atomic<pid_t> nWriter{0};
+    std::thread writer([&] {
+        nWriter = static_cast<pid_t>(syscall(SYS_gettid));
+        pRoot->SetContainerStringValue("Scratch", "//Scratch/Writer", "after");
+    });
+    // The writer waits inside its call: for the guard, or holding it, for the container.
+    while (nWriter == 0 || ThreadState(nWriter) != 'S')
+        std::this_thread::yield();
+
+    EXPECT_EQ("", pRoot->GetContainerStringValue("Scratch", "//Scratch/Writer"));
+    EXPECT_TRUE(pRoot->SetContainerStringValue("Scratch", "//Scratch/Group", "inside"));
+    EXPECT_TRUE(pScratch->EndGroup());
+    writer.join();
+
+    EXPECT_EQ("inside", pRoot->GetContainerStringValue("Scratch", "//Scratch/Group"));
+    EXPECT_EQ("after", pRoot->GetContainerStringValue("Scratch", "//Scratch/Writer"));
 }
 
 TEST_F(StorageContainerTest, ListContainersAreCreatedOnDemandAndRemoved)

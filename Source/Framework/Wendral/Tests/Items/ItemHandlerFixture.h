@@ -15,6 +15,7 @@
 #include "KioskLaneItemHandler.h"
 #include "SecurityModule/PortDevicesFixture.h"
 #include "TestItemLane.h"
+#include "ThreadProbe.h"
 #include "TimerEventPacket.h"
 #include "UsbBoardSimItems.h"
 
@@ -327,8 +328,10 @@ protected:
             m_pRoot != nullptr ? dynamic_cast<DeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("ItemHandlerThread"))
                                : nullptr;
         FrameworkDeviceBase* pDevice = pThread != nullptr ? pThread->GetDeviceImpl() : nullptr;
+        // Read on the handler's thread: the flag is that thread's own.
         return pDevice != nullptr &&
-               WaitUntil([pDevice] { return !pDevice->GetHardwarePortOffline(); }, std::chrono::seconds(10));
+               ThreadTestSupport::WaitOnThread(pThread, [pDevice] { return !pDevice->GetHardwarePortOffline(); },
+                                               std::chrono::seconds(10));
     }
 
     // The calls of that operation by any test lane, in order.

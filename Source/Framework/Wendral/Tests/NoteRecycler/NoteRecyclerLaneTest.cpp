@@ -23,6 +23,7 @@
 #include "SystemFactoryConfig.h"
 #include "TestThread.h"
 #include "ThesselFactory.h"
+#include "ThreadProbe.h"
 #include "Threads/ThreadTreeTestFixture.h"
 
 namespace
@@ -246,11 +247,11 @@ TEST_F(NoteRecyclerLaneTest, StaleTotalsAreAskedForOnTheTimerUntilFreshOnesCome)
     ASSERT_TRUE(server.WaitForConnections(1));
     ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
     ASSERT_TRUE(EventsServed(server));
-    // Set while the cash thread waits for its next event; read by it only after that.
+    // Set on the cash thread, which reads them.
     BNRNoteHandler::TimerLengths lengths;
     lengths.ulStaleTotalsFirst = 20;
     lengths.ulStaleTotalsRepeat = 40;
-    m_pHandler->SetTimerLengths(lengths);
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pHandler->SetTimerLengths(lengths); }));
 
     const size_t nBefore = server.Count("RequestUpdatedHardwareTotals");
     ASSERT_TRUE(server.SendEvent("TotalsResponse", "<ReportedTotalError>DataSuppressTotalsReportedAsStale"

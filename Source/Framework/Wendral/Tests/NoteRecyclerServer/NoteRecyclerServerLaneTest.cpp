@@ -38,6 +38,7 @@
 #include "StateDeviceThread.h"
 #include "StructuralConfigLoader.h"
 #include "SystemFactoryConfig.h"
+#include "ThreadProbe.h"
 #include "TestThread.h"
 #include "ThesselFactory.h"
 #include "Threads/ThreadTreeTestFixture.h"
@@ -423,11 +424,12 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
 
     // A dispense books what the simulator paid.
     const size_t nPaidBefore = LedgerValues(simulator, "paid").size();
-    m_pHandler->ResetDispensedAmount();
+    // The handler's amounts are the cash thread's: they are changed and read there.
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pHandler->ResetDispensedAmount(); }));
     Request("Dispense", "1500");
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "paid").size() >= nPaidBefore + 2; }));
     simulator.TakeCash();
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pHandler->DispensedAmount() == 1500; }));
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->DispensedAmount() == 1500; }));
     long lPaid = 0;
     for (const std::string& strValue : LedgerValues(simulator, "paid"))
         lPaid += std::stol(strValue);

@@ -13,6 +13,7 @@
 #include "Scanner/ScannerScaleFixture.h"
 #include "ScannerScaleDevice.h"
 #include "SecurityModuleThread.h"
+#include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
 
@@ -359,10 +360,12 @@ TEST_F(BoardScannerScaleTest, AfterTheBoardIsRepluggedTheNextLabelIsReported)
     ScannerScaleDevice* pDevice = dynamic_cast<ScannerScaleDevice*>(dynamic_cast<DeviceThread*>(pScan)->GetDeviceImpl());
     ASSERT_NE(nullptr, pDevice);
     UsbBoardSim::Detach(Ids::kBoardProductId);
-    ASSERT_TRUE(WaitUntil([&] { return pDevice->GetHardwarePortOffline(); }, 10s));
+    // The flag is the scanner thread's own: it is read there.
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(pScan, [&] { return pDevice->GetHardwarePortOffline(); }, 10s));
     const int nOpens = UsbBoardSim::Port(1).nOpens;
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
-    ASSERT_TRUE(WaitUntil([&] { return !pDevice->GetHardwarePortOffline() && UsbBoardSim::Port(1).bOpen; }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+        pScan, [&] { return !pDevice->GetHardwarePortOffline() && UsbBoardSim::Port(1).bOpen; }, 10s));
     EXPECT_GT(UsbBoardSim::Port(1).nOpens, nOpens);
     ASSERT_TRUE(UsbBoardSim::ScannerSends(1, Text("08036000291452")));
     ASSERT_TRUE(WaitForEvents("TarviaItemEntry", 1));

@@ -215,8 +215,10 @@ TEST_F(SerialScannerScaleTest, ABizerbaWeightRecordIsAnsweredAndOneTooShortForIt
     const std::string strGood = strHead + std::string(13, ' ') + "00" + "3031323334";
     std::string strCut = strHead + std::string(17, ' ');
     strCut[8] = '\0';
+    // The answerer runs on the pseudo-terminal's thread until the fixture ends, past this
+    // body's locals: it keeps its own copies.
     StartSerial("SerialScanner", {kBizerbaScanner, kBizerbaScale},
-                [&](const std::string& strData, int nRequest, const PtyPair& pty) {
+                [strGood, strCut](const std::string& strData, int nRequest, const PtyPair& pty) {
                     if (strData == "\x05")
                         pty.Write(Frame(nRequest == 1 ? strGood : strCut));
                 });

@@ -28,6 +28,7 @@
 #include "SystemFactoryConfig.h"
 #include "ThesselFactory.h"
 #include "TestDevice.h"
+#include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbBoardSimAcceptors.h"
 #include "UsbDeviceIds.h"
@@ -149,7 +150,8 @@ protected:
         // The port notice reaches the devices before their commands can go out.
         CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
         ASSERT_NE(nullptr, pManager);
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+            m_pCash,
             [&] {
                 CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
                 return pNote != nullptr && !pNote->GetHardwarePortOffline();
@@ -349,18 +351,19 @@ TEST_F(CashAcceptorBoardTest, WithoutABoardTheSimulatedCashPortBringsTheAcceptor
     ASSERT_NE(nullptr, pManager);
     CashDevice* pCoin = nullptr;
     CashDevice* pNote = nullptr;
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+        m_pCash,
         [&] {
             pCoin = pManager->GetDevicePtrByName("CoinIn");
             pNote = pManager->GetDevicePtrByName("NoteIn");
             return pCoin != nullptr && pNote != nullptr && pNote->GetDeviceInitialized();
         },
         10s));
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pNote->GetHardwarePortOffline(); }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return !pNote->GetHardwarePortOffline(); }, 10s));
     EXPECT_NE(nullptr, dynamic_cast<SimSecModCashIOImpl*>(pCoin->GetCashIOImpl()));
     Post("ENABLE");
     // The coin acceptor's enable is answered with status 0x88: enabled.
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return pCoin->GetAcceptorDeviceEnabled(); }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pCoin->GetAcceptorDeviceEnabled(); }, 10s));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil(
         [&] { return PersistedFile().find("<CAD-CommSequenceNum>") != std::string::npos; }, 10s))
         << PersistedFile();
@@ -379,7 +382,8 @@ TEST_F(CashAcceptorBoardTest, AJamThatOutlastsItsTimerFailsTheNoteAcceptorAndRes
     UsbBoardSim::SetNoteAcceptorFaults(0x400);
     const size_t nCommands = UsbBoardSim::CashCommands().size();
     Post("STATUS");
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+        m_pCash,
         [&] { return pNote->GetAcceptorState().Value() == CashMachineDeviceAcceptorStateEnum::CMC_ACCEPTOR_ERROR; },
         10s));
     // The status request, then the reset: disable and a status request of each acceptor.
@@ -390,7 +394,9 @@ TEST_F(CashAcceptorBoardTest, AJamThatOutlastsItsTimerFailsTheNoteAcceptorAndRes
     const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
     EXPECT_EQ(vExpected, std::vector<std::vector<uint8_t>>(vCommands.begin() + nCommands,
                                                            vCommands.begin() + nCommands + vExpected.size()));
-    EXPECT_FALSE(pNote->GetAcceptorDeviceOnline());
+    bool bOnline = true;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bOnline = pNote->GetAcceptorDeviceOnline(); }));
+    EXPECT_FALSE(bOnline);
     EXPECT_TRUE(Tenders().empty());
 }
 
@@ -426,7 +432,7 @@ TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOffline
         CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
         CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
         UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
-        EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return pNote->GetHardwarePortOffline(); }, 10s));
+        EXPECT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pNote->GetHardwarePortOffline(); }, 10s));
         StopTree();
         UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);

@@ -23,6 +23,7 @@
 #include "SystemFactoryConfig.h"
 #include "TestCashDevice.h"
 #include "TestDevice.h"
+#include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
 
@@ -156,7 +157,7 @@ TEST_F(CashBoardPathTest, TheMachineOpensTheCashPortThroughTheSecurityModuleAndT
     EXPECT_TRUE(port.bOpen);
     CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
     ASSERT_NE(nullptr, pManager);
-    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pManager->GetHardwarePortOffline(); }, 5s));
+    EXPECT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return !pManager->GetHardwarePortOffline(); }, 5s));
 }
 
 TEST_F(CashBoardPathTest, RepliesFromTheBoardAreKeptAcknowledgedAndRoutedOnceEach)
@@ -250,12 +251,22 @@ TEST_F(CashBoardPathTest, ASilentCashModuleTakesTheBoardsCoinAcceptorOfflineButN
     StartBoardLane({}, true);
     CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
     ASSERT_NE(nullptr, pManager);
-    CashDevice* pCoins = pManager->GetDevicePtrByName("CoinIn");
-    CashDevice* pSerial = pManager->GetDevicePtrByName("SerialNotes");
+    CashDevice* pCoins = nullptr;
+    CashDevice* pSerial = nullptr;
+    // The devices' flags are the cash thread's: they are read there.
+    const auto online = [&](CashDevice* pDevice) {
+        bool bOnline = false;
+        EXPECT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bOnline = pDevice->GetAcceptorDeviceOnline(); }));
+        return bOnline;
+    };
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+        pCoins = pManager->GetDevicePtrByName("CoinIn");
+        pSerial = pManager->GetDevicePtrByName("SerialNotes");
+    }));
     ASSERT_NE(nullptr, pCoins);
     ASSERT_NE(nullptr, pSerial);
-    ASSERT_TRUE(pCoins->GetAcceptorDeviceOnline());
-    ASSERT_TRUE(pSerial->GetAcceptorDeviceOnline());
+    ASSERT_TRUE(online(pCoins));
+    ASSERT_TRUE(online(pSerial));
 
     UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
     const size_t nCommands = UsbBoardSim::CashCommands().size();
@@ -263,11 +274,11 @@ TEST_F(CashBoardPathTest, ASilentCashModuleTakesTheBoardsCoinAcceptorOfflineButN
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return UsbBoardSim::CashCommands().size() > nCommands; }, 10s))
         << "the reset request reaches the board";
     m_pCash->PostMessage(NewPacket("EXPIRE"), false);
-    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return !pCoins->GetAcceptorDeviceOnline(); }, 10s));
-    EXPECT_TRUE(pSerial->GetAcceptorDeviceOnline());
+    EXPECT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return !pCoins->GetAcceptorDeviceOnline(); }, 10s));
+    EXPECT_TRUE(online(pSerial));
     EXPECT_TRUE(UsbBoardSim::CashAcks().empty()) << "the module stayed silent";
-    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
-        [&] { return (pManager->GetDevicesResponse() & CAD_SYSTEM_FAILED_TO_RESPOND) != 0; }, 5s));
+    EXPECT_TRUE(ThreadTestSupport::WaitOnThread(
+        m_pCash, [&] { return (pManager->GetDevicesResponse() & CAD_SYSTEM_FAILED_TO_RESPOND) != 0; }, 5s));
 }
 
 // A reply's whole handling is one save: the table's booking for the reply is in the file

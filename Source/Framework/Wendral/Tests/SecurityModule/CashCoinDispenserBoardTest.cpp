@@ -29,6 +29,7 @@
 #include "TestCashDevice.h"
 #include "TestDevice.h"
 #include "ThesselFactory.h"
+#include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbBoardSimCoinDispenser.h"
 #include "UsbDeviceIds.h"
@@ -114,22 +115,33 @@ protected:
         ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
         m_pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
         ASSERT_NE(nullptr, m_pManager);
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        // The devices and their state are the cash thread's: they are read there.
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+            m_pCash,
             [&] {
                 CashDevice* pCoin = m_pManager->GetDevicePtrByName("CoinOut");
                 return pCoin != nullptr && !pCoin->GetHardwarePortOffline();
             },
             10s));
-        m_pCoin = dynamic_cast<GenericCoinDispenser*>(m_pManager->GetDevicePtrByName("CoinOut"));
-        m_pNote = dynamic_cast<TestCashDevice*>(m_pManager->GetDevicePtrByName("NoteOut"));
+        ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            m_pCoin = dynamic_cast<GenericCoinDispenser*>(m_pManager->GetDevicePtrByName("CoinOut"));
+            m_pNote = dynamic_cast<TestCashDevice*>(m_pManager->GetDevicePtrByName("NoteOut"));
+            if (m_pNote != nullptr)
+                m_pNote->SetPayScript({});
+        }));
         ASSERT_NE(nullptr, m_pCoin);
         ASSERT_NE(nullptr, m_pNote);
-        m_pNote->SetPayScript({});
         std::vector<uint8_t> vVersion{'0', '3', '5', '2', '0', '1', '0', '1', '2', '0', '1', '1'};
         UsbBoardSim::CashReply('s', '2', vVersion);
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pCoin->IsModelIdentified(); }, 10s));
-        EXPECT_TRUE(m_pCoin->IsDetailCapable());
-        EXPECT_EQ((std::vector<int>{25, 10, 1, 0, 0, 0, 0, 0}), m_pCoin->GetPositionDenominations());
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pCoin->IsModelIdentified(); }, 10s));
+        bool bDetailCapable = false;
+        std::vector<int> vDenominations;
+        ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            bDetailCapable = m_pCoin->IsDetailCapable();
+            vDenominations = m_pCoin->GetPositionDenominations();
+        }));
+        EXPECT_TRUE(bDetailCapable);
+        EXPECT_EQ((std::vector<int>{25, 10, 1, 0, 0, 0, 0, 0}), vDenominations);
     }
 
     void Post(const char* szTrigger, const std::map<std::string, std::string>& properties = {})
@@ -167,11 +179,15 @@ protected:
         std::string strCommands;
         for (const std::vector<uint8_t>& command : UsbBoardSim::CashCommands())
             strCommands += std::string(command.begin(), command.end()) + " ";
-        return "asked " + strAsked + "; coin " + std::string(m_pCoin->GetDispenserState().StringOf()) + " paid " +
-               std::to_string(m_pCoin->DispensedAmount()) + (m_pCoin->IsDispenseDetailPending() ? " pending" : "") +
-               "; note " + std::string(m_pNote->GetDispenserState().StringOf()) + "; state " +
-               std::string(m_pManager->GetCashMachineState().StringOf()) +
-               "; commands " + strCommands;
+        std::string strDevices;
+        ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            strDevices = "; coin " + std::string(m_pCoin->GetDispenserState().StringOf()) + " paid " +
+                         std::to_string(m_pCoin->DispensedAmount()) +
+                         (m_pCoin->IsDispenseDetailPending() ? " pending" : "") + "; note " +
+                         std::string(m_pNote->GetDispenserState().StringOf()) + "; state " +
+                         std::string(m_pManager->GetCashMachineState().StringOf());
+        });
+        return "asked " + strAsked + strDevices + "; commands " + strCommands;
     }
 
     std::string Persisted(const char* szElement)
@@ -237,10 +253,10 @@ TEST_F(CashCoinDispenserBoardTest, AStoppedDispenseIsRetriedForExactlyTheRestAnd
     EXPECT_EQ("0xA0", Persisted("LastCoinDispenseError"));
 
     // Every status request lists the failed dispense again until the error is reset.
-    m_pCoin->GetDeviceErrorList()->ClearStatusDetail();
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pCoin->GetDeviceErrorList()->ClearStatusDetail(); }));
     Post("STATUS");
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-        [&] { return m_pCoin->GetDeviceErrorList()->GetStatusDetailLength() == 1; }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+        m_pCash, [&] { return m_pCoin->GetDeviceErrorList()->GetStatusDetailLength() == 1; }, 10s));
     EXPECT_EQ((std::vector<int>{7, 4}), UsbBoardSim::CoinDispensesAsked());
 }
 
@@ -250,7 +266,7 @@ TEST_F(CashCoinDispenserBoardTest, AStoppedDispenseIsRetriedForExactlyTheRestAnd
 TEST_F(CashCoinDispenserBoardTest, ASilentModuleFailsTheDispenseAtItsTimeOutAndNothingIsPaidTwice)
 {
     StartDispenserLane("300");
-    m_pCoin->SetDetailRetryLength(10);
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pCoin->SetDetailRetryLength(10); }));
     UsbBoardSim::CutNextCoinDispense(UsbBoardSim::CoinDispenseCut::Silent, 2);
     Dispense(7);
     ASSERT_TRUE(WaitForReports(1));
@@ -259,7 +275,9 @@ TEST_F(CashCoinDispenserBoardTest, ASilentModuleFailsTheDispenseAtItsTimeOutAndN
     EXPECT_EQ(0u, vReports[0].find("DispenseChangeFailed ")) << vReports[0];
     EXPECT_EQ(std::vector<int>{7}, UsbBoardSim::CoinDispensesAsked());
     EXPECT_EQ(2, UsbBoardSim::CoinsPaidValue());
-    EXPECT_GE(2, m_pCoin->DispensedAmount());
+    long lPaid = -1;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { lPaid = m_pCoin->DispensedAmount(); }));
+    EXPECT_GE(2, lPaid);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "SystemFactoryConfig.h"
 #include "TestDevice.h"
 #include "ThesselFactory.h"
+#include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbBoardSimNoteDispenser.h"
 #include "UsbDeviceIds.h"
@@ -106,18 +107,28 @@ protected:
         ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
         m_pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
         ASSERT_NE(nullptr, m_pManager);
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        // The devices and their state are the cash thread's: they are read there.
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+            m_pCash,
             [&] {
                 CashDevice* pNote = m_pManager->GetDevicePtrByName("NoteOut");
                 return pNote != nullptr && !pNote->GetHardwarePortOffline();
             },
             10s));
-        m_pNote = dynamic_cast<OrrinMultimediaDispenser*>(m_pManager->GetDevicePtrByName("NoteOut"));
+        ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            m_pNote = dynamic_cast<OrrinMultimediaDispenser*>(m_pManager->GetDevicePtrByName("NoteOut"));
+        }));
         ASSERT_NE(nullptr, m_pNote);
         Post("START");
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return m_pNote->GetDeviceInitialized(); }, 10s));
-        EXPECT_TRUE(m_pNote->GetActiveCassette(0).CassetteActive);
-        EXPECT_EQ(2000, m_pNote->GetActiveCassette(1).CassetteValue);
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pNote->GetDeviceInitialized(); }, 10s));
+        bool bFirstActive = false;
+        int nSecondValue = 0;
+        ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            bFirstActive = m_pNote->GetActiveCassette(0).CassetteActive;
+            nSecondValue = m_pNote->GetActiveCassette(1).CassetteValue;
+        }));
+        EXPECT_TRUE(bFirstActive);
+        EXPECT_EQ(2000, nSecondValue);
     }
 
     void Post(const char* szTrigger, const std::map<std::string, std::string>& properties = {})
@@ -147,8 +158,12 @@ protected:
             std::string strCommands;
             for (const std::vector<uint8_t>& command : UsbBoardSim::CashCommands())
                 strCommands += std::string(command.begin(), command.end()) + " ";
-            ADD_FAILURE() << "note " << m_pNote->GetDispenserState().StringOf() << "; state "
-                          << m_pManager->GetCashMachineState().StringOf() << "; commands " << strCommands;
+            std::string strDevices;
+            ThreadTestSupport::RunOnThread(m_pCash, [&] {
+                strDevices = "note " + std::string(m_pNote->GetDispenserState().StringOf()) + "; state " +
+                             std::string(m_pManager->GetCashMachineState().StringOf());
+            });
+            ADD_FAILURE() << strDevices << "; commands " << strCommands;
         }
         return bDone;
     }
@@ -206,7 +221,7 @@ TEST_F(CashNoteDispenserBoardTest, ADispenseIsPaidOnceAndBookedAsTheLedgerShowsR
 TEST_F(CashNoteDispenserBoardTest, AStoppedDispenseFailsWithWhatWasPaidAndNoNoteIsPaidTwice)
 {
     StartNoteLane();
-    m_pNote->SetDispenseTimeoutLength(300);
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseTimeoutLength(300); }));
     UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Stop, 1);
     Dispense(1500);
     ASSERT_TRUE(WaitForReports(1));
@@ -218,7 +233,7 @@ TEST_F(CashNoteDispenserBoardTest, AStoppedDispenseFailsWithWhatWasPaidAndNoNote
     EXPECT_EQ(1, UsbBoardSim::NotesPaid());
     EXPECT_FALSE(Persisted("LastDispenseErrorText").empty());
     EXPECT_EQ("500:1:0;", Persisted("LastNoteDispenseDetail"));
-    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return !m_pNote->GetDispenserDeviceOnline(); }, 5s));
+    EXPECT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return !m_pNote->GetDispenserDeviceOnline(); }, 5s));
     EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("AmountDispensed") == "500"; }, 5s))
         << Persisted("AmountDispensed");
     EXPECT_EQ(std::vector<std::string>{"A003"}, UsbBoardSim::NoteDispensesAsked());
@@ -231,14 +246,16 @@ TEST_F(CashNoteDispenserBoardTest, AStoppedDispenseFailsWithWhatWasPaidAndNoNote
 TEST_F(CashNoteDispenserBoardTest, ASilentModuleFailsTheDispenseAtItsTimeOut)
 {
     StartNoteLane();
-    m_pNote->SetDispenseTimeoutLength(300);
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseTimeoutLength(300); }));
     UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Silent, 1);
     Dispense(1500);
     ASSERT_TRUE(WaitForReports(1));
     const std::vector<std::string> vReports = Reports();
     ASSERT_EQ(1u, vReports.size());
     EXPECT_EQ(0u, vReports[0].find("DispenseChangeFailed 0 ")) << vReports[0];
-    EXPECT_FALSE(m_pNote->GetDispenserDeviceOnline());
+    bool bOnline = true;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bOnline = m_pNote->GetDispenserDeviceOnline(); }));
+    EXPECT_FALSE(bOnline);
     EXPECT_EQ(std::vector<std::string>{"A003"}, UsbBoardSim::NoteDispensesAsked());
     EXPECT_EQ(1, UsbBoardSim::NotesPaid());
 }

@@ -22,10 +22,9 @@
 #include "DeviceThread.h"
 #include "ItemHandlerLogDataType.h"
 #include "Items/ItemHandlerFixture.h"
-#include "LocalHeapDef.h"
 #include "MiniLaneItemHandler.h"
 #include "Scanner/ScannerScaleFixture.h"
-#include "SimpleEventPacket.h"
+#include "ThreadProbe.h"
 
 namespace MiniLaneTreeTesting
 {
@@ -39,27 +38,6 @@ class MiniLaneRecords : public MiniLaneItemHandler
 public:
     static ItemControlStr& List(MiniLaneItemHandler& lane) { return lane.*(&MiniLaneRecords::ItemList); }
     static ItemMotionStr* Buffer(MiniLaneItemHandler& lane) { return lane.*(&MiniLaneRecords::ItemBuffer); }
-};
-
-// A packet the device thread ignores; it runs its action as the thread deletes it, which
-// is after every packet queued before it was handled.
-class LaneThreadProbe : public SimpleEventPacket
-{
-public:
-    static constexpr const char* PROBE_ID = "MINI_LANE_TREE_PROBE";
-
-    LaneThreadProbe(HANDLE heap, std::function<void()> fnRun)
-        : SimpleEventPacket(heap, PROBE_ID, "Tests"), m_fnRun(std::move(fnRun))
-    {
-    }
-    ~LaneThreadProbe() override
-    {
-        if (m_fnRun)
-            m_fnRun();
-    }
-
-private:
-    std::function<void()> m_fnRun;
 };
 
 // The lane record as the device thread saw it: the control record and the first item of
@@ -147,7 +125,7 @@ protected:
         ASSERT_NE(nullptr, pApp);
         std::shared_ptr<AppRecord> pRecord = m_pApp;
         pApp->SetOnEvent([pRecord](RecordingThread&, EventPacket& packet) {
-            if (std::string(packet.GetPacketID()) == LaneThreadProbe::PROBE_ID)
+            if (std::string(packet.GetPacketID()) == ThreadTestSupport::ThreadProbe::PROBE_ID)
                 return;
             AppMessage message;
             message.strId = packet.GetPacketID();
@@ -398,25 +376,7 @@ protected:
     void RunBehind(ThreadBase* pThread, const std::function<void()>& fnRun, const char* szWhose)
     {
         ASSERT_NE(nullptr, pThread);
-        struct Done
-        {
-            std::mutex Lock;
-            bool bRan = false;
-        };
-        std::shared_ptr<Done> pDone = std::make_shared<Done>();
-        pThread->PostMessage(NewOnClassHeap<LaneThreadProbe>([fnRun, pDone] {
-                                 fnRun();
-                                 std::lock_guard<std::mutex> lock(pDone->Lock);
-                                 pDone->bRan = true;
-                             }),
-                             false);
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                std::lock_guard<std::mutex> lock(pDone->Lock);
-                return pDone->bRan;
-            },
-            kWait))
-            << szWhose << " thread did not come round";
+        ASSERT_TRUE(ThreadTestSupport::RunOnThread(pThread, fnRun, kWait)) << szWhose << " thread did not come round";
     }
 
     // The lane record, read on the lane's thread.
