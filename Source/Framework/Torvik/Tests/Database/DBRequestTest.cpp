@@ -381,13 +381,16 @@ TEST_F(DBRequestTest, AnOwnerReconnectionFailingWithADamagedStateMarksTheDatabas
 TEST_F(DBRequestTest, RequestsQueuedBehindTheShutdownRunButGetNoAnswer)
 {
     StartTree();
-    m_pDB->PostMessage(Control(EventPacket::SHUTDOWN_PACKET_ID), false);
+    // Once the thread has answered this it waits on its inbox: the shut-down and the two
+    // requests then enter it together, so the requests are queued when the shut-down is
+    // taken (posted in turn, the shut-down could end the thread before they came).
+    Post(Control(EventPacket::THREAD_NOTIFY_PACKET_ID));
+    EXPECT_EQ(EventPacket::THREAD_NOTIFY_PACKET_ID, WaitForAnswer(1).strId);
     XMLRequestPacket* pWrite = XMLRequest("addDoc", "<Item><Id>8</Id></Item>");
     pWrite->GetRequestParametersPtr()->Add(8, "id");
-    Post(pWrite);
-    Post(XMLRequest("docs"));
+    ThreadTestSupport::PostTogether(m_pDB, {Control(EventPacket::SHUTDOWN_PACKET_ID), pWrite, XMLRequest("docs")});
     StopTree();
-    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(1u, Answers().size()) << "only the notice was answered";
     // The write reached the database.
     DataPacketManager query("docs", DBAccessBase::LANE_STORE_DB);
     ASSERT_TRUE(query.SetIntegerParameter("minId", 7));

@@ -17,6 +17,7 @@
 #include "ThesselFactory.h"
 #include "ThreadTreeTestFixture.h"
 #include "TimerEventPacket.h"
+#include "TimerSupport.h"
 #include "TorvikFactory.h"
 
 using namespace ThreadTreeTesting;
@@ -327,6 +328,66 @@ TEST_F(ObjectManagerTest, StorageIsLoadedBeforeTheTreeIsComplete)
     EXPECT_STREQ("loaded", pManager->GetContainerStringValue("Ledger", "/Ledger/Mark").c_str());
 }
 
+// A further request warns the tree again, but the first request's delay stands: the timer
+// thread is asked for it once, with the configured length. A recording thread stands in for
+// the process's timer thread, so nothing depends on how long the requests take. (That the
+// delay's end signals the shut-down event is shown on the real timer thread below.)
+TEST_F(ObjectManagerTest, AFurtherRequestDoesNotRestartTheDelay)
+{
+    ThreadBase* pTimers = CallGenericClassFactory<ThreadBase>("CreateNewTestThread", kTestLibrary);
+    ASSERT_NE(nullptr, pTimers);
+    std::mutex lock;
+    std::vector<std::string> vRequests;
+    bool bMarked = false;
+    static_cast<RecordingThread*>(pTimers)->SetOnEvent([&](RecordingThread&, EventPacket& packet) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (TimerEventPacket* pTimer = dynamic_cast<TimerEventPacket*>(&packet))
+            vRequests.push_back(std::string(packet.GetPacketID().c_str()) + " " + std::to_string(pTimer->GetTimerId()) +
+                                " " + std::to_string(pTimer->GetFirstTimerLength()));
+        else if (packet.GetPacketID() == "MARKER")
+            bMarked = true;
+    });
+    ServeLoadConfig({"LoadConfigObjectManager.xml"});
+    pTimers->StartThread(nullptr, "", "TimerThread", "Tests", "LoadConfig");
+    ASSERT_TRUE(WaitForStartUp(pTimers));
+    TimerSupport::SetTimerThread(pTimers);
+    struct Restore
+    {
+        ThreadBase* pTimers;
+        ~Restore()
+        {
+            TimerSupport::SetTimerThread(nullptr);
+            pTimers->StartShutdown(3000, true);
+            if (pTimers->WaitForAllThreadsDestroyed(static_cast<int>(kSoon.count())))
+                delete pTimers;
+        }
+    } restore{pTimers};
+
+    ThreadBase* pManager = StartShortManager(600, 60000, false);
+    ASSERT_NE(nullptr, pManager);
+    pManager->PostMessage(NewRequest("FIRST"), false);
+    ASSERT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 1); }));
+    pManager->PostMessage(NewRequest("SECOND"), false);
+    // The manager asks for the delay before it warns the tree, and the timer thread's inbox
+    // keeps the order of the requests.
+    ASSERT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 2); }));
+    for (const std::string& strName : kReached)
+        EXPECT_EQ((std::vector<std::string>{"QUOR_PREPARE_FOR_SHUTDOWN||FIRST", "QUOR_PREPARE_FOR_SHUTDOWN||SECOND"}),
+                  m_log.Of(strName))
+            << strName;
+    // Behind them in the timer thread's inbox: once it is handled, every request is seen.
+    pTimers->PostMessage(NewPacket("MARKER"), false);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return bMarked;
+    }));
+    EXPECT_FALSE(ShutdownSignalled());
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ((std::vector<std::string>{std::string(TimerEventPacket::SET_TIMER_PACKET_ID) + " " +
+                                        std::to_string(ObjectManagerThread::SHUTDOWN_DELAY_TIMER_ID) + " 600"}),
+              vRequests);
+}
+
 // With the process's real timer thread running as a root of its own, as the framework
 // loader starts it before the object manager.
 class ObjectManagerTimerTest : public ObjectManagerTest
@@ -388,27 +449,6 @@ TEST_F(ObjectManagerTimerTest, ShutdownRequestWarnsEveryThreadOfTheTreeButProxie
         EXPECT_FALSE(ShutdownSignalled()) << "the delay is a minute";
         StopTree();
     }
-}
-
-// A further request warns the tree again, but the first request's delay stands.
-TEST_F(ObjectManagerTimerTest, AFurtherRequestDoesNotRestartTheDelay)
-{
-    const DWORD nDelayMs = 600;
-    const DWORD nSecondAfterMs = 400;
-    ThreadBase* pManager = StartShortManager(nDelayMs, 60000, false);
-    ASSERT_NE(nullptr, pManager);
-    const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
-    pManager->PostMessage(NewRequest("FIRST"), false);
-    m_shutdownEvent.wait(nSecondAfterMs);
-    ASSERT_FALSE(ShutdownSignalled()) << "signalled before its delay";
-    pManager->PostMessage(NewRequest("SECOND"), false);
-
-    m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
-    const double dElapsedMs = ThreadTestSupport::MillisecondsSince(start);
-    ASSERT_TRUE(ShutdownSignalled());
-    // A restarted delay would end no earlier than 1000 ms.
-    EXPECT_LT(dElapsedMs, nSecondAfterMs + nDelayMs - 50.0);
-    EXPECT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 2); }));
 }
 
 TEST_F(ObjectManagerTimerTest, TerminateRequestSignalsTheShutdownEventAfterTheDelay)

@@ -199,7 +199,6 @@ TEST_F(ThreadBaseTest, APacketPostedToAChildReachesItsHandlerAndIsDeletedAfterIt
 {
     ThreadBase* pRoot = StartTreeAndWait();
     ASSERT_NE(nullptr, pRoot);
-    const LONG nPackets = EventPacket::s_ObjectCount;
 
     pRoot->PostChildMessage("Quay", NewPacket("TO_QUAY"), false);
     EXPECT_TRUE(WaitUntil([&] { return Handled(Find("Quay"), "TO_QUAY"); }));
@@ -215,7 +214,9 @@ TEST_F(ThreadBaseTest, APacketPostedToAChildReachesItsHandlerAndIsDeletedAfterIt
     EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_ERROR", "PostChildMessage() unable to find child thread 'Deep'"}))
         << strOut;
 
-    EXPECT_TRUE(WaitUntil([&] { return EventPacket::s_ObjectCount == nPackets; }));
+    // Counted from before the tree started: a count taken once it runs can hold the capture
+    // line another thread is still writing at the end of its start-up.
+    EXPECT_TRUE(WaitUntil([&] { return NewPackets() == 0; }));
     EXPECT_FALSE(Handled(Find("Deep"), "TO_ALL"));
     EXPECT_FALSE(Handled(Find("Deep"), "TO_GRANDCHILD"));
 }

@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
+#include "ThreadBase.h"
 
 namespace ThreadTestSupport
 {
@@ -51,6 +53,18 @@ inline bool StaysFalse(const std::function<bool()>& pred)
 inline double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Puts the packets into the thread's inbox in this order and only then wakes it, so that a
+// thread waiting on its inbox finds them all there however the threads are scheduled. Posted
+// one by one, the first post can wake it and it can take the first packet before the test
+// thread, held back by the load, has queued the rest. Call it while the thread waits (once
+// what it was given before has been served); the inbox takes the packets.
+inline void PostTogether(ThreadBase* pThread, const std::vector<EventPacket*>& vPackets)
+{
+    for (EventPacket* pPacket : vPackets)
+        pThread->m_Eventque.enqueue(pPacket, false, false);
+    ThreadBase::SetEvent(pThread->m_Eventque.GetWaitLockPtr());
 }
 
 // The factory pool for packets, and a check that every packet a test made is gone again.

@@ -286,6 +286,9 @@ protected:
 
     // Framework objects alive now that were not before the test.
     LONG NewFrameworkObjects() const { return Torvik::s_TorvikCnt - m_nThreadObjects; }
+    // Packets alive now that were not before the test. A capture line is a packet while it
+    // is written, so a running tree has some now and then.
+    LONG NewPackets() const { return EventPacket::s_ObjectCount - m_nPackets; }
 
     ThreadBase* m_pRoot = nullptr;
     // Owned by Torvik once installed.

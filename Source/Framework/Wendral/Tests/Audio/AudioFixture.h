@@ -146,7 +146,7 @@ protected:
     {
         WriteFile(m_root / "Config" / "AudioLookup.xml", strLookup);
         WriteFile(m_root / "Config" / "AudioOptions.xml", OptionDefinitions());
-        WriteFile(m_root / "Config" / "AudioFactories.xml", FactoryMap(m_strMoreFactories));
+        WriteFile(m_root / "Config" / "AudioFactories.xml", FactoryMap(m_strMoreFactories, m_bLibraryFactory));
         configs["AudioLookupConfig"] = {"..\\Config\\AudioLookup.xml"};
         configs["ConfigurationDefinition"] = {"..\\Config\\AudioOptions.xml"};
         configs["FactoryConfig"] = {"..\\Config\\AudioFactories.xml"};
@@ -230,11 +230,16 @@ protected:
                "</ConfigView></ConfigurationViews></ConfigDefRoot>";
     }
 
-    // strMore: further factory entries.
-    static std::string FactoryMap(const std::string& strMore = "")
+    // strMore: further factory entries. bLibrary: "WendralFactory" is the device library's own
+    // factory, as in a lane, instead of the test library's.
+    static std::string FactoryMap(const std::string& strMore = "", bool bLibrary = false)
     {
-        return "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\WendralAudioTestPlayer.dll"
-               "</LibraryPath><ComponentClassFactory>CreateNewAudioTestFactory</ComponentClassFactory></Factory>"
+        const std::string strWendral =
+            bLibrary ? "<LibraryPath>..\\Bin\\wendral.dll</LibraryPath><ComponentClassFactory>CreateNewWendralFactory"
+                     : "<LibraryPath>..\\Bin\\WendralAudioTestPlayer.dll</LibraryPath><ComponentClassFactory>"
+                       "CreateNewAudioTestFactory";
+        return "<FactoryConfig><Factory name=\"WendralFactory\">" + strWendral +
+               "</ComponentClassFactory></Factory>"
                "<Factory name=\"CoreFactory\"><LibraryPath>..\\Bin\\torvik.dll</LibraryPath><ComponentClassFactory>"
                "CreateNewTorvikFactory</ComponentClassFactory></Factory>" +
                strMore + "</FactoryConfig>";
@@ -244,6 +249,8 @@ protected:
     std::unique_ptr<BaseAudioEventProcessor> m_pProcessor;
     // Factory entries that Serve adds to the factory map.
     std::string m_strMoreFactories;
+    // Set before Serve: the map names the device library's own "WendralFactory".
+    bool m_bLibraryFactory = false;
 };
 
 // The device log entries that start with strPrefix, in order.

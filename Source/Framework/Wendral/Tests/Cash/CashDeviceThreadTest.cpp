@@ -178,13 +178,13 @@ protected:
         ASSERT_TRUE(DeviceLog::WaitFor("CashInit(NoteB)", ThreadTestSupport::kSoon));
     }
 
-    // Posts that trigger to the cash thread and waits until the coin acceptor recorded
-    // the "SYNC" behind it; the thread has then served everything before.
+    // Posts that trigger and a "SYNC" behind it to the cash thread, both in its inbox before
+    // it wakes (whatever the trigger queues itself comes after the "SYNC"), and waits until
+    // the coin acceptor recorded the "SYNC"; the thread has then served everything before.
     void Serve(const char* szTrigger)
     {
         DeviceLog::Clear();
-        m_pCash->PostMessage(NewPacket(szTrigger), false);
-        m_pCash->PostMessage(NewPacket("SYNC"), false);
+        ThreadTestSupport::PostTogether(m_pCash, {NewPacket(szTrigger), NewPacket("SYNC")});
         ASSERT_TRUE(DeviceLog::WaitFor("CashRecord(CoinIn,sync)", ThreadTestSupport::kSoon));
     }
 

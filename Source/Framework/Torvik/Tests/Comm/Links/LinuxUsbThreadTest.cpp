@@ -491,10 +491,8 @@ TEST_F(LinuxUsbThreadTest, PacketsQueuedBehindTheShutdownAreStillSent)
     // Behind a packet of another kind, which is only logged and deleted. The three enter
     // the inbox before the link is woken, so the late packet is queued when the shut-down
     // is taken however the two threads are scheduled.
-    pLink->m_Eventque.enqueue(NewPacket("QUOR_EVENT_TIMER_TRIGGERED"), false, false);
-    pLink->m_Eventque.enqueue(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false, false);
-    pLink->m_Eventque.enqueue(NewSendData(4, 6, Text("late")), false, false);
-    ThreadBase::SetEvent(pLink->m_Eventque.GetWaitLockPtr());
+    ThreadTestSupport::PostTogether(pLink, {NewPacket("QUOR_EVENT_TIMER_TRIGGERED"),
+                                            NewPacket(EventPacket::SHUTDOWN_PACKET_ID), NewSendData(4, 6, Text("late"))});
     EXPECT_TRUE(LinkEnded(pLink));
     const std::vector<WrittenRecord> vWritten = UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut);
     ASSERT_GE(vWritten.size(), 7u);

@@ -28,33 +28,17 @@ protected:
     }
 
     // The port devices' tree with the full lane in "ItemHandlerThread", reaching "SecMod"
-    // through "IHSecMod"; App reaches it through "AppIH". Returns with port 6 the handler's.
+    // through "IHSecMod"; App reaches it through "AppIH". Returns once the handler heard that
+    // port 6 is its own: the board's count of opens also rises when the cash-port master's
+    // claim is replayed, and a message sent before the handler's own open reaches the master.
     void StartFullLane()
     {
-        const std::string strLoad =
-            "<LoadConfig><ThreadChildList UniqueName=\"Top\">" + Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-            Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", "") +
-            Child("Master", "wendral.dll", "CreateNewDeviceThread", "MasterPort") +
-            Child("ItemHandlerThread", "wendral.dll", "CreateNewDeviceThread", "FullLaneDev") +
-            Child("App", "TorvikTestThreads.dll", "CreateNewTestThread", "") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"SecMod\">" +
-            Child("UsbLink", "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"App\">" +
-            Child("AppMaster", "torvik.dll", "CreateNewProxyThread", "Master") +
-            Child("AppIH", "torvik.dll", "CreateNewProxyThread", "ItemHandlerThread") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"Master\">" +
-            Child("MasterSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") +
-            "</ThreadChildList><ThreadChildList UniqueName=\"ItemHandlerThread\">" +
-            Child("IHSecMod", "torvik.dll", "CreateNewProxyThread", "SecMod") + "</ThreadChildList></LoadConfig>";
-        ServeConfigs(strLoad);
+        StartItemLane("FullLaneDev");
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(nullptr, StartTreeAndWait());
-        WatchEvents("App");
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::Port(6).bOpen; }, std::chrono::seconds(10)));
         const UsbBoardSim::PortState before = UsbBoardSim::Port(6);
         PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket("OPEN_LANE_INIT", "App"));
         ASSERT_TRUE(WaitUntil([&] { return UsbBoardSim::Port(6).nOpens > before.nOpens; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitForLaneOnline());
     }
 
     static bool WaitForCapture(const std::string& strPart)

@@ -22,10 +22,6 @@ protected:
         strXml.replace(strXml.find("<ActiveHeights>"), 0, "<FlatItem>1</FlatItem>");
         Command(ItemHandlerDeviceBase::SECURITY_RECORD_RECEIVED_MSG, strXml);
     }
-    bool WaitForTimer(unsigned int nId)
-    {
-        return WaitUntil([&] { return TimerActive(nId); }, std::chrono::seconds(10));
-    }
 };
 
 TEST_F(FullLaneFlatTreeTest, AFlatItemIsWeighedAndBaggedByItsTimers)
@@ -39,9 +35,11 @@ TEST_F(FullLaneFlatTreeTest, AFlatItemIsWeighedAndBaggedByItsTimers)
     SendSaleRecord("A");
     // Both records in and no weight yet: the on-belt timer runs.
     ASSERT_TRUE(WaitForTimer(T::ITEM_ON_BELT_TIMER));
+    // The valid weight hands the item from the on-belt timer to the rear-belt one; the lane
+    // sets the new timer before it kills the old, so wait for both.
     BoardSends("s0000025000");
-    ASSERT_TRUE(WaitForTimer(T::START_REAR_BELT_TIMER));
-    EXPECT_FALSE(TimerActive(T::ITEM_ON_BELT_TIMER));
+    ASSERT_TRUE(WaitUntil([&] { return TimerActive(T::START_REAR_BELT_TIMER) && !TimerActive(T::ITEM_ON_BELT_TIMER); },
+                          std::chrono::seconds(10)));
     ASSERT_TRUE(WaitForBelts({"2-0-0"}));
 
     Expire(T::START_REAR_BELT_TIMER);

@@ -171,13 +171,13 @@ protected:
                std::to_string(item.nHeightMin) + "</Height1Min><Height1Max>" + std::to_string(item.nHeightMax) +
                "</Height1Max></HeightRecord></Heights></SecurityRecord>";
     }
-    // The sale record: one line, quantity one.
-    void SendSaleRecord(const std::string& strId)
+    // The sale record: one line of that quantity.
+    void SendSaleRecord(const std::string& strId, int nQuantity = 1)
     {
         Command(ItemHandlerDeviceBase::POS_ITEM_RECEIVED_MSG,
                 "<AddItemResponse><RequestID>" + strId +
-                    "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
-                    "</AddItemResponse>");
+                    "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>" + std::to_string(nQuantity) +
+                    "</Quantity></LineItem></AddItemResponse>");
     }
     // One message of the board on port 6 (arches "aF1000000", scale "s0000025000", ...).
     static void BoardSends(const std::string& strData)
@@ -203,6 +203,15 @@ protected:
     bool WaitForTimer(unsigned int nId)
     {
         return WaitUntil([&] { return TimerActive(nId); }, std::chrono::seconds(10));
+    }
+
+    // Returns once the lane's thread has served everything the application and the test sent
+    // it before: a status request on the commands' way, whose answer comes after theirs.
+    void Settle()
+    {
+        const size_t nStatus = AppLines("ItemHandler/ItemHandler online=").size();
+        Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
+        ASSERT_TRUE(WaitForApp("ItemHandler/ItemHandler online=", nStatus + 1));
     }
 
     // ---- what comes out ----

@@ -46,10 +46,6 @@ protected:
                     printf("TRACE %s\n", line.strText.c_str());
         FullLaneTreeTest::TearDown();
     }
-    bool WaitForTimer(unsigned int nId)
-    {
-        return WaitUntil([&] { return TimerActive(nId); }, std::chrono::seconds(10));
-    }
 };
 
 TEST_F(FullLaneTreeRejectTest, AnItemOfTheWrongWeightIsRunBackToTheShopper)
@@ -58,14 +54,19 @@ TEST_F(FullLaneTreeRejectTest, AnItemOfTheWrongWeightIsRunBackToTheShopper)
     ASSERT_FALSE(HasFatalFailure());
     ClearRecords();
 
-    // In the front arch before it was weighed: the belt stops and the scale, asked for a
-    // weight, reads nothing, so the lane pauses for the shopper to put it right.
+    // 400 on the scale for an item of 240 to 260, weighed as it rides to the front arch: the
+    // belt stops there and the lane pauses for the shopper to put it right.
+    UsbBoardSim::SetScaleWeight('0', 400, 0);
     Scan("A");
     SendSecurityRecord("A");
     SendSaleRecord("A");
+    BoardSends(UsbBoardSim::ScaleMessage('0', 400, 0, false));
+    ASSERT_TRUE(WaitForLastBelt("2-0-0"));
     BoardSends("aF1000000");
     ASSERT_TRUE(WaitForTimer(T::PAUSE_FOR_VALID_WGT_TIMER));
     ASSERT_TRUE(WaitForLastBelt("1-0-0"));
+    Settle();
+    EXPECT_TRUE(AppLines("request=A").empty()) << "nothing is decided during the pause";
 
     // Still wrong: rejected, its result sent at once since its sale record is in.
     Expire(T::PAUSE_FOR_VALID_WGT_TIMER);
@@ -77,9 +78,11 @@ TEST_F(FullLaneTreeRejectTest, AnItemOfTheWrongWeightIsRunBackToTheShopper)
     ASSERT_TRUE(WaitForLastBelt("3-0-0"));
     ASSERT_TRUE(WaitForTimer(T::GROSS_BELT_TIMER));
 
-    // Back out of the front arch and an empty scale: the reject is complete.
+    // Back out of the front arch and taken off the scale: the reject is complete.
     BoardSends("aF2000000");
-    ASSERT_TRUE(WaitForTrace("IH:REJECT_ITEM_FRONT: FRONT_ARCH_UNBREAK - FU Count = "));
+    Settle();
+    EXPECT_TRUE(AppLines("cmd=BELTS_CLEAR_MSG").empty()) << "the item is still on the scale";
+    UsbBoardSim::SetScaleWeight('0', 0, 0);
     BoardSends("s0000000000");
     ASSERT_TRUE(WaitForApp("cmd=BELTS_CLEAR_MSG"));
     // Only the front belt stops; the rear belt's own timer may stop it later.

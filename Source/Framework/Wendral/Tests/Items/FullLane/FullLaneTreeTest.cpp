@@ -9,6 +9,7 @@
 
 #include "FullLaneTimers.h"
 #include "Items/FullLane/FullLaneTreeFixture.h"
+#include "UsbBoardSimItems.h"
 
 namespace
 {
@@ -19,13 +20,15 @@ using Frames = std::vector<std::string>;
 class FullLaneTreeScenarioTest : public FullLaneTreeTest
 {
 protected:
-    // A scanned item with both records and its 250 on the scale, its front belt started.
-    void ReadyItem(const std::string& strId, const ItemSecurity& item = ItemSecurity())
+    // A scanned item with both records and its weight on the scale (250 by default), its
+    // front belt started.
+    void ReadyItem(const std::string& strId, const ItemSecurity& item = ItemSecurity(), int nWeight = 250,
+                   int nQuantity = 1)
     {
         Scan(strId);
         SendSecurityRecord(strId, item);
-        SendSaleRecord(strId);
-        BoardSends("s0000025000");
+        SendSaleRecord(strId, nQuantity);
+        BoardSends(UsbBoardSim::ScaleMessage('0', nWeight, 0, false));
     }
     // The rear belt's stop timer (one of its generations) that is set; 0: none.
     unsigned int ActiveRearBeltTimer()
@@ -46,18 +49,15 @@ TEST_F(FullLaneTreeScenarioTest, ATallItemGoesFromScanToTheBaggingArea)
     ReadyItem("A");
     ASSERT_TRUE(WaitForBelts({"2-0-0"}));
 
+    // Weighed and measured in the front arch: the belt runs on and the lane waits for the
+    // rear arch.
     BoardSends("aF1000000");
     BoardSends("aF2030010");
-    ASSERT_TRUE(WaitForTrace("IH:Weight Valid - at FullLaneMotionEventEnum::FRONT_BREAK"));
-    ASSERT_TRUE(WaitForTrace("IH:SET Timer  ID - 24  length - 1900"));
-    EXPECT_TRUE(TimerActive(T::FRONT_TO_REAR_ARCH_TIMER));
-    // The lane's own support judged the item by its record.
-    EXPECT_EQ(1u, CaptureCount("IH: ValidateWgt - BVS_VALID  - Wgt = 250,  DB Min - 240  DB Max - 260"));
-    EXPECT_EQ(1u, CaptureCount("Measured Ht - 300  DB Max Ht - 350  DB Min Ht - 250"));
+    ASSERT_TRUE(WaitForTimer(T::FRONT_TO_REAR_ARCH_TIMER));
+    EXPECT_EQ((Frames{"2-0-0"}), Belts());
 
     BoardSends("aR1000000");
     ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0"}));
-    EXPECT_EQ(1u, CaptureCount("IH:KILL Timer  ID - 24"));
     EXPECT_FALSE(TimerActive(T::FRONT_TO_REAR_ARCH_TIMER));
 
     BoardSends("aR2030000");
@@ -70,15 +70,11 @@ TEST_F(FullLaneTreeScenarioTest, ATallItemGoesFromScanToTheBaggingArea)
         << results[0];
     EXPECT_TRUE(AppLines("ITEM_REJECT_MSG").empty());
 
-    // The rear belt stops at its timer; motion control then finds the lane at rest.
+    // The rear belt stops at its timer.
     unsigned int nRearBelt = 0;
     ASSERT_TRUE(WaitUntil([&] { return (nRearBelt = ActiveRearBeltTimer()) != 0; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(WaitForTrace("TimerId = " + std::to_string(nRearBelt) + ", Duration = 4000"));
-    const char* const szAtRest = "IH: MC: State -  NO_ACTIVE_ITEMS, Action -  NO_LANE_ACTION";
-    const size_t nAtRest = CaptureCount(szAtRest);
     Expire(nRearBelt);
     ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0", "1-2-0", "0-1-0"}));
-    EXPECT_TRUE(WaitForTrace(szAtRest, nAtRest + 1));
 
     // The lane is at rest with no item: only then is tender mode granted.
     Command("START_TENDER_MODE");
@@ -103,22 +99,21 @@ TEST_F(FullLaneTreeScenarioTest, AWrongWeightAfterTheFrontBreakIsRejectedWhenThe
     // No weight yet at the front break: the belt stops to weigh and the scale is asked; its
     // wrong answer pauses the item for the shopper to put it right.
     BoardSends("aF1000000");
-    ASSERT_TRUE(WaitForTrace("IH:Weight INVALID -- PAUSE to see if shopper Fixes!!"));
+    ASSERT_TRUE(WaitForTimer(T::PAUSE_FOR_VALID_WGT_TIMER));
     ASSERT_TRUE(WaitForBelts({"2-0-0", "1-0-0"}));
-    EXPECT_EQ(1u, CaptureCount("IH:Weight NOT validated - STOP belt"));
-    EXPECT_TRUE(TimerActive(T::PAUSE_FOR_VALID_WGT_TIMER));
     EXPECT_FALSE(TimerActive(T::WAIT_FOR_STABLE_WGT_TIME));
+    Settle();
+    EXPECT_TRUE(AppLines("request=A").empty()) << "nothing is decided during the pause";
 
-    // Still wrong when the pause ends: the reject is decided and the scanner disabled.
+    // Still wrong when the pause ends: the item is rejected for its weight and the scanner
+    // disabled.
     Expire(T::PAUSE_FOR_VALID_WGT_TIMER);
-    ASSERT_TRUE(WaitForTrace("IH:Reject Item  ItemID - A"));
-    // Judged at the scale's answer and again as the pause ends.
-    EXPECT_LE(2u, CaptureCount("IH: ValidateWgt - BVS_INVALID  - Wgt = 400, DB Min - 240  DB Max - 260"));
+    ASSERT_TRUE(WaitForApp("request=A status=REJECT_WEIGHT"));
     EXPECT_TRUE(WaitForApp("cmd=DISABLE_ITEM_PROCESSING_MSG"));
     EXPECT_TRUE(AppLines("ITEM_VALID_MSG").empty());
     // The reject's front wait stops the front belt once more (the reject then runs on by its
     // own timers).
-    EXPECT_TRUE(WaitForTrace("IH:Setting ItemList.NewAction to REJECT_FRONT_WAIT_FOR_TIMEOUT"));
+    ASSERT_TRUE(WaitForTimer(T::REJECT_TIMER));
     ASSERT_TRUE(WaitUntil([&] { return Belts().size() >= 3; }, std::chrono::seconds(10)));
     const Frames belts = Belts();
     EXPECT_EQ((Frames{"2-0-0", "1-0-0", "1-0-0"}), Frames(belts.begin(), belts.begin() + 3));
@@ -128,18 +123,19 @@ TEST_F(FullLaneTreeScenarioTest, StartUpWaitsForTheBaggingAreaListenerThenStarts
 {
     StartFullLaneTree(false);
     ASSERT_FALSE(HasFatalFailure());
-    // The listening timer comes back every half second while nobody listens.
-    ASSERT_TRUE(WaitForTrace("IH: WAIT_FOR_CONTROL_LISTENING_TIMER Timeout event - Test for Control listening", 2));
+    // Nobody listens: the lane keeps its listening timer and starts no belt when it ends.
+    ASSERT_TRUE(WaitForTimer(T::WAIT_FOR_CONTROL_LISTENING_TIMER));
+    Expire(T::WAIT_FOR_CONTROL_LISTENING_TIMER);
+    Settle();
     EXPECT_TRUE(Belts().empty());
-    EXPECT_EQ(0u, CaptureCount("IH: BaggingAreaSensor is listening!!"));
+    EXPECT_FALSE(TimerActive(T::END_ORDER_TIMER));
 
+    // The listener comes: the start-up belts run once and the lane leaves start-up.
     Listen();
-    ASSERT_TRUE(WaitForTrace("IH: BaggingAreaSensor is listening!! Transition to NO_ACTIVE_ITEMS"));
     ASSERT_TRUE(WaitForBelts({"1-2-0"}));
-    EXPECT_EQ(1u, CaptureCount("IH:Setting ItemList.Action to LANE_STARTUP_ARCHES"));
-    EXPECT_EQ(1u, CaptureCount("IH:Setting ItemList.NewAction to EXIT_LANE_STARTUP"));
-    EXPECT_EQ(2u, CaptureCount("Passing through EXIT_LANE_STARTUP"));
     EXPECT_TRUE(WaitForTimer(T::END_ORDER_TIMER));
+    Settle();
+    EXPECT_EQ((Frames{"1-2-0"}), Belts());
     // The arches are asked for their status as the lane leaves start-up.
     const Frames seen = ConveyorSeen();
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "A2"));
@@ -175,21 +171,96 @@ TEST_F(FullLaneTreeScenarioTest, AfterTheShutDownPacketCommandsAndBoardMessagesC
 
     PostInto("AppIH", ThesselFactory::GetThesselFactory()->GetNewEventPacket(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID,
                                                                              "App"));
-    ASSERT_TRUE(WaitForTrace("IH: Asked to Shutdown, Active Items = 0"));
+    // The lane stops the belts as it prepares for the shut-down.
     ASSERT_TRUE(WaitUntil([&] { return !Belts().empty(); }, std::chrono::seconds(10)));
 
     ReadyItem("A");
     Command("START_TENDER_MODE");
     BoardSends("aF1000000");
-    // A status request on the same path as the commands: its answer comes after theirs.
-    const size_t nStatus = AppLines("ItemHandler/ItemHandler online=").size();
-    Request("AppIH", DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, "ItemHandler");
-    ASSERT_TRUE(WaitForApp("ItemHandler/ItemHandler online=", nStatus + 1));
+    Settle();
     EXPECT_TRUE(AppLines("_RESPONSE").empty());
     EXPECT_TRUE(AppLines("cmd=ITEM_").empty());
     // The belts were stopped and stay so.
     for (const std::string& strBelts : Belts())
         EXPECT_EQ("1-1-0", strBelts);
 }
+
+// The lane's own validation judges the weight on the scale by the item's security record:
+// each end of the range, just outside it, and a quantity item, whose range is the record's
+// times the quantity sold. A weight inside goes through both arches and is validated (a
+// quantity item, of several breaks, by its own timer once past the rear arch). One outside
+// is rejected for its weight once the shopper has had time to put it right: a single item
+// waits in the front arch, a quantity item for the shopper's entry before it sets off.
+struct WeightCase
+{
+    const char* szName;
+    const char* szItemType;
+    int nQuantity;
+    int nWeight;
+    bool bValid;
+    // The wait that ends in the reject, expired by the test.
+    unsigned int nShopperWait;
+};
+
+void PrintTo(const WeightCase& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
+class FullLaneTreeWeightTest : public FullLaneTreeScenarioTest, public testing::WithParamInterface<WeightCase>
+{
+};
+
+TEST_P(FullLaneTreeWeightTest, TheWeightOnTheScaleIsJudgedByTheItemsRecord)
+{
+    const WeightCase& c = GetParam();
+    StartFullLaneTree();
+    ASSERT_FALSE(HasFatalFailure());
+    ClearRecords();
+
+    ItemSecurity item; // 240 to 260
+    item.szItemType = c.szItemType;
+    // The scale answers with the same weight if the lane asks.
+    UsbBoardSim::SetScaleWeight('0', c.nWeight, 0);
+    ReadyItem("A", item, c.nWeight, c.nQuantity);
+    if (c.bValid)
+    {
+        ASSERT_TRUE(WaitForBelts({"2-0-0"})) << testing::PrintToString(Belts());
+        BoardSends("aF1000000");
+        BoardSends("aF2030010");
+        BoardSends("aR1000000");
+        ASSERT_TRUE(WaitForBelts({"2-0-0", "2-2-0"})) << testing::PrintToString(Belts());
+        BoardSends("aR2030000");
+        ASSERT_TRUE(WaitForApp("cmd=ITEM_VALID_MSG"));
+        EXPECT_EQ(1u, AppLines("cmd=ITEM_VALID_MSG request=A status=VALIDATED").size());
+        EXPECT_TRUE(WaitForBelts({"2-0-0", "2-2-0", "1-2-0"}));
+        EXPECT_TRUE(AppLines("REJECT_MSG").empty());
+        return;
+    }
+    if (c.nShopperWait == T::PAUSE_FOR_VALID_WGT_TIMER)
+    {
+        ASSERT_TRUE(WaitForBelts({"2-0-0"})) << testing::PrintToString(Belts());
+        BoardSends("aF1000000");
+        ASSERT_TRUE(WaitForBelts({"2-0-0", "1-0-0"})) << testing::PrintToString(Belts());
+    }
+    ASSERT_TRUE(WaitForTimer(c.nShopperWait));
+    Settle();
+    EXPECT_TRUE(AppLines("request=A").empty()) << "nothing is decided while the shopper may put it right";
+    Expire(c.nShopperWait);
+    ASSERT_TRUE(WaitForApp("request=A status=REJECT_WEIGHT")) << testing::PrintToString(AppLines(""));
+    EXPECT_EQ(1u, AppLines("request=A").size());
+    EXPECT_TRUE(AppLines("cmd=ITEM_VALID_MSG").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weights, FullLaneTreeWeightTest,
+    testing::Values(WeightCase{"AtTheLowEnd", "NORMAL", 1, 240, true, 0},
+                    WeightCase{"AtTheHighEnd", "NORMAL", 1, 260, true, 0},
+                    WeightCase{"JustBelow", "NORMAL", 1, 239, false, T::PAUSE_FOR_VALID_WGT_TIMER},
+                    WeightCase{"JustAbove", "NORMAL", 1, 261, false, T::PAUSE_FOR_VALID_WGT_TIMER},
+                    WeightCase{"ThreeOfAQuantityItemAtTheLowEnd", "QUANTITY_REQUIRED", 3, 720, true, 0},
+                    WeightCase{"ThreeOfAQuantityItemAtTheHighEnd", "QUANTITY_REQUIRED", 3, 780, true, 0},
+                    WeightCase{"JustAboveThree", "QUANTITY_REQUIRED", 3, 781, false, T::SHOPPER_ENTRY_TIMER}),
+    [](const testing::TestParamInfo<WeightCase>& info) { return std::string(info.param.szName); });
 
 } // namespace

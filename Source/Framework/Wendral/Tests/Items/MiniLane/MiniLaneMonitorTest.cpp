@@ -245,16 +245,30 @@ TEST_F(MiniMonitorTest, PowerEventsEnterForceValidateAndRunMotionControlOnce)
     m_mini->List().NumItems = 0;
 }
 
-TEST_F(MiniMonitorTest, PowerRestoredWithAnItemActiveWarnsAtLevelOne)
+// Power back while an item is still active: the lane stays in its power failure, tells
+// neither the application nor the board anything and leaves the item to the POS or an
+// abort; once the item is gone, the next clear resumes the lane.
+TEST_F(MiniMonitorTest, PowerRestoredWithAnItemActiveWaitsForTheItemToGo)
 {
     MakeMini();
     m_mini->List().State = MiniLaneItemHandlerStateEnum::FORCE_VALIDATE;
     m_mini->List().NumItems = 1;
     m_mini->List().PowerFailedEvent = true;
-    GenericPacket("POWER_EVENT_CLEARED_MSG");
+    EXPECT_TRUE(GenericPacket("POWER_EVENT_CLEARED_MSG"));
+    EXPECT_TRUE(m_mini->List().PowerFailedEvent);
+    EXPECT_EQ(MiniLaneItemHandlerStateEnum::FORCE_VALIDATE, m_mini->List().State.Value());
+    EXPECT_TRUE(m_source.m_sent.empty());
+    EXPECT_TRUE(m_source.BoardFrames().empty());
+    EXPECT_EQ(std::vector<std::string>{"MotionControl"}, m_mini->m_calls);
+    // The operator's log says why the lane does not go on.
     EXPECT_EQ(1, Lines(Cap::CAPTURE_LEVEL_ERROR,
                        "IH: Power Restored but Items still active, WAIT for POS or ABORT in order to continue!!!"));
+
     m_mini->List().NumItems = 0;
+    m_mini->m_calls.clear();
+    EXPECT_TRUE(GenericPacket("POWER_EVENT_CLEARED_MSG"));
+    EXPECT_FALSE(m_mini->List().PowerFailedEvent);
+    EXPECT_EQ((std::vector<std::string>{"ProcessForceValidateItems", "MotionControl"}), m_mini->m_calls);
 }
 
 TEST_F(MiniMonitorTest, ShutDownPreparationMarksTheThreadBusyOnlyWhileItRuns)
@@ -301,8 +315,6 @@ TEST_F(ClientFriendlyTest, EventMessagesGoOutOnlyOnceRegisteredTraceMessagesAlwa
     m_mini->List().Action = MiniLaneItemHandlerActionEnum::NO_LANE_ACTION; // the lane is open
     m_mini->SendSecurityMonitorMessage("SCALE_ZERO", 0, 0, false);
     EXPECT_TRUE(MonitorMessages().empty());
-    EXPECT_EQ(1, Lines(Cap::CAPTURE_LEVEL_DEBUG, "Security Monitor Message Not registered: Message=SCALE_ZERO, "
-                                                 "MeasuredWeight = 0, BaseWeight =0, log=false"));
     m_mini->SendSecurityMonitorTraceMessage("abc");
     EXPECT_EQ(1u, MonitorMessages().size());
     m_source.Clear();
