@@ -384,6 +384,9 @@ TEST_F(FullLaneItemHandlerTest, UnreadableItemMessagesAreDeviceErrorsThatForceVa
         {"b", "ITEM_HANDLER_ERROR"},
         {"aR2x1250A", "SECURITY_MODULE_ERROR"},
         {"aF4 12300", "SECURITY_MODULE_ERROR"},
+        // Weight digits that do not read, and a negative reading signed again.
+        {"s00ZZZZZZ10", "ITEM_HANDLER_ERROR"},
+        {"s02-0111010", "ITEM_HANDLER_ERROR"},
     };
     for (const Case& c : cases)
     {
