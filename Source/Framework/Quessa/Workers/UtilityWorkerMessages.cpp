@@ -426,13 +426,11 @@ long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate
     const auto run = [&]() -> long
     {
         const zelkString strThread = Text(pIn, "ThreadID");
-        ThreadBase* pFramework = nullptr;
-        if (strThread == "CAPTURE_THREAD")
-            pFramework = CaptureSupport::GetCaptureThread();
-        else if (strThread == "TIMER_THREAD")
-            pFramework = TimerSupport::GetTimerThread();
-        else if (strThread == "SYSTEMS_MANAGEMENT")
-            pFramework = SystemsManagementSupport::GetSystemsManagementThread();
+        // The framework's own threads stand outside the client's tree.
+        const bool bCapture = strThread == "CAPTURE_THREAD" && CaptureSupport::GetCaptureThread() != nullptr;
+        const bool bSystems =
+            strThread == "SYSTEMS_MANAGEMENT" && SystemsManagementSupport::GetSystemsManagementThread() != nullptr;
+        ThreadBase* pTimer = strThread == "TIMER_THREAD" ? TimerSupport::GetTimerThread() : nullptr;
         StateProcessingClient* pClient = StateProcessingClientPtr();
         ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
         if (pClient == nullptr || pFactory == nullptr)
@@ -441,12 +439,15 @@ long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate
             CallBackEventPacket::REGISTER_CALLBACK, ClientName().c_str(), Text(pIn, "CallBackEvent").c_str(), pClient);
         if (pPacket == nullptr)
             return 0;
-        if (pFramework != nullptr)
+        // The capture and systems-management threads through the validator, as their
+        // supports post: either may be ending meanwhile.
+        if (bCapture)
+            return CaptureSupport::PostToCaptureThread(pPacket, false) ? 1 : 0;
+        if (bSystems)
+            return SystemsManagementSupport::PostToSystemsManagementThread(pPacket, false) ? 1 : 0;
+        if (pTimer != nullptr)
         {
-            if (pFramework == CaptureSupport::GetCaptureThread())
-                CaptureSupport::PostToCaptureThread(pPacket, false);
-            else
-                pFramework->PostMessage(pPacket, false);
+            pTimer->PostMessage(pPacket, false);
             return 1;
         }
         LogMessageSent(pPacket, strThread);

@@ -325,9 +325,11 @@ long UtilityWorkerBase::RefreshAllThreadContainers(ParameterList* pIn, bool bVal
         if (!pPacket)
             return 0;
         // The capture and systems-management threads may stand outside the client's tree.
-        CaptureSupport::PostToCaptureThread(pPacket->ClonePacket(), false);
-        if (ThreadBase* pSystems = SystemsManagementSupport::GetSystemsManagementThread())
-            pSystems->PostMessage(pPacket->ClonePacket(), false);
+        (void)CaptureSupport::PostToCaptureThread(pPacket->ClonePacket(), false);
+        // Through the validator, as its support posts: it may be ending meanwhile, and then
+        // it has nothing left to refresh.
+        if (SystemsManagementSupport::GetSystemsManagementThread() != nullptr)
+            (void)SystemsManagementSupport::PostToSystemsManagementThread(pPacket->ClonePacket(), false);
         // Each thread refreshes on its own loop; the tree takes the packet over.
         pRoot->PostMessageToAllThreadsInTree(pPacket.release(), false, "");
         return 1;

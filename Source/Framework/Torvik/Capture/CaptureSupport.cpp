@@ -25,8 +25,7 @@
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
-std::atomic<ThreadBase*> CaptureSupport::m_pCaptureThread(nullptr);
-std::atomic<std::uint64_t> CaptureSupport::m_nCaptureThreadGeneration(0);
+ValidatedThreadRef CaptureSupport::m_captureThread;
 std::atomic<bool> CaptureSupport::m_bEnableDebugCapture(false);
 std::atomic<bool> CaptureSupport::m_bEnableNormalCapture(true);
 std::atomic<bool> CaptureSupport::m_bMissingConfigReported(false);
@@ -330,7 +329,7 @@ void CaptureSupport::PostCaptureMessage(CapturePacket* pPacket)
         }
         if (pPacket->GetCaptureLevel() == CaptureLevelType::CAPTURE_LEVEL_ERROR)
             NoteError(pPacket);
-        ThreadBase* pCaptureThread = m_pCaptureThread;
+        ThreadBase* pCaptureThread = m_captureThread.Get();
         CaptureConfigType* pConfig = nullptr;
         {
             ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
@@ -487,22 +486,22 @@ zelkString CaptureSupport::GetUniqueName()
 
 void CaptureSupport::SetCaptureThread(ThreadBase* pThread)
 {
-    m_nCaptureThreadGeneration = pThread != nullptr ? pThread->GetValidatorGeneration() : 0;
-    m_pCaptureThread = pThread;
+    m_captureThread.Set(pThread);
 }
 
-void CaptureSupport::PostToCaptureThread(EventPacket* pPacket, bool bPriority)
+bool CaptureSupport::PostToCaptureThread(EventPacket* pPacket, bool bPriority)
 {
-    ThreadBase* pThread = m_pCaptureThread;
-    if (pThread == nullptr)
-        delete pPacket;
-    else
-        ThreadValidator::GetThreadValidator()->SafePost(pThread, m_nCaptureThreadGeneration, pPacket, bPriority);
+    return m_captureThread.Post(pPacket, bPriority);
+}
+
+bool CaptureSupport::CallCaptureThread(const std::function<void(ThreadBase&)>& fnCall)
+{
+    return m_captureThread.Call(fnCall);
 }
 
 ThreadBase* CaptureSupport::GetCaptureThread()
 {
-    return m_pCaptureThread;
+    return m_captureThread.Get();
 }
 
 void CaptureSupport::SetEnableDebugCapture(bool bEnable)

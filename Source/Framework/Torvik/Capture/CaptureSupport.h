@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CaldenEnums.h"
@@ -30,6 +31,7 @@ class SyncMutex;
 } // namespace ZelkQuor
 
 class CaptureConfigSubRuleType;
+class ValidatedThreadRef;
 class EventPacket;
 class CaptureConfigType;
 class CapturePacket;
@@ -93,8 +95,11 @@ public:
     static ThreadBase* GetCaptureThread();
     // Posts to the capture thread through the thread validator, with the generation it was
     // set with: a thread that has ended (or another one at its address) never gets it. The
-    // packet is given up, delivered or deleted. Any thread.
-    static void PostToCaptureThread(EventPacket* pPacket, bool bPriority);
+    // packet is given up: delivered (true) or deleted (false). Any thread.
+    static bool PostToCaptureThread(EventPacket* pPacket, bool bPriority);
+    // fnCall on the capture thread while it keeps that listing; false without the call
+    // when there is none (ThreadValidator::SafeCall). Any thread.
+    static bool CallCaptureThread(const std::function<void(ThreadBase&)>& fnCall);
 
     // Process-wide switches, set at start-up from the options.
     static void SetEnableDebugCapture(bool bEnable);
@@ -148,8 +153,7 @@ private:
     // The shared document, owned by the configuration tracker; null until obtained.
     CaptureConfigType* m_pconfig;
 
-    static std::atomic<ThreadBase*> m_pCaptureThread;
-    static std::atomic<std::uint64_t> m_nCaptureThreadGeneration;
+    static ValidatedThreadRef m_captureThread;
     static std::atomic<bool> m_bEnableDebugCapture;
     static std::atomic<bool> m_bEnableNormalCapture;
     // Set once the missing "CaptureConfig" has been reported; cleared when one is found.

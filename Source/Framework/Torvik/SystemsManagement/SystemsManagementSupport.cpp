@@ -15,11 +15,12 @@
 #include "SystemsManagementPacketType.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadValidator.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
-std::atomic<ThreadBase*> SystemsManagementSupport::s_gSystemsManagementThread(nullptr);
+ValidatedThreadRef SystemsManagementSupport::s_systemsManagementThread;
 
 namespace
 {
@@ -73,12 +74,17 @@ SystemsManagementSupport::~SystemsManagementSupport()
 
 void SystemsManagementSupport::SetSystemsManagementThread(ThreadBase* pThrd)
 {
-    s_gSystemsManagementThread = pThrd;
+    s_systemsManagementThread.Set(pThrd);
 }
 
 ThreadBase* SystemsManagementSupport::GetSystemsManagementThread()
 {
-    return s_gSystemsManagementThread;
+    return s_systemsManagementThread.Get();
+}
+
+bool SystemsManagementSupport::PostToSystemsManagementThread(EventPacket* pPacket, bool bPriority)
+{
+    return s_systemsManagementThread.Post(pPacket, bPriority);
 }
 
 void SystemsManagementSupport::SetSourceName(const char* szSource)
@@ -95,11 +101,8 @@ zelkString SystemsManagementSupport::GetSourceName()
 
 void SystemsManagementSupport::PostSystemsManagementMessage(EventPacket* evt)
 {
-    ThreadBase* pThread = s_gSystemsManagementThread;
-    if (pThread != nullptr)
-        pThread->PostMessage(evt, false);
-    else
-        delete evt;
+    // Without the thread the packet is dropped, as before the thread exists.
+    (void)PostToSystemsManagementThread(evt, false);
 }
 
 EventPacket* SystemsManagementSupport::CreateNewSystemsManagementPacket(const char* /*szType*/,

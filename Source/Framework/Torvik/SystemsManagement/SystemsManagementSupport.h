@@ -7,10 +7,11 @@
 // Locking: a support built thread-safe serialises its builders and its source name on its
 // own recursive guard; SystemsMgmtCallback, CreateNewLogEntryPacket and
 // PostSystemsManagementMessage take no lock. The thread pointer is process-wide, written
-// by the systems-management thread only (its constructor, and null when its loop ends).
+// by the systems-management thread only (its constructor, again once it is started, and
+// null when its loop ends); posts go through the thread validator with the generation of
+// the listing it was set with, so a post racing the shut-down never reaches a thread that
+// is gone.
 #pragma once
-
-#include <atomic>
 
 #include "CaldenEnums.h"
 #include "WinTypes.h"
@@ -24,6 +25,7 @@ class SyncMutex;
 class EventPacket;
 class ThreadBase;
 class TypedDataContainer;
+class ValidatedThreadRef;
 class XMLDataWrapper;
 
 class SystemsManagementSupport
@@ -52,9 +54,13 @@ public:
     // An "SMS_CALLBACK_EVENT" packet for the listener of callbackType.
     virtual void SystemsMgmtCallback(const char* callbackType, long Qualifier, long id);
 
-    // The process's systems-management thread (not owned); null when there is none.
+    // The process's systems-management thread (not owned), with the generation of its
+    // listing at the time (0 before it is started); null when there is none.
     static void SetSystemsManagementThread(ThreadBase* pThrd);
     static ThreadBase* GetSystemsManagementThread();
+    // Takes pPacket over: queued to the systems-management thread while it keeps that
+    // listing (true), deleted otherwise (false). Any thread.
+    static bool PostToSystemsManagementThread(EventPacket* pPacket, bool bPriority);
 
     void SetSourceName(const char* szSource);
     zelkString GetSourceName();
@@ -77,5 +83,5 @@ private:
     ZelkQuor::SyncMutex* m_pThreadGuard;
     zelkString m_SourceName;
 
-    static std::atomic<ThreadBase*> s_gSystemsManagementThread;
+    static ValidatedThreadRef s_systemsManagementThread;
 };

@@ -132,6 +132,10 @@ SystemsManagementThread::~SystemsManagementThread()
 
 void SystemsManagementThread::Initialize()
 {
+    // Started, so listed with the validator: posts from now on carry this listing's
+    // generation.
+    if (SystemsManagementSupport::GetSystemsManagementThread() == this)
+        SystemsManagementSupport::SetSystemsManagementThread(this);
     TorvikFactory* pFactory = TorvikFactory::GetTorvikFactory("TorvikFactory");
     if (pFactory != nullptr)
         m_pOption = pFactory->GetNewOptionView();
@@ -614,11 +618,16 @@ bool SystemsManagementThread::HandleJMXCallBack(EventPacket* Evt)
 int SystemsManagementThread::TakeCapture(int qual, int id)
 {
     SM_CAPTURE(CAPTURE_LEVEL_WARNING, "CaptureRequested from Systems Management: id = %d", id);
-    if (CaptureThread* pCapture = dynamic_cast<CaptureThread*>(CaptureSupport::GetCaptureThread()))
-    {
-        pCapture->SetTakeExtractID(id);
-        pCapture->SetThreadPriorityLevel(ThreadPriorityType::PRIORITY_HIGH);
-    }
+    // Through the validator: the capture thread may be ending while the request comes.
+    const bool bCaptureThread = CaptureSupport::CallCaptureThread([id](ThreadBase& thread) {
+        if (CaptureThread* pCapture = dynamic_cast<CaptureThread*>(&thread))
+        {
+            pCapture->SetTakeExtractID(id);
+            pCapture->SetThreadPriorityLevel(ThreadPriorityType::PRIORITY_HIGH);
+        }
+    });
+    if (!bCaptureThread)
+        SM_CAPTURE(CAPTURE_LEVEL_WARNING, "CaptureRequested: no capture thread is running to take extract %d", id);
     zelkString strInformation;
     strInformation.Format("SystemsManagementThread::TakeCapture( qual=%d, id=%d )", qual, id);
     m_pSystemsManagementSupport->SystemEventExtWithFieldData(SystemEventIdEnum::EXTRACT_PESK_REQUESTED, "",

@@ -456,9 +456,9 @@ bool DBStorageList::SetXMLValueImpl(zelkString sKeyName, XMLDataWrapper* pSrcDat
 bool DBStorageList::ClearXMLValue(zelkString sKeyName)
 {
     AutoLock<SyncMutex> lock(&m_lock);
+    // A key the query cannot take runs no removal: that is no success.
     return Guarded(Unhandled("ClearXMLValue"), false, [&] {
-        RunInterfaceQuery("RemoveFromStorageList", "UniqueID", sKeyName, nullptr, nullptr);
-        return true;
+        return RunInterfaceQuery("RemoveFromStorageList", "UniqueID", sKeyName, nullptr, nullptr);
     });
 }
 

@@ -98,3 +98,35 @@ zelkString ThreadValidator::GetSafeUniqueName(ThreadBase* p, std::uint64_t nGene
         return zelkString("Unknown");
     return p->GetUniqueName();
 }
+
+bool ThreadValidator::SafeCall(ThreadBase* p, std::uint64_t nGeneration,
+                               const std::function<void(ThreadBase&)>& fnCall)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
+    if (!IsAlive(p, nGeneration))
+        return false;
+    fnCall(*p);
+    return true;
+}
+
+// ---- ValidatedThreadRef ----
+
+void ValidatedThreadRef::Set(ThreadBase* p)
+{
+    m_nGeneration = p != nullptr ? p->GetValidatorGeneration() : 0;
+    m_pThread = p;
+}
+
+bool ValidatedThreadRef::Post(EventPacket* evt, bool bPriority) const
+{
+    if (Call([&](ThreadBase& thread) { thread.PostMessage(evt, bPriority); }))
+        return true;
+    delete evt;
+    return false;
+}
+
+bool ValidatedThreadRef::Call(const std::function<void(ThreadBase&)>& fnCall) const
+{
+    ThreadBase* pThread = m_pThread;
+    return pThread != nullptr && ThreadValidator::GetThreadValidator()->SafeCall(pThread, m_nGeneration, fnCall);
+}

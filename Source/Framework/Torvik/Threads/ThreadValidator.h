@@ -10,12 +10,15 @@
 // taken for the one they meant. Generation 0 stands for "whichever thread is listed there".
 //
 // Locking: m_lock (recursive) is held for the whole of each call, including the post into
-// the target's queue and the call into its timer support; so once RemoveValidThreadPtr has
-// returned, nothing started through the validator still uses that thread. Lock order: the
-// validator's lock before the queue's and the timer support's.
+// the target's queue, the call into its timer support and the call of SafeCall; so once
+// RemoveValidThreadPtr has returned, nothing started through the validator still uses that
+// thread. Lock order: the validator's lock before the queue's, the timer support's and the
+// locks a SafeCall takes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -52,6 +55,10 @@ public:
     zelkString GetSafeUniqueName(ThreadBase* p, std::uint64_t nGeneration);
     // True when p is listed, with its generation in nGeneration; p is never dereferenced.
     bool GetListedGeneration(ThreadBase* p, std::uint64_t& nGeneration);
+    // Runs fnCall on p while p keeps that listing (under m_lock, so p cannot be unlisted
+    // meanwhile); false, without the call, when p is not listed so. fnCall must not wait
+    // for another thread.
+    bool SafeCall(ThreadBase* p, std::uint64_t nGeneration, const std::function<void(ThreadBase&)>& fnCall);
 
 private:
     ThreadValidator();
@@ -68,4 +75,30 @@ private:
 
     static ZelkQuor::SyncMutex m_createLock;
     static std::unique_ptr<ThreadValidator> m_pThreadValidator;
+};
+
+// A thread pointer kept for later posts together with the generation of the listing it was
+// set with; set before the thread is listed it keeps 0 (whichever thread is listed there),
+// so the thread sets itself again once it has started. Process-wide holders (the capture
+// thread, the systems-management thread) keep one each.
+//
+// Threads: set, read and used from any thread. The pointer and its generation are read
+// without a common lock; a post that meets half of a change is deleted or reaches a thread
+// still listed, never one that is gone.
+class ValidatedThreadRef
+{
+public:
+    // p is not owned; null forgets the thread.
+    void Set(ThreadBase* p);
+    ThreadBase* Get() const { return m_pThread.load(); }
+    // Takes evt over: queued to the thread while it keeps its listing (true), deleted
+    // otherwise (false).
+    bool Post(EventPacket* evt, bool bPriority) const;
+    // fnCall on the thread while it keeps its listing (ThreadValidator::SafeCall); false
+    // without the call when there is none.
+    bool Call(const std::function<void(ThreadBase&)>& fnCall) const;
+
+private:
+    std::atomic<ThreadBase*> m_pThread{nullptr};
+    std::atomic<std::uint64_t> m_nGeneration{0};
 };

@@ -12,7 +12,12 @@ LinuxSoundBufferServer::LinuxSoundBufferServer()
       m_hwPparams(nullptr),
       m_curFormat(SND_PCM_FORMAT_U8),
       m_curRate(44100),
-      m_curChannels(1)
+      m_curChannels(1),
+      m_reqFormat(SND_PCM_FORMAT_U8),
+      m_reqRate(44100),
+      m_reqChannels(1),
+      m_bRequestPending(false),
+      m_bInstalled(false)
 {
 }
 
@@ -97,25 +102,26 @@ bool LinuxSoundBufferServer::SetLocalPlaybackParameters(snd_pcm_format_t eFormat
             SetLastError("cannot set access mode", nErr);
             return false;
         }
-        m_curFormat = eFormat;
-        m_curRate = uiRate;
-        m_curChannels = uiChannels;
-        if ((nErr = snd_pcm_hw_params_set_format(m_hPlayback, m_hwPparams, m_curFormat)) < 0)
+        // The values become the current ones only once the device has them (the commit):
+        // the writer sizes its frames by the current format.
+        m_bRequestPending = false;
+        unsigned int uiGrantedRate = uiRate;
+        if ((nErr = snd_pcm_hw_params_set_format(m_hPlayback, m_hwPparams, eFormat)) < 0)
         {
             SetLastError("cannot set sample format", nErr);
             return false;
         }
-        if ((nErr = snd_pcm_hw_params_set_rate_near(m_hPlayback, m_hwPparams, &m_curRate, nullptr)) < 0)
+        if ((nErr = snd_pcm_hw_params_set_rate_near(m_hPlayback, m_hwPparams, &uiGrantedRate, nullptr)) < 0)
         {
             SetLastError("cannot set sample rate", nErr);
             return false;
         }
-        if ((nErr = snd_pcm_hw_params_set_channels(m_hPlayback, m_hwPparams, m_curChannels)) < 0)
+        if ((nErr = snd_pcm_hw_params_set_channels(m_hPlayback, m_hwPparams, uiChannels)) < 0)
         {
             SetLastError("cannot set channel count", nErr);
             return false;
         }
-        snd_pcm_uframes_t period = PeriodRequestFor(m_curFormat);
+        snd_pcm_uframes_t period = PeriodRequestFor(eFormat);
         snd_pcm_uframes_t buffer = period * 2;
         if ((nErr = snd_pcm_hw_params_set_period_size_near(m_hPlayback, m_hwPparams, &period, nullptr)) < 0)
         {
@@ -127,6 +133,10 @@ bool LinuxSoundBufferServer::SetLocalPlaybackParameters(snd_pcm_format_t eFormat
             SetLastError("cannot set buffer size", nErr);
             return false;
         }
+        m_reqFormat = eFormat;
+        m_reqRate = uiGrantedRate;
+        m_reqChannels = uiChannels;
+        m_bRequestPending = true;
         return true;
     }
     catch (...)
@@ -150,17 +160,29 @@ bool LinuxSoundBufferServer::CommitParameterChanges()
             SetLastError("Hardware parameters not initialized", 0);
             return false;
         }
+        if (!m_bRequestPending)
+        {
+            SetLastError("No playback parameters set to commit", 0);
+            return false;
+        }
+        m_bRequestPending = false;
+        // Whatever the device holds after a failed installation, it is not known.
+        m_bInstalled = false;
         int nErr = snd_pcm_hw_params(m_hPlayback, m_hwPparams);
         if (nErr < 0)
         {
             SetLastError("cannot set parameters", nErr);
             return false;
         }
+        m_curFormat = m_reqFormat;
+        m_curRate = m_reqRate;
+        m_curChannels = m_reqChannels;
         if ((nErr = snd_pcm_prepare(m_hPlayback)) < 0)
         {
             SetLastError("cannot prepare audio interface for use", nErr);
             return false;
         }
+        m_bInstalled = true;
         nErr = snd_spcm_init_get_params(m_hPlayback, &m_curRate, &buffer_size, &period_size);
         if (nErr != 0)
         {
@@ -195,6 +217,8 @@ void LinuxSoundBufferServer::TearDownSoundDevice()
         m_hwPparams = nullptr;
         snd_pcm_close(m_hPlayback);
         m_hPlayback = nullptr;
+        m_bRequestPending = false;
+        m_bInstalled = false;
     }
     catch (...)
     {

@@ -1,5 +1,6 @@
 // LinuxSoundBufferServer: the handle on the sound output, the ALSA playback PCM "default"
-// with its hardware parameters and the format, rate and channel count last set.
+// with its hardware parameters and the format, rate and channel count the device last
+// took (a request becomes current only when its commit succeeds).
 //
 // Threads: no lock of its own. The sound support opens, configures and commits on its own
 // thread before the writer starts; then only the writer calls ALSA; closing comes after the
@@ -28,10 +29,15 @@ public:
     // Stores nError and "%s: %s" with szText and the ALSA text of nError.
     virtual void SetLastError(const char* szText, int nError);
 
-    // Fills the parameter object only; nothing reaches the device before the commit.
+    // Fills the parameter object only; nothing reaches the device before the commit. A
+    // refusal (false, with the last error) leaves the current values as they were.
     bool SetLocalPlaybackParameters(snd_pcm_format_t eFormat, unsigned int uiRate, unsigned int uiChannels);
-    // Installs the parameters, prepares the device and reads back rate, buffer and period.
+    // Installs the parameters last filled, prepares the device and reads back rate, buffer
+    // and period; the filled values become the current ones. False without parameters
+    // filled since the last commit, or when the device refuses them.
     bool CommitParameterChanges();
+    // The last commit succeeded: the device plays the current values.
+    bool ParametersInstalled() const { return m_bInstalled; }
     void Release() {}
 
     snd_pcm_format_t GetCurrentFormat() const { return m_curFormat; }
@@ -53,6 +59,12 @@ protected:
     snd_pcm_format_t m_curFormat;
     unsigned int m_curRate;
     unsigned int m_curChannels;
+    // Filled by SetLocalPlaybackParameters, current once committed.
+    snd_pcm_format_t m_reqFormat;
+    unsigned int m_reqRate;
+    unsigned int m_reqChannels;
+    bool m_bRequestPending;
+    bool m_bInstalled;
 
 private:
     LinuxSoundBufferServer(const LinuxSoundBufferServer&) = delete;

@@ -38,6 +38,14 @@ void PrintAlsaError(const char* szFormat, int nErr)
 {
     printf(szFormat, snd_strerror(nErr));
 }
+
+// Why a write ended the file, as the file's last error.
+zelkString WriteErrorText(int nErr)
+{
+    zelkString strText;
+    strText.Format("writev error: %s", snd_strerror(nErr));
+    return strText;
+}
 } // namespace
 
 LinuxSoundFile* LinuxSoundFile::GetNewSoundFile(LinuxSoundBufferServer* pServer,
@@ -59,7 +67,8 @@ LinuxSoundFile::LinuxSoundFile(HANDLE hHeap, LinuxSoundBufferServer* pServer,
       m_plEntry(pEntry),
       m_Removed(false),
       m_pPlayBuffer(nullptr),
-      m_BufferSize(0)
+      m_BufferSize(0),
+      m_bEndedWithError(false)
 {
     ++s_SoundFileCnt;
     zelkString strName = pEntry != nullptr ? zelkString(pEntry->strFileName) : zelkString();
@@ -317,6 +326,19 @@ bool LinuxSoundFile::StartPlaying()
     return true;
 }
 
+bool LinuxSoundFile::EndedWithError()
+{
+    SoundFileLock lock(&m_fileLock);
+    return m_bEndedWithError;
+}
+
+void LinuxSoundFile::SetPlaybackError(const zelkString& strWhy)
+{
+    SoundFileLock lock(&m_fileLock);
+    m_LastError = strWhy;
+    m_bEndedWithError = true;
+}
+
 bool LinuxSoundFile::CheckPlayingStatus(bool& bUnderrun)
 {
     bUnderrun = false;
@@ -390,22 +412,48 @@ void LinuxSoundFile::StopDeviceOutput(snd_pcm_t* pcm)
         PrintAlsaError("cannot prepare audio interface for next use: %s\n", nErr);
 }
 
+bool LinuxSoundFile::ConfigureDeviceFor(LinuxSoundBufferServer* pServer, LinuxSoundFile* pFile)
+{
+    const snd_pcm_format_t eFormat = pFile->GetFormat();
+    const unsigned int uiRate = pFile->GetWaveFormat().nSamplesPerSec;
+    if (pServer->ParametersInstalled() && eFormat == pServer->GetCurrentFormat() && uiRate == pServer->GetCurrentRate())
+        return true;
+    // The previous file's tail still sits in the device buffer: let it play out in its own
+    // format first, or the new parameters would throw it away.
+    if (snd_pcm_t* pcmBefore = pServer->getPlayback())
+    {
+        snd_pcm_nonblock(pcmBefore, 0);
+        snd_pcm_drain(pcmBefore);
+        snd_pcm_nonblock(pcmBefore, 1);
+    }
+    // Frames are sized by the device's format: a file the device does not take as it is
+    // would be read at another width than its own.
+    if (pServer->SetLocalPlaybackParameters(eFormat, uiRate, pServer->GetCurrentChannels()) &&
+        pServer->CommitParameterChanges())
+        return true;
+    // Refused before the installation: the device keeps its parameters, drained; prepared
+    // again it takes the next file in them.
+    if (pServer->ParametersInstalled() && pServer->getPlayback() != nullptr)
+    {
+        const int nErr = snd_pcm_prepare(pServer->getPlayback());
+        if (nErr < 0)
+            PrintAlsaError("cannot prepare audio interface for next use: %s\n", nErr);
+    }
+    zelkString strWhy;
+    strWhy.Format("The sound device refused the file's format (%s, %u Hz): %s", snd_pcm_format_name(eFormat), uiRate,
+                  pServer->GetLastError().c_str());
+    printf("%s\n", strWhy.c_str());
+    pFile->SetPlaybackError(strWhy);
+    return false;
+}
+
 void LinuxSoundFile::WriteOneFile(LinuxSoundBufferServer* pServer, LinuxSoundFile* pFile)
 {
-    snd_pcm_format_t eFormat = pFile->GetFormat();
-    if (eFormat != pServer->GetCurrentFormat() || pFile->GetWaveFormat().nSamplesPerSec != pServer->GetCurrentRate())
+    if (!ConfigureDeviceFor(pServer, pFile))
     {
-        // The previous file's tail still sits in the device buffer: let it play out in its own
-        // format first, or the new parameters would throw it away.
-        if (snd_pcm_t* pcmBefore = pServer->getPlayback())
-        {
-            snd_pcm_nonblock(pcmBefore, 0);
-            snd_pcm_drain(pcmBefore);
-            snd_pcm_nonblock(pcmBefore, 1);
-        }
-        pServer->SetLocalPlaybackParameters(eFormat, pFile->GetWaveFormat().nSamplesPerSec,
-                                            pServer->GetCurrentChannels());
-        pServer->CommitParameterChanges();
+        SetNextSoundFile(nullptr);
+        pFile->PlayingStopped();
+        return;
     }
     snd_pcm_t* pcm = pServer->getPlayback();
     const snd_pcm_uframes_t chunk = pServer->period_size * 2 > 0 ? pServer->period_size * 2 : 1;
@@ -437,6 +485,7 @@ void LinuxSoundFile::WriteOneFile(LinuxSoundBufferServer* pServer, LinuxSoundFil
             if (++nRetries > 4)
             {
                 PrintAlsaError("writev error: %s \n", static_cast<int>(written));
+                pFile->SetPlaybackError(WriteErrorText(static_cast<int>(written)));
                 bStopNow = true;
                 break;
             }
@@ -448,6 +497,7 @@ void LinuxSoundFile::WriteOneFile(LinuxSoundBufferServer* pServer, LinuxSoundFil
         if (written < 0)
         {
             PrintAlsaError("writev error: %s \n", static_cast<int>(written));
+            pFile->SetPlaybackError(WriteErrorText(static_cast<int>(written)));
             bStopNow = true;
             break;
         }

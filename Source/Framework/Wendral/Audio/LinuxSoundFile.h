@@ -66,6 +66,9 @@ public:
     virtual bool StopPlaying();
     // True while the device drains; bUnderrun set when the device is in underrun.
     virtual bool CheckPlayingStatus(bool& bUnderrun);
+    // The writer ended the file's playback because the device refused it or failed; the
+    // reason is the last error.
+    bool EndedWithError();
     virtual unsigned char* GetPlayBuffer();
     virtual uint32_t GetPlayBufferSize();
     virtual LinuxSoundBufferServer* GetServer();
@@ -99,8 +102,14 @@ protected:
     bool m_Removed;
     unsigned char* m_pPlayBuffer;
     uint32_t m_BufferSize;
+    bool m_bEndedWithError;
 
 private:
+    // Under m_fileLock: the reason in m_LastError and the file marked ended with it.
+    void SetPlaybackError(const zelkString& strWhy);
+    // The file's format and rate on the device, changed when they differ from the current
+    // ones; false (with the playback error set) when the device refuses them.
+    static bool ConfigureDeviceFor(LinuxSoundBufferServer* pServer, LinuxSoundFile* pFile);
     static void* write_snd_data(void* pParam);
     // Plays the file in the slot to its end, a stop or a removal; then frees the slot.
     static void WriteOneFile(LinuxSoundBufferServer* pServer, LinuxSoundFile* pFile);

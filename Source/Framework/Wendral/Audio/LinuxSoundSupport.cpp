@@ -435,10 +435,21 @@ void LinuxSoundSupport::PlayOneFile(LinuxSoundFile* pFile, zelkString& strCurren
             }
             SoundSupportSleepMs(50);
         }
-        log.Line(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__, "Audio File Completed %s: %s",
-                 pFile->MarkedForRemoval() ? "forcefully" : "normally", strCurrent.c_str());
-        if (m_pAudioInterface != nullptr)
-            m_pAudioInterface->OnSegmentPlaybackComplete(true);
+        if (pFile->EndedWithError())
+        {
+            // The device refused the file or failed while it played.
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Error playing audio file: %s: %s",
+                     strCurrent.c_str(), pFile->GetLastError().c_str());
+            if (m_pAudioInterface != nullptr)
+                m_pAudioInterface->OnSegmentPlaybackComplete(false);
+        }
+        else
+        {
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__, "Audio File Completed %s: %s",
+                     pFile->MarkedForRemoval() ? "forcefully" : "normally", strCurrent.c_str());
+            if (m_pAudioInterface != nullptr)
+                m_pAudioInterface->OnSegmentPlaybackComplete(true);
+        }
     }
     else
     {

@@ -1,8 +1,6 @@
 // ItemHandlerDeviceBase: the security-module board's item messages on port 6 and the
 // handler's commands to the board.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "CaptureSupport.h"
@@ -27,16 +25,6 @@ char ItemScaleTimeDigit(char cDigit)
     if (cDigit & 0x40)
         cDigit = static_cast<char>(cDigit + 9);
     return static_cast<char>(cDigit & 0x0F);
-}
-
-// The six weight characters as a signed decimal number, up to the first that does not
-// belong to it; 0 for none.
-int ItemScaleWeightValue(const char (&digits)[6])
-{
-    char text[sizeof(digits) + 1];
-    std::memcpy(text, digits, sizeof(digits));
-    text[sizeof(digits)] = 0;
-    return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
 } // namespace
@@ -166,7 +154,16 @@ void ItemHandlerDeviceBase::ProcessScaleData(ItemHandlerDeviceContainer::SecModI
     pMsg->time1 = ItemScaleTimeDigit(pMsg->time1);
     pMsg->time2 = ItemScaleTimeDigit(pMsg->time2);
     const int nTime = pMsg->time1 * 16 + pMsg->time2;
-    UpdateItemWeight(pMsg->WeigherStatus, ItemScaleWeightValue(pMsg->WeightData), nTime);
+    // The board's messages were refused by the container already when their digits do not
+    // read; a record from elsewhere gives no weight either.
+    int nWeight = 0;
+    bool bMinus = false;
+    if (!ItemHandlerDeviceContainer::ReadScaleWeight(*pMsg, nWeight, bMinus))
+    {
+        IH_LOG(CAPTURE_LEVEL_WARNING, "IH: Scale weight digits do not read: %.6s", pMsg->WeightData);
+        return;
+    }
+    UpdateItemWeight(pMsg->WeigherStatus, nWeight, nTime);
 }
 
 void ItemHandlerDeviceBase::ProcessEASData(ItemHandlerDeviceContainer::SecModItemMsgStr* pMsg)

@@ -7,6 +7,7 @@ namespace
 
 constexpr int kShortScaleLength = 9;
 constexpr int kScaleLength = 11;
+constexpr int kWeightDigits = 6;
 
 // The shortest message each device letter's record can be read from; 0 for letters
 // whose records belong to their readers.
@@ -54,7 +55,17 @@ ItemHandlerDeviceContainer::ItemHandlerDeviceContainer(char* cData, int nLen) : 
             std::memcpy(m_Data, widened, sizeof(widened));
         }
         else if (m_DataLength != kScaleLength)
+        {
             SetLastError(-1, "Invalid Scale Packet Received..%d:'%s'", m_DataLength, m_Data);
+            return;
+        }
+        // Digits that do not read, or a negative report whose digits carry a sign of their
+        // own, give the lane no weight it could trust.
+        int nWeight = 0;
+        bool bMinus = false;
+        const SecModItemWeightMsgStr* pWeight = GetWeightDataPtr();
+        if (!ReadScaleWeight(*pWeight, nWeight, bMinus) || (bMinus && IsNegativeScaleStatus(pWeight->WeigherStatus)))
+            SetLastError(-1, "Invalid Scale Weight Received..%d:'%s'", m_DataLength, m_Data);
         return;
     }
     // A record read from a message shorter than itself would take the zeros after the
@@ -65,6 +76,36 @@ ItemHandlerDeviceContainer::ItemHandlerDeviceContainer(char* cData, int nLen) : 
 }
 
 ItemHandlerDeviceContainer::~ItemHandlerDeviceContainer() = default;
+
+bool ItemHandlerDeviceContainer::ReadScaleWeight(const SecModItemWeightMsgStr& msg, int& nWeight, bool& bMinus)
+{
+    nWeight = 0;
+    bMinus = false;
+    int i = 0;
+    while (i < kWeightDigits && msg.WeightData[i] == ' ')
+        ++i;
+    if (i < kWeightDigits && (msg.WeightData[i] == '-' || msg.WeightData[i] == '+'))
+        bMinus = msg.WeightData[i++] == '-';
+    if (i == kWeightDigits)
+        return false;
+    int nValue = 0;
+    for (; i < kWeightDigits; ++i)
+    {
+        const char c = msg.WeightData[i];
+        if (c < '0' || c > '9')
+            return false;
+        nValue = nValue * 10 + (c - '0');
+    }
+    nWeight = bMinus ? -nValue : nValue;
+    return true;
+}
+
+bool ItemHandlerDeviceContainer::IsNegativeScaleStatus(char cStatus)
+{
+    // Bit 0x04 is the scale's cold-start flag; '2' and '3' are the negative readings.
+    const char cMasked = static_cast<char>(static_cast<unsigned char>(cStatus) & 0x33);
+    return cMasked == '2' || cMasked == '3';
+}
 
 char ItemHandlerDeviceContainer::SecModDevice()
 {

@@ -1,9 +1,11 @@
 // ItemHandlerDeviceContainer: one item message of the security-module board's port 6,
 // read through the records of the board's devices. The first byte names the device
 // ('s' scale, 'x' EAS antenna, 'z' the board, 'l' lights, 'm' proximity sensor,
-// 'p' coupon reader, 'a' arch, 'b' bagging sensor). Only the scale message is checked
-// here: a 9-byte scale message (four weight digits) is widened in place to the 11-byte
-// layout, and a scale message of any other length than 9 or 11 sets the last error -1.
+// 'p' coupon reader, 'a' arch, 'b' bagging sensor). A 9-byte scale message (four weight
+// digits) is widened in place to the 11-byte layout; a scale message of any other length
+// than 9 or 11, one whose weight digits do not read, and a negative report whose digits
+// carry a sign of their own set the last error -1. Other letters are checked only for
+// the length their record needs.
 // The records view the container's own 252-byte buffer, so a record read past the
 // message's length reads zeros, never outside the buffer.
 //
@@ -73,6 +75,13 @@ public:
     // cData: the caller's bytes, copied when nLen is 1 to 251 (see DeviceDataContainer).
     ItemHandlerDeviceContainer(char* cData, int nLen);
     ~ItemHandlerDeviceContainer() override;
+
+    // The six weight characters as a decimal number: leading blanks, an optional sign
+    // (bMinus for '-'), then digits to the end. False, with nWeight 0, when they do not
+    // read so.
+    static bool ReadScaleWeight(const SecModItemWeightMsgStr& msg, int& nWeight, bool& bMinus);
+    // The weigher status of a negative reading, stable or not, whatever the cold-start bit.
+    static bool IsNegativeScaleStatus(char cStatus);
 
     // The device letter; 0 for an empty container.
     char SecModDevice();

@@ -50,6 +50,11 @@ bool Named(const zelkString& strText, const char* szValue)
 }
 
 // Commands that expect an answer: weight polls, scanner polls and status requests.
+// The response time-out of a command that gets no answer. A request without one of its own
+// keeps the serial link's time-out of the request before it, so after a keep-alive the
+// re-enable would wait for an answer that never comes, be given up, and the link reconnect.
+const long kNoAnswerAwaited = 0;
+
 bool ExpectsAnswer(const char* pData, int nLen)
 {
     if (nLen < 1)
@@ -728,6 +733,8 @@ void SerialScannerScaleDevice::SendScannerCommand(ScannerCommand Command, Scanne
         pPacket->setResponseTimeout(s_Waits.responseTimeout);
         pPacket->setMaxRetryCount(s_Waits.maxRetries);
     }
+    else
+        pPacket->setResponseTimeout(kNoAnswerAwaited);
     SendMessageToSerialPort(pPacket, ComponentID);
 }
 
@@ -744,6 +751,7 @@ void SerialScannerScaleDevice::SendScannerCommand_Protocol(const char* ProtocolD
     if (pPacket == nullptr)
         return;
     pPacket->SetData(reinterpret_cast<const BYTE*>(ProtocolData), ProtocolDataLen);
+    pPacket->setResponseTimeout(kNoAnswerAwaited);
     SendMessageToSerialPort(pPacket, ComponentID);
 }
 

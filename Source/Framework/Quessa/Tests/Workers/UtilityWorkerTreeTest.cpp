@@ -9,7 +9,10 @@
 
 #include "../StateClientFixture.h"
 #include "LoaderTreeFixture.h"
+#include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "SystemsManagementSupport.h"
+#include "ThreadValidator.h"
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
 #include "XMLRequestPacket.h"
@@ -171,6 +174,36 @@ TEST_F(UtilityWorkerTreeTest, ACallbackRegistrationGoesToTheTimerThreadOrByName)
     }
     EXPECT_TRUE(WaitUntil([this] { return TopPackets().size() == 1; }));
     EXPECT_EQ("REGISTER_CALLBACK", TopPackets().front());
+}
+
+// Mended: the registration was posted to the systems-management thread through its bare
+// pointer, so one racing the shut-down could reach a thread already gone. It goes through
+// the validator with the generation of the listing; without the listing it is refused.
+TEST_F(UtilityWorkerTreeTest, ACallbackRegistrationReachesTheSystemsManagementThreadOnlyWhileItsListingLasts)
+{
+    std::unique_ptr<TestThread> pSystems(NewListedTestThread());
+    SystemsManagementSupport::SetSystemsManagementThread(pSystems.get());
+    struct Unset
+    {
+        ~Unset() { SystemsManagementSupport::SetSystemsManagementThread(nullptr); }
+    } unset;
+    ParameterList params;
+    params.Add("SYSTEMS_MANAGEMENT", "ThreadID");
+    params.Add("TenderDone", "CallBackEvent");
+    EXPECT_EQ(1, Call("RegisterCallbackEvent", params));
+    ASSERT_EQ(1u, pSystems->m_Eventque.getSize());
+    std::unique_ptr<EventPacket> pRegistration(pSystems->m_Eventque.dequeue(false));
+    EXPECT_EQ("REGISTER_CALLBACK", pRegistration->GetPacketID());
+
+    // The listing ends, as when the thread goes: refused, nothing queued, nothing kept.
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(pSystems.get());
+    EXPECT_EQ(0, Call("RegisterCallbackEvent", params));
+    // Another listing at the same address is another thread.
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(pSystems.get());
+    EXPECT_EQ(0, Call("RegisterCallbackEvent", params));
+    EXPECT_EQ(0u, pSystems->m_Eventque.getSize());
+    EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
 }
 
 TEST_F(UtilityWorkerTreeTest, ABroadcastReachesTheTreeAndShutdownGoesToTheRoot)

@@ -341,7 +341,10 @@ void LinuxUsbThread::ConnectToDevice(bool bReconnecting)
             Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
                     "%s : Error Submiting Initial USB Security Module Read Requests", szFunction);
             USB_InterfaceStatus = UIDS_FatalError;
-            SendDisconnectMessage();
+            // After a loss the parent has heard of it already; it hears nothing more until
+            // a connection succeeds.
+            if (!bReconnecting)
+                SendDisconnectMessage();
         }
     }
 
@@ -366,9 +369,16 @@ void LinuxUsbThread::ThreadQueueImpl()
     bool bReconnecting = false;
     while (RunConnection(bReconnecting))
     {
-        Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "(%s) : Device lost, searching for it again",
+        // A reconnection that failed part-way never became ready.
+        const bool bStepFailed = USB_InterfaceStatus != UIDS_Ready;
+        Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
+                bStepFailed ? "(%s) : Reconnection failed, searching again" : "(%s) : Device lost, searching for it again",
                 ActiveDevice);
         ReleaseLostDevice();
+        // The device is still there: without the search's pause a step that keeps failing
+        // would reopen it at once, over and over.
+        if (bStepFailed)
+            WaitBeforeNextSearch();
         bReconnecting = true;
     }
     Cleanup();
@@ -449,6 +459,13 @@ bool LinuxUsbThread::RunConnection(bool bReconnecting)
                 m_bMessagesRemaingToBeProcessedAfterShutdownRequested = false;
         }
         Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s : Thread Exiting", szFunction);
+    }
+    else if (bReconnecting && !m_bShutdownRequested)
+    {
+        // A failed step of a reconnection goes back to the search, as the loss did.
+        Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s : Error Reconnecting Linux Security Module : %d",
+                szFunction, static_cast<int>(USB_InterfaceStatus));
+        return true;
     }
     else
     {

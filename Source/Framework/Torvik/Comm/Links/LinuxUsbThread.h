@@ -142,7 +142,8 @@ protected:
     // Searches until the device opens or a shut-down packet comes, then claims it and
     // starts the transfers. bReconnecting: the device was lost before.
     void ConnectToDevice(bool bReconnecting = false);
-    // One connection: true when the device was lost and must be looked for again.
+    // One connection: true when the device was lost, or a reconnection failed part-way,
+    // and it must be looked for again.
     bool RunConnection(bool bReconnecting);
     void ProcessQueueEvent();
     void ProcessOutgoingEventPacket(EventPacket* pPacket);

@@ -278,7 +278,8 @@ TEST_F(DBStorageListTest, OverLongKeysAndSearchTextsRunNoQueryWithTheEarlierValu
     ASSERT_TRUE(Store(m_pLeft, "k2", "<B>two</B>"));
     EXPECT_TRUE(m_pLeft->ClearXMLValue("k2"));
     ASSERT_TRUE(Store(m_pLeft, "k2", "<B>two back</B>"));
-    m_pLeft->ClearXMLValue(std::string(300, 'y').c_str());
+    // Mended: the refused removal reported success.
+    EXPECT_FALSE(m_pLeft->ClearXMLValue(std::string(300, 'y').c_str()));
     EXPECT_EQ("<B>two back</B>", Entry(m_pRight, "k2"));
 
     // The read key and the search text: neither answers with the previous call's result.

@@ -15,17 +15,22 @@
 #include "SystemsManagementPacketType.h"
 #include "SystemsManagementSupport.h"
 #include "TestThread.h"
+#include "ThreadValidator.h"
 
 inline std::string EventLine(const std::string& strId, int nId, int nSeverity, const std::string& strData,
                       const std::string& strInformation);
 
-// An unstarted test thread stands in as the systems-management thread while the recorder
-// lives; the system events posted to it stay in its queue until drained.
+// An unstarted test thread, listed with the validator, stands in as the systems-management
+// thread while the recorder lives; the system events posted to it stay in its queue until
+// drained.
 class SystemEventRecorder
 {
 public:
     SystemEventRecorder() : m_pThread(new TestThread())
     {
+        // Listed as a started thread is: posts to the systems-management thread go through
+        // the validator.
+        ThreadValidator::GetThreadValidator()->AddValidThreadPtr(m_pThread.get());
         SystemsManagementSupport::SetSystemsManagementThread(m_pThread.get());
         Current() = this;
     }

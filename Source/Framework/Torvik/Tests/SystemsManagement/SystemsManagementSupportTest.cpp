@@ -16,6 +16,8 @@
 #include "SystemsManagementSupport.h"
 #include "TestThread.h"
 #include "ThesselFactory.h"
+#include "ThreadValidator.h"
+#include "../Threads/ThreadTreeTestFixture.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -29,7 +31,7 @@ protected:
     {
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
-        m_pThread.reset(new TestThread());
+        m_pThread.reset(NewListedTestThread());
         SystemsManagementSupport::SetSystemsManagementThread(m_pThread.get());
         m_nPackets = EventPacket::s_ObjectCount;
     }
@@ -179,4 +181,26 @@ TEST_F(SystemsManagementSupportTest, WithoutTheThreadEveryPacketIsDeleted)
     support.SystemAvailabilityExt(AvailabilityStateEnum::IDLE, "ready");
     support.SystemsMgmtCallback("Name", 1, 2);
     EXPECT_EQ(m_nPackets, EventPacket::s_ObjectCount);
+}
+
+// Mended: packets were posted through the bare thread pointer, so one racing the shut-down
+// could reach a thread already gone. They go through the validator with the generation of
+// the listing the thread was set with.
+TEST_F(SystemsManagementSupportTest, PacketsReachTheThreadOnlyWhileItsListingLasts)
+{
+    SystemsManagementSupport support(true);
+    support.SystemsMgmtCallback("Name", 1, 2);
+    EXPECT_TRUE(Next() != nullptr);
+    // The listing ends, as when the thread is destroyed: nothing reaches it.
+    ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(m_pThread.get());
+    support.SystemsMgmtCallback("Name", 1, 2);
+    EXPECT_EQ(0u, m_pThread->m_Eventque.getSize());
+    // Another listing at the same address is another thread, until it sets itself.
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(m_pThread.get());
+    support.SystemsMgmtCallback("Name", 1, 2);
+    EXPECT_EQ(0u, m_pThread->m_Eventque.getSize());
+    SystemsManagementSupport::SetSystemsManagementThread(m_pThread.get());
+    EXPECT_TRUE(SystemsManagementSupport::PostToSystemsManagementThread(
+        ThesselFactory::GetThesselFactory()->GetNewEventPacket("ANY", "Tests"), false));
+    EXPECT_TRUE(Next() != nullptr);
 }

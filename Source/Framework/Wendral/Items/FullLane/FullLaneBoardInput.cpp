@@ -51,7 +51,8 @@ bool FullLaneItemHandler::ProcessDeviceData(DevicePacket* pData)
                 ProcessBaggingAreaSensor(container.GetBaggingDataPtr());
                 break;
             case 'x':
-                ProcessEASData(container.GetSecModuleDataPtr());
+                // The base has run the EAS handling and its item security already; it leaves
+                // the message unhandled only so that the motion control below runs.
                 break;
             case 'a':
                 ProcessArchData(container.GetArchDataPtr());
@@ -62,7 +63,7 @@ bool FullLaneItemHandler::ProcessDeviceData(DevicePacket* pData)
                 break;
             }
             m_nItemMessageLength = 0;
-            if ((cDevice == 'a' || cDevice == 'b' || cDevice == 'x') && CurrentEventActive())
+            if ((cDevice == 'a' || cDevice == 'b') && CurrentEventActive())
                 ItemSecurity(nullptr);
         }
         MotionControlImpl(__FILE__, __LINE__);

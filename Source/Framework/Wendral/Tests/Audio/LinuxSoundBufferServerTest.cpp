@@ -63,7 +63,11 @@ TEST(LinuxSoundBufferServerTest, EachFormatRequestsItsPeriodAndTwiceThatAsBuffer
         ASSERT_EQ(0, snd_pcm_hw_params_get_buffer_size_min(server.getParams(), &buffer));
         EXPECT_EQ(row.period, period);
         EXPECT_EQ(row.period * 2, buffer);
+        // Current only once the device has it.
+        EXPECT_EQ(SND_PCM_FORMAT_U8, server.GetCurrentFormat());
+        ASSERT_TRUE(server.CommitParameterChanges()) << server.GetLastError();
         EXPECT_EQ(row.eFormat, server.GetCurrentFormat());
+        EXPECT_TRUE(server.ParametersInstalled());
     }
 }
 

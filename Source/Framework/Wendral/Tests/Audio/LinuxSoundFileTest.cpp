@@ -59,6 +59,14 @@ protected:
         return true;
     }
 
+    // "default" as the tests' own output plugin, recording into strRecord, with the
+    // plugin's further parameters strExtra.
+    static std::string UnderrunTestOutput(const std::string& strRecord, const std::string& strExtra = std::string())
+    {
+        return std::string("pcm_type.underruntest {\n lib \"") + LANE_UNDERRUN_TEST_PCM +
+               "\"\n}\npcm.!default {\n type underruntest\n file \"" + strRecord + "\"\n" + strExtra + "}\n";
+    }
+
     std::string m_dir;
 };
 
@@ -232,9 +240,7 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
 TEST_F(LinuxSoundFileTest, AFileSurvivesFourUnderrunsAndTheFifthEndsIt)
 {
     const std::string strRecord = m_dir + "/record.raw";
-    AlsaTesting::AlsaTestConfig config(std::string("pcm_type.underruntest {\n lib \"") + LANE_UNDERRUN_TEST_PCM +
-                                       "\"\n}\npcm.!default {\n type underruntest\n file \"" + strRecord +
-                                       "\"\n}\n");
+    AlsaTesting::AlsaTestConfig config(UnderrunTestOutput(strRecord));
     LinuxSoundBufferServer server;
     ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
     ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1)) << server.GetLastError();
@@ -266,6 +272,8 @@ TEST_F(LinuxSoundFileTest, AFileSurvivesFourUnderrunsAndTheFifthEndsIt)
         std::string strPrinted = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(bStopped);
         EXPECT_EQ(rows[i].played, strPrinted.find("writev error: Broken pipe \n") == std::string::npos) << strPrinted;
+        // A file the device failed on ends with that error, not as played.
+        EXPECT_EQ(!rows[i].played, pFile->EndedWithError());
         if (rows[i].played)
             expected.insert(expected.end(), shape.data.begin(), shape.data.end());
         delete pFile;
@@ -276,6 +284,64 @@ TEST_F(LinuxSoundFileTest, AFileSurvivesFourUnderrunsAndTheFifthEndsIt)
     std::ifstream in(strRecord, std::ios::binary);
     std::vector<unsigned char> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(expected == recorded) << "recorded " << recorded.size() << " of " << expected.size() << " bytes";
+}
+
+// Mended: the writer recorded a file's format before the device took it and ignored the
+// refusal, so the frames were counted in the file's width and written in the device's: an
+// 8-bit file on a device held at 16 bits was read twice past its buffer (AddressSanitizer
+// reports it). A format the device refuses ends that file with an error, nothing of it
+// written; the next file, in a format the device takes, plays whole.
+TEST_F(LinuxSoundFileTest, AFormatTheDeviceRefusesEndsThatFileWithAnErrorAndTheNextPlays)
+{
+    const std::string strRecord = m_dir + "/record.raw";
+    AlsaTesting::AlsaTestConfig config(UnderrunTestOutput(strRecord, " format \"S16_LE\"\n"));
+    LinuxSoundBufferServer server;
+    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
+    EXPECT_FALSE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1));
+    EXPECT_FALSE(server.CommitParameterChanges()); // nothing filled to commit
+    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_S16_LE, 44100, 1)) << server.GetLastError();
+    ASSERT_TRUE(server.CommitParameterChanges()) << server.GetLastError();
+    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+
+    WavShape eight;
+    eight.rate = 44100;
+    eight.data = Ramp(6000, 1);
+    WavShape sixteen;
+    sixteen.rate = 44100;
+    sixteen.bits = 16;
+    sixteen.data = Ramp(6000, 101);
+    struct Row
+    {
+        const WavShape& shape;
+        bool bPlays;
+    } rows[] = {{eight, false}, {sixteen, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.shape.bits);
+        LinuxSoundFile* pFile = Load(&server, Write("f" + std::to_string(row.shape.bits) + ".wav", WavBytes(row.shape)));
+        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(pFile->StartPlaying());
+        const bool bStopped = WaitUntilStopped(pFile);
+        const std::string strPrinted = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bStopped);
+        EXPECT_EQ(!row.bPlays, pFile->EndedWithError());
+        if (!row.bPlays)
+        {
+            const std::string strError = pFile->GetLastError().c_str();
+            EXPECT_NE(std::string::npos, strError.find("The sound device refused the file's format (U8, 44100 Hz): "
+                                                       "cannot set sample format"))
+                << strError;
+            EXPECT_NE(std::string::npos, strPrinted.find(strError)) << strPrinted;
+        }
+        delete pFile;
+    }
+    EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat());
+    LinuxSoundFile::ShutdownSoundWritingThread();
+    server.TearDownSoundDevice();
+    std::ifstream in(strRecord, std::ios::binary);
+    std::vector<unsigned char> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(sixteen.data == recorded) << "recorded " << recorded.size() << " of " << sixteen.data.size() << " bytes";
 }
 
 TEST_F(LinuxSoundFileTest, OnlyALoadedFileStartsAndOnlyIntoAnEmptySlot)

@@ -48,8 +48,10 @@ TEST_F(ItemBoardMessagesTest, AScaleMessageGivesTheLaneItsWeightAndEventTime)
     const Case cases[] = {
         {"s00" "0123" "4B", "0 123 75"},
         {"s00" "000125" "FF", "0 125 255"},
-        {"s02" "  -042" "A0", "2 -42 160"},
-        {"s01" "abcdef" "00", "1 0 0"},
+        {"s02" "   042" "A0", "2 42 160"},
+        // A sign of its own only on a reading that is not reported negative.
+        {"s00" "  -042" "A0", "0 -42 160"},
+        {"s01" " +0042" "00", "1 42 0"},
     };
     for (const Case& c : cases)
     {
@@ -65,7 +67,9 @@ TEST_F(ItemBoardMessagesTest, AScaleMessageGivesTheLaneItsWeightAndEventTime)
     EXPECT_EQ((Texts{""}), Calls("ItemSecurity"));
 }
 
-TEST_P(ItemBoardMessagesOnEachLaneTest, AMessageTooShortForItsLetterOrPastTheRecordIsABadMessage)
+// Mended: weight digits that did not read were taken as a stable 0, and a negative report
+// whose digits carried their own minus sign was read as a positive weight on the mini lane.
+TEST_P(ItemBoardMessagesOnEachLaneTest, AMessageTooShortForItsLetterPastTheRecordOrWithAnUnreadableWeightIsABadMessage)
 {
     struct Case
     {
@@ -76,6 +80,16 @@ TEST_P(ItemBoardMessagesOnEachLaneTest, AMessageTooShortForItsLetterOrPastTheRec
     const Case cases[] = {
         {"s00012345F", 10, "Invalid Scale Packet Received..10:'s00012345F'"},
         {"s0", 2, "Invalid Scale Packet Received..2:'s0'"},
+        {"s00ZZZZZZ10", 11, "Invalid Scale Weight Received..11:'s00ZZZZZZ10'"},
+        {"s00ZZZZ10", 9, "Invalid Scale Weight Received..9:'s0000ZZZZ10'"},
+        {"s00" "      " "10", 11, "Invalid Scale Weight Received..11:'s00      10'"},
+        {"s00" "12 345" "10", 11, "Invalid Scale Weight Received..11:'s0012 34510'"},
+        {"s00" "  -   " "10", 11, "Invalid Scale Weight Received..11:'s00  -   10'"},
+        // A negative report (stable, moving, or with the cold-start bit) signed again.
+        {"s02-0111010", 11, "Invalid Scale Weight Received..11:'s02-0111010'"},
+        {"s03-0000010", 11, "Invalid Scale Weight Received..11:'s03-0000010'"},
+        {"s06-0111010", 11, "Invalid Scale Weight Received..11:'s06-0111010'"},
+        {"s02-11110", 9, "Invalid Scale Weight Received..9:'s0200-11110'"},
         {"x41", 3, "Invalid Item Message Received..3:'x41'"},
         {"z2", 2, "Invalid Item Message Received..2:'z2'"},
         // No room left in the record for the terminating zero.

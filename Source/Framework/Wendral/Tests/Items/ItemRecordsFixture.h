@@ -27,6 +27,7 @@
 #include "SystemsManagementSupport.h"
 #include "TestThread.h"
 #include "ThesselFactory.h"
+#include "ThreadValidator.h"
 #include "TrackedConfigFixture.h"
 #include "XMLDataWrapper.h"
 
@@ -154,7 +155,10 @@ protected:
         TrackedConfigFixture::SetUp();
         ServeConfigs({{"ConfigurationDefinition", ItemHandlerOptionDefinitions()}});
         m_pStore = TrackedStore();
+        // Never started, so its queue keeps what is posted; listed as a started thread is,
+        // since posts to the systems-management thread go through the validator.
         m_pSystemsManagement.reset(new TestThread());
+        ThreadValidator::GetThreadValidator()->AddValidThreadPtr(m_pSystemsManagement.get());
         SystemsManagementSupport::SetSystemsManagementThread(m_pSystemsManagement.get());
     }
 

@@ -281,6 +281,41 @@ TEST_F(SerialScannerScaleTest, ALostKeepAliveReenablesTheScannerOnReconnectionUn
     EXPECT_EQ(nEnables, SerialRequestCount(Device().Requests(), "01"));
 }
 
+// Mended: commands that get no answer carried no response time-out of their own, so the
+// re-enable "01" after a lost keep-alive took over the keep-alive's; unanswered, it was
+// given up at once (the retry count stays at its limit after giving up), and the link
+// reconnected and sent it again, over and over. It awaits nothing now: the scanner, which
+// answers only its keep-alive polls from the second connection on, stays connected.
+TEST_F(SerialScannerScaleTest, TheReenableAfterALostKeepAliveAwaitsNoAnswer)
+{
+    SerialScannerScaleDevice::s_Waits.keepAlive = 200;
+    SerialScannerScaleDevice::s_Waits.responseTimeout = 100;
+    SerialScannerScaleDevice::s_Waits.maxRetries = 2;
+    std::shared_ptr<std::atomic<int>> pEnables = std::make_shared<std::atomic<int>>(0);
+    StartSerial("SerialScanner", {"Magellan"}, [pEnables](const std::string& strRequest, int, const PtyPair& pty) {
+        if (strRequest == "01")
+            ++*pEnables;
+        else if (strRequest == "03" && pEnables->load() >= 2)
+            pty.Write(Frame("03"));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForRequest("336"));
+    const std::string kLost = "COMM_ERROR received: ERROR_NO_DEVICE_RESPONSE";
+    Request(kSerialEnableId, "Scanner", "Scanner");
+    ASSERT_TRUE(WaitUntil([&] { return CaptureCount(kLost) >= 1; }, 20s));
+    ASSERT_TRUE(WaitForRequest("01", 2));
+    // Answered keep-alives follow; the enables stop (a status request's wake-up is "01" too).
+    const size_t nPolls = SerialRequestCount(Device().Requests(), "03");
+    ASSERT_TRUE(WaitForRequest("03", nPolls + 2));
+    const size_t nEnables = SerialRequestCount(Device().Requests(), "01");
+    ASSERT_TRUE(WaitForRequest("03", nPolls + 4));
+    std::string strAll;
+    for (const std::string& strRequest : Device().Requests())
+        strAll += strRequest + " ";
+    EXPECT_EQ(1u, CaptureCount(kLost)) << strAll;
+    EXPECT_EQ(nEnables, SerialRequestCount(Device().Requests(), "01")) << strAll;
+}
+
 // Hand-scanner mode: only ("Scanner", "HandScanner"); enabling it sends nothing, yet its
 // scans are reported as hand scanner input.
 TEST_F(SerialScannerScaleTest, AHandScannerAloneIsEnabledInSoftwareAndReportsHandInput)

@@ -3,7 +3,8 @@
 // underrun at each write while underruns are owed. A test owes them with
 // UnderrunTestPcmOwe(n); each prepare pays one back, so n failed writes each followed by the
 // writer's prepare leave the device writing again. Mono U8 or S16_LE only, so interleaved and
-// non-interleaved are one layout.
+// non-interleaved are one layout; a "format" parameter ("U8" or "S16_LE") narrows it to that
+// one, as a card without a converter in front of it refuses every other format.
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -38,8 +40,11 @@ snd_pcm_sframes_t UnderrunPcmTransfer(snd_pcm_ioplug_t* io, const snd_pcm_channe
 {
     auto* pPcm = static_cast<UnderrunTestPcm*>(io->private_data);
     const size_t nFrameBytes = static_cast<size_t>(snd_pcm_format_physical_width(io->format) / 8);
-    const char* pFrom = static_cast<const char*>(areas[0].addr) + (areas[0].first + areas[0].step * offset) / 8;
-    size_t nLeft = size * nFrameBytes;
+    const char* pAt = static_cast<const char*>(areas[0].addr) + (areas[0].first + areas[0].step * offset) / 8;
+    // Copied first, so that a sanitizer build sees the read of the caller's frames.
+    const std::vector<char> frames(pAt, pAt + size * nFrameBytes);
+    const char* pFrom = frames.data();
+    size_t nLeft = frames.size();
     while (nLeft > 0)
     {
         ssize_t n = write(pPcm->fdOut, pFrom, nLeft);
@@ -100,13 +105,18 @@ const snd_pcm_ioplug_callback_t kUnderrunPcmCallbacks = {
     nullptr, // set_chmap
 };
 
-int SetUnderrunPcmConstraints(snd_pcm_ioplug_t* io)
+// strFormat: empty for both formats, else the one format's name.
+int SetUnderrunPcmConstraints(snd_pcm_ioplug_t* io, const std::string& strFormat)
 {
     static const unsigned int kAccess[] = {SND_PCM_ACCESS_RW_INTERLEAVED, SND_PCM_ACCESS_RW_NONINTERLEAVED};
     static const unsigned int kFormats[] = {SND_PCM_FORMAT_U8, SND_PCM_FORMAT_S16_LE};
+    if (!strFormat.empty() && strFormat != "U8" && strFormat != "S16_LE")
+        return -EINVAL;
+    const unsigned int* pFormats = strFormat == "S16_LE" ? kFormats + 1 : kFormats;
+    const unsigned int nFormats = strFormat.empty() ? 2 : 1;
     int nErr = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_ACCESS, 2, kAccess);
     if (nErr >= 0)
-        nErr = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 2, kFormats);
+        nErr = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, nFormats, pFormats);
     if (nErr >= 0)
         nErr = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 1);
     if (nErr >= 0)
@@ -129,6 +139,7 @@ extern "C" __attribute__((visibility("default"))) int _snd_pcm_underruntest_open
                                                                                   snd_pcm_stream_t stream, int mode)
 {
     std::string strFile;
+    std::string strFormat;
     snd_config_iterator_t it;
     snd_config_iterator_t next;
     snd_config_for_each(it, next, conf)
@@ -140,6 +151,8 @@ extern "C" __attribute__((visibility("default"))) int _snd_pcm_underruntest_open
             continue;
         if (strcmp(szId, "file") == 0 && snd_config_get_string(pItem, &szValue) >= 0)
             strFile = szValue;
+        else if (strcmp(szId, "format") == 0 && snd_config_get_string(pItem, &szValue) >= 0)
+            strFormat = szValue;
     }
     if (strFile.empty() || stream != SND_PCM_STREAM_PLAYBACK)
         return -EINVAL;
@@ -168,7 +181,7 @@ extern "C" __attribute__((visibility("default"))) int _snd_pcm_underruntest_open
         delete pPcm;
         return nErr;
     }
-    nErr = SetUnderrunPcmConstraints(&pPcm->io);
+    nErr = SetUnderrunPcmConstraints(&pPcm->io, strFormat);
     if (nErr < 0)
     {
         snd_pcm_ioplug_delete(&pPcm->io); // closes through the close callback

@@ -423,6 +423,30 @@ TEST_F(LinuxUsbThreadTest, AnUnpluggedBoardIsReleasedAndTakenBackWhenPluggedIn)
     EXPECT_EQ((Bytes{0, 160, 4, 'b', 'a', 'c', 'k'}), Bytes(echo.record.begin(), echo.record.begin() + 7));
 }
 
+// Mended: a reconnection whose first read could not be submitted said "finished
+// connecting", told the parent disconnected a second time and stayed, neither connected
+// nor searching. It searches again; the parent hears only the connection that succeeds.
+TEST_F(LinuxUsbThreadTest, AReconnectionWhoseFirstReadCannotBeSubmittedSearchesAgain)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    UsbBoardSim::Detach(Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
+    UsbBoardSim::FailNextSubmit(Ids::kBoardProductId, Ids::kBoardDevicesIn, LIBUSB_ERROR_IO);
+    const int nAttempts = UsbBoardSim::OpenAttempts();
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
+    // Opened once for the failed reconnection, once more for the good one.
+    EXPECT_LE(nAttempts + 2, UsbBoardSim::OpenAttempts());
+    EXPECT_EQ(1u, ReceivedWithId(EventPacket::COMM_DISCONNECTED_PACKET_ID).size());
+    EXPECT_EQ(1, UsbBoardSim::LiveContexts());
+    SendData(0, 160, Text("back"));
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DATA_RECEIVED_PACKET_ID));
+    const Received echo = ReceivedWithId(EventPacket::COMM_DATA_RECEIVED_PACKET_ID).front();
+    EXPECT_EQ((Bytes{0, 160, 4, 'b', 'a', 'c', 'k'}), Bytes(echo.record.begin(), echo.record.begin() + 7));
+}
+
 TEST_F(LinuxUsbThreadTest, AShutdownWhileTheLinkSearchesForALostBoardEndsIt)
 {
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);

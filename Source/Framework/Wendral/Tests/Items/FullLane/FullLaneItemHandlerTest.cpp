@@ -384,6 +384,9 @@ TEST_F(FullLaneItemHandlerTest, UnreadableItemMessagesAreDeviceErrorsThatForceVa
         {"b", "ITEM_HANDLER_ERROR"},
         {"aR2x1250A", "SECURITY_MODULE_ERROR"},
         {"aF4 12300", "SECURITY_MODULE_ERROR"},
+        // Weight digits that do not read, and a negative reading signed again.
+        {"s00ZZZZZZ10", "ITEM_HANDLER_ERROR"},
+        {"s02-0111010", "ITEM_HANDLER_ERROR"},
     };
     for (const Case& c : cases)
     {
@@ -399,6 +402,21 @@ TEST_F(FullLaneItemHandlerTest, UnreadableItemMessagesAreDeviceErrorsThatForceVa
         EXPECT_TRUE(m_full->m_vSecurity.empty());
         EXPECT_FALSE(m_full->Lane().RearArchBlocked || m_full->Lane().FrontArchBlocked);
     }
+}
+
+// Mended: the base handled the EAS message and left it unhandled for the lane's motion
+// control, and the full lane then handled it again: timer 72 killed and set twice (and the
+// red light commanded twice), item security run twice on the one event.
+TEST_F(FullLaneItemHandlerTest, AnEasAlarmIsHandledOnce)
+{
+    MakeFullLane();
+    EXPECT_TRUE(Board("x41" "0000" "00"));
+    EXPECT_EQ(1, std::count(m_source.m_timers.begin(), m_source.m_timers.end(),
+                            ItemHandlerTesting::TimerCall{KILL_TIMER, 72, 0}));
+    EXPECT_EQ(1, std::count(m_source.m_timers.begin(), m_source.m_timers.end(),
+                            ItemHandlerTesting::TimerCall{SET_TIMER, 72, 5000}));
+    EXPECT_EQ(1u, m_full->m_vSecurity.size());
+    EXPECT_EQ(1, m_full->m_nMotionControl);
 }
 
 TEST_F(FullLaneItemHandlerTest, WhileHardwareMessagesAreIgnoredEveryBoardPacketIsRefused)

@@ -81,6 +81,37 @@ TEST_F(MiniLaneBaggingAreaTest, AScaleReportFromTheBoardIsJudgedOnce)
     EXPECT_EQ(AreaTexts{"mon WEIGHT_MAX_WARNING 1000 1000 1"}, m_mini->m_sent);
 }
 
+// Mended: digits that do not read were judged as a stable 0 (an extra item of -1000 at base
+// 1000), and a negative report signed again as a weight of 1110 (the item validated). Both
+// are bad board messages now: a device error and force-validate, nothing judged.
+TEST_F(MiniLaneBaggingAreaTest, AScaleReportWhoseWeightDoesNotReadIsABadMessageNotAWeight)
+{
+    const struct
+    {
+        const char* szMessage;
+        bool bItem; // an item accepting [100, 120] is in process
+    } aCases[] = {{"s00ZZZZZZ10", false}, {"s02-0111010", true}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.szMessage);
+        MakeIdleLane(1000);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.bItem)
+        {
+            MiniLaneItemHandler::ItemMotionStr* pItem = Scan("R1");
+            ASSERT_NE(nullptr, pItem);
+            Records(pItem);
+            Forget();
+        }
+        Board(c.szMessage);
+        EXPECT_EQ(AreaTexts{}, m_mini->m_sent);
+        EXPECT_EQ(std::vector<std::string>{"ITEM_HANDLER_ERROR"}, m_source.ErrorKeys());
+        EXPECT_EQ((std::vector<std::string>{"ForceValidate plain"}), m_mini->m_calls);
+        EXPECT_EQ(1000, List().TotalWeight);
+        EXPECT_EQ(1000, List().NoActiveItemWeight);
+    }
+}
+
 TEST_F(MiniLaneBaggingAreaTest, WithoutATransactionAnExtraItemSendsTheLaneToClearTheBaggingArea)
 {
     MakeIdleLane(0);

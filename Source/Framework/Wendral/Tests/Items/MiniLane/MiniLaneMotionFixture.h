@@ -142,9 +142,11 @@ protected:
 
     // A scale report on port 6: status character and weight as the board sends them (a
     // negative status carries the weight's size).
-    void Scale(char cStatus, int nWeight)
+    void Scale(char cStatus, int nWeight) { Board(UsbBoardSim::ScaleMessage(cStatus, nWeight, 0, true)); }
+
+    // Any item message on port 6, as given.
+    void Board(const std::string& strData)
     {
-        const std::string strData = UsbBoardSim::ScaleMessage(cStatus, nWeight, 0, true);
         std::unique_ptr<DevicePacket> pPacket(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
         DevicePacket::DataMsgStr* pRecord = pPacket->GetContainedData();
         pRecord->DeviceAddress = 6;
