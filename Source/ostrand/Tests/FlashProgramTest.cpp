@@ -104,7 +104,7 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
     {
         const char* szCase;
         std::string strVersion; // empty: the dispenser never reports
-        bool bBusy;             // it reports its version and is busy since: not ready
+        bool bBusy;             // busy (a failed update) when it reports its version: not ready
         const char* szFile;     // below the firmware tree, or null
         bool bLock;
         std::string strOutcome; // empty: none comes
@@ -137,8 +137,10 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
         std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", c.strVersion, "");
         if (!c.strOutcome.empty())
             rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "FirmwareUpdateBillDispenser", c.strOutcome));
+        // The stand-in delivers in due order on one thread: at once, the failure comes before
+        // the version (3 ms), and a version does not bring a failed device back to ready.
         if (c.bBusy)
-            rules.push_back("SendCashMachineCommands|RequestNoteDispenserVersion|1|20|CashDeviceManager|"
+            rules.push_back("SendCashMachineCommands|RequestNoteDispenserVersion|1|0|CashDeviceManager|"
                             "CMC_CASH_HARDWARE_MESSAGE|" + strFailure);
         PrepareFlashLane(tree, rules);
         if (c.szFile != nullptr)
