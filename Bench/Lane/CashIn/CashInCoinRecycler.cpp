@@ -26,7 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../CcTalkBareExchange.h"
-#include "../LatencyReport.h"
+#include "../../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"

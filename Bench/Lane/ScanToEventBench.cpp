@@ -27,7 +27,7 @@
 #include "LatencyReport.h"
 #include "FrameworkBenchMain.h"
 
-#include "../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
+#include "../../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
 #include "CaptureSupport.h"
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
