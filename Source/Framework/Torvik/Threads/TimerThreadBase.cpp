@@ -31,8 +31,9 @@ typedef std::lock_guard<ZelkQuor::SyncMutex> TimerLock;
 #define TIMER_CAPTURE_DEBUG(...)                                                                               \
     do                                                                                                         \
     {                                                                                                          \
-        if (CaptureSupport::GetEnableDebugCapture())                                                           \
-            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, __VA_ARGS__);                                            \
+        CaptureSupport* pTimerCapture_ = GetCaptureSupport();                                                  \
+        if (pTimerCapture_ != nullptr && pTimerCapture_->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG))    \
+            pTimerCapture_->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, __FILE__, __LINE__, __VA_ARGS__); \
     } while (0)
 
 // Every catch-all below lets a cancellation's unwinding pass.
