@@ -80,11 +80,6 @@ TimerThreadBase::TimerEntryStruct& TimerThreadBase::TimerEntryStruct::operator=(
     return *this;
 }
 
-bool TimerThreadBase::TimerCompare::operator()(const TimerEntryStruct& a, const TimerEntryStruct& b) const
-{
-    return b.ExpirationSystemTime < a.ExpirationSystemTime;
-}
-
 // ---- the waiting queue ----
 
 bool TimerThreadBase::TimerQueueType::Before(const Slot* a, const Slot* b)

@@ -73,12 +73,6 @@ public:
         std::int32_t lMessagesRemaining;
     };
 
-    // The top of the queue is the earliest expiry.
-    struct TimerCompare
-    {
-        bool operator()(const TimerEntryStruct& a, const TimerEntryStruct& b) const;
-    };
-
     struct FireTimerType
     {
         ThreadBase* ThreadId;
