@@ -1,23 +1,28 @@
-// The main of the XML benchmarks: the factory pool and the XML engine around the run.
+// The main of the XML benchmarks: the factory pool and the XML engine around the run; the
+// ratios are printed at the end and a failed run ends the program non-zero (BenchRun.h).
 #pragma once
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
+
+#include "BenchRun.h"
 
 #include "FactoryBase.h"
 #include "XMLDataWrapper.h"
 
-inline int RunWithXmlEngine(int argc, char** argv)
+inline int RunWithXmlEngine(int argc, char** argv, const std::vector<BenchRun::Ratio>& vRatios = {})
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(vRatios);
     benchmark::Shutdown();
     XMLDataWrapper::UnloadSchemaTemplates();
     XMLDataWrapper::UnloadDocumentManager();
     XMLDataWrapper::TerminateXMLEngine();
     ZelkQuor::LibraryLoaderPool::Free();
-    return 0;
+    return nExit;
 }

@@ -11,6 +11,7 @@
 #include "DBAccessBase.h"
 #include "DataPacketManager.h"
 #include "QuessaFactory.h"
+#include "QuessaTrace.h"
 #include "SimpleEventPacket.h"
 #include "StateActionDefType.h"
 #include "StateCacheQueryValues.h"
@@ -22,7 +23,7 @@
 #include "TimerSupport.h"
 #include "ValueLookupBase.h"
 
-#define CLIENT_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define CLIENT_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 namespace
 {

@@ -5,6 +5,7 @@
 
 #include "CaptureSupport.h"
 #include "EventPacket.h"
+#include "QuessaTrace.h"
 #include "StateActionHandlerType.h"
 #include "StateActionMapType.h"
 #include "StateProcessingClient.h"
@@ -12,7 +13,7 @@
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
-#define CLIENT_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define CLIENT_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "DataEventPacket.h"
 #include "ExtendableDataEntryType.h"
 #include "OptionView.h"
+#include "QuessaTrace.h"
 #include "StateActionDataEntryType.h"
 #include "StateActionParameterType.h"
 #include "StateProcessingClient.h"
@@ -66,8 +67,8 @@ void StateProcessingClient::TraceParameter(CaptureLevelType::ContainedValues eLe
                                     m_LastTrigger.c_str(), strText.c_str());
 }
 
-#define PARAM_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
-#define PARAM_STATE_TRACE(level, ...) TraceParameter(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define PARAM_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
+#define PARAM_STATE_TRACE(level, ...) QUESSA_TRACE(TraceParameter, level, __VA_ARGS__)
 
 bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam, SimpleDataEntryType* pEntry,
                                                ParameterList* pList, bool bValidate, bool bDataList)

@@ -5,13 +5,14 @@
 #include "EventFilterTestType.h"
 #include "EventPacketFilterType.h"
 #include "FilterPropertyTestType.h"
+#include "QuessaTrace.h"
 #include "StateProcessingClient.h"
 #include "StateProcessingEngine.h"
 #include "TestFilterType.h"
 #include "TriggerFiltersType.h"
 #include "XMLDataWrapper.h"
 
-#define CLIENT_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define CLIENT_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "ActionRespType.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "QuessaTrace.h"
 #include "StateActionListType.h"
 #include "StateActionRespType.h"
 #include "StateDefinitionType.h"
@@ -94,7 +95,7 @@ void StateProcessingEngine::Trace(CaptureLevelType::ContainedValues eLevel, unsi
     GetCaptureSupport()->CaptureExt(eLevel, 0, kEngineSourceFile, nLine, "%s", strText.c_str());
 }
 
-#define ENGINE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define ENGINE_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 StateTableType* StateProcessingEngine::Table()
 {

@@ -13,6 +13,7 @@
 #include "DBAccessBase.h"
 #include "DataPacketManager.h"
 #include "FrameworkLoader.h"
+#include "QuessaTrace.h"
 #include "StateActionListType.h"
 #include "StateCacheQueryValues.h"
 #include "StateDefinitionType.h"
@@ -35,7 +36,7 @@ LPCTSTR EngineCacheBoolText(bool bValue)
 
 } // namespace
 
-#define CACHE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define CACHE_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 // ---- The query managers ----
 

@@ -7,6 +7,7 @@
 #include "ParameterList.h"
 #include "PreProcessDataEntryType.h"
 #include "PreProcessDataType.h"
+#include "QuessaTrace.h"
 #include "StateActionDataEntryType.h"
 #include "StateActionDataType.h"
 #include "StateActionHandlerType.h"
@@ -18,7 +19,7 @@
 #include "VarInputSourceType.h"
 #include "VarInputType.h"
 
-#define ENGINE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define ENGINE_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 namespace
 {

@@ -2,6 +2,7 @@
 // without error, every trigger action must name a worker function that accepts its data,
 // and the client's trigger filters must be sound.
 #include "ActionItemType.h"
+#include "QuessaTrace.h"
 #include "StateActionDataEntryType.h"
 #include "StateActionDataType.h"
 #include "StateActionListType.h"
@@ -11,7 +12,7 @@
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
 
-#define ENGINE_TRACE(level, ...) Trace(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define ENGINE_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
 bool StateProcessingEngine::ValidateTables(LPCTSTR)
 {

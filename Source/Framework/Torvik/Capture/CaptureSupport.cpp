@@ -159,9 +159,7 @@ void CaptureSupport::CaptureRaw(LPCTSTR szFileName, LPCTSTR szFormatString, ...)
     va_end(args);
 }
 
-void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
-                                LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
-                                LPCTSTR szFormatString, ...)
+bool CaptureSupport::TakesLevel(CaptureLevelType::ContainedValues eCaptureLevel)
 {
     try
     {
@@ -171,8 +169,15 @@ void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel,
     {
     }
     if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_DEBUG && !m_bEnableDebugCapture)
-        return;
-    if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_NORMAL && !m_bEnableNormalCapture)
+        return false;
+    return eCaptureLevel != CaptureLevelType::CAPTURE_LEVEL_NORMAL || m_bEnableNormalCapture;
+}
+
+void CaptureSupport::CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
+                                LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
+                                LPCTSTR szFormatString, ...)
+{
+    if (!TakesLevel(eCaptureLevel))
         return;
 
     va_list args;

@@ -60,6 +60,9 @@ public:
     virtual void CaptureExt(CaptureLevelType::ContainedValues eCaptureLevel, int nAdditionalParams,
                             LPCTSTR szCaptureSourceFileName, unsigned int uiCaptureSourceFileLine,
                             LPCTSTR szFormatString, ...) __attribute__((format(printf, 6, 7)));
+    // Whether CaptureExt passes lines of eCaptureLevel on (readying this object as it
+    // does): a caller that would build a line with some cost asks first.
+    bool TakesLevel(CaptureLevelType::ContainedValues eCaptureLevel);
 
     // A debug line from the format and its arguments with the wrapper's XML after the text;
     // dropped while debug capture is off. pXML (may be null) stays the caller's.

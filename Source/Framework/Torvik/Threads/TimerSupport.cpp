@@ -10,15 +10,6 @@
 
 std::atomic<ThreadBase*> TimerSupport::m_pTimerThread(nullptr);
 
-namespace
-{
-void RemoveFirst(std::vector<std::uint32_t>& vList, std::uint32_t Type)
-{
-    auto it = std::find(vList.begin(), vList.end(), Type);
-    if (it != vList.end())
-        vList.erase(it);
-}
-} // namespace
 
 TimerSupport::TimerSupport()
     : m_pThreadGuard(new ZelkQuor::SyncMutex()), m_pTimerListGuard(new ZelkQuor::SyncMutex()), m_SourcePtr(nullptr)
@@ -74,33 +65,33 @@ void TimerSupport::ActivateTimer(std::uint32_t Type)
     std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
     if (IsTimerActive(Type))
         return;
-    m_ActiveTimerList.push_back(Type);
-    m_AliveTimerList.push_back(Type);
+    m_ActiveTimerList.insert(Type);
+    m_AliveTimerList.insert(Type);
 }
 
 void TimerSupport::DeActivateTimer(std::uint32_t Type)
 {
     std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
-    RemoveFirst(m_ActiveTimerList, Type);
-    RemoveFirst(m_AliveTimerList, Type);
+    m_ActiveTimerList.erase(Type);
+    m_AliveTimerList.erase(Type);
 }
 
 void TimerSupport::DeAliveTimer(std::uint32_t Type)
 {
     std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
-    RemoveFirst(m_AliveTimerList, Type);
+    m_AliveTimerList.erase(Type);
 }
 
 bool TimerSupport::IsTimerActive(std::uint32_t Type)
 {
     std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
-    return std::find(m_ActiveTimerList.begin(), m_ActiveTimerList.end(), Type) != m_ActiveTimerList.end();
+    return m_ActiveTimerList.count(Type) != 0;
 }
 
 bool TimerSupport::IsTimerAlive(std::uint32_t Type)
 {
     std::lock_guard<ZelkQuor::SyncMutex> lock(*m_pTimerListGuard);
-    return std::find(m_AliveTimerList.begin(), m_AliveTimerList.end(), Type) != m_AliveTimerList.end();
+    return m_AliveTimerList.count(Type) != 0;
 }
 
 void TimerSupport::SetTimerThread(ThreadBase* pTimerThread)

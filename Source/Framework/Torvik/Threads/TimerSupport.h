@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <unordered_set>
 
 #include "SyncTools.h"
 
@@ -59,8 +59,9 @@ protected:
     std::unique_ptr<ZelkQuor::SyncMutex> m_pThreadGuard;
     std::unique_ptr<ZelkQuor::SyncMutex> m_pTimerListGuard;
     ThreadBase* m_SourcePtr;
-    std::vector<std::uint32_t> m_ActiveTimerList;
-    std::vector<std::uint32_t> m_AliveTimerList;
+    // Sets, so that an owner with many timers sets and kills each in constant time.
+    std::unordered_set<std::uint32_t> m_ActiveTimerList;
+    std::unordered_set<std::uint32_t> m_AliveTimerList;
 
 private:
     TimerSupport(const TimerSupport&) = delete;

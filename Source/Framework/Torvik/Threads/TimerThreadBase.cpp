@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "CaptureSupport.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "SupportFunc.h"
@@ -24,6 +25,16 @@ ZelkQuor::SyncMutex TimerThreadBase::m_lockCurrentStatus;
 zelkString TimerThreadBase::m_currentStatus;
 
 typedef std::lock_guard<ZelkQuor::SyncMutex> TimerLock;
+
+// Debug lines are dropped unless debug capture is on; their arguments (owner names, clock
+// texts) are built only then.
+#define TIMER_CAPTURE_DEBUG(...)                                                                               \
+    do                                                                                                         \
+    {                                                                                                          \
+        CaptureSupport* pTimerCapture_ = GetCaptureSupport();                                                  \
+        if (pTimerCapture_ != nullptr && pTimerCapture_->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG))    \
+            pTimerCapture_->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, __FILE__, __LINE__, __VA_ARGS__); \
+    } while (0)
 
 // Every catch-all below lets a cancellation's unwinding pass.
 #define TIMER_CATCH_ALL                                                                                        \
@@ -69,9 +80,167 @@ TimerThreadBase::TimerEntryStruct& TimerThreadBase::TimerEntryStruct::operator=(
     return *this;
 }
 
-bool TimerThreadBase::TimerCompare::operator()(const TimerEntryStruct& a, const TimerEntryStruct& b) const
+// ---- the waiting queue ----
+
+bool TimerThreadBase::TimerQueueType::Before(const Slot* a, const Slot* b)
 {
-    return b.ExpirationSystemTime < a.ExpirationSystemTime;
+    if (a->entry.ExpirationSystemTime != b->entry.ExpirationSystemTime)
+        return a->entry.ExpirationSystemTime < b->entry.ExpirationSystemTime;
+    return a->nOrder < b->nOrder;
+}
+
+void TimerThreadBase::TimerQueueType::SiftUp(std::size_t nAt)
+{
+    Slot* pSlot = m_heap[nAt];
+    while (nAt > 0)
+    {
+        const std::size_t nParent = (nAt - 1) / 2;
+        if (!Before(pSlot, m_heap[nParent]))
+            break;
+        m_heap[nAt] = m_heap[nParent];
+        m_heap[nAt]->nAt = nAt;
+        nAt = nParent;
+    }
+    m_heap[nAt] = pSlot;
+    pSlot->nAt = nAt;
+}
+
+void TimerThreadBase::TimerQueueType::SiftDown(std::size_t nAt)
+{
+    const std::size_t nSize = m_heap.size();
+    Slot* pSlot = m_heap[nAt];
+    for (;;)
+    {
+        std::size_t nChild = 2 * nAt + 1;
+        if (nChild >= nSize)
+            break;
+        if (nChild + 1 < nSize && Before(m_heap[nChild + 1], m_heap[nChild]))
+            ++nChild;
+        if (!Before(m_heap[nChild], pSlot))
+            break;
+        m_heap[nAt] = m_heap[nChild];
+        m_heap[nAt]->nAt = nAt;
+        nAt = nChild;
+    }
+    m_heap[nAt] = pSlot;
+    pSlot->nAt = nAt;
+}
+
+void TimerThreadBase::TimerQueueType::RemoveAt(std::size_t nAt)
+{
+    const TimerEntryStruct& gone = m_heap[nAt]->entry;
+    const TimerKey key{gone.ThreadId, gone.uiTimerId};
+    const std::size_t nLast = m_heap.size() - 1;
+    if (nAt != nLast)
+    {
+        m_heap[nAt] = m_heap[nLast];
+        m_heap[nAt]->nAt = nAt;
+        m_heap.pop_back();
+        // The moved record may belong above or below its new place.
+        if (nAt > 0 && Before(m_heap[nAt], m_heap[(nAt - 1) / 2]))
+            SiftUp(nAt);
+        else
+            SiftDown(nAt);
+    }
+    else
+    {
+        m_heap.pop_back();
+    }
+    m_index.erase(key);
+}
+
+void TimerThreadBase::TimerQueueType::push(const TimerEntryStruct& entry)
+{
+    const TimerKey key{entry.ThreadId, entry.uiTimerId};
+    auto it = m_index.find(key);
+    if (it != m_index.end())
+        RemoveAt(it->second.nAt);
+    Slot& slot = m_index.emplace(key, Slot{entry, m_nNextOrder++, m_heap.size()}).first->second;
+    m_heap.push_back(&slot);
+    SiftUp(m_heap.size() - 1);
+}
+
+void TimerThreadBase::TimerQueueType::pop()
+{
+    if (!m_heap.empty())
+        RemoveAt(0);
+}
+
+bool TimerThreadBase::TimerQueueType::remove(ThreadBase* pOwner, std::uint32_t uiTimerId, TimerEntryStruct* pEntry)
+{
+    auto it = m_index.find(TimerKey{pOwner, uiTimerId});
+    if (it == m_index.end())
+        return false;
+    if (pEntry != nullptr)
+        *pEntry = it->second.entry;
+    RemoveAt(it->second.nAt);
+    return true;
+}
+
+void TimerThreadBase::TimerQueueType::clear()
+{
+    m_heap.clear();
+    m_index.clear();
+}
+
+std::vector<TimerThreadBase::TimerEntryStruct> TimerThreadBase::TimerQueueType::sorted() const
+{
+    std::vector<Slot*> vSlots(m_heap);
+    std::sort(vSlots.begin(), vSlots.end(), Before);
+    std::vector<TimerEntryStruct> vEntries;
+    vEntries.reserve(vSlots.size());
+    for (const Slot* pSlot : vSlots)
+        vEntries.push_back(pSlot->entry);
+    return vEntries;
+}
+
+// ---- the list ----
+
+const TimerThreadBase::TimerEntryStruct* TimerThreadBase::TimerListType::find(ThreadBase* pOwner,
+                                                                              std::uint32_t uiTimerId) const
+{
+    auto it = m_entries.find(TimerKey{pOwner, uiTimerId});
+    return it != m_entries.end() ? &it->second.entry : nullptr;
+}
+
+void TimerThreadBase::TimerListType::put(const TimerEntryStruct& entry)
+{
+    const TimerKey key{entry.ThreadId, entry.uiTimerId};
+    auto it = m_entries.find(key);
+    if (it != m_entries.end())
+    {
+        m_activatable.erase(it->second.nOrder);
+        it->second = Listed{entry, m_nNextOrder};
+    }
+    else
+    {
+        m_entries.emplace(key, Listed{entry, m_nNextOrder});
+    }
+    if (entry.m_State == TIMER_PENDING || entry.m_State == TIMER_REPEATING)
+        m_activatable.emplace(m_nNextOrder, key);
+    ++m_nNextOrder;
+}
+
+std::vector<TimerThreadBase::TimerEntryStruct> TimerThreadBase::TimerListType::TakeActivatable()
+{
+    std::vector<TimerEntryStruct> vTaken;
+    vTaken.reserve(m_activatable.size());
+    for (const auto& activatable : m_activatable)
+    {
+        auto it = m_entries.find(activatable.second);
+        if (it == m_entries.end())
+            continue;
+        vTaken.push_back(it->second.entry);
+        m_entries.erase(it);
+    }
+    m_activatable.clear();
+    return vTaken;
+}
+
+void TimerThreadBase::TimerListType::clear()
+{
+    m_entries.clear();
+    m_activatable.clear();
 }
 
 // ---- clock and status ----
@@ -193,9 +362,17 @@ void TimerThreadBase::HandleEvent(EventPacket* pEvent)
         }
         else if (pEvent != nullptr && pEvent->GetPacketID() == CLEANUP_TIMERS_PACKET_ID)
         {
-            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "CleanUpTimers Called");
+            TIMER_CAPTURE_DEBUG("CleanUpTimers Called");
             ActivatePendingTimers();
-            FireExpiredTimers(GetTimerClock(), false, false);
+            // A cleanup is no expiry: with nothing waiting there is nothing to fire (and
+            // the empty-queue notice is for expiries).
+            bool bWaiting = false;
+            {
+                TimerLock lock(m_TimerDataLock);
+                bWaiting = !m_TimerQueue.empty();
+            }
+            if (bWaiting)
+                FireExpiredTimers(GetTimerClock(), false, false);
             Rearm();
         }
     }
@@ -213,10 +390,7 @@ void TimerThreadBase::Rearm()
         // or an empty queue would spin. A repeating record that a cleanup has just fired
         // still needs the cleanup that the firing below posts.
         TimerLock lock(m_TimerDataLock);
-        if (m_TimerQueue.empty() &&
-            std::none_of(m_TimerList.begin(), m_TimerList.end(), [](const TimerEntryStruct& entry) {
-                return entry.m_State == TIMER_PENDING || entry.m_State == TIMER_REPEATING;
-            }))
+        if (m_TimerQueue.empty() && !m_TimerList.HasActivatable())
             return;
     }
     const std::int32_t nShortest = GetShortestTimerLen();
@@ -267,13 +441,14 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
         const std::uint32_t uiTimerId = pPacket->GetTimerId();
         if (strId == TimerEventPacket::SET_TIMER_PACKET_ID)
         {
-            const zelkString strOwner = GetThreadUniqueName(pOwner);
+            // Named only for a capture line that is taken.
+            auto owner = [&] { return GetThreadUniqueName(pOwner); };
             if (pPacket->GetMaxMessages() == 0)
             {
                 if (pOwner != nullptr)
                     THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
                                    "*** Fixing Timer Message for (%d, %s) -- MaxMessages Was Set to 0 ***",
-                                   static_cast<int>(uiTimerId), strOwner.c_str());
+                                   static_cast<int>(uiTimerId), owner().c_str());
                 else
                     THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
                                    "*** Fixing Timer Message for (%d, unknown) -- MaxMessages Was Set to 0 ***",
@@ -283,13 +458,11 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
             {
                 TimerLock lock(m_TimerDataLock);
                 bool bFound = false;
-                for (std::size_t i = 0; i < m_TimerList.size(); ++i)
+                if (const TimerEntryStruct* pListed = m_TimerList.find(pOwner, uiTimerId))
                 {
-                    if (m_TimerList[i].ThreadId != pOwner || m_TimerList[i].uiTimerId != uiTimerId)
-                        continue;
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer (%d, %s): SET_TIMER_PACKET_ID : Match at Pos : %d",
-                                   static_cast<int>(uiTimerId), strOwner.c_str(), static_cast<int>(i));
-                    TimerEntryStruct copy(m_TimerList[i]);
+                    TIMER_CAPTURE_DEBUG("Timer (%d, %s): SET_TIMER_PACKET_ID : Match in the list",
+                                   static_cast<int>(uiTimerId), owner().c_str());
+                    TimerEntryStruct copy(*pListed);
                     copy.Generation = pPacket->GetThreadGeneration();
                     copy.RepeatCount = 0;
                     copy.LastSystemTime = GetTimerClock();
@@ -302,58 +475,39 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                         THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL,
                                        "Timer in the list, but it is not initialized or complete: %d - %d",
                                        static_cast<int>(uiTimerId), static_cast<int>(copy.m_State));
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer being reactivated: %d, %s \n",
-                                   static_cast<int>(uiTimerId), strOwner.c_str());
-                    m_TimerList.erase(m_TimerList.begin() + static_cast<std::ptrdiff_t>(i));
-                    m_TimerList.push_back(copy);
+                    TIMER_CAPTURE_DEBUG("Timer being reactivated: %d, %s \n",
+                                   static_cast<int>(uiTimerId), owner().c_str());
+                    m_TimerList.put(copy);
                     bFound = true;
-                    break;
                 }
 
-                std::vector<TimerEntryStruct> vSide;
-                try
+                TimerEntryStruct waiting;
+                if (m_TimerQueue.remove(pOwner, uiTimerId, &waiting))
                 {
-                    while (!m_TimerQueue.empty())
-                    {
-                        TimerEntryStruct top = m_TimerQueue.top();
-                        m_TimerQueue.pop();
-                        if (top.ThreadId != pOwner || top.uiTimerId != uiTimerId)
-                        {
-                            vSide.push_back(top);
-                            continue;
-                        }
-                        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                                       "Process Timer Packet Extracting timer from active queue: %d",
-                                       static_cast<int>(uiTimerId));
-                        TimerEntryStruct entry;
-                        entry.m_State = TIMER_PENDING;
-                        entry.ThreadId = pOwner;
-                        entry.Generation = pPacket->GetThreadGeneration();
-                        entry.uiTimerId = uiTimerId;
-                        entry.RepeatCount = 0;
-                        entry.LastSystemTime = GetTimerClock();
-                        entry.ExpirationSystemTime = top.ExpirationSystemTime;
-                        entry.ulIntervalTime = pPacket->GetFirstTimerLength();
-                        entry.ulNextIntervalTime = pPacket->GetRepeatingInterval();
-                        entry.lMessagesRemaining = pPacket->GetMaxMessages();
-                        AddTimerToList(entry, "Add new timer after delete");
-                        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer modified in waiting queue: %d, %s \n",
-                                       static_cast<int>(uiTimerId), strOwner.c_str());
-                        bFound = true;
-                        break;
-                    }
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
+                                   "Process Timer Packet Extracting timer from active queue: %d",
+                                   static_cast<int>(uiTimerId));
+                    TimerEntryStruct entry;
+                    entry.m_State = TIMER_PENDING;
+                    entry.ThreadId = pOwner;
+                    entry.Generation = pPacket->GetThreadGeneration();
+                    entry.uiTimerId = uiTimerId;
+                    entry.RepeatCount = 0;
+                    entry.LastSystemTime = GetTimerClock();
+                    entry.ExpirationSystemTime = waiting.ExpirationSystemTime;
+                    entry.ulIntervalTime = pPacket->GetFirstTimerLength();
+                    entry.ulNextIntervalTime = pPacket->GetRepeatingInterval();
+                    entry.lMessagesRemaining = pPacket->GetMaxMessages();
+                    AddTimerToList(entry, "Add new timer after delete");
+                    TIMER_CAPTURE_DEBUG("Timer modified in waiting queue: %d, %s \n",
+                                   static_cast<int>(uiTimerId), owner().c_str());
+                    bFound = true;
                 }
-                TIMER_CATCH_ALL
-                {
-                    std::puts("Exception occured in Dealing with timers in queue ");
-                }
-                for (const TimerEntryStruct& entry : vSide)
-                    m_TimerQueue.push(entry);
 
                 if (!bFound)
                 {
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer being added to list: %d, %s",
-                                   static_cast<int>(uiTimerId), strOwner.c_str());
+                    TIMER_CAPTURE_DEBUG("Timer being added to list: %d, %s",
+                                   static_cast<int>(uiTimerId), owner().c_str());
                     THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
                                    "New Timer Added: TimerId = %d, Duration = %d, RepeatCount = %d, Repeat Duration =%d",
                                    static_cast<int>(uiTimerId), static_cast<int>(pPacket->GetFirstTimerLength()),
@@ -378,7 +532,7 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
         }
         else if (strId == TimerEventPacket::KILL_TIMER_PACKET_ID)
         {
-            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "kill Timer Packet: %d", static_cast<int>(uiTimerId));
+            TIMER_CAPTURE_DEBUG("kill Timer Packet: %d", static_cast<int>(uiTimerId));
             TimerEntryStruct entry = RemoveTimerFromActiveQueue(pOwner, uiTimerId);
             if (entry.m_State != TIMER_INITIALIZED)
             {
@@ -390,11 +544,13 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                 // A repeating timer waits in the list for the next cleanup between its
                 // firings; the kill must stop it there too.
                 TimerLock lock(m_TimerDataLock);
-                for (TimerEntryStruct& listed : m_TimerList)
+                const TimerEntryStruct* pListed = m_TimerList.find(pOwner, uiTimerId);
+                if (pListed != nullptr &&
+                    (pListed->m_State == TIMER_REPEATING || pListed->m_State == TIMER_PENDING))
                 {
-                    if (listed.ThreadId == pOwner && listed.uiTimerId == uiTimerId &&
-                        (listed.m_State == TIMER_REPEATING || listed.m_State == TIMER_PENDING))
-                        listed.m_State = TIMER_COMPLETED;
+                    TimerEntryStruct completed(*pListed);
+                    completed.m_State = TIMER_COMPLETED;
+                    m_TimerList.put(completed);
                 }
             }
             PostCleanup();
@@ -432,31 +588,26 @@ void TimerThreadBase::ActivatePendingTimers()
     std::vector<TimerEntryStruct> vTaken;
     try
     {
-        for (auto it = m_TimerList.begin(); it != m_TimerList.end();)
+        vTaken = m_TimerList.TakeActivatable();
+        for (TimerEntryStruct& entry : vTaken)
         {
-            if (it->m_State == TIMER_PENDING)
+            if (entry.m_State == TIMER_PENDING)
             {
-                it->ExpirationSystemTime = it->LastSystemTime + static_cast<TimerTime>(it->ulIntervalTime) * NS_PER_MS;
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Pending Timer Activated: %d, %s; start = '%s', end = '%s'\n",
-                               static_cast<int>(it->uiTimerId), GetThreadUniqueName(it->ThreadId).c_str(),
-                               GetTimerClockText(it->LastSystemTime).c_str(),
-                               GetTimerClockText(it->ExpirationSystemTime).c_str());
-            }
-            else if (it->m_State == TIMER_REPEATING)
-            {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                               "Repeating Timer Activated: %d, %s; start = '%s', end = '%s'\n",
-                               static_cast<int>(it->uiTimerId), GetThreadUniqueName(it->ThreadId).c_str(),
-                               GetTimerClockText(it->LastSystemTime).c_str(),
-                               GetTimerClockText(it->ExpirationSystemTime).c_str());
+                entry.ExpirationSystemTime =
+                    entry.LastSystemTime + static_cast<TimerTime>(entry.ulIntervalTime) * NS_PER_MS;
+                TIMER_CAPTURE_DEBUG("Pending Timer Activated: %d, %s; start = '%s', end = '%s'\n",
+                               static_cast<int>(entry.uiTimerId), GetThreadUniqueName(entry.ThreadId).c_str(),
+                               GetTimerClockText(entry.LastSystemTime).c_str(),
+                               GetTimerClockText(entry.ExpirationSystemTime).c_str());
             }
             else
             {
-                ++it;
-                continue;
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
+                               "Repeating Timer Activated: %d, %s; start = '%s', end = '%s'\n",
+                               static_cast<int>(entry.uiTimerId), GetThreadUniqueName(entry.ThreadId).c_str(),
+                               GetTimerClockText(entry.LastSystemTime).c_str(),
+                               GetTimerClockText(entry.ExpirationSystemTime).c_str());
             }
-            vTaken.push_back(*it);
-            it = m_TimerList.erase(it);
         }
     }
     TIMER_CATCH_ALL
@@ -487,7 +638,7 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
         std::vector<FireTimerType> vFire;
         if (m_TimerQueue.empty())
         {
-            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer Expired, but queue is empty.");
+            TIMER_CAPTURE_DEBUG("Timer Expired, but queue is empty.");
             std::fputs("Timer Expired, but queue is empty.\n", stdout);
             std::fflush(stdout);
         }
@@ -528,15 +679,15 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
             {
                 for (TimerEntryStruct& entry : vExpired)
                 {
-                    const zelkString strOwner = GetThreadUniqueName(entry.ThreadId);
+                    auto owner = [&] { return GetThreadUniqueName(entry.ThreadId); };
                     entry.lMessagesRemaining -= 1;
                     if (entry.lMessagesRemaining <= 0)
                     {
                         entry.m_State = TIMER_COMPLETED;
                         ThreadValidator::GetThreadValidator()->SafeDeAlive(entry.ThreadId, entry.Generation,
                                                                              entry.uiTimerId);
-                        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Timer now Pending: %d, %s; start = '%s', end = '%s'\n",
-                                       static_cast<int>(entry.uiTimerId), strOwner.c_str(),
+                        TIMER_CAPTURE_DEBUG("Timer now Pending: %d, %s; start = '%s', end = '%s'\n",
+                                       static_cast<int>(entry.uiTimerId), owner().c_str(),
                                        GetTimerClockText(entry.LastSystemTime).c_str(),
                                        GetTimerClockText(entry.ExpirationSystemTime).c_str());
                     }
@@ -558,7 +709,7 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
                         entry.ExpirationSystemTime = tNext;
                         THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
                                        "Repeating timer now Pending: %d, %s, remaining = %d; start = '%s', end = '%s'\n",
-                                       static_cast<int>(entry.uiTimerId), strOwner.c_str(),
+                                       static_cast<int>(entry.uiTimerId), owner().c_str(),
                                        static_cast<int>(entry.lMessagesRemaining),
                                        GetTimerClockText(entry.LastSystemTime).c_str(),
                                        GetTimerClockText(entry.ExpirationSystemTime).c_str());
@@ -592,7 +743,7 @@ void TimerThreadBase::FireTimerEvent(ThreadBase* pOwner, std::uint32_t uiTimerId
 {
     if (pOwner == nullptr)
         return;
-    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "FireTimerEvent: %d, %s", static_cast<int>(uiTimerId),
+    TIMER_CAPTURE_DEBUG("FireTimerEvent: %d, %s", static_cast<int>(uiTimerId),
                    GetThreadUniqueName(pOwner).c_str());
     ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
     if (pFactory == nullptr)
@@ -610,18 +761,11 @@ void TimerThreadBase::AddTimerToList(TimerEntryStruct entry, zelkString sDebug)
 {
     try
     {
-        for (auto it = m_TimerList.begin(); it != m_TimerList.end(); ++it)
-        {
-            if (it->ThreadId == entry.ThreadId && it->uiTimerId == entry.uiTimerId)
-            {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Add Timer to List [%s] replaced due to duplicate: %d: %s",
-                               sDebug.c_str(), static_cast<int>(entry.uiTimerId),
-                               GetThreadUniqueName(entry.ThreadId).c_str());
-                m_TimerList.erase(it);
-                break;
-            }
-        }
-        m_TimerList.push_back(entry);
+        if (m_TimerList.find(entry.ThreadId, entry.uiTimerId) != nullptr)
+            TIMER_CAPTURE_DEBUG("Add Timer to List [%s] replaced due to duplicate: %d: %s",
+                           sDebug.c_str(), static_cast<int>(entry.uiTimerId),
+                           GetThreadUniqueName(entry.ThreadId).c_str());
+        m_TimerList.put(entry);
     }
     TIMER_CATCH_ALL
     {
@@ -634,27 +778,14 @@ TimerThreadBase::TimerEntryStruct TimerThreadBase::RemoveTimerFromActiveQueue(Th
 {
     TimerEntryStruct result;
     TimerLock lock(m_TimerDataLock);
-    std::vector<TimerEntryStruct> vSide;
     try
     {
-        while (!m_TimerQueue.empty())
-        {
-            TimerEntryStruct top = m_TimerQueue.top();
-            m_TimerQueue.pop();
-            if (top.ThreadId == pOwner && top.uiTimerId == uiTimerId)
-            {
-                result = top;
-                break;
-            }
-            vSide.push_back(top);
-        }
+        m_TimerQueue.remove(pOwner, uiTimerId, &result);
     }
     TIMER_CATCH_ALL
     {
         std::puts("Exception occured in RemoveTimerFromActiveQueue ");
     }
-    for (const TimerEntryStruct& entry : vSide)
-        m_TimerQueue.push(entry);
     return result;
 }
 
@@ -663,8 +794,7 @@ bool TimerThreadBase::FreeTimers()
     TimerLock lock(m_TimerDataLock);
     try
     {
-        while (!m_TimerQueue.empty())
-            m_TimerQueue.pop();
+        m_TimerQueue.clear();
     }
     TIMER_CATCH_ALL
     {
@@ -677,20 +807,15 @@ bool TimerThreadBase::FreeTimers()
 
 bool TimerThreadBase::IsRearmed(const TimerEntryStruct& entry) const
 {
-    return std::any_of(m_vRearmed.begin(), m_vRearmed.end(), [&](const FireTimerType& rearmed) {
-        return rearmed.ThreadId == entry.ThreadId && rearmed.uiTimerId == entry.uiTimerId;
-    });
+    return m_vRearmed.count(TimerKey{entry.ThreadId, entry.uiTimerId}) != 0;
 }
 
 void TimerThreadBase::SetRearmed(const TimerEntryStruct& entry, bool bRearmed)
 {
-    auto it = std::find_if(m_vRearmed.begin(), m_vRearmed.end(), [&](const FireTimerType& rearmed) {
-        return rearmed.ThreadId == entry.ThreadId && rearmed.uiTimerId == entry.uiTimerId;
-    });
-    if (it != m_vRearmed.end() && !bRearmed)
-        m_vRearmed.erase(it);
-    else if (it == m_vRearmed.end() && bRearmed)
-        m_vRearmed.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId, entry.Generation});
+    if (bRearmed)
+        m_vRearmed.insert(TimerKey{entry.ThreadId, entry.uiTimerId});
+    else if (!m_vRearmed.empty())
+        m_vRearmed.erase(TimerKey{entry.ThreadId, entry.uiTimerId});
 }
 
 bool TimerThreadBase::FiresAt(const TimerEntryStruct& entry, TimerTime vTimeOut) const
@@ -792,22 +917,16 @@ void TimerThreadBase::DumpTimerQueueContents(zelkString sDebugStr)
         else
         {
             THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Timer queue size: %d .", static_cast<int>(m_TimerQueue.size()));
-            std::vector<TimerEntryStruct> vAll;
             zelkString strText;
             char szItem[512];
-            while (!m_TimerQueue.empty())
+            for (const TimerEntryStruct& entry : m_TimerQueue.sorted())
             {
-                const TimerEntryStruct& top = m_TimerQueue.top();
-                std::snprintf(szItem, sizeof(szItem), "[%d,%s]@%s ; ", static_cast<int>(top.uiTimerId),
-                              GetThreadUniqueName(top.ThreadId).c_str(),
-                              GetTimerClockText(top.ExpirationSystemTime).c_str());
+                std::snprintf(szItem, sizeof(szItem), "[%d,%s]@%s ; ", static_cast<int>(entry.uiTimerId),
+                              GetThreadUniqueName(entry.ThreadId).c_str(),
+                              GetTimerClockText(entry.ExpirationSystemTime).c_str());
                 strText += szItem;
-                vAll.push_back(top);
-                m_TimerQueue.pop();
             }
             THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Remaining Timer queue: %s \n", strText.c_str());
-            for (const TimerEntryStruct& entry : vAll)
-                m_TimerQueue.push(entry);
         }
     }
     TIMER_CATCH_ALL

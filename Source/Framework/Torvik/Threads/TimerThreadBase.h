@@ -14,6 +14,9 @@
 // so setting the wall clock neither delays nor bursts timers and the millisecond does not
 // round every period; they are shown as wall-clock texts.
 //
+// Records are found by (owner, id) through indexes, so a set or a kill costs O(log n) in
+// the number of timers, and a cleanup looks only at the records it has to activate.
+//
 // Threads: the queue loop (requests, cleanups), the subclass's expiry path and its
 // watchdog (DumpTimerQueueContents). Lock order: m_timerLockAtShutdown,
 // m_MasterTimerLock, m_timerActiveLock, m_TimerDataLock, then the validator's and the
@@ -21,7 +24,10 @@
 #pragma once
 
 #include <cstdint>
-#include <queue>
+#include <functional>
+#include <map>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "SyncTools.h"
@@ -67,17 +73,97 @@ public:
         std::int32_t lMessagesRemaining;
     };
 
-    // The top of the queue is the earliest expiry.
-    struct TimerCompare
-    {
-        bool operator()(const TimerEntryStruct& a, const TimerEntryStruct& b) const;
-    };
-
     struct FireTimerType
     {
         ThreadBase* ThreadId;
         std::uint32_t uiTimerId;
         std::uint64_t Generation;
+    };
+
+    // What a record is found by: its owner and its id.
+    struct TimerKey
+    {
+        ThreadBase* ThreadId; // not owned
+        std::uint32_t uiTimerId;
+        bool operator==(const TimerKey& other) const
+        {
+            return ThreadId == other.ThreadId && uiTimerId == other.uiTimerId;
+        }
+        bool operator<(const TimerKey& other) const
+        {
+            return std::less<ThreadBase*>()(ThreadId, other.ThreadId) ||
+                   (ThreadId == other.ThreadId && uiTimerId < other.uiTimerId);
+        }
+    };
+    struct TimerKeyHash
+    {
+        std::size_t operator()(const TimerKey& key) const
+        {
+            return std::hash<ThreadBase*>()(key.ThreadId) ^ (static_cast<std::size_t>(key.uiTimerId) * 0x9E3779B97F4A7C15ULL);
+        }
+    };
+
+    // The waiting records: a binary heap with the earliest expiry on top (equal expiries in
+    // the order they were pushed) and an index by key, so that a record is taken out from
+    // anywhere in O(log n). One record per key: a push of a key that waits replaces it.
+    class TimerQueueType
+    {
+    public:
+        bool empty() const { return m_heap.empty(); }
+        std::size_t size() const { return m_heap.size(); }
+        const TimerEntryStruct& top() const { return m_heap.front()->entry; }
+        void push(const TimerEntryStruct& entry);
+        void pop();
+        // Takes the record of (pOwner, uiTimerId) out into *pEntry; false when none waits.
+        bool remove(ThreadBase* pOwner, std::uint32_t uiTimerId, TimerEntryStruct* pEntry);
+        void clear();
+        // Every waiting record, earliest first.
+        std::vector<TimerEntryStruct> sorted() const;
+
+    private:
+        // Each record lives in the index; the heap holds pointers to them, and each record
+        // knows its place in the heap, so moving it costs no look-up.
+        struct Slot
+        {
+            TimerEntryStruct entry;
+            std::uint64_t nOrder;
+            std::size_t nAt;
+        };
+        static bool Before(const Slot* a, const Slot* b);
+        void SiftUp(std::size_t nAt);
+        void SiftDown(std::size_t nAt);
+        void RemoveAt(std::size_t nAt);
+
+        std::vector<Slot*> m_heap;
+        std::unordered_map<TimerKey, Slot, TimerKeyHash> m_index;
+        std::uint64_t m_nNextOrder = 0;
+    };
+
+    // The records that do not wait (pending, repeating between firings, completed), one per
+    // key, with the ones a cleanup activates (pending and repeating) kept apart in the order
+    // they were put.
+    class TimerListType
+    {
+    public:
+        std::size_t size() const { return m_entries.size(); }
+        // The record of the key, or null; valid until the list changes.
+        const TimerEntryStruct* find(ThreadBase* pOwner, std::uint32_t uiTimerId) const;
+        // Puts entry in place of the record of its key (or adds it), as the newest.
+        void put(const TimerEntryStruct& entry);
+        bool HasActivatable() const { return !m_activatable.empty(); }
+        // Takes out every pending and repeating record, oldest first.
+        std::vector<TimerEntryStruct> TakeActivatable();
+        void clear();
+
+    private:
+        struct Listed
+        {
+            TimerEntryStruct entry;
+            std::uint64_t nOrder;
+        };
+        std::unordered_map<TimerKey, Listed, TimerKeyHash> m_entries;
+        std::map<std::uint64_t, TimerKey> m_activatable;
+        std::uint64_t m_nNextOrder = 0;
     };
 
     TimerThreadBase();
@@ -136,9 +222,9 @@ protected:
 
     std::uint32_t m_TimerResolution;
     ZelkQuor::SyncMutex m_TimerDataLock;
-    std::vector<TimerEntryStruct> m_TimerList;
+    TimerListType m_TimerList;
     bool m_bInitialized;
-    std::priority_queue<TimerEntryStruct, std::vector<TimerEntryStruct>, TimerCompare> m_TimerQueue;
+    TimerQueueType m_TimerQueue;
     bool m_bActive;
     std::uint32_t m_nCurrentTimerLen;
     TimerTime m_TimerStartTime;
@@ -161,7 +247,7 @@ private:
     void SetRearmed(const TimerEntryStruct& entry, bool bRearmed);
 
     // The waiting records that a firing re-armed, by (owner, id); under m_TimerDataLock.
-    std::vector<FireTimerType> m_vRearmed;
+    std::set<TimerKey> m_vRearmed;
 
     static ZelkQuor::SyncMutex m_lockCurrentStatus;
     static zelkString m_currentStatus;

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -187,6 +188,41 @@ TEST_F(TimerQueueTest, TimersWithinTheResolutionFireTogetherEarliestFirst)
     // Due 10 ms after this firing at the most: it fires with it.
     m_pTimers->FireExpiredTimers(Later(590), false, false);
     EXPECT_EQ(std::vector<DWORD>{3}, TakeExpiries());
+}
+
+// Many timers set, some killed and some set again from anywhere in the queue: every live
+// one fires once, in the order of its expiry, and a killed one never. The lengths lie
+// 100 ms apart, so the time the requests take cannot swap two of them.
+TEST_F(TimerQueueTest, ManyTimersKilledOrSetAgainFromAnywhereFireTheLiveOnesOnceInOrder)
+{
+    const DWORD nTimers = 1000;
+    auto rank = [](DWORD nId) { return (nId * 7919u) % 1000u; }; // a shuffle of 0..999
+    for (DWORD nId = 0; nId < nTimers; ++nId)
+        Request(TimerEventPacket::SET_TIMER_PACKET_ID, nId, 1000 + 100 * rank(nId), 0, 1);
+    std::vector<DWORD> vFirst;
+    std::vector<DWORD> vAgain;
+    for (DWORD nId = 0; nId < nTimers; ++nId)
+    {
+        if (nId % 3 == 0)
+            Request(TimerEventPacket::KILL_TIMER_PACKET_ID, nId);
+        else if (nId % 5 == 0)
+        {
+            Request(TimerEventPacket::SET_TIMER_PACKET_ID, nId, 200000 + 100 * nId, 0, 1);
+            vAgain.push_back(nId);
+        }
+        else
+            vFirst.push_back(nId);
+    }
+    RunCleanups();
+    EXPECT_EQ(vFirst.size() + vAgain.size(), m_pTimers->GetWaitingCount());
+    std::sort(vFirst.begin(), vFirst.end(), [&](DWORD a, DWORD b) { return rank(a) < rank(b); });
+
+    m_pTimers->FireExpiredTimers(Later(150000), false, false);
+    EXPECT_EQ(vFirst, TakeExpiries());
+    EXPECT_EQ(vAgain.size(), m_pTimers->GetWaitingCount());
+    m_pTimers->FireExpiredTimers(Later(400000), false, false);
+    EXPECT_EQ(vAgain, TakeExpiries());
+    EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
 }
 
 // With nothing waiting, the cleanup that follows a firing or a kill arms nothing and

@@ -4,9 +4,12 @@
 //   median and 99th centile of the round trip are reported as counters;
 // - DirectCall and InvokeMethodByName: the same worker method called directly, and by name
 //   through InvokeMethod, as the baselines of one call;
-// - EventsPerSecond: events whose pass runs 1, 10 or 50 action items; TransitionsPerSecond:
-//   events that run one item and change state; BareThreadWithMapLookup: their bare side, a
-//   plain thread that looks the event up in a map and calls the worker once;
+// - EventsPerSecond: events whose pass runs 1, 10 or 50 action items, one posted after the
+//   other's pass; TransitionsPerSecond: events that run one item and change state (two per
+//   iteration, there and back, so the client is in its first state after each); EventBurst:
+//   200 events of one item posted at once, until the last pass; BareThreadWithMapLookup and
+//   BareThreadBurst: their bare sides, a plain thread that looks the event up in a map and
+//   calls the worker's method as many times as the event's pass has items;
 // - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
 //   finds in the third of three tests, after property and XPath tests, against the
 //   packet id taken as it is in EventToAction.
@@ -20,7 +23,8 @@
 //   working cache, as on a lane. A capture configuration without rules is served, so that
 //   capture calls take their normal path; normal and debug capture are off. An option store
 //   with the client's view "SystemStateOptions" (its traces off) is in place. Rates are measured on the wall clock: the work
-//   runs on the client's thread, not the benchmark's.
+//   runs on the client's thread, not the benchmark's. A pass whose calls do not all come
+//   within 10 s stops its benchmark with an error (and the program ends non-zero).
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "CaptureSupport.h"
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
@@ -253,16 +258,33 @@ public:
         m_pClient = dynamic_cast<StateProcessingClient*>(m_pRoot->FindDecendentThreadByUniqueName("Client"));
     }
 
-    // Posts one packet and waits until its pass has recorded nItems calls.
-    void RoundTrip(const char* szId, size_t nItems)
+    // Posts one packet and waits until its pass has recorded nItems calls; false when they
+    // did not come within 10 s.
+    bool RoundTrip(const char* szId, size_t nItems)
     {
-        RoundTrip(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Bench"), nItems);
+        return RoundTrip(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Bench"), nItems);
     }
-    void RoundTrip(EventPacket* pEvent, size_t nItems)
+    bool RoundTrip(EventPacket* pEvent, size_t nItems)
     {
         const size_t nBefore = RecordingLog::Entries().size();
         m_pClient->PostMessage(pEvent, false);
-        RecordingLog::WaitForEntries(nBefore + nItems, std::chrono::seconds(10));
+        return RecordingLog::WaitForEntries(nBefore + nItems, std::chrono::seconds(10));
+    }
+    // Posts nEvents packets at once and waits until their passes have recorded nItems calls
+    // in all.
+    bool Burst(const char* szId, int nEvents, size_t nItems)
+    {
+        const size_t nBefore = RecordingLog::Entries().size();
+        for (int i = 0; i < nEvents; ++i)
+            m_pClient->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Bench"), false);
+        return RecordingLog::WaitForEntries(nBefore + nItems, std::chrono::seconds(10));
+    }
+
+    // The tree stopped, before the program's statics go.
+    ~BenchTree()
+    {
+        m_pRoot->StartShutdown(3000, true);
+        delete m_pRoot;
     }
 
     StateProcessingClient* m_pClient = nullptr;
@@ -271,10 +293,13 @@ private:
     ThreadBase* m_pRoot = nullptr;
 };
 
+BenchTree* g_pTree = nullptr;
+
 BenchTree& Tree()
 {
-    static BenchTree tree;
-    return tree;
+    if (g_pTree == nullptr)
+        g_pTree = new BenchTree();
+    return *g_pTree;
 }
 
 void ReportCentiles(benchmark::State& state, std::vector<double>& vMicros)
@@ -294,7 +319,11 @@ void EventToAction(benchmark::State& state)
     {
         RecordingLog::Clear();
         const auto start = std::chrono::steady_clock::now();
-        tree.RoundTrip("ITEMS1", 1);
+        if (!tree.RoundTrip("ITEMS1", 1))
+        {
+            state.SkipWithError("the action did not run within 10 s");
+            break;
+        }
         vMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     ReportCentiles(state, vMicros);
@@ -316,7 +345,11 @@ void FilteredEventToAction(benchmark::State& state)
         pEvent->AddCustomProperty("Count", "2");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        tree.RoundTrip(pEvent, 1);
+        if (!tree.RoundTrip(pEvent, 1))
+        {
+            state.SkipWithError("the filtered action did not run within 10 s");
+            break;
+        }
         vMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     ReportCentiles(state, vMicros);
@@ -362,35 +395,67 @@ void EventsPerSecond(benchmark::State& state)
     for (auto _ : state)
     {
         RecordingLog::Clear();
-        tree.RoundTrip(strId.c_str(), static_cast<size_t>(state.range(0)));
+        if (!tree.RoundTrip(strId.c_str(), static_cast<size_t>(state.range(0))))
+        {
+            state.SkipWithError("the pass did not run within 10 s");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(EventsPerSecond)->Arg(1)->Arg(10)->Arg(50)->UseRealTime();
 
-// Events that each run one item and change state ("Run" and "Other" in turn).
+const int kBurstEvents = 200;
+
+void EventBurst(benchmark::State& state)
+{
+    BenchTree& tree = Tree();
+    for (auto _ : state)
+    {
+        RecordingLog::Clear();
+        if (!tree.Burst("ITEMS1", kBurstEvents, kBurstEvents))
+        {
+            state.SkipWithError("the burst's passes did not all run within 10 s");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBurstEvents);
+}
+BENCHMARK(EventBurst)->UseRealTime();
+
+// Events that each run one item and change state: "Run" to "Other" and back, so that every
+// other benchmark finds the client in "Run".
 void TransitionsPerSecond(benchmark::State& state)
 {
     BenchTree& tree = Tree();
     for (auto _ : state)
     {
         RecordingLog::Clear();
-        tree.RoundTrip("FLIP", 1);
+        if (!tree.RoundTrip("FLIP", 1) || !tree.RoundTrip("FLIP", 1))
+        {
+            state.SkipWithError("a transition did not run within 10 s");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(TransitionsPerSecond)->UseRealTime();
 
-// The bare side of the two above: a plain thread that takes an event id from a mutex and
-// condition queue, looks its handler up in a map and calls the worker's method once, with
-// the same wait for the call as the client's rows.
-void BareThreadWithMapLookup(benchmark::State& state)
+// The bare side of the three above: a plain thread that takes event ids from a mutex and
+// condition queue, looks each handler up in a map and calls the worker's method as many
+// times as the event's pass has items, with the same wait for the calls as the client's
+// rows. nEvents ids are posted at once per iteration.
+void BareThread(benchmark::State& state, int nItems, int nEvents)
 {
     RecordingWorker worker;
     std::map<std::string, std::function<void()>> handlers;
     ParameterList params;
     params.Add("x", "Tag");
-    handlers["ITEMS1"] = [&] { worker.Record(&params, false); };
+    const std::string strId = "ITEMS" + std::to_string(nItems);
+    handlers[strId] = [&] {
+        for (int i = 0; i < nItems; ++i)
+            worker.Record(&params, false);
+    };
     std::mutex lock;
     std::condition_variable wake;
     std::deque<std::string> queue;
@@ -402,10 +467,10 @@ void BareThreadWithMapLookup(benchmark::State& state)
             wake.wait(guard, [&] { return bStop || !queue.empty(); });
             if (queue.empty())
                 return;
-            const std::string strId = queue.front();
+            const std::string strEvent = queue.front();
             queue.pop_front();
             guard.unlock();
-            auto it = handlers.find(strId);
+            auto it = handlers.find(strEvent);
             if (it != handlers.end())
                 it->second();
         }
@@ -414,12 +479,19 @@ void BareThreadWithMapLookup(benchmark::State& state)
     {
         RecordingLog::Clear();
         const size_t nBefore = RecordingLog::Entries().size();
+        for (int i = 0; i < nEvents; ++i)
         {
-            std::lock_guard<std::mutex> guard(lock);
-            queue.push_back("ITEMS1");
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                queue.push_back(strId);
+            }
+            wake.notify_one();
         }
-        wake.notify_one();
-        RecordingLog::WaitForEntries(nBefore + 1, std::chrono::seconds(10));
+        if (!RecordingLog::WaitForEntries(nBefore + static_cast<size_t>(nItems * nEvents), std::chrono::seconds(10)))
+        {
+            state.SkipWithError("the bare thread's calls did not run within 10 s");
+            break;
+        }
     }
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -427,9 +499,20 @@ void BareThreadWithMapLookup(benchmark::State& state)
     }
     wake.notify_one();
     consumer.join();
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * nEvents);
 }
-BENCHMARK(BareThreadWithMapLookup)->UseRealTime();
+
+void BareThreadWithMapLookup(benchmark::State& state)
+{
+    BareThread(state, static_cast<int>(state.range(0)), 1);
+}
+BENCHMARK(BareThreadWithMapLookup)->Arg(1)->Arg(10)->Arg(50)->UseRealTime();
+
+void BareThreadBurst(benchmark::State& state)
+{
+    BareThread(state, 1, kBurstEvents);
+}
+BENCHMARK(BareThreadBurst)->UseRealTime();
 
 // The cache's schema in the data source "Lane", created at first use.
 void UseLaneDatabase()
@@ -519,6 +602,39 @@ void StateEngineBenchInstallConfigs()
     InstallConfigs();
 }
 
+// Stops the client tree, when one runs.
+void StateEngineBenchStop()
+{
+    delete g_pTree;
+    g_pTree = nullptr;
+}
+
+// The ratios of these benchmarks, for a program that runs them.
+std::vector<BenchRun::Ratio> StateEngineBenchRatios()
+{
+    std::vector<BenchRun::Ratio> vRatios;
+    for (const char* szItems : {"1", "10", "50"})
+        vRatios.push_back({std::string("EventsPerSecond/") + szItems + "/real_time",
+                           std::string("BareThreadWithMapLookup/") + szItems + "/real_time", ""});
+    vRatios.push_back({"EventBurst/real_time", "BareThreadBurst/real_time", ""});
+    // Two transitions per iteration against one bare event.
+    vRatios.push_back({"TransitionsPerSecond/real_time", "BareThreadWithMapLookup/1/real_time", ""});
+    vRatios.push_back({"EventToAction/real_time", "BareThreadWithMapLookup/1/real_time", ""});
+    vRatios.push_back({"FilteredEventToAction/real_time", "EventToAction/real_time", ""});
+    vRatios.push_back({"InvokeMethodByName", "DirectCall", ""});
+    vRatios.push_back({"CachedRebuild/real_time", "FreshLoad/real_time", ""});
+    return vRatios;
+}
+
 #ifndef LANE_STATE_ENGINE_BENCH_NO_MAIN
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    BenchRun::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int nExit = BenchRun::RunAndReport(StateEngineBenchRatios());
+    benchmark::Shutdown();
+    StateEngineBenchStop();
+    return nExit;
+}
 #endif

@@ -3,16 +3,26 @@
 //   from the device library, its device the test device); the device's board filter names
 //   the trigger and the action calls the device's worker function "Record" by name, which
 //   logs; the time per item is one packet's latency from post to the worker's call;
-// - DeviceWorkerDirectCall: the same worker function called directly on a device;
-// - the state-engine benchmarks of Bench/StateEngineBench.cpp are built into this program
-//   and run with it; its EventToAction is the plain client's event-to-action case.
-// Run the three together: --benchmark_filter='BoardPacketToDeviceWorker|DeviceWorkerDirectCall|^EventToAction'.
+// - DeviceWorkerOnPlainThread: its bare side, the same packet handed to a plain thread
+//   through a mutex and condition queue, which calls the same worker function directly on
+//   a device, with the same wait for the call;
+// - DeviceWorkerDirectCall: the worker function called directly, without a thread (the
+//   cost of the call itself, not a side of a ratio);
+// - the state-engine benchmarks of Bench/Framework/StateEngineBench.cpp are built into this
+//   program and run with it; its EventToAction is the plain client's event-to-action case.
+// Run the three together: --benchmark_filter='DeviceWorker|^EventToAction'.
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "CaptureSupport.h"
 #include "DevicePacket.h"
 #include "FactoryBase.h"
@@ -27,6 +37,8 @@
 extern "C" ThreadBase* CreateNewTestThread();
 std::map<std::string, std::string>& StateEngineBenchExtraConfigs();
 void StateEngineBenchInstallConfigs();
+void StateEngineBenchStop();
+std::vector<BenchRun::Ratio> StateEngineBenchRatios();
 
 namespace
 {
@@ -78,18 +90,32 @@ public:
         m_pRoot->StartThread(nullptr, "", "DeviceBenchRoot", "Bench", "LoadConfig");
         m_pRoot->WaitForAllThreadsCreated();
         m_pThread = m_pRoot->FindDecendentThreadByUniqueName("SDev");
+        // The table is loaded once the device has been initialised; waited for here, as the
+        // other benchmarks clear the device log.
+        m_bStarted = m_pThread != nullptr &&
+                     DeviceLog::WaitFor("Initialize(BenchDeviceTable~DoNotCache)", std::chrono::seconds(10));
+    }
+
+    ~DeviceBenchTree()
+    {
+        m_pRoot->StartShutdown(3000, true);
+        delete m_pRoot;
     }
 
     ThreadBase* m_pThread = nullptr;
+    bool m_bStarted = false;
 
 private:
     ThreadBase* m_pRoot = nullptr;
 };
 
+DeviceBenchTree* g_pDeviceTree = nullptr;
+
 DeviceBenchTree& DeviceTree()
 {
-    static DeviceBenchTree tree;
-    return tree;
+    if (g_pDeviceTree == nullptr)
+        g_pDeviceTree = new DeviceBenchTree();
+    return *g_pDeviceTree;
 }
 
 DevicePacket* NewBoardPacket()
@@ -104,9 +130,13 @@ DevicePacket* NewBoardPacket()
 void BoardPacketToDeviceWorker(benchmark::State& state)
 {
     DeviceBenchTree& tree = DeviceTree();
-    // The table is loaded once the device has been initialised; it is read from its
-    // document each time (the state-action cache is the state engine benchmarks' matter).
-    DeviceLog::WaitFor("Initialize(BenchDeviceTable~DoNotCache)", std::chrono::seconds(10));
+    // The table is read from its document each time (the state-action cache is the state
+    // engine benchmarks' matter).
+    if (!tree.m_bStarted)
+    {
+        state.SkipWithError("the state device thread did not start");
+        return;
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -114,11 +144,66 @@ void BoardPacketToDeviceWorker(benchmark::State& state)
         DevicePacket* pPacket = NewBoardPacket();
         state.ResumeTiming();
         tree.m_pThread->PostMessage(pPacket, false);
-        DeviceLog::WaitFor("Record(x)", std::chrono::seconds(10));
+        if (!DeviceLog::WaitFor("Record(x)", std::chrono::seconds(10)))
+        {
+            state.SkipWithError("the worker was not called within 10 s");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BoardPacketToDeviceWorker)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void DeviceWorkerOnPlainThread(benchmark::State& state)
+{
+    TestDevice device(nullptr, "Bench", "Plain");
+    ParameterList params;
+    params.Add(zelkString("x"), "Tag");
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<DevicePacket*> queue;
+    bool bStop = false;
+    std::thread worker([&] {
+        for (;;)
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            wake.wait(guard, [&] { return bStop || !queue.empty(); });
+            if (queue.empty())
+                return;
+            DevicePacket* pPacket = queue.front();
+            queue.pop_front();
+            guard.unlock();
+            delete pPacket;
+            device.Record(&params, false);
+        }
+    });
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        DeviceLog::Clear();
+        DevicePacket* pPacket = NewBoardPacket();
+        state.ResumeTiming();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            queue.push_back(pPacket);
+        }
+        wake.notify_one();
+        if (!DeviceLog::WaitFor("Record(x)", std::chrono::seconds(10)))
+        {
+            state.SkipWithError("the worker was not called within 10 s");
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        bStop = true;
+    }
+    wake.notify_one();
+    worker.join();
+    DeviceLog::Clear();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DeviceWorkerOnPlainThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void DeviceWorkerDirectCall(benchmark::State& state)
 {
@@ -145,7 +230,7 @@ BENCHMARK(DeviceWorkerDirectCall);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewTestDeviceFactory();
     std::map<std::string, std::string>& extras = StateEngineBenchExtraConfigs();
@@ -157,7 +242,13 @@ int main(int argc, char** argv)
     extras["FactoryConfig"] = kDeviceBenchFactoryConfig;
     extras["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
     CaptureSupport::SetEnableNormalCapture(false);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<BenchRun::Ratio> vRatios = StateEngineBenchRatios();
+    vRatios.insert(vRatios.begin(),
+                   {{"BoardPacketToDeviceWorker/real_time", "DeviceWorkerOnPlainThread/real_time", ""},
+                    {"BoardPacketToDeviceWorker/real_time", "EventToAction/real_time", ""}});
+    const int nExit = BenchRun::RunAndReport(vRatios);
     benchmark::Shutdown();
-    return 0;
+    delete g_pDeviceTree;
+    StateEngineBenchStop();
+    return nExit;
 }

@@ -30,6 +30,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "BenchRun.h"
 #include "BenchSupport.h"
 #include "CaptureSupport.h"
 #include "ConfigTracker.h"
@@ -324,13 +325,16 @@ BENCHMARK(RawOdbcAndParse)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     CaptureSupport::SetEnableNormalCapture(false);
     CaptureSupport::SetEnableDebugCapture(false);
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"ThreadRoundTrip/real_time", "RawOdbc/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"}});
     benchmark::Shutdown();
-    return 0;
+    return nExit;
 }

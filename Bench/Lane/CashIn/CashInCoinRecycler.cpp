@@ -1,8 +1,8 @@
 // The coin recycler's path: a coin put into the simulated ccTalk recycler until its tender
 // ("MultipleCashCollected", booked by the cash thread's table) reaches the requesting
 // thread, against a bare write of the money-in request, its echo and the reply read
-// straight from the same pseudo-terminal, in the same run (the bare side first, before the
-// lane opens the port). The lane accepts coins as a lane does: it asks the recycler for the
+// straight from the pseudo-terminal of a second simulated recycler, in the same run (a port
+// of its own, so the two sides may run in any order, also with random interleaving). The lane accepts coins as a lane does: it asks the recycler for the
 // money-in total 200 ms after each answer, so a coin waits up to one such pause. One coin
 // at a time; the median and the 99th percentile are reported as counters (microseconds).
 // One tree serves the whole run: the timer thread and the cash device thread with the
@@ -26,7 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../CcTalkBareExchange.h"
-#include "../LatencyReport.h"
+#include "../../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CcTalkRecyclerSim.h"
 #include "CoinRecycler/CoinRecyclerLane.h"
@@ -60,14 +60,27 @@ const std::string kMoneyInRequest = CcTalkSim::Recycler::Frame(55, 1, 128, "");
 const size_t kMoneyInExchangeBytes =
     kMoneyInRequest.size() + CcTalkSim::Recycler::Frame(1, 55, 0, std::string(4, '\0')).size();
 
+// A simulated recycler on a pseudo-terminal of its own; lives to the process end.
+CcTalkSim::Recycler* NewSimulatedRecycler(const char* szPort)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("cash-in-coins-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / szPort).string());
+}
+
+// The lane's recycler.
 CcTalkSim::Recycler& CoinDevice()
 {
-    static CcTalkSim::Recycler* pDevice = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("cash-in-coins-" + std::to_string(getpid()));
-        std::filesystem::create_directories(root);
-        return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / "ttyCoins").string());
-    }(); // lives to the process end
+    static CcTalkSim::Recycler* pDevice = NewSimulatedRecycler("ttyCoins");
+    return *pDevice;
+}
+
+// The bare exchange's: a port of its own, so that, in whatever order the benchmarks run, the
+// bare side never reads what the lane's comm thread waits for (or the other way round).
+CcTalkSim::Recycler& BareCoinDevice()
+{
+    static CcTalkSim::Recycler* pDevice = NewSimulatedRecycler("ttyBareCoins");
     return *pDevice;
 }
 
@@ -148,11 +161,11 @@ CoinLaneTree& CoinTree()
     return *pTree;
 }
 
-// The money-in request written straight to the port, its echo and reply read back.
+// The money-in request written straight to the bare side's port, its echo and reply read back.
 void CoinRecyclerBareMoneyInExchange(benchmark::State& state)
 {
     std::vector<double> vMicros =
-        CcTalkBare::TimeExchanges(state, CoinDevice().PortPath(), kMoneyInRequest, kMoneyInExchangeBytes);
+        CcTalkBare::TimeExchanges(state, BareCoinDevice().PortPath(), kMoneyInRequest, kMoneyInExchangeBytes);
     BenchLatency::ReportMedianAndP99(state, vMicros);
 }
 BENCHMARK(CoinRecyclerBareMoneyInExchange)->Name("CoinRecycler_BareMoneyInExchange")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CaptureSupport.h"
-#include "../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
+#include "../../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
 #include "FactoryBase.h"
 #include "ScanDataValidator.h"
 #include "StructuralConfigLoader.h"

@@ -9,7 +9,8 @@
 // Each iteration is one label or one loopback; the median and 99th percentile of the
 // times (microseconds) are counters. The trees start before the clock runs; one link runs
 // at a time (the link keeps one slot per device kind in the process).
-// Run together: --benchmark_repetitions=5.
+// Run together: --benchmark_repetitions=5. A start-up step, a label or an echo that does not
+// come within 10 s stops the benchmark with an error.
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +25,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "LatencyReport.h"
+#include "BenchRun.h"
 #include "FrameworkBenchMain.h"
+#include "LatencyReport.h"
 
-#include "../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
+#include "../../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
 #include "CaptureSupport.h"
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
@@ -160,15 +162,24 @@ private:
 void BM_ScanToEvent(benchmark::State& state)
 {
     ThreadBase* pRoot = StartScanTree("ScanTop");
+    ThreadBase* pAppProxy = pRoot->FindDecendentThreadByUniqueName("AppProxy");
+    ThreadBase* pApp = pRoot->FindDecendentThreadByUniqueName("App");
+    bool bReady = pAppProxy != nullptr && pApp != nullptr;
+    if (bReady)
     {
-        ThreadBase* pAppProxy = pRoot->FindDecendentThreadByUniqueName("AppProxy");
-        EventCounter status(pRoot->FindDecendentThreadByUniqueName("App"), DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID);
-        UsbBoardSim::WaitForScannerCommands(1, std::chrono::seconds(10)); // the connection's disable
+        EventCounter status(pApp, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID);
+        bReady = UsbBoardSim::WaitForScannerCommands(1, std::chrono::seconds(10)); // the connection's disable
         status.Expect(1);
         pAppProxy->PostMessage(AppRequest(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID), false);
-        status.Wait();
+        bReady = status.Wait() && bReady;
         pAppProxy->PostMessage(AppRequest(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID), false);
-        UsbBoardSim::WaitForScannerCommands(2, std::chrono::seconds(10));
+        bReady = UsbBoardSim::WaitForScannerCommands(2, std::chrono::seconds(10)) && bReady;
+    }
+    if (!bReady)
+    {
+        state.SkipWithError("the scanner did not start (tree, status or enable)");
+        StopScanTree(pRoot);
+        return;
     }
     const std::vector<uint8_t> label = {'0', '8', 'A', '0', '3', '6', '0', '0', '0', '2', '9', '1', '4', '5', '2'};
     std::vector<double> vMicros;
@@ -182,7 +193,10 @@ void BM_ScanToEvent(benchmark::State& state)
             const ScanClock::time_point start = ScanClock::now();
             UsbBoardSim::ScannerSends(1, label);
             if (!events.Wait())
-                state.SkipWithError("scanner event missing");
+            {
+                state.SkipWithError("scanner event missing after 10 s");
+                break;
+            }
             vMicros.push_back(std::chrono::duration<double, std::micro>(ScanClock::now() - start).count());
         }
     }
@@ -195,7 +209,13 @@ void BM_BoardRoundTrip(benchmark::State& state)
 {
     ThreadBase* pRoot = StartScanTree("LinkTop");
     ThreadBase* pLink = pRoot->FindDecendentThreadByUniqueName("Link");
-    UsbBoardSim::WaitForWritten(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesOut, 6, std::chrono::seconds(10));
+    if (pLink == nullptr || !UsbBoardSim::WaitForWritten(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesOut,
+                                                         6, std::chrono::seconds(10)))
+    {
+        state.SkipWithError("the board link did not start");
+        StopScanTree(pRoot);
+        return;
+    }
     std::vector<double> vMicros;
     {
         EventCounter echoes(pRoot, EventPacket::COMM_DATA_RECEIVED_PACKET_ID);
@@ -213,7 +233,10 @@ void BM_BoardRoundTrip(benchmark::State& state)
             pPacket->SetData(reinterpret_cast<const BYTE*>(&msg), DevicePacket::DATA_MSG_SIZE);
             pLink->PostMessage(pPacket, false);
             if (!echoes.Wait())
-                state.SkipWithError("echo missing");
+            {
+                state.SkipWithError("echo missing after 10 s");
+                break;
+            }
             vMicros.push_back(std::chrono::duration<double, std::micro>(ScanClock::now() - start).count());
         }
     }
@@ -229,7 +252,7 @@ BENCHMARK(BM_BoardRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (!BenchFramework::LibusbIsSimulated())
         return 1;
     LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
@@ -245,12 +268,14 @@ int main(int argc, char** argv)
     pStore->Initialize("BaseConfigDef", nullptr);
     Torvik::SetSystemConfigOptions(pStore.release());
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(
+        {{"BM_ScanToEvent/real_time", "BM_BoardRoundTrip/real_time", ""},
+         {"BM_ScanToEvent/real_time", "BM_BoardRoundTrip/real_time", "median_us"}});
     benchmark::Shutdown();
 
     Torvik::ReleaseSystemConfigOptions();
     BenchFramework::Stop();
     if (!strTransformers.empty())
         std::remove(strTransformers.c_str());
-    return 0;
+    return nExit;
 }

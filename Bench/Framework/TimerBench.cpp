@@ -2,26 +2,34 @@
 // one-shot on the timer signal, expiries posted back to the owner) against plain
 // stand-ins:
 // - SetAndKill: N timers set and killed again by one owner, until the timer thread has
-//   worked through them; against a mutex-guarded multimap of deadlines, the same set and
-//   erase by id on the calling thread;
+//   worked through them (N = 10 ... 100,000); against a bare priority queue of deadlines
+//   with lazy deletion (a kill marks the id, the heap drops marked tops), driven on the
+//   calling thread, and the same queue kept by a plain thread that takes the requests from
+//   a mutex and condition queue (the timer thread's hand-off without the framework);
 // - Period: a 10 ms repeating timer for 10 s, received by a real owner thread; the gaps
 //   between expiries (counters gap_p50_us, gap_p10_us), the deviation of each gap from
-//   10 ms (dev_p50_us, dev_p99_us, dev_max_us) and the drift of the last expiry against
-//   a 10 ms grid from the first (drift_ms; a period skipped after a late expiry counts
-//   10 ms); against a plain thread sleeping until each 10 ms deadline on the monotonic
-//   clock in the same run.
+//   10 ms (dev_p50_us, dev_p99_us, dev_max_us), the lateness of each expiry after its due
+//   time on the 10 ms grid from the set-up (late_p50_us, late_p99_us; a skipped period is
+//   no lateness) and the drift of the last expiry against a 10 ms grid from the first
+//   (drift_ms; a period skipped after a late expiry counts 10 ms); against a plain thread
+//   sleeping until each 10 ms deadline on the monotonic clock in the same run.
+// A wait for the timer thread that lasts 60 s stops the benchmark with an error.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <queue>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "CaptureSupport.h"
 #include "ConfigLoaderBase.h"
 #include "ConfigTracker.h"
@@ -118,7 +126,14 @@ public:
         m_nExpected = nExpected;
         m_done.reset();
     }
-    void Wait() { m_done.wait(); }
+    // False when the awaited expiries did not all come within a minute.
+    bool Wait()
+    {
+        m_done.wait(60000);
+        return m_done.tryWait();
+    }
+    Clock::time_point Started() const { return m_started; }
+    void MarkStart() { m_started = Clock::now(); }
     std::vector<Clock::time_point> Times()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -132,12 +147,27 @@ private:
     std::vector<Clock::time_point> m_vTimes;
     int m_nExpected = -1;
     ZelkQuor::SyncEvent m_done{TRUE, FALSE};
+    Clock::time_point m_started;
 };
 
-void ReportPeriod(benchmark::State& state, const std::vector<Clock::time_point>& vTimes)
+// vTimes: the expiries of a 10 ms period set at tStart.
+void ReportPeriod(benchmark::State& state, Clock::time_point tStart, const std::vector<Clock::time_point>& vTimes)
 {
     if (vTimes.size() < 2)
+    {
+        state.SkipWithError("fewer than two expiries");
         return;
+    }
+    std::vector<double> vLate;
+    for (const Clock::time_point& t : vTimes)
+    {
+        const double dSinceUs = std::chrono::duration<double, std::micro>(t - tStart).count();
+        // The due time this expiry belongs to: the last grid point at or before it (the
+        // first is one period after the set-up).
+        const double dDueUs = std::max(10000.0, std::floor(dSinceUs / 10000.0) * 10000.0);
+        vLate.push_back(std::max(0.0, dSinceUs - dDueUs));
+    }
+    std::sort(vLate.begin(), vLate.end());
     std::vector<double> vGaps;
     std::vector<double> vDeviation;
     for (std::size_t i = 1; i < vTimes.size(); ++i)
@@ -156,6 +186,8 @@ void ReportPeriod(benchmark::State& state, const std::vector<Clock::time_point>&
     state.counters["dev_p50_us"] = at(vDeviation, 0.50);
     state.counters["dev_p99_us"] = at(vDeviation, 0.99);
     state.counters["dev_max_us"] = vDeviation.back();
+    state.counters["late_p50_us"] = at(vLate, 0.50);
+    state.counters["late_p99_us"] = at(vLate, 0.99);
     // A period the timer skipped after a late expiry adds 10 ms here (its schedule holds,
     // so drift shows as a value off a multiple of 10 ms); a late delivery followed by an
     // on-time one adds nothing.
@@ -178,34 +210,143 @@ void BM_SetAndKill_TimerThread(benchmark::State& state)
             setup.Client()->KillTimerImpl(static_cast<std::uint32_t>(i));
         // Queued behind every request: its expiry shows they are all done.
         setup.Client()->SetTimerImpl(kDoneTimer, 0, 0, 1);
-        setup.Wait();
+        if (!setup.Wait())
+        {
+            state.SkipWithError("the timer thread did not work through the requests within 60 s");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * nTimers);
 }
 
-void BM_SetAndKill_LockedMultimap(benchmark::State& state)
+// Deadlines by due time; a kill marks its id and the heap drops marked tops as they come up
+// (a set again of a marked id makes a new entry, the old one stays marked).
+class BareTimerHeap
+{
+public:
+    void Set(std::uint32_t uiId, Clock::time_point tDue)
+    {
+        const std::uint64_t nGeneration = ++m_generations[uiId];
+        m_heap.push(Entry{tDue, uiId, nGeneration});
+    }
+    void Kill(std::uint32_t uiId)
+    {
+        ++m_generations[uiId];
+        DropKilledTops();
+    }
+    std::size_t Size() const { return m_heap.size(); }
+    void Clear()
+    {
+        m_heap = decltype(m_heap)();
+        m_generations.clear();
+    }
+
+private:
+    struct Entry
+    {
+        Clock::time_point tDue;
+        std::uint32_t uiId;
+        std::uint64_t nGeneration;
+        bool operator<(const Entry& other) const { return other.tDue < tDue; }
+    };
+    void DropKilledTops()
+    {
+        while (!m_heap.empty() && m_generations[m_heap.top().uiId] != m_heap.top().nGeneration)
+            m_heap.pop();
+    }
+    std::priority_queue<Entry> m_heap;
+    std::unordered_map<std::uint32_t, std::uint64_t> m_generations;
+};
+
+void BM_SetAndKill_BarePriorityQueue(benchmark::State& state)
 {
     const int nTimers = static_cast<int>(state.range(0));
     std::mutex lock;
-    std::multimap<Clock::time_point, std::uint32_t> deadlines;
+    BareTimerHeap heap;
     for (auto _ : state)
     {
         for (int i = 0; i < nTimers; ++i)
         {
             std::lock_guard<std::mutex> guard(lock);
-            deadlines.emplace(Clock::now() + std::chrono::seconds(60), static_cast<std::uint32_t>(i));
+            heap.Set(static_cast<std::uint32_t>(i), Clock::now() + std::chrono::seconds(60));
         }
         for (int i = 0; i < nTimers; ++i)
         {
             std::lock_guard<std::mutex> guard(lock);
-            for (auto it = deadlines.begin(); it != deadlines.end(); ++it)
-                if (it->second == static_cast<std::uint32_t>(i))
-                {
-                    deadlines.erase(it);
-                    break;
-                }
+            heap.Kill(static_cast<std::uint32_t>(i));
         }
+        benchmark::DoNotOptimize(heap.Size());
+        state.PauseTiming();
+        heap.Clear();
+        state.ResumeTiming();
     }
+    state.SetItemsProcessed(state.iterations() * nTimers);
+}
+
+// The same heap on a plain thread, its requests handed over through a mutex and condition
+// queue as the timer thread's are through its event queue; a last request tells that the
+// thread worked through the others.
+void BM_SetAndKill_BareHeapThread(benchmark::State& state)
+{
+    const int nTimers = static_cast<int>(state.range(0));
+    struct Request
+    {
+        std::uint32_t uiId;
+        int nKind; // 0 set, 1 kill, 2 done, 3 stop
+    };
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable doneWake;
+    std::deque<Request> queue;
+    bool bDone = false;
+    std::thread keeper([&] {
+        BareTimerHeap heap;
+        for (;;)
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            wake.wait(guard, [&] { return !queue.empty(); });
+            const Request request = queue.front();
+            queue.pop_front();
+            guard.unlock();
+            if (request.nKind == 0)
+                heap.Set(request.uiId, Clock::now() + std::chrono::seconds(60));
+            else if (request.nKind == 1)
+                heap.Kill(request.uiId);
+            else if (request.nKind == 2)
+            {
+                heap.Clear();
+                std::lock_guard<std::mutex> doneGuard(lock);
+                bDone = true;
+                doneWake.notify_one();
+            }
+            else
+                return;
+        }
+    });
+    auto post = [&](std::uint32_t uiId, int nKind) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            queue.push_back(Request{uiId, nKind});
+        }
+        wake.notify_one();
+    };
+    for (auto _ : state)
+    {
+        for (int i = 0; i < nTimers; ++i)
+            post(static_cast<std::uint32_t>(i), 0);
+        for (int i = 0; i < nTimers; ++i)
+            post(static_cast<std::uint32_t>(i), 1);
+        post(0, 2);
+        std::unique_lock<std::mutex> guard(lock);
+        if (!doneWake.wait_for(guard, std::chrono::seconds(60), [&] { return bDone; }))
+        {
+            state.SkipWithError("the heap thread did not work through the requests within 60 s");
+            break;
+        }
+        bDone = false;
+    }
+    post(0, 3);
+    keeper.join();
     state.SetItemsProcessed(state.iterations() * nTimers);
 }
 
@@ -215,24 +356,32 @@ void BM_Period10ms_TimerThread(benchmark::State& state)
 {
     TimerSetup setup;
     std::vector<Clock::time_point> vTimes;
+    Clock::time_point tStart;
     for (auto _ : state)
     {
         setup.Expect(kPeriodExpiries);
+        tStart = Clock::now();
         setup.Client()->SetTimerImpl(1, 10, 10, kPeriodExpiries);
-        setup.Wait();
+        if (!setup.Wait())
+        {
+            state.SkipWithError("the expiries did not all come");
+            return;
+        }
         vTimes = setup.Times();
     }
-    ReportPeriod(state, vTimes);
+    ReportPeriod(state, tStart, vTimes);
 }
 
 void BM_Period10ms_SleepUntil(benchmark::State& state)
 {
     std::vector<Clock::time_point> vTimes;
+    Clock::time_point tStart;
     for (auto _ : state)
     {
         vTimes.clear();
+        tStart = Clock::now();
         std::thread sleeper([&] {
-            Clock::time_point next = Clock::now();
+            Clock::time_point next = tStart;
             for (int i = 0; i < kPeriodExpiries; ++i)
             {
                 next += std::chrono::milliseconds(10);
@@ -242,27 +391,36 @@ void BM_Period10ms_SleepUntil(benchmark::State& state)
         });
         sleeper.join();
     }
-    ReportPeriod(state, vTimes);
+    ReportPeriod(state, tStart, vTimes);
 }
 
 } // namespace
 
-BENCHMARK(BM_SetAndKill_TimerThread)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SetAndKill_LockedMultimap)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SetAndKill_TimerThread)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SetAndKill_BarePriorityQueue)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SetAndKill_BareHeapThread)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Period10ms_TimerThread)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Period10ms_SleepUntil)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The framework as the loader sets it up for the threads; normal and debug capture off.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     StructuralConfigLoader::SetConfigLoader(new TextConfigLoader());
     CaptureSupport::SetEnableNormalCapture(false);
     CaptureSupport::SetEnableDebugCapture(false);
 
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<BenchRun::Ratio> vRatios;
+    for (const char* szN : {"10", "1000", "10000", "100000"})
+        for (const char* szBase : {"BarePriorityQueue", "BareHeapThread"})
+            vRatios.push_back({std::string("BM_SetAndKill_TimerThread/") + szN + "/real_time",
+                               std::string("BM_SetAndKill_") + szBase + "/" + szN + "/real_time", ""});
+    for (const char* szCounter : {"late_p99_us", "dev_p99_us"})
+        vRatios.push_back({"BM_Period10ms_TimerThread/iterations:1/real_time",
+                           "BM_Period10ms_SleepUntil/iterations:1/real_time", szCounter});
+    const int nExit = BenchRun::RunAndReport(vRatios);
     benchmark::Shutdown();
 
     ConfigTracker::ReleaseConfigTracker();
@@ -271,5 +429,5 @@ int main(int argc, char** argv)
     XMLDataWrapper::UnloadDocumentManager();
     XMLDataWrapper::TerminateXMLEngine();
     ZelkQuor::LibraryLoaderPool::Free();
-    return 0;
+    return nExit;
 }

@@ -30,7 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../LatencyReport.h"
+#include "../../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CommThread.h"
 #include "DevicePacket.h"

@@ -28,7 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../LatencyReport.h"
+#include "../../LatencyReport.h"
 #include "BNRNoteHandler.h"
 #include "CaptureSupport.h"
 #include "CommThread.h"

@@ -150,5 +150,12 @@ BENCHMARK(BM_DumpLoad_ByHand)->Arg(0)->Arg(4)->Arg(16);
 
 int main(int argc, char** argv)
 {
-    return RunWithXmlEngine(argc, argv);
+    std::vector<BenchRun::Ratio> vRatios;
+    for (const char* szCount : {"0", "4", "16"})
+    {
+        vRatios.push_back({std::string("BM_DumpLoad_EventPacket/") + szCount, std::string("BM_DumpLoad_ByHand/") + szCount, ""});
+        vRatios.push_back({std::string("BM_DumpLoad_EventPacket/") + szCount, std::string("BM_DumpLoad_ByHand/") + szCount,
+                           "items_per_second"});
+    }
+    return RunWithXmlEngine(argc, argv, vRatios);
 }

@@ -12,6 +12,9 @@
 // back to the parent, against a raw write and read of the same frame through a
 // pseudo-terminal echo: the serial handler holds each write for the time the bytes take on
 // the line, at least 10 ms, which the ratio shows.
+//
+// A link that does not connect, or an echo that does not come back, within 10 s stops the
+// benchmark with an error.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,8 +32,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "LatencyReport.h"
+#include "BenchRun.h"
 #include "FrameworkBenchMain.h"
+#include "LatencyReport.h"
 
 #include "CaptureSupport.h"
 #include "CommThread.h"
@@ -98,7 +102,12 @@ public:
         if (--m_nLeft == 0)
             m_done.signal();
     }
-    void Wait() { m_done.wait(); }
+    // False when they were not all in within 10 s.
+    bool Wait()
+    {
+        m_done.wait(10000);
+        return m_done.tryWait();
+    }
 
 private:
     std::atomic<long> m_nLeft{0};
@@ -143,7 +152,8 @@ public:
         m_pRoot->SetOnEvent([this](RecordingThread& root, EventPacket& packet) { OnPacket(root, packet); });
         m_pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
         m_pRoot->WaitForAllThreadsCreated();
-        m_connected.wait();
+        m_connected.wait(10000);
+        m_bConnected = m_connected.tryWait();
     }
 
     ~CommPath()
@@ -166,6 +176,8 @@ public:
     }
 
     EchoCount m_echoes;
+    // Whether both comm threads connected within 10 s.
+    bool m_bConnected = false;
 
 private:
     void OnPacket(RecordingThread& root, EventPacket& packet)
@@ -277,7 +289,7 @@ std::string RawFrame(int nBytes)
     return szHeader + strBody;
 }
 
-// Times each round trip of the benchmark loop.
+// Times each round trip of the benchmark loop; one that fails stops the benchmark.
 template <class RoundTrip>
 void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
 {
@@ -285,7 +297,11 @@ void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
-        roundTrip();
+        if (!roundTrip())
+        {
+            state.SkipWithError("a round trip failed or took over 10 s");
+            break;
+        }
         vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     BenchLatency::ReportMedianAndP99(state, vMicros);
@@ -294,13 +310,22 @@ void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
 void BM_Throughput_CommThreads(benchmark::State& state)
 {
     CommPath path;
+    if (!path.m_bConnected)
+    {
+        state.SkipWithError("the comm threads did not connect within 10 s");
+        return;
+    }
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         path.m_echoes.Expect(kFramesPerIteration);
         for (int i = 0; i < kFramesPerIteration; ++i)
             path.Send(strXml);
-        path.m_echoes.Wait();
+        if (!path.m_echoes.Wait())
+        {
+            state.SkipWithError("the echoes were not all back within 10 s");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
@@ -317,9 +342,15 @@ void BM_Throughput_RawSocket(benchmark::State& state)
             for (int i = 0; i < kFramesPerIteration; ++i)
                 RawEcho::SendAll(echo.Client(), strFrame);
         });
-        for (int i = 0; i < kFramesPerIteration; ++i)
-            RawEcho::ReadFrame(echo.Client(), strBack);
+        bool bBack = true;
+        for (int i = 0; i < kFramesPerIteration && bBack; ++i)
+            bBack = RawEcho::ReadFrame(echo.Client(), strBack);
         writer.join();
+        if (!bBack)
+        {
+            state.SkipWithError("the raw echo failed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
@@ -327,11 +358,16 @@ void BM_Throughput_RawSocket(benchmark::State& state)
 void BM_RoundTrip_CommThreads(benchmark::State& state)
 {
     CommPath path;
+    if (!path.m_bConnected)
+    {
+        state.SkipWithError("the comm threads did not connect within 10 s");
+        return;
+    }
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
     TimeRoundTrips(state, [&] {
         path.m_echoes.Expect(1);
         path.Send(strXml);
-        path.m_echoes.Wait();
+        return path.m_echoes.Wait();
     });
 }
 
@@ -341,8 +377,7 @@ void BM_RoundTrip_RawSocket(benchmark::State& state)
     const std::string strFrame = RawFrame(static_cast<int>(state.range(0)));
     std::string strBack;
     TimeRoundTrips(state, [&] {
-        RawEcho::SendAll(echo.Client(), strFrame);
-        RawEcho::ReadFrame(echo.Client(), strBack);
+        return RawEcho::SendAll(echo.Client(), strFrame) && RawEcho::ReadFrame(echo.Client(), strBack);
     });
 }
 
@@ -385,7 +420,8 @@ public:
         });
         m_pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
         m_pRoot->WaitForAllThreadsCreated();
-        m_connected.wait();
+        m_connected.wait(10000);
+        m_bConnected = m_connected.tryWait();
     }
 
     ~SerialPath()
@@ -404,6 +440,7 @@ public:
     }
 
     EchoCount m_replies;
+    bool m_bConnected = false;
 
 private:
     SerialTesting::PtyPair m_pty;
@@ -444,19 +481,21 @@ public:
         m_echo.join();
     }
 
-    // Writes the frame to the port and reads the echo back whole.
-    void RoundTrip(const std::string& strFrame)
+    // Writes the frame to the port and reads the echo back whole; false when it failed.
+    bool RoundTrip(const std::string& strFrame)
     {
-        ::write(m_pty.Slave(), strFrame.data(), strFrame.size());
+        if (::write(m_pty.Slave(), strFrame.data(), strFrame.size()) != static_cast<ssize_t>(strFrame.size()))
+            return false;
         size_t nBack = 0;
         char buffer[4096];
         while (nBack < strFrame.size())
         {
             const ssize_t n = ::read(m_pty.Slave(), buffer, sizeof(buffer));
             if (n <= 0)
-                return;
+                return false;
             nBack += static_cast<size_t>(n);
         }
+        return true;
     }
 
 private:
@@ -468,11 +507,16 @@ private:
 void BM_RoundTrip_SerialCommThread(benchmark::State& state)
 {
     SerialPath path;
+    if (!path.m_bConnected)
+    {
+        state.SkipWithError("the serial comm thread did not connect within 10 s");
+        return;
+    }
     const std::string strData(static_cast<size_t>(state.range(0)), 'r');
     TimeRoundTrips(state, [&] {
         path.m_replies.Expect(1);
         path.Send(strData);
-        path.m_replies.Wait();
+        return path.m_replies.Wait();
     });
 }
 
@@ -480,7 +524,7 @@ void BM_RoundTrip_RawPty(benchmark::State& state)
 {
     RawPtyEcho echo;
     const std::string strFrame = SerialTesting::Frame(std::string(static_cast<size_t>(state.range(0)), 'r'));
-    TimeRoundTrips(state, [&] { echo.RoundTrip(strFrame); });
+    TimeRoundTrips(state, [&] { return echo.RoundTrip(strFrame); });
 }
 
 } // namespace
@@ -496,13 +540,22 @@ BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseReal
 // The framework as the loader sets it up for the threads; normal capture lines are off.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     BenchFramework::Start(nullptr);
 
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<BenchRun::Ratio> vRatios;
+    for (const char* szBytes : {"100", "16384"})
+    {
+        vRatios.push_back({std::string("BM_RoundTrip_CommThreads/") + szBytes + "/real_time",
+                           std::string("BM_RoundTrip_RawSocket/") + szBytes + "/real_time", "median_us"});
+        vRatios.push_back({std::string("BM_Throughput_CommThreads/") + szBytes + "/real_time",
+                           std::string("BM_Throughput_RawSocket/") + szBytes + "/real_time", ""});
+    }
+    vRatios.push_back({"BM_RoundTrip_SerialCommThread/100/real_time", "BM_RoundTrip_RawPty/100/real_time", "median_us"});
+    const int nExit = BenchRun::RunAndReport(vRatios);
     benchmark::Shutdown();
 
     BenchFramework::Stop();
-    return 0;
+    return nExit;
 }
 #endif

@@ -22,7 +22,10 @@
 // (records [5, 15]) on the growing base, so a few hundred items stay within the scale's
 // short report. The lane is opened and a transaction started before anything is timed; at
 // the end of the run the medians over every repetition are printed with their ratios to the
-// bare round trip.
+// bare round trip. A cold start runs with no other lane in the process: it stops the item
+// benchmarks' lane, which the next of them starts again (outside the timed region). A step
+// that does not come within 10 s stops its benchmark with an error, and the program ends
+// non-zero.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "Items/MiniLane/MiniLaneTreeFixture.h"
+#include "BenchRun.h"
 #include "LatencyReport.h"
 
 namespace
@@ -276,14 +280,22 @@ void Report(benchmark::State& state, const char* szName, std::vector<double>& vM
 
 MiniLaneBoardBench* g_lane = nullptr;
 
-// The lane for the item benchmarks, started by the first of them: the cold starts run
-// first, each with a tree of its own.
+// The lane of the item benchmarks stopped, when one runs.
+void StopLane()
+{
+    if (g_lane == nullptr)
+        return;
+    g_lane->Stop();
+    delete g_lane;
+    g_lane = nullptr;
+}
+
+// The lane for the item benchmarks, started by the first of them and again after a cold
+// start; null when it did not open.
 MiniLaneBoardBench* Lane()
 {
-    static bool bStarted = false;
-    if (!bStarted)
+    if (g_lane == nullptr)
     {
-        bStarted = true;
         g_lane = new MiniLaneBoardBench();
         if (!g_lane->Start())
             std::fprintf(stderr, "the mini lane did not open\n");
@@ -336,6 +348,7 @@ public:
 
 void ColdStarts(benchmark::State& state, const char* szName, bool bWholeLane)
 {
+    StopLane();
     std::vector<double> vMicros;
     for (auto _ : state)
     {
@@ -437,13 +450,13 @@ void BM_BareBoardRoundTrip(benchmark::State& state)
         pLane->LaneStatusRequest();
         const bool bAnswered = pLane->m_signals.WaitFor(kLaneStatus, nBefore + 1);
         const double fMicros = MicrosSince(start);
-        state.SetIterationTime(fMicros / 1e6);
-        vMicros.push_back(fMicros);
         if (!bAnswered)
         {
-            state.SkipWithError("no status update");
+            state.SkipWithError("no status update within 10 s");
             break;
         }
+        state.SetIterationTime(fMicros / 1e6);
+        vMicros.push_back(fMicros);
     }
     Report(state, "bare round trip", vMicros);
     state.SetLabel("ItemHandler status request answered by z2");
@@ -482,15 +495,16 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const char kBase[] = "BM_BareBoardRoundTrip/iterations:60/manual_time";
+    const int nExit = BenchRun::RunAndReport(
+        {{"BM_ScanToDecision/iterations:60/manual_time", kBase, ""},
+         {"BM_WeightToDecision/iterations:60/manual_time", kBase, ""},
+         {"BM_ColdStartToLaneOpen/iterations:5/manual_time", "BM_ColdStartRootAlone/iterations:5/manual_time", ""}});
     benchmark::Shutdown();
-    if (g_lane != nullptr)
-        g_lane->Stop();
-    delete g_lane;
-    g_lane = nullptr;
+    StopLane();
     PrintSummary();
-    return 0;
+    return nExit;
 }

@@ -9,7 +9,10 @@
 //   BM_RoundTrip_CommThreads is the bare comm-thread echo over loopback TCP, the other
 //   side of the ratio.
 // Run both sides together: --benchmark_filter='RoundTrip_HostLink|RoundTrip_CommThreads'.
+// A link that does not connect, or an answer that does not come, within 10 s stops the
+// benchmark with an error.
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -24,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "FrameworkBenchMain.h"
 
 #include "CaptureSupport.h"
@@ -69,11 +73,20 @@ public:
     }
 
     int Port() const { return m_nPort; }
-    void Accept()
+    // False when the lane's link did not connect within 10 s. Reads wait 10 s at most.
+    bool Accept()
     {
+        pollfd wait{m_listener, POLLIN, 0};
+        if (::poll(&wait, 1, 10000) != 1)
+            return false;
         m_fd = ::accept(m_listener, nullptr, nullptr);
+        if (m_fd < 0)
+            return false;
         const int nOn = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
+        timeval limit{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        return true;
     }
 
     bool Send(const std::string& strDocument)
@@ -89,7 +102,7 @@ public:
         return true;
     }
 
-    // The next whole document; empty when the link closed.
+    // The next whole document; empty when the link closed or nothing came for 10 s.
     std::string Next()
     {
         static const std::string kEnd = "</EventPacket>";
@@ -197,7 +210,7 @@ void BM_RoundTrip_HostLink(benchmark::State& state)
     ThreadBase* pRoot = CreateNewTestThread();
     pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
     pRoot->WaitForAllThreadsCreated();
-    host.Accept();
+    const bool bConnected = host.Accept();
 
     // The manager learns the device as its thread would announce it; the announcement goes
     // on to the host once the link is up.
@@ -206,12 +219,14 @@ void BM_RoundTrip_HostLink(benchmark::State& state)
         "Scanner", DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "Dev", false));
     pNotify->SetDeviceName("Scanner1");
     bool bReady = false;
-    for (int nTry = 0; nTry < 100 && !bReady; ++nTry)
+    for (int nTry = 0; bConnected && nTry < 100 && !bReady; ++nTry)
     {
         pRoot->FindDecendentThreadByUniqueName("Manager")->PostMessage(pNotify->ClonePacket(), false);
         bReady = host.Send(strRequest) && host.WaitFor("DEVICE_STATUS_UPDATE_PACKET_ID");
     }
-    if (!bReady)
+    if (!bConnected)
+        state.SkipWithError("the host link did not connect within 10 s");
+    else if (!bReady)
         state.SkipWithError("the host link did not come up");
 
     std::vector<double> vMicros;
@@ -220,8 +235,11 @@ void BM_RoundTrip_HostLink(benchmark::State& state)
         if (!bReady)
             break;
         const auto start = std::chrono::steady_clock::now();
-        host.Send(strRequest);
-        host.WaitFor("DEVICE_STATUS_UPDATE_PACKET_ID");
+        if (!host.Send(strRequest) || !host.WaitFor("DEVICE_STATUS_UPDATE_PACKET_ID"))
+        {
+            state.SkipWithError("no status answer within 10 s");
+            break;
+        }
         vMicros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
@@ -244,12 +262,14 @@ BENCHMARK(BM_RoundTrip_HostLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     BenchFramework::Start(nullptr);
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(
+        {{"BM_RoundTrip_HostLink/real_time", "BM_RoundTrip_CommThreads/100/real_time", ""},
+         {"BM_RoundTrip_HostLink/real_time", "BM_RoundTrip_CommThreads/100/real_time", "median_us"}});
     benchmark::Shutdown();
 
     BenchFramework::Stop();
-    return 0;
+    return nExit;
 }

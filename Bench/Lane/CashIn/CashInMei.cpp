@@ -22,7 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../LatencyReport.h"
+#include "../../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"

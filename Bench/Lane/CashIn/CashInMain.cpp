@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchRun.h"
+
 namespace
 {
 
@@ -76,16 +78,18 @@ int CashInRunPath(const char* szSelf, int argc, char** argv, const std::string& 
 
 int main(int argc, char** argv)
 {
+    BenchRun::UseBuildLibraries(argv);
     if (CashInRunsAsOnePath(argc, argv))
     {
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;
-        benchmark::RunSpecifiedBenchmarks();
+        // Non-zero when a run stopped with an error (a tender that did not come, say).
+        const int nExit = BenchRun::RunAndReport({});
         benchmark::Shutdown();
         // A path's lane may end the process at exit without flushing what was reported.
         std::fflush(nullptr);
-        return 0;
+        return nExit;
     }
     char szSelf[4096] = {};
     if (::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1) <= 0)

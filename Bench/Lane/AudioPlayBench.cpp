@@ -7,14 +7,17 @@
 //   device until the output has grown as much. The output is a FIFO that a thread counts. Each
 //   request starts with the player idle (waited for outside the timed region): the player thread
 //   looks for the end of a file every 50 ms, so requests back to back would time that poll.
-// - BM_WriterPlaysFile: a loaded 64 KB U8 file handed to the writer thread until it is released,
-//   against BM_PlainWriten: the same samples written with snd_pcm_writen on the same device
-//   (raw output to /dev/null).
+// - BM_WriterPlaysFile: a loaded 64 KB U8 file handed to the writer thread until it is released
+//   (the benchmark thread looks, yielding, so the time is the wall clock's, not the looking
+//   thread's CPU), against BM_PlainWriten: the same samples written with snd_pcm_writen on the
+//   same device (raw output to /dev/null).
 // - BM_WavStaging: loading a 1 MB WAV file into a sound file, against BM_RawRead: reading the
 //   same file with fread.
-// Run a pair together, e.g. --benchmark_filter='ThroughDeviceThread|UntilOutputGrows'.
+// Run a pair together, e.g. --benchmark_filter='ThroughDeviceThread|UntilOutputGrows'. A wait
+// that lasts 10 s stops the benchmark with an error.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "FrameworkBenchMain.h"
 
 #include <atomic>
@@ -121,11 +124,17 @@ public:
     size_t Bytes() const { return m_nBytes.load(); }
 
     // Waits until the output holds nTarget bytes; the plugin keeps back at most one buffer
-    // (4096 frames of U8) until more comes, so the target allows for it.
-    void WaitFor(size_t nTarget) const
+    // (4096 frames of U8) until more comes, so the target allows for it. False after 10 s.
+    bool WaitFor(size_t nTarget) const
     {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (m_nBytes.load() + 4096 < nTarget)
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
             std::this_thread::yield();
+        }
+        return true;
     }
 
 private:
@@ -230,11 +239,22 @@ void BM_PlayAudioThroughDeviceThread(benchmark::State& state)
         {
             nTarget += nFileBytes;
             pThread->PostMessage(NewPlayAudio(strFile), false);
-            output.WaitFor(nTarget);
+            if (!output.WaitFor(nTarget))
+            {
+                state.SkipWithError("the file's samples did not reach the output within 10 s");
+                break;
+            }
             state.PauseTiming();
-            while (!pPlayer->IsPlayerIdle())
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!pPlayer->IsPlayerIdle() && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const bool bIdle = pPlayer->IsPlayerIdle();
             state.ResumeTiming();
+            if (!bIdle)
+            {
+                state.SkipWithError("the player did not go idle within 10 s");
+                break;
+            }
         }
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * nFileBytes));
     }
@@ -279,7 +299,11 @@ void BM_WritenUntilOutputGrows(benchmark::State& state)
             pData += n;
             remaining -= static_cast<snd_pcm_uframes_t>(n);
         }
-        output.WaitFor(nTarget);
+        if (!output.WaitFor(nTarget))
+        {
+            state.SkipWithError("the samples did not reach the output within 10 s");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pFile->GetPlayBufferSize());
     delete pFile;
@@ -299,14 +323,28 @@ void BM_WriterPlaysFile(benchmark::State& state)
     for (auto _ : state)
     {
         pFile->StartPlaying();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool bReleased = true;
         while (pFile->IsPlaying() || LinuxSoundFile::GetNextSoundFileToPlay() != nullptr)
+        {
+            if (std::chrono::steady_clock::now() > limit)
+            {
+                bReleased = false;
+                break;
+            }
             std::this_thread::yield();
+        }
+        if (!bReleased)
+        {
+            state.SkipWithError("the writer thread did not release the file within 10 s");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pFile->GetPlayBufferSize());
     delete pFile;
     LinuxSoundFile::ShutdownSoundWritingThread();
 }
-BENCHMARK(BM_WriterPlaysFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriterPlaysFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlainWriten(benchmark::State& state)
 {
@@ -344,7 +382,7 @@ void BM_PlainWriten(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pFile->GetPlayBufferSize());
     delete pFile;
 }
-BENCHMARK(BM_PlainWriten)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWriten)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_WavStaging(benchmark::State& state)
 {
@@ -355,7 +393,7 @@ void BM_WavStaging(benchmark::State& state)
         delete pFile;
     }
 }
-BENCHMARK(BM_WavStaging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WavStaging)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RawRead(benchmark::State& state)
 {
@@ -368,20 +406,23 @@ void BM_RawRead(benchmark::State& state)
         fclose(fp);
     }
 }
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 // The framework as the loader sets it up for the device thread: factory pools, the XML engine,
 // the configuration loader and the factory map; normal capture lines are off.
 int main(int argc, char** argv)
 {
+    BenchRun::Initialize(&argc, argv);
     SetUpBenchAlsa();
-    benchmark::Initialize(&argc, argv);
     BenchFramework::Start(new AudioBenchConfigLoader());
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(
+        {{"BM_PlayAudioThroughDeviceThread/real_time", "BM_WritenUntilOutputGrows/real_time", ""},
+         {"BM_WriterPlaysFile/real_time", "BM_PlainWriten/real_time", ""},
+         {"BM_WavStaging/real_time", "BM_RawRead/real_time", ""}});
     benchmark::Shutdown();
 
     BenchFramework::Stop();
-    return 0;
+    return nExit;
 }
