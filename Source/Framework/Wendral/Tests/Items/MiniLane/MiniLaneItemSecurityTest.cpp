@@ -156,7 +156,9 @@ TEST_F(MiniLaneItemSecurityTest, ARejectedItemIsCompleteOnceItsSaleRecordOrAbort
     EXPECT_EQ(SecAction::REJECT_COMPLETE, NewAction());
     EXPECT_NE(0, ActiveItem().CurrentState & SecMotion::ABORT_RCV);
 
-    // A sale record sends the status as it stands.
+    // A sale record sends the status as it stands. A new item in the slot: the old one's log
+    // record is freed first, as the handler frees it.
+    delete m_mini->Buffer(0).ItemLog;
     m_mini->Buffer(0) = MiniLaneItemHandler::ItemMotionStr();
     Calls().clear();
     m_mini->List().NewAction = SecAction::NO_LANE_ACTION;
