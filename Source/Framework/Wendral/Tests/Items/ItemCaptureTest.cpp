@@ -165,10 +165,14 @@ TEST_F(ItemCaptureTest, APlaybackPlaysFromFileSevenUpToTheFirstMissingFile)
 
     // The played packets come back through the handler; with capture on they must not
     // overwrite the run being played.
+    // The handler sends while it takes them, so they are gathered first.
     const auto before = fs::last_write_time(File(7));
+    std::vector<DevicePacket*> vPlayed;
     for (const SentPacket& sent : m_source.m_sent)
         if (DevicePacket* pPlayed = dynamic_cast<DevicePacket*>(sent.Packet.get()))
-            Handler()->ProcessDeviceData(pPlayed);
+            vPlayed.push_back(pPlayed);
+    for (DevicePacket* pPlayed : vPlayed)
+        Handler()->ProcessDeviceData(pPlayed);
     EXPECT_EQ((std::vector<int>{6, 7, 8, 10}), FileNumbers());
     EXPECT_EQ(before, fs::last_write_time(File(7)));
     EXPECT_EQ("6/6:s0000107KK", FileData(File(7)));
