@@ -121,7 +121,7 @@ protected:
         {
             if (::chdir((m_workFolder.empty() ? m_folder : m_workFolder).c_str()) != 0)
                 ::_exit(126);
-            ::setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
+            ::setenv("LD_PRELOAD", USB_BOARD_SIM_PRELOAD, 1);
             ::setenv(UsbBoardSim::kBoardSocketVariable, strSocket.c_str(), 1);
             ::setenv(UsbBoardSim::kShortSleepsVariable, "1", 1);
             std::vector<char*> pointers;

@@ -543,6 +543,9 @@ bool DataPacketManager::ResultCut()
 
 int DataPacketManager::ResultLength()
 {
+    // No result buffer (nothing bound to read into): nothing was read.
+    if (m_XMLOutputBuffer.empty())
+        return 0;
     const int nSize = static_cast<int>(m_XMLOutputBuffer.size());
     if (m_DataQuery)
         return std::min(GetParameterReturnLen(m_sXMLParmName), nSize);

@@ -92,6 +92,7 @@ CashDevice::CashDevice(DeviceThreadBase* pSource, const char* SubSystem)
 CashDevice::~CashDevice()
 {
     CASH_LOG(2, "CashDevice::Deleting Cash Device Object");
+    SetParent(nullptr);
     delete m_CashIOImpl;
     m_CashIOImpl = nullptr;
 }
@@ -233,7 +234,14 @@ StateDeviceThread* CashDevice::GetControlingPtr()
 
 void CashDevice::SetParent(CashDeviceManager* pObj)
 {
+    if (pObj == m_Parent)
+        return;
+    // The manager is its own parent: it neither leaves nor joins itself.
+    if (m_Parent != nullptr && m_Parent != this)
+        m_Parent->ForgetMember(this);
     m_Parent = pObj;
+    if (pObj != nullptr && pObj != this)
+        pObj->AdoptMember(this);
 }
 
 void CashDevice::SetDeviceInitialization() {}

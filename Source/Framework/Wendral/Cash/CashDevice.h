@@ -82,7 +82,7 @@ class CashDevice : public FrameworkDeviceBase
 public:
     // pSource: the cash device thread, not owned. Loads the "CashDevices" document.
     CashDevice(DeviceThreadBase* pSource, const char* SubSystem);
-    // Deletes the transport; the parent is not told.
+    // Deletes the transport and leaves its manager, which keeps no pointer to it after.
     ~CashDevice() override;
 
     bool CanAcceptCash() const { return m_IsAcceptor; }
@@ -108,6 +108,7 @@ public:
     // ---- Added operations ----
     // The controlling thread as the state device thread it is; null otherwise.
     virtual StateDeviceThread* GetControlingPtr();
+    // pObj: the manager, not owned; the device leaves its earlier manager. Null for none.
     virtual void SetParent(CashDeviceManager* pObj);
     virtual void SetDeviceInitialization();
     virtual void ResetAcceptor();

@@ -1,5 +1,6 @@
 #include "CashDeviceManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,38 @@ CashDeviceManager::CashDeviceManager(DeviceThreadBase* pSource, const char* SubS
 CashDeviceManager::~CashDeviceManager()
 {
     ClearDeviceList();
+    std::set<CashDevice*> children;
+    children.swap(m_Children);
+    for (CashDevice* pChild : children)
+        pChild->SetParent(nullptr);
+}
+
+void CashDeviceManager::AdoptMember(CashDevice* pDevice)
+{
+    if (pDevice != nullptr && pDevice != this)
+        m_Children.insert(pDevice);
+}
+
+void CashDeviceManager::ForgetMember(CashDevice* pDevice)
+{
+    if (pDevice == nullptr || pDevice == this)
+        return;
+    m_Children.erase(pDevice);
+    std::vector<zelkString> vNames;
+    m_ActiveDeviceList.getListOfNames(vNames);
+    for (const zelkString& sName : vNames)
+    {
+        CashDevice* pMember = nullptr;
+        if (m_ActiveDeviceList.getValue(sName, pMember) && pMember == pDevice)
+            m_ActiveDeviceList.remove(sName);
+    }
+    for (auto& registration : m_TimerRegistration)
+    {
+        std::vector<CashDevice*>& vRegistered = registration.second;
+        vRegistered.erase(std::remove(vRegistered.begin(), vRegistered.end(), pDevice), vRegistered.end());
+    }
+    m_clearCacheErrorList.erase(std::remove(m_clearCacheErrorList.begin(), m_clearCacheErrorList.end(), pDevice),
+                                m_clearCacheErrorList.end());
 }
 
 void CashDeviceManager::InitializeLocalData()

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "CashDevice.h"
@@ -63,8 +64,14 @@ public:
     // Made by the devices factory's maker "GetNewCashDeviceManager"; pSource is the cash
     // device thread, not owned.
     CashDeviceManager(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
-    // Empties the member map; the members are not deleted.
+    // Empties the member map; the members are not deleted, and have no parent after.
     ~CashDeviceManager() override;
+
+    // A device that takes this manager as its parent, and one that leaves it (destroyed or
+    // given another parent): it is no longer a member, nor registered for any timer.
+    // Called by CashDevice::SetParent.
+    void AdoptMember(CashDevice* pDevice);
+    void ForgetMember(CashDevice* pDevice);
 
     // ---- Replaced operations ----
     // Gathers the members, chooses the manager's transport, registers its timers and
@@ -436,6 +443,8 @@ protected:
     zelkString m_sDefaultCurrency;
     SystemSpecificData m_sysData;
     std::map<int, std::vector<CashDevice*>> m_TimerRegistration;
+    // Every device whose parent this manager is (members or not), not owned.
+    std::set<CashDevice*> m_Children;
     std::vector<CashDevice*> m_clearCacheErrorList;
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;

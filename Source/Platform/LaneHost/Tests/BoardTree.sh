@@ -1,7 +1,8 @@
 # Shared by the lanehost tests on the board program (sourced after LaneTree.sh): the bridge
 # and the device manager on ports free now, the board program serving the board on a socket
 # in the tree and playing a scenario, lanehost started with the simulator preloaded.
-# Needs: $laneboard (the board program) and $simulator (libUsbBoardSim.so).
+# Needs: $laneboard (the board program) and $simulator (what LD_PRELOAD gets: libUsbBoardSim.so,
+# in a sanitizer build after the sanitizer's runtime).
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
@@ -28,7 +29,7 @@ start_board() {
 # lanehost on the tree, its USB calls going to the board program; the link's short waits
 # keep the shut-down quick.
 start_lane_on_board() {
-  ( cd "$tree/Bin" && LD_PRELOAD=$simulator USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=1 \
+  ( cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=1 \
       exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
   pid=$!
 }

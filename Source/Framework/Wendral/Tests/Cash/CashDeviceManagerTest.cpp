@@ -370,6 +370,39 @@ TEST_F(CashMachineTest, OneDeviceOfEachClassIsRegisteredPerTimerAndExpiriesReach
     EXPECT_EQ("Torvik.StateWorkerBase.FrameworkDeviceBase.CashDevice", std::string(manager.BuildSearchClassType("")));
 }
 
+TEST_F(CashMachineTest, ADeviceDestroyedWhileItsManagerLivesIsNoLongerAMemberNorRegisteredForATimer)
+{
+    CashDeviceManager& manager = MakeManager();
+    TestCashDevice* pRecyclerA = AddDevice("GetNewTestNoteRecycler", "RecyclerA");
+    TestCashDevice* pRecyclerB = AddDevice("GetNewTestNoteRecycler", "RecyclerB");
+    TestCashDevice* pCoinIn = AddDevice("GetNewTestCoinAcceptor", "CoinIn");
+    Gather();
+    manager.RegisterForTimerEvent(2030, pRecyclerA);
+    manager.RegisterForTimerEvent(2030, pCoinIn);
+
+    // A restarted lane's recycler: the old one is deleted while the manager lives.
+    auto& vWorkers = m_pThread->m_vWorkers;
+    vWorkers.erase(std::remove(vWorkers.begin(), vWorkers.end(), pRecyclerA), vWorkers.end());
+    m_vDevices.erase(m_vDevices.begin());
+    EXPECT_EQ((std::vector<CashDevice*>{pCoinIn, pRecyclerB}), manager.GetCashDeviceList());
+    EXPECT_EQ(nullptr, manager.GetDevicePtrByName("RecyclerA"));
+
+    // Its class's place at the timer is free for the other recycler.
+    manager.RegisterForTimerEvent(2030, pRecyclerB);
+    ParameterList byName;
+    byName.Add("CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER", "TimerId");
+    EXPECT_EQ(1, manager.InvokeMethod("ProcessTimerEvent", &byName, false));
+    EXPECT_EQ((std::vector<std::string>{"CashTimer(CoinIn,CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER)",
+                                        "CashTimer(RecyclerB,CMC_BNR_DEVICE_STALE_TOTALS_RETRY_TIMER)"}),
+              DeviceLog::Entries());
+
+    // A manager destroyed first leaves its devices without a parent.
+    vWorkers.erase(std::remove(vWorkers.begin(), vWorkers.end(), m_pManager.get()), vWorkers.end());
+    m_pManager.reset();
+    EXPECT_EQ(nullptr, pRecyclerB->Parent());
+    EXPECT_EQ(nullptr, pCoinIn->Parent());
+}
+
 TEST_F(CashMachineTest, StoragePathsNameTheirContainer)
 {
     MakeManager();

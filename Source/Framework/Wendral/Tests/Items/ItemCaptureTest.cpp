@@ -165,8 +165,8 @@ TEST_F(ItemCaptureTest, APlaybackPlaysFromFileSevenUpToTheFirstMissingFile)
 
     // The played packets come back through the handler; with capture on they must not
     // overwrite the run being played.
+    // The handler sends while it takes them, so they are gathered first.
     const auto before = fs::last_write_time(File(7));
-    // What the handler sends meanwhile is added to the same list: it is walked as it was.
     std::vector<DevicePacket*> vPlayed;
     for (const SentPacket& sent : m_source.m_sent)
         if (DevicePacket* pPlayed = dynamic_cast<DevicePacket*>(sent.Packet.get()))

@@ -534,18 +534,24 @@ TEST_F(ItemWeightValidationTest, MetricSaleWeightsAndPricesAreConvertedToHundred
     EXPECT_EXIT(
         {
             CNLS::InitializeMeasurementSystem("metric");
-            int nFailures = 0;
-            // 1.0 kg sold is 1000 g, which is 220 hundredths of a pound.
-            std::unique_ptr<TestItem> pSold = Item(ItemType::WEIGHT_REQUIRED, "<ItemID>1</ItemID>",
-                                                   SaleLine("<Weight>1.0</Weight>"), 220);
-            nFailures += Validate(*pSold) != BVS::BVS_VALID;
-            nFailures += Late().ItemRange[0].ItemMinWeight != 220 || Late().ItemRange[0].ItemMaxWeight != 220;
-            // 3.98 at 1.99 a kilogram is 2000 g, 441 hundredths of a pound.
-            std::unique_ptr<TestItem> pPriced =
-                Item(ItemType::VARIABLE_WEIGHT, "<VariableWeight>" + VWEntry(4, 199, 0, 0, false) + "</VariableWeight>",
-                     SaleLine("<ExtendedPrice>3.98</ExtendedPrice>"), 441);
-            nFailures += Validate(*pPriced) != BVS::BVS_VALID;
-            nFailures += pPriced->ItemLog->GetType2ExpectedWeightMin() != 441;
+            // The child ends as a test ends, its items freed and then its fixture torn down
+            // (the XML engine terminated), or the leak check at its exit counts what they hold.
+            const int nFailures = [this] {
+                int nFailures = 0;
+                // 1.0 kg sold is 1000 g, which is 220 hundredths of a pound.
+                std::unique_ptr<TestItem> pSold = Item(ItemType::WEIGHT_REQUIRED, "<ItemID>1</ItemID>",
+                                                       SaleLine("<Weight>1.0</Weight>"), 220);
+                nFailures += Validate(*pSold) != BVS::BVS_VALID;
+                nFailures += Late().ItemRange[0].ItemMinWeight != 220 || Late().ItemRange[0].ItemMaxWeight != 220;
+                // 3.98 at 1.99 a kilogram is 2000 g, 441 hundredths of a pound.
+                std::unique_ptr<TestItem> pPriced =
+                    Item(ItemType::VARIABLE_WEIGHT, "<VariableWeight>" + VWEntry(4, 199, 0, 0, false) + "</VariableWeight>",
+                         SaleLine("<ExtendedPrice>3.98</ExtendedPrice>"), 441);
+                nFailures += Validate(*pPriced) != BVS::BVS_VALID;
+                nFailures += pPriced->ItemLog->GetType2ExpectedWeightMin() != 441;
+                return nFailures;
+            }();
+            TearDown();
             std::exit(nFailures);
         },
         ::testing::ExitedWithCode(0), "");

@@ -166,7 +166,7 @@ protected:
             dup2(nOut, 2);
             if (chdir(strBin.c_str()) != 0)
                 _exit(126);
-            setenv("LD_PRELOAD", USB_BOARD_SIM_LIBRARY, 1);
+            setenv("LD_PRELOAD", USB_BOARD_SIM_PRELOAD, 1);
             setenv(UsbBoardSim::kBoardSocketVariable, m_socket.c_str(), 1);
             setenv(UsbBoardSim::kShortLinkWaitsVariable, "1", 1);
             for (const auto& variable : vEnvironment)

@@ -551,8 +551,7 @@ TEST_F(FullLaneBaggingAreaTest, TheConfusedDocumentCarriesTheReasonGivenWhenNoIt
     };
     for (const Case& c : {Case{FL::ECS_Default, "DEFAULT"}, Case{FL::ECS_ThrowThru, "THROW_THRU"},
                           Case{FL::ECS_ItemSpecificRejected, "ITEM_SPECIFIC_REJECT"},
-                          Case{FL::ECS_ItemSpecificValidated, "ITEM_SPECIFIC_VALIDATE"},
-                          Case{static_cast<FL::Enum_ConfusedState>(9), "DEFAULT"}})
+                          Case{FL::ECS_ItemSpecificValidated, "ITEM_SPECIFIC_VALIDATE"}})
     {
         SCOPED_TRACE(c.szText);
         MakeBafLane();

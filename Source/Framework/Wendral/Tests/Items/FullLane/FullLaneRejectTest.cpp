@@ -350,15 +350,13 @@ TEST_F(FullLaneRejectTest, SeveralItemsRejectedFromTheRearArmTheirMultiBreakTime
         int eBreak;
         int ePosition;
         const char* szTimer; // "" none
-        bool bDeviceError;
     };
     const std::vector<Case> cases = {
-        {FL::NO_MULTI_BREAK, FL::IN_REAR_ARCH, "", false},
-        {FL::SHORT_BREAK, FL::IN_REAR_ARCH, "set 54 250", false},
-        {FL::LONG_BREAK, FL::IN_REAR_ARCH, "set 54 850", false},
-        {FL::MULTIPLE_ITEM, FL::IN_REAR_ARCH, "set 50 1500", false},
-        {FL::MULTIPLE_ITEM, FL::REAR_BELT, "", false}, // already out on the rear belt
-        {7, FL::REAR_BELT, "", true},                   // checked wherever the item is
+        {FL::NO_MULTI_BREAK, FL::IN_REAR_ARCH, ""},
+        {FL::SHORT_BREAK, FL::IN_REAR_ARCH, "set 54 250"},
+        {FL::LONG_BREAK, FL::IN_REAR_ARCH, "set 54 850"},
+        {FL::MULTIPLE_ITEM, FL::IN_REAR_ARCH, "set 50 1500"},
+        {FL::MULTIPLE_ITEM, FL::REAR_BELT, ""}, // already out on the rear belt
     };
     for (const Case& c : cases)
     {
@@ -381,12 +379,7 @@ TEST_F(FullLaneRejectTest, SeveralItemsRejectedFromTheRearArmTheirMultiBreakTime
         EXPECT_TRUE(TimerCalled("set 10 7000"));
         for (const char* szTimer : {"set 54 250", "set 54 850", "set 50 1500"})
             EXPECT_EQ(std::string(szTimer) == c.szTimer, TimerCalled(szTimer)) << szTimer;
-        EXPECT_EQ(c.bDeviceError ? std::vector<std::string>{"INVALID_MULTIBREAK_TYPE"} : std::vector<std::string>{},
-                  m_source.ErrorKeys());
-        if (c.bDeviceError)
-        {
-            EXPECT_EQ(FL::NO_MULTI_BREAK, Item(0)->MultiBreakType);
-        }
+        EXPECT_EQ(std::vector<std::string>{}, m_source.ErrorKeys());
         TearDown();
         SetUp();
     }

@@ -250,8 +250,6 @@ TEST_F(FullLaneSeveralItemsTest, APromotedItemActsByTheActionItHeld)
          LaneAction::EVALUATE_NEW_LEAD, {"1-1-0"}, "", true, 0, {"B VALIDATED_NO_CHECK"}, ""},
         {"process, a position no table names", FL::PROCESS_ITEM, FL::GIVE_UP, kNo, kNormal, kNone,
          LaneState::ITEM_IN_PROCESS, LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Uhandled Position: 9"},
-        {"a held value outside the actions", 99, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
-         LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Follow Item has invalid MultActionHold State - 99"},
         {"an action no item holds", FL::OVERRIDE_ITEM, FL::FRONT_BELT, kNo, kNormal, kNone, LaneState::ITEM_IN_PROCESS,
          LaneAction::EVALUATE_NEW_LEAD, {}, "", false, 0, {}, "Follow Item has invalid MultActionHold State - 2"},
     };

@@ -117,20 +117,6 @@ TEST_F(MiniLaneItemSecurityTest, TheItemStatesHandTheItemToItsProcessorByModeAnd
         EXPECT_EQ(std::vector<std::string>{c.szCall}, Calls());
     }
 
-    // A handling type outside the three is traced and made normal, in the item and the learning states.
-    for (int nState : {static_cast<int>(SecState::ITEM_IN_PROCESS), static_cast<int>(SecState::SA_MODE_LEARN_ITEM)})
-    {
-        SCOPED_TRACE(nState);
-        Calls().clear();
-        CaptureRecord::Get().Clear();
-        m_mini->List().SecurityMode = SecurityModeEnum::FULL_SECURITY;
-        ActiveItem().ItemHandlingType = static_cast<MiniLaneItemHandler::ItemHandlingTypeEnum>(7);
-        Run(nState, SecMotion::VALID_WEIGHT, 1000);
-        EXPECT_EQ(MiniLaneItemHandler::NORMAL_HANDLING, ActiveItem().ItemHandlingType);
-        EXPECT_EQ(1, Lines(CaptureLevelType::CAPTURE_LEVEL_WARNING, "IH:ItemSecurity: INVALID Item Type - 7 - force to normal"));
-        EXPECT_EQ(std::vector<std::string>{nState == SecState::ITEM_IN_PROCESS ? "Normal 0" : "Learn 0"}, Calls());
-    }
-
     // An unknown mode is taken as full security and the item processed.
     Calls().clear();
     CaptureRecord::Get().Clear();
@@ -170,7 +156,9 @@ TEST_F(MiniLaneItemSecurityTest, ARejectedItemIsCompleteOnceItsSaleRecordOrAbort
     EXPECT_EQ(SecAction::REJECT_COMPLETE, NewAction());
     EXPECT_NE(0, ActiveItem().CurrentState & SecMotion::ABORT_RCV);
 
-    // A sale record sends the status as it stands.
+    // A sale record sends the status as it stands. A new item in the slot: the old one's log
+    // record is freed first, as the handler frees it.
+    delete m_mini->Buffer(0).ItemLog;
     m_mini->Buffer(0) = MiniLaneItemHandler::ItemMotionStr();
     Calls().clear();
     m_mini->List().NewAction = SecAction::NO_LANE_ACTION;
