@@ -36,7 +36,7 @@ namespace
 const std::int32_t SHUTDOWN_TIME_MARGIN = 1000;
 // Short against the spans of a tree: every level of the tree waits up to one interval more
 // after its last child has ended.
-const std::int32_t CHILD_POLL_INTERVAL = 50;
+const std::int32_t CHILD_POLL_INTERVAL = 10;
 const std::int32_t CHILD_END_WAIT = 100;
 
 // A new shutdown packet from strSource, owned by the caller.

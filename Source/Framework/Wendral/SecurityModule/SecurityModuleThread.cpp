@@ -154,11 +154,14 @@ void SecurityModuleThread::ThreadQueueImpl()
 {
     for (;;)
     {
-        // While proxies remain at shut-down the thread looks again every poll, even when
-        // the timer thread, told to end at the same time, no longer answers timer 101.
+        // While proxies remain at shut-down the thread counts them again every short poll,
+        // even when the timer thread, told to end at the same time, no longer answers timer
+        // 101: the device threads behind them end within milliseconds of the shut-down.
         if (m_bAwaitingProxies &&
-            WaitForSingleObject(m_Eventque.GetWaitLockPtr(), kShutdownPollMs) != Win32EventHandles::WAIT_SIGNALLED)
+            WaitForSingleObject(m_Eventque.GetWaitLockPtr(), kProxyCountPollMs) != Win32EventHandles::WAIT_SIGNALLED)
         {
+            if (ProxiesRemain())
+                continue;
             if (!HandleQueuedPacket(ThesselFactory::GetThesselFactory()->GetNewEventPacket(
                     EventPacket::SHUTDOWN_PACKET_ID, GetUniqueName().c_str())))
                 break;
@@ -179,14 +182,19 @@ void SecurityModuleThread::ThreadQueueImpl()
     }
 }
 
+bool SecurityModuleThread::ProxiesRemain()
+{
+    ThreadBase* pRoot = GetRootThread();
+    return pRoot != nullptr && pRoot->GetProxyThreadCount(GetUniqueName()) > 0;
+}
+
 bool SecurityModuleThread::HandleQueuedPacket(EventPacket* pEvent)
 {
     const zelkString strId = pEvent->GetPacketID();
     if (strId == EventPacket::SHUTDOWN_PACKET_ID)
     {
         delete pEvent;
-        ThreadBase* pRoot = GetRootThread();
-        if (pRoot != nullptr && pRoot->GetProxyThreadCount(GetUniqueName()) > 0)
+        if (ProxiesRemain())
         {
             SECMOD_THREAD_LOG(3, "Waiting on proxy threads to shutdown (shutdown requested)");
             m_bAwaitingProxies = true;

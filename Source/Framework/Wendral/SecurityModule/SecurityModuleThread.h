@@ -45,6 +45,9 @@ public:
     // The shut-down poll while proxies remain.
     static const unsigned int kShutdownTimerId = 101;
     static const unsigned int kShutdownPollMs = 500;
+    // Between the timer's steps the proxies are counted this often, so that the stop goes on
+    // as soon as the last one is gone.
+    static const unsigned int kProxyCountPollMs = 20;
 
     SecurityModuleThread();
     ~SecurityModuleThread() override;
@@ -91,6 +94,8 @@ public:
 protected:
     // One packet of the queue; false when the loop ends.
     bool HandleQueuedPacket(EventPacket* pEvent);
+    // Whether proxies registered on the root still stand for this thread.
+    bool ProxiesRemain();
     void HandleDevicePacket(DevicePacket* pPacket);
     // Reads the trace options and the port limit.
     void ReadOptions();

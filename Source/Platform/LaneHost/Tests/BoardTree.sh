@@ -27,9 +27,11 @@ start_board() {
 }
 
 # lanehost on the tree, its USB calls going to the board program; the link's short waits
-# keep the shut-down quick.
+# keep the shut-down quick, unless $link_waits is "lane" (the lane's own, as ./run.sh has them).
 start_lane_on_board() {
-  ( cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=1 \
+  local short=1
+  [ "${link_waits:-short}" != lane ] || short=0
+  ( cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=$short \
       exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
   pid=$!
 }

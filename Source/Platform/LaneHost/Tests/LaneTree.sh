@@ -85,12 +85,15 @@ stop_lanehost() {
 # The host link client of the tests (HostLink.py).
 export PYTHONPATH=$(dirname "${BASH_SOURCE[0]}")${PYTHONPATH:+:$PYTHONPATH}
 
-# Waits up to $1 tenths of a second for lanehost to end; sets $code and $elapsed (s).
+# Waits up to $1 tenths of a second for lanehost to end; sets $code, $elapsed (whole
+# seconds) and $elapsed_ms.
 wait_ended() {
-  local started=$SECONDS
-  for _ in $(seq 1 "$1"); do
+  local started
+  started=$(date +%s%N)
+  # Looked at every 20 ms, so that $elapsed_ms is close to the stop's own time.
+  for _ in $(seq 1 $(( $1 * 5 ))); do
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+    sleep 0.02
   done
   if kill -0 "$pid" 2>/dev/null; then
     show_output; echo "lanehost still running"; exit 1
@@ -99,5 +102,6 @@ wait_ended() {
   wait "$pid"
   code=$?
   set -e
-  elapsed=$(( SECONDS - started ))
+  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  elapsed=$(( elapsed_ms / 1000 ))
 }

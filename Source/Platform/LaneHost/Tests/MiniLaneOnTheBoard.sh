@@ -16,6 +16,8 @@ simulator=$4
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 SCENARIO
+# The link's own waits: the stop is measured as a user meets it.
+link_waits=lane
 start_lane_on_board
 wait_running
 
@@ -46,10 +48,13 @@ kill -TERM "$pid"
 wait_ended 400
 [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
 # The object manager's 10 s, then the threads end at once but for the USB link's designed
-# pause of 1 s after it closes the board's ports; room is left for a loaded machine. (A
-# link left in its 10 s libusb wait, or comm threads in their 3 s waits, take longer.)
-echo "the stop took $elapsed s"
-[ "$elapsed" -le 15 ] || { show_output; echo "the stop took $elapsed s"; exit 1; }
+# pause of 1 s after it closes the board's ports (about 11.1 s in all, on a loaded machine
+# too); the bound comes from the build. (A link left in its 10 s libusb wait, comm threads in
+# their 3 s waits, or the security module counting its proxies only every half second, take
+# longer.)
+bound=${LANEHOST_STOP_BOUND_MS:-11500}
+echo "the stop took $elapsed_ms ms (at most $bound)"
+[ "$elapsed_ms" -le "$bound" ] || { show_output; echo "the stop took $elapsed_ms ms, more than $bound"; exit 1; }
 
 trace=$(cat "$tree"/Capture/Trace_*.xml)
 grep -q "Using Configuration View : ItemHandler for ItemHandlerDeviceBase" <<<"$trace" ||

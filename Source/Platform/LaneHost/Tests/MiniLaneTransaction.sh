@@ -35,7 +35,7 @@ sed -i "s|</BehavioralConfigValues>|<Config Name=\"NIBGeneralItemsAudio1\"><Valu
 cat > "$tree/Items.txt" <<'ITEMS'
 036000291452 NORMAL 100-120
 012345678905 NORMAL 300-340
-036000291453 NORMAL 100-x
+036000291469 NORMAL 100-x
 pay 999999999993
 pay 999999999994 999999999995
 ITEMS
@@ -43,7 +43,7 @@ ITEMS
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 wait-go
-label 08036000291452
+label 08A036000291452
 wait-go
 weight 110 unstable
 weight 110 stable
@@ -57,19 +57,19 @@ wait-go
 unplug
 wait-go
 replug
-label 08036000291452
+label 08A036000291452
 wait-go
 weight 220 stable
 # (the board plugged in again)
 wait-go
-label 08012345678905
+label 08A012345678905
 wait-go
 # Paying: the pay button, then a $10 note once the lane takes notes.
-label 08999999999993
+label 08A999999999993
 wait-cash-on
 note 24
 wait-go
-label 08036000291453
+label 08A036000291469
 wait-go
 weight 0 stable
 SCENARIO
@@ -186,7 +186,7 @@ wait_app "cmd=CashCollected Amount=1000 Display=\$10"
 wait_app "paid 1000; acceptors disabled, tender mode ended"
 wait_board_line "scenario line 27: note 24"
 go_on
-wait_app "item 036000291453: not in the item file; no records"
+wait_app "item 036000291469: not in the item file; no records"
 # The application ends the transaction: the lane asks for its bagging area to be cleared
 # and sees it cleared once the bag is taken out.
 zeros=$(app_lines | grep -c "SecurityMessage=SCALE_ZERO" || true)
@@ -244,3 +244,10 @@ for part in sys.argv[2].splitlines():
         sys.exit("not in order: " + part)
     at += 1
 PY
+# Every scan reaches the application as the label the bar-code configuration read, none as a
+# keyed item: the validator took the scanner's symbology identifier.
+for label in 036000291452 012345678905 999999999993 036000291469; do
+  grep -q "Scanner/Scanner ScanDataLabel=$label\$" "$tree/app.txt" ||
+    { echo "the scan of $label did not reach the application as its label"; exit 1; }
+done
+! grep "KeyedItemID=" "$tree/app.txt" || { echo "a scan reached the application as a keyed item"; exit 1; }

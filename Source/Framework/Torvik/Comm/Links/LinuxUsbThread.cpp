@@ -204,7 +204,7 @@ bool LinuxUsbThread::ShutdownPacketQueued()
 
 void LinuxUsbThread::PauseUnlessShutdownQueued(long nMs)
 {
-    const long kSlice = 50;
+    const long kSlice = 10;
     for (long nWaited = 0; nWaited < nMs && !m_bShutdownRequested && !ShutdownPacketQueued(); nWaited += kSlice)
         LinuxUsbShared::Pause(std::min(kSlice, nMs - nWaited));
 }
@@ -792,7 +792,7 @@ void LinuxUsbThread::StopWorkersAndReleaseDevice()
     if (pSecModuleContext != nullptr && m_processEventLoop)
         libusb_interrupt_event_handler(pSecModuleContext);
     // Woken, they end at once: looked at in short slices, told once a clean-up pause.
-    const long kSlice = 50;
+    const long kSlice = 10;
     for (long nWaited = 0; WorkersRunning(); nWaited += kSlice)
     {
         if (nWaited % std::max(s_Waits.cleanupPause, kSlice) == 0)
