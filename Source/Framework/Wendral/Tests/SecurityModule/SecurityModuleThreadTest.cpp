@@ -550,8 +550,11 @@ TEST_F(SecurityModuleTreeTest, ThePortLimitServesTheLimitedPortAndRenumbersTheAl
     Command("DevB", "SEND 5 6 35");
     ASSERT_TRUE(WaitForWritten(6 + 1 + 2));
     EXPECT_EQ((std::vector<Bytes>{Board(5, 3), Board(1, 6, {0x31}), Board(5, 6, {0x35})}), WrittenFrom(6));
-    EXPECT_TRUE(Logged("Invalid port address for current configuration: Source = ProxyA, Port = 2"));
-    EXPECT_TRUE(Logged("Device Data Event Ignored - Device = 2, Command = 6"));
+    // The refused send comes through DevA's thread, which may still hold it when DevB's
+    // frame has gone out: its lines are waited for.
+    EXPECT_TRUE(WaitUntil(
+        [] { return Logged("Invalid port address for current configuration: Source = ProxyA, Port = 2"); }));
+    EXPECT_TRUE(WaitUntil([] { return Logged("Device Data Event Ignored - Device = 2, Command = 6"); }));
     FromBoard(6, 6, BoardText("s6"));
     ASSERT_TRUE(WaitForNotice("DevB", kData, 1));
     EXPECT_EQ((std::vector<Bytes>{Board(5, 6, BoardText("s6"))}), DataOf("DevB"));
