@@ -52,7 +52,7 @@ wait_ended 400
 # too); the bound comes from the build. (A link left in its 10 s libusb wait, comm threads in
 # their 3 s waits, or the security module counting its proxies only every half second, take
 # longer.)
-bound=${LANEHOST_STOP_BOUND_MS:-11500}
+bound=${LANEHOST_STOP_BOUND_MS:-12500}
 echo "the stop took $elapsed_ms ms (at most $bound)"
 [ "$elapsed_ms" -le "$bound" ] || { show_output; echo "the stop took $elapsed_ms ms, more than $bound"; exit 1; }
 

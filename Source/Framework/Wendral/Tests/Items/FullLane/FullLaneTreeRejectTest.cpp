@@ -85,12 +85,17 @@ TEST_F(FullLaneTreeRejectTest, AnItemOfTheWrongWeightIsRunBackToTheShopper)
     UsbBoardSim::SetScaleWeight('0', 0, 0);
     BoardSends("s0000000000");
     ASSERT_TRUE(WaitForApp("cmd=BELTS_CLEAR_MSG"));
-    // Only the front belt stops; the rear belt's own timer may stop it later.
-    const std::vector<std::string> belts = Belts();
-    const auto itBack = std::find(belts.begin(), belts.end(), "3-0-0");
-    ASSERT_NE(belts.end(), itBack);
-    ASSERT_NE(belts.end(), itBack + 1);
-    EXPECT_EQ("1-0-0", *(itBack + 1));
+    // Only the front belt stops; the rear belt's own timer may stop it later. The stop may
+    // reach the board after the application heard the belts clear.
+    std::vector<std::string> belts;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            belts = Belts();
+            const auto itBack = std::find(belts.begin(), belts.end(), "3-0-0");
+            return itBack != belts.end() && itBack + 1 != belts.end();
+        },
+        std::chrono::seconds(10)));
+    EXPECT_EQ("1-0-0", *(std::find(belts.begin(), belts.end(), "3-0-0") + 1));
     EXPECT_FALSE(TimerActive(T::GROSS_BELT_TIMER));
     EXPECT_EQ(1u, AppLines("request=A").size());
 }
