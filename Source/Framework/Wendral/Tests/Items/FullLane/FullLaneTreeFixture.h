@@ -184,6 +184,13 @@ protected:
     {
         ASSERT_TRUE(UsbBoardSim::ItemMessageSends(strData)) << strData;
     }
+    // The scale now holds that weight: the board sends its stable reading and answers the
+    // lane's weight requests with it from now on, as a real scale answers with what lies on it.
+    static void ScaleReads(int nWeight)
+    {
+        UsbBoardSim::SetScaleWeight('0', nWeight, 0);
+        BoardSends(UsbBoardSim::ScaleMessage('0', nWeight, 0, false));
+    }
     // The expiry of that timer, handed to the lane's thread as the timer thread would.
     void Expire(unsigned int nId)
     {

@@ -52,7 +52,7 @@ TEST_F(FullLaneTreeSeveralItemsTest, TheLeadIsBaggedAndTheItemBehindItTakesOver)
     ClearRecords();
 
     RecordsFor("A");
-    BoardSends("s0000025000");
+    ScaleReads(250);
     ASSERT_TRUE(WaitForBelts({"2-0-0"}));
     BoardSends("aF1000000");
     BoardSends("aF2030010");
@@ -61,7 +61,10 @@ TEST_F(FullLaneTreeSeveralItemsTest, TheLeadIsBaggedAndTheItemBehindItTakesOver)
     // B behind it: its records and its share of the scale go to the follow processor.
     RecordsFor("B");
     ASSERT_TRUE(WaitForFollow("POS_REC_RCV", "B"));
-    BoardSends("s0000050000");
+    // B's sale record asks the scale for its weight. The answer (A's 250) comes first: one
+    // that came after B's own reading would take B's weight back off the scale.
+    ASSERT_TRUE(WaitForTrace("IH:SecurityScale Stable Wt - 250", 2));
+    ScaleReads(500);
     ASSERT_TRUE(WaitForTrace("IH:Sub wt for each valid item,  cur wt - 250")); // A's 250 taken off
     ASSERT_TRUE(WaitForFollow("VALID_WEIGHT", "B"));
 
