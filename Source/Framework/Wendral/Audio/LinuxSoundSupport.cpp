@@ -251,7 +251,14 @@ void LinuxSoundSupport::StopFileProcessing()
     }
     {
         SoundSupportLock lock(&m_FileQueueMutex);
-        SoundSupportSleepMs(500);
+        // The writer is given up to half a second to stop the current file; with none, or once
+        // it has stopped, the drain goes on at once. Under this lock the player cannot delete it.
+        if (LinuxSoundFile* pCurrent = GetCurrentFilePlaying())
+        {
+            const unsigned int kSlice = 5;
+            for (unsigned int nWaited = 0; nWaited < 500 && pCurrent->IsPlaying(); nWaited += kSlice)
+                SoundSupportSleepMs(kSlice);
+        }
         while (LinuxSoundFile* pFile = m_FileQueue.dequeue(false))
         {
             SetCurrentFilePlaying(nullptr);

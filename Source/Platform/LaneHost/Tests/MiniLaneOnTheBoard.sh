@@ -47,12 +47,12 @@ fi
 kill -TERM "$pid"
 wait_ended 400
 [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-# The object manager's 10 s, then the threads end at once but for the USB link's designed
-# pause of 1 s after it closes the board's ports (about 11.1 s in all, on a loaded machine
-# too); the bound comes from the build. (A link left in its 10 s libusb wait, comm threads in
-# their 3 s waits, or the security module counting its proxies only every half second, take
-# longer.)
-bound=${LANEHOST_STOP_BOUND_MS:-12500}
+# The object manager's 10 s, then the threads end at once: the USB link waits only until its
+# port closes are written, the player only until the writer stopped its file (about 10.3 s in
+# all); the bound comes from the build. (A link's fixed 1 s pause after the closes, the
+# player's fixed half second, a link left in its 10 s libusb wait, comm threads in their 3 s
+# waits, or the security module counting its proxies only every half second, take longer.)
+bound=${LANEHOST_STOP_BOUND_MS:-11500}
 echo "the stop took $elapsed_ms ms (at most $bound)"
 [ "$elapsed_ms" -le "$bound" ] || { show_output; echo "the stop took $elapsed_ms ms, more than $bound"; exit 1; }
 

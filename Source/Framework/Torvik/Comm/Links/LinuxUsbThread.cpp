@@ -847,12 +847,17 @@ void LinuxUsbThread::DropQueuedSends()
 
 void LinuxUsbThread::Cleanup()
 {
-    // A lost device takes no port closes; the pause lets the closes of a device in use go out,
-    // and a link that never got its device has none to wait for.
+    // A lost device takes no port closes; the closes of a device in use are let go out (up to
+    // the clean-up pause, no longer than their writes take), and a link that never got its
+    // device has none to wait for.
     if (!m_bLinkFailed)
         SecMod_CloseSecurityModulePorts();
     if (!m_bLinkFailed && USB_InterfaceStatus == UIDS_Ready)
-        LinuxUsbShared::Pause(s_Waits.cleanupPause);
+    {
+        const long kSlice = 5;
+        for (long nWaited = 0; nWaited < s_Waits.cleanupPause && WritesPending(); nWaited += kSlice)
+            LinuxUsbShared::Pause(std::min(kSlice, s_Waits.cleanupPause - nWaited));
+    }
     StopWorkersAndReleaseDevice();
     if (pSecModuleContext != nullptr)
     {

@@ -258,6 +258,9 @@ private:
     void PostDataReceived(const unsigned char* pData, int nLength);
     void TraceRecord(const char* szHeader, const unsigned char* pRecord, int nAvailable);
     void ReleaseTransfers();
+    // True while a record waits in a write queue of the opened kind or its write is not yet
+    // completed.
+    bool WritesPending();
     // Ends the worker threads, frees the transfers and closes the device (the context stays).
     void StopWorkersAndReleaseDevice();
     // After a lost device: released, write queues emptied, ready for a new search.

@@ -188,6 +188,20 @@ int LinuxUsbThread::SecMod_AllocTransfers()
     return 0;
 }
 
+bool LinuxUsbThread::WritesPending()
+{
+    for (int nGroup : {static_cast<int>(GROUP_LEGACY_SYSTEMPORT), static_cast<int>(DevicesGroup())})
+    {
+        if (nGroup == GROUP_LEGACY_SYSTEMPORT && !Legacy_Active)
+            continue;
+        GroupLock lock(nGroup);
+        const SecMod_WriteQueue_Data& data = QueueData(static_cast<GroupId>(nGroup));
+        if (data.bWriteActive || !data.qPendingWritePackets.empty())
+            return true;
+    }
+    return false;
+}
+
 int LinuxUsbThread::SecMod_SubmitInitialReadRequests()
 {
     for (int nGroup : {static_cast<int>(GROUP_LEGACY_SYSTEMPORT), static_cast<int>(DevicesGroup())})

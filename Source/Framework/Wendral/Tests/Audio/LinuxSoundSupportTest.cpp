@@ -150,6 +150,23 @@ TEST_F(LinuxSoundSupportTest, StagedFilesPlayInOrderAndAMarkedQueuedFileIsDiscar
     EXPECT_EQ(expected, config.RawBytes());
 }
 
+// The drain waits for the writer to stop a playing file; with none it does not pause (it
+// slept half a second on every stop, which the lane's shut-down waited for).
+TEST_F(LinuxSoundSupportTest, AStopWithNothingPlayingEndsThePlayerWithoutAPause)
+{
+    AlsaTesting::AlsaTestConfig config;
+    CompletionCountingPlayer player;
+    LinuxSoundSupport support(&player);
+    ASSERT_TRUE(support.IsInitialized()) << support.GetLastError();
+    ASSERT_TRUE(support.StageAudioFile(Entry("a.wav", MonoU8(100, 3)))) << support.GetLastError();
+    ASSERT_TRUE(WaitForSupport([&] { return player.m_nGood == 1 && support.IsPlayerIdle(); }));
+    const auto started = std::chrono::steady_clock::now();
+    support.StopFileProcessing();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(support.GetSoundThreadStopped());
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+}
+
 TEST_F(LinuxSoundSupportTest, AFailedOpenLeavesNoPlayerAndStagingIsRefused)
 {
     AlsaTesting::AlsaTestConfig config("pcm.!default {\n type hw\n card 99\n}\n");

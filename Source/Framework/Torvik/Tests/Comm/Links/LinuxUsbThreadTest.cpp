@@ -482,6 +482,24 @@ TEST_F(LinuxUsbThreadTest, AShutdownWakesTheEventLoopAndTheProcessingThreadsOfAC
     EXPECT_EQ(0, UsbBoardSim::LiveContexts());
 }
 
+TEST_F(LinuxUsbThreadTest, AShutdownEndsTheLinkOnceItsPortClosesAreWrittenNotAfterAFixedPause)
+{
+    // A clean-up pause far longer than the test: the link waits only for its closes.
+    LinuxUsbThread::s_Waits.cleanupPause = 60000;
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
+    ThreadBase* pLink = Link();
+    pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
+    EXPECT_TRUE(LinkEnded(pLink));
+    const std::vector<WrittenRecord> vWritten = UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut);
+    ASSERT_EQ(12u, vWritten.size());
+    for (uint8_t uPort = 1; uPort <= 6; ++uPort)
+        EXPECT_EQ((Bytes{uPort, 3, 0, static_cast<uint8_t>(uPort + 3)}), vWritten[5u + uPort].bytes);
+    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
+}
+
 TEST_F(LinuxUsbThreadTest, AShutdownDuringTheDeviceSearchEndsIt)
 {
     StartLink("Board");
