@@ -295,6 +295,11 @@ void ThreadBase::StartChildThread(ChildThreadType* pEntry)
     if (pChild == nullptr)
     {
         THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Thread was not stared.( CallGenericClassFactory failed )");
+        // A lane without one of its threads must not look started: said where errors are counted.
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR,
+                       "Child thread %s not started: its creator %s could not be loaded from %s (library missing or "
+                       "not on the library path, or the creator not exported)",
+                       strName.c_str(), strCreator.c_str(), strLibrary.c_str());
         return;
     }
     THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Starting Thread : %s, %s", strName.c_str(), m_LoadConfigName.c_str());

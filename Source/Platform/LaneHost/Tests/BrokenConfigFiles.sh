@@ -6,6 +6,8 @@
 #   device  no DeviceConfig.xml: the device threads do not start
 #   table   a cut SampleLane.xml: the state table does not load, so the lane ends by itself
 #           and lanehost exits 1
+#   libraries  no build library folder on the library path: the threads of libwendral and
+#           libquessa cannot be made, and the status names each one
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -30,6 +32,13 @@ case $case_name in
     expect "errors:    the start-up logged"
     expect "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"
     expect "unable to open primary document entity '$lane/DeviceConfig.xml'"
+    ;;
+  libraries)
+    unset LD_LIBRARY_PATH
+    start_lanehost --db-options
+    wait_running
+    expect "errors:    the start-up logged"
+    expect "ObjectManager: Child thread SecurityModule not started: its creator CreateNewSecurityModuleThread could not be loaded from wendral.dll"
     ;;
   table)
     head -c 3000 "$src/Config/Lane/SampleLane.xml" > "$lane/SampleLane.xml"

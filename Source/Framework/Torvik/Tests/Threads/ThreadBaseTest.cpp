@@ -64,6 +64,11 @@ TEST_F(ThreadBaseTest, TheTreeIsBuiltDepthFirstInEntryOrderFromConfiguredChildre
         << strOut;
     EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_DEBUG", "Thread was not stared.( CallGenericClassFactory failed )"}))
         << strOut;
+    // ... and said as an error, which start-up reports count.
+    EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_ERROR", "Child thread Ghost not started: its creator "
+                                                        "CreateNewGhostThread could not be loaded from "
+                                                        "..\\Bin\\TorvikTestThreads.dll"}))
+        << strOut;
 
     // Held, waited for and looked up in name order.
     EXPECT_EQ((std::vector<std::string>{"Pike", "Quay", "Rook"}), ChildNames(pRoot));
