@@ -14,9 +14,12 @@
 #include <memory>
 #include <sstream>
 
+#include "CaptureSupport.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
+#include "FactoryBase.h"
 #include "ThesselFactory.h"
+#include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 
 namespace LaneHostApplication
@@ -280,6 +283,22 @@ void LaneApplication::EndTransaction()
     m_fnSay("transaction completed sent");
 }
 
+void LaneApplication::MarkNewTransaction()
+{
+    // As the host application does: the capture files roll with its transactions.
+    TorvikFactory* pFactory = FactoryBase::LoadFactory<TorvikFactory>("TorvikFactory");
+    std::unique_ptr<CaptureSupport> pCapture(pFactory != nullptr ? pFactory->CreateNewCaptureSupport(false) : nullptr);
+    if (pCapture == nullptr)
+    {
+        m_fnSay("error: the transaction's start was not marked in the capture files (no capture support)");
+        return;
+    }
+    pCapture->SetClassName("");
+    pCapture->SetSubSystemName("LaneApplication");
+    pCapture->SetUniqueName("LaneApplication");
+    pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_MARKPOINT, 0, __FILE__, __LINE__, "%s", "StartNewTransaction");
+}
+
 void LaneApplication::SayNotSent(const std::string& strWhat)
 {
     m_fnSay("error: " + strWhat + " was not sent (no link to the device manager)");
@@ -402,6 +421,8 @@ void LaneApplication::Handle(const std::string& strDocument)
                 !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
                              EventPacket::TRANSACTION_STARTED_MSG))
                 SayNotSent("the lane's opening and the transaction's start");
+            else
+                MarkNewTransaction();
         }
         return;
     }

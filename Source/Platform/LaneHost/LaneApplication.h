@@ -72,6 +72,8 @@ public:
 private:
     void Run();
     bool Connect();
+    // Starts a new transaction of the capture files (mark point "StartNewTransaction").
+    void MarkNewTransaction();
     // Says that a packet (or a group of them) did not reach the device manager.
     void SayNotSent(const std::string& strWhat);
     bool SendDocument(const std::string& strDocument);

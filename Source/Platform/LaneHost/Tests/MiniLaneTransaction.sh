@@ -251,3 +251,7 @@ for label in 036000291452 012345678905 999999999993 036000291469; do
     { echo "the scan of $label did not reach the application as its label"; exit 1; }
 done
 ! grep "KeyedItemID=" "$tree/app.txt" || { echo "a scan reached the application as a keyed item"; exit 1; }
+# The application's transaction start rolled the capture files: the transaction's lines are in
+# files of transaction 00, not in the start-up's "-Initializing" ones.
+ls "$tree/Capture" | grep -q '^Trace_00_[0-9]*\.xml$' ||
+  { ls "$tree/Capture"; echo "the capture files did not roll with the transaction"; exit 1; }
