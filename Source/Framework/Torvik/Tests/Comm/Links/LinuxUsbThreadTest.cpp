@@ -469,22 +469,10 @@ TEST_F(LinuxUsbThreadTest, AShutdownWhileTheLinkSearchesForALostBoardEndsIt)
 
 TEST_F(LinuxUsbThreadTest, AShutdownWakesTheEventLoopAndTheProcessingThreadsOfAConnectedLink)
 {
-    // Waits far longer than the test: the link ends only if its threads are woken.
+    // Waits far longer than the test: the link ends only if its threads are woken, and if it
+    // waits after its port closes only until they are written, not for its clean-up pause.
     LinuxUsbThread::s_Waits.eventWait = 600000;
     LinuxUsbThread::s_Waits.workerWake = 600000;
-    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
-    StartConnected("Board");
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
-    ThreadBase* pLink = Link();
-    pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
-    EXPECT_TRUE(LinkEnded(pLink));
-    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
-}
-
-TEST_F(LinuxUsbThreadTest, AShutdownEndsTheLinkOnceItsPortClosesAreWrittenNotAfterAFixedPause)
-{
-    // A clean-up pause far longer than the test: the link waits only for its closes.
     LinuxUsbThread::s_Waits.cleanupPause = 60000;
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     StartConnected("Board");
@@ -493,11 +481,12 @@ TEST_F(LinuxUsbThreadTest, AShutdownEndsTheLinkOnceItsPortClosesAreWrittenNotAft
     ThreadBase* pLink = Link();
     pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
     EXPECT_TRUE(LinkEnded(pLink));
+    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
+    // Ports 1 to 6 closed at the start and again at the end.
     const std::vector<WrittenRecord> vWritten = UsbBoardSim::Written(Ids::kBoardProductId, Ids::kBoardDevicesOut);
     ASSERT_EQ(12u, vWritten.size());
     for (uint8_t uPort = 1; uPort <= 6; ++uPort)
         EXPECT_EQ((Bytes{uPort, 3, 0, static_cast<uint8_t>(uPort + 3)}), vWritten[5u + uPort].bytes);
-    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
 }
 
 TEST_F(LinuxUsbThreadTest, AShutdownDuringTheDeviceSearchEndsIt)
