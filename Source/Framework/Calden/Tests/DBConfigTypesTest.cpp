@@ -279,6 +279,69 @@ TEST_F(DBConfigTypesTest, AnEntryIsCopiedFromItsOwnMembers)
     EXPECT_EQ(Describe(unbound), Describe(static_cast<DBDataType&>(*pUnboundCopy)));
 }
 
+// A copy holds a document of its own (the original's, or one made of the original's members
+// when it has none) and entries of its own: changing the copy and writing it back leaves the
+// original's members and document as they were.
+TEST_F(DBConfigTypesTest, ACopyIsDeepChangingItLeavesTheOriginalAsItWas)
+{
+    DBDataType built(true);
+    built.SetName("b");
+    built.SetSQLQuery("select 1");
+    built.AddParameters(nullptr, nullptr, "a");
+    built.GetParameters(0)->SetName("a");
+    built.GetParameters(0)->SetIndex(1);
+    const std::string strBuilt = Describe(built);
+    const std::string strBuiltDump = Dump(built);
+
+    std::unique_ptr<TarviaDBConfigType> pRoot = Read<TarviaDBConfigType>(
+        "<TarviaDBConfig>" + QueryDocument("<SQLQuery>first</SQLQuery><Parameters Name=\"x\"><Index>2</Index></Parameters>") +
+        "</TarviaDBConfig>");
+    const std::string strRead = Describe(*pRoot);
+    const std::string strReadText = Text(pRoot->GetContainedDataPtr());
+
+    struct Row
+    {
+        const char* szCase;
+        TypedDataContainer* pOriginal;
+        DBDataType* (*Query)(TypedDataContainer&);
+    };
+    const Row rows[] = {
+        {"built without a document", &built, [](TypedDataContainer& c) { return &static_cast<DBDataType&>(c); }},
+        {"read from a document", pRoot.get(),
+         [](TypedDataContainer& c) { return static_cast<TarviaDBConfigType&>(c).GetDBData(0); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        std::unique_ptr<TypedDataContainer> pCopy(row.pOriginal->Clone());
+        ASSERT_NE(nullptr, pCopy);
+        ASSERT_NE(nullptr, pCopy->GetContainedDataPtr());
+        EXPECT_NE(row.pOriginal->GetContainedDataPtr(), pCopy->GetContainedDataPtr());
+        DBDataType* pOriginalQuery = row.Query(*row.pOriginal);
+        DBDataType* pCopiedQuery = row.Query(*pCopy);
+        ASSERT_NE(nullptr, pCopiedQuery);
+        EXPECT_NE(pOriginalQuery, pCopiedQuery);
+        EXPECT_NE(pOriginalQuery->GetParameters(0), pCopiedQuery->GetParameters(0));
+
+        pCopiedQuery->SetSQLQuery("changed");
+        pCopiedQuery->GetParameters(0)->SetIndex(9);
+        ASSERT_TRUE(pCopy->UpdateContainedData()) << Str(pCopy->GetLastError());
+        EXPECT_NE(std::string::npos, Text(pCopy->GetContainedDataPtr()).find("<SQLQuery>changed</SQLQuery>"));
+        EXPECT_NE(std::string::npos, Text(pCopy->GetContainedDataPtr()).find("<Index>9</Index>"));
+    }
+    EXPECT_EQ(strBuilt, Describe(built));
+    EXPECT_EQ(strBuiltDump, Dump(built));
+    EXPECT_EQ(nullptr, built.GetContainedDataPtr());
+    EXPECT_EQ(strRead, Describe(*pRoot));
+    EXPECT_EQ(strReadText, Text(pRoot->GetContainedDataPtr()));
+
+    // The document of a copy of an object without one is the dump of its members.
+    std::unique_ptr<TypedDataContainer> pCopy(built.Clone());
+    ASSERT_NE(nullptr, pCopy);
+    EXPECT_EQ(strBuiltDump, Text(pCopy->GetContainedDataPtr()));
+    EXPECT_EQ(strBuilt, Describe(static_cast<DBDataType&>(*pCopy)));
+}
+
 TEST_F(DBConfigTypesTest, FeaturesOverlayRemoveAndAddQueriesByTheirExactName)
 {
     std::unique_ptr<TarviaDBConfigType> pRoot = Read<TarviaDBConfigType>(

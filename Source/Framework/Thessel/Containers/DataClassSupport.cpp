@@ -9,6 +9,8 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -16,6 +18,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -212,6 +215,64 @@ bool DataClassSupport::AppendText(FullFunctionXMLDataWrapper* pOutput, xercesc::
 
 // ---- Copies and lists ----
 
+namespace
+{
+
+// The document of source's members that BuildAndReturnDataContent makes, built on an element
+// made with DOM calls instead of parsed from its text: a parse, even of an empty element,
+// costs more than the whole copy of a small object. Only its DOM is read: the view is not
+// brought up to date. Null when none can be made; bNameRefused when that is because no
+// element can have the container's name.
+std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool& bNameRefused)
+{
+    bNameRefused = false;
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return nullptr;
+    std::unique_ptr<FullFunctionXMLDataWrapper> pOutput;
+    try
+    {
+        xercesc::DOMDocument* pScratch = xercesc::DOMImplementation::getImplementation()->createDocument();
+        try
+        {
+            // Namespace-aware, as the parser makes a document element.
+            const zelkStringToWideChar name(source.GetContainerName());
+            pOutput.reset(pFactory->GetNewFullFunctionXMLDataWrapper(
+                pScratch->createElementNS(nullptr, name.GetReadOnlyBuffer())));
+        }
+        catch (...)
+        {
+            pScratch->release();
+            throw;
+        }
+        pScratch->release();
+    }
+    catch (const xercesc::DOMException&)
+    {
+        bNameRefused = true;
+        return nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+    if (pOutput == nullptr || !pOutput->Loaded())
+        return nullptr;
+    try
+    {
+        xercesc::DOMNode* pElement = nullptr;
+        if (!source.DumpMergeContentsII(nullptr, pOutput.get(), pElement, true))
+            return nullptr;
+    }
+    catch (...)
+    {
+        // As BuildAndReturnDataContent: what was dumped before the failure is copied.
+    }
+    return std::unique_ptr<XMLDataWrapper>(pOutput.release());
+}
+
+} // namespace
+
 void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
                                 ValueLookupBase* pLookup)
 {
@@ -220,8 +281,10 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
         copy.LoadFromDataPacket(pLookup, pOwnDocument, false);
         return;
     }
-    std::unique_ptr<XMLDataWrapper> pContent(source.BuildAndReturnDataContent());
-    if (pContent)
+    bool bNameRefused = false;
+    std::unique_ptr<XMLDataWrapper> pContent(MembersDocument(source, bNameRefused));
+    // A name no element can have leaves the copy as a document that did not parse does.
+    if (pContent || bNameRefused)
         copy.LoadFromDataPacket(pLookup, pContent.get(), false);
 }
 

@@ -141,8 +141,7 @@ void ParserFreeDocumentInterface::FreeClient()
         {
             Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: ClearDocumentContents()");
         }
-        const bool bHadDocument = m_Document != nullptr;
-        if (bHadDocument)
+        if (m_Document != nullptr)
         {
             try
             {
@@ -152,15 +151,9 @@ void ParserFreeDocumentInterface::FreeClient()
             {
                 Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: m_Document->release()");
             }
+            // The next client's GetDocument makes a new one; a support deleted once released
+            // (every one of this kind) has no next client.
             m_Document = nullptr;
-            try
-            {
-                m_Document = NewDocument();
-            }
-            catch (...)
-            {
-                Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: createDocument()");
-            }
         }
         DocMInterface::FreeClient();
     }
