@@ -19,7 +19,7 @@ const BYTE kWakeByte = 0xFF;
 
 CommDescriptorMonitor::CommDescriptorMonitor(std::atomic<bool>& bConnected, std::atomic<bool>& bReadPending,
                                              std::atomic<bool>* pCommError)
-    : m_bConnected(bConnected), m_bReadPending(bReadPending), m_pCommError(pCommError), m_bTrace(false), m_fd(-1),
+    : m_bConnected(bConnected), m_bReadPending(bReadPending), m_pCommError(pCommError), m_bTrace(false), m_bOwnThread(true), m_fd(-1),
       m_hReadEvent(nullptr), m_pipeFds{-1, -1}
 {
 }
@@ -46,11 +46,14 @@ void CommDescriptorMonitor::CloseFd(int& fd)
     fd = -1;
 }
 
-void CommDescriptorMonitor::Start(int fd, HANDLE hReadEvent)
+void CommDescriptorMonitor::Start(int fd, HANDLE hReadEvent, bool bOwnThread)
 {
     Stop();
     m_fd = fd;
     m_hReadEvent = hReadEvent;
+    m_bOwnThread = bOwnThread;
+    if (!bOwnThread)
+        return;
     if (::pipe2(m_pipeFds, O_CLOEXEC) != 0)
         m_pipeFds[0] = m_pipeFds[1] = -1;
     m_thread.CreateThread(&CommDescriptorMonitor::MonitorThreadEntry, this);
@@ -77,6 +80,22 @@ void CommDescriptorMonitor::Stop()
 bool CommDescriptorMonitor::IsRunning()
 {
     return m_thread.IsCreated();
+}
+
+int CommDescriptorMonitor::WatchedDescriptor() const
+{
+    if (m_bOwnThread || !m_bConnected.load() || m_bReadPending.load())
+        return -1;
+    return m_fd;
+}
+
+void CommDescriptorMonitor::Ready(bool bReadable, bool bException)
+{
+    const bool bMarkError = bException && m_pCommError != nullptr;
+    if (bMarkError)
+        m_pCommError->store(true);
+    if ((bReadable || bMarkError) && !m_bReadPending.exchange(true))
+        ThreadBase::SetEvent(m_hReadEvent);
 }
 
 void* CommDescriptorMonitor::MonitorThreadEntry(void* pArg)
@@ -119,18 +138,12 @@ void CommDescriptorMonitor::Run()
             break;
         if (nReady < 0)
             continue;
-        if (bWatch && FD_ISSET(fd, &readSet))
+        if (bWatch)
         {
-            if (m_bTrace)
+            const bool bReadable = FD_ISSET(fd, &readSet);
+            if (bReadable && m_bTrace)
                 std::printf("MonitorForDataOrStatusChange:%d: rdfds = SET\n", __LINE__);
-            if (!m_bReadPending.exchange(true))
-                ThreadBase::SetEvent(m_hReadEvent);
-        }
-        if (bWatch && m_pCommError != nullptr && FD_ISSET(fd, &exceptSet))
-        {
-            m_pCommError->store(true);
-            if (!m_bReadPending.exchange(true))
-                ThreadBase::SetEvent(m_hReadEvent);
+            Ready(bReadable, m_pCommError != nullptr && FD_ISSET(fd, &exceptSet));
         }
         if (pipeFd >= 0 && FD_ISSET(pipeFd, &readSet))
         {

@@ -75,3 +75,17 @@ bool CommHandlerBase::ServerListenerAsynchronous()
 {
     return false;
 }
+
+bool CommHandlerBase::WatchDescriptorInCommThread()
+{
+    return false;
+}
+
+int CommHandlerBase::GetWatchedDescriptor()
+{
+    return -1;
+}
+
+void CommHandlerBase::DescriptorReady(bool, bool)
+{
+}

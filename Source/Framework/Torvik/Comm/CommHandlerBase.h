@@ -105,6 +105,16 @@ public:
     // True makes the thread stop listening after each accept.
     virtual bool ServerListenerAsynchronous();
 
+    // The comm thread's offer, made once before Start, to watch the connection's
+    // descriptor in its own wait instead of a monitor thread of the handler. A handler
+    // that takes it returns true and then names the descriptor to watch for reading
+    // (GetWatchedDescriptor, -1: none now) and hears what the wait saw on it
+    // (DescriptorReady), where it signals the read event as its monitor would. The base
+    // declines.
+    virtual bool WatchDescriptorInCommThread();
+    virtual int GetWatchedDescriptor();
+    virtual void DescriptorReady(bool bReadable, bool bException);
+
 protected:
     int m_BufferSize;
 

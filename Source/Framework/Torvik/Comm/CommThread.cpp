@@ -3,7 +3,11 @@
 #include "CommThread.h"
 
 #include <cxxabi.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +31,7 @@
 #include "ThesselFactory.h"
 #include "TimerSupport.h"
 #include "TorvikFactoryLease.h"
+#include "Win32EventHandles.h"
 
 std::atomic<bool> CommThread::s_bFirstConnectionCycle(true);
 std::atomic<int> CommThread::s_nClientPauseMs(CommThread::DEFAULT_CLIENT_PAUSE_MS);
@@ -65,7 +70,8 @@ CommThread::CommThread()
     : m_bEnableAdditionalDebug(false), m_commdebug(0), m_bEnableTransformerDebug(false), m_comm(nullptr),
       m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
       m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false),
-      m_nConnectionNumber(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr))
+      m_nConnectionNumber(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_bWatchDescriptor(false),
+      m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_bPolling(false)
 {
     GenerateClassName("CommThread");
 }
@@ -77,12 +83,24 @@ CommThread::~CommThread()
     m_comm = nullptr;
     if (m_hStopWake != nullptr)
         CloseHandle(m_hStopWake);
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 void CommThread::PostMessage(EventPacket* evtMessage, bool bPriority)
 {
     const bool bShutdown = evtMessage != nullptr && evtMessage->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID;
     ThreadBase::PostMessage(evtMessage, bPriority);
+    // After the packet is queued: a poll that began before it wakes, one that begins after
+    // finds it in the queue.
+    if (m_bPolling.load())
+    {
+        const std::uint64_t nOne = 1;
+        ssize_t n;
+        do
+            n = ::write(m_wakeFd, &nOne, sizeof(nOne));
+        while (n < 0 && errno == EINTR);
+    }
     if (bShutdown && m_hStopWake != nullptr)
         SetEvent(m_hStopWake);
 }
@@ -237,6 +255,7 @@ void CommThread::Initialize()
     if (m_comm == nullptr)
         return Fail("Error creating the CommHandlerBase object.  Please check your configuration.");
     m_comm->SetParentThread(this);
+    m_bWatchDescriptor = m_wakeFd >= 0 && m_comm->WatchDescriptorInCommThread();
 
     if (!InitializeTransformers(pEntry))
     {
@@ -442,15 +461,15 @@ void CommThread::RunConnectedLoop()
             m_comm->CloseConnection();
             break;
         }
-        const zelkString strName = GetUniqueName();
         if (m_commdebug != 0)
         {
+            const zelkString strName = GetUniqueName();
             std::printf("[%s] Write event [0x%08x] set: %s\n", strName.c_str(),
                         static_cast<unsigned>(reinterpret_cast<uintptr_t>(h_array[kWriteEvent])),
                         TryWaitEvent(h_array[kWriteEvent]) ? "true" : "false");
             std::printf("[%s] WaitForMultipleObjects...\n", strName.c_str());
         }
-        const DWORD nIndex = WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, -1);
+        const DWORD nIndex = WaitForHandlesOrDescriptor();
         try
         {
             DispatchHandle(nIndex);
@@ -469,9 +488,45 @@ void CommThread::RunConnectedLoop()
     }
 }
 
+DWORD CommThread::WaitForHandlesOrDescriptor()
+{
+    const int fd = m_bWatchDescriptor ? m_comm->GetWatchedDescriptor() : -1;
+    if (fd < 0)
+        return WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, -1);
+    // Raised before the handles are tested: a packet posted after the test sees it and
+    // wakes the poll.
+    m_bPolling.store(true);
+    for (;;)
+    {
+        const DWORD nIndex = WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, 0);
+        if (nIndex != Win32EventHandles::WAIT_NOTHING_SIGNALLED)
+        {
+            m_bPolling.store(false);
+            return nIndex;
+        }
+        pollfd pollers[2] = {{fd, POLLIN | POLLPRI, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(pollers, 2, -1) < 0)
+            continue;
+        if ((pollers[1].revents & POLLIN) != 0)
+        {
+            std::uint64_t nCount;
+            while (::read(m_wakeFd, &nCount, sizeof(nCount)) > 0)
+            {
+            }
+        }
+        // As select sorts them: an error or a hang-up is readable (the read finds it),
+        // urgent data exceptional. The handler signals the read event, which the next test
+        // finds.
+        const short nSeen = pollers[0].revents;
+        if (nSeen != 0)
+            m_comm->DescriptorReady((nSeen & (POLLIN | POLLRDBAND | POLLHUP | POLLERR | POLLNVAL)) != 0,
+                                    (nSeen & POLLPRI) != 0);
+    }
+}
+
 void CommThread::DispatchHandle(DWORD nIndex)
 {
-    const zelkString strName = GetUniqueName();
+    const zelkString strName = m_commdebug != 0 ? GetUniqueName() : zelkString();
     switch (nIndex)
     {
     case kReadEvent:

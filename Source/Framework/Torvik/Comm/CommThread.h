@@ -8,7 +8,9 @@
 // The thread reads its own queue: it waits on the handler's read, write, accept and COMM
 // events and on its event queue's handle, and serves the queue only while connected;
 // otherwise send-data packets wait in the queue in order and everything else but the
-// control packets is dropped.
+// control packets is dropped. A handler that lets the thread watch its descriptor (the
+// socket) gets no monitor thread: while connected the thread's wait also polls the
+// descriptor, and a post wakes that poll through the thread's wake-up descriptor.
 //
 // Ownership: the thread owns its handler, its transformers, its events and every packet
 // posted to it; every packet it posts belongs to the parent. Handler threads reach it only
@@ -117,6 +119,9 @@ private:
     bool WaitWhilePortDisabled();
     void ConnectUntilConnectedOrStopped();
     void RunConnectedLoop();
+    // The connected loop's wait: the handles, and the handler's descriptor when it lets
+    // the thread watch it; the index of the handle to serve.
+    DWORD WaitForHandlesOrDescriptor();
     void DispatchHandle(DWORD nIndex);
     void ShutdownOnQueuePacket();
     bool CutFrames(int nBytes);
@@ -160,6 +165,12 @@ private:
     // Signalled (for good) when the shutdown packet is posted; owned, lives as long as the
     // object, so a poster never meets it closed.
     HANDLE m_hStopWake;
+    // The handler took the offer to have its descriptor watched by this thread.
+    bool m_bWatchDescriptor;
+    // Written by PostMessage while the thread polls (m_bPolling), so that a post ends the
+    // poll; an eventfd, owned, lives as long as the object, -1 when none could be made.
+    int m_wakeFd;
+    std::atomic<bool> m_bPolling;
     static std::atomic<bool> s_bFirstConnectionCycle;
     static std::atomic<int> s_nClientPauseMs;
     static std::atomic<int> s_nConnectionWaitMs;

@@ -52,7 +52,7 @@ zelkString DottedAddress(std::uint32_t nAddress)
 LinuxCommSocket::LinuxCommSocket(CommParametersType* pParams)
     : m_nNumberServerConnectionsAllowed(1), m_acceptWakeFds{-1, -1}, m_socket(-1), m_bIsConnected(false),
       m_bReadPending(false), m_bCommError(false), m_monitor(m_bIsConnected, m_bReadPending, &m_bCommError),
-      m_hReadEvent(nullptr), m_hostnm(0),
+      m_bCommThreadWatches(false), m_hReadEvent(nullptr), m_hostnm(0),
       m_port(0), m_bIsServer(false), m_bIsInitialized(false), m_bServerIsListening(false), m_listener(-1),
       m_hAcceptEvent(nullptr), m_hWriteEvent(nullptr), m_bReadCompleted(false), m_bWritePending(false),
       m_bWriteCompleted(false), m_dwBytesRead(0), m_dwBytesWritten(0), m_pReadBuffer(BUFFER_SIZE, 0),
@@ -208,6 +208,22 @@ void LinuxCommSocket::StartNextRead(int nMaxBytesToRead)
 void LinuxCommSocket::Start()
 {
     m_bIsInitialized = true;
+}
+
+bool LinuxCommSocket::WatchDescriptorInCommThread()
+{
+    m_bCommThreadWatches = true;
+    return true;
+}
+
+int LinuxCommSocket::GetWatchedDescriptor()
+{
+    return m_monitor.WatchedDescriptor();
+}
+
+void LinuxCommSocket::DescriptorReady(bool bReadable, bool bException)
+{
+    m_monitor.Ready(bReadable, bException);
 }
 
 void LinuxCommSocket::ResetReadPending()
@@ -378,7 +394,7 @@ void LinuxCommSocket::BeginConnection(int fd)
     m_bWritePending = false;
     m_bWriteCompleted = false;
     m_bIsConnected.store(true);
-    m_monitor.Start(m_socket, m_hReadEvent);
+    m_monitor.Start(m_socket, m_hReadEvent, !m_bCommThreadWatches);
 }
 
 // ---- Listening and accepting ----

@@ -7,7 +7,9 @@
 // watches the connected socket and signals the read event once per chunk of data. Both
 // only signal the comm thread's events; the flags they share are atomic. The comm thread
 // stops them by waking them (a byte on their pipe) and joining them; only a thread that
-// does not end in time is cancelled.
+// does not end in time is cancelled. Under a comm thread the socket takes its offer to
+// watch the connected socket in its own wait: the monitor then runs without a thread,
+// so data reach the comm thread without a hop through the monitor.
 //
 // Blocking: connect and send give up after the comm threads' connection wait, so a peer
 // that does not answer or stops reading cannot hold the comm thread.
@@ -84,6 +86,9 @@ public:
     void GetLastReadResults(int& nBytesRead) override;
     void GetLastReadData(void* pBuffer, int nBufferSize) override;
     void Start() override;
+    bool WatchDescriptorInCommThread() override;
+    int GetWatchedDescriptor() override;
+    void DescriptorReady(bool bReadable, bool bException) override;
 
     // Clears the read-pending flag and wakes the monitor to watch the socket again.
     virtual void ResetReadPending();
@@ -115,6 +120,8 @@ private:
     std::atomic<bool> m_bReadPending;
     std::atomic<bool> m_bCommError;
     CommDescriptorMonitor m_monitor;
+    // The comm thread watches the socket itself: the monitor runs without a thread.
+    bool m_bCommThreadWatches;
     HANDLE m_hReadEvent;
     zelkString m_strHostName;
     std::uint32_t m_hostnm;

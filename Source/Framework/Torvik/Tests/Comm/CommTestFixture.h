@@ -290,6 +290,19 @@ protected:
         return connection;
     }
 
+    // After "Link" closed its first connection from peer: the next one is taken, and a
+    // frame on it reaches the parent read from its first byte.
+    void ExpectTheNextConnectionInStep(PeerListener& peer, PeerConnection& first)
+    {
+        EXPECT_TRUE(first.ClosedByPeer());
+        PeerConnection second = peer.Accept();
+        ASSERT_TRUE(second.Valid());
+        ASSERT_TRUE(WaitForCount(EventPacket::COMM_CONNECTED_PACKET_ID, "Link", 2));
+        ASSERT_TRUE(second.Send(Frame("in step")));
+        ASSERT_TRUE(WaitForCount(EventPacket::COMM_DATA_RECEIVED_PACKET_ID, "Link", 1));
+        EXPECT_EQ("in step", SeenOf(EventPacket::COMM_DATA_RECEIVED_PACKET_ID, "Link")[0].strText);
+    }
+
     // Debug lines of the named comm threads go to standard output.
     void EnableDebug(const std::vector<std::string>& vNames)
     {

@@ -1,6 +1,6 @@
 // The comm thread over TCP: the connection packets with their source and "ConnectionId",
 // frames in both directions between raw peers and between two comm threads, reconnection
-// after a peer close, the queue while disconnected and disabled, the read and write
+// after a peer close or urgent data, the queue while disconnected and disabled, the read and write
 // buffers around large frames, failed initialisation and shut-down with queued writes.
 #include "CommTestFixture.h"
 
@@ -97,14 +97,19 @@ TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnection
     ASSERT_TRUE(first.Send("GET / HTTP/1.1\r\nHost: lane\r\n\r\n" + Frame("lost")));
     ASSERT_TRUE(WaitForCount(kCommThreadError, "Link", 1));
     EXPECT_EQ("INVALID_PACKECT_RECEIVED", SeenOf(kCommThreadError, "Link")[0].strText);
-    EXPECT_TRUE(first.ClosedByPeer());
-    PeerConnection second = peer.Accept();
-    ASSERT_TRUE(second.Valid());
-    ASSERT_TRUE(WaitForCount(kConnected, "Link", 2));
-    ASSERT_TRUE(second.Send(Frame("in step")));
-    ASSERT_TRUE(WaitForCount(kReceived, "Link", 1));
-    EXPECT_EQ("in step", SeenOf(kReceived, "Link")[0].strText);
+    ExpectTheNextConnectionInStep(peer, first);
     EXPECT_EQ(1u, SeenOf(kCommThreadError, "Link").size());
+}
+
+// Urgent data are an exceptional condition on the link's socket: the read that follows
+// closes the connection.
+TEST_F(CommThreadTest, UrgentDataFromThePeerCloseTheConnectionAndTheNextStartsInStep)
+{
+    PeerListener peer;
+    PeerConnection first = StartLinkAndAccept(peer);
+    // The last of the two bytes goes out of band.
+    ASSERT_EQ(2, ::send(first.Fd(), "!!", 2, MSG_OOB | MSG_NOSIGNAL));
+    ExpectTheNextConnectionInStep(peer, first);
 }
 
 TEST_F(CommThreadTest, SendDataPostedWhileDisconnectedIsWrittenInOrderAfterConnectingAndTimerPacketsAreDropped)
