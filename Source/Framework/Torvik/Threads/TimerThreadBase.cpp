@@ -724,11 +724,14 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in Posting TimerEvent \n");
             }
         }
-        if (bPostCleanup)
-            PostCleanup();
+        // The expiries go before the cleanup: their owners wait on them, while the cleanup
+        // cannot run before this firing lets go of the master lock, so waking the timer
+        // thread first would only put it in the owners' way.
         setCurrentStatus("calling FireTimerEvent");
         for (const FireTimerType& fire : vFire)
             FireTimerEvent(fire.ThreadId, fire.uiTimerId, fire.Generation);
+        if (bPostCleanup)
+            PostCleanup();
     }
     if (bLock)
         m_MasterTimerLock.unlock();
