@@ -190,8 +190,9 @@ T* FactoryBase::LoadFactory(zelkString strName)
         return pFactory;
     }
 
-    zelkString strStaticName;
-    strStaticName.Format("Static-%s", strName.c_str());
+    // Joined, not formatted: packets are made through this path many times a second.
+    zelkString strStaticName("Static-");
+    strStaticName.append(strName.c_str());
     FactoryBase* pStatic = GetFactoryFromManagedPool(strStaticName);
     if (pStatic != nullptr)
     {

@@ -378,12 +378,16 @@ void LinuxTimerThread::RunSignalThread()
                 value.it_value.tv_sec = static_cast<time_t>(nNanoseconds / 1000000000ULL);
                 value.it_value.tv_nsec = static_cast<long>(nNanoseconds % 1000000000ULL);
                 int nFlags = 0;
-                // The whole milliseconds of the command are rounded up; when the arming
-                // behind them ends within that last millisecond, it is armed to its own
-                // end, so a period is not stretched to the next millisecond.
+                // The command carries whole milliseconds, rounded up, counted from when it
+                // was written. The latest arming, whose command this is (or an earlier one
+                // still in the pipe, whose wait that arming shortened), is armed to its own
+                // exact end, so neither the rounding nor the time the command waited in the
+                // pipe (a wake-up of this thread, long on a loaded machine) stretches the
+                // wait; an end already past fires at once. An end beyond the command's is
+                // a wait longer than six digits carry: the command stands.
                 const TimerTime tArmedEnd = m_nArmedEnd.load();
                 const TimerTime tCommandEnd = GetTimerClock() + static_cast<TimerTime>(nNanoseconds);
-                if (nLength > 0 && tArmedEnd <= tCommandEnd && tCommandEnd - tArmedEnd <= 2 * NS_PER_MS)
+                if (nLength > 0 && tArmedEnd > 0 && tArmedEnd <= tCommandEnd)
                 {
                     nFlags = TIMER_ABSTIME;
                     value.it_value.tv_sec = static_cast<time_t>(tArmedEnd / 1000000000LL);

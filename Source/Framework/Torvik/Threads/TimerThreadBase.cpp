@@ -265,6 +265,12 @@ void TimerThreadBase::setCurrentStatus(zelkString sStatus)
     m_currentStatus = sStatus;
 }
 
+void TimerThreadBase::setCurrentStatus(const char* szStatus)
+{
+    TimerLock lock(m_lockCurrentStatus);
+    m_currentStatus.assign(szStatus != nullptr ? szStatus : "");
+}
+
 zelkString TimerThreadBase::getCurrentStatus()
 {
     TimerLock lock(m_lockCurrentStatus);
@@ -310,7 +316,8 @@ void TimerThreadBase::ThreadQueueImpl()
         EventPacket* pEvent = m_Eventque.dequeue(true);
         if (pEvent == nullptr)
             continue;
-        if (pEvent->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID)
+        const zelkString strId = pEvent->GetPacketID();
+        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
         {
             {
                 // Taken alone: the expiry path holds it before the master lock.
@@ -337,7 +344,7 @@ void TimerThreadBase::ThreadQueueImpl()
             TimerLock lock(m_MasterTimerLock);
             try
             {
-                if (pEvent->GetPacketID() == ThreadBase::REFRESH_CONTAINERS_EVENT)
+                if (strId == ThreadBase::REFRESH_CONTAINERS_EVENT)
                     RefreshContainers();
                 else
                     HandleEvent(pEvent);
@@ -446,13 +453,11 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
             if (pPacket->GetMaxMessages() == 0)
             {
                 if (pOwner != nullptr)
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                                   "*** Fixing Timer Message for (%d, %s) -- MaxMessages Was Set to 0 ***",
-                                   static_cast<int>(uiTimerId), owner().c_str());
+                    TIMER_CAPTURE_DEBUG("*** Fixing Timer Message for (%d, %s) -- MaxMessages Was Set to 0 ***",
+                                        static_cast<int>(uiTimerId), owner().c_str());
                 else
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                                   "*** Fixing Timer Message for (%d, unknown) -- MaxMessages Was Set to 0 ***",
-                                   static_cast<int>(uiTimerId));
+                    TIMER_CAPTURE_DEBUG("*** Fixing Timer Message for (%d, unknown) -- MaxMessages Was Set to 0 ***",
+                                        static_cast<int>(uiTimerId));
                 pPacket->SetMaxMessages(1);
             }
             {
@@ -461,7 +466,7 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                 if (const TimerEntryStruct* pListed = m_TimerList.find(pOwner, uiTimerId))
                 {
                     TIMER_CAPTURE_DEBUG("Timer (%d, %s): SET_TIMER_PACKET_ID : Match in the list",
-                                   static_cast<int>(uiTimerId), owner().c_str());
+                                        static_cast<int>(uiTimerId), owner().c_str());
                     TimerEntryStruct copy(*pListed);
                     copy.Generation = pPacket->GetThreadGeneration();
                     copy.RepeatCount = 0;
@@ -475,8 +480,8 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                         THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL,
                                        "Timer in the list, but it is not initialized or complete: %d - %d",
                                        static_cast<int>(uiTimerId), static_cast<int>(copy.m_State));
-                    TIMER_CAPTURE_DEBUG("Timer being reactivated: %d, %s \n",
-                                   static_cast<int>(uiTimerId), owner().c_str());
+                    TIMER_CAPTURE_DEBUG("Timer being reactivated: %d, %s \n", static_cast<int>(uiTimerId),
+                                        owner().c_str());
                     m_TimerList.put(copy);
                     bFound = true;
                 }
@@ -484,9 +489,8 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                 TimerEntryStruct waiting;
                 if (m_TimerQueue.remove(pOwner, uiTimerId, &waiting))
                 {
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                                   "Process Timer Packet Extracting timer from active queue: %d",
-                                   static_cast<int>(uiTimerId));
+                    TIMER_CAPTURE_DEBUG("Process Timer Packet Extracting timer from active queue: %d",
+                                        static_cast<int>(uiTimerId));
                     TimerEntryStruct entry;
                     entry.m_State = TIMER_PENDING;
                     entry.ThreadId = pOwner;
@@ -499,20 +503,19 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                     entry.ulNextIntervalTime = pPacket->GetRepeatingInterval();
                     entry.lMessagesRemaining = pPacket->GetMaxMessages();
                     AddTimerToList(entry, "Add new timer after delete");
-                    TIMER_CAPTURE_DEBUG("Timer modified in waiting queue: %d, %s \n",
-                                   static_cast<int>(uiTimerId), owner().c_str());
+                    TIMER_CAPTURE_DEBUG("Timer modified in waiting queue: %d, %s \n", static_cast<int>(uiTimerId),
+                                        owner().c_str());
                     bFound = true;
                 }
 
                 if (!bFound)
                 {
-                    TIMER_CAPTURE_DEBUG("Timer being added to list: %d, %s",
-                                   static_cast<int>(uiTimerId), owner().c_str());
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                                   "New Timer Added: TimerId = %d, Duration = %d, RepeatCount = %d, Repeat Duration =%d",
-                                   static_cast<int>(uiTimerId), static_cast<int>(pPacket->GetFirstTimerLength()),
-                                   static_cast<int>(pPacket->GetMaxMessages()),
-                                   static_cast<int>(pPacket->GetRepeatingInterval()));
+                    TIMER_CAPTURE_DEBUG("Timer being added to list: %d, %s", static_cast<int>(uiTimerId),
+                                        owner().c_str());
+                    TIMER_CAPTURE_DEBUG(
+                        "New Timer Added: TimerId = %d, Duration = %d, RepeatCount = %d, Repeat Duration =%d",
+                        static_cast<int>(uiTimerId), static_cast<int>(pPacket->GetFirstTimerLength()),
+                        static_cast<int>(pPacket->GetMaxMessages()), static_cast<int>(pPacket->GetRepeatingInterval()));
                     TimerEntryStruct entry;
                     entry.m_State = TIMER_PENDING;
                     entry.ThreadId = pOwner;
@@ -596,17 +599,16 @@ void TimerThreadBase::ActivatePendingTimers()
                 entry.ExpirationSystemTime =
                     entry.LastSystemTime + static_cast<TimerTime>(entry.ulIntervalTime) * NS_PER_MS;
                 TIMER_CAPTURE_DEBUG("Pending Timer Activated: %d, %s; start = '%s', end = '%s'\n",
-                               static_cast<int>(entry.uiTimerId), GetThreadUniqueName(entry.ThreadId).c_str(),
-                               GetTimerClockText(entry.LastSystemTime).c_str(),
-                               GetTimerClockText(entry.ExpirationSystemTime).c_str());
+                                    static_cast<int>(entry.uiTimerId), GetThreadUniqueName(entry.ThreadId).c_str(),
+                                    GetTimerClockText(entry.LastSystemTime).c_str(),
+                                    GetTimerClockText(entry.ExpirationSystemTime).c_str());
             }
             else
             {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                               "Repeating Timer Activated: %d, %s; start = '%s', end = '%s'\n",
-                               static_cast<int>(entry.uiTimerId), GetThreadUniqueName(entry.ThreadId).c_str(),
-                               GetTimerClockText(entry.LastSystemTime).c_str(),
-                               GetTimerClockText(entry.ExpirationSystemTime).c_str());
+                TIMER_CAPTURE_DEBUG("Repeating Timer Activated: %d, %s; start = '%s', end = '%s'\n",
+                                    static_cast<int>(entry.uiTimerId), GetThreadUniqueName(entry.ThreadId).c_str(),
+                                    GetTimerClockText(entry.LastSystemTime).c_str(),
+                                    GetTimerClockText(entry.ExpirationSystemTime).c_str());
             }
         }
     }
@@ -707,12 +709,11 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
                         if (tNext <= vTimeOut)
                             tNext += nPeriod == 0 ? vTimeOut - tNext : ((vTimeOut - tNext) / nPeriod + 1) * nPeriod;
                         entry.ExpirationSystemTime = tNext;
-                        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG,
-                                       "Repeating timer now Pending: %d, %s, remaining = %d; start = '%s', end = '%s'\n",
-                                       static_cast<int>(entry.uiTimerId), owner().c_str(),
-                                       static_cast<int>(entry.lMessagesRemaining),
-                                       GetTimerClockText(entry.LastSystemTime).c_str(),
-                                       GetTimerClockText(entry.ExpirationSystemTime).c_str());
+                        TIMER_CAPTURE_DEBUG(
+                            "Repeating timer now Pending: %d, %s, remaining = %d; start = '%s', end = '%s'\n",
+                            static_cast<int>(entry.uiTimerId), owner().c_str(),
+                            static_cast<int>(entry.lMessagesRemaining), GetTimerClockText(entry.LastSystemTime).c_str(),
+                            GetTimerClockText(entry.ExpirationSystemTime).c_str());
                     }
                     AddTimerToList(entry, "Fire Expired Timers");
                     vFire.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId, entry.Generation});
@@ -723,11 +724,14 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in Posting TimerEvent \n");
             }
         }
-        if (bPostCleanup)
-            PostCleanup();
+        // The expiries go before the cleanup: their owners wait on them, while the cleanup
+        // cannot run before this firing lets go of the master lock, so waking the timer
+        // thread first would only put it in the owners' way.
         setCurrentStatus("calling FireTimerEvent");
         for (const FireTimerType& fire : vFire)
             FireTimerEvent(fire.ThreadId, fire.uiTimerId, fire.Generation);
+        if (bPostCleanup)
+            PostCleanup();
     }
     if (bLock)
         m_MasterTimerLock.unlock();

@@ -183,6 +183,9 @@ public:
     virtual void DumpTimerQueueContents(zelkString sDebugStr);
 
     static void setCurrentStatus(zelkString sStatus);
+    // The same for a text of the timer code itself: copied into the held trace, whose
+    // storage is reused, so that the trace costs no allocation on every request.
+    static void setCurrentStatus(const char* szStatus);
     static zelkString getCurrentStatus();
 
     // The monotonic clock; every time of this class is on it.

@@ -6,14 +6,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -557,6 +560,32 @@ TEST_F(LinuxTimerTest, KilledTimersNeverFire)
     Client()->SetTimerImpl(24, 200, 0, 1);
     ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(24) == 1; }));
     EXPECT_EQ(nRepeats, m_log.CountOf(22));
+}
+
+// An arming whose command waits before the signal thread takes it up (a late wake-up of
+// that thread on a loaded machine) still ends when the timer is due: the wait is not added.
+// The signal thread splits each command under the process-wide split lock; holding that
+// lock keeps the command waiting.
+TEST_F(LinuxTimerTest, ArmingThatWaitedToBeTakenUpStillEndsWhenDue)
+{
+    LinuxTimerThread* pLinux = dynamic_cast<LinuxTimerThread*>(m_pTimerThread);
+    ASSERT_NE(nullptr, pLinux);
+    auto pipeEmpty = [&] {
+        int nQueued = 0;
+        return ioctl(pLinux->GetControlPipe()[0], FIONREAD, &nQueued) == 0 && nQueued == 0;
+    };
+    {
+        std::lock_guard<ZelkQuor::SyncMutex> hold(ThreadBase::m_LockStrTok);
+        m_log.Restart();
+        Client()->SetTimerImpl(13, 500, 0, 1);
+        ASSERT_TRUE(WaitUntil([&] { return pLinux->GetWaitingCount() == 1 && pipeEmpty(); }));
+        // The command's length counts from its writing; 300 ms of it pass while it waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(13) == 1; }));
+    const double dFired = m_log.TimesOf(13)[0];
+    EXPECT_GE(dFired, 500.0 - 15.0);
+    EXPECT_LE(dFired, 500.0 + 150.0) << "the time the command waited was added to the arming";
 }
 
 // An owner that is gone before its timer fires gets nothing; the packet is dropped.
