@@ -24,6 +24,7 @@
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
+#include "OptionView.h"
 #include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
 #include "SupportFunc.h"
@@ -185,9 +186,10 @@ private:
     bool m_bActionListDepthExceeded = false;
 
     // The trace options of the event pass that runs on m_PassThread, each read at its first
-    // record of the pass and kept for the pass's other records and items; a change is seen
-    // from the next pass on. Outside a pass, and on any other thread, a record reads the
-    // option itself.
+    // record and kept for the other records and items, and for later passes while the
+    // client's option view and its change mark stay the same; a change is seen from the
+    // next pass on. Outside a pass, and on any other thread, a record reads the option
+    // itself.
     struct PassOption
     {
         bool bRead = false;
@@ -195,6 +197,9 @@ private:
     };
     struct PassOptions
     {
+        // Not owned: the view the options were read through, and its mark then.
+        OptionView* pView = nullptr;
+        OptionView::ChangeMark mark;
         PassOption scenarioTrace;
         PassOption stateActionLog;
     };

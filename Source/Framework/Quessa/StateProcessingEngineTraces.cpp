@@ -50,7 +50,18 @@ StateProcessingEngine::PassScope::PassScope(StateProcessingEngine& engine) : m_e
 {
     if (m_engine.m_nPassDepth++ > 0)
         return;
-    m_engine.m_PassOptions = PassOptions();
+    StateProcessingClient* pClient = m_engine.m_pClient;
+    OptionView* pView = pClient != nullptr ? pClient->GetStateTableOptions() : nullptr;
+    // The mark is taken before any option is read, so a change made meanwhile is read again
+    // by the next pass.
+    const OptionView::ChangeMark mark = pView != nullptr ? pView->GetChangeMark() : OptionView::ChangeMark();
+    PassOptions& kept = m_engine.m_PassOptions;
+    if (pView != kept.pView || mark != kept.mark)
+    {
+        kept = PassOptions();
+        kept.pView = pView;
+        kept.mark = mark;
+    }
     m_engine.m_PassThread.store(std::this_thread::get_id());
 }
 
