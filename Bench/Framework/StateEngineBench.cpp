@@ -24,7 +24,9 @@
 //   capture calls take their normal path; normal and debug capture are off. An option store
 //   with the client's view "SystemStateOptions" (its traces off) is in place. Rates are measured on the wall clock: the work
 //   runs on the client's thread, not the benchmark's. A pass whose calls do not all come
-//   within 10 s stops its benchmark with an error (and the program ends non-zero).
+//   within 10 s stops its benchmark with an error (and the program ends non-zero). The
+//   recording log wakes its waiter once, when the awaited count of calls is reached, on
+//   both sides alike, so that a burst is not timed with a wake-up per call.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -275,8 +277,9 @@ public:
     bool Burst(const char* szId, int nEvents, size_t nItems)
     {
         const size_t nBefore = RecordingLog::Entries().size();
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         for (int i = 0; i < nEvents; ++i)
-            m_pClient->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Bench"), false);
+            m_pClient->PostMessage(pFactory->GetNewEventPacket(szId, "Bench"), false);
         return RecordingLog::WaitForEntries(nBefore + nItems, std::chrono::seconds(10));
     }
 

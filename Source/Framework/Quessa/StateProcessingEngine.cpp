@@ -311,6 +311,7 @@ bool StateProcessingEngine::GetNewStateActive()
 
 bool StateProcessingEngine::ProcessStateAction(EventPacket* pEvent)
 {
+    const PassScope pass(*this);
     m_bEventTriggered = false;
     zelkString strTrigger;
     try

@@ -13,15 +13,18 @@
 // lock is held while a worker function runs, so workers may call back into the engine.
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
+#include "OptionView.h"
 #include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
 #include "SupportFunc.h"
@@ -181,6 +184,39 @@ private:
     // depth bound was hit, so that the enclosing nested lists end too.
     int m_nActionListDepth = 0;
     bool m_bActionListDepthExceeded = false;
+
+    // The trace options of the event pass that runs on m_PassThread, each read at its first
+    // record and kept for the other records and items, and for later passes while the
+    // client's option view and its change mark stay the same; a change is seen from the
+    // next pass on. Outside a pass, and on any other thread, a record reads the option
+    // itself.
+    struct PassOption
+    {
+        bool bRead = false;
+        bool bOn = false;
+    };
+    struct PassOptions
+    {
+        // Not owned: the view the options were read through, and its mark then.
+        OptionView* pView = nullptr;
+        OptionView::ChangeMark mark;
+        PassOption scenarioTrace;
+        PassOption stateActionLog;
+    };
+    // One event pass on this thread; the outermost starts and ends it.
+    class PassScope
+    {
+    public:
+        explicit PassScope(StateProcessingEngine& engine);
+        ~PassScope();
+
+    private:
+        StateProcessingEngine& m_engine;
+    };
+    std::atomic<std::thread::id> m_PassThread{std::thread::id()};
+    int m_nPassDepth = 0;
+    PassOptions m_PassOptions;
+    bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
 
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.

@@ -1,5 +1,7 @@
 // The scenario trace and the state-action log: XML records a service engineer reads to
 // follow what a state table did, each switched by an option of the client's view.
+#include <thread>
+
 #include "CaptureSupport.h"
 #include "OptionView.h"
 #include "StateProcessingClient.h"
@@ -33,6 +35,9 @@ zelkString TraceDetails(const zelkString& sType, const zelkString& s1, const zel
     return strDetail;
 }
 
+const char kScenarioTraceOption[] = "GenerateScenarioTraceEntries";
+const char kStateActionLogOption[] = "GenerateStateActionLogEntries";
+
 bool OptionOn(StateProcessingClient* pClient, const char* szOption)
 {
     OptionView* pOptions = pClient != nullptr ? pClient->GetStateTableOptions() : nullptr;
@@ -41,10 +46,48 @@ bool OptionOn(StateProcessingClient* pClient, const char* szOption)
 
 } // namespace
 
+StateProcessingEngine::PassScope::PassScope(StateProcessingEngine& engine) : m_engine(engine)
+{
+    if (m_engine.m_nPassDepth++ > 0)
+        return;
+    StateProcessingClient* pClient = m_engine.m_pClient;
+    OptionView* pView = pClient != nullptr ? pClient->GetStateTableOptions() : nullptr;
+    // The mark is taken before any option is read, so a change made meanwhile is read again
+    // by the next pass.
+    const OptionView::ChangeMark mark = pView != nullptr ? pView->GetChangeMark() : OptionView::ChangeMark();
+    PassOptions& kept = m_engine.m_PassOptions;
+    if (pView != kept.pView || mark != kept.mark)
+    {
+        kept = PassOptions();
+        kept.pView = pView;
+        kept.mark = mark;
+    }
+    m_engine.m_PassThread.store(std::this_thread::get_id());
+}
+
+StateProcessingEngine::PassScope::~PassScope()
+{
+    if (--m_engine.m_nPassDepth == 0)
+        m_engine.m_PassThread.store(std::thread::id());
+}
+
+bool StateProcessingEngine::TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption)
+{
+    if (m_PassThread.load() != std::this_thread::get_id())
+        return OptionOn(m_pClient, szOption);
+    PassOption& option = m_PassOptions.*pPassOption;
+    if (!option.bRead)
+    {
+        option.bOn = OptionOn(m_pClient, szOption);
+        option.bRead = true;
+    }
+    return option.bOn;
+}
+
 void StateProcessingEngine::LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_TraceScenarioGuard);
-    if (!OptionOn(m_pClient, "GenerateScenarioTraceEntries") || !m_ScenarioTraceCapture)
+    if (!TraceOptionOn(kScenarioTraceOption, &PassOptions::scenarioTrace) || !m_ScenarioTraceCapture)
         return;
     zelkString strRecord;
     strRecord.Format("<ScenarioTraceEntry Table=\"%s\" State=\"%s\" Trigger=\"%s\"  Time=\"%s\" >",
@@ -58,7 +101,8 @@ void StateProcessingEngine::LogScenarioTrace(zelkString sType, zelkString sData1
 
 void StateProcessingEngine::LogStateAction(CurrentActionItem* currentAction)
 {
-    if (currentAction == nullptr || !OptionOn(m_pClient, "GenerateStateActionLogEntries") || !m_StateTransitionCapture)
+    if (currentAction == nullptr || !TraceOptionOn(kStateActionLogOption, &PassOptions::stateActionLog) ||
+        !m_StateTransitionCapture)
         return;
     zelkString strRecord;
     strRecord.Format("<StateActionLogEntry>\n<Table>%s</Table>\n<State>%s</State>\n<Trigger>%s</Trigger>"

@@ -221,4 +221,33 @@ TEST_F(StateOptionsTest, WithTheTraceOptionsOffNothingIsWritten)
     EXPECT_EQ(std::string::npos, ReadFile(m_root / "Capture" / "Actions.xml").find("StateActionLogEntry"));
 }
 
+// A pass reads each trace option once; a change made between events is seen by the next.
+TEST_F(StateOptionsTest, ATraceOptionChangedBetweenEventsIsSeenByTheNextEvent)
+{
+    SwitchOn({});
+    ServeCapture();
+    StateProcessingClient* pClient = StartClient("LoadConfigFilter.xml");
+    ASSERT_NE(nullptr, pClient);
+    ValueLookupBase* pStore = Torvik::GetSystemConfigOptions();
+    ASSERT_NE(nullptr, pStore);
+    EXPECT_EQ((TagList{"scanned"}), Post(pClient, {"SCANNER"}));
+    for (const char* szOption : {"StoreGenerateScenarioTraceEntries", "StoreGenerateStateActionLogEntries"})
+        ASSERT_TRUE(pStore->SetStringValue(szOption, "true"));
+    EXPECT_EQ((TagList{"table-PASS"}), Post(pClient, {"PASS"}));
+    for (const char* szOption : {"StoreGenerateScenarioTraceEntries", "StoreGenerateStateActionLogEntries"})
+        ASSERT_TRUE(pStore->SetStringValue(szOption, "false"));
+    EXPECT_EQ((TagList{"table-SELF"}), Post(pClient, {"SELF"}));
+    StopTree();
+    StopCapture();
+
+    const std::string strTrace = ReadFile(m_root / "Capture" / "StateScenarioTrace.xml");
+    EXPECT_NE(std::string::npos, strTrace.find("<RawPacketID>PASS</RawPacketID>")) << strTrace;
+    EXPECT_EQ(std::string::npos, strTrace.find("<RawPacketID>SCANNER</RawPacketID>")) << strTrace;
+    EXPECT_EQ(std::string::npos, strTrace.find("<RawPacketID>SELF</RawPacketID>")) << strTrace;
+    const std::string strActions = ReadFile(m_root / "Capture" / "Actions.xml");
+    EXPECT_NE(std::string::npos, strActions.find("&lt;Trigger&gt;PASS&lt;/Trigger&gt;")) << strActions;
+    EXPECT_EQ(std::string::npos, strActions.find("&lt;Trigger&gt;Scanned&lt;/Trigger&gt;")) << strActions;
+    EXPECT_EQ(std::string::npos, strActions.find("&lt;Trigger&gt;SELF&lt;/Trigger&gt;")) << strActions;
+}
+
 } // namespace

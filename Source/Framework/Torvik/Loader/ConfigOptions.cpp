@@ -198,11 +198,24 @@ ConfigurationDefinitionType* ConfigOptions::GetDefinitionsToChange(bool& bLoaded
     return GetDefinitions();
 }
 
+unsigned long ConfigOptions::GetChangeCount() const
+{
+    return m_nChangeCount.load();
+}
+
+void ConfigOptions::MarkChanged()
+{
+    // Readers take the store lock for a value, so one that sees the new count meets the
+    // finished change.
+    m_nChangeCount.fetch_add(1);
+}
+
 bool ConfigOptions::StoreInternalString(const zelkString& sName, const zelkString& strValue,
                                         const zelkString& sKeyName)
 {
     // Under the store lock: no other writer can come between the value and its source.
     AutoLock<SyncMutex> lock(&m_storeLock);
+    MarkChanged();
     m_StringList.setValue(sName, strValue);
     OPTIONS_CAPTURE(CAPTURE_LEVEL_NORMAL, "SetStringValue - Overwrite String value: Key=%s, Value=%s.",
                     sKeyName.c_str(), strValue.c_str());
@@ -305,6 +318,7 @@ bool ConfigOptions::SetXMLValue(const zelkString& sKeyName, xercesc::DOMNode* pV
         }
         const zelkString sName = pDef->GetName();
         // The old value is retired before the copy is made, so pValue may be a node of it.
+        MarkChanged();
         RetireXMLValue(sName);
         m_SourceList.remove(sName);
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
@@ -349,6 +363,7 @@ bool ConfigOptions::ReleaseValues(const zelkString& sKeyName, bool bForce, bool 
             m_StringList.getListOfNames(vNames);
 
         int nReleased = 0;
+        MarkChanged();
         for (const zelkString& sName : vNames)
         {
             OptionsConfigDefType* pDef = pDefs->GetConfigDef(sName);
@@ -384,6 +399,7 @@ void ConfigOptions::ClearStorageLists()
     try
     {
         AutoLock<SyncMutex> lock(&m_storeLock);
+        MarkChanged();
         m_StringList.clearMap(false);
         std::vector<XMLDataWrapper*> vValues;
         {

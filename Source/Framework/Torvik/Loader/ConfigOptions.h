@@ -18,9 +18,11 @@
 // of the definitions by position. Any thread may read and set values. A node handed out
 // by GetXMLValue stays valid while the store lives: replaced, released and cleared XML
 // values are retired and deleted only with the store. The start-up messages have no lock:
-// they are added and written on the thread that runs the start-up.
+// they are added and written on the thread that runs the start-up. The change count is
+// atomic and may be read without any lock.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "SyncContainers.h"
@@ -106,6 +108,10 @@ public:
     virtual void AddStartupMessage(const char* szFormatString, ...) __attribute__((format(printf, 2, 3)));
     // Empties the text and XML values; the sources stay.
     virtual void ClearStorageLists();
+    // Moves at every set, release, clear, initialisation and reload of any value, under the
+    // store lock: a reader that saw the count before reading a value may keep what it read
+    // for as long as the count stands still.
+    unsigned long GetChangeCount() const;
 
 protected:
     // The definitions of a loaded store, or null.
@@ -121,6 +127,8 @@ protected:
     ConfigurationDefinitionType* GetDefinitionsToChange(bool& bLoaded);
     // Stores a text value and its source "Internal" in one step; see SetStringValue.
     bool StoreInternalString(const zelkString& sName, const zelkString& strValue, const zelkString& sKeyName);
+    // Moves the change count; called under m_storeLock by every step that changes values.
+    void MarkChanged();
     // Takes the XML value of the name out of the list and keeps it until destruction.
     bool RetireXMLValue(const zelkString& sName);
     // The three phases of Initialize.
@@ -145,6 +153,7 @@ protected:
     std::vector<XMLDataWrapper*> m_retiredXML;
     // Owned definition documents that a later Initialize replaced, deleted at destruction.
     std::vector<ConfigDefRootType*> m_retiredConfigDefs;
+    std::atomic<unsigned long> m_nChangeCount{0};
 
 private:
     ConfigOptions(const ConfigOptions&) = delete;

@@ -126,6 +126,7 @@ bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* 
 {
     // Held throughout: definitions added on other threads wait for the walks below.
     AutoLock<SyncMutex> lock(&m_storeLock);
+    MarkChanged();
     try
     {
         m_InitString = strInitializeString;

@@ -28,6 +28,7 @@ OptionView::~OptionView()
 
 bool OptionView::Initialize(const zelkString& sViewName, ValueLookupBase* pOptions)
 {
+    m_nBinds.fetch_add(1);
     m_bValid = false;
     try
     {
@@ -169,6 +170,15 @@ xercesc::DOMNode* OptionView::GetOptionXML(const zelkString& sOptionName)
 zelkString OptionView::GetViewName()
 {
     return m_sViewName;
+}
+
+OptionView::ChangeMark OptionView::GetChangeMark()
+{
+    ChangeMark mark;
+    mark.nBinds = m_nBinds.load();
+    if (m_bValid && m_ConfigOptions != nullptr)
+        mark.nStoreChanges = m_ConfigOptions->GetChangeCount();
+    return mark;
 }
 
 OptionsConfigDefType* OptionView::GetOptionProperties(const zelkString& sOptionName)

@@ -12,6 +12,8 @@
 // with Initialize before the view is shared.
 #pragma once
 
+#include <atomic>
+
 #include <xercesc/util/XercesDefs.hpp>
 
 #include "Torvik.h"
@@ -50,6 +52,20 @@ public:
     // The root node of the option's XML value, owned by the store; null for a text option.
     virtual xercesc::DOMNode* GetOptionXML(const zelkString& sOptionName);
     virtual zelkString GetViewName();
+    // What a caller compares to learn whether a getter may now answer otherwise: it moves at
+    // each bind of the view and at each change of its store's values. While it stands
+    // still, what was read through the view may be kept.
+    struct ChangeMark
+    {
+        unsigned long nBinds = 0;
+        unsigned long nStoreChanges = 0;
+        bool operator==(const ChangeMark& other) const
+        {
+            return nBinds == other.nBinds && nStoreChanges == other.nStoreChanges;
+        }
+        bool operator!=(const ChangeMark& other) const { return !(*this == other); }
+    };
+    ChangeMark GetChangeMark();
     // The option's definition in the tracker's document; null when not available.
     // Exceptions pass to the caller.
     virtual OptionsConfigDefType* GetOptionProperties(const zelkString& sOptionName);
@@ -64,6 +80,7 @@ protected:
     // Not owned.
     ConfigOptions* m_ConfigOptions;
     zelkString m_sViewName;
+    std::atomic<unsigned long> m_nBinds{0};
 
 private:
     OptionView(const OptionView&) = delete;

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "EventPacket.h"
 #include "ParameterList.h"
@@ -16,6 +17,9 @@ namespace
 std::mutex g_logMutex;
 std::condition_variable g_logChanged;
 std::vector<std::string> g_log;
+// The entry counts that waiters wait for: an entry wakes them only when the log reaches the
+// smallest, so that a waiter for many calls is not woken by each of them.
+std::multiset<size_t> g_awaited;
 
 ParameterList::ParameterDataType* Find(ParameterList* pIn, const char* szName)
 {
@@ -76,11 +80,14 @@ std::string Value(ParameterList::ParameterDataType* pItem)
 
 void RecordingLog::Append(const std::string& strEntry)
 {
+    bool bWake = false;
     {
         std::lock_guard<std::mutex> lock(g_logMutex);
         g_log.push_back(strEntry);
+        bWake = !g_awaited.empty() && g_log.size() >= *g_awaited.begin();
     }
-    g_logChanged.notify_all();
+    if (bWake)
+        g_logChanged.notify_all();
 }
 
 std::vector<std::string> RecordingLog::Entries()
@@ -98,7 +105,12 @@ void RecordingLog::Clear()
 bool RecordingLog::WaitForEntries(size_t nCount, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> lock(g_logMutex);
-    return g_logChanged.wait_for(lock, limit, [nCount] { return g_log.size() >= nCount; });
+    if (g_log.size() >= nCount)
+        return true;
+    const auto itAwaited = g_awaited.insert(nCount);
+    const bool bReached = g_logChanged.wait_for(lock, limit, [nCount] { return g_log.size() >= nCount; });
+    g_awaited.erase(itAwaited);
+    return bReached;
 }
 
 std::string RecordingLog::Describe(const char* szMethod, ParameterList* pIn)

@@ -2,6 +2,7 @@
 // the option definitions, linked-option overrides, implicit options, setting, releasing,
 // listing, writing the store out, start-up messages, and readers beside a writer.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -383,6 +384,52 @@ TEST_F(ConfigOptionsTest, ReleaseHonoursAllowReleaseAndForce)
     store.ClearStorageLists();
     EXPECT_TRUE(store.GetListOfOptionNames().empty());
     ExpectAnswer(store, "apple", false, "untouched", "Default");
+}
+
+// Readers may keep a value while the change count stands still: every step that changes
+// a value moves it, and reading does not.
+TEST_F(ConfigOptionsTest, EveryChangeOfAValueMovesTheChangeCountAndReadingDoesNot)
+{
+    SimpleValueLookup lookup;
+    ASSERT_NO_FATAL_FAILURE(LoadLookup(lookup));
+    InstallTrackerDefinitions();
+    ProbeOptions store;
+    const unsigned long nEmpty = store.GetChangeCount();
+    ASSERT_TRUE(store.Initialize("BaseConfigDef", &lookup, Definitions()));
+    EXPECT_NE(nEmpty, store.GetChangeCount());
+
+    xercesc::DOMNode* pTree = nullptr;
+    zelkString strSource;
+    ASSERT_TRUE(store.GetXMLValue("Tree", pTree, strSource));
+    const struct
+    {
+        const char* szStep;
+        std::function<void()> step;
+    } changes[] = {
+        {"SetStringValue", [&] { EXPECT_TRUE(store.SetStringValue("Alpha", "set")); }},
+        {"SetStringValue of a new name", [&] { EXPECT_TRUE(store.SetStringValue("Runtime", "r")); }},
+        {"SetXMLValue", [&] { EXPECT_TRUE(store.SetXMLValue("Tree", pTree->getFirstChild())); }},
+        {"SetXMLValue that fails after retiring", [&] { EXPECT_FALSE(store.SetXMLValue("Tree", nullptr)); }},
+        {"ReleaseStringValue", [&] { EXPECT_TRUE(store.ReleaseStringValue("Beta", true)); }},
+        {"ReleaseXMLValue", [&] { EXPECT_TRUE(store.ReleaseXMLValue("LevelMap", true)); }},
+        {"ClearStorageLists", [&] { store.ClearStorageLists(); }},
+        {"Reload", [&] { EXPECT_TRUE(store.Reload(&lookup)); }},
+    };
+    CaptureSupport::SetEnableNormalCapture(false);
+    for (const auto& change : changes)
+    {
+        const unsigned long nBefore = store.GetChangeCount();
+        change.step();
+        EXPECT_NE(nBefore, store.GetChangeCount()) << change.szStep;
+    }
+    CaptureSupport::SetEnableNormalCapture(true);
+
+    const unsigned long nLoaded = store.GetChangeCount();
+    ExpectAnswer(store, "Alpha", true, "base-a", "Store");
+    EXPECT_TRUE(store.GetXMLValue("Tree", pTree, strSource));
+    EXPECT_FALSE(store.IsValueXMLData("Alpha"));
+    EXPECT_FALSE(store.GetListOfOptionNames().empty());
+    EXPECT_EQ(nLoaded, store.GetChangeCount());
 }
 
 TEST_F(ConfigOptionsTest, TheSavedStoreReadsBackWithTheSameValues)

@@ -180,9 +180,20 @@ TEST_F(OptionViewTest, AViewReadsOnlyTheOptionsItsConfigurationViewLists)
     });
     EXPECT_EQ("", strOut);
 
-    // A value the store changes is seen at once.
+    // A value the store changes is seen at once, and moves the mark of every view on it;
+    // reading leaves the mark as it was.
+    const OptionView::ChangeMark laneMark = lane.GetChangeMark();
+    const OptionView::ChangeMark otherMark = other.GetChangeMark();
     Set(*pStore, "StoreSpeed", "slow");
     EXPECT_EQ("slow", lane.GetOptionStr("Speed"));
+    EXPECT_NE(laneMark, lane.GetChangeMark());
+    EXPECT_NE(otherMark, other.GetChangeMark());
+    const OptionView::ChangeMark readMark = lane.GetChangeMark();
+    EXPECT_EQ("slow", lane.GetOptionStr("Speed"));
+    EXPECT_EQ(readMark, lane.GetChangeMark());
+    // So does binding again, even to the same view of an unchanged store.
+    ASSERT_TRUE(lane.Initialize("Lane", pStore.get()));
+    EXPECT_NE(readMark, lane.GetChangeMark());
 
     OptionsConfigDefType* pDef = lane.GetOptionProperties("Speed");
     ASSERT_NE(nullptr, pDef);
