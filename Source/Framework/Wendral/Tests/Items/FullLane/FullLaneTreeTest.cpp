@@ -244,6 +244,13 @@ TEST_P(FullLaneTreeWeightTest, TheWeightOnTheScaleIsJudgedByTheItemsRecord)
         ASSERT_TRUE(WaitForBelts({"2-0-0", "1-0-0"})) << testing::PrintToString(Belts());
     }
     ASSERT_TRUE(WaitForTimer(c.nShopperWait));
+    // The shopper's entry is timed from the sale record; the scale's reading and its answer to
+    // the lane's weight request come by the board, so the lane has taken both before the wait
+    // ends (an expiry ahead of them finds nothing on the belt).
+    if (c.nShopperWait == T::SHOPPER_ENTRY_TIMER)
+    {
+        ASSERT_TRUE(WaitForTrace("IH:SecurityScale Stable Wt - " + std::to_string(c.nWeight) + " ", 2));
+    }
     Settle();
     EXPECT_TRUE(AppLines("request=A").empty()) << "nothing is decided while the shopper may put it right";
     Expire(c.nShopperWait);
