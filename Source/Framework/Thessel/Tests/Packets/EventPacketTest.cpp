@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -289,6 +290,52 @@ TEST_F(EventPacketTest, EveryPacketClassComesBackFromItsDocumentUnchanged)
         EXPECT_EQ(kTestProperties, CustomProperties(*pLoaded));
         EXPECT_EQ(row.szClassType, pLoaded->GetFrameworkClassType());
         row.expectSamePayload(*pOriginal, *pLoaded, false);
+    }
+}
+
+// The dumped text is what stored files and peers read: every class, byte for byte, with
+// properties written on the DOM (plain texts) and through parsed fragments (the others).
+TEST_F(EventPacketTest, EveryPacketClassDumpsExactlyTheTextPeersRead)
+{
+    const std::string strFields =
+        "<PacketID>Id&lt;&amp;&gt;\"1\"</PacketID><SourceName>Source 'A' &amp; B</SourceName><CustomProperties>"
+        "<CustomProperty><PropertyName>x</PropertyName><PropertyValue>1</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>a&lt;&amp;&gt;b</PropertyName><PropertyValue>\"&lt;&amp;&gt;'</PropertyValue>"
+        "</CustomProperty>"
+        "<CustomProperty><PropertyName>y</PropertyName><PropertyValue>2</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>text</PropertyName><PropertyValue>a\tb\nc</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>cr</PropertyName><PropertyValue>a\nb</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>caf\xc3\xa9</PropertyName><PropertyValue>\xc3\xa9t\xc3\xa9 &lt;&amp;&gt;"
+        "</PropertyValue></CustomProperty></CustomProperties>";
+    const std::map<std::string, std::string> payloads = {
+        {"EventPacket", ""},
+        {"SimpleEventPacket", "<ContainedData>text &lt;&amp;&gt; \"q\"</ContainedData>"},
+        {"CallBackEventPacket", "<ContainedData>listener</ContainedData>"},
+        {"TimerEventPacket", "<ContainedData><FirstTimerLength>-1</FirstTimerLength><MaxMessages>-1</MaxMessages>"
+                             "<RepeatingInterval>60000</RepeatingInterval><TimerId>-2147483648</TimerId>"
+                             "</ContainedData>"},
+        {"BinaryDataEventPacket", "<DataIdentifier>Frame1</DataIdentifier><ContainedData>0002A01FFF</ContainedData>"},
+    };
+    for (const PacketClassCase& row : PacketClassCases())
+    {
+        SCOPED_TRACE(row.szClassType);
+        Packet<EventPacket> pPacket(row.makeFilled(Factory()));
+        ASSERT_TRUE(pPacket);
+        AddTestProperties(*pPacket);
+        pPacket->AddCustomProperty("text", "a\tb\nc");
+        pPacket->AddCustomProperty("cr", "a\r\nb");
+        pPacket->AddCustomProperty("caf\xc3\xa9", "\xc3\xa9t\xc3\xa9 <&>");
+        ASSERT_EQ(1u, payloads.count(row.szClassType));
+        const std::string strExpected = std::string("<EventPacket><FrameworkClassType>") + row.szClassType +
+                                        "</FrameworkClassType>" + strFields + payloads.at(row.szClassType) +
+                                        "</EventPacket>";
+
+        Document pDocument(pPacket->DumpEventPacket());
+        ASSERT_TRUE(pDocument && pDocument->Loaded());
+        EXPECT_EQ(strExpected, std::string(pDocument->GetContainedXML(TRUE, false)));
+        EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + strExpected,
+                  std::string(pDocument->GetContainedXML(TRUE, true)));
+        EXPECT_EQ("Inline", pDocument->GetSourceFile());
     }
 }
 
