@@ -3,6 +3,9 @@
 #include <memory>
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
@@ -66,6 +69,8 @@ DocMParsed::~DocMParsed()
                 pTracker->OnDestroyMiscObject(static_cast<uint32_t>(m_nInstanceId));
         }
         m_DOMParser.resetDocumentPool();
+        if (m_pMadeDocument != nullptr)
+            m_pMadeDocument->release();
         m_DOMSupport.reset();
     }
     catch (...)
@@ -86,6 +91,12 @@ void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
             stReturn.pDOMDocument = nullptr;
         }
         m_DOMParser.resetDocumentPool();
+        if (m_pMadeDocument != nullptr)
+        {
+            DOMDocument* pMade = m_pMadeDocument;
+            m_pMadeDocument = nullptr;
+            pMade->release();
+        }
     }
     catch (...)
     {
@@ -139,6 +150,38 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
     }
     pWithHeader.reset();
     return TakeParsedDocument(stReturn);
+}
+
+bool DocMParsed::NewDocument(const char* szRootName, zelkDOMDocumentType& stReturn)
+{
+    const zelkString strName(szRootName != nullptr ? szRootName : "");
+    zelkString strText = "<" + strName + "></" + strName + ">";
+    if (!BeginStreamParse(reinterpret_cast<LPBYTE>(&strText[0]), static_cast<int>(strText.size())))
+        return false;
+    ClearDOMDocument(stReturn);
+    DOMDocument* pDocument = DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager);
+    try
+    {
+        // With namespaces on, the parser makes a namespace-aware element in no namespace.
+        const bool bNamespaces = m_DOMParser.getDoNamespaces();
+        const zelkStringToWideChar name(strName);
+        if (name.GetReadOnlyBuffer() == nullptr)
+            throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+        DOMElement* pRoot = bNamespaces ? pDocument->createElementNS(nullptr, name.GetReadOnlyBuffer())
+                                        : pDocument->createElement(name.GetReadOnlyBuffer());
+        pDocument->appendChild(pRoot);
+    }
+    catch (const DOMException&)
+    {
+        pDocument->release();
+        zelkString strError;
+        strError.Format("Not an element name: %s", strName.c_str());
+        SetLastError(strError.c_str());
+        return false;
+    }
+    m_pMadeDocument = pDocument;
+    stReturn.pDOMDocument = pDocument;
+    return GetDocumentWrapper(stReturn);
 }
 
 void DocMParsed::RunParse(const InputSource* pSource, const char* szPath)

@@ -28,6 +28,9 @@ public:
     bool ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn) override;
     using DocMParserInterface::ParseStream;
     bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) override;
+    // Made on the DOM, with the element the parser would make for that text: the tree and
+    // the view are the same, without a parse.
+    bool NewDocument(const char* szRootName, zelkDOMDocumentType& stReturn) override;
 
 private:
     void ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation);
@@ -42,4 +45,7 @@ private:
     // XercesDOMSupport needs a liaison; it is used for nothing else.
     XALAN_CPP_NAMESPACE::XercesParserLiaison m_ParserLiaison;
     XALAN_CPP_NAMESPACE::XercesDOMSupport m_DOMSupport;
+    // The document NewDocument made, while it is the one held; owned, released with
+    // release() (a parsed document belongs to the parser instead).
+    XERCES_CPP_NAMESPACE::DOMDocument* m_pMadeDocument = nullptr;
 };

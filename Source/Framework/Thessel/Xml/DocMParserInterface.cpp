@@ -79,6 +79,12 @@ bool DocMParserInterface::ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stR
     return ParseStream(&buffer[0], stReturn, static_cast<int>(strCopy.size()));
 }
 
+bool DocMParserInterface::NewDocument(const char* szRootName, zelkDOMDocumentType& stReturn)
+{
+    const std::string strName(szRootName != nullptr ? szRootName : "");
+    return ParseStream(("<" + strName + "></" + strName + ">").c_str(), stReturn);
+}
+
 bool DocMParserInterface::VerifyXMLHeader(LPBYTE szStream, int nLen)
 {
     if (nLen <= 37)
