@@ -10,6 +10,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "MemoryTracker.h"
+#include "EngineText.h"
 #include "SupportFunc.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -164,11 +165,11 @@ bool DocMParsed::NewDocument(const char* szRootName, zelkDOMDocumentType& stRetu
     {
         // With namespaces on, the parser makes a namespace-aware element in no namespace.
         const bool bNamespaces = m_DOMParser.getDoNamespaces();
-        const zelkStringToWideChar name(strName);
-        if (name.GetReadOnlyBuffer() == nullptr)
+        const zelkEngineText name(strName);
+        if (name.Get() == nullptr)
             throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0, XMLPlatformUtils::fgMemoryManager);
-        DOMElement* pRoot = bNamespaces ? pDocument->createElementNS(nullptr, name.GetReadOnlyBuffer())
-                                        : pDocument->createElement(name.GetReadOnlyBuffer());
+        DOMElement* pRoot = bNamespaces ? pDocument->createElementNS(nullptr, name.Get())
+                                        : pDocument->createElement(name.Get());
         pDocument->appendChild(pRoot);
     }
     catch (const DOMException&)
