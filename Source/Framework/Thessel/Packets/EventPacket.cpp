@@ -24,7 +24,7 @@ typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> PropertyLock;
 
 const uint32_t kEventPacketNotTracked = UINT32_MAX;
 
-const char* const kPacketElement = "EventPacket";
+const char* const kEmptyPacket = "<EventPacket></EventPacket>";
 const char* const kPacketQuery = "//EventPacket";
 // The outermost packet element: the root, or else found by a search. A packet carried in
 // another packet's payload keeps its fields and properties to itself.
@@ -188,8 +188,8 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return nullptr;
-        pData = pFactory->GetNewXMLDataWrapper();
-        if (pData == nullptr || pData->LoadEmptyDocument(kPacketElement) != TRUE)
+        pData = pFactory->GetNewXMLDataWrapper(kEmptyPacket, false);
+        if (pData == nullptr || pData->Loaded() != TRUE)
             return pData;
 
         pData->SetDataAccessQuery(kPacketQuery);

@@ -1,16 +1,17 @@
 #include "DocMParsed.h"
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
-#include "MemoryTracker.h"
 #include "EngineText.h"
+#include "MemoryTracker.h"
 #include "SupportFunc.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -22,6 +23,43 @@ namespace
 // The system id of an in-memory document, already in Xerces' characters: a narrow id would
 // be transcoded for every parse.
 const XMLCh kParsedStreamSystemId[] = u"XML_DATA";
+
+bool IsNameStart(BYTE ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+}
+
+bool IsNameChar(BYTE ch)
+{
+    return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+}
+
+// True when the nLen bytes at pData are exactly "<Name></Name>" or "<Name/>"; strName is
+// then Name. Plain names only: ASCII letters, digits, '_', '-' and '.', a letter or '_'
+// first, and not starting with "xml" in any case (reserved); anything else is parsed.
+bool IsEmptyElement(const BYTE* pData, int nLen, zelkString& strName)
+{
+    if (nLen < 4 || pData[0] != '<' || !IsNameStart(pData[1]))
+        return false;
+    int nEnd = 1;
+    while (nEnd < nLen && IsNameChar(pData[nEnd]))
+        ++nEnd;
+    if (nEnd >= nLen)
+        return false;
+    const int nName = nEnd - 1;
+    const char* szName = reinterpret_cast<const char*>(pData + 1);
+    if (nName >= 3 && std::tolower(szName[0]) == 'x' && std::tolower(szName[1]) == 'm' &&
+        std::tolower(szName[2]) == 'l')
+        return false;
+    const bool bSelfClosed = nLen == nEnd + 2 && pData[nEnd] == '/' && pData[nEnd + 1] == '>';
+    const bool bClosed = nLen == 2 * nName + 5 && pData[nEnd] == '>' && pData[nEnd + 1] == '<' &&
+                         pData[nEnd + 2] == '/' && std::memcmp(pData + nEnd + 3, szName, nName) == 0 &&
+                         pData[nLen - 1] == '>';
+    if (!bSelfClosed && !bClosed)
+        return false;
+    strName.assign(szName, static_cast<size_t>(nName));
+    return true;
+}
 
 } // namespace
 
@@ -137,6 +175,9 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
 {
     if (!BeginStreamParse(szStream, nLen))
         return false;
+    zelkString strEmptyElement;
+    if (IsEmptyElement(szStream, nLen, strEmptyElement))
+        return MakeEmptyElementDocument(strEmptyElement, stReturn);
 
     std::unique_ptr<BYTE[]> pWithHeader;
     int nDataLen = nLen;
@@ -153,32 +194,27 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
     return TakeParsedDocument(stReturn);
 }
 
-bool DocMParsed::NewDocument(const char* szRootName, zelkDOMDocumentType& stReturn)
+bool DocMParsed::MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocumentType& stReturn)
 {
-    const zelkString strName(szRootName != nullptr ? szRootName : "");
-    zelkString strText = "<" + strName + "></" + strName + ">";
-    if (!BeginStreamParse(reinterpret_cast<LPBYTE>(&strText[0]), static_cast<int>(strText.size())))
-        return false;
     ClearDOMDocument(stReturn);
+    const zelkEngineText name(strName);
+    if (name.Get() == nullptr)
+    {
+        SetLastError("Cannot make the element's name");
+        return false;
+    }
     DOMDocument* pDocument = DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager);
     try
     {
         // With namespaces on, the parser makes a namespace-aware element in no namespace.
-        const bool bNamespaces = m_DOMParser.getDoNamespaces();
-        const zelkEngineText name(strName);
-        if (name.Get() == nullptr)
-            throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0, XMLPlatformUtils::fgMemoryManager);
-        DOMElement* pRoot = bNamespaces ? pDocument->createElementNS(nullptr, name.Get())
-                                        : pDocument->createElement(name.Get());
+        DOMElement* pRoot = m_DOMParser.getDoNamespaces() ? pDocument->createElementNS(nullptr, name.Get())
+                                                          : pDocument->createElement(name.Get());
         pDocument->appendChild(pRoot);
     }
-    catch (const DOMException&)
+    catch (...)
     {
         pDocument->release();
-        zelkString strError;
-        strError.Format("Not an element name: %s", strName.c_str());
-        SetLastError(strError.c_str());
-        return false;
+        throw;
     }
     m_pMadeDocument = pDocument;
     stReturn.pDOMDocument = pDocument;

@@ -80,12 +80,6 @@ bool DocMParserInterface::ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stR
                        static_cast<int>(std::strlen(szText)));
 }
 
-bool DocMParserInterface::NewDocument(const char* szRootName, zelkDOMDocumentType& stReturn)
-{
-    const std::string strName(szRootName != nullptr ? szRootName : "");
-    return ParseStream(("<" + strName + "></" + strName + ">").c_str(), stReturn);
-}
-
 bool DocMParserInterface::VerifyXMLHeader(LPBYTE szStream, int nLen)
 {
     if (nLen <= 37)

@@ -23,9 +23,6 @@ public:
     virtual bool ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stReturn);
     // Parses nLen bytes at szStream (the caller's, only read).
     virtual bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) = 0;
-    // Puts the document "<szRootName></szRootName>" (the name is the caller's) into
-    // stReturn, clearing what it held; as ParseStream. This base parses that text.
-    virtual bool NewDocument(const char* szRootName, zelkDOMDocumentType& stReturn);
     // True when the data must be parsed behind the standard declaration: it is 37 bytes or
     // shorter, or its first 38 bytes do not hold both "?xml" and "encoding" (any case).
     virtual bool VerifyXMLHeader(LPBYTE szStream, int nLen);

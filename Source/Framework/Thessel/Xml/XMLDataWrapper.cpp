@@ -424,36 +424,6 @@ BOOL XMLDataWrapper::LoadFromXML(const char* szXMLString)
     return m_bFileLoaded;
 }
 
-BOOL XMLDataWrapper::LoadEmptyDocument(const char* szRootName)
-{
-    Lock lock(&m_syncLock);
-    m_bFileLoaded = FALSE;
-    const zelkString strName(szRootName != nullptr ? szRootName : "");
-    RunParse(
-        [&]() {
-            MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
-            if (m_nInstanceId != kNotTracked && pTracker != nullptr)
-                pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, "<" + strName + "></" + strName + ">");
-            InitializeDocument();
-            if (m_ParserSupport == nullptr)
-            {
-                m_sLastError = "Document Support not loaded.";
-                return;
-            }
-            if (m_ParserSupport->NewDocument(strName.c_str(), m_ActiveDocument))
-            {
-                m_bFileLoaded = TRUE;
-                m_SrcFile = "Inline";
-            }
-            else
-            {
-                m_sLastError = m_ParserSupport->GetLastError();
-            }
-        },
-        m_sLastError);
-    return m_bFileLoaded;
-}
-
 BOOL XMLDataWrapper::LoadFromXML(unsigned char* szXMLString, int nLen)
 {
     Lock lock(&m_syncLock);

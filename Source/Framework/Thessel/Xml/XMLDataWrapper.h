@@ -99,9 +99,6 @@ public:
     virtual BOOL LoadFromXML(const char* szXMLString);
     // The nLen bytes at szXMLString stay the caller's.
     virtual BOOL LoadFromXML(unsigned char* szXMLString, int nLen);
-    // Loads the document "<szRootName></szRootName>" (the name is the caller's) without
-    // parsing it where the support can make it itself; as LoadFromXML otherwise.
-    BOOL LoadEmptyDocument(const char* szRootName);
 
     // ---- 2. Transforms (only a wrapper made for a template transforms; any thread) ----
     // szSource: an input file (empty: the input the template holds), then nArgs parameter
