@@ -1,11 +1,16 @@
 #include "DocMParsed.h"
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include "EngineText.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 
@@ -18,6 +23,43 @@ namespace
 // The system id of an in-memory document, already in Xerces' characters: a narrow id would
 // be transcoded for every parse.
 const XMLCh kParsedStreamSystemId[] = u"XML_DATA";
+
+bool IsNameStart(BYTE ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+}
+
+bool IsNameChar(BYTE ch)
+{
+    return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+}
+
+// True when the nLen bytes at pData are exactly "<Name></Name>" or "<Name/>"; strName is
+// then Name. Plain names only: ASCII letters, digits, '_', '-' and '.', a letter or '_'
+// first, and not starting with "xml" in any case (reserved); anything else is parsed.
+bool IsEmptyElement(const BYTE* pData, int nLen, zelkString& strName)
+{
+    if (nLen < 4 || pData[0] != '<' || !IsNameStart(pData[1]))
+        return false;
+    int nEnd = 1;
+    while (nEnd < nLen && IsNameChar(pData[nEnd]))
+        ++nEnd;
+    if (nEnd >= nLen)
+        return false;
+    const int nName = nEnd - 1;
+    const char* szName = reinterpret_cast<const char*>(pData + 1);
+    if (nName >= 3 && std::tolower(szName[0]) == 'x' && std::tolower(szName[1]) == 'm' &&
+        std::tolower(szName[2]) == 'l')
+        return false;
+    const bool bSelfClosed = nLen == nEnd + 2 && pData[nEnd] == '/' && pData[nEnd + 1] == '>';
+    const bool bClosed = nLen == 2 * nName + 5 && pData[nEnd] == '>' && pData[nEnd + 1] == '<' &&
+                         pData[nEnd + 2] == '/' && std::memcmp(pData + nEnd + 3, szName, nName) == 0 &&
+                         pData[nLen - 1] == '>';
+    if (!bSelfClosed && !bClosed)
+        return false;
+    strName.assign(szName, static_cast<size_t>(nName));
+    return true;
+}
 
 } // namespace
 
@@ -66,6 +108,8 @@ DocMParsed::~DocMParsed()
                 pTracker->OnDestroyMiscObject(static_cast<uint32_t>(m_nInstanceId));
         }
         m_DOMParser.resetDocumentPool();
+        if (m_pMadeDocument != nullptr)
+            m_pMadeDocument->release();
         m_DOMSupport.reset();
     }
     catch (...)
@@ -86,6 +130,12 @@ void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
             stReturn.pDOMDocument = nullptr;
         }
         m_DOMParser.resetDocumentPool();
+        if (m_pMadeDocument != nullptr)
+        {
+            DOMDocument* pMade = m_pMadeDocument;
+            m_pMadeDocument = nullptr;
+            pMade->release();
+        }
     }
     catch (...)
     {
@@ -125,6 +175,9 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
 {
     if (!BeginStreamParse(szStream, nLen))
         return false;
+    zelkString strEmptyElement;
+    if (IsEmptyElement(szStream, nLen, strEmptyElement))
+        return MakeEmptyElementDocument(strEmptyElement, stReturn);
 
     std::unique_ptr<BYTE[]> pWithHeader;
     int nDataLen = nLen;
@@ -139,6 +192,33 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
     }
     pWithHeader.reset();
     return TakeParsedDocument(stReturn);
+}
+
+bool DocMParsed::MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocumentType& stReturn)
+{
+    ClearDOMDocument(stReturn);
+    const zelkEngineText name(strName);
+    if (name.Get() == nullptr)
+    {
+        SetLastError("Cannot make the element's name");
+        return false;
+    }
+    DOMDocument* pDocument = DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager);
+    try
+    {
+        // With namespaces on, the parser makes a namespace-aware element in no namespace.
+        DOMElement* pRoot = m_DOMParser.getDoNamespaces() ? pDocument->createElementNS(nullptr, name.Get())
+                                                          : pDocument->createElement(name.Get());
+        pDocument->appendChild(pRoot);
+    }
+    catch (...)
+    {
+        pDocument->release();
+        throw;
+    }
+    m_pMadeDocument = pDocument;
+    stReturn.pDOMDocument = pDocument;
+    return GetDocumentWrapper(stReturn);
 }
 
 void DocMParsed::RunParse(const InputSource* pSource, const char* szPath)

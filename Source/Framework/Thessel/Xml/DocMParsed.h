@@ -27,12 +27,16 @@ public:
     bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) override;
     bool ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn) override;
     using DocMParserInterface::ParseStream;
+    // Data that is only one empty element of a plain name ("<Name></Name>" or "<Name/>",
+    // as an empty packet starts) is made on the DOM, as the parser would make it.
     bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) override;
 
 private:
     void ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation);
     // After a parse: the reporter's message fails it, else the view is built.
     bool TakeParsedDocument(zelkDOMDocumentType& stReturn);
+    // The document of the one empty element strName, held in m_pMadeDocument, into stReturn.
+    bool MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocumentType& stReturn);
 
     // Refuses document type declarations and absurd nesting.
     zelkGuardedDOMParser m_DOMParser;
@@ -42,4 +46,7 @@ private:
     // XercesDOMSupport needs a liaison; it is used for nothing else.
     XALAN_CPP_NAMESPACE::XercesParserLiaison m_ParserLiaison;
     XALAN_CPP_NAMESPACE::XercesDOMSupport m_DOMSupport;
+    // The document MakeEmptyElementDocument made, while it is the one held; owned, released with
+    // release() (a parsed document belongs to the parser instead).
+    XERCES_CPP_NAMESPACE::DOMDocument* m_pMadeDocument = nullptr;
 };

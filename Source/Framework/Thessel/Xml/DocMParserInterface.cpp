@@ -74,9 +74,10 @@ const BYTE* DocMParserInterface::StreamWithHeader(LPBYTE szStream, int& nLen,
 bool DocMParserInterface::ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stReturn)
 {
     ClearDOMDocument(stReturn);
-    const std::string strCopy(szStream != nullptr ? szStream : "");
-    std::basic_string<BYTE> buffer(reinterpret_cast<const BYTE*>(strCopy.c_str()), strCopy.size() + 1);
-    return ParseStream(&buffer[0], stReturn, static_cast<int>(strCopy.size()));
+    // The byte form only reads the text: no copy of it.
+    const char* szText = szStream != nullptr ? szStream : "";
+    return ParseStream(reinterpret_cast<LPBYTE>(const_cast<char*>(szText)), stReturn,
+                       static_cast<int>(std::strlen(szText)));
 }
 
 bool DocMParserInterface::VerifyXMLHeader(LPBYTE szStream, int nLen)

@@ -26,6 +26,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "EngineText.h"
 #include "PlainPathQuery.h"
 #include "ValueLookupBase.h"
 #include "XercesDocumentView.h"
@@ -201,12 +202,12 @@ bool HasPrefix(const zelkString& sText, const char* szPrefix)
 
 zelkString XMLDataWrapper::zelkStringFromXalanDOMChar(const XalanDOMChar* pText)
 {
-    return zelkString(static_cast<const XMLCh*>(pText));
+    return zelkTextFromEngine(static_cast<const XMLCh*>(pText));
 }
 
 zelkString XMLDataWrapper::zelkStringFromXMLCh(const XMLCh* pText)
 {
-    return zelkString(pText);
+    return zelkTextFromEngine(pText);
 }
 
 void XMLDataWrapper::SetXalanStringFromZelkString(const zelkString& sValue, XalanDOMString& strXalan)

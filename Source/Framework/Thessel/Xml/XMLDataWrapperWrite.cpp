@@ -19,6 +19,8 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "EngineText.h"
+
 using xercesc::DOMAttr;
 using xercesc::DOMCDATASection;
 using xercesc::DOMDocument;
@@ -582,16 +584,16 @@ DOMElement* XMLDataWrapper::CreateNewElement(const zelkString& sName, DOMDocumen
 {
     if (pDoc == nullptr)
         return nullptr;
-    zelkStringToWideChar name(sName);
-    return pDoc->createElement(name.GetReadOnlyBuffer());
+    const zelkEngineText name(sName);
+    return pDoc->createElement(name.Get());
 }
 
 DOMText* XMLDataWrapper::CreateNewTextNode(const zelkString& sValue, DOMDocument* pDoc)
 {
     if (pDoc == nullptr)
         return nullptr;
-    zelkStringToWideChar value(sValue);
-    return pDoc->createTextNode(value.GetReadOnlyBuffer());
+    const zelkEngineText value(sValue);
+    return pDoc->createTextNode(value.Get());
 }
 
 DOMAttr* XMLDataWrapper::CreateNewAttribute(const zelkString& sAttrName, DOMDocument* pDoc)

@@ -2,12 +2,16 @@
 // shares, cloning, the last error and the memory tracker's records.
 #include "PacketTestFixture.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -292,6 +296,52 @@ TEST_F(EventPacketTest, EveryPacketClassComesBackFromItsDocumentUnchanged)
     }
 }
 
+// The dumped text is what stored files and peers read: every class, byte for byte, with
+// properties written on the DOM (plain texts) and through parsed fragments (the others).
+TEST_F(EventPacketTest, EveryPacketClassDumpsExactlyTheTextPeersRead)
+{
+    const std::string strFields =
+        "<PacketID>Id&lt;&amp;&gt;\"1\"</PacketID><SourceName>Source 'A' &amp; B</SourceName><CustomProperties>"
+        "<CustomProperty><PropertyName>x</PropertyName><PropertyValue>1</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>a&lt;&amp;&gt;b</PropertyName><PropertyValue>\"&lt;&amp;&gt;'</PropertyValue>"
+        "</CustomProperty>"
+        "<CustomProperty><PropertyName>y</PropertyName><PropertyValue>2</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>text</PropertyName><PropertyValue>a\tb\nc</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>cr</PropertyName><PropertyValue>a\nb</PropertyValue></CustomProperty>"
+        "<CustomProperty><PropertyName>caf\xc3\xa9</PropertyName><PropertyValue>\xc3\xa9t\xc3\xa9 &lt;&amp;&gt;"
+        "</PropertyValue></CustomProperty></CustomProperties>";
+    const std::map<std::string, std::string> payloads = {
+        {"EventPacket", ""},
+        {"SimpleEventPacket", "<ContainedData>text &lt;&amp;&gt; \"q\"</ContainedData>"},
+        {"CallBackEventPacket", "<ContainedData>listener</ContainedData>"},
+        {"TimerEventPacket", "<ContainedData><FirstTimerLength>-1</FirstTimerLength><MaxMessages>-1</MaxMessages>"
+                             "<RepeatingInterval>60000</RepeatingInterval><TimerId>-2147483648</TimerId>"
+                             "</ContainedData>"},
+        {"BinaryDataEventPacket", "<DataIdentifier>Frame1</DataIdentifier><ContainedData>0002A01FFF</ContainedData>"},
+    };
+    for (const PacketClassCase& row : PacketClassCases())
+    {
+        SCOPED_TRACE(row.szClassType);
+        Packet<EventPacket> pPacket(row.makeFilled(Factory()));
+        ASSERT_TRUE(pPacket);
+        AddTestProperties(*pPacket);
+        pPacket->AddCustomProperty("text", "a\tb\nc");
+        pPacket->AddCustomProperty("cr", "a\r\nb");
+        pPacket->AddCustomProperty("caf\xc3\xa9", "\xc3\xa9t\xc3\xa9 <&>");
+        ASSERT_EQ(1u, payloads.count(row.szClassType));
+        const std::string strExpected = std::string("<EventPacket><FrameworkClassType>") + row.szClassType +
+                                        "</FrameworkClassType>" + strFields + payloads.at(row.szClassType) +
+                                        "</EventPacket>";
+
+        Document pDocument(pPacket->DumpEventPacket());
+        ASSERT_TRUE(pDocument && pDocument->Loaded());
+        EXPECT_EQ(strExpected, std::string(pDocument->GetContainedXML(TRUE, false)));
+        EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + strExpected,
+                  std::string(pDocument->GetContainedXML(TRUE, true)));
+        EXPECT_EQ("Inline", pDocument->GetSourceFile());
+    }
+}
+
 TEST_F(EventPacketTest, EveryPacketClassClonesIntoItsOwnClassWithoutRefPointerOrError)
 {
     for (const PacketClassCase& row : PacketClassCases())
@@ -369,6 +419,69 @@ TEST_F(EventPacketTest, ReadingRefusesAMissingOrUnloadedDocumentAndChangesNothin
     EXPECT_FALSE(pPacket->LoadEventPacket(pEmpty.get()));
     EXPECT_EQ("A", pPacket->GetPacketID());
     EXPECT_EQ("B", pPacket->GetSourceName());
+}
+
+// Supports with their parsers are pooled and pass from thread to thread: packets dumped and
+// loaded on many threads at once, with the pool's collection running alongside, each read
+// back what their own thread wrote.
+TEST_F(EventPacketTest, PacketsDumpAndLoadOnManyThreadsAtOnce)
+{
+    const int nThreads = 6;
+    const int nRounds = 200;
+    std::atomic<int> nRunning{nThreads};
+    std::atomic<int> nFailed{0};
+    std::mutex firstLock;
+    std::string strFirstFailure;
+    auto fail = [&](const std::string& strWhat) {
+        if (nFailed++ == 0)
+        {
+            std::lock_guard<std::mutex> lock(firstLock);
+            strFirstFailure = strWhat;
+        }
+    };
+    auto work = [&](int nThread) {
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        const std::string strId = "Id" + std::to_string(nThread);
+        const std::string strValue = "v<" + std::to_string(nThread) + ">&";
+        const std::string strExpected =
+            "<EventPacket><FrameworkClassType>EventPacket</FrameworkClassType><PacketID>" + strId +
+            "</PacketID><SourceName>Source</SourceName><CustomProperties><CustomProperty><PropertyName>p</PropertyName>"
+            "<PropertyValue>v&lt;" + std::to_string(nThread) + "&gt;&amp;</PropertyValue></CustomProperty>"
+            "</CustomProperties></EventPacket>";
+        for (int i = 0; i < nRounds && nFailed == 0; ++i)
+        {
+            Packet<EventPacket> pPacket(pFactory->GetNewEventPacket(strId.c_str(), "Source"));
+            pPacket->AddCustomProperty("p", strValue.c_str());
+            Document pOut(pPacket->DumpEventPacket());
+            const std::string strText = pOut ? std::string(pOut->GetContainedXML(TRUE, false)) : std::string();
+            if (strText != strExpected)
+            {
+                fail("thread " + std::to_string(nThread) + " dumped " + strText);
+                break;
+            }
+            Document pIn(pFactory->GetNewXMLDataWrapper(strText.c_str(), false));
+            Packet<EventPacket> pLoaded(pFactory->GetNewEventPacket());
+            if (!pLoaded->LoadEventPacket(pIn.get()) || pLoaded->GetPacketID() != strId ||
+                pLoaded->GetCustomPropertyValue("p") != strValue)
+            {
+                fail("thread " + std::to_string(nThread) + " loaded " + std::string(pLoaded->GetPacketID()));
+                break;
+            }
+        }
+        --nRunning;
+    };
+    std::vector<std::thread> vThreads;
+    for (int nThread = 0; nThread < nThreads; ++nThread)
+        vThreads.emplace_back(work, nThread);
+    // Free supports are deleted while the others work.
+    std::thread collector([&]() {
+        while (nRunning.load() > 0)
+            XMLDataWrapper::ReleaseUnusedParsers(false);
+    });
+    for (std::thread& thread : vThreads)
+        thread.join();
+    collector.join();
+    EXPECT_EQ(0, nFailed.load()) << strFirstFailure;
 }
 
 TEST_F(EventPacketTest, PacketCarriedInThePayloadKeepsItsPropertiesToItself)

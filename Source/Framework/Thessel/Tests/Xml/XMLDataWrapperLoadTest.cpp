@@ -323,6 +323,44 @@ TEST_F(XMLDataWrapperLoadTest, AWrapperLoadsAgainAfterAFailedParse)
     EXPECT_EQ("First", RootName(*wrapper));
 }
 
+// A text of one empty element is made without a parse: it must give what the parse gives.
+// Each text is loaded as it is and behind a declaration (always parsed); the two documents
+// read, change and write out the same, and a text that does not parse fails either way.
+TEST_F(XMLDataWrapperLoadTest, AnEmptyElementLoadsAsItsParseWould)
+{
+    const char* const texts[] = {"<EventPacket></EventPacket>", "<A/>", "<a_1.b-c></a_1.b-c>", "<_/>",
+                                 "<A></B>", "<A></A >", "<A ></A>", "<p:A/>", "<xmlA/>", "<A>", "<A></A>x",
+                                 "<1A/>", "<A/ >", "<AB></A>"};
+    for (const char* szText : texts)
+    {
+        SCOPED_TRACE(szText);
+        WrapperPtr made = MakeWrapper(szText, false);
+        WrapperPtr parsed = MakeWrapper((std::string("<?xml version=\"1.0\"?>") + szText).c_str(), false);
+        ASSERT_EQ(parsed->Loaded(), made->Loaded()) << parsed->GetLastError() << " / " << made->GetLastError();
+        if (!parsed->Loaded())
+        {
+            EXPECT_NE("", made->GetLastError());
+            continue;
+        }
+        EXPECT_EQ("Inline", made->GetSourceFile());
+        const DOMElement* pMade = made->GetContainedDocument()->getDocumentElement();
+        const DOMElement* pParsed = parsed->GetContainedDocument()->getDocumentElement();
+        EXPECT_TRUE(xercesc::XMLString::equals(pParsed->getTagName(), pMade->getTagName()));
+        EXPECT_TRUE(xercesc::XMLString::equals(pParsed->getLocalName(), pMade->getLocalName()));
+        EXPECT_EQ(nullptr, pMade->getNamespaceURI());
+        EXPECT_EQ(nullptr, pMade->getFirstChild());
+        const std::string strRoot = "/" + RootName(*parsed);
+        for (ProbeWrapper* pWrapper : {made.get(), parsed.get()})
+        {
+            EXPECT_TRUE(pWrapper->NodeExists(strRoot.c_str(), TRUE));
+            pWrapper->SetDataAccessQuery(strRoot.c_str());
+            EXPECT_TRUE(pWrapper->AppendDataToRawNode(pWrapper->GetRawDOM(TRUE, false), "Child", "1 < 2", true));
+        }
+        EXPECT_EQ("1 < 2", made->GetDataStr("Child", TRUE));
+        EXPECT_EQ(std::string(parsed->GetContainedXML(TRUE, true)), std::string(made->GetContainedXML(TRUE, true)));
+    }
+}
+
 TEST_F(XMLDataWrapperLoadTest, ALoadDropsTheNodesHeldFromTheOldDocument)
 {
     const char* szDocument = "<Root><Item>a</Item><Item>b</Item></Root>";
