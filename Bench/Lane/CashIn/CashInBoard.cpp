@@ -51,6 +51,7 @@
 #include "UsbBoardSimAcceptors.h"
 #include "UsbDeviceIds.h"
 #include "XMLDataWrapper.h"
+#include "UsbBoardSimWaits.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
 
@@ -164,13 +165,7 @@ public:
         pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
         pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
         Torvik::SetSystemConfigOptions(pOptions);
-        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
-        waits.searchRetry = 100;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
-        waits.cleanupPause = 50;
-        waits.controllerWrite = 20;
+        UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
         UsbBoardSim::Reset();
         UsbBoardSim::SetCashAcceptors(true);
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);

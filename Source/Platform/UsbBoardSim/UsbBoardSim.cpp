@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "LinuxUsbThread.h"
+#include "UsbBoardSimWaits.h"
 #include "UsbBoardSimInternal.h"
 #include "UsbDeviceIds.h"
 
@@ -728,12 +729,7 @@ void ShortenLinkWaits()
     auto* pWaits = static_cast<LinuxUsbThread::Waits*>(dlsym(RTLD_DEFAULT, "_ZN14LinuxUsbThread7s_WaitsE"));
     if (pWaits == nullptr)
         return;
-    pWaits->searchRetry = 100;
-    pWaits->eventWait = 50;
-    pWaits->idlePoll = 50;
-    pWaits->workerWake = 50;
-    pWaits->cleanupPause = 50;
-    pWaits->controllerWrite = 20;
+    UsbBoardSim::ShortenWaits(*pWaits);
 }
 
 // Connects once, when the environment names the board's socket: waits up to 10 s for it,

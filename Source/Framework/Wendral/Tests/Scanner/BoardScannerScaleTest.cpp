@@ -16,6 +16,7 @@
 #include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace
 {
@@ -62,12 +63,9 @@ protected:
         ScannerScaleTest::SetUp();
         UsbBoardSim::Reset();
         LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
+        UsbBoardSim::ShortenWaits(waits);
         waits.searchRetry = 50;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
         waits.cleanupPause = 20;
-        waits.controllerWrite = 20;
         waits.failedWritePause = 20;
     }
 

@@ -32,6 +32,7 @@
 #include "UsbBoardSim.h"
 #include "UsbBoardSimAcceptors.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace
 {
@@ -63,16 +64,10 @@ protected:
         DeviceLog::Clear();
         UsbBoardSim::Reset();
         UsbBoardSim::SetCashAcceptors(true);
-        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
-        waits.searchRetry = 100;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
-        waits.cleanupPause = 50;
-        waits.controllerWrite = 20;
+        UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
         // A board lost during a devices write holds the link for this pause, so it must
         // be short of the tree's stop allowance, as the other waits are.
-        waits.failedWritePause = 50;
+        LinuxUsbThread::s_Waits.failedWritePause = 50;
     }
 
     void TearDown() override

@@ -26,6 +26,7 @@
 #include "ThreadProbe.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace
 {
@@ -40,13 +41,7 @@ protected:
         ThreadTreeTest::SetUp();
         DeviceLog::Clear();
         UsbBoardSim::Reset();
-        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
-        waits.searchRetry = 100;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
-        waits.cleanupPause = 50;
-        waits.controllerWrite = 20;
+        UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
     }
 
     void TearDown() override

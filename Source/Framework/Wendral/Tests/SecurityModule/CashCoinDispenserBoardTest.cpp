@@ -33,6 +33,7 @@
 #include "UsbBoardSim.h"
 #include "UsbBoardSimCoinDispenser.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace
 {
@@ -53,13 +54,7 @@ protected:
         UsbBoardSim::SetCoinDispenser(true);
         // 25, 10 and 1 in the tubes: seven cents are seven coins.
         UsbBoardSim::SetCoinDispenserSetup(false, "25-10-1", "Ver 3.52");
-        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
-        waits.searchRetry = 100;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
-        waits.cleanupPause = 50;
-        waits.controllerWrite = 20;
+        UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
     }
 
     void TearDown() override

@@ -29,6 +29,7 @@
 #include "UsbBoardSim.h"
 #include "UsbBoardSimNoteDispenser.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace
 {
@@ -45,13 +46,7 @@ protected:
         UsbBoardSim::Reset();
         UsbBoardSim::SetNoteDispenser(true);
         UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
-        LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
-        waits.searchRetry = 100;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
-        waits.cleanupPause = 50;
-        waits.controllerWrite = 20;
+        UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
     }
 
     void TearDown() override

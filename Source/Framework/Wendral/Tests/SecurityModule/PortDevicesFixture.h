@@ -22,6 +22,7 @@
 #include "UsbBoardSim.h"
 #include "UsbBoardSimSystem.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace PortDevicesTesting
 {
@@ -41,12 +42,9 @@ protected:
         UsbBoardSim::Reset();
         BoardLog::Clear();
         LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
+        UsbBoardSim::ShortenWaits(waits);
         waits.searchRetry = 50;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
         waits.cleanupPause = 20;
-        waits.controllerWrite = 20;
         waits.failedWritePause = 20;
         m_options = {{"SecurityModuleAvailable", "true"},
                      {"CashOptionSet", "LCASH_SECMODULE"},

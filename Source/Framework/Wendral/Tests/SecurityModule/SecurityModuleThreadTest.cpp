@@ -23,6 +23,7 @@
 #include "ThreadTreeTestFixture.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
+#include "UsbBoardSimWaits.h"
 
 namespace
 {
@@ -69,12 +70,9 @@ protected:
         BoardLog::Clear();
         UsbBoardSim::Reset();
         LinuxUsbThread::Waits& waits = LinuxUsbThread::s_Waits;
+        UsbBoardSim::ShortenWaits(waits);
         waits.searchRetry = 50;
-        waits.eventWait = 50;
-        waits.idlePoll = 50;
-        waits.workerWake = 50;
         waits.cleanupPause = 20;
-        waits.controllerWrite = 20;
         waits.failedWritePause = 20;
     }
 
