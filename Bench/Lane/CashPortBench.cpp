@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Lane/CashLaneFolder.h"
 #include "LatencyReport.h"
 #include "CaptureSupport.h"
 #include "DevicePacket.h"
@@ -51,19 +52,7 @@ class CashPortTree
 public:
     CashPortTree()
     {
-        m_root = std::filesystem::temp_directory_path() / ("cash-port-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_root / "Bin");
-        std::filesystem::create_directories(m_root / "Config");
-        std::filesystem::create_directories(m_root / "Capture");
-        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
-        std::filesystem::current_path(m_root / "Bin");
-
-        TableValueLookup* pOptions = new TableValueLookup();
-        pOptions->SetStringValue("SecurityModuleAvailable", "Yes");
-        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
-        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
-        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
-        Torvik::SetSystemConfigOptions(pOptions);
+        m_root = BenchCashLane::MakeFolder("cash-port-bench", {{"SecurityModuleAvailable", "Yes"}});
         UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
         UsbBoardSim::Reset();
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Lane/CashLaneFolder.h"
 #include "CcTalkBareExchange.h"
 #include "LatencyReport.h"
 #include "CaptureSupport.h"
@@ -80,17 +81,7 @@ class CcTalkLane
 public:
     CcTalkLane()
     {
-        m_root = std::filesystem::temp_directory_path() / ("cctalk-lane-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_root / "Bin");
-        std::filesystem::create_directories(m_root / "Config");
-        std::filesystem::create_directories(m_root / "Capture");
-        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
-        std::filesystem::current_path(m_root / "Bin");
-        TableValueLookup* pOptions = new TableValueLookup();
-        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
-        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
-        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
-        Torvik::SetSystemConfigOptions(pOptions);
+        m_root = BenchCashLane::MakeFolder("cctalk-lane-bench");
         std::map<std::string, std::string> texts = CoinRecyclerLane::Texts(Device().PortPath(), "");
         texts["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(texts));

@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Lane/CashLaneFolder.h"
 #include "../../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "CommThread.h"
@@ -152,19 +153,7 @@ public:
         XMLDataWrapper::InitializeXMLEngine();
         CaptureSupport::SetEnableNormalCapture(false);
 
-        m_root = std::filesystem::temp_directory_path() / ("cash-in-board-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_root / "Bin");
-        std::filesystem::create_directories(m_root / "Config");
-        std::filesystem::create_directories(m_root / "Capture");
-        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
-        std::filesystem::current_path(m_root / "Bin");
-
-        TableValueLookup* pOptions = new TableValueLookup();
-        pOptions->SetStringValue("SecurityModuleAvailable", "Yes");
-        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
-        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
-        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
-        Torvik::SetSystemConfigOptions(pOptions);
+        m_root = BenchCashLane::MakeFolder("cash-in-board-bench", {{"SecurityModuleAvailable", "Yes"}});
         UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
         UsbBoardSim::Reset();
         UsbBoardSim::SetCashAcceptors(true);

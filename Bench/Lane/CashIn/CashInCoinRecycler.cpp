@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Lane/CashLaneFolder.h"
 #include "../CcTalkBareExchange.h"
 #include "../../LatencyReport.h"
 #include "CaptureSupport.h"
@@ -93,16 +94,7 @@ public:
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
         CaptureSupport::SetEnableNormalCapture(false);
-        m_root = std::filesystem::temp_directory_path() / ("cash-in-coin-lane-" + std::to_string(getpid()));
-        for (const char* szFolder : {"Bin", "Config", "Capture"})
-            std::filesystem::create_directories(m_root / szFolder);
-        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
-        std::filesystem::current_path(m_root / "Bin");
-        TableValueLookup* pOptions = new TableValueLookup();
-        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
-        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
-        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
-        Torvik::SetSystemConfigOptions(pOptions);
+        m_root = BenchCashLane::MakeFolder("cash-in-coin-lane");
         std::map<std::string, std::string> texts =
             CoinRecyclerLane::Texts(CoinDevice().PortPath(), "", {kCoinTender}, "Top");
         texts["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";

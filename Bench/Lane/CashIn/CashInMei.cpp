@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Lane/CashLaneFolder.h"
 #include "../../LatencyReport.h"
 #include "CaptureSupport.h"
 #include "EventPacket.h"
@@ -57,18 +58,7 @@ public:
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
         CaptureSupport::SetEnableNormalCapture(false);
-        m_root = std::filesystem::temp_directory_path() / ("cash-in-mei-bench-" + std::to_string(getpid()));
-        for (const char* szFolder : {"Bin", "Config", "Capture"})
-            std::filesystem::create_directories(m_root / szFolder);
-        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
-        std::filesystem::current_path(m_root / "Bin");
-
-        TableValueLookup* pOptions = new TableValueLookup();
-        pOptions->SetStringValue("CashDeviceCurrency", "EUR");
-        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
-        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
-        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
-        Torvik::SetSystemConfigOptions(pOptions);
+        m_root = BenchCashLane::MakeFolder("cash-in-mei-bench", {{"CashDeviceCurrency", "EUR"}});
         const std::string strFactories =
             "<FactoryConfig><Factory name=\"WendralFactory\"><LibraryPath>wendral.dll</LibraryPath>"
             "<ComponentClassFactory>CreateNewWendralFactory</ComponentClassFactory></Factory></FactoryConfig>";

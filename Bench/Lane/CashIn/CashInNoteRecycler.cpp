@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Lane/CashLaneFolder.h"
 #include "../../LatencyReport.h"
 #include "BNRNoteHandler.h"
 #include "CaptureSupport.h"
@@ -120,20 +121,9 @@ class NoteInTree
 public:
     NoteInTree()
     {
-        m_root = std::filesystem::temp_directory_path() / ("cash-in-note-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_root / "Bin");
-        std::filesystem::create_directories(m_root / "Config");
-        std::filesystem::create_directories(m_root / "Capture");
-        std::ofstream(m_root / "Config" / "PersistedCashData.xml") << "<PersistedCashData/>";
-        std::filesystem::current_path(m_root / "Bin");
-
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
-        TableValueLookup* pOptions = new TableValueLookup();
-        pOptions->SetStringValue("GenerateScenarioTraceEntries", "false");
-        pOptions->SetStringValue("GenerateStateActionLogEntries", "false");
-        pOptions->SetStringValue("StateProcessing-DoThreadYieldBetweenMessages", "false");
-        Torvik::SetSystemConfigOptions(pOptions);
+        m_root = BenchCashLane::MakeFolder("cash-in-note-bench");
         CommThread::SetConnectionWaits(20, 200);
         // Also keeps the device library linked: the tree loads it by name.
         BNRNoteHandler::ResetSharedStateForTesting();
