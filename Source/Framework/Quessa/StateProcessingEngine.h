@@ -186,10 +186,10 @@ private:
     bool m_bActionListDepthExceeded = false;
 
     // The trace options of the event pass that runs on m_PassThread, each read at its first
-    // record and kept for the other records and items, and for later passes while the
-    // client's option view and its change mark stay the same; a change is seen from the
-    // next pass on. Outside a pass, and on any other thread, a record reads the option
-    // itself.
+    // record and kept for the other records and items, and for later passes, while the
+    // client's option view and its change mark stay the same; a change, one that a worker
+    // of the pass made included, is seen at the next record. Outside a pass, and on any
+    // other thread, a record reads the option itself.
     struct PassOption
     {
         bool bRead = false;

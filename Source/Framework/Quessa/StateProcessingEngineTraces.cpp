@@ -50,18 +50,6 @@ StateProcessingEngine::PassScope::PassScope(StateProcessingEngine& engine) : m_e
 {
     if (m_engine.m_nPassDepth++ > 0)
         return;
-    StateProcessingClient* pClient = m_engine.m_pClient;
-    OptionView* pView = pClient != nullptr ? pClient->GetStateTableOptions() : nullptr;
-    // The mark is taken before any option is read, so a change made meanwhile is read again
-    // by the next pass.
-    const OptionView::ChangeMark mark = pView != nullptr ? pView->GetChangeMark() : OptionView::ChangeMark();
-    PassOptions& kept = m_engine.m_PassOptions;
-    if (pView != kept.pView || mark != kept.mark)
-    {
-        kept = PassOptions();
-        kept.pView = pView;
-        kept.mark = mark;
-    }
     m_engine.m_PassThread.store(std::this_thread::get_id());
 }
 
@@ -75,7 +63,19 @@ bool StateProcessingEngine::TraceOptionOn(const char* szOption, PassOption PassO
 {
     if (m_PassThread.load() != std::this_thread::get_id())
         return OptionOn(m_pClient, szOption);
-    PassOption& option = m_PassOptions.*pPassOption;
+    // The view's mark is two atomic reads: an option changed since it was read, a worker of
+    // this very pass included, is read again at this record. The mark is taken before the
+    // option, so a change made meanwhile is read again at the next one.
+    OptionView* pView = m_pClient != nullptr ? m_pClient->GetStateTableOptions() : nullptr;
+    const OptionView::ChangeMark mark = pView != nullptr ? pView->GetChangeMark() : OptionView::ChangeMark();
+    PassOptions& kept = m_PassOptions;
+    if (pView != kept.pView || mark != kept.mark)
+    {
+        kept = PassOptions();
+        kept.pView = pView;
+        kept.mark = mark;
+    }
+    PassOption& option = kept.*pPassOption;
     if (!option.bRead)
     {
         option.bOn = OptionOn(m_pClient, szOption);

@@ -250,4 +250,45 @@ TEST_F(StateOptionsTest, ATraceOptionChangedBetweenEventsIsSeenByTheNextEvent)
     EXPECT_EQ(std::string::npos, strActions.find("&lt;Trigger&gt;SELF&lt;/Trigger&gt;")) << strActions;
 }
 
+// A worker of the pass itself switches the traces (the table's UpdateRuntimeOptionString):
+// the pass's later records follow the new options at once, on and off.
+TEST_F(StateOptionsTest, ATraceOptionSwitchedInsideAnEventPassIsFollowedAtTheNextRecord)
+{
+    SwitchOn({});
+    ServeCapture();
+    StateProcessingClient* pClient = StartClient("LoadConfigFilter.xml");
+    ASSERT_NE(nullptr, pClient);
+    const TagList on = Post(pClient, {"TRACEON"});
+    ASSERT_NE(on.end(), std::find(on.begin(), on.end(), "auto-Busy"));
+    const TagList off = Post(pClient, {"TRACEOFF"});
+    ASSERT_NE(off.end(), std::find(off.begin(), off.end(), "off-after"));
+    StopTree();
+    StopCapture();
+
+    // One state-action record: the trigger, then its action item.
+    const auto Action = [](const char* szTrigger, const char* szItem) {
+        return std::string("&lt;Trigger&gt;") + szTrigger + "&lt;/Trigger&gt;\n&lt;ActionItem&gt;" + szItem +
+               "&lt;/ActionItem&gt;";
+    };
+    const std::string strActions = ReadFile(m_root / "Capture" / "Actions.xml");
+    // Switched on by items 2 and 3: the rest of the pass is written, the state change's
+    // automatic action included.
+    EXPECT_EQ(std::string::npos, strActions.find(Action("TRACEON", "1"))) << strActions;
+    EXPECT_NE(std::string::npos, strActions.find(Action("TRACEON", "4"))) << strActions;
+    EXPECT_NE(std::string::npos, strActions.find(Action("TRACEON", "5"))) << strActions;
+    EXPECT_NE(std::string::npos, strActions.find(Action("Auto", "1"))) << strActions;
+    // Switched off by the same items: the rest is not.
+    EXPECT_NE(std::string::npos, strActions.find(Action("TRACEOFF", "1"))) << strActions;
+    EXPECT_EQ(std::string::npos, strActions.find(Action("TRACEOFF", "4"))) << strActions;
+    EXPECT_EQ(std::string::npos, strActions.find(Action("TRACEOFF", "5"))) << strActions;
+
+    const std::string strTrace = ReadFile(m_root / "Capture" / "StateScenarioTrace.xml");
+    EXPECT_EQ(std::string::npos, strTrace.find("<RawPacketID>TRACEON</RawPacketID>")) << strTrace;
+    EXPECT_NE(std::string::npos, strTrace.find("<StateChange><Previous>Idle</Previous><Current>Busy</Current>"))
+        << strTrace;
+    EXPECT_NE(std::string::npos, strTrace.find("<RawPacketID>TRACEOFF</RawPacketID>")) << strTrace;
+    EXPECT_EQ(std::string::npos, strTrace.find("<StateChange><Previous>Busy</Previous><Current>Idle</Current>"))
+        << strTrace;
+}
+
 } // namespace

@@ -210,12 +210,23 @@ void ConfigOptions::MarkChanged()
     m_nChangeCount.fetch_add(1);
 }
 
+bool ConfigOptions::GetRefusedValue(const zelkString& sKeyName, zelkString& strValue, zelkString& strSource)
+{
+    RefusedValue refused;
+    if (!m_RefusedList.getValue(sKeyName, refused, true))
+        return false;
+    strValue = refused.sValue;
+    strSource = refused.sSource;
+    return true;
+}
+
 bool ConfigOptions::StoreInternalString(const zelkString& sName, const zelkString& strValue,
                                         const zelkString& sKeyName)
 {
     // Under the store lock: no other writer can come between the value and its source.
     AutoLock<SyncMutex> lock(&m_storeLock);
     MarkChanged();
+    m_RefusedList.remove(sName);
     m_StringList.setValue(sName, strValue);
     OPTIONS_CAPTURE(CAPTURE_LEVEL_NORMAL, "SetStringValue - Overwrite String value: Key=%s, Value=%s.",
                     sKeyName.c_str(), strValue.c_str());
@@ -371,6 +382,7 @@ bool ConfigOptions::ReleaseValues(const zelkString& sKeyName, bool bForce, bool 
                 continue;
             const zelkString sDefName = pDef->GetName();
             const bool bRemoved = bXML ? RetireXMLValue(sDefName) : m_StringList.remove(sDefName);
+            m_RefusedList.remove(sDefName);
             m_SourceList.remove(sDefName);
             if (bRemoved)
                 ++nReleased;
@@ -401,6 +413,7 @@ void ConfigOptions::ClearStorageLists()
         AutoLock<SyncMutex> lock(&m_storeLock);
         MarkChanged();
         m_StringList.clearMap(false);
+        m_RefusedList.clearMap(false);
         std::vector<XMLDataWrapper*> vValues;
         {
             AutoLock<SyncMutex> xmlLock(&m_XMLList.m_guardedMap);

@@ -76,9 +76,11 @@ public:
     // Checks every defined option: a custom validator decides alone for an option that
     // names a validation command; every other option gets the built-in range, length,
     // enumeration, required-value and exclusion checks, and each outcome is reported by
-    // the option's policy (ProcessConfigError, ProcessConfigResolution). A failed
-    // exclusion test may reset the value (source "Internal"). False when the store is not
-    // loaded or an option failed. pConfigValidator stays the caller's and may be null.
+    // the option's policy (ProcessConfigError, ProcessConfigResolution). A value refused
+    // when the store was filled is reported as its source gave it, not as the default that
+    // stands. A failed exclusion test may reset the value (source "Internal"). False when
+    // the store is not loaded or an option failed. pConfigValidator stays the caller's and
+    // may be null.
     bool ValidateContent(ConfigOptionValidator* pConfigValidator) override;
     // The definition document's views, owned by it; null when no valid document is held.
     virtual ConfigurationViewsType* GetConfigViews();
@@ -112,6 +114,10 @@ public:
     // store lock: a reader that saw the count before reading a value may keep what it read
     // for as long as the count stands still.
     unsigned long GetChangeCount() const;
+    // The value and source that the lookup gave for an option whose value was refused when
+    // the store was filled (its default stands); false when none was refused, or the option
+    // was set, released or cleared since.
+    bool GetRefusedValue(const zelkString& sKeyName, zelkString& strValue, zelkString& strSource);
 
 protected:
     // The definitions of a loaded store, or null.
@@ -137,6 +143,21 @@ protected:
     void ApplyLinkedOverrides(ConfigurationDefinitionType* pDefs);
     void AddImplicitOptions(ConfigurationDefinitionType* pDefs, ValueLookupBase* pRefLookup,
                             ZelkQuor::SyncMap<zelkString, bool>& knownNames);
+    // The lookup's value of a text option, or its default when the lookup has none or the
+    // value cannot stand (then refused: named in the start-up messages and on standard
+    // error, and kept for validation).
+    void TakeStringValue(OptionsConfigDefType* pDef, const zelkString& sLookupName, ValueLookupBase* pRefLookup,
+                         zelkString& strValue, zelkString& strSource);
+
+    // A value refused when the store was filled, as its source gave it, with validation's
+    // report of the refusal.
+    struct RefusedValue
+    {
+        zelkString sValue;
+        zelkString sSource;
+        zelkString sMsg;
+        zelkString sDetail;
+    };
 
     ConfigDefRootType* m_pConfigDefRoot;
     bool m_bDeleteConfigDef;
@@ -145,6 +166,8 @@ protected:
     ZelkQuor::SyncMap<zelkString, zelkString> m_StringList;
     ZelkQuor::SyncMap<zelkString, XMLDataWrapper*> m_XMLList;
     std::vector<zelkString> m_startupMessageList;
+    // Option name to the value refused for it; dropped when the option is set or released.
+    ZelkQuor::SyncMap<zelkString, RefusedValue> m_RefusedList;
 
     // Makes a value and its source one step, and guards the definition list (see above).
     // Recursive; taken before any map lock, never after one.

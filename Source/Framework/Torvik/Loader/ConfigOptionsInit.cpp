@@ -1,12 +1,6 @@
 // ConfigOptions: filling the store against the option definitions: values and defaults,
 // linked-option overrides and implicit options.
-#include <strings.h>
-
-#include <cctype>
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,13 +13,12 @@
 #include "ConfigOptions.h"
 #include "ConfigOptionsCapture.h"
 #include "ConfigTracker.h"
-#include "ConstraintType.h"
 #include "ConfigurationDefinitionType.h"
 #include "LinkedOptionListType.h"
 #include "LinkedOptionType.h"
+#include "OptionValueChecks.h"
 #include "OptionsConfigDefType.h"
 #include "StructuralConfigLoader.h"
-#include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -36,9 +29,6 @@ namespace
 {
 
 const char* const kConfigOptionsInitXMLType = "XMLData";
-const char* const kBooleanType = "boolean";
-const char* const kIntegerType = "integer";
-const char* const kNumericConstraint = "Numeric";
 
 // The target query of a linked option: its first "%s" replaced by the value as text, the
 // rest taken as it stands. The query is never used as a format, and a value holding a
@@ -64,54 +54,6 @@ void ReportRefusedValue(const zelkString& sName, const zelkString& strText)
     if (!s_reported.insert(sName.c_str()).second)
         return;
     std::fprintf(stderr, "%s\n", strText.c_str());
-}
-
-// The whole number that the text holds, blanks around it allowed; false when it holds
-// anything else or lies outside the 32-bit range the options are read in.
-bool ReadWholeNumber(const zelkString& strValue, long long& nValue)
-{
-    const char* szBegin = strValue.c_str();
-    while (std::isspace(static_cast<unsigned char>(*szBegin)))
-        ++szBegin;
-    if (*szBegin == '\0')
-        return false;
-    char* szEnd = nullptr;
-    errno = 0;
-    nValue = std::strtoll(szBegin, &szEnd, 10);
-    if (szEnd == szBegin || errno == ERANGE)
-        return false;
-    while (std::isspace(static_cast<unsigned char>(*szEnd)))
-        ++szEnd;
-    return *szEnd == '\0' && nValue >= INT32_MIN && nValue <= INT32_MAX;
-}
-
-// Why an integer option's value cannot stand: empty when it is a whole number within the
-// bounds of every "Numeric" constraint of its definition. Read unchecked, "abc" would be 0
-// and "99999" a port number cut to 16 bits.
-zelkString IntegerRefusal(OptionsConfigDefType* pDef, const zelkString& strValue)
-{
-    long long nValue = 0;
-    if (!ReadWholeNumber(strValue, nValue))
-        return "is not a whole number";
-    const int nConstraints = pDef->GetConstraintLength();
-    for (int i = 0; i < nConstraints; ++i)
-    {
-        ConstraintType* pConstraint = pDef->GetConstraint(i);
-        if (pConstraint == nullptr || pConstraint->GetType() != kNumericConstraint)
-            continue;
-        long long nMin = 0;
-        long long nMax = 0;
-        const bool bMin = ReadWholeNumber(pConstraint->GetMinValue(), nMin);
-        const bool bMax = ReadWholeNumber(pConstraint->GetMaxValue(), nMax);
-        if ((bMin && nValue < nMin) || (bMax && nValue > nMax))
-        {
-            zelkString strWhy;
-            strWhy.Format("lies outside its range %s to %s", bMin ? pConstraint->GetMinValue().c_str() : "any",
-                          bMax ? pConstraint->GetMaxValue().c_str() : "any");
-            return strWhy;
-        }
-    }
-    return zelkString();
 }
 
 } // namespace
@@ -188,33 +130,7 @@ void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLo
         {
             zelkString strValue;
             zelkString strSource;
-            if (pRefLookup == nullptr || !pRefLookup->GetStringValue(sLookupName, strValue, strSource))
-            {
-                strSource = "Default";
-                strValue = pDef->GetDefaultValue();
-            }
-            else
-            {
-                // Read as a boolean, "banana" would quietly be false; read as a number,
-                // "lots" would quietly be 0.
-                zelkString strWhy;
-                if (strcasecmp(pDef->GetType().c_str(), kBooleanType) == 0 && !SupportFunc::ValueIsBool(strValue))
-                    strWhy = "is neither a true nor a false word";
-                else if (pDef->GetType() == kIntegerType)
-                    strWhy = IntegerRefusal(pDef, strValue);
-                if (!strWhy.empty())
-                {
-                    const zelkString strDefault = pDef->GetDefaultValue();
-                    AddStartupMessage("Option %s: the value '%s' %s; its default '%s' stands.", sName.c_str(),
-                                      strValue.c_str(), strWhy.c_str(), strDefault.c_str());
-                    zelkString strText;
-                    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(),
-                                   strValue.c_str(), strSource.c_str(), strWhy.c_str(), strDefault.c_str());
-                    ReportRefusedValue(sName, strText);
-                    strSource = "Default";
-                    strValue = strDefault;
-                }
-            }
+            TakeStringValue(pDef, sLookupName, pRefLookup, strValue, strSource);
             m_StringList.setValue(sName, strValue);
             m_SourceList.setValue(sName, strSource);
             continue;
@@ -244,6 +160,36 @@ void ConfigOptions::InitializeValues(ConfigurationDefinitionType* pDefs, ValueLo
             m_retiredXML.push_back(pPrevious);
         m_SourceList.setValue(sName, strSource);
     }
+}
+
+void ConfigOptions::TakeStringValue(OptionsConfigDefType* pDef, const zelkString& sLookupName,
+                                    ValueLookupBase* pRefLookup, zelkString& strValue, zelkString& strSource)
+{
+    const zelkString sName = pDef->GetName();
+    m_RefusedList.remove(sName);
+    if (pRefLookup == nullptr || !pRefLookup->GetStringValue(sLookupName, strValue, strSource))
+    {
+        strSource = "Default";
+        strValue = pDef->GetDefaultValue();
+        return;
+    }
+    // A store filled from another gets what the other's source gave, not the default that
+    // stands there, and refuses it alike.
+    if (ConfigOptions* pStore = dynamic_cast<ConfigOptions*>(pRefLookup))
+        pStore->GetRefusedValue(sLookupName, strValue, strSource);
+    OptionValueChecks::Refusal refusal;
+    if (!OptionValueChecks::Refuse(pDef, strValue, refusal))
+        return;
+
+    const zelkString strDefault = pDef->GetDefaultValue();
+    zelkString strText;
+    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(), strValue.c_str(),
+                   strSource.c_str(), refusal.sWhy.c_str(), strDefault.c_str());
+    AddStartupMessage("%s", strText.c_str());
+    ReportRefusedValue(sName, strText);
+    m_RefusedList.setValue(sName, RefusedValue{strValue, strSource, refusal.sMsg, refusal.sDetail});
+    strSource = "Default";
+    strValue = strDefault;
 }
 
 void ConfigOptions::ApplyLinkedOverrides(ConfigurationDefinitionType* pDefs)

@@ -3,11 +3,8 @@
 //
 // Option names, values and messages reach capture and events only as arguments of fixed
 // formats, never as formats themselves.
-#include <climits>
-
 #include <xercesc/dom/DOMNode.hpp>
 
-#include "ChoiceConstraintType.h"
 #include "ConfigDefRootType.h"
 #include "ConfigOptionValidator.h"
 #include "ConfigOptions.h"
@@ -16,6 +13,7 @@
 #include "ConstraintType.h"
 #include "InValidOptionRefListType.h"
 #include "InValidOptionRefType.h"
+#include "OptionValueChecks.h"
 #include "OptionsConfigDefType.h"
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
@@ -40,20 +38,13 @@ struct CheckOutcome
     zelkString sMsg;
     zelkString sDetail;
 
-    void Fail(const char* szMsg, const zelkString& sDetailText)
+    void Fail(const zelkString& sMsgText, const zelkString& sDetailText)
     {
         bPassed = false;
-        sMsg = szMsg;
+        sMsg = sMsgText;
         sDetail = sDetailText;
     }
 };
-
-zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, int nSpecified)
-{
-    zelkString sDetail;
-    sDetail.Format("Min = %s, Max = %s, Specified Value = %d", sMin.c_str(), sMax.c_str(), nSpecified);
-    return sDetail;
-}
 
 // The value must lie within the inclusive bounds, read as numbers (0 when not a number).
 bool OutsideBounds(long long nValue, const zelkString& sMin, const zelkString& sMax)
@@ -65,8 +56,8 @@ void CheckNumeric(ConstraintType* pConstraint, const zelkString& sValue, CheckOu
 {
     const LONG nValue = SupportFunc::GetLongValue(sValue);
     if (OutsideBounds(nValue, pConstraint->GetMinValue(), pConstraint->GetMaxValue()))
-        outcome.Fail("Numeric Config Value Out of Range",
-                     RangeDetail(pConstraint->GetMinValue(), pConstraint->GetMaxValue(), nValue));
+        outcome.Fail(OptionValueChecks::kOutOfRange,
+                     OptionValueChecks::RangeDetail(pConstraint->GetMinValue(), pConstraint->GetMaxValue(), nValue));
 }
 
 void CheckLength(ConstraintType* pConstraint, const zelkString& sValue, CheckOutcome& outcome)
@@ -74,23 +65,14 @@ void CheckLength(ConstraintType* pConstraint, const zelkString& sValue, CheckOut
     const long long nLength = static_cast<long long>(sValue.size());
     if (OutsideBounds(nLength, pConstraint->GetMinLength(), pConstraint->GetMaxLength()))
         outcome.Fail("String Config Value incorrect length",
-                     RangeDetail(pConstraint->GetMinLength(), pConstraint->GetMaxLength(),
-                                 static_cast<int>(nLength < INT_MAX ? nLength : INT_MAX)));
+                     OptionValueChecks::RangeDetail(pConstraint->GetMinLength(), pConstraint->GetMaxLength(), nLength));
 }
 
 // Exact, case-sensitive match with one of the choices.
 void CheckEnumeration(ConstraintType* pConstraint, const zelkString& sValue, CheckOutcome& outcome)
 {
-    const int nChoices = pConstraint->GetChoiceLength();
-    for (int i = 0; i < nChoices; ++i)
-    {
-        ChoiceConstraintType* pChoice = pConstraint->GetChoice(i);
-        if (pChoice != nullptr && pChoice->GetValue() == sValue)
-            return;
-    }
-    zelkString sDetail;
-    sDetail.Format("Specified Value = %s", sValue.c_str());
-    outcome.Fail("String Config Value not valid for enumeration", sDetail);
+    if (!OptionValueChecks::IsChoice(pConstraint, sValue))
+        outcome.Fail(OptionValueChecks::kNotAChoice, OptionValueChecks::SpecifiedDetail(sValue));
 }
 
 // The constraints of a text option by its type: "Numeric" for "integer", "Length" and
@@ -198,11 +180,17 @@ void CheckRequiredXML(ConfigOptions& store, OptionsConfigDefType* pDef, CheckOut
 }
 
 // The built-in checks of one option and their report; true when it passed. A passed XML
-// option is not reported.
-bool CheckAndReport(ConfigOptions& store, OptionsConfigDefType* pDef)
+// option is not reported. pRefused: the failure of a value refused when the store was
+// filled, which is reported in place of checks of the default that stands.
+bool CheckAndReport(ConfigOptions& store, OptionsConfigDefType* pDef, const CheckOutcome* pRefused)
 {
     CheckOutcome outcome;
     const zelkString sName = pDef->GetName();
+    if (pRefused != nullptr)
+    {
+        store.ProcessConfigError(pDef, pRefused->sMsg, pRefused->sDetail);
+        return false;
+    }
     if (pDef->GetType() == kConfigOptionsValidationXMLType)
     {
         CheckRequiredXML(store, pDef, outcome);
@@ -281,7 +269,12 @@ bool ConfigOptions::ValidateContent(ConfigOptionValidator* pConfigValidator)
                 }
                 continue;
             }
-            if (!CheckAndReport(*this, pDef))
+            RefusedValue refused;
+            CheckOutcome refusal;
+            const bool bRefused = m_RefusedList.getValue(pDef->GetName(), refused, true);
+            if (bRefused)
+                refusal.Fail(refused.sMsg, refused.sDetail);
+            if (!CheckAndReport(*this, pDef, bRefused ? &refusal : nullptr))
                 bResult = false;
         }
         return bResult;

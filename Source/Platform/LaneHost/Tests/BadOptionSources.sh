@@ -6,6 +6,9 @@
 #   boolean     a boolean option reading "banana": refused, named; its default stands
 #   integers    whole-number options that read as no number or lie outside their range:
 #               each refused, named with value and source; its default stands
+#   enumeration an option whose definition lists its values ("SecurityMode") reading a
+#               word it does not list: refused, named with value, source and the values
+#               it takes; its default stands
 #   dbrows      option-database rows with a non-XML value and with a lane number that is no
 #               number: each row named by table and key; the lane runs on the others
 #   definitions a cut option-definition document: the start fails naming file and line
@@ -62,6 +65,18 @@ case $case_name in
     done
     # The terminal names the port that stands.
     expect "host link: 127.0.0.1 port 48059 (option HostLinkPort)"
+    ;;
+  enumeration)
+    options=$tree/Config/Personalizations/LaneOptions.xml
+    sed -i 's|<Config Name="SecurityMode"><Value>FULL_SECURITY|<Config Name="SecurityMode"><Value>BOGUS_SECURITY|' "$options"
+    grep -q BOGUS_SECURITY "$options"
+    start_lanehost --db-options
+    wait_running
+    expect "Option SecurityMode: the value 'BOGUS_SECURITY' (Base) is not one of the values it takes (FULL_SECURITY, CUSTOMER_SPEED_MODE, CASHIER_SPEED_MODE); its default 'FULL_SECURITY' stands."
+    [ "$(grep -c "Option SecurityMode" "$tree/out.txt")" -eq 1 ] || { show_output; echo "reported twice"; exit 1; }
+    # The shipped words are taken without a word.
+    ! grep -q "is not one of the values it takes" <<<"$(grep -v "Option SecurityMode" "$tree/out.txt")" \
+      || { show_output; echo "another option refused"; exit 1; }
     ;;
   dbrows)
     sqlite3 "$tree/lane.db" "INSERT INTO X_OPTION_LEVELS VALUES (1, 'Broken', 2);

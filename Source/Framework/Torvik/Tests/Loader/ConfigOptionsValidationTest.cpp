@@ -13,6 +13,7 @@
 #include "CapturedOutput.h"
 #include "ConfigOptionValidator.h"
 #include "OptionsConfigDefType.h"
+#include "SimpleValueLookup.h"
 #include "TrackedConfigFixture.h"
 
 namespace
@@ -90,6 +91,19 @@ private:
     Answer m_eAnswer;
 };
 
+// The store with its start-up messages in view.
+class StartupProbeStore : public ProbeStore
+{
+public:
+    int MessageCount(const std::string& strMessage)
+    {
+        int nCount = 0;
+        for (const zelkString& strHeld : m_startupMessageList)
+            nCount += strHeld == strMessage ? 1 : 0;
+        return nCount;
+    }
+};
+
 class OptionValidationTest : public TrackedConfigFixture
 {
 protected:
@@ -102,6 +116,7 @@ protected:
     void TearDown() override
     {
         m_pEvents.reset();
+        m_pLookup.reset();
         TrackedConfigFixture::TearDown();
     }
 
@@ -116,7 +131,28 @@ protected:
         CapturedOutputOf([&]() { ASSERT_TRUE(store.SetStringValue(szName, szValue)) << szName; });
     }
 
+    // A store of the tracker's definitions filled from an option file of these entries
+    // (source "Base"); its start-up messages in strMessages.
+    std::unique_ptr<StartupProbeStore> FilledStore(const std::string& strEntries, ValueLookupBase* pFrom = nullptr)
+    {
+        if (pFrom == nullptr)
+        {
+            m_pLookup.reset(new SimpleValueLookup());
+            EXPECT_TRUE(m_pLookup->Initialize(WriteConfigFile("Values.xml", OptionDocument(strEntries)), nullptr));
+            pFrom = m_pLookup.get();
+        }
+        std::unique_ptr<StartupProbeStore> pStore(new StartupProbeStore());
+        EXPECT_TRUE(pStore->Initialize("BaseConfigDef", pFrom));
+        return pStore;
+    }
+
+    static std::string Entry(const std::string& strName, const std::string& strValue)
+    {
+        return "<Config Name='" + strName + "'><Value>" + strValue + "</Value></Config>";
+    }
+
     std::unique_ptr<SystemEventRecorder> m_pEvents;
+    std::unique_ptr<SimpleValueLookup> m_pLookup;
 };
 
 } // namespace
@@ -426,4 +462,158 @@ TEST_F(OptionValidationTest, AStoreThatIsNotLoadedDoesNotValidate)
     EXPECT_EQ("", Validate(store, bResult, &validator));
     EXPECT_FALSE(bResult);
     EXPECT_TRUE(validator.m_names.empty());
+}
+
+// What the option file says is refused when the store is filled (the default stands), and
+// validation reports that refusal by each option's policy, naming the value as written.
+TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSourceGaveIt)
+{
+    ServeConfigs(
+        {{"ConfigurationDefinition",
+          DefinitionDocument(
+              Definition("Count", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Lots", "integer", "3", Policy("Error")) +
+              Definition("Flag", "boolean", "false", Policy("SystemEvent") + EventFields("NoSuchEvent", "Cond", "Bad")) +
+              Definition("Mode", "string", "Fast", Policy("Warning") + Enumeration({"Fast", "Slow"})) +
+              Definition("Case", "string", "Fast", Policy("Warning") + Enumeration({"Fast", "Slow"})) +
+              // A list without choices holds nothing to refuse by.
+              Definition("Open", "string", "x", "<Constraint Type='Enumeration'/>") +
+              Definition("Fine", "integer", "1", Policy("Warning") + Numeric("1", "10")))}});
+    std::unique_ptr<StartupProbeStore> pStore =
+        FilledStore(Entry("Count", "15") + Entry("Lots", "lots") + Entry("Flag", "banana") + Entry("Mode", "Turbo") +
+                    Entry("Case", "fast") + Entry("Open", "any") + Entry("Fine", "10"));
+
+    struct Row
+    {
+        const char* szName;
+        const char* szGiven;
+        const char* szStands;   // the value that stands
+        const char* szWhy;      // the load's reason, null when the value stands
+        const char* szMsg;      // validation's report of the refusal
+        const char* szDetail;
+    };
+    const Row rows[] = {
+        {"Count", "15", "5", "lies outside its range 1 to 10", "Numeric Config Value Out of Range",
+         "Min = 1, Max = 10, Specified Value = 15"},
+        {"Lots", "lots", "3", "is not a whole number", "Numeric Config Value not a whole number",
+         "Specified Value = lots"},
+        {"Flag", "banana", "false", "is neither a true nor a false word", "Boolean Config Value neither true nor false",
+         "Specified Value = banana"},
+        {"Mode", "Turbo", "Fast", "is not one of the values it takes (Fast, Slow)",
+         "String Config Value not valid for enumeration", "Specified Value = Turbo"},
+        // Choices are compared byte for byte.
+        {"Case", "fast", "Fast", "is not one of the values it takes (Fast, Slow)",
+         "String Config Value not valid for enumeration", "Specified Value = fast"},
+        {"Open", "any", "any", nullptr, nullptr, nullptr},
+        {"Fine", "10", "10", nullptr, nullptr, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        const std::string strName = row.szName;
+        ExpectAnswer(*pStore, row.szName, true, row.szStands, row.szWhy != nullptr ? "Default" : "Base");
+        if (row.szWhy != nullptr)
+        {
+            EXPECT_EQ(1, pStore->MessageCount("Option " + strName + ": the value '" + row.szGiven + "' (Base) " +
+                                              row.szWhy + "; its default '" + row.szStands + "' stands."))
+                << row.szName;
+        }
+    }
+
+    bool bResult = true;
+    const std::string strOut = Validate(*pStore, bResult);
+    EXPECT_FALSE(bResult);
+    for (const Row& row : rows)
+    {
+        const std::string strName = row.szName;
+        if (row.szWhy == nullptr)
+        {
+            EXPECT_EQ(0, CountOf(strOut, "Config Error [" + strName + "]")) << strOut;
+            continue;
+        }
+        const std::string strError =
+            "Config Error [" + strName + "]: " + row.szMsg + ".  " + row.szDetail;
+        EXPECT_EQ(1, CaptureLines(strOut, "", strError)) << strOut;
+        if (strName == "Flag")
+        {
+            EXPECT_EQ(1, CountOf(strOut, EventLine("CONFIGURATION_STATUS", 76, 6, "<LaneEventData>Cond.Flag</LaneEventData>",
+                                                   "ConditionValue=Bad~SystemAction=alert~TextData=" + strError)))
+                << strOut;
+        }
+    }
+    EXPECT_EQ(0, CountOf(strOut, "Specified Value = 5")) << strOut;
+
+    // A value set since is validated as it stands.
+    Set(*pStore, "Count", "7");
+    Set(*pStore, "Mode", "Slow");
+    const std::string strAgain = Validate(*pStore, bResult);
+    EXPECT_EQ(0, CountOf(strAgain, "Config Error [Count]")) << strAgain;
+    EXPECT_EQ(0, CountOf(strAgain, "Config Error [Mode]")) << strAgain;
+    EXPECT_EQ(1, CountOf(strAgain, "Config Error [Lots]")) << strAgain;
+}
+
+// The loader fills its final store from the first one: the refusal, and the value as the
+// file gave it, carry over.
+TEST_F(OptionValidationTest, AStoreFilledFromAnotherRefusesWhatTheFirstOnesSourceGave)
+{
+    ServeConfigs({{"ConfigurationDefinition",
+                   DefinitionDocument(Definition("Count", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
+                                      Definition("Mode", "string", "Fast", Policy("Warning") + Enumeration({"Fast", "Slow"})))}});
+    std::unique_ptr<StartupProbeStore> pFirst = FilledStore(Entry("Count", "15") + Entry("Mode", "Turbo"));
+    std::unique_ptr<StartupProbeStore> pFinal = FilledStore("", pFirst.get());
+    ExpectAnswer(*pFinal, "Count", true, "5", "Default");
+    ExpectAnswer(*pFinal, "Mode", true, "Fast", "Default");
+    EXPECT_EQ(1, pFinal->MessageCount("Option Count: the value '15' (Base) lies outside its range 1 to 10; its default "
+                                      "'5' stands."));
+    EXPECT_EQ(1, pFinal->MessageCount("Option Mode: the value 'Turbo' (Base) is not one of the values it takes (Fast, "
+                                      "Slow); its default 'Fast' stands."));
+    bool bResult = true;
+    const std::string strOut = Validate(*pFinal, bResult);
+    EXPECT_EQ(1, CountOf(strOut, "Config Error [Count]: Numeric Config Value Out of Range.  Min = 1, Max = 10, "
+                                 "Specified Value = 15"))
+        << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Config Error [Mode]: String Config Value not valid for enumeration.  Specified "
+                                 "Value = Turbo"))
+        << strOut;
+
+    // Set in the first store since, the value is what the final one takes.
+    Set(*pFirst, "Count", "8");
+    std::unique_ptr<StartupProbeStore> pLater = FilledStore("", pFirst.get());
+    ExpectAnswer(*pLater, "Count", true, "8", "Internal");
+}
+
+// The range and the choices of an option that names a validation command are its
+// validator's to judge: the value as written stands until then, and without a validator
+// the built-in checks report it. A value of the wrong kind is still refused.
+TEST_F(OptionValidationTest, AnOptionWithACustomCommandKeepsItsValueForItsValidator)
+{
+    const std::string strCommand = "<CustomValidationCommand>check</CustomValidationCommand>";
+    ServeConfigs({{"ConfigurationDefinition",
+                   DefinitionDocument(
+                       Definition("Guarded", "integer", "5", Policy("Warning") + Numeric("1", "10") + strCommand) +
+                       Definition("Chosen", "string", "Fast", Policy("Warning") + Enumeration({"Fast"}) + strCommand) +
+                       Definition("Word", "integer", "2", Policy("Warning") + Numeric("1", "10") + strCommand))}});
+    std::unique_ptr<StartupProbeStore> pStore =
+        FilledStore(Entry("Guarded", "15") + Entry("Chosen", "Turbo") + Entry("Word", "two"));
+    ExpectAnswer(*pStore, "Guarded", true, "15", "Base");
+    ExpectAnswer(*pStore, "Chosen", true, "Turbo", "Base");
+    ExpectAnswer(*pStore, "Word", true, "2", "Default");
+
+    // The validator decides alone: nothing reported.
+    RecordingValidator validator(RecordingValidator::Accept);
+    bool bResult = false;
+    std::string strOut = Validate(*pStore, bResult, &validator);
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ((std::vector<std::string>{"Guarded", "Chosen", "Word"}), validator.m_names);
+    EXPECT_EQ(0, AllCaptureLines(strOut)) << strOut;
+
+    strOut = Validate(*pStore, bResult);
+    EXPECT_FALSE(bResult);
+    EXPECT_EQ(1, CountOf(strOut, "Config Error [Guarded]: Numeric Config Value Out of Range.  Min = 1, Max = 10, "
+                                 "Specified Value = 15"))
+        << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Config Error [Chosen]: String Config Value not valid for enumeration.  Specified "
+                                 "Value = Turbo"))
+        << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Config Error [Word]: Numeric Config Value not a whole number.  Specified Value = two"))
+        << strOut;
 }
