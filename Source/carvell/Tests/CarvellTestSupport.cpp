@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "AppLogging.h"
 
 namespace CarvellTesting
@@ -190,6 +192,12 @@ InstallationTree::InstallationTree()
 
 InstallationTree::~InstallationTree()
 {
+    // The server's logs of a failed test stay for a look.
+    if (::testing::Test::HasFailure())
+    {
+        std::printf("The tree of the failed test is kept with the server's logs: %s\n", m_strRoot.c_str());
+        return;
+    }
     ::nftw(m_strRoot.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
