@@ -21,8 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "AppLogging.h"
 
 namespace CarvellTesting
@@ -190,10 +188,22 @@ InstallationTree::InstallationTree()
         ::mkdir(Path(szFolder).c_str(), 0777);
 }
 
+namespace
+{
+
+bool (*g_pCurrentTestFailed)() = nullptr;
+
+} // namespace
+
+void KeepTreesOfFailedTests(bool (*pCurrentTestFailed)())
+{
+    g_pCurrentTestFailed = pCurrentTestFailed;
+}
+
 InstallationTree::~InstallationTree()
 {
     // The server's logs of a failed test stay for a look.
-    if (::testing::Test::HasFailure())
+    if (g_pCurrentTestFailed != nullptr && g_pCurrentTestFailed())
     {
         std::printf("The tree of the failed test is kept with the server's logs: %s\n", m_strRoot.c_str());
         return;

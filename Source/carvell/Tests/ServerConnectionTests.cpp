@@ -171,7 +171,8 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     std::string strBatch;
     for (int n = 0; n < 500; ++n)
         strBatch += Frame(LaneCommandText("RequestStatus"));
-    for (int nBatch = 0; nBatch < 6; ++nBatch)
+    // More replies than the connection takes in, whatever the system makes of its buffers.
+    for (int nBatch = 0; nBatch < 24; ++nBatch)
         ASSERT_EQ(static_cast<ssize_t>(strBatch.size()), ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
     const std::string strLast = Frame(LaneCommandText("CheckInterface"));
     ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSilent, strLast.data(), strLast.size(), MSG_NOSIGNAL));
@@ -181,7 +182,7 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
             std::this_thread::sleep_for(200ms);
             return lanes.AllLogs().find("CMT_CHECK_INTERFACE_REQUEST : Send") != std::string::npos;
         },
-        60000ms));
+        240000ms));
     const std::string strLogs = lanes.AllLogs();
     EXPECT_LE(MostPacketsWaiting(strLogs), SocketClass::MAX_WAITING_REPLIES + 1);
     EXPECT_NE(std::string::npos, strLogs.find("of the same Event Type Stands for it"));

@@ -137,13 +137,11 @@ public:
         m_nPort = ListeningPort(Log());
     }
 
-    // A lane that connects and closes at once, once the server has accepted it.
+    // A lane that connects and closes at once, before the server has greeted it.
     void ConnectAndCloseAtOnce()
     {
-        const size_t nAccepted = CountOccurrences(Log(), "Accept() Completed returning Socket Id");
         const int nGone = ConnectTo("127.0.0.1", m_nPort);
         ASSERT_NE(-1, nGone);
-        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(Log(), "Accept() Completed returning Socket Id") > nAccepted; }));
         ::close(nGone);
     }
 
