@@ -292,10 +292,12 @@ TEST(BnrInterfaceCash, StartEndAndEnableRefusalsAreReported)
     } cases[] = {
         {"a start while a cash-in is active", BnrSim::CALL_CASH_IN_START, -XFS_E_CDR_CASHIN_ACTIVE,
          [&] { return bnr.BNRStartCashInputTransaction(false, false); }, 0,
-         {{CMT_COLLECT_ALREADY_STARTED, strAlready}, {CMT_INF_REPORT_GENERAL_STATUS, strAlready}}},
+         // The general status names the report: a whole message never goes inside another.
+         {{CMT_COLLECT_ALREADY_STARTED, strAlready},
+          {CMT_INF_REPORT_GENERAL_STATUS, CashGeneralStatus("CMT_COLLECT_ALREADY_STARTED")}}},
         {"a start refused otherwise", BnrSim::CALL_CASH_IN_START, -XFS_E_HARDWAREERROR,
          [&] { return bnr.BNRStartCashInputTransaction(false, false); }, 0,
-         {{CMT_COLLECT_FAILED, strFailed}, {CMT_INF_REPORT_GENERAL_STATUS, strFailed}}},
+         {{CMT_COLLECT_FAILED, strFailed}, {CMT_INF_REPORT_GENERAL_STATUS, CashGeneralStatus("CMT_COLLECT_FAILED")}}},
         {"an end without a cash-in", BnrSim::CALL_CASH_IN_END, -XFS_E_CDR_NO_CASHIN_STARTED,
          [&] { return bnr.BNREndCashInputTransaction(false); }, 0, {{CMT_COLLECT_FAILED, strFailed}}},
         {"an enable refused", BnrSim::CALL_CASH_IN, -XFS_E_ILLEGAL, [&] { return bnr.BNREnableCollector(); }, 4546,

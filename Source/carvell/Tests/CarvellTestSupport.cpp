@@ -188,8 +188,26 @@ InstallationTree::InstallationTree()
         ::mkdir(Path(szFolder).c_str(), 0777);
 }
 
+namespace
+{
+
+bool (*g_pCurrentTestFailed)() = nullptr;
+
+} // namespace
+
+void KeepTreesOfFailedTests(bool (*pCurrentTestFailed)())
+{
+    g_pCurrentTestFailed = pCurrentTestFailed;
+}
+
 InstallationTree::~InstallationTree()
 {
+    // The server's logs of a failed test stay for a look.
+    if (g_pCurrentTestFailed != nullptr && g_pCurrentTestFailed())
+    {
+        std::printf("The tree of the failed test is kept with the server's logs: %s\n", m_strRoot.c_str());
+        return;
+    }
     ::nftw(m_strRoot.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

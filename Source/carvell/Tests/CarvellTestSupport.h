@@ -48,7 +48,10 @@ uint16_t ListeningPort(const std::string& strLog);
 // The text of the next whole frame, or "" when none comes within the time-out.
 std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
-// A temporary tree, removed with everything in it at the end.
+// Trees are kept, their paths printed, when the function says the running test has failed.
+void KeepTreesOfFailedTests(bool (*pCurrentTestFailed)());
+
+// A temporary tree, removed with everything in it at the end (see KeepTreesOfFailedTests).
 class InstallationTree
 {
 public:

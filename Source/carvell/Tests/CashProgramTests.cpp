@@ -115,6 +115,26 @@ public:
     }
 
     const std::vector<std::pair<unsigned long, unsigned long>>& Collected() const { return m_collected; }
+    const std::vector<std::string>& Frames() const { return m_frames; }
+
+    // A cash-in opened and its acceptor enabled.
+    void OpenCashIn()
+    {
+        Command("StartCashInputTransaction");
+        Await("<Status>BillCollectionStarted</Status>");
+        Command("EnableAcceptor");
+        Await("<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");
+        ASSERT_TRUE(m_simulator.AcceptorEnabled());
+    }
+
+    // One note into the acceptor, and its report to the lane.
+    void InsertNote(uint32_t ulValue)
+    {
+        const size_t nHeard = m_collected.size();
+        ASSERT_TRUE(m_simulator.InsertNote(ulValue));
+        while (m_collected.size() == nHeard)
+            ASSERT_FALSE(Next().empty()) << "no report of the note of " << ulValue;
+    }
 
     size_t Calls(const std::string& strCall) const
     {
@@ -349,4 +369,103 @@ TEST(CarvellCash, QuickStatusRoundTripsAreEachAnsweredWithinASecond)
     }
     EXPECT_EQ(0, nSlow) << "slowest "
                         << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+}
+
+// A park would leave the server in a state that ends no cash-in while the recycler's acceptor
+// still takes notes: refused, with why, while a cash-in is open.
+TEST(CarvellCash, AParkWhileACashInIsOpenIsRefusedAndTakenOnceTheCashInHasEnded)
+{
+    CashLane lane;
+    lane.OpenCashIn();
+    lane.InsertNote(500);
+    for (const char* szAcceptor : {"enabled", "disabled"})
+    {
+        SCOPED_TRACE(szAcceptor);
+        lane.Command("ParkRecyclers");
+        const std::string strRefusal = lane.Await("<EventType>CommandRejected!CMT_PARK_RECYCLERS</EventType>");
+        EXPECT_NE(std::string::npos, strRefusal.find("a Cash-In is Open: End it First")) << strRefusal;
+        EXPECT_EQ(0u, lane.Calls("bnr_Park"));
+        if (std::string(szAcceptor) == "enabled")
+        {
+            // Notes go on being taken and told; the cash-in ends as usual.
+            lane.InsertNote(2000);
+            lane.Command("DisableAcceptor");
+            lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+        }
+    }
+    lane.Command("EndCashInputTransaction");
+    lane.Await("<Status>BillCollectionCompleted</Status>");
+    lane.Command("ParkRecyclers");
+    lane.Await("<HardwareGeneralStatus>CMT_PARK_RECYCLERS_COMPLETED</HardwareGeneralStatus>");
+    EXPECT_EQ(1u, lane.Calls("bnr_Park"));
+    EXPECT_FALSE(lane.Simulator().CashInOpen());
+    lane.CheckCashAgrees(2500);
+}
+
+// A start that changes nothing on the recycler changes nothing on the server: the acceptor
+// stays enabled and so does its state, the running total goes on, and every message sent is
+// one whole message.
+TEST(CarvellCash, ASecondStartLeavesTheStateAsTheRecyclerIsAndEachMessageIsOneWholeMessage)
+{
+    CashLane lane;
+    lane.OpenCashIn();
+    lane.InsertNote(500);
+    lane.Command("StartCashInputTransaction");
+    lane.Await("<EventType>CommandIgnored!CMT_START_CASH_TRANSACTION_CLIENT</EventType>");
+    EXPECT_TRUE(lane.Simulator().AcceptorEnabled());
+    lane.Command("EnableAcceptor");
+    lane.Await("<EventType>CommandIgnored!CMT_ENABLE_ACCEPTOR_CLIENT</EventType>");
+    lane.Command("RequestStatus");
+    EXPECT_NE(std::string::npos, lane.Await("<AcceptorStatus>").find("<AcceptorStatus>Enabled</AcceptorStatus>"));
+    lane.InsertNote(1000);
+
+    // With the acceptor off, the start reaches the recycler, which has the cash-in open.
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    lane.Command("StartCashInputTransaction");
+    lane.Await("<HardwareGeneralStatus>CMT_COLLECT_ALREADY_STARTED</HardwareGeneralStatus>");
+    lane.Command("EnableAcceptor");
+    lane.Await("<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");
+    lane.InsertNote(2000);
+    EXPECT_EQ(3500u, lane.Collected().back().second);
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    lane.Command("EndCashInputTransaction");
+    lane.Await("<Status>BillCollectionCompleted</Status>");
+    for (const std::string& strFrame : lane.Frames())
+    {
+        EXPECT_EQ(1u, CountOccurrences(strFrame, "<KWVMessage")) << strFrame;
+        EXPECT_EQ(0u, strFrame.rfind(EXPECTED_MESSAGE_HEAD, 0)) << strFrame;
+        EXPECT_EQ(strFrame.size() - 13, strFrame.rfind("</KWVMessage>")) << strFrame;
+    }
+    lane.CheckCashAgrees(3500);
+}
+
+// Nothing to pay: the server refuses the amount itself, before it closes the lane's cash-in
+// for a dispense or asks the recycler anything.
+TEST(CarvellCash, ADispenseOfNoAmountOrLessIsRefusedByTheServerAndTheCashInGoesOn)
+{
+    CashLane lane;
+    ASSERT_TRUE(lane.Simulator().LoadNotes("RE4", 500, 10));
+    lane.OpenCashIn();
+    lane.InsertNote(1000);
+    const size_t nCancels = lane.Calls("bnr_Cancel");
+    const size_t nEnds = lane.Calls("bnr_CashInEnd");
+    for (const char* szAmount : {"0", "-500", "-2147483647", "none"})
+    {
+        SCOPED_TRACE(szAmount);
+        lane.Send(std::string("<BNRCommand><Command>Dispense</Command><DispenseCommand><Amount>") + szAmount +
+                  "</Amount></DispenseCommand></BNRCommand>");
+        const std::string strFailed = lane.Await("<EventType>BillDispenseFailed</EventType>");
+        EXPECT_NE(std::string::npos, strFailed.find("<Dispensed>0</Dispensed><ErrorString>XFS_E_CDR_NOT_DISPENSABLE</ErrorString>"))
+            << strFailed;
+    }
+    lane.Command("RequestStatus");
+    EXPECT_NE(std::string::npos, lane.Await("<AcceptorStatus>").find("<AcceptorStatus>Enabled</AcceptorStatus>"));
+    EXPECT_EQ(0u, lane.Calls("bnr_Dispense"));
+    EXPECT_EQ(nCancels, lane.Calls("bnr_Cancel"));
+    EXPECT_EQ(nEnds, lane.Calls("bnr_CashInEnd"));
+    EXPECT_TRUE(lane.Simulator().AcceptorEnabled());
+    lane.InsertNote(500);
+    lane.CheckCashAgrees(1500);
 }

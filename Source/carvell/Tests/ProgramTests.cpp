@@ -369,8 +369,8 @@ TEST(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLo
         {
         }
         ::close(nClient);
-        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(ReadFile(strLogFile), "bound to 127.0.0.1 Port ") == 2; }))
-            << "the server did not listen again";
+        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(ReadFile(strLogFile), "Waiting for a client to connect...") == 2; }))
+            << "the server did not wait for the next lane";
         server.Signal(SIGTERM);
         EXPECT_EQ(0, server.WaitForExit());
 

@@ -99,6 +99,11 @@ public:
     std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
     std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
     std::string Journal() const { return ReadFile(JournalPath()); }
+    // Every frame the lane read on its current connection.
+    std::vector<std::string> FramesOfConnection() const
+    {
+        return std::vector<std::string>(m_frames.begin() + static_cast<long>(m_nFirstFrame), m_frames.end());
+    }
     // The first frames the lane read on its current connection.
     std::vector<std::string> FirstFramesOfConnection(size_t nCount) const
     {
@@ -132,22 +137,21 @@ public:
         m_nPort = ListeningPort(Log());
     }
 
-    // A lane that connects and closes at once; returns once the server listens again, on a
-    // port of its choice.
+    // A lane that connects and closes at once, before the server has greeted it.
     void ConnectAndCloseAtOnce()
     {
         const int nGone = ConnectTo("127.0.0.1", m_nPort);
         ASSERT_NE(-1, nGone);
         ::close(nGone);
-        const std::string strBound = "bound to 127.0.0.1 Port ";
-        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(Log(), strBound) == 2; })) << "the server did not listen again";
-        const std::string strLog = Log();
-        m_nPort = static_cast<uint16_t>(std::stoul(strLog.substr(strLog.rfind(strBound) + strBound.size())));
     }
 
-    void ConnectLane()
+    // With bFirstTry the lane does not retry: the server serves it on its first connect.
+    void ConnectLane(bool bFirstTry = false)
     {
-        ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
+        if (bFirstTry)
+            ASSERT_NE(-1, m_nClient = ConnectTo("127.0.0.1", m_nPort)) << "the server refused the lane";
+        else
+            ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
         m_connections.emplace_back();
         m_nFirstFrame = m_frames.size();
         m_bReplaying = true;
@@ -604,7 +608,9 @@ TEST(ServerKill, ANoteTakenJustAfterTheLaneClosedReachesTheNextLaneAcrossAKill)
 }
 
 // A lane that connects and goes at once, after a restart with a note left unreported: the
-// note's frame waits for the next lane, which is greeted in turn; it gets the note once.
+// note's frame waits for the next lane, which connects at once (while the server may still
+// greet the first one or wait on its status), is served on its first try and greeted on its
+// own connection, and gets the note once.
 TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoesAtOnce)
 {
     KilledLane lane;
@@ -620,11 +626,18 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
 
     lane.StartServer();
     lane.ConnectAndCloseAtOnce();
-    lane.ConnectLane();
-    // Through the greeting of this lane's own connection and its status reply.
-    lane.Await("<Status>Initialized</Status>");
-    lane.Await("<EventType>QueryHardwareStatusResponse</EventType>");
+    lane.ConnectLane(true);
+    // Its greeting, and none meant for the lane that went; the note once.
+    size_t nGreetings = 0;
+    for (const std::string& strFrame : lane.FramesOfConnection())
+        nGreetings += CountOccurrences(strFrame, "<Status>Initialized</Status>");
+    EXPECT_EQ(1u, nGreetings);
     ASSERT_EQ(1u, lane.Connections().back().size());
     EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
     EXPECT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000001") == 0; })) << lane.Journal();
+    // Nothing else was left for it.
+    while (!lane.Next(1000ms).empty())
+    {
+    }
+    EXPECT_EQ(1u, lane.Connections().back().size());
 }

@@ -1,6 +1,7 @@
 // The lane endpoint: real sockets on 127.0.0.1 against the endpoint's own threads, with a
 // result callback that records what the control thread would receive; and the framing of
 // received bytes driven read by read without a socket.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -356,12 +357,21 @@ TEST_F(LaneEndpoint, TextsQueuedWithoutAClientGoOutOldestFirstOnceOneConnects)
     EXPECT_EQ(Frame("third"), ReadBytes(client.Fd(), 10));
 }
 
-TEST_F(LaneEndpoint, ALaneThatGoesIsReplacedByTheNextClientAndOnlyOneIsServedAtATime)
+// A note as the control thread reports it.
+std::string NoteMessage(unsigned long ulValue, unsigned long ulTotal)
+{
+    return NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
+                                              NoteRecyclerProtocol::NoteCollectedBody(ulValue, ulTotal));
+}
+
+// The lane that goes had stopped reading: what waited for it is bounded, and goes with it
+// but for its notes. The lane that waited in the backlog meanwhile is served next, never
+// accepted and then reset.
+TEST_F(LaneEndpoint, ALaneThatGoesLeavesItsNotesButNotItsRepliesToTheLaneThatWaitedInTheBacklog)
 {
     WriteNetworkSettings("Port=0");
     Start();
     Client first(ConnectClient());
-    // Waits in the backlog, neither accepted nor answered.
     Client waiting(ConnectTo("127.0.0.1", m_pEndpoint->GetListeningPort()));
     ASSERT_NE(-1, waiting.Fd());
     EXPECT_TRUE(Send("for the first"));
@@ -369,27 +379,84 @@ TEST_F(LaneEndpoint, ALaneThatGoesIsReplacedByTheNextClientAndOnlyOneIsServedAtA
     EXPECT_TRUE(NothingArrives(waiting.Fd(), std::chrono::milliseconds(200)));
     EXPECT_EQ(1u, Received::Texts().size());
 
-    // The lane goes; a text sent now is not lost with it.
-    const auto gone = std::chrono::steady_clock::now();
-    first.Reset();
-    EXPECT_TRUE(Send("kept for the next"));
-    ASSERT_TRUE(WaitForLog("Server: *** PROCESSSING RECONNECT on ERROR ***"));
-    EXPECT_LT(std::chrono::steady_clock::now() - gone, std::chrono::seconds(5));
-    // The waiting connection is dropped with the listening socket.
-    EXPECT_TRUE(ConnectionEnds(waiting.Fd()));
-    EXPECT_FALSE(m_pEndpoint->SocketActive());
+    // The first lane reads no more: far more than the connection holds is sent to it.
+    const std::string strLarge(SocketClass::MAX_TEXT_SIZE, 'r');
+    for (int n = 0; n < 400; ++n)
+        EXPECT_TRUE(Send(strLarge));
+    EXPECT_TRUE(Send(NoteMessage(500, 500)));
+    EXPECT_TRUE(Send(NoteMessage(1000, 1500)));
+    EXPECT_LE(m_pEndpoint->GetOutgoingPacketCount(), SocketClass::MAX_WAITING_REPLIES + 2);
+    EXPECT_TRUE(WaitForLog("Packets wait for a Lane that does not Read"));
 
-    int nNext = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        nNext = ConnectTo("127.0.0.1", m_pEndpoint->GetListeningPort());
-        return nNext != -1;
-    }));
-    Client next(nNext);
+    // It goes: its replies go with it, also one sent as it goes.
+    first.Reset();
+    EXPECT_TRUE(Send("a reply for the lane that went"));
+    ASSERT_TRUE(WaitForLog("Server: *** PROCESSSING RECONNECT on ERROR ***"));
     ASSERT_TRUE(Received::WaitForCount(2));
     EXPECT_EQ((std::vector<std::string>{CLIENT_CONNECTED, CLIENT_CONNECTED}), Received::Texts());
-    EXPECT_EQ(Frame("kept for the next"), ReadBytes(next.Fd(), 22));
+    // Only its notes are left for the lane that waited.
+    EXPECT_EQ(NoteMessage(500, 500), ReadFrameText(waiting.Fd()));
+    EXPECT_EQ(NoteMessage(1000, 1500), ReadFrameText(waiting.Fd()));
+    EXPECT_TRUE(NothingArrives(waiting.Fd(), std::chrono::milliseconds(300)));
+    EXPECT_EQ(0, m_pEndpoint->GetOutgoingPacketCount());
+    EXPECT_NE(std::string::npos, Log().find("Dropped, its Lane has Gone: 'a reply for the lane that went'"));
     EXPECT_TRUE(Send("next"));
-    EXPECT_EQ(Frame("next"), ReadBytes(next.Fd(), 9));
+    EXPECT_EQ(Frame("next"), ReadBytes(waiting.Fd(), 9));
+}
+
+// No lane reads: a newer status reply or refusal stands for the oldest of its event type;
+// the oldest other reply goes once the bound is reached; notes and dispense outcomes stay.
+TEST_F(LaneEndpoint, WhatWaitsForALaneIsBoundedAndNeverLosesANoteOrADispenseOutcome)
+{
+    SocketClass endpoint("Server", &Received::Record);
+    const std::string strDispensed = NoteRecyclerProtocol::EventMessage(
+        NoteRecyclerProtocol::EVENT_BILL_DISPENSE_COMPLETE, NoteRecyclerProtocol::DispenseCompleteBody(1500, "", ""));
+    std::vector<std::string> money;
+    const auto sendText = [&endpoint](const std::string& strText) {
+        zelkString strSent(strText);
+        EXPECT_TRUE(endpoint.SendPacketToSocket(strSent));
+    };
+    const auto statusReply = [](int n) {
+        return NoteRecyclerProtocol::EventMessage(
+            "Status", NoteRecyclerProtocol::DeviceStatusBody("Enabled", "Disabled", "<Count>" + std::to_string(n) + "</Count>", ""));
+    };
+    const auto refusal = [](int n) {
+        return NoteRecyclerProtocol::EventMessage("CommandRejected:Duplicate!CMT_REQUEST_STATUS",
+                                                  "<Desc>" + std::to_string(n) + "</Desc>");
+    };
+    for (int n = 0; n < 3000; ++n)
+    {
+        sendText(statusReply(n));
+        sendText(refusal(n));
+        if (n % 10 == 0)
+            sendText("<Reply>" + std::to_string(n) + "</Reply>");
+        if (n % 500 == 0)
+        {
+            money.push_back(NoteMessage(500, 500 * (money.size() + 1)));
+            sendText(money.back());
+        }
+    }
+    money.push_back(strDispensed);
+    sendText(strDispensed);
+    EXPECT_EQ(SocketClass::MAX_WAITING_REPLIES + static_cast<int>(money.size()), endpoint.GetOutgoingPacketCount());
+
+    std::vector<std::string> sent;
+    SocketPacket packet;
+    while (endpoint.GetNextOutgoingDataPacket(&packet))
+        sent.push_back(*packet.pText);
+    std::vector<std::string> sentMoney;
+    for (const std::string& strText : sent)
+    {
+        if (strText.find("<EventType>Bill") != std::string::npos)
+            sentMoney.push_back(strText);
+    }
+    EXPECT_EQ(money, sentMoney);
+    // The newest of each status reply is there, behind the newest plain reply.
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), statusReply(2999)));
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), refusal(2999)));
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), "<Reply>2990</Reply>"));
+    EXPECT_NE(std::string::npos, Log().find("of the same Event Type Stands for it"));
 }
 
 // A lane that closes in order leaves the server a connection it can still send into: the

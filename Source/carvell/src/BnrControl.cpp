@@ -359,6 +359,9 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
     SetRequestBufferingStatus(-1, -1, "ProcessControlInputMessage():Start", BNR_CONTROL_SOURCE_NAME, __LINE__);
     if (pPacket->eMessageType == CMT_XML_UNKNOWN)
         ParseUnKnownXMLPacketType(pPacket);
+    if (pPacket->eMessageType == CMT_CLIENT_CONNECTED && pPacket->nLaneConnection > 0)
+        m_nGreetedConnection = pPacket->nLaneConnection;
+    m_nAnswerConnection = pPacket->nLaneConnection > 0 ? pPacket->nLaneConnection : m_nGreetedConnection;
     const ControlMessageType eType = pPacket->eMessageType;
     const char* szType = ReturnControlMessageTypeString(eType);
     const char* szState = ReturnControlClassStatusString(m_eControlStatus);
@@ -372,6 +375,20 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
             NoteRecyclerProtocol::EVENT_BILL_DISPENSE_FAILED,
             NoteRecyclerProtocol::DispenseFailedBody(0, "XFS_E_CDR_NOT_DISPENSABLE",
                                                      NoteRecyclerProtocol::NotValidInStateDescription(eType, szState))));
+        return 0;
+    }
+    int nDispenseAmount = 0;
+    if (eType == CMT_DISPENSE &&
+        (!ExtractNumericValueFromXMLString(*pPacket->pMessageText, "<Amount>", "</Amount>", nDispenseAmount) ||
+         nDispenseAmount <= 0))
+    {
+        // Nothing to pay: refused here, before a cash-in is closed for it or the recycler asked.
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "Reject Dispense Command, Amount %d is not above 0, State:%s",
+               nDispenseAmount, szState);
+        SendToLane(NoteRecyclerProtocol::EventMessage(
+            NoteRecyclerProtocol::EVENT_BILL_DISPENSE_FAILED,
+            NoteRecyclerProtocol::DispenseFailedBody(0, "XFS_E_CDR_NOT_DISPENSABLE",
+                                                     NoteRecyclerProtocol::DispenseAmountRefusedDescription(nDispenseAmount))));
         return 0;
     }
 
@@ -567,6 +584,8 @@ bool BnrControl::PassesStateFilter(ControlMessagePacket* pPacket)
 
 int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
 {
+    // A replayed command is answered on the connection it came from.
+    m_nAnswerConnection = pPacket->nLaneConnection > 0 ? pPacket->nLaneConnection : m_nGreetedConnection;
     const ControlMessageType eType = pPacket->eMessageType;
     if (eType == CMT_HARDWARE_INITIALIZATION_ERROR)
         SetControlStatus(CSS_ERROR_NON_RECOVERABLE_ERROR, BNR_CONTROL_SOURCE_NAME, __LINE__);

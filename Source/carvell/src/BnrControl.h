@@ -177,6 +177,12 @@ public:
     // stays queued, across lanes, until it went out whole, so a later lane's greeting never
     // queues it again. Control thread.
     std::set<uint32_t> m_queuedEarlierNotes;
+    // The lane connection the message being processed came from (0: the server's own), so
+    // that its answers go to that lane only and none to a later one. Control thread.
+    int m_nAnswerConnection = 0;
+    // The lane connection the last connection notice announced: the server's own messages
+    // (results, status replies) are for that lane, none for a later one not yet greeted.
+    int m_nGreetedConnection = 0;
 
 private:
     BnrControl(const BnrControl&) = delete;
@@ -187,7 +193,8 @@ private:
     void UnlockInputQueue() const;
 
     // Lane messages and the processors' common steps.
-    // A note journal number rides beside the text to the write thread.
+    // A note journal number rides beside the text to the write thread; the text is for the
+    // connection of the message being processed.
     void SendToLane(const zelkString& strMessage, uint32_t ulNoteJournalNumber = 0);
     void SendRefusal(const char* szWord, ControlMessagePacket* pPacket, const zelkString& strDescription);
     // "CommandRejected!<type>" with the not-valid-in-state description.

@@ -34,7 +34,7 @@ void BnrControl::SendToLane(const zelkString& strMessage, uint32_t ulNoteJournal
         return;
     }
     zelkString strText = strMessage;
-    m_pSocketClass->SendPacketToSocket(strText, ulNoteJournalNumber);
+    m_pSocketClass->SendPacketToSocket(strText, ulNoteJournalNumber, m_nAnswerConnection);
 }
 
 void BnrControl::SendRefusal(const char* szWord, ControlMessagePacket* pPacket, const zelkString& strDescription)
@@ -151,11 +151,17 @@ void BnrControl::ProcessStartCommand(ControlMessagePacket* pPacket)
         BufferCommand(pPacket, "Start Transaction Buffered");
         Hold("Start Transaction Buffered", __LINE__);
     }
-    else if (IsIdle(eState) || IsStateIn(eState, {CSS_INPUT_TRANSACTION_DISABLED, CSS_INPUT_TRANSACTION_ENABLED}))
+    else if (IsIdle(eState) || eState == CSS_INPUT_TRANSACTION_DISABLED)
     {
         SetControlStatus(CSS_INPUT_TRANSACTION_START_PENDING, CONTROL_COMMANDS_SOURCE, __LINE__);
         Forward(pPacket);
         Hold("Waiting on Start Transaction", __LINE__);
+    }
+    else if (eState == CSS_INPUT_TRANSACTION_ENABLED)
+    {
+        // The recycler's cash-in is open and its acceptor takes notes: a start changes
+        // neither, so the state stays what the recycler is.
+        IgnoreWithNotice(pPacket, LogWarning);
     }
     else
     {
@@ -370,7 +376,16 @@ int BnrControl::ProcessDeviceCommandsFromClient(ControlMessagePacket* pPacket)
         Hold("Waiting on Reset by Client", __LINE__);
         break;
     case CMT_PARK_RECYCLERS:
-        if (IsStateIn(eState, {CSS_IDLE_READY_FOR_COMMAND, CSS_INPUT_TRANSACTION_DISABLED, CSS_INPUT_TRANSACTION_ENABLED}))
+        if (IsStateIn(eState, {CSS_INPUT_TRANSACTION_DISABLED, CSS_INPUT_TRANSACTION_ENABLED}))
+        {
+            // Parked, the server takes no command that ends a cash-in, while the recycler's
+            // stays open: the lane ends it first.
+            AppLog(LogWarning, CONTROL_COMMANDS_SOURCE, __LINE__, "Command %s not valid in state %s, a Cash-In is Open",
+                   ReturnControlMessageTypeString(pPacket->eMessageType), ReturnControlClassStatusString(eState));
+            SendRefusal(NoteRecyclerProtocol::REFUSAL_REJECTED, pPacket,
+                        NoteRecyclerProtocol::CashInOpenDescription(pPacket->eMessageType, ReturnControlClassStatusString(eState)));
+        }
+        else if (eState == CSS_IDLE_READY_FOR_COMMAND)
         {
             AppLog(LogImportant, CONTROL_COMMANDS_SOURCE, __LINE__, "Process Park Command State: %s for Message: %s",
                    ReturnControlClassStatusString(eState), ReturnControlMessageTypeString(pPacket->eMessageType));

@@ -376,7 +376,8 @@ private:
     // Hands a new packet of that type and text (and note journal number) to the result
     // callback, when one is set.
     void ReportToControl(ControlMessageType eType, const zelkString& strText, uint32_t ulNoteJournalNumber = 0);
-    // The report with its own type, then the same text as CMT_INF_REPORT_GENERAL_STATUS.
+    // The report with its own type, then CMT_INF_REPORT_GENERAL_STATUS with the same text, or
+    // with the type's name as the general status when the text is a whole message.
     void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);
     // Records a started operation's identification id as the awaited one.
     void AwaitOperation(int32_t nIdentificationId, int nLine);

@@ -28,7 +28,10 @@ int BnrInterface::BNRStartCashInputTransaction(bool bBulkMode, bool bResume)
 {
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BnrInterface::BNRStartCashInputTransaction( bBulkMode=%s ) Starting",
            BoolText(bBulkMode));
-    // A resumed transaction keeps its running total; the note maximum counts per start.
+    // A resumed transaction keeps its running total; the note maximum counts per start. A
+    // cash-in found open already goes on as it was.
+    const uint32_t ulTotalBefore = m_TotalCollected;
+    const int32_t nCountBefore = m_CollectedNoteCount;
     if (!bResume)
         m_TotalCollected = 0;
     m_CollectedNoteCount = 0;
@@ -53,6 +56,8 @@ int BnrInterface::BNRStartCashInputTransaction(bool bBulkMode, bool bResume)
                        BnrResultText(nResult).c_str());
         AppLog(LogWarning, OPERATIONS_SOURCE, __LINE__, "%s", strText.c_str());
         LogApplicationFailure(strText);
+        m_TotalCollected = ulTotalBefore;
+        m_CollectedNoteCount = nCountBefore;
         ReportToControlTwice(CMT_COLLECT_ALREADY_STARTED,
                              NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
                                                                 NoteRecyclerProtocol::NoticeBody(

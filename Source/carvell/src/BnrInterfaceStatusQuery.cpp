@@ -409,7 +409,11 @@ void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& s
 void BnrInterface::ReportToControlTwice(ControlMessageType eType, const zelkString& strText)
 {
     ReportToControl(eType, strText);
-    ReportToControl(CMT_INF_REPORT_GENERAL_STATUS, strText);
+    // The general status report is itself put in a message: a whole message gives it its
+    // type's name, never a second message inside the first.
+    ReportToControl(CMT_INF_REPORT_GENERAL_STATUS, NoteRecyclerProtocol::IsWholeMessage(strText)
+                                                       ? NoteRecyclerProtocol::GeneralStatusText(ReturnControlMessageTypeString(eType))
+                                                       : strText);
 }
 
 void BnrInterface::UpdateConfigurationOn(const char* szOccasion)

@@ -134,6 +134,7 @@ ControlMessagePacket* CopyControlMessagePacket(const ControlMessagePacket& sourc
 {
     ControlMessagePacket* pCopy = NewControlMessagePacket(source.eMessageType, *source.pMessageText);
     pCopy->ulNoteJournalNumber = source.ulNoteJournalNumber;
+    pCopy->nLaneConnection = source.nLaneConnection;
     return pCopy;
 }
 
@@ -142,6 +143,7 @@ void CopyControlMessagePacketInto(const ControlMessagePacket& source, ControlMes
     target.eMessageType = source.eMessageType;
     *target.pMessageText = *source.pMessageText;
     target.ulNoteJournalNumber = source.ulNoteJournalNumber;
+    target.nLaneConnection = source.nLaneConnection;
 }
 
 void FreeControlMessagePacket(ControlMessagePacket* pPacket)

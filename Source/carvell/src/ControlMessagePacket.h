@@ -84,6 +84,9 @@ struct ControlMessagePacket
     // rides beside the text to the write thread, which marks the record once the frame
     // went out whole; it never goes into the text.
     uint32_t ulNoteJournalNumber = 0;
+    // The lane connection a text was read on, or the one a connection notice announces; 0
+    // for the server's own packets. The answers to it are sent to that connection only.
+    int nLaneConnection = 0;
 };
 
 // A new packet with a new text; the caller owns both and frees them with
@@ -91,7 +94,7 @@ struct ControlMessagePacket
 ControlMessagePacket* NewControlMessagePacket(ControlMessageType eType, const zelkString& strText);
 // A deep copy of the packet; the caller owns it.
 ControlMessagePacket* CopyControlMessagePacket(const ControlMessagePacket& source);
-// Copies type and text into a packet that already has its text.
+// Copies type, text and what rides beside the text into a packet that already has its text.
 void CopyControlMessagePacketInto(const ControlMessagePacket& source, ControlMessagePacket& target);
 // Frees the text, then the record; a null packet is ignored.
 void FreeControlMessagePacket(ControlMessagePacket* pPacket);

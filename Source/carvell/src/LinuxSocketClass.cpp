@@ -383,7 +383,8 @@ void SocketClass::AnnounceClient()
     AppLog(LogXmlTrace, SOURCE_NAME, __LINE__, "%s:***Connected***", m_SocketType.c_str());
     AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:Sending Connected Message", m_SocketType.c_str());
     zelkString strNotice = NoteRecyclerProtocol::ClientConnectedCommandText();
-    ProcessDataFromSocket(strNotice);
+    // The notice names its connection: the greeting goes to this lane and no other.
+    ProcessDataFromSocket(strNotice, m_nConnectionNumber);
     AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:Sent Connected Message", m_SocketType.c_str());
 }
 
@@ -440,43 +441,84 @@ void SocketClass::EndConnectionThread()
 void SocketClass::SocketThreadMain()
 {
     AppLog(LogNormal, SOURCE_NAME, __LINE__, "SocketClass::SocketThreadMain");
-    for (;;)
+    MARK_POSITION(m_bSocketThreadMain_Position);
+    CreateAndCloseEventHandles(false);
+    AppLog(LogNormal, SOURCE_NAME, __LINE__, "SocketClass::m_SocketType = %s", m_SocketType.c_str());
+    if (!CreateListeningSocket())
     {
-        MARK_POSITION(m_bSocketThreadMain_Position);
-        CreateAndCloseEventHandles(false);
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "SocketClass::m_SocketType = %s", m_SocketType.c_str());
-        if (!CreateListeningSocket())
+        std::printf("SocketThreadMain(%u): Exiting.. (T:%1lu)\n", static_cast<unsigned>(__LINE__), TickStamp());
+        m_bSocketThreadMainExited = true;
+        return;
+    }
+    // The listening socket lasts as long as the thread: a lane that connects while another
+    // is served, or while a gone one is cleared away, waits in its backlog, never accepted
+    // by a socket about to close.
+    if (BindAndListen())
+    {
+        for (;;)
         {
-            std::printf("SocketThreadMain(%u): Exiting.. (T:%1lu)\n", static_cast<unsigned>(__LINE__), TickStamp());
-            m_bSocketThreadMainExited = true;
-            return;
+            MARK_POSITION(m_bSocketThreadMain_Position);
+            AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Waiting for a client to connect...", m_SocketType.c_str());
+            if (!WaitForClient())
+            {
+                std::printf("SocketThreadMain(%u): Exiting.. (T:%1lu)\n", static_cast<unsigned>(__LINE__), TickStamp());
+                m_bSocketThreadMainExited = true;
+                return;
+            }
+            AcceptClient();
+            if (ShutdownRequested())
+                PrintProgressLine("SocketThreadMain", __LINE__, "Break Out of Loop, Shutting Down...");
+            else
+                AnnounceClient();
+            if (ShutdownRequested())
+            {
+                PrintProgressLine("SocketThreadMain", __LINE__, "Shutdown Break Loop..");
+                break;
+            }
+            m_bSocketReady = true;
+            if (WatchConnection())
+                break;
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s: *** PROCESSSING RECONNECT on ERROR ***", m_SocketType.c_str());
+            CloseFailedConnection();
         }
-        if (!BindAndListen())
-            break;
-        AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Waiting for a client to connect...", m_SocketType.c_str());
-        if (!WaitForClient())
-        {
-            std::printf("SocketThreadMain(%u): Exiting.. (T:%1lu)\n", static_cast<unsigned>(__LINE__), TickStamp());
-            m_bSocketThreadMainExited = true;
-            return;
-        }
-        AcceptClient();
-        if (ShutdownRequested())
-            PrintProgressLine("SocketThreadMain", __LINE__, "Break Out of Loop, Shutting Down...");
-        else
-            AnnounceClient();
-        if (ShutdownRequested())
-        {
-            PrintProgressLine("SocketThreadMain", __LINE__, "Shutdown Break Loop..");
-            break;
-        }
-        m_bSocketReady = true;
-        if (WatchConnection())
-            break;
-        AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s: *** PROCESSSING RECONNECT on ERROR ***", m_SocketType.c_str());
-        CreateAndCloseEventHandles(true);
     }
     EndConnectionThread();
+}
+
+int SocketClass::TakeClientSocket(std::atomic<int>& inUse, int& nConnection)
+{
+    nConnection = m_nConnectionNumber;
+    const int nSocket = m_ClientSocket;
+    if (nSocket == -1)
+        return -1;
+    // Marked before it is looked at again: the connection thread closes a descriptor only
+    // once no worker marks it, so a worker never uses a number a later accept reused.
+    inUse = nSocket;
+    if (m_ClientSocket == nSocket && m_nConnectionNumber == nConnection)
+        return nSocket;
+    inUse = -1;
+    return -1;
+}
+
+void SocketClass::CloseFailedConnection()
+{
+    const int nConnection = m_nConnectionNumber;
+    const int nSocket = m_ClientSocket.exchange(-1);
+    if (nSocket != -1)
+    {
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "CreateAndCloseEventHandles(%s): Shutting Down Socket", m_SocketType.c_str());
+        // The shutdown ends a worker's wait on the socket at once.
+        if (shutdown(nSocket, SHUT_RDWR) != 0)
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, "Last Error on Socket Shutdown(2): %ld", static_cast<long>(errno));
+        SignalWriter();
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(DesignWait(WORKER_WAIT_MS) * WORKER_WAIT_ATTEMPTS);
+        while ((m_nReaderSocket == nSocket || m_nWriterSocket == nSocket) && Clock::now() < end)
+            Sleep(1);
+        AppLog(LogImportant, SOURCE_NAME, __LINE__, "CreateAndCloseEventHandles(%s): Closing Socket", m_SocketType.c_str());
+        close(nSocket);
+    }
+    // What waited for that lane goes with it; notes and dispense outcomes wait for the next.
+    DropRepliesForConnection(nConnection);
 }
 
 void SocketClass::ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError)
@@ -523,7 +565,7 @@ void SocketClass::ReportSendFailure()
     ReportSocketCallFailure("send", static_cast<int>(nError), strOtherError);
 }
 
-void SocketClass::ReadFromClient(int nSocket, int nConnection)
+bool SocketClass::ReadFromClient(int nSocket, int nConnection)
 {
     if (nConnection != m_nReceiveConnection)
     {
@@ -534,19 +576,18 @@ void SocketClass::ReadFromClient(int nSocket, int nConnection)
     // The read waits in short polls, so that it sees the shut-down request.
     const int nReady = PollSocket(nSocket, POLLIN, SHUTDOWN_POLL_MS);
     if (nReady == 0 || ShutdownRequested())
-        return;
+        return false;
     MARK_POSITION(m_bSocketThreadRead_Position);
     errno = 0;
     const ssize_t nRead = nReady < 0 ? -1
                                      : recv(nSocket, m_ReceiveBuffer + m_nReceiveBytesKept,
                                             static_cast<size_t>(SOCKET_BUFFER_SIZE - m_nReceiveBytesKept), MSG_DONTWAIT);
     if (nRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return;
+        return false;
     if (nRead <= 0)
     {
         ReportReadFailure(static_cast<int>(nRead), nConnection);
         m_nReceiveBytesKept = 0;
-        WaitUnlessShutdown(DesignWait(READ_FAILURE_PAUSE_MS));
     }
     AppLog(LogFine, SOURCE_NAME, __LINE__, "@@@@@@@@@@@ %s:SocketThreadMain_Read recv() Returned %d on Socket = %d",
            m_SocketType.c_str(), static_cast<int>(nRead), nSocket);
@@ -556,9 +597,10 @@ void SocketClass::ReadFromClient(int nSocket, int nConnection)
         if (!ProcessDataReceivedFromTheSocket(nCount))
             LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s:Error Processing Input Socket Data", m_SocketType.c_str());
     }
+    return nRead <= 0;
 }
 
-bool SocketClass::GetUsableClient(const char* szThread, int& nConnection, int& nSocket)
+bool SocketClass::GetUsableClient(const char* szThread, int& nConnection, int& nSocket, std::atomic<int>* pInUse)
 {
     if (!m_bSocketReady)
     {
@@ -566,10 +608,19 @@ bool SocketClass::GetUsableClient(const char* szThread, int& nConnection, int& n
         WaitUnlessShutdown(DesignWait(SOCKET_READY_WAIT_MS), [this] { return m_bSocketReady.load(); });
         return false;
     }
-    nConnection = m_nConnectionNumber;
-    nSocket = m_ClientSocket;
+    if (pInUse != nullptr)
+    {
+        nSocket = TakeClientSocket(*pInUse, nConnection);
+    }
+    else
+    {
+        nConnection = m_nConnectionNumber;
+        nSocket = m_ClientSocket;
+    }
     if (nSocket == -1 || nConnection == m_nFailedConnection)
     {
+        if (pInUse != nullptr)
+            *pInUse = -1;
         AppLog(LogFine, SOURCE_NAME, __LINE__, "%s(%s): Waiting for Socket to become ready", szThread,
                m_SocketType.c_str());
         const int nWaitedOn = nConnection;
@@ -590,7 +641,7 @@ void SocketClass::SocketThreadMain_Read()
         MARK_POSITION(m_bSocketThreadRead_Position);
         int nConnection = 0;
         int nSocket = -1;
-        if (!GetUsableClient("SocketThreadMain_Read", nConnection, nSocket))
+        if (!GetUsableClient("SocketThreadMain_Read", nConnection, nSocket, &m_nReaderSocket))
             continue;
         if (bFirstRead)
         {
@@ -598,7 +649,12 @@ void SocketClass::SocketThreadMain_Read()
                    nSocket);
             bFirstRead = false;
         }
-        ReadFromClient(nSocket, nConnection);
+        const bool bFailed = ReadFromClient(nSocket, nConnection);
+        m_nReaderSocket = -1;
+        // The next lane's first frames are read at once.
+        if (bFailed)
+            WaitUnlessShutdown(DesignWait(READ_FAILURE_PAUSE_MS),
+                               [this, nConnection] { return m_nConnectionNumber.load() != nConnection; });
     }
     AppLog(LogImportant, SOURCE_NAME, __LINE__, "Exiting SocketThreadMain_Read() thread.");
     std::printf("SocketThreadMain_Read(%u): Exiting...  (T:%1lu)\n", static_cast<unsigned>(__LINE__), TickStamp());
@@ -722,11 +778,20 @@ bool SocketClass::LaneHasGone(int nSocket, int nConnection, bool bAfterSend)
 
 void SocketClass::SendQueuedPackets()
 {
+    using NoteRecyclerProtocol::OutgoingKind;
     for (;;)
     {
-        const int nConnection = m_nConnectionNumber;
-        const int nSocket = m_ClientSocket;
-        if (nSocket == -1 || ShutdownRequested())
+        if (ShutdownRequested())
+            return;
+        int nConnection = 0;
+        const int nSocket = TakeClientSocket(m_nWriterSocket, nConnection);
+        // Released whatever way this pass ends.
+        struct Release
+        {
+            std::atomic<int>& inUse;
+            ~Release() { inUse = -1; }
+        } release{m_nWriterSocket};
+        if (nSocket == -1)
             return;
         SocketPacket packet;
         if (!GetNextOutgoingDataPacket(&packet))
@@ -736,13 +801,25 @@ void SocketClass::SendQueuedPackets()
         }
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Data Read from Outgoing Socket Queue = '%s'", m_SocketType.c_str(),
                packet.pText->c_str());
+        const bool bMoney = packet.eKind == OutgoingKind::Money;
+        if (!bMoney && packet.nConnection != nConnection)
+        {
+            LogDroppedPacket(packet, "its Lane has Gone");
+            continue;
+        }
         // A send into a connection the lane has closed still succeeds here, and the lane's
         // side throws the bytes away: the frame goes out only while the lane is there, and
         // counts as sent only when the lane did not reset the connection on it.
         if (LaneHasGone(nSocket, nConnection, false) || !SendFrame(nSocket, packet) || LaneHasGone(nSocket, nConnection, true))
         {
+            if (!bMoney)
+            {
+                LogDroppedPacket(packet, "its Lane has Gone");
+                continue;
+            }
             // The frame goes out whole to the next client.
             ReturnPacketToQueueHead(packet);
+            m_nWriterSocket = -1;
             WaitUnlessShutdown(DesignWait(CLIENT_SOCKET_WAIT_MS),
                                [this, nConnection] { return m_nConnectionNumber.load() != nConnection; });
             return;

@@ -1,5 +1,7 @@
 #include "NoteRecyclerProtocol.h"
 
+#include <cstring>
+
 namespace NoteRecyclerProtocol
 {
 
@@ -48,6 +50,7 @@ namespace
 // so the connection id stays the protocol's port whatever port the server listens on.
 const char MESSAGE_HEAD[] =
     "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>";
+const char MESSAGE_HEAD_START[] = "<KWVMessage";
 
 } // namespace
 
@@ -166,11 +169,59 @@ zelkString AlreadyPendingDescription(ControlMessageType eType)
     return strText;
 }
 
+zelkString DispenseAmountRefusedDescription(int nAmount)
+{
+    zelkString strText;
+    strText.Format("<Desc>Dispense Amount %d Refused, the Amount must be above 0</Desc>", nAmount);
+    return strText;
+}
+
+zelkString CashInOpenDescription(ControlMessageType eType, const char* szStateName)
+{
+    zelkString strText;
+    strText.Format("<Desc>Command %s not valid in state %s, a Cash-In is Open: End it First</Desc>",
+                   ReturnControlMessageTypeString(eType), szStateName);
+    return strText;
+}
+
 zelkString GeneralStatusText(const char* szName)
 {
     zelkString strText;
     strText.Format("<HardwareGeneralStatus>%s</HardwareGeneralStatus>", szName);
     return strText;
+}
+
+bool IsWholeMessage(const zelkString& strText)
+{
+    return strText.compare(0, std::strlen(MESSAGE_HEAD_START), MESSAGE_HEAD_START) == 0;
+}
+
+OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEventType)
+{
+    static const char OPEN_TAG[] = "<EventType>";
+    static const char CLOSE_TAG[] = "</EventType>";
+    strEventType.clear();
+    const size_t nOpen = strText.find(OPEN_TAG);
+    const size_t nStart = nOpen == zelkString::npos ? nOpen : nOpen + sizeof(OPEN_TAG) - 1;
+    const size_t nClose = nStart == zelkString::npos ? nStart : strText.find(CLOSE_TAG, nStart);
+    if (!IsWholeMessage(strText) || nClose == zelkString::npos)
+        return OutgoingKind::Reply;
+    strEventType = strText.substr(nStart, nClose - nStart);
+    for (const char* szMoney : {EVENT_BILL_COLLECTED, EVENT_BILL_DISPENSE_COMPLETE, EVENT_BILL_DISPENSE_FAILED,
+                                EVENT_BILL_PRESENT_COMPLETE, EVENT_BILL_PRESENT_FAILED})
+    {
+        if (strEventType == szMoney)
+            return OutgoingKind::Money;
+    }
+    for (const char* szRefusal : {REFUSAL_REJECTED, REFUSAL_IGNORED})
+    {
+        if (strEventType.compare(0, std::strlen(szRefusal), szRefusal) == 0)
+            return OutgoingKind::StatusReply;
+    }
+    // The device-status body: acceptor and dispenser as they stand.
+    if (strText.find("<BNRDeviceStatus><AcceptorStatus>", nClose) != zelkString::npos)
+        return OutgoingKind::StatusReply;
+    return OutgoingKind::Reply;
 }
 
 } // namespace NoteRecyclerProtocol

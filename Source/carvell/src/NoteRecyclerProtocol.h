@@ -80,7 +80,28 @@ zelkString DispenseFailedBody(int nDispensed, const char* szErrorName, const zel
 zelkString NotValidInStateDescription(ControlMessageType eType, const char* szStateName);
 zelkString IgnoredInStateDescription(ControlMessageType eType, const char* szStateName);
 zelkString AlreadyPendingDescription(ControlMessageType eType);
+// The refusal of a dispense of an amount that is not above 0.
+zelkString DispenseAmountRefusedDescription(int nAmount);
+// The refusal of a command that cannot run while a cash-in is open.
+zelkString CashInOpenDescription(ControlMessageType eType, const char* szStateName);
 // "<HardwareGeneralStatus>name</HardwareGeneralStatus>": the general status report text.
 zelkString GeneralStatusText(const char* szName);
+// Whether the text is a whole message (it starts with the message's start tag).
+bool IsWholeMessage(const zelkString& strText);
+
+// How the server's write queue treats a message on its way to the lane.
+enum class OutgoingKind
+{
+    // A note taken ("BillCollected") or a dispense's or present's outcome: never dropped or
+    // merged; when its lane has gone it waits for the next one.
+    Money,
+    // A device-status reply or a refusal, made from the state of the moment: where the lane
+    // does not read, a newer one of the same event type stands for an older one.
+    StatusReply,
+    // Anything else: for the lane it was sent to only.
+    Reply
+};
+// The kind of the text, and its event type in strEventType ("" when it has none).
+OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEventType);
 
 } // namespace NoteRecyclerProtocol

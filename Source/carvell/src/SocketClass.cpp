@@ -216,7 +216,7 @@ bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
         }
         AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Data Read from Socket: %d:'%s'", m_SocketType.c_str(),
                static_cast<int>(strText.size()), strText.c_str());
-        ProcessDataFromSocket(strText);
+        ProcessDataFromSocket(strText, m_nReceiveConnection > 0 ? m_nReceiveConnection : 0);
         nFrameStart += nFrameLength;
         nCount -= nFrameLength;
     }
@@ -243,7 +243,7 @@ bool SocketClass::ProcessReceivedBytes(const char* pData, int nLength)
     return bResult;
 }
 
-void SocketClass::ProcessDataFromSocket(zelkString& strText)
+void SocketClass::ProcessDataFromSocket(zelkString& strText, int nConnection)
 {
     AppLog(LogXmlTrace, SOCKET_CLASS_SOURCE_NAME, __LINE__, "--------------------------------------------------------------");
     AppLog(LogXmlTrace, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:FROM LANE = %s", m_SocketType.c_str(), strText.c_str());
@@ -251,11 +251,12 @@ void SocketClass::ProcessDataFromSocket(zelkString& strText)
     if (!IsServer())
         return;
     ControlMessagePacketPtr pPacket(NewControlMessagePacket(CMT_XML_UNKNOWN, strText));
+    pPacket->nLaneConnection = nConnection;
     if (m_pResultCallback != nullptr)
         m_pResultCallback(pPacket.get());
 }
 
-bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournalNumber)
+bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournalNumber, int nConnection)
 {
     if (strText.size() > static_cast<size_t>(MAX_TEXT_SIZE))
     {
@@ -276,13 +277,30 @@ bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournal
     std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
     pPacket->nPacketNumber = nPacketNumber;
     pPacket->ulNoteJournalNumber = ulNoteJournalNumber;
+    pPacket->eKind = NoteRecyclerProtocol::KindOfOutgoingMessage(strText, pPacket->strEventType);
+    // A journaled note is money whatever its text.
+    if (ulNoteJournalNumber != 0)
+        pPacket->eKind = NoteRecyclerProtocol::OutgoingKind::Money;
     pPacket->pText.reset(new zelkString(std::move(strText)));
     strText = CLEARED_TEXT;
 
     LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (pPacket->eKind != NoteRecyclerProtocol::OutgoingKind::Money)
+    {
+        // Before the first lane came, what is queued waits for it.
+        const int nCurrent = m_nConnectionNumber;
+        pPacket->nConnection = nConnection > 0 ? nConnection : (nCurrent > 0 ? nCurrent : 1);
+    }
+    if (ConnectionHasGone(pPacket->nConnection))
+    {
+        UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+        LogDroppedPacket(*pPacket, "its Lane has Gone");
+        return true;
+    }
+    MakeRoomForReplyLocked(*pPacket);
     m_qWriteQueue.push_back(std::move(pPacket));
     const int nQueued = static_cast<int>(m_qWriteQueue.size());
-    m_nWriteQueueCount = nQueued;
+    UpdateWriteQueueCountLocked();
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     if (nQueued > 1)
     {
@@ -291,6 +309,79 @@ bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournal
     }
     SignalWriter();
     return true;
+}
+
+bool SocketClass::ConnectionHasGone(int nConnection) const
+{
+    return nConnection > 0 && (nConnection < m_nConnectionNumber || nConnection == m_nFailedConnection);
+}
+
+void SocketClass::LogDroppedPacket(const SocketPacket& packet, const char* szWhy) const
+{
+    AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Packet %d for Connection %d Dropped, %s: '%s'",
+           m_SocketType.c_str(), packet.nPacketNumber, packet.nConnection, szWhy,
+           packet.pText ? packet.pText->c_str() : "");
+}
+
+void SocketClass::MakeRoomForReplyLocked(const SocketPacket& incoming)
+{
+    using NoteRecyclerProtocol::OutgoingKind;
+    if (incoming.eKind == OutgoingKind::Money)
+        return;
+    int nWaiting = 0;
+    for (const std::unique_ptr<SocketPacket>& pWaiting : m_qWriteQueue)
+        nWaiting += pWaiting->eKind == OutgoingKind::Money ? 0 : 1;
+    if (nWaiting < MAX_WAITING_REPLIES)
+        return;
+    // The lane does not read: a newer status reply stands for the oldest of its event type,
+    // else the oldest waiting reply goes. Notes and dispense outcomes always stay.
+    auto victim = m_qWriteQueue.end();
+    if (incoming.eKind == OutgoingKind::StatusReply)
+    {
+        for (auto it = m_qWriteQueue.begin(); it != m_qWriteQueue.end() && victim == m_qWriteQueue.end(); ++it)
+        {
+            if ((*it)->eKind == OutgoingKind::StatusReply && (*it)->strEventType == incoming.strEventType)
+                victim = it;
+        }
+    }
+    const bool bMerged = victim != m_qWriteQueue.end();
+    for (auto it = m_qWriteQueue.begin(); it != m_qWriteQueue.end() && victim == m_qWriteQueue.end(); ++it)
+    {
+        if ((*it)->eKind != OutgoingKind::Money)
+            victim = it;
+    }
+    zelkString strWhy;
+    if (bMerged)
+        strWhy.Format("Packet %d of the same Event Type Stands for it", incoming.nPacketNumber);
+    else
+        strWhy.Format("%d Packets wait for a Lane that does not Read", nWaiting);
+    LogDroppedPacket(**victim, strWhy.c_str());
+    m_qWriteQueue.erase(victim);
+}
+
+void SocketClass::DropRepliesForConnection(int nConnection)
+{
+    std::deque<std::unique_ptr<SocketPacket>> dropped;
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    std::deque<std::unique_ptr<SocketPacket>> kept;
+    for (std::unique_ptr<SocketPacket>& pWaiting : m_qWriteQueue)
+    {
+        if (pWaiting->eKind != NoteRecyclerProtocol::OutgoingKind::Money && pWaiting->nConnection <= nConnection)
+            dropped.push_back(std::move(pWaiting));
+        else
+            kept.push_back(std::move(pWaiting));
+    }
+    // A fresh queue: the memory of a long queue goes back with its packets.
+    m_qWriteQueue.swap(kept);
+    UpdateWriteQueueCountLocked();
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    for (const std::unique_ptr<SocketPacket>& pDropped : dropped)
+        LogDroppedPacket(*pDropped, "its Lane has Gone");
+}
+
+void SocketClass::UpdateWriteQueueCountLocked()
+{
+    m_nWriteQueueCount = static_cast<int>(m_qWriteQueue.size());
 }
 
 void SocketClass::SignalWriter()
@@ -313,7 +404,7 @@ std::unique_ptr<SocketPacket> SocketClass::TakeOldestPacket(std::deque<std::uniq
         queue.pop_front();
     }
     if (&queue == &m_qWriteQueue)
-        m_nWriteQueueCount = static_cast<int>(queue.size());
+        UpdateWriteQueueCountLocked();
     UnlockMutex(pLock, szLockName);
     return pOldest;
 }
@@ -331,9 +422,7 @@ bool SocketClass::GetNextOutgoingDataPacket(SocketPacket* pPacket)
         pPacket->pText.reset(new zelkString("No Data"));
         return false;
     }
-    pPacket->nPacketNumber = pOldest->nPacketNumber;
-    pPacket->ulNoteJournalNumber = pOldest->ulNoteJournalNumber;
-    pPacket->pText = std::move(pOldest->pText);
+    *pPacket = std::move(*pOldest);
     AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   Data to Write to Socket: %d,'%s'", m_SocketType.c_str(),
            pPacket->nPacketNumber, pPacket->pText->c_str());
     return true;
@@ -343,13 +432,10 @@ void SocketClass::ReturnPacketToQueueHead(SocketPacket& packet)
 {
     AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Packet %d Kept at the Head of the Outgoing Socket Queue",
            m_SocketType.c_str(), packet.nPacketNumber);
-    std::unique_ptr<SocketPacket> pPacket(new SocketPacket);
-    pPacket->nPacketNumber = packet.nPacketNumber;
-    pPacket->ulNoteJournalNumber = packet.ulNoteJournalNumber;
-    pPacket->pText = std::move(packet.pText);
+    std::unique_ptr<SocketPacket> pPacket(new SocketPacket(std::move(packet)));
     LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     m_qWriteQueue.push_front(std::move(pPacket));
-    m_nWriteQueueCount = static_cast<int>(m_qWriteQueue.size());
+    UpdateWriteQueueCountLocked();
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
 }
 
@@ -359,9 +445,7 @@ bool SocketClass::GetDataFromInterfaceSocket(SocketPacket* pPacket)
         TakeOldestPacket(m_qReadQueue, &m_Server_SocketReadQueue_lock, "m_Server_SocketReadQueue_lock");
     if (!pOldest)
         return false;
-    pPacket->nPacketNumber = pOldest->nPacketNumber;
-    pPacket->ulNoteJournalNumber = pOldest->ulNoteJournalNumber;
-    pPacket->pText = std::move(pOldest->pText);
+    *pPacket = std::move(*pOldest);
     AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:   Data to Read to Socket: %d,'%s'", m_SocketType.c_str(),
            pPacket->nPacketNumber, pPacket->pText->c_str());
     return true;

@@ -6,6 +6,13 @@
 // Frame: the text's length as five ASCII digits ("%05d"), then the text. A frame is at
 // most SOCKET_BUFFER_SIZE bytes, so a text at most SOCKET_BUFFER_SIZE - 5.
 //
+// A lane that goes leaves the listening socket as it is: a lane that connects meanwhile waits
+// in its backlog and is served next. What waits to be sent is addressed to one connection
+// and dropped, with a log line, when that connection has gone; only notes and a dispense's
+// outcome wait for the next lane. At most MAX_WAITING_REPLIES other texts wait for a lane
+// that does not read: a newer status reply stands for an older one of its event type, and
+// past that the oldest waiting reply is dropped.
+//
 // Shut-down: every wait of the three threads (bind and listen retries, the accept, the
 // blocked read, the writer's wait) looks at bShutdownApplicationRequested at least every
 // SHUTDOWN_POLL_MS, so the threads end within a second of the request whatever the peer
@@ -23,6 +30,7 @@
 #include <memory>
 
 #include "ControlMessagePacket.h"
+#include "NoteRecyclerProtocol.h"
 #include "ZelkString.h"
 
 // Receives every text read from the lane as a CMT_XML_UNKNOWN packet, and the connection
@@ -42,6 +50,11 @@ struct SocketPacket
     uint32_t ulNoteJournalNumber = 0;
     // Owned by the record.
     std::unique_ptr<zelkString> pText;
+    // The connection the text is for, 0 for whichever lane comes (notes and dispense
+    // outcomes), and how the queue treats it.
+    int nConnection = 0;
+    NoteRecyclerProtocol::OutgoingKind eKind = NoteRecyclerProtocol::OutgoingKind::Reply;
+    zelkString strEventType;
 };
 
 // Wakes the write thread after a text is queued (and at shut-down).
@@ -58,6 +71,8 @@ public:
     static const int MAX_TEXT_SIZE = SOCKET_BUFFER_SIZE - FRAME_HEADER_SIZE;
     // The protocol's port, used when the properties file names none.
     static const uint16_t DEFAULT_PORT = 7787;
+    // Texts other than notes and dispense outcomes that wait for one lane at most.
+    static const int MAX_WAITING_REPLIES = 64;
 
     // strSocketType "Server" (this program) or "Client"; anything else ends the process
     // with exit status -1. The callback may be null. Waits a second before returning.
@@ -82,12 +97,16 @@ public:
     // Queues the text for sending and replaces the caller's text with "Cleared by
     // SocketClass::SendPacketToSocket()". A text longer than MAX_TEXT_SIZE is refused: it
     // is logged and recorded as a failure, the caller's text stays, and the result is
-    // false. A note journal number rides beside the text, never in the frame. Any thread.
-    bool SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournalNumber = 0);
+    // false. A note journal number rides beside the text, never in the frame. The text is
+    // for connection nConnection (a connection notice's number), or with 0 for the one
+    // connected when it is queued (the first lane before any came); a text for a lane that
+    // has gone is dropped with a log line, unless it reports a note or a dispense's
+    // outcome. Any thread.
+    bool SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournalNumber = 0, int nConnection = 0);
 
-    // Hands a received text to the result callback as a CMT_XML_UNKNOWN packet. Read and
-    // connection threads.
-    void ProcessDataFromSocket(zelkString& strText);
+    // Hands a received text to the result callback as a CMT_XML_UNKNOWN packet that carries
+    // the connection it came from (0 for none). Read and connection threads.
+    void ProcessDataFromSocket(zelkString& strText, int nConnection = 0);
     // Cuts the frames at the start of the receive buffer, which holds nBytesInBuffer bytes:
     // the bytes kept from earlier reads followed by the last read. Every whole frame is
     // handed on; an incomplete frame is kept at the start of the buffer for the next read;
@@ -103,8 +122,8 @@ public:
     // Bytes of an incomplete frame kept for the next read.
     int GetKeptReceiveBytes() const { return m_nReceiveBytesKept; }
 
-    // Moves the oldest queued text into pPacket (number and text, whose previous text is
-    // replaced). False, with number -1 and text "No Data", when the queue is empty.
+    // Moves the oldest queued text into pPacket (number, text, whose previous text is
+    // replaced, and what rides beside it). False, with number -1 and text "No Data", when the queue is empty.
     bool GetNextOutgoingDataPacket(SocketPacket* pPacket);
     // The same for the read queue, which this program never fills; pPacket is untouched
     // when the queue is empty.
@@ -166,10 +185,17 @@ private:
     void CloseSocket(std::atomic<int>& socket, const char* szShutdownLine, const char* szCloseLine);
 
     // Read and write threads: the connection and socket to use, or false after a wait for
-    // the first client or for the next one (the thread then looks again).
-    bool GetUsableClient(const char* szThread, int& nConnection, int& nSocket);
-    // Read thread: one read into the buffer and its processing.
-    void ReadFromClient(int nSocket, int nConnection);
+    // the first client or for the next one (the thread then looks again). With pInUse the
+    // socket is marked as in use there (until the caller sets it to -1).
+    bool GetUsableClient(const char* szThread, int& nConnection, int& nSocket, std::atomic<int>* pInUse = nullptr);
+    // Marks the client socket as used by a worker and returns it with its connection; -1
+    // (nothing marked) when there is none or it changed meanwhile.
+    int TakeClientSocket(std::atomic<int>& inUse, int& nConnection);
+    // Connection thread: closes the client socket of a connection that failed, once neither
+    // worker uses it, and drops what waits for that lane. The listening socket stays.
+    void CloseFailedConnection();
+    // Read thread: one read into the buffer and its processing; true when the read failed.
+    bool ReadFromClient(int nSocket, int nConnection);
     void ReportReadFailure(int nResult, int nConnection);
     void ReportSendFailure();
     // Logs a failed recv or send by the error number: ENOTSOCK and ENOTCONN with their own
@@ -184,6 +210,15 @@ private:
     // with bAfterSend on the frame just sent): the frame is not delivered.
     bool LaneHasGone(int nSocket, int nConnection, bool bAfterSend);
     void ReturnPacketToQueueHead(SocketPacket& packet);
+    // Whether the lane of connection nConnection has gone (0: whichever lane comes, never).
+    bool ConnectionHasGone(int nConnection) const;
+    // Logs the packet as dropped, with why, and frees nothing (the caller owns it).
+    void LogDroppedPacket(const SocketPacket& packet, const char* szWhy) const;
+    // Drops every waiting text for connection nConnection but notes and dispense outcomes.
+    void DropRepliesForConnection(int nConnection);
+    // Under the write-queue lock: makes room for one more reply of the kind and event type.
+    void MakeRoomForReplyLocked(const SocketPacket& incoming);
+    void UpdateWriteQueueCountLocked();
     // The oldest packet of the queue under its lock, or null when it is empty.
     std::unique_ptr<SocketPacket> TakeOldestPacket(std::deque<std::unique_ptr<SocketPacket>>& queue, pthread_mutex_t* pLock,
                                                    const char* szLockName);
@@ -200,6 +235,9 @@ private:
     std::atomic<int> m_nFailedConnection{-1};
     std::atomic<bool> m_bSocketReady{false};
     std::atomic<uint16_t> m_nListeningPort{0};
+    // The client socket while the read or the write thread uses it, else -1.
+    std::atomic<int> m_nReaderSocket{-1};
+    std::atomic<int> m_nWriterSocket{-1};
 
     uint16_t m_nPort = DEFAULT_PORT;
     sockaddr_in m_ServerAddress = {};

@@ -110,6 +110,12 @@ public:
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
+        // The server's logs of a failed test stay for a look.
+        if (::testing::Test::HasFailure())
+        {
+            std::printf("The server's tree of the failed test is kept with its logs: %s\n", m_strRoot.c_str());
+            return;
+        }
         ::nftw(m_strRoot.c_str(), RemoveServerTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 
@@ -198,6 +204,18 @@ public:
 
     int Port() const { return m_nPort; }
     int Links() const { return m_nLinks; }
+    int Closed() const { return m_nClosed; }
+    // The lane's link of the moment is open and the server's greeting went through it to
+    // the lane.
+    bool LaneGreeted() const
+    {
+        return ThreadTestSupport::WaitUntil(
+            [&] {
+                const int nLink = m_nLinks;
+                return nLink > 0 && m_nGreetedLink == nLink && m_nClosed < nLink;
+            },
+            std::chrono::milliseconds(20000));
+    }
     bool DropLink()
     {
         const int nClosed = m_nClosed;
@@ -235,7 +253,10 @@ private:
 
     void Relay(int nLane, int nServer)
     {
+        static const std::string GREETING = "<Status>Initialized</Status>";
         m_bDrop = false;
+        // The end of what the server sent on this link, for a greeting cut over two reads.
+        std::string strFromServer;
         char buffer[4096];
         while (!m_bStop && !m_bDrop)
         {
@@ -249,6 +270,13 @@ private:
                 const ssize_t nRead = ::read(ends[n].fd, buffer, sizeof(buffer));
                 if (nRead <= 0 || ::send(ends[1 - n].fd, buffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
                     return;
+                if (n == 1)
+                {
+                    strFromServer.append(buffer, static_cast<size_t>(nRead));
+                    if (strFromServer.find(GREETING) != std::string::npos)
+                        m_nGreetedLink = m_nLinks.load();
+                    strFromServer.erase(0, strFromServer.size() > GREETING.size() ? strFromServer.size() - GREETING.size() : 0);
+                }
             }
         }
     }
@@ -258,6 +286,7 @@ private:
     int m_nPort = 0;
     std::atomic<int> m_nLinks{0};
     std::atomic<int> m_nClosed{0};
+    std::atomic<int> m_nGreetedLink{0};
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bDrop{false};
     std::thread m_thread;
@@ -338,15 +367,6 @@ protected:
         m_pCash->PostMessage(pPacket, false);
     }
 
-    // The lane's handler connected to the server (the server greeted it), counted over the
-    // server's runs.
-    static bool LaneConnected(const RecyclerServerChild& server)
-    {
-        return ThreadTestSupport::WaitUntil(
-            [&] { return server.Log().find("CMT_CLIENT_CONNECTED : Send : XML_RESPONSE_DEVICE_CONNECTED_RESPONSE") != std::string::npos; },
-            std::chrono::milliseconds(20000));
-    }
-
     // A cash-in open with the acceptor enabled, asked for by the lane as often as it takes
     // (a request before the link is up is refused by the transport, a repeat is filtered).
     bool AcceptorEnabled(BnrSimulator& simulator)
@@ -388,7 +408,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     ASSERT_TRUE(server.Start()) << server.Log();
     LinkRelay relay(nPort);
     StartLane(relay.Port());
-    ASSERT_TRUE(LaneConnected(server));
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
 
     // Notes through the server: each a tender of its value.
     ASSERT_TRUE(AcceptorEnabled(simulator));
@@ -401,6 +421,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     ASSERT_TRUE(relay.DropLink());
     ASSERT_TRUE(simulator.InsertNote(2000));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Links() == 2; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's new connection; the server's tree is kept";
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 4; }, std::chrono::milliseconds(20000)));
     EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
 
@@ -410,10 +431,12 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     ASSERT_TRUE(simulator.InsertNote(500));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return ReadWholeFile(strJournal).size() / 46 > nRecords; }));
     server.Kill();
+    // The killed server's link is gone before the lane's next one is looked at.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Closed() == relay.Links(); }));
     ASSERT_TRUE(server.Start()) << server.Log();
-    // The lane connects again by itself; the note reaches it once (twice only when its frame
-    // went out and its mark did not reach the journal).
-    ASSERT_TRUE(LaneConnected(server));
+    // The lane connects again by itself and is greeted on that connection; the note reaches
+    // it once (twice only when its frame went out and its mark did not reach the journal).
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection after the restart; the server's tree is kept";
     // The journalled note goes out after the server's restart and the lane's reconnection,
     // as slow under load as the dropped link above.
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 5; }, std::chrono::milliseconds(20000)));

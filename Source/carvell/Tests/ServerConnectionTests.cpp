@@ -1,0 +1,200 @@
+// The whole server as a child process on the recycler simulator, with lanes that come and
+// go at once or stop reading: a lane is served on its first connect and greeted on its own
+// connection, and what waits for a lane that does not read stays bounded and goes with it.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "BnrSimulator.h"
+#include "CarvellTestSupport.h"
+#include "SocketClass.h"
+
+namespace
+{
+
+using namespace CarvellTesting;
+using namespace std::chrono_literals;
+
+const char CONNECTION_LANE_PROPERTIES[] = "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+                                          "Note02:Denomination=1000\nNote03:Denomination=2000\n[Network]\nListenAddress=127.0.0.1\n"
+                                          "Port=0\n";
+const char GREETING[] = "<Status>Initialized</Status>";
+const char STATUS_REPLY[] = "<EventType>QueryHardwareStatusResponse</EventType>";
+
+class ServedLanes
+{
+public:
+    ServedLanes() : m_simulator(m_tree.Path("bnr.sock"))
+    {
+        m_tree.SetLaneCurrency("USD");
+        WriteFile(m_tree.Path("Config/carvellConfig.ini"), CONNECTION_LANE_PROPERTIES);
+        if (!m_simulator.Start())
+            ADD_FAILURE() << "the simulator cannot listen";
+        ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
+        m_pServer.reset(new ServerProcess(m_tree));
+        if (!WaitFor([&] { return Log().find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos && ListeningPort(Log()) != 0; },
+                     30000ms))
+            ADD_FAILURE() << "the server did not become ready";
+        m_nPort = ListeningPort(Log());
+    }
+
+    ~ServedLanes()
+    {
+        m_pServer->Signal(SIGTERM);
+        EXPECT_EQ(0, m_pServer->WaitForExit());
+    }
+
+    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
+    // Every generation of the log, oldest first.
+    std::string AllLogs() const
+    {
+        std::string strLogs;
+        for (int n = 10; n >= 0; --n)
+            strLogs += ReadFile(m_tree.Path("Capture/BnrInterface." + std::to_string(n)));
+        return strLogs;
+    }
+
+    // A lane's connection on its first try, or -1. With nReceiveBuffer its receive buffer
+    // is made that small first.
+    int Connect(int nReceiveBuffer = 0) const
+    {
+        if (nReceiveBuffer == 0)
+            return ConnectTo("127.0.0.1", m_nPort);
+        const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::setsockopt(nSocket, SOL_SOCKET, SO_RCVBUF, &nReceiveBuffer, sizeof(nReceiveBuffer));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_nPort);
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            ::close(nSocket);
+            return -1;
+        }
+        return nSocket;
+    }
+
+    // The frames the lane reads up to and with the status reply that follows its greeting;
+    // empty when a frame does not come in time.
+    static std::vector<std::string> ReadUntilStatusReply(int nSocket)
+    {
+        std::vector<std::string> frames;
+        for (;;)
+        {
+            const std::string strText = ReadFrameText(nSocket);
+            if (strText.empty())
+                return {};
+            frames.push_back(strText);
+            if (strText.find(STATUS_REPLY) != std::string::npos)
+                return frames;
+        }
+    }
+
+private:
+    InstallationTree m_tree;
+    BnrSimulator m_simulator;
+    std::unique_ptr<ServerProcess> m_pServer;
+    uint16_t m_nPort = 0;
+};
+
+size_t Greetings(const std::vector<std::string>& frames)
+{
+    size_t nCount = 0;
+    for (const std::string& strFrame : frames)
+        nCount += CountOccurrences(strFrame, GREETING);
+    return nCount;
+}
+
+// The largest number of texts the log says waited to be sent at once.
+int MostPacketsWaiting(const std::string& strLog)
+{
+    const std::string strLine = "Number of Packets waiting to be Sent = ";
+    int nMost = 0;
+    for (size_t nAt = strLog.find(strLine); nAt != std::string::npos; nAt = strLog.find(strLine, nAt + 1))
+        nMost = std::max(nMost, std::stoi(strLog.substr(nAt + strLine.size())));
+    return nMost;
+}
+
+} // namespace
+
+// The lane before goes at once, before or after its greeting, while the server greets it or
+// waits on the status for it: the next lane, connecting at once, is neither refused nor
+// accepted and reset, and its own greeting is the first thing on its connection.
+TEST(CarvellConnections, ALaneThatConnectsAsTheLastOneGoesIsServedOnItsFirstTryAndGreetedOnItsOwnConnection)
+{
+    ServedLanes lanes;
+    for (int nRound = 0; nRound < 12; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        const int nGone = lanes.Connect();
+        ASSERT_NE(-1, nGone) << "the lane that goes was refused";
+        if (nRound % 3 == 1)
+            ReadFrameText(nGone);
+        else if (nRound % 3 == 2)
+            ServedLanes::ReadUntilStatusReply(nGone);
+        ::close(nGone);
+
+        const auto connected = std::chrono::steady_clock::now();
+        const int nLane = lanes.Connect();
+        ASSERT_NE(-1, nLane) << "the lane was refused";
+        const std::vector<std::string> frames = ServedLanes::ReadUntilStatusReply(nLane);
+        const auto greeted = std::chrono::steady_clock::now();
+        ::close(nLane);
+        ASSERT_FALSE(frames.empty()) << "the lane was not served";
+        EXPECT_NE(std::string::npos, frames[0].find(GREETING)) << frames[0];
+        EXPECT_EQ(1u, Greetings(frames));
+        // The server's designed waits are a twentieth here: a lane is served at once.
+        EXPECT_LT(greeted - connected, 3000ms);
+    }
+}
+
+// A lane that sends status requests and reads nothing: at most a bounded number of texts
+// wait for it, and when it goes they go with it; the next lane gets its own greeting first
+// and none of the other's replies.
+TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWithIt)
+{
+    ServedLanes lanes;
+    const int nSilent = lanes.Connect(4096);
+    ASSERT_NE(-1, nSilent);
+    ASSERT_FALSE(ServedLanes::ReadUntilStatusReply(nSilent).empty());
+    std::string strBatch;
+    for (int n = 0; n < 500; ++n)
+        strBatch += Frame(LaneCommandText("RequestStatus"));
+    // More replies than the connection takes in, whatever the system makes of its buffers.
+    for (int nBatch = 0; nBatch < 24; ++nBatch)
+        ASSERT_EQ(static_cast<ssize_t>(strBatch.size()), ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
+    const std::string strLast = Frame(LaneCommandText("CheckInterface"));
+    ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSilent, strLast.data(), strLast.size(), MSG_NOSIGNAL));
+    // The log turns over many times meanwhile: every generation is looked at, now and then.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::this_thread::sleep_for(200ms);
+            return lanes.AllLogs().find("CMT_CHECK_INTERFACE_REQUEST : Send") != std::string::npos;
+        },
+        240000ms));
+    const std::string strLogs = lanes.AllLogs();
+    EXPECT_LE(MostPacketsWaiting(strLogs), SocketClass::MAX_WAITING_REPLIES + 1);
+    EXPECT_NE(std::string::npos, strLogs.find("of the same Event Type Stands for it"));
+
+    ::close(nSilent);
+    const int nNext = lanes.Connect();
+    ASSERT_NE(-1, nNext);
+    const std::vector<std::string> frames = ServedLanes::ReadUntilStatusReply(nNext);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_NE(std::string::npos, frames[0].find(GREETING)) << frames[0];
+    EXPECT_EQ(1u, Greetings(frames));
+    EXPECT_LE(frames.size(), 3u);
+    EXPECT_EQ("", ReadFrameText(nNext, 1000ms));
+    ::close(nNext);
+}
