@@ -531,6 +531,35 @@ TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceThe
               << nUnreported << " stacked with the report lost" << std::endl;
 }
 
+// The one case the lane cannot tender: the board stacks the note and its stacked report is
+// lost, then the board is pulled. Back, the status finds the escrow empty although the
+// stack was never answered: nothing is tendered, maintenance is forced, and the acceptor
+// is enabled again and takes the next note.
+TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardForcesMaintenanceAndTendersNothing)
+{
+    StartAcceptorLane();
+    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
+    ASSERT_NE(nullptr, pManager);
+    CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
+    ASSERT_NE(nullptr, pNote);
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return Taken().size() == 1; }, 10s));
+    UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pNote->GetHardwarePortOffline(); }, 20s));
+    bool bMaintenance = true;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bMaintenance = pManager->GetForceCashMaint(); }));
+    EXPECT_FALSE(bMaintenance);
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pManager->GetForceCashMaint(); }, 20s));
+    EXPECT_TRUE(Tenders().empty());
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(WaitForTenders(1));
+    EXPECT_EQ(std::vector<std::string>{"$1"}, Tenders());
+    EXPECT_EQ((std::vector<std::string>{"$10", "$1"}), Taken());
+}
+
 // A devices write that fails as the board goes holds the link's devices lock through the
 // failed-write pause, and the link cannot let its workers go before it ends. A lane stopped
 // meanwhile still ends every thread within its allowance: an abandoned link would keep its
