@@ -240,6 +240,40 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
     EXPECT_EQ(3u, Told("TENDER").size()) << "no tender came again with the reconnections";
 }
 
+// On each new connection the lane asks the server for its status before the acceptor is
+// used again: a server back with its acceptor disabled (as a restarted one is) while the
+// lane is taking notes gets the acceptor's enable again; one back as the lane left it gets
+// nothing more.
+TEST_F(NoteRecyclerLaneTest, OnANewConnectionTheLaneAsksForTheStatusAndEnablesTheAcceptorAgain)
+{
+    ScriptedRecyclerServer server;
+    StartLane(server.Port());
+    ASSERT_TRUE(server.WaitForConnections(1));
+    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
+    ASSERT_TRUE(EventsServed(server));
+    Request("EnableAcceptor");
+    ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
+    const size_t nAsked = server.Count("RequestStatus");
+    const std::string strDisabled = "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>"
+                                    "Enabled</DispenserStatus><Status>Initialized</Status></BNRDeviceStatus>"
+                                    "<CountHardwareErrors>0</CountHardwareErrors><CountHardwareWarnings>0"
+                                    "</CountHardwareWarnings>";
+    server.DropLink();
+    ASSERT_TRUE(server.WaitForConnections(2));
+    ASSERT_TRUE(server.WaitForCommand("RequestStatus", nAsked + 1));
+    ASSERT_TRUE(server.SendEvent("Status", strDisabled));
+    ASSERT_TRUE(server.WaitForCommand("EnableAcceptor", 2));
+
+    server.DropLink();
+    ASSERT_TRUE(server.WaitForConnections(3));
+    ASSERT_TRUE(server.WaitForCommand("RequestStatus", nAsked + 2));
+    ASSERT_TRUE(server.SendEvent("Status", kBnrHealthy));
+    ASSERT_TRUE(EventsServed(server));
+    ASSERT_TRUE(Served(server));
+    EXPECT_EQ(2u, server.Count("EnableAcceptor"));
+    EXPECT_EQ(0u, server.Count("DisableAcceptor"));
+}
+
 TEST_F(NoteRecyclerLaneTest, StaleTotalsAreAskedForOnTheTimerUntilFreshOnesCome)
 {
     ScriptedRecyclerServer server;
