@@ -149,6 +149,17 @@ protected:
                WaitForTold("HW", nBefore + 1);
     }
 
+    // The lane on the server, healthy with its totals, its acceptor enabled.
+    void StartTakingNotes(ScriptedRecyclerServer& server)
+    {
+        StartLane(server.Port());
+        ASSERT_TRUE(server.WaitForConnections(1));
+        ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
+        ASSERT_TRUE(EventsServed(server));
+        Request("EnableAcceptor");
+        ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
+    }
+
     StateDeviceThread* m_pCash = nullptr;
     BNRNoteHandler* m_pHandler = nullptr;
     std::mutex m_toldLock;
@@ -197,12 +208,7 @@ TEST_F(NoteRecyclerLaneTest, TheLaneTalksToTheServerOverTcpAndBooksItsEvents)
 TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLineWithItsLedger)
 {
     ScriptedRecyclerServer server;
-    StartLane(server.Port());
-    ASSERT_TRUE(server.WaitForConnections(1));
-    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
-    ASSERT_TRUE(EventsServed(server));
-    Request("EnableAcceptor");
-    ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
+    ASSERT_NO_FATAL_FAILURE(StartTakingNotes(server));
 
     // Mid cash-in: a note, the link drops, the lane connects again, more notes.
     ASSERT_TRUE(server.CollectNote(1000));
@@ -247,12 +253,7 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
 TEST_F(NoteRecyclerLaneTest, OnANewConnectionTheLaneAsksForTheStatusAndEnablesTheAcceptorAgain)
 {
     ScriptedRecyclerServer server;
-    StartLane(server.Port());
-    ASSERT_TRUE(server.WaitForConnections(1));
-    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
-    ASSERT_TRUE(EventsServed(server));
-    Request("EnableAcceptor");
-    ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
+    ASSERT_NO_FATAL_FAILURE(StartTakingNotes(server));
     const size_t nAsked = server.Count("RequestStatus");
     const std::string strDisabled = "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>"
                                     "Enabled</DispenserStatus><Status>Initialized</Status></BNRDeviceStatus>"

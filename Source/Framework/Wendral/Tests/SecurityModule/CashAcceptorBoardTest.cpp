@@ -212,6 +212,31 @@ protected:
         return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
     }
 
+    CashDeviceManager* Manager() { return dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl()); }
+    // The board pulled; back once the cash thread has heard that its port is gone.
+    void Unplug()
+    {
+        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+            m_pCash,
+            [&] {
+                CashDevice* pNote = Manager()->GetDevicePtrByName("NoteIn");
+                return pNote != nullptr && pNote->GetHardwarePortOffline();
+            },
+            20s));
+    }
+    // Whether the machine forces cash maintenance, read on the cash thread; bClear clears it.
+    bool ForcedMaintenance(bool bClear = false)
+    {
+        bool bForced = false;
+        EXPECT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            bForced = Manager()->GetForceCashMaint();
+            if (bClear)
+                Manager()->SetForceCashMaint(false);
+        }));
+        return bForced;
+    }
+
     StateDeviceThread* m_pCash = nullptr;
     std::mutex m_tenderLock;
     std::vector<std::string> m_vTenders;
@@ -457,10 +482,6 @@ TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOffline
 TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceTheBoardIsBack)
 {
     StartAcceptorLane();
-    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
-    ASSERT_NE(nullptr, pManager);
-    CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
-    ASSERT_NE(nullptr, pNote);
     struct Pull
     {
         const char* szWhen;
@@ -479,8 +500,7 @@ TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceThe
             EXPECT_TRUE(UsbBoardSim::InsertNote(pull.uCode));
             std::this_thread::sleep_for(std::chrono::milliseconds(pull.nAfterMs));
         }
-        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pNote->GetHardwarePortOffline(); }, 20s));
+        ASSERT_NO_FATAL_FAILURE(Unplug());
         if (pull.nAfterMs < 0)
         {
             EXPECT_FALSE(UsbBoardSim::InsertNote(pull.uCode));
@@ -511,12 +531,9 @@ TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceThe
         {
             // The one note the lane cannot tender: the board took it, its stacked report
             // was lost with the board, and the lane said so.
-            bool bMaintenance = false;
-            ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bMaintenance = pManager->GetForceCashMaint(); }));
-            EXPECT_TRUE(bMaintenance);
+            EXPECT_TRUE(ForcedMaintenance(true));
             ASSERT_EQ(Taken().size(), Tenders().size() + 1);
             ++nUnreported;
-            ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { pManager->SetForceCashMaint(false); }));
         }
         // The acceptor takes the next note, and it is tendered.
         const size_t nTenders = Tenders().size();
@@ -538,21 +555,14 @@ TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceThe
 TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardForcesMaintenanceAndTendersNothing)
 {
     StartAcceptorLane();
-    CashDeviceManager* pManager = dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl());
-    ASSERT_NE(nullptr, pManager);
-    CashDevice* pNote = pManager->GetDevicePtrByName("NoteIn");
-    ASSERT_NE(nullptr, pNote);
     UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
     EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return Taken().size() == 1; }, 10s));
-    UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pNote->GetHardwarePortOffline(); }, 20s));
-    bool bMaintenance = true;
-    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bMaintenance = pManager->GetForceCashMaint(); }));
-    EXPECT_FALSE(bMaintenance);
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_FALSE(ForcedMaintenance());
     UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
     UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return pManager->GetForceCashMaint(); }, 20s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return ForcedMaintenance(); }, 20s));
     EXPECT_TRUE(Tenders().empty());
     EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
     ASSERT_TRUE(WaitForTenders(1));
