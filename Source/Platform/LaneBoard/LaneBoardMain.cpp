@@ -2,7 +2,8 @@
 // own. It serves the board (UsbBoardSim) on a Unix socket, where a lanehost started with
 // libUsbBoardSim.so preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it, then
 // plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
-// it prints the commands the scanner got. SIGUSR1 lets a waiting "wait-go" line go on.
+// it prints the commands the scanner got and the acceptors' ledger (each coin or note, by
+// acceptor letter and code, taken or returned). SIGUSR1 lets a waiting "wait-go" line go on.
 //
 // Usage: laneboard <socket path> [scenario file]
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include "ScenarioPlayer.h"
 #include "UsbBoardSim.h"
+#include "UsbBoardSimAcceptors.h"
 
 namespace
 {
@@ -71,6 +73,11 @@ int main(int argc, char** argv)
     for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())
         strCommands += " " + std::to_string(command.uPort) + ":" + std::string(command.data.begin(), command.data.end());
     SayLine("scanner commands:" + strCommands);
+    // What the acceptors took and gave back: the run's money as the board saw it.
+    std::string strLedger;
+    for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
+        strLedger += std::string(" ") + entry.cDevice + std::to_string(entry.uCode) + (entry.bTaken ? ":taken" : ":returned");
+    SayLine("acceptor ledger:" + strLedger);
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();
     // The scenario thread may still be in a step; the process ends under it.

@@ -143,6 +143,13 @@ public:
     // the one held; an unknown name is logged and keeps the one held (or none).
     virtual void InitializeSupportObjects(const char* szFactoryMethod);
     virtual void RequestStatus();
+    // The link to the hardware is back after a loss (the board plugged in again). An
+    // acceptor asks for its status first, so that what it holds (a note in escrow whose
+    // report was lost) is handled as any status; once that status is handled
+    // (AcceptorStatusHandled) it is enabled or disabled again as it was last asked, since
+    // a command sent while the link was down went nowhere. Nothing for a device that
+    // accepts no cash.
+    virtual void LinkBack();
     // Called by the concrete device after the transport is chosen: the dispensed amount
     // reset and the largest coin dispense from the configuration. Returns 1.
     virtual long Initialize();
@@ -376,6 +383,14 @@ protected:
                                const std::vector<std::pair<const char*, zelkString>>& vProperties);
     // The current state of the thread's state engine; empty without one.
     zelkString CurrentEngineState();
+    // The acceptors' EnableAcceptor (true) and DisableAcceptor keep what was last asked of
+    // them, for a link that comes back.
+    void KeepAcceptorAsked(bool bEnable);
+    // True from LinkBack until the acceptor's next status is handled.
+    bool LinkBackStatusDue() const { return m_bLinkBackStatusDue; }
+    // The end of an acceptor's status handling: after a link came back, the enable or
+    // disable last asked goes again (nothing when neither was ever asked).
+    void AcceptorStatusHandled();
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
@@ -421,4 +436,13 @@ protected:
 
 private:
     void InitializeLocalData();
+
+    enum class AcceptorAsked
+    {
+        Nothing,
+        Enable,
+        Disable
+    };
+    AcceptorAsked m_eAcceptorAsked = AcceptorAsked::Nothing;
+    bool m_bLinkBackStatusDue = false;
 };

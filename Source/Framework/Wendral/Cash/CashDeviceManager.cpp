@@ -609,14 +609,24 @@ bool CashDeviceManager::GetAllDevicePortsOnline(bool bReportTrueForAnyDevice)
 
 bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
 {
+    const bool bWasOffline = GetHardwarePortOffline();
     const bool bResult = FrameworkDeviceBase::ProcessDeviceData(pData);
     const bool bOffline = GetHardwarePortOffline();
+    // The first connection is the start-up's, whose status cycle asks every member.
+    const bool bLinkBack = bWasOffline && !bOffline && m_bCashPortConnectedOnce;
+    if (!bOffline)
+        m_bCashPortConnectedOnce = true;
+    if (bLinkBack)
+        MANAGER_LOG(2, "The cash port is connected again: its acceptors are asked for their status");
     for (CashDevice* pMember : MemberCopy())
     {
         try
         {
-            if (pMember->GetPortID().empty())
-                pMember->SetHardwarePortOffline(bOffline);
+            if (!pMember->GetPortID().empty())
+                continue;
+            pMember->SetHardwarePortOffline(bOffline);
+            if (bLinkBack)
+                pMember->LinkBack();
         }
         catch (...)
         {

@@ -78,7 +78,8 @@ public:
     // initialises every member.
     void InitializeDevice(zelkString strInitializeString) override;
     // The base's port handling, then the manager's port state to every member without a
-    // port of its own.
+    // port of its own; when the port connects again after a loss, each of those members
+    // hears of it (LinkBack).
     bool ProcessDeviceData(DevicePacket* pData) override;
     zelkString ProcessDeviceData(unsigned char* pData, long nLength) override;
     // The members' logical names, then "CashDeviceManager".
@@ -448,6 +449,8 @@ protected:
     std::vector<CashDevice*> m_clearCacheErrorList;
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;
+    // The cash port was connected once: a later connection is the link coming back.
+    bool m_bCashPortConnectedOnce = false;
     // The persisted cash data while a reply's grouped save is open; null otherwise.
     DataStorageContainer* m_pReplyStore = nullptr;
     std::function<long()> m_TickClock;

@@ -51,6 +51,7 @@ void GenericCoinAcceptor::ResetAcceptor()
 long GenericCoinAcceptor::EnableAcceptor()
 {
     COIN_LOG(3, "CASTATUS: send enable...");
+    KeepAcceptorAsked(true);
     SendSimpleDeviceCommand("Enable");
     return 1;
 }
@@ -58,6 +59,7 @@ long GenericCoinAcceptor::EnableAcceptor()
 long GenericCoinAcceptor::DisableAcceptor()
 {
     COIN_LOG(2, "CASTATUS: send disable...");
+    KeepAcceptorAsked(false);
     SendSimpleDeviceCommand("Disable");
     return 0;
 }
@@ -173,8 +175,14 @@ long GenericCoinAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     DetermineStateAction(state);
 
     const uint8_t nStatus = deviceData.CAD_CoinAcceptorStatus;
-    if ((nStatus & kCoinEnabled) != 0)
-        return 0;
+    if ((nStatus & kCoinEnabled) == 0)
+        TenderReportedCoin(nStatus);
+    AcceptorStatusHandled();
+    return 0;
+}
+
+void GenericCoinAcceptor::TenderReportedCoin(uint8_t nStatus)
+{
     const uint8_t nCode = nStatus & kCoinCodeBits;
     const zelkString sState = CurrentEngineState();
     if (nCode == kCoinRejected)
@@ -206,7 +214,6 @@ long GenericCoinAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         COIN_LOG(2, "%s - Coin Collector DISABLED!!", sState.c_str());
         SetAcceptorDeviceEnabled(false);
     }
-    return 0;
 }
 
 void GenericCoinAcceptor::ReportOkOrError()

@@ -64,4 +64,8 @@ private:
     void InitializeLocalData();
     // The OK bit (128) with an empty error list, else the error bit (256).
     void ReportOkOrError();
+    // A status of the disabled acceptor: the coin it reports is tendered (an unknown one
+    // forces maintenance and resets the acceptors), a rejected one logged, none marks the
+    // acceptor disabled.
+    void TenderReportedCoin(uint8_t nStatus);
 };

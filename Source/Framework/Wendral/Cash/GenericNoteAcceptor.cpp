@@ -45,7 +45,8 @@ GenericNoteAcceptor::GenericNoteAcceptor(DeviceThreadBase* pSource, const char* 
       deviceData{},
       m_bAwaitingReset(false),
       m_bBillJamTimerActive(false),
-      m_bBillStuckTimerActive(false)
+      m_bBillStuckTimerActive(false),
+      m_bStackUnanswered(false)
 {
     SetUniqueName(szUniqueName);
     InitializeLocalData();
@@ -94,6 +95,7 @@ void GenericNoteAcceptor::ResetAcceptor()
 long GenericNoteAcceptor::EnableAcceptor()
 {
     NOTE_LOG(2, "BASTATUS: EnableAcceptor() : Send Enable...");
+    KeepAcceptorAsked(true);
     SendEnableMask(BillEnable);
     return 0;
 }
@@ -101,6 +103,7 @@ long GenericNoteAcceptor::EnableAcceptor()
 long GenericNoteAcceptor::DisableAcceptor()
 {
     NOTE_LOG(2, "BASTATUS: DisableAcceptor() : Send Disable...");
+    KeepAcceptorAsked(false);
     SendEnableMask(BillDisable);
     return 0;
 }
@@ -283,16 +286,42 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     }
     else if ((nStatus & kNoteStacked) != 0)
         TenderStackedNote(nStatus);
+    // A stack is answered by a stacked report, or by a status without the note in escrow.
+    const bool bStackWasUnanswered = m_bStackUnanswered;
+    if ((nStatus & (kNoteStacked | kNoteInEscrow)) != kNoteInEscrow)
+        m_bStackUnanswered = false;
+    if (LinkBackStatusDue() && bStackWasUnanswered && (nStatus & (kNoteStacked | kNoteInEscrow)) == 0)
+        ReportStackLostWithTheLink(nStatus);
     if ((nStatus & kNoteInEscrow) != 0)
     {
         const zelkString sState = CurrentEngineState();
         AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_IN_ESCROW, m_csCashDeviceClass.c_str(),
                              sState.c_str(), nullptr, nullptr, nullptr);
+        if (LinkBackStatusDue())
+            NOTE_LOG(2, "%s - BILL IN ESCROW found after the link came back - stacking it", sState.c_str());
         NOTE_LOG(2, "%s - BILL IN ESCROW - TRY TO STACK", sState.c_str());
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
+        m_bStackUnanswered = true;
     }
+    AcceptorStatusHandled();
     return lResult;
+}
+
+void GenericNoteAcceptor::ReportStackLostWithTheLink(uint32_t nStatus)
+{
+    // The note left escrow while the link was down (stacked, or returned) and its report
+    // went with the link: its value is not known, so it is not tendered. The cassette
+    // has to be counted.
+    const zelkString sState = CurrentEngineState();
+    NOTE_LOG(1, "%s - the note stacked while the link was down was not reported: not tendered. Status - %x",
+             sState.c_str(), nStatus);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - Stacked Bill not reported across a lost link: %x", sState.c_str(),
+                       nStatus);
+    AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_ACCEPT, sState.c_str(), "UNKNOWN",
+                         m_csCashDeviceClass.c_str(), nullptr, nullptr);
+    if (m_Parent != nullptr)
+        m_Parent->SetForceCashMaint(true);
 }
 
 void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)

@@ -90,6 +90,9 @@ protected:
     bool m_bAwaitingReset;
     bool m_bBillJamTimerActive;
     bool m_bBillStuckTimerActive;
+    // A stack command went and neither its stacked report nor a status without the note
+    // in escrow has come yet.
+    bool m_bStackUnanswered;
 
 private:
     void InitializeLocalData();
@@ -104,6 +107,10 @@ private:
     // The stacked note's token is tendered; an unknown or disabled one takes the acceptor
     // offline and forces maintenance.
     void TenderStackedNote(uint32_t nStatus);
+    // The first status after a link came back finds the escrow empty although the stack
+    // sent before the loss was never answered: a device event, an accounting entry of an
+    // unknown note and forced maintenance, nothing tendered.
+    void ReportStackLostWithTheLink(uint32_t nStatus);
     void StartTimer(CashMachineTimers::ContainedValues eTimer, unsigned long ulLength);
     void KillTimer(CashMachineTimers::ContainedValues eTimer);
 

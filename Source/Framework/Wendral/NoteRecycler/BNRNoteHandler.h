@@ -106,6 +106,10 @@ public:
     void ResetDeviceResponse() override;
     // The handler takes no board data: always the empty text.
     zelkString ProcessDeviceData(unsigned char* chData, long nLength) override;
+    // The connection's notices as the cash device has them; a connection after a lost one
+    // asks the server for its status, and the status that answers it (ProcessStatusEvent)
+    // puts the acceptor back as the lane last asked it to be.
+    bool ProcessGenericPacket(EventPacket* pData) override;
     using CashDevice::ProcessDeviceData;
     void SetSendUpdatedTotalsOnChange(bool bSendUpdate) override;
     // At most nine threshold rows are kept.
@@ -219,12 +223,18 @@ protected:
     void RequestStatusEventOnly();
     // Tendering, dispense results and the maintenance ends of one event.
     void ProcessStatusEvent(XMLDataWrapper* pDoc);
+    // The first clean status on a new connection: an acceptor the server has otherwise
+    // than the lane last asked is enabled or disabled again.
+    void CheckAcceptorAfterReconnect(bool bServerEnabled);
     void EndManualLoading();
     void ProcessGeneralStatusCode(XMLDataWrapper* pDoc);
     // One parameter of an error or warning entry: its DenomN as currency, else its ParmN.
     zelkString EntryParameter(XMLDataWrapper* pList, int nNumber);
 
     bool m_bTrackHardwareState_AcceptorEnabled = false;
+    // The server's connection was up once; a status asked for on a new connection is due.
+    bool m_bConnectionSeen = false;
+    bool m_bAcceptorCheckDue = false;
     bool m_bSuppressTotalRequests_CollectionActive = false;
     bool m_bNonLaneClientUsingCarvell = false;
     bool m_bDetailedHardwareStatusReceived = false;

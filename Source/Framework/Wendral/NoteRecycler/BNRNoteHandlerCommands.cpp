@@ -122,6 +122,40 @@ long BNRNoteHandler::EnableAcceptor()
     return 0;
 }
 
+bool BNRNoteHandler::ProcessGenericPacket(EventPacket* pData)
+{
+    const bool bWasOffline = GetHardwarePortOffline();
+    const bool bHandled = CashDevice::ProcessGenericPacket(pData);
+    if (pData == nullptr || pData->GetPacketID() != EventPacket::COMM_CONNECTED_PACKET_ID)
+        return bHandled;
+    const bool bBack = bWasOffline && m_bConnectionSeen;
+    m_bConnectionSeen = true;
+    if (bBack)
+    {
+        // What the server did while the lane was away (a restart leaves its acceptor
+        // disabled) is asked before the acceptor is used again.
+        BNR_LOG(2, "BNR::ProcessGenericPacket(): the server's connection is back, asking for its status");
+        m_bAcceptorCheckDue = true;
+        BNR_SendXMLCommandToCarvell(LaneCommand("RequestStatus"), "XML_COMMAND_REQUEST_STATUS", true);
+    }
+    return bHandled;
+}
+
+void BNRNoteHandler::CheckAcceptorAfterReconnect(bool bServerEnabled)
+{
+    m_bAcceptorCheckDue = false;
+    if (bServerEnabled == m_bTrackHardwareState_AcceptorEnabled)
+        return;
+    BNR_LOG(2, "BNR::CheckAcceptorAfterReconnect(): the server's acceptor is %s after the reconnection, %s it again",
+            bServerEnabled ? "enabled" : "disabled", bServerEnabled ? "disabling" : "enabling");
+    // The lane's own record of the acceptor follows the server's, so that the command goes.
+    m_bTrackHardwareState_AcceptorEnabled = bServerEnabled;
+    if (bServerEnabled)
+        DisableAcceptor();
+    else
+        EnableAcceptor();
+}
+
 long BNRNoteHandler::DisableAcceptor()
 {
     BNR_LOG(3, "BNR::DisableAcceptor()");

@@ -295,6 +295,8 @@ void BNRNoteHandler::ProcessStatusEvent(XMLDataWrapper* pDoc)
         if ((sAcceptor == "Enabled" || sAcceptor == "Disabled") && bNoErrors)
         {
             const bool bEnabled = sAcceptor == "Enabled";
+            if (m_bAcceptorCheckDue)
+                CheckAcceptorAfterReconnect(bEnabled);
             AddResponseBits(CAD_BILL_ACCEPTOR_OK);
             m_bStatus_BNR_Acceptor_OK = true;
             SetAcceptorDeviceEnabled(bEnabled);

@@ -149,6 +149,17 @@ protected:
                WaitForTold("HW", nBefore + 1);
     }
 
+    // The lane on the server, healthy with its totals, its acceptor enabled.
+    void StartTakingNotes(ScriptedRecyclerServer& server)
+    {
+        StartLane(server.Port());
+        ASSERT_TRUE(server.WaitForConnections(1));
+        ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
+        ASSERT_TRUE(EventsServed(server));
+        Request("EnableAcceptor");
+        ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
+    }
+
     StateDeviceThread* m_pCash = nullptr;
     BNRNoteHandler* m_pHandler = nullptr;
     std::mutex m_toldLock;
@@ -197,12 +208,7 @@ TEST_F(NoteRecyclerLaneTest, TheLaneTalksToTheServerOverTcpAndBooksItsEvents)
 TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLineWithItsLedger)
 {
     ScriptedRecyclerServer server;
-    StartLane(server.Port());
-    ASSERT_TRUE(server.WaitForConnections(1));
-    ASSERT_TRUE(server.SendEvent("Status", std::string(kBnrHealthy) + kBnrLaneTotals));
-    ASSERT_TRUE(EventsServed(server));
-    Request("EnableAcceptor");
-    ASSERT_TRUE(server.WaitForCommand("EnableAcceptor"));
+    ASSERT_NO_FATAL_FAILURE(StartTakingNotes(server));
 
     // Mid cash-in: a note, the link drops, the lane connects again, more notes.
     ASSERT_TRUE(server.CollectNote(1000));
@@ -238,6 +244,35 @@ TEST_F(NoteRecyclerLaneTest, WhenTheServerDropsTheLinkTendersAndPayoutsStayInLin
     ASSERT_TRUE(EventsServed(server));
     EXPECT_EQ("1000:14:3;2000:8:1;", std::string(m_pHandler->GetCashPositionDetail()));
     EXPECT_EQ(3u, Told("TENDER").size()) << "no tender came again with the reconnections";
+}
+
+// On each new connection the lane asks the server for its status before the acceptor is
+// used again: a server back with its acceptor disabled (as a restarted one is) while the
+// lane is taking notes gets the acceptor's enable again; one back as the lane left it gets
+// nothing more.
+TEST_F(NoteRecyclerLaneTest, OnANewConnectionTheLaneAsksForTheStatusAndEnablesTheAcceptorAgain)
+{
+    ScriptedRecyclerServer server;
+    ASSERT_NO_FATAL_FAILURE(StartTakingNotes(server));
+    const size_t nAsked = server.Count("RequestStatus");
+    const std::string strDisabled = "<BNRDeviceStatus><AcceptorStatus>Disabled</AcceptorStatus><DispenserStatus>"
+                                    "Enabled</DispenserStatus><Status>Initialized</Status></BNRDeviceStatus>"
+                                    "<CountHardwareErrors>0</CountHardwareErrors><CountHardwareWarnings>0"
+                                    "</CountHardwareWarnings>";
+    server.DropLink();
+    ASSERT_TRUE(server.WaitForConnections(2));
+    ASSERT_TRUE(server.WaitForCommand("RequestStatus", nAsked + 1));
+    ASSERT_TRUE(server.SendEvent("Status", strDisabled));
+    ASSERT_TRUE(server.WaitForCommand("EnableAcceptor", 2));
+
+    server.DropLink();
+    ASSERT_TRUE(server.WaitForConnections(3));
+    ASSERT_TRUE(server.WaitForCommand("RequestStatus", nAsked + 2));
+    ASSERT_TRUE(server.SendEvent("Status", kBnrHealthy));
+    ASSERT_TRUE(EventsServed(server));
+    ASSERT_TRUE(Served(server));
+    EXPECT_EQ(2u, server.Count("EnableAcceptor"));
+    EXPECT_EQ(0u, server.Count("DisableAcceptor"));
 }
 
 TEST_F(NoteRecyclerLaneTest, StaleTotalsAreAskedForOnTheTimerUntilFreshOnesCome)

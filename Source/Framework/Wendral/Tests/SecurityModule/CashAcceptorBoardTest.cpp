@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Cash/CashMachineFixture.h"
@@ -208,6 +210,31 @@ protected:
             return "";
         const size_t nFrom = nAt + strTag.size();
         return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+    }
+
+    CashDeviceManager* Manager() { return dynamic_cast<CashDeviceManager*>(m_pCash->GetDeviceImpl()); }
+    // The board pulled; back once the cash thread has heard that its port is gone.
+    void Unplug()
+    {
+        UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
+            m_pCash,
+            [&] {
+                CashDevice* pNote = Manager()->GetDevicePtrByName("NoteIn");
+                return pNote != nullptr && pNote->GetHardwarePortOffline();
+            },
+            20s));
+    }
+    // Whether the machine forces cash maintenance, read on the cash thread; bClear clears it.
+    bool ForcedMaintenance(bool bClear = false)
+    {
+        bool bForced = false;
+        EXPECT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+            bForced = Manager()->GetForceCashMaint();
+            if (bClear)
+                Manager()->SetForceCashMaint(false);
+        }));
+        return bForced;
     }
 
     StateDeviceThread* m_pCash = nullptr;
@@ -442,6 +469,105 @@ TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOffline
     }
     EXPECT_EQ((std::vector<std::string>{"$1", "$10"}), Tenders());
     EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+}
+
+// The board pulled before a note and 0, 20, 100 and 300 ms after one, then plugged in
+// again. As the link comes back the lane asks each acceptor for its status before it
+// enables it again: a note whose escrow report went with the board is found in escrow,
+// stacked and tendered once; a note put in while the board was away comes back. Checked
+// against the board's ledger after every pull, and a next note is taken and tendered. A
+// stack the board carried out whose stacked report went with it leaves nothing that says
+// which note it was: the lane forces maintenance instead (counted; the board forgets such
+// a report only when the pull falls between the stack and the lane reading its report).
+TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceTheBoardIsBack)
+{
+    StartAcceptorLane();
+    struct Pull
+    {
+        const char* szWhen;
+        int nAfterMs; // -1: before the note
+        uint8_t uCode;
+    };
+    int nUnreported = 0;
+    for (const Pull& pull : {Pull{"before the note", -1, 0x18}, Pull{"at once after the note", 0, 0x18},
+                             Pull{"20 ms after the note", 20, 0x08}, Pull{"100 ms after the note", 100, 0x18},
+                             Pull{"300 ms after the note", 300, 0x08}})
+    {
+        SCOPED_TRACE(pull.szWhen);
+        const size_t nLedger = UsbBoardSim::AcceptorLedger().size();
+        if (pull.nAfterMs >= 0)
+        {
+            EXPECT_TRUE(UsbBoardSim::InsertNote(pull.uCode));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pull.nAfterMs));
+        }
+        ASSERT_NO_FATAL_FAILURE(Unplug());
+        if (pull.nAfterMs < 0)
+        {
+            EXPECT_FALSE(UsbBoardSim::InsertNote(pull.uCode));
+        }
+        const size_t nCommands = UsbBoardSim::CashCommands().size();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        // Back: each acceptor's status request, then its enable, and nothing left in escrow
+        // or unacknowledged.
+        const std::vector<std::vector<uint8_t>> vInOrder{{'B', '1'}, {'B', '2', 0x85}};
+        const std::vector<std::vector<uint8_t>> vCoinInOrder{{'C', '1'}, {'C', '2'}};
+        auto backInOrder = [&](const std::vector<std::vector<uint8_t>>& vExpected) {
+            const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+            size_t nNext = 0;
+            for (size_t n = nCommands; n < vCommands.size() && nNext < vExpected.size(); ++n)
+                nNext += vCommands[n] == vExpected[nNext] ? 1 : 0;
+            return nNext == vExpected.size();
+        };
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                return backInOrder(vInOrder) && backInOrder(vCoinInOrder) && UsbBoardSim::NoteInEscrow() < 0 &&
+                       UsbBoardSim::CashUnacked() == 0;
+            },
+            20s));
+        ASSERT_EQ(nLedger + 1, UsbBoardSim::AcceptorLedger().size());
+        const bool bTaken = UsbBoardSim::AcceptorLedger().back().bTaken;
+        EXPECT_EQ(pull.nAfterMs >= 0, bTaken);
+        if (!ThreadTestSupport::WaitUntil([&] { return Tenders().size() == Taken().size(); }, 10s))
+        {
+            // The one note the lane cannot tender: the board took it, its stacked report
+            // was lost with the board, and the lane said so.
+            EXPECT_TRUE(ForcedMaintenance(true));
+            ASSERT_EQ(Taken().size(), Tenders().size() + 1);
+            ++nUnreported;
+        }
+        // The acceptor takes the next note, and it is tendered.
+        const size_t nTenders = Tenders().size();
+        EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+        ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        EXPECT_EQ("$1", Tenders().back());
+    }
+    // Every note the board took was tendered once, apart from the ones counted.
+    std::vector<std::string> vTaken = Taken();
+    EXPECT_EQ(vTaken.size(), Tenders().size() + nUnreported);
+    std::cout << "unplugged five times: " << vTaken.size() << " notes taken, " << Tenders().size() << " tendered, "
+              << nUnreported << " stacked with the report lost" << std::endl;
+}
+
+// The one case the lane cannot tender: the board stacks the note and its stacked report is
+// lost, then the board is pulled. Back, the status finds the escrow empty although the
+// stack was never answered: nothing is tendered, maintenance is forced, and the acceptor
+// is enabled again and takes the next note.
+TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardForcesMaintenanceAndTendersNothing)
+{
+    StartAcceptorLane();
+    UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return Taken().size() == 1; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_FALSE(ForcedMaintenance());
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return ForcedMaintenance(); }, 20s));
+    EXPECT_TRUE(Tenders().empty());
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+    ASSERT_TRUE(WaitForTenders(1));
+    EXPECT_EQ(std::vector<std::string>{"$1"}, Tenders());
+    EXPECT_EQ((std::vector<std::string>{"$10", "$1"}), Taken());
 }
 
 // A devices write that fails as the board goes holds the link's devices lock through the

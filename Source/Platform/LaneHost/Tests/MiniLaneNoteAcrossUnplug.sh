@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A $10 note on the mini lane in tender mode with the board pulled straight after it: the
+# lane loses the board with the note's escrow report (the note stays in the acceptor's
+# escrow). Plugged in again, the lane asks its acceptors for their status before it enables
+# them again, stacks the note it finds in escrow and tenders it: the application hears
+# "CashCollected" of 1000 once and leaves tender mode, and the board's ledger holds the note
+# as taken, once.
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+
+cat > "$tree/Items.txt" <<'ITEMS'
+pay 999999999993
+ITEMS
+start_board "$tree/scenario.txt" <<'SCENARIO'
+wait-open
+wait-go
+label 08A999999999993
+wait-cash-on
+note 24
+unplug
+wait-go
+replug 60
+SCENARIO
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+
+app_lines() {
+  grep "^application: " "$tree/out.txt" | sed 's/^application: //' | grep -v "^DEVICE_NOTIFY_PACKET_ID\|^DEVICE_STATUS_UPDATE_PACKET_ID"
+}
+app_has() {
+  [ "$(app_lines | grep -cF -- "$1" || true)" -ge 1 ]
+}
+wait_app() {
+  wait_until "the application did not get: $1" app_has "$1"
+}
+lost="(SecM) : Device lost, searching for it again"
+trace_has_lost() {
+  cat "$tree"/Capture/Trace_*.xml 2>/dev/null | grep -qF -- "$lost"
+}
+
+# The lane takes items: the pay button's label asks for tender mode.
+wait_app "cmd=READY_NEXT_ITEM_MSG"
+kill -USR1 "$board_pid"
+wait_app "pay: tender mode; acceptors enabled"
+wait_board_line "scenario line 6: unplug"
+wait_until "the lane did not lose the board" trace_has_lost
+kill -USR1 "$board_pid"
+wait_board_line "scenario line 8: replug 60"
+wait_app "cmd=CashCollected Amount=1000 Display=\$10"
+wait_app "paid 1000; acceptors disabled, tender mode ended"
+
+kill -TERM "$pid"
+wait_ended 400
+[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+kill -TERM "$board_pid"
+wait "$board_pid" || true
+cat "$tree/board.txt"
+[ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq 1 ] ||
+  { app_lines; echo "the note was not tendered exactly once"; exit 1; }
+grep -qx "laneboard: acceptor ledger: B24:taken" "$tree/board.txt" ||
+  { echo "the board's ledger is not the one note taken"; exit 1; }
