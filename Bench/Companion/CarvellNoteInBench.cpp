@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -158,4 +160,9 @@ void BM_NoteIn_BareEcho(benchmark::State& state)
 BENCHMARK(BM_NoteIn_Server)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_NoteIn_BareEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv,
+                          {{"BM_NoteIn_Server/real_time", "BM_NoteIn_BareEcho/real_time", "median_us"},
+                           {"BM_NoteIn_Server/real_time", "BM_NoteIn_BareEcho/real_time", "p99_us"}});
+}

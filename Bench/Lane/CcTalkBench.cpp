@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "Lane/CashLaneFolder.h"
 #include "CcTalkBareExchange.h"
 #include "LatencyReport.h"
@@ -186,14 +188,15 @@ BENCHMARK(ExchangeThroughTheLane)->UseManualTime()->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewTestCoinRecyclerFactory();
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     CaptureSupport::SetEnableNormalCapture(false);
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"ExchangeThroughTheLane/iterations:300/manual_time", "BareWriteEchoAndRead/iterations:300/manual_time", "median_us"},
+                                               {"ExchangeThroughTheLane/iterations:300/manual_time", "BareWriteEchoAndRead/iterations:300/manual_time", "p99_us"}});
     benchmark::Shutdown();
     // The lane runs to the process end: its threads are not stopped.
-    std::_Exit(0);
+    std::_Exit(nExit);
 }
