@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -172,10 +173,28 @@ inline bool Filtered()
     return !strFilter.empty() && strFilter != "." && strFilter != "all";
 }
 
+// Whether the command line only lists the benchmarks: nothing runs, so no side is missing.
+// The library keeps the flag to itself, so it is read from the arguments before they go.
+inline bool& Listing()
+{
+    static bool s_bListing = false;
+    return s_bListing;
+}
+
 // The start of every main: the build's libraries, then the benchmark library's flags.
 inline void Initialize(int* pArgc, char** argv)
 {
     UseBuildLibraries(argv);
+    for (int i = 1; i < *pArgc; ++i)
+    {
+        const std::string strArg = argv[i];
+        const std::string strFlag = "--benchmark_list_tests";
+        if (strArg.compare(0, strFlag.size(), strFlag) != 0)
+            continue;
+        const std::string strValue = strArg.size() > strFlag.size() + 1 ? strArg.substr(strFlag.size() + 1) : "";
+        Listing() = strArg == strFlag ||
+                    (strArg[strFlag.size()] == '=' && strValue != "false" && strValue != "0" && strValue != "no");
+    }
     benchmark::Initialize(pArgc, argv);
 }
 
@@ -184,7 +203,38 @@ inline int RunAndReport(const std::vector<Ratio>& vRatios)
 {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    return reporter.Finish(vRatios, Filtered());
+    return reporter.Finish(Listing() ? std::vector<Ratio>() : vRatios, Filtered());
+}
+
+// The same ratio of each argument suffix ("/64", "/real_time/threads:4", ...), side against base.
+inline std::vector<Ratio> Ratios(const std::string& strSide, const std::string& strBase,
+                                 const std::vector<std::string>& vSuffixes, const std::string& strCounter = "")
+{
+    std::vector<Ratio> vRatios;
+    for (const std::string& strSuffix : vSuffixes)
+        vRatios.push_back({strSide + strSuffix, strBase + strSuffix, strCounter});
+    return vRatios;
+}
+
+// Several lists of ratios as one.
+inline std::vector<Ratio> Join(std::initializer_list<std::vector<Ratio>> lists)
+{
+    std::vector<Ratio> vAll;
+    for (const std::vector<Ratio>& v : lists)
+        vAll.insert(vAll.end(), v.begin(), v.end());
+    return vAll;
+}
+
+// A whole main for a program that needs no set-up around its runs: the flags, the runs and
+// their ratios, the exit code.
+inline int Main(int argc, char** argv, const std::vector<Ratio>& vRatios)
+{
+    Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int nExit = RunAndReport(vRatios);
+    benchmark::Shutdown();
+    return nExit;
 }
 
 } // namespace BenchRun

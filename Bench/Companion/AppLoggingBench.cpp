@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "AppLogging.h"
 #include "SupportFunc.h"
 
@@ -54,7 +56,7 @@ BENCHMARK(BM_KeptOpenStream)->Threads(4)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("AppLoggingBench-" + std::to_string(::getpid()));
     for (const char* szFolder : {"Bin", "Capture", "Config", "Version"})
@@ -64,11 +66,11 @@ int main(int argc, char** argv)
     AppLogging().Initialize();
     g_pKeptOpenStream = std::fopen("../Capture/KeptOpen.0", "a");
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"BM_AppLogging_FileOpenedPerLine/real_time/threads:4", "BM_KeptOpenStream/real_time/threads:4", ""}});
     benchmark::Shutdown();
 
     std::fclose(g_pKeptOpenStream);
     std::filesystem::current_path(former);
     std::filesystem::remove_all(root);
-    return 0;
+    return nExit;
 }

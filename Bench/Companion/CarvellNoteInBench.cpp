@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -75,14 +77,21 @@ void BM_NoteIn_Server(benchmark::State& state)
     ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
     ServerProcess server(tree);
     const std::string strLog = tree.Path("Capture/BnrInterface.0");
-    if (!WaitFor([&] { return ListeningPort(ReadFile(strLog)) != 0; }, std::chrono::milliseconds(30000)))
+    // Ready and listening, as a lane finds it: a lane that connects while the server still
+    // initialises the recycler is not greeted until it is ready.
+    if (!WaitFor([&] {
+            const std::string strText = ReadFile(strLog);
+            return strText.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos && ListeningPort(strText) != 0;
+        },
+                 std::chrono::milliseconds(30000)))
     {
         state.SkipWithError("the server did not start");
         return;
     }
     int nClient = -1;
     WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", ListeningPort(ReadFile(strLog)))) != -1; });
-    const bool bOpen = nClient != -1 && !AwaitFrame(nClient, "QueryHardwareStatusResponse").empty() &&
+    const bool bOpen = nClient != -1 && !AwaitFrame(nClient, "<Status>Initialized</Status>").empty() &&
+                       !AwaitFrame(nClient, "QueryHardwareStatusResponse").empty() &&
                        SendText(nClient, LaneCommandText("StartCashInputTransaction")) &&
                        !AwaitFrame(nClient, "BillCollectionStarted").empty() &&
                        SendText(nClient, LaneCommandText("EnableAcceptor")) &&
@@ -158,4 +167,9 @@ void BM_NoteIn_BareEcho(benchmark::State& state)
 BENCHMARK(BM_NoteIn_Server)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_NoteIn_BareEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv,
+                          {{"BM_NoteIn_Server/real_time", "BM_NoteIn_BareEcho/real_time", "median_us"},
+                           {"BM_NoteIn_Server/real_time", "BM_NoteIn_BareEcho/real_time", "p99_us"}});
+}

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "CapturePacket.h"
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
@@ -113,7 +115,7 @@ BENCHMARK(BM_RolloverPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     namespace fs = std::filesystem;
     std::string strTemplate = (fs::temp_directory_path() / "capture-bench-XXXXXX").string();
     if (::mkdtemp(strTemplate.data()) == nullptr)
@@ -135,7 +137,7 @@ int main(int argc, char** argv)
     while (!CaptureThread::GetFilesStarted())
         std::this_thread::yield();
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(BenchRun::Ratios("BM_Lines_CaptureSupport", "BM_Lines_PlainBufferedWrites", {"/real_time/threads:1", "/real_time/threads:8"}));
     benchmark::Shutdown();
 
     g_pCapture->StartShutdown(3000, true);
@@ -151,5 +153,5 @@ int main(int argc, char** argv)
     fs::current_path(oldFolder);
     std::error_code error;
     fs::remove_all(root, error);
-    return 0;
+    return nExit;
 }

@@ -4,7 +4,8 @@
 // - Throughput: N frames posted at once, timed until every echo is back (frames per
 //   second);
 // - RoundTrip: one frame at a time; the median and the 99th percentile of the round trips
-//   are reported as counters (microseconds).
+//   are reported as counters (microseconds), with the process's context switches per round
+//   trip (every thread's, as getrusage counts them).
 // Frames of 100 bytes and of 16 KiB.
 //
 // A request of 100 data bytes through a serial comm thread at 115200 baud (STX, length,
@@ -18,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -289,11 +291,20 @@ std::string RawFrame(int nBytes)
     return szHeader + strBody;
 }
 
+// The process's context switches so far (every thread's, voluntary and not).
+double ContextSwitches()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw);
+}
+
 // Times each round trip of the benchmark loop; one that fails stops the benchmark.
 template <class RoundTrip>
 void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
 {
     std::vector<double> vMicros;
+    const double dSwitchesBefore = ContextSwitches();
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
@@ -305,6 +316,8 @@ void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
         vMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     BenchLatency::ReportMedianAndP99(state, vMicros);
+    if (!vMicros.empty())
+        state.counters["switches_per_rt"] = (ContextSwitches() - dSwitchesBefore) / static_cast<double>(vMicros.size());
 }
 
 void BM_Throughput_CommThreads(benchmark::State& state)
@@ -546,12 +559,14 @@ int main(int argc, char** argv)
     std::vector<BenchRun::Ratio> vRatios;
     for (const char* szBytes : {"100", "16384"})
     {
-        vRatios.push_back({std::string("BM_RoundTrip_CommThreads/") + szBytes + "/real_time",
-                           std::string("BM_RoundTrip_RawSocket/") + szBytes + "/real_time", "median_us"});
+        for (const char* szCounter : {"median_us", "switches_per_rt"})
+            vRatios.push_back({std::string("BM_RoundTrip_CommThreads/") + szBytes + "/real_time",
+                               std::string("BM_RoundTrip_RawSocket/") + szBytes + "/real_time", szCounter});
         vRatios.push_back({std::string("BM_Throughput_CommThreads/") + szBytes + "/real_time",
                            std::string("BM_Throughput_RawSocket/") + szBytes + "/real_time", ""});
     }
-    vRatios.push_back({"BM_RoundTrip_SerialCommThread/100/real_time", "BM_RoundTrip_RawPty/100/real_time", "median_us"});
+    for (const char* szCounter : {"median_us", "switches_per_rt"})
+        vRatios.push_back({"BM_RoundTrip_SerialCommThread/100/real_time", "BM_RoundTrip_RawPty/100/real_time", szCounter});
     const int nExit = BenchRun::RunAndReport(vRatios);
     benchmark::Shutdown();
 

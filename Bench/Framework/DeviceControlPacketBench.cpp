@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "DeviceControlPacket.h"
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
@@ -143,10 +145,10 @@ BENCHMARK(BM_PlainStructAndString)->Arg(1)->Arg(64);
 int main(int argc, char** argv)
 {
     Engine engine;
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(BenchRun::Ratios("BM_DeviceControlPacket", "BM_PlainStructAndString", {"/1", "/64"}));
     benchmark::Shutdown();
-    return 0;
+    return nExit;
 }

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "SimpleEventPacket.h"
@@ -75,10 +77,10 @@ BENCHMARK(BM_CopyPlainStruct)->Arg(0)->Arg(4)->Arg(16);
 int main(int argc, char** argv)
 {
     FactoryPool pool;
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(BenchRun::Ratios("BM_ClonePacket", "BM_CopyPlainStruct", {"/0", "/4", "/16"}));
     benchmark::Shutdown();
-    return 0;
+    return nExit;
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "ZelkString.h"
 
 namespace
@@ -52,4 +54,7 @@ void BM_Format_snprintf(benchmark::State& state)
 BENCHMARK(BM_Format_zelkString)->Arg(10)->Arg(150)->Arg(900);
 BENCHMARK(BM_Format_snprintf)->Arg(10)->Arg(150)->Arg(900);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, BenchRun::Ratios("BM_Format_zelkString", "BM_Format_snprintf", {"/10", "/150", "/900"}));
+}

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "CommBinaryTransformerBase.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
@@ -152,4 +154,7 @@ BENCHMARK(BM_Framer)->Args({kFiveDigits, 100})->Args({kFiveDigits, 65536})->Args
 BENCHMARK(BM_PlainSplit)->Args({kFiveDigits, 100})->Args({kFiveDigits, 65536})->Args({kJavaInt, 100})
     ->Args({kJavaInt, 65536})->Args({kXmlDocument, 100})->Args({kXmlDocument, 65536});
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, BenchRun::Ratios("BM_Framer", "BM_PlainSplit", {"/0/100", "/0/65536", "/1/100", "/1/65536", "/2/100", "/2/65536"}));
+}

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
@@ -154,4 +156,9 @@ BENCHMARK(BM_ReadOnlyWrapperLoad)->Arg(50)->Iterations(2)->Unit(benchmark::kMill
 BENCHMARK(BM_LoadEventPacket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeDocumentFieldRead)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, BenchRun::Join({BenchRun::Ratios("BM_WrapperLoad", "BM_BareXercesParse", {"/1", "/8", "/50/iterations:2"}),
+                                 BenchRun::Ratios("BM_ReadOnlyWrapperLoad", "BM_BareXercesParse", {"/1", "/8", "/50/iterations:2"}),
+                                 BenchRun::Ratios("BM_LoadEventPacket", "BM_WholeDocumentFieldRead", {"/1", "/8"})}));
+}

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
 #include "FactoryBase.h"
@@ -143,10 +145,12 @@ int main(int argc, char** argv)
 {
     Environment environment;
     g_pEnvironment = &environment;
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(BenchRun::Join({BenchRun::Ratios("BM_ViewGetOptionStr", "BM_MutexMapLookup", {"/real_time/threads:1", "/real_time/threads:4", "/real_time/threads:8"}),
+                                               BenchRun::Ratios("BM_ViewGetOptionInt", "BM_MutexMapLookup", {"/real_time/threads:1", "/real_time/threads:4", "/real_time/threads:8"}),
+                                               BenchRun::Ratios("BM_StoreGetStringValue", "BM_MutexMapLookup", {"/real_time/threads:1", "/real_time/threads:4", "/real_time/threads:8"})}));
     benchmark::Shutdown();
-    return 0;
+    return nExit;
 }

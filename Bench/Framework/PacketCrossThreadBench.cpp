@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "BenchSupport.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
@@ -90,4 +92,7 @@ void BM_PlainObjectMadeHereDeletedThere(benchmark::State& state)
 BENCHMARK(BM_EventPacketMadeHereDeletedThere)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainObjectMadeHereDeletedThere)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, {{"BM_EventPacketMadeHereDeletedThere/manual_time", "BM_PlainObjectMadeHereDeletedThere/manual_time", ""}});
+}

@@ -263,7 +263,12 @@ BENCHMARK(BM_MergeTenderListByKey)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const int nResult = RunWithXmlEngine(argc, argv);
+    const int nResult = RunWithXmlEngine(argc, argv,
+                                         {{"BM_LoadBarcodeDocumentByName", "BM_ParseBarcodeDocument", ""},
+                                          {"BM_ReadSecurityRecordPerItem", "BM_ParseSecurityRecordMessage", ""},
+                                          {"BM_ReadAndDumpAddItemResponsePerItem", "BM_ParseAddItemResponse", ""},
+                                          {"BM_ReadAndDumpTenderList", "BM_ParseTenderList", ""},
+                                          {"BM_MergeTenderListByKey", "BM_ParseTenderList", ""}});
     StructuralConfigLoader::ReleaseStaticPointers();
     return nResult;
 }

@@ -10,6 +10,7 @@
 //   200 events of one item posted at once, until the last pass; BareThreadWithMapLookup and
 //   BareThreadBurst: their bare sides, a plain thread that looks the event up in a map and
 //   calls the worker's method as many times as the event's pass has items;
+//   BareThreadBurstWithPackets: the burst's bare side with an event packet an event;
 // - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
 //   finds in the third of three tests, after property and XPath tests, against the
 //   packet id taken as it is in EventToAction.
@@ -447,8 +448,10 @@ BENCHMARK(TransitionsPerSecond)->UseRealTime();
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
 // times as the event's pass has items, with the same wait for the calls as the client's
-// rows. nEvents ids are posted at once per iteration.
-void BareThread(benchmark::State& state, int nItems, int nEvents)
+// rows. nEvents ids are posted at once per iteration. With bPackets each event is an event
+// packet made by the factory, as the client's are, whose id the thread reads and which it
+// deletes after the call.
+void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets = false)
 {
     RecordingWorker worker;
     std::map<std::string, std::function<void()>> handlers;
@@ -461,7 +464,12 @@ void BareThread(benchmark::State& state, int nItems, int nEvents)
     };
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<std::string> queue;
+    struct Event
+    {
+        std::string strId;
+        EventPacket* pPacket;
+    };
+    std::deque<Event> queue;
     bool bStop = false;
     std::thread consumer([&] {
         for (;;)
@@ -470,14 +478,16 @@ void BareThread(benchmark::State& state, int nItems, int nEvents)
             wake.wait(guard, [&] { return bStop || !queue.empty(); });
             if (queue.empty())
                 return;
-            const std::string strEvent = queue.front();
+            Event event = queue.front();
             queue.pop_front();
             guard.unlock();
-            auto it = handlers.find(strEvent);
+            auto it = handlers.find(event.pPacket != nullptr ? event.pPacket->GetPacketID() : event.strId);
             if (it != handlers.end())
                 it->second();
+            delete event.pPacket;
         }
     });
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     for (auto _ : state)
     {
         RecordingLog::Clear();
@@ -485,8 +495,9 @@ void BareThread(benchmark::State& state, int nItems, int nEvents)
         for (int i = 0; i < nEvents; ++i)
         {
             {
+                EventPacket* pPacket = bPackets ? pFactory->GetNewEventPacket(strId.c_str(), "Bench") : nullptr;
                 std::lock_guard<std::mutex> guard(lock);
-                queue.push_back(strId);
+                queue.push_back(bPackets ? Event{std::string(), pPacket} : Event{strId, nullptr});
             }
             wake.notify_one();
         }
@@ -516,6 +527,13 @@ void BareThreadBurst(benchmark::State& state)
     BareThread(state, 1, kBurstEvents);
 }
 BENCHMARK(BareThreadBurst)->UseRealTime();
+
+// The burst's bare side with one event packet an event, made and deleted as the client's are.
+void BareThreadBurstWithPackets(benchmark::State& state)
+{
+    BareThread(state, 1, kBurstEvents, true);
+}
+BENCHMARK(BareThreadBurstWithPackets)->UseRealTime();
 
 // The cache's schema in the data source "Lane", created at first use.
 void UseLaneDatabase()
@@ -619,6 +637,7 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     for (const char* szItems : {"1", "10", "50"})
         vRatios.push_back({std::string("EventsPerSecond/") + szItems + "/real_time",
                            std::string("BareThreadWithMapLookup/") + szItems + "/real_time", ""});
+    vRatios.push_back({"EventBurst/real_time", "BareThreadBurstWithPackets/real_time", ""});
     vRatios.push_back({"EventBurst/real_time", "BareThreadBurst/real_time", ""});
     // Two transitions per iteration against one bare event.
     vRatios.push_back({"TransitionsPerSecond/real_time", "BareThreadWithMapLookup/1/real_time", ""});

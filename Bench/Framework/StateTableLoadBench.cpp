@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "ConfigFileBench.h"
 #include "StateProcessingRootType.h"
 #include "StateTableType.h"
@@ -80,4 +82,7 @@ void BM_LoadFilesIntoDocuments(benchmark::State& state)
 BENCHMARK(BM_LoadStateTableByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFilesIntoDocuments)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, {{"BM_LoadStateTableByName", "BM_LoadFilesIntoDocuments", ""}});
+}

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "ActiveStorageList.h"
 #include "ConfigTracker.h"
 #include "DBAccessBase.h"
@@ -189,10 +191,10 @@ int main(int argc, char** argv)
 {
     Environment environment;
     g_pEnvironment = &environment;
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"BM_ActiveListXPathSearch", "BM_ActiveListTextSearch", ""}, {"BM_DBListEntryEdit", "BM_ActiveListEntryEdit", ""}});
     benchmark::Shutdown();
-    return 0;
+    return nExit;
 }

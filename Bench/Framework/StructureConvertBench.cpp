@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "ConfigTracker.h"
 #include "DataStorageContainer.h"
 #include "FactoryBase.h"
@@ -103,4 +105,7 @@ void BM_HandPackedRoundTrip(benchmark::State& state)
 BENCHMARK(BM_ConverterRoundTrip);
 BENCHMARK(BM_HandPackedRoundTrip);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, {{"BM_ConverterRoundTrip", "BM_HandPackedRoundTrip", ""}});
+}

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "SyncContainers.h"
 #include "BenchSupport.h"
 
@@ -110,4 +112,8 @@ BENCHMARK(BM_QueueHandOff_MutexCondVar)->Arg(1000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(BM_QueueRoundTrip_SyncQueue);
 BENCHMARK(BM_QueueRoundTrip_MutexCondVar);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, BenchRun::Join({BenchRun::Ratios("BM_QueueHandOff_SyncQueue", "BM_QueueHandOff_MutexCondVar", {"/1000/manual_time", "/100000/manual_time"}),
+                                 {{"BM_QueueRoundTrip_SyncQueue", "BM_QueueRoundTrip_MutexCondVar", ""}}}));
+}

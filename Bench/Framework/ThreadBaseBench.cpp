@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "CaptureSupport.h"
 #include "ConfigLoaderBase.h"
 #include "ConfigTracker.h"
@@ -43,6 +45,8 @@ namespace
 {
 
 const int kBroadcastsPerIteration = 100;
+// How long a wait for packets may take before the run fails as having lost one.
+const DWORD kLostPacketMs = 30000;
 const int kHopsPerIteration = 1000;
 const int kHubSizes[] = {1, 8, 32};
 
@@ -118,7 +122,12 @@ public:
         if (--m_nLeft == 0)
             m_done.signal();
     }
-    void Wait() { m_done.wait(); }
+    // False when the last packet is not in within a generous bound: a packet was lost.
+    bool Wait()
+    {
+        m_done.wait(kLostPacketMs);
+        return m_done.tryWait();
+    }
 
 private:
     std::atomic<long> m_nLeft{0};
@@ -138,7 +147,11 @@ void BM_PacketsPerSecond_ThreadBase(benchmark::State& state)
         countdown.Reset(nPackets);
         for (long i = 0; i < nPackets; ++i)
             sink->PostMessage(NewPacket("BENCH"), false);
-        countdown.Wait();
+        if (!countdown.Wait())
+        {
+            state.SkipWithError("a packet posted to the thread never arrived");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * nPackets);
 }
@@ -202,7 +215,11 @@ void BM_QueueHandOff_ThreadBase(benchmark::State& state)
         state.ResumeTiming();
         for (EventPacket* pPacket : vPackets)
             sink->PostMessage(pPacket, false);
-        countdown.Wait();
+        if (!countdown.Wait())
+        {
+            state.SkipWithError("a packet posted to the thread never arrived");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * nPackets);
 }
@@ -282,7 +299,12 @@ void BM_HandOff_ThreadBase(benchmark::State& state)
         done.reset();
         nHopsLeft = kHopsPerIteration;
         ping->PostMessage(NewPacket("BALL"), false);
-        done.wait();
+        done.wait(kLostPacketMs);
+        if (!done.tryWait())
+        {
+            state.SkipWithError("a packet bounced between the threads never arrived");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kHopsPerIteration);
 }
@@ -370,7 +392,11 @@ void BM_Broadcast_ThreadBase(benchmark::State& state)
         countdown.Reset(static_cast<long>(nChildren) * kBroadcastsPerIteration);
         for (int i = 0; i < kBroadcastsPerIteration; ++i)
             hub->PostChildMessage("", NewPacket("NEWS"), false);
-        countdown.Wait();
+        if (!countdown.Wait())
+        {
+            state.SkipWithError("a packet posted to the thread never arrived");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * nChildren * kBroadcastsPerIteration);
 }
@@ -418,6 +444,21 @@ BENCHMARK(BM_HandOff_MutexCondVar)->Unit(benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK(BM_Broadcast_ThreadBase)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Broadcast_SyncQueue)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The ratios of these benchmarks: each framework row against its plain rows.
+std::vector<BenchRun::Ratio> ThreadBaseBenchRatios()
+{
+    using BenchRun::Ratios;
+    return BenchRun::Join({
+        Ratios("BM_PacketsPerSecond_ThreadBase", "BM_PacketsPerSecond_SyncQueue", {"/1000/real_time", "/100000/real_time"}),
+        Ratios("BM_PacketsPerSecond_ThreadBase", "BM_PacketsPerSecond_MutexCondVar", {"/1000/real_time", "/100000/real_time"}),
+        {{"BM_QueueHandOff_ThreadBase/100000/real_time", "BM_QueueHandOff_MutexCondVar/100000/manual_time", ""},
+         {"BM_PacketCreate_Factory", "BM_PacketCreate_PlainNew", ""},
+         {"BM_HandOff_ThreadBase/real_time", "BM_HandOff_SyncQueue/real_time", ""},
+         {"BM_HandOff_ThreadBase/real_time", "BM_HandOff_MutexCondVar/real_time", ""}},
+        Ratios("BM_Broadcast_ThreadBase", "BM_Broadcast_SyncQueue", {"/1/real_time", "/8/real_time", "/32/real_time"}),
+    });
+}
+
 // The load tree of these benchmarks, for a program that runs them beside its own
 // (Bench/DeviceThreadBench) and serves its own configuration.
 std::string ThreadBaseBenchLoadConfig()
@@ -430,13 +471,15 @@ std::string ThreadBaseBenchLoadConfig()
 // a configuration loader serving the load tree; normal capture lines are off.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     StructuralConfigLoader::SetConfigLoader(new TextConfigLoader());
     CaptureSupport::SetEnableNormalCapture(false);
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(ThreadBaseBenchRatios());
     benchmark::Shutdown();
 
     ConfigTracker::ReleaseConfigTracker();
@@ -445,6 +488,6 @@ int main(int argc, char** argv)
     XMLDataWrapper::UnloadDocumentManager();
     XMLDataWrapper::TerminateXMLEngine();
     ZelkQuor::LibraryLoaderPool::Free();
-    return 0;
+    return nExit;
 }
 #endif

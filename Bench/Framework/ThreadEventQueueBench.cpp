@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "SyncContainers.h"
@@ -136,4 +138,10 @@ BENCHMARK_TEMPLATE(BM_PingPong, EventQueueAdapter)->Arg(10000)->Unit(benchmark::
 BENCHMARK_TEMPLATE(BM_PingPong, SyncQueueAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_TEMPLATE(BM_PingPong, MutexCondVarAdapter)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, BenchRun::Join({BenchRun::Ratios("BM_HandOff<EventQueueAdapter>", "BM_HandOff<MutexCondVarAdapter>", {"/1000/manual_time", "/100000/manual_time"}),
+                                 BenchRun::Ratios("BM_HandOff<SyncQueueAdapter>", "BM_HandOff<MutexCondVarAdapter>", {"/1000/manual_time", "/100000/manual_time"}),
+                                 {{"BM_PingPong<EventQueueAdapter>/10000/manual_time", "BM_PingPong<MutexCondVarAdapter>/10000/manual_time", ""},
+                                  {"BM_PingPong<SyncQueueAdapter>/10000/manual_time", "BM_PingPong<MutexCondVarAdapter>/10000/manual_time", ""}}}));
+}

@@ -417,7 +417,8 @@ int main(int argc, char** argv)
         for (const char* szBase : {"BarePriorityQueue", "BareHeapThread"})
             vRatios.push_back({std::string("BM_SetAndKill_TimerThread/") + szN + "/real_time",
                                std::string("BM_SetAndKill_") + szBase + "/" + szN + "/real_time", ""});
-    for (const char* szCounter : {"late_p99_us", "dev_p99_us"})
+    // The medians beside the 99th centiles: one 10 s iteration a repetition makes a p99 follow the load.
+    for (const char* szCounter : {"late_p50_us", "late_p99_us", "dev_p50_us", "dev_p99_us"})
         vRatios.push_back({"BM_Period10ms_TimerThread/iterations:1/real_time",
                            "BM_Period10ms_SleepUntil/iterations:1/real_time", szCounter});
     const int nExit = BenchRun::RunAndReport(vRatios);

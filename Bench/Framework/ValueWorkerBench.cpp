@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "ConfigTracker.h"
 #include "DataStorageContainer.h"
 #include "FactoryBase.h"
@@ -199,10 +201,11 @@ int main(int argc, char** argv)
 {
     Environment environment;
     g_pEnvironment = &environment;
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"BM_IntToCurrency_Worker", "BM_IntToCurrency_ReusedFormatter", ""},
+                                               {"BM_CompoundTotal_Worker", "BM_CompoundTotal_ReusedFormatter", ""}});
     benchmark::Shutdown();
-    return 0;
+    return nExit;
 }

@@ -263,5 +263,10 @@ BENCHMARK(BM_CreateNew_RawXerces)->Arg(4)->Arg(16);
 
 int main(int argc, char** argv)
 {
-    return RunWithXmlEngine(argc, argv);
+    return RunWithXmlEngine(argc, argv,
+                            BenchRun::Join({{{"BM_Read_WrapperGetDataStr", "BM_Read_RawXalanCompiledOnce", ""},
+                                             {"BM_Read_WrapperGetSingleValue", "BM_Read_RawXalanCompiledOnce", ""},
+                                             {"BM_Read_RawXalan", "BM_Read_RawXalanCompiledOnce", ""}},
+                                            BenchRun::Ratios("BM_SetExisting_Wrapper", "BM_SetExisting_RawXerces", {"/4", "/16"}),
+                                            BenchRun::Ratios("BM_CreateNew_Wrapper", "BM_CreateNew_RawXerces", {"/4", "/16"})}));
 }

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "BaseAudioEventProcessor.h"
 #include "ConfigFileBench.h"
 
@@ -106,4 +108,7 @@ BENCHMARK(BM_PlainStatLoop);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, {{"BM_GetFilesByKey", "BM_PlainStatLoop", ""}, {"BM_FindFile", "BM_PlainStatLoop", ""}});
+}

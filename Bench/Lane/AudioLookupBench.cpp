@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "AudioKeyMapType.h"
 #include "AudioLookupConfigType.h"
 #include "AudioLookupType.h"
@@ -165,4 +167,8 @@ BENCHMARK(BM_LoadFilesIntoDocuments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAudioLookupByKey);
 BENCHMARK(BM_StdMapLookupByKey);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, {{"BM_InitializeAudioLookupConfig", "BM_LoadFilesIntoDocuments", ""},
+                                 {"BM_GetAudioLookupByKey", "BM_StdMapLookupByKey", ""}});
+}

@@ -21,10 +21,12 @@
 #include "FrameworkBenchMain.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -105,7 +107,13 @@ public:
                     continue;
                 ssize_t n = read(m_fd, buffer, sizeof(buffer));
                 if (n > 0)
-                    m_nBytes += static_cast<size_t>(n);
+                {
+                    {
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        m_nBytes += static_cast<size_t>(n);
+                    }
+                    m_grown.notify_all();
+                }
                 else if (n == 0) // no writer yet or any more
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -123,18 +131,12 @@ public:
 
     size_t Bytes() const { return m_nBytes.load(); }
 
-    // Waits until the output holds nTarget bytes; the plugin keeps back at most one buffer
-    // (4096 frames of U8) until more comes, so the target allows for it. False after 10 s.
-    bool WaitFor(size_t nTarget) const
+    // Waits, asleep, until the output holds nTarget bytes; the plugin keeps back at most one
+    // buffer (4096 frames of U8) until more comes, so the target allows for it. False after 10 s.
+    bool WaitFor(size_t nTarget)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_nBytes.load() + 4096 < nTarget)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_grown.wait_for(lock, std::chrono::seconds(10), [&] { return m_nBytes.load() + 4096 >= nTarget; });
     }
 
 private:
@@ -142,6 +144,8 @@ private:
     int m_fd = -1;
     std::atomic<size_t> m_nBytes{0};
     std::atomic<bool> m_bEnd{false};
+    std::mutex m_mutex;
+    std::condition_variable m_grown;
     std::thread m_reader;
 };
 

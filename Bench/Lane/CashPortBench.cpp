@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "Lane/CashLaneFolder.h"
 #include "LatencyReport.h"
 #include "CaptureSupport.h"
@@ -179,14 +181,15 @@ BENCHMARK(UsbLoopbackThroughTheLink)->UseManualTime()->Unit(benchmark::kMicrosec
 // The framework as the loader sets it up for the threads; normal capture lines are off.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewTestCashDeviceFactory();
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     CaptureSupport::SetEnableNormalCapture(false);
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport(BenchRun::Join({BenchRun::Ratios("CashReplyToAcknowledgement/iterations:300/manual_time", "UsbLoopbackThroughTheLink/iterations:300/manual_time", {""}),
+                                               BenchRun::Ratios("CashReplyToAcknowledgement/iterations:300/manual_time", "UsbLoopbackThroughTheLink/iterations:300/manual_time", {""}, "median_us")}));
     benchmark::Shutdown();
     // The tree runs to the process end: its threads are not stopped.
-    std::_Exit(0);
+    std::_Exit(nExit);
 }

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "CaptureSupport.h"
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
@@ -112,14 +114,14 @@ BENCHMARK(SameWritesEachSaved)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     CaptureSupport::SetEnableNormalCapture(false);
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"UpdateTotalsGroupedSave", "SameWritesEachSaved", ""}});
     benchmark::Shutdown();
     // The framework's singletons stay to the process end, as in the other cash benchmark.
-    std::_Exit(0);
+    std::_Exit(nExit);
 }

@@ -3,8 +3,8 @@
 // framer, the simulated recycler's echo and reply on a pseudo-terminal, back through the
 // framer and the cash machine's routing until the recycler has processed the reply;
 // against a bare write of the same request, its echo and the reply read straight from the
-// same pseudo-terminal, in the same run (the bare side runs first, before the lane opens
-// the port). One exchange at a time; exchanges per second, the median and the 99th
+// pseudo-terminal of a second simulated recycler of the same kind, in the same run (the
+// lane keeps its own port open once it has started). One exchange at a time; exchanges per second, the median and the 99th
 // percentile of the round trips are reported as counters (microseconds).
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchRun.h"
 
 #include "Lane/CashLaneFolder.h"
 #include "CcTalkBareExchange.h"
@@ -54,14 +56,26 @@ const std::string kActivityRequest = CcTalkSim::Recycler::Frame(55, 1, 123, "");
 // Its echo and the two-byte reply.
 const size_t kActivityExchangeBytes = kActivityRequest.size() + CcTalkSim::Recycler::Frame(1, 55, 0, "\0\0").size();
 
+CcTalkSim::Recycler* NewDevice(const char* szPort)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("cctalk-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / szPort).string());
+}
+
+// The lane's recycler.
 CcTalkSim::Recycler& Device()
 {
-    static CcTalkSim::Recycler* pDevice = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("cctalk-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(root);
-        return new CcTalkSim::Recycler(CcTalkSim::Identity(), (root / "ttyCoins").string());
-    }(); // lives to the process end
+    static CcTalkSim::Recycler* pDevice = NewDevice("ttyCoins"); // lives to the process end
+    return *pDevice;
+}
+
+// The bare side's own recycler: with repetitions interleaved the bare side also runs while
+// the lane holds its port open, and two readers of one port take each other's replies.
+CcTalkSim::Recycler& BareDevice()
+{
+    static CcTalkSim::Recycler* pDevice = NewDevice("ttyCoinsBare"); // lives to the process end
     return *pDevice;
 }
 
@@ -151,7 +165,7 @@ CcTalkLane& Lane()
 void BareWriteEchoAndRead(benchmark::State& state)
 {
     std::vector<double> vMicros =
-        CcTalkBare::TimeExchanges(state, Device().PortPath(), kActivityRequest, kActivityExchangeBytes);
+        CcTalkBare::TimeExchanges(state, BareDevice().PortPath(), kActivityRequest, kActivityExchangeBytes);
     ReportRoundTrips(state, vMicros);
 }
 BENCHMARK(BareWriteEchoAndRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
@@ -186,14 +200,15 @@ BENCHMARK(ExchangeThroughTheLane)->UseManualTime()->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewTestCoinRecyclerFactory();
     ZelkQuor::LibraryLoaderPool::Initialize();
     XMLDataWrapper::InitializeXMLEngine();
     CaptureSupport::SetEnableNormalCapture(false);
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"ExchangeThroughTheLane/iterations:300/manual_time", "BareWriteEchoAndRead/iterations:300/manual_time", "median_us"},
+                                               {"ExchangeThroughTheLane/iterations:300/manual_time", "BareWriteEchoAndRead/iterations:300/manual_time", "p99_us"}});
     benchmark::Shutdown();
     // The lane runs to the process end: its threads are not stopped.
-    std::_Exit(0);
+    std::_Exit(nExit);
 }

@@ -11,8 +11,11 @@
 // Run both sides together: --benchmark_filter='HandOff_ThreadBase|DeviceStatus'.
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchRun.h"
 
 #include "FrameworkBenchMain.h"
 
@@ -32,6 +35,7 @@
 
 extern "C" ThreadBase* CreateNewTestThread();
 std::string ThreadBaseBenchLoadConfig();
+std::vector<BenchRun::Ratio> ThreadBaseBenchRatios();
 
 namespace
 {
@@ -129,7 +133,12 @@ void BM_DeviceStatusRoundTrip(benchmark::State& state)
         done.reset();
         nLeft = kRoundTripsPerIteration;
         pProxy->PostMessage(NewStatusRequest(), false);
-        done.wait();
+        done.wait(30000);
+        if (!done.tryWait())
+        {
+            state.SkipWithError("a status request or its answer was lost");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRoundTripsPerIteration);
 
@@ -145,14 +154,19 @@ BENCHMARK(BM_DeviceStatusRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime(
 // loader and the factory map; normal capture lines are off.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     // Keeps the test device library linked, so the factory map's name finds it loaded.
     delete CreateNewTestDeviceFactory();
     BenchFramework::Start(new DeviceBenchConfigLoader());
 
-    benchmark::RunSpecifiedBenchmarks();
+    // One round trip of the device against two hops between framework threads.
+    std::vector<BenchRun::Ratio> vRatios = ThreadBaseBenchRatios();
+    vRatios.push_back({"BM_DeviceStatusRoundTrip/real_time", "BM_HandOff_ThreadBase/real_time", ""});
+    const int nExit = BenchRun::RunAndReport(vRatios);
     benchmark::Shutdown();
 
     BenchFramework::Stop();
-    return 0;
+    return nExit;
 }

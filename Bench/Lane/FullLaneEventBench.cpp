@@ -9,6 +9,8 @@
 // packets and lines are dropped and the next item's commands are made.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -154,7 +156,7 @@ BENCHMARK(BM_IdleDeviceSamePackets)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     FullLaneBench lane;
@@ -172,9 +174,9 @@ int main(int argc, char** argv)
         return 1;
     }
     lane.NextItem();
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"BM_FullLaneLoneItem", "BM_IdleDeviceSamePackets", ""}});
     benchmark::Shutdown();
     g_fullLaneBench = nullptr;
     lane.Stop();
-    return 0;
+    return nExit;
 }

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "CaptureSupport.h"
 #include "../../Source/Framework/Wendral/Tests/SecurityModule/RepositoryBaseTemplate.h"
 #include "FactoryBase.h"
@@ -127,4 +129,7 @@ BENCHMARK(BM_CheckDigitsOnly);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRun::Main(argc, argv, {{"BM_GenerateBarcodeData", "BM_CheckDigitsOnly", ""}});
+}

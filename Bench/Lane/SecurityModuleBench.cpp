@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "LatencyReport.h"
 #include "FrameworkBenchMain.h"
 
@@ -281,7 +283,7 @@ BENCHMARK(BM_Link_RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    BenchRun::Initialize(&argc, argv);
     if (!BenchFramework::LibusbIsSimulated())
         return 1;
     // Keeps the test device library linked, so the factory map's name finds it loaded.
@@ -294,9 +296,11 @@ int main(int argc, char** argv)
     waits.idlePoll = 50;
     BenchFramework::Start(new SecModBenchConfigLoader());
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int nExit = BenchRun::RunAndReport({{"BM_SecMod_Throughput/real_time", "BM_Link_Throughput/real_time", ""},
+                                               {"BM_SecMod_RoundTrip/real_time", "BM_Link_RoundTrip/real_time", "median_us"},
+                                               {"BM_SecMod_RoundTrip/real_time", "BM_Link_RoundTrip/real_time", "p99_us"}});
     benchmark::Shutdown();
 
     BenchFramework::Stop();
-    return 0;
+    return nExit;
 }

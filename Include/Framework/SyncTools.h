@@ -153,6 +153,9 @@ private:
     std::int32_t waiterCount;
     // Counts the signals that woke this event's own waiters; a waiter leaves when it moved.
     std::uint64_t m_signalGeneration;
+    // Signals that have let the mutex go and not yet woken the waiters: the event is not
+    // destroyed under them (a woken waiter may delete the event at once).
+    std::atomic<std::int32_t> m_nWaking{0};
 };
 
 // A gate: open lets every wait() through; pulse() lets through the threads waiting at

@@ -2,16 +2,21 @@
 // map, threads that run to the process end), and two such lanes cannot share one process. So
 // the program runs itself once per path: a path is the text before the first '_' of its
 // benchmarks' names. With a filter or a listing asked for, it runs as a plain benchmark
-// program.
+// program. Each path's child writes its own part of --benchmark_out, and the parts are put
+// together into the file asked for once every path has run.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchRun.h"
@@ -52,9 +57,104 @@ std::vector<std::string> CashInPaths(const char* szSelf)
     return vPaths;
 }
 
-int CashInRunPath(const char* szSelf, int argc, char** argv, const std::string& strPath)
+// Each path's side against its bare side, both in the same child.
+std::vector<BenchRun::Ratio> CashInRatios()
 {
-    std::vector<std::string> vArgs(argv, argv + argc);
+    const std::vector<std::pair<std::string, std::string>> vPairs = {
+        {"Board_NoteStackedToTenderAtTheRequestingThread/iterations:200/manual_time",
+         "Board_BareBoardRoundTrip/iterations:200/manual_time"},
+        {"CoinRecycler_CoinInToCashCollected/iterations:40/manual_time",
+         "CoinRecycler_BareMoneyInExchange/iterations:300/manual_time"},
+        {"Mei_NoteStackedToCashCollected/iterations:40/manual_time", "Mei_BarePtyWriteAndRead/iterations:300/manual_time"},
+        {"NoteRecycler_BillCollectedToTender/iterations:300/manual_time",
+         "NoteRecycler_CommThreadLoopbackRoundTrip/iterations:300/manual_time"}};
+    std::vector<BenchRun::Ratio> vRatios;
+    for (const auto& pair : vPairs)
+        for (const char* szCounter : {"median_us", "p99_us"})
+            vRatios.push_back({pair.first, pair.second, szCounter});
+    return vRatios;
+}
+
+const char kOut[] = "--benchmark_out=";
+const char kOutFormat[] = "--benchmark_out_format=";
+
+std::string ArgValue(int argc, char** argv, const char* szFlag)
+{
+    std::string strValue;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], szFlag, std::strlen(szFlag)) == 0)
+            strValue = argv[i] + std::strlen(szFlag);
+    return strValue;
+}
+
+std::string ReadWhole(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The paths' parts of the output file as one file of the format asked for: JSON keeps the
+// first part's context and every part's runs; CSV keeps the first part's header.
+bool CashInJoinParts(const std::string& strOut, const std::string& strFormat, const std::vector<std::string>& vParts)
+{
+    std::string strJoined;
+    std::vector<std::string> vRuns;
+    for (size_t n = 0; n < vParts.size(); ++n)
+    {
+        const std::string strPart = ReadWhole(vParts[n]);
+        std::remove(vParts[n].c_str());
+        if (strFormat == "csv")
+        {
+            // The library writes its header as the first line of each part.
+            const size_t nBody = n == 0 ? 0 : strPart.find('\n');
+            strJoined += nBody == std::string::npos ? std::string() : strPart.substr(n == 0 ? 0 : nBody + 1);
+            continue;
+        }
+        if (strFormat == "console")
+        {
+            strJoined += strPart;
+            continue;
+        }
+        const std::string strOpen = "\"benchmarks\": [";
+        const size_t nOpen = strPart.find(strOpen);
+        const size_t nClose = strPart.rfind(']');
+        if (nOpen == std::string::npos || nClose == std::string::npos || nClose < nOpen)
+        {
+            std::fprintf(stderr, "CashInBench: the part %s holds no runs\n", vParts[n].c_str());
+            continue;
+        }
+        if (n == 0)
+            strJoined = strPart.substr(0, nOpen + strOpen.size());
+        std::string strRuns = strPart.substr(nOpen + strOpen.size(), nClose - nOpen - strOpen.size());
+        while (!strRuns.empty() && std::isspace(static_cast<unsigned char>(strRuns.back())))
+            strRuns.pop_back();
+        if (!strRuns.empty())
+            vRuns.push_back(strRuns);
+    }
+    if (strFormat != "csv" && strFormat != "console")
+    {
+        for (size_t n = 0; n < vRuns.size(); ++n)
+            strJoined += (n == 0 ? "" : ",") + vRuns[n];
+        strJoined += "\n  ]\n}\n";
+    }
+    std::ofstream out(strOut, std::ios::binary | std::ios::trunc);
+    out << strJoined;
+    out.close();
+    if (!out)
+    {
+        std::fprintf(stderr, "CashInBench: cannot write %s\n", strOut.c_str());
+        return false;
+    }
+    return true;
+}
+
+int CashInRunPath(const char* szSelf, int argc, char** argv, const std::string& strPath, const std::string& strPart)
+{
+    std::vector<std::string> vArgs;
+    for (int i = 0; i < argc; ++i)
+        vArgs.push_back(std::strncmp(argv[i], kOut, std::strlen(kOut)) == 0 ? kOut + strPart : argv[i]);
     vArgs.push_back("--benchmark_filter=^" + strPath + "_");
     std::vector<char*> vArgv;
     for (std::string& strArg : vArgs)
@@ -81,11 +181,11 @@ int main(int argc, char** argv)
     BenchRun::UseBuildLibraries(argv);
     if (CashInRunsAsOnePath(argc, argv))
     {
-        benchmark::Initialize(&argc, argv);
+        BenchRun::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;
         // Non-zero when a run stopped with an error (a tender that did not come, say).
-        const int nExit = BenchRun::RunAndReport({});
+        const int nExit = BenchRun::RunAndReport(CashInRatios());
         benchmark::Shutdown();
         // A path's lane may end the process at exit without flushing what was reported.
         std::fflush(nullptr);
@@ -103,9 +203,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "CashInBench: no cash-in path found\n");
         return 1;
     }
+    const std::string strOut = ArgValue(argc, argv, kOut);
+    std::vector<std::string> vParts;
     int nResult = 0;
     for (const std::string& strPath : vPaths)
-        if (const int nPath = CashInRunPath(szSelf, argc, argv, strPath))
+    {
+        const std::string strPart = strOut.empty() ? std::string() : strOut + "." + strPath + ".part";
+        if (!strPart.empty())
+            vParts.push_back(strPart);
+        if (const int nPath = CashInRunPath(szSelf, argc, argv, strPath, strPart))
+        {
+            std::fprintf(stderr, "CashInBench: the path %s failed (exit %d)\n", strPath.c_str(), nPath);
             nResult = nPath;
+        }
+    }
+    if (!strOut.empty() && !CashInJoinParts(strOut, ArgValue(argc, argv, kOutFormat), vParts))
+        nResult = 1;
     return nResult;
 }

@@ -183,6 +183,8 @@ LinuxEvent::LinuxEvent(BOOL bManualReset, BOOL bInitialState)
 
 LinuxEvent::~LinuxEvent()
 {
+    while (m_nWaking.load() != 0)
+        sched_yield();
     pthread_cond_destroy(&condition);
     pthread_mutex_destroy(&mutex);
 }
@@ -246,6 +248,9 @@ bool LinuxEvent::tryWait()
     return bSignaled;
 }
 
+// The waiters are woken after the mutex is let go, so a woken waiter does not run into a
+// mutex the signalling thread still holds (a second sleep and a second wake-up per signal);
+// only a signal that found a waiter asleep wakes anybody.
 void LinuxEvent::signal()
 {
     pthread_mutex_lock(&mutex);
@@ -253,14 +258,19 @@ void LinuxEvent::signal()
     if (m_ParentEvent != nullptr)
     {
         m_ParentEvent->signal();
+        pthread_mutex_unlock(&mutex);
+        return;
     }
-    else
-    {
-        ++m_signalGeneration;
-        if (waiterCount > 0)
-            pthread_cond_broadcast(&condition);
-    }
+    ++m_signalGeneration;
+    const bool bWake = waiterCount > 0;
+    if (bWake)
+        ++m_nWaking;
     pthread_mutex_unlock(&mutex);
+    if (bWake)
+    {
+        pthread_cond_broadcast(&condition);
+        --m_nWaking;
+    }
 }
 
 void LinuxEvent::reset()

@@ -347,6 +347,53 @@ TEST(SyncEventTest, SignalWithParentWakesTheParentsWaiterNotTheEventsOwn)
     memberWaiter.join();
 }
 
+// The signal wakes its waiters after letting the mutex go; a waiter that wakes at once (a
+// timed wait that sees the signal) and deletes the event must not leave the signalling
+// thread with a destroyed event. The sanitizer builds see a broadcast on freed memory.
+TEST(SyncEventTest, AnEventDeletedByTheWaiterItReleasedIsNotTouchedByTheSignalAfterwards)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        LinuxEvent* pEvent = new LinuxEvent(TRUE, FALSE);
+        std::atomic<bool> bWaiting{false};
+        std::thread signaller([&] {
+            while (!bWaiting.load())
+                std::this_thread::yield();
+            pEvent->signal();
+        });
+        bWaiting.store(true);
+        while (!pEvent->IsCurrentlySignaled())
+            pEvent->wait(1);
+        delete pEvent;
+        signaller.join();
+    }
+}
+
+// With waiters asleep a signal wakes each of them; one that comes while nobody waits leaves
+// the event signalled for the next wait.
+TEST(SyncEventTest, ASignalWakesEveryWaiterAsleepAndOneWithoutWaitersIsKept)
+{
+    LinuxEvent event(TRUE, FALSE);
+    std::atomic<int> nWoken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 4; ++i)
+        waiters.emplace_back([&] {
+            event.wait(kSyncWaitForever);
+            ++nWoken;
+        });
+    while (event.GetWaitCount() < 4)
+        std::this_thread::yield();
+    event.signal();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(4, nWoken.load());
+
+    LinuxEvent later(FALSE, FALSE);
+    later.signal();
+    later.wait(10000);
+    EXPECT_FALSE(later.IsCurrentlySignaled());
+}
+
 TEST(SyncEventTest, WaitForSeveralPatternFindsTheSignaledMember)
 {
     // The thread core's wait for several events: attach, poll, wait on the group, poll.

@@ -373,9 +373,25 @@ bool LinuxCommRS232Device::ClientConnectToServer(zelkString& strConnectionFailur
     ResetIoState();
     m_bReadPending.store(false);
     m_bIsConnected.store(true);
-    m_monitor.Start(m_hSerialPort, m_hReadEvent);
+    m_monitor.Start(m_hSerialPort, m_hReadEvent, !m_bCommThreadWatches);
     Log(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "returning Open Success [%s] ", strNode.c_str());
     return true;
+}
+
+bool LinuxCommRS232Device::WatchDescriptorInCommThread()
+{
+    m_bCommThreadWatches = true;
+    return true;
+}
+
+int LinuxCommRS232Device::GetWatchedDescriptor()
+{
+    return m_monitor.WatchedDescriptor();
+}
+
+void LinuxCommRS232Device::DescriptorReady(bool bReadable, bool bException)
+{
+    m_monitor.Ready(bReadable, bException);
 }
 
 // ---- Reading ----

@@ -2,7 +2,8 @@
 // or coin recycler on an RS-232 line or a USB serial adapter). Always a client: it opens
 // the device node, applies the line settings through its LinuxRS232PortLoader, watches the
 // port with a monitor thread and reads and writes the bytes the comm thread's binary
-// transformer frames.
+// transformer frames. Under a comm thread the monitor runs without a thread of its own:
+// the comm thread watches the port in its own wait.
 //
 // It writes one request at a time and, after the settings each SerialDataPacket carries,
 // waits for the answer under a one-shot timer of its comm thread (ids 600-604 for a poll
@@ -103,6 +104,11 @@ public:
     EventPacket* GetConnectedMsg(zelkString szUniqueId) override;
     void SetCustomProperties(EventPacket* evt) override;
     void Start() override;
+    // Under a comm thread the port is watched in the comm thread's own wait, so a reply
+    // reaches it without a hop through the monitor's thread.
+    bool WatchDescriptorInCommThread() override;
+    int GetWatchedDescriptor() override;
+    void DescriptorReady(bool bReadable, bool bException) override;
 
     // Clears the read-pending flag and wakes the monitor to watch the port again.
     virtual void ResetReadPending();
@@ -153,6 +159,8 @@ private:
     int m_hSerialPort;
     std::atomic<bool> m_bIsConnected;
     std::atomic<bool> m_bReadPending;
+    // Set once, before Start, when the comm thread watches the port itself.
+    bool m_bCommThreadWatches = false;
     HANDLE m_hReadEvent;
     bool m_bCommError;
     zelkString m_strPortName;
