@@ -10,10 +10,10 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "EngineText.h"
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
 #include "ThesselFactory.h"
-#include "EngineText.h"
 #include "XMLDataWrapper.h"
 #include "XMLTextForm.h"
 

@@ -1,11 +1,12 @@
 #include "XMLTextForm.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "SupportFunc.h"
 
 namespace
 {
-
-const char kHexDigits[] = "0123456789ABCDEF";
 
 // The character XML 1.0 allows in text.
 bool IsXMLChar(uint32_t nChar)
@@ -19,17 +20,6 @@ bool IsXMLChar(uint32_t nChar)
     if (nChar < 0x10000)
         return nChar != 0xFFFE && nChar != 0xFFFF;
     return nChar <= 0x10FFFF;
-}
-
-int HexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -94,15 +84,8 @@ bool XMLTextForm::CarriesAsText(const char* pText, size_t nLen)
 
 zelkString XMLTextForm::ToHex(const zelkString& strText)
 {
-    zelkString strHex;
-    strHex.reserve(strText.size() * 2);
-    for (char ch : strText)
-    {
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        strHex += kHexDigits[byte >> 4];
-        strHex += kHexDigits[byte & 0x0F];
-    }
-    return strHex;
+    return SupportFunc::FormatStringAsHexValues(reinterpret_cast<const BYTE*>(strText.data()),
+                                                static_cast<int>(strText.size()));
 }
 
 bool XMLTextForm::ReadBack(const zelkString& strElementText, const zelkString& strEncoding, zelkString& strText,
@@ -118,26 +101,13 @@ bool XMLTextForm::ReadBack(const zelkString& strElementText, const zelkString& s
         strError.Format("unknown %s \"%s\"", kEncodingAttribute, strEncoding.c_str());
         return false;
     }
-    if (strElementText.size() % 2 != 0)
+    std::vector<BYTE> vBytes(strElementText.size() / 2 + 1);
+    int nLen = 0;
+    if (SupportFunc::ConvertHexStringToBinary(strElementText, vBytes.data(), nLen, static_cast<int>(vBytes.size())) < 0)
     {
-        strError.Format("%s %s text of odd length %u", kEncodingAttribute, kHexEncoding,
-                        static_cast<unsigned>(strElementText.size()));
+        strError.Format("%s %s text that is not pairs of hexadecimal digits", kEncodingAttribute, kHexEncoding);
         return false;
     }
-    zelkString strBytes;
-    strBytes.reserve(strElementText.size() / 2);
-    for (size_t i = 0; i < strElementText.size(); i += 2)
-    {
-        const int nHigh = HexValue(strElementText[i]);
-        const int nLow = HexValue(strElementText[i + 1]);
-        if (nHigh < 0 || nLow < 0)
-        {
-            strError.Format("%s %s text with a character that is not a hexadecimal digit at %u", kEncodingAttribute,
-                            kHexEncoding, static_cast<unsigned>(nHigh < 0 ? i : i + 1));
-            return false;
-        }
-        strBytes += static_cast<char>((nHigh << 4) | nLow);
-    }
-    strText = strBytes;
+    strText.assign(reinterpret_cast<const char*>(vBytes.data()), static_cast<size_t>(nLen));
     return true;
 }

@@ -321,6 +321,8 @@ TEST_F(EventPacketTest, TextsXMLCannotCarryComeBackAsTheSameBytes)
             pPacket->AddCustomProperty("before", "1");
             pPacket->AddCustomProperty(place == Name ? row.strText.c_str() : "p", place == Value ? row.strText.c_str() : "v");
             pPacket->AddCustomProperty("after", "2");
+            // A name that goes through a parsed fragment beside a value that may not.
+            pPacket->AddCustomProperty("caf\xC3\xA9 <&>", row.strText.c_str());
 
             const std::string strDump = DumpText(*pPacket);
             const size_t nHex = strDump.find(" encoding=\"hex\">" + std::string(XMLTextForm::ToHex(row.strText)) + "<");
@@ -355,9 +357,9 @@ TEST_F(EventPacketTest, ReadingRefusesAnUnreadableFormAndChangesNothing)
     };
     const Row rows[] = {
         {"<EventPacket><PacketID encoding=\"hex\">4G</PacketID></EventPacket>",
-         "Cannot load the packet: PacketID: encoding hex text with a character that is not a hexadecimal digit at 1"},
+         "Cannot load the packet: PacketID: encoding hex text that is not pairs of hexadecimal digits"},
         {"<EventPacket><PacketID>B</PacketID><SourceName encoding=\"hex\">414</SourceName></EventPacket>",
-         "Cannot load the packet: SourceName: encoding hex text of odd length 3"},
+         "Cannot load the packet: SourceName: encoding hex text that is not pairs of hexadecimal digits"},
         {"<EventPacket><PacketID>B</PacketID><CustomProperties><CustomProperty><PropertyName>x</PropertyName>"
          "<PropertyValue encoding=\"base64\">AQ==</PropertyValue></CustomProperty></CustomProperties></EventPacket>",
          "Cannot load the packet: custom property x: PropertyValue: unknown encoding \"base64\""},
