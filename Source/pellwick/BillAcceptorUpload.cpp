@@ -61,7 +61,8 @@ void RefuseNoFileForModel(const char* szFamily, const char* szSwitches)
 }
 
 // Every named file is checked before the first goes out: an application must not be
-// flashed when its variant is then refused.
+// flashed when its variant is then refused, nor the acceptor put into its loader for a
+// file that holds less than one block.
 bool NamedFilesFit(std::initializer_list<const char*> files)
 {
     for (const char* szFile : files)
@@ -70,6 +71,11 @@ bool NamedFilesFit(std::initializer_list<const char*> files)
         if (nSize > kBABufferSize)
         {
             RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
+            return false;
+        }
+        if (nSize >= 0 && nSize < kBABlockSize)
+        {
+            RefuseShortFile(szFile, nSize, kBABlockSize, "Bill Acceptor", "block");
             return false;
         }
     }
@@ -313,6 +319,12 @@ int LoadFile(const char* szFile)
     {
         std::memset(BA_Buffer, 0, sizeof(BA_Buffer));
         RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
+        return 2;
+    }
+    if (nSize < kBABlockSize)
+    {
+        std::memset(BA_Buffer, 0, sizeof(BA_Buffer));
+        RefuseShortFile(szFile, nSize, kBABlockSize, "Bill Acceptor", "block");
         return 2;
     }
     BA_NoOfBytesInFile = static_cast<int>(nSize);
