@@ -246,6 +246,14 @@ int UploadByModel()
 
 } // namespace
 
+bool NamedBAFilesFit()
+{
+    return NamedFilesFit({sGbl_LE3900_FileName, sGbl_AE2800_FileName, sGbl_SC66_FileName, sGbl_SC66_AppFileName,
+                          sGbl_SC66_VarFileName, sGbl_SCN66_FileName, sGbl_SCN66_AppFileName, sGbl_SCN66_VarFileName,
+                          sGbl_SC83_FileName, sGbl_SC83_AppFileName, sGbl_SC83_VarFileName, sGbl_SCN83_FileName,
+                          sGbl_SCN83_AppFileName, sGbl_SCN83_VarFileName});
+}
+
 int BAFileRefusal(const char* szPath, int nModel, bool bSC)
 {
     auto has = [szPath](const char* szPart) { return StringFind(szPart, szPath) == 1; };

@@ -23,6 +23,11 @@ int BAFileRefusal(const char* szPath, int nModel, bool bSC);
 constexpr int kBAFileRefused = 2;    // a file is larger than the acceptor takes or shorter than one block
 constexpr int kBANoFileForModel = 3; // no file was named for the acceptor's model
 
+// Whether every acceptor file the command line named fits the acceptor (at most
+// kBABufferSize bytes, at least one block); the first that does not is printed. Checked
+// before the acceptor is asked anything: a refused file is refused whatever it answers.
+bool NamedBAFilesFit();
+
 // 0 done; 1 failure; kBAFileRefused; kBANoFileForModel (command line); -1 when the menu
 // user entered no name. The success file is made only after 0.
 int BA_Firmware_Upload();

@@ -444,8 +444,10 @@ void RunCommandLine()
     if (sGbl_INI_FileName[0] != '\0' && Update_INI_File(sGbl_INI_FileName) != 0)
         RecordFailure(kIniUpdateFailedExit, std::string("ERROR: Hardware Versions File ") + sGbl_INI_FileName +
                                                 " Not Updated");
-    int nResult = 0;
-    for (int nTry = 1; bGbl_BA_Upload && nTry <= kBAUploadTries; ++nTry)
+    // A named file the acceptor cannot take is refused before the acceptor is asked anything.
+    const bool bFilesFit = !bGbl_BA_Upload || NamedBAFilesFit();
+    int nResult = bFilesFit ? 0 : kBAFileRefused;
+    for (int nTry = 1; bGbl_BA_Upload && bFilesFit && nTry <= kBAUploadTries; ++nTry)
     {
         nResult = BA_Firmware_Upload();
         if (nResult == 0)

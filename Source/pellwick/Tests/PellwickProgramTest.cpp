@@ -786,6 +786,22 @@ TEST_F(PellwickProgram, BillAcceptorUploadsThatSendNothing)
     }
 }
 
+// Every acceptor file named is checked before the acceptor is asked anything: an empty file
+// of another family than the connected acceptor's refuses the run, and no upload is tried.
+TEST_F(PellwickProgram, AnEmptyAcceptorFileIsRefusedBeforeTheAcceptorIsAsked)
+{
+    WriteFile(m_folder / "SCN_APP_0124.bin", std::string(64, 'a'));
+    WriteFile(m_folder / "empty_SC83.bin", "");
+    StartAgain({"-SCN66_APP", "SCN_APP_0124.bin", "-SC83", "empty_SC83.bin", "-CreateSuccFile", "succ.txt"});
+    EXPECT_EQ(Finish(), 1080 & 0xFF);
+    EXPECT_TRUE(Printed("ERROR: File empty_SC83.bin is 0 bytes, less than one 32-byte block the Bill Acceptor takes"))
+        << m_strOut;
+    EXPECT_EQ(LastLine(), "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded") << m_strOut;
+    EXPECT_EQ(Count(CommandsSent(), "S1"), 1); // the start-up's reset only: no upload began
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+    EXPECT_FALSE(fs::exists(m_folder / "succ.txt"));
+}
+
 // The board that laneboard serves answers the service console, so every menu can be
 // reached; a reply that comes but does not read is named, not taken for silence.
 TEST_F(PellwickProgram, TheLaneBoardsBoardAnswersTheConsole)

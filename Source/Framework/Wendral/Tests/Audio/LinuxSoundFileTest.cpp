@@ -59,6 +59,22 @@ protected:
         return true;
     }
 
+    // The device opened in U8 at 44100 Hz, as the sound support sets it up, and the writer
+    // started on it.
+    static bool StartWriterInU8(LinuxSoundBufferServer& server)
+    {
+        return server.InitializeSoundDevice() && server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1) &&
+               server.CommitParameterChanges() && LinuxSoundFile::InitializeSoundWritingThread(&server);
+    }
+
+    // What reached the sound file, byte for byte.
+    static void ExpectSameBytes(const std::vector<unsigned char>& expected, const std::vector<unsigned char>& raw)
+    {
+        ASSERT_EQ(expected.size(), raw.size());
+        for (size_t i = 0; i < raw.size(); ++i)
+            ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+    }
+
     // "default" as the tests' own output plugin, recording into strRecord, with the
     // plugin's further parameters strExtra.
     static std::string UnderrunTestOutput(const std::string& strRecord, const std::string& strExtra = std::string())
@@ -169,10 +185,7 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
 {
     AlsaTesting::AlsaTestConfig config;
     LinuxSoundBufferServer server;
-    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
-    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1));
-    ASSERT_TRUE(server.CommitParameterChanges());
-    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+    ASSERT_TRUE(StartWriterInU8(server)) << server.GetLastError();
 
     WavShape first;
     first.data = Ramp(5000, 7); // more than one write chunk
@@ -228,10 +241,7 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     LinuxSoundFile::ShutdownSoundWritingThread();
     EXPECT_EQ(nullptr, LinuxSoundFile::GetNextSoundFileToPlay());
     server.TearDownSoundDevice();
-    std::vector<unsigned char> raw = config.RawBytes();
-    ASSERT_EQ(expected.size(), raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-        ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+    ExpectSameBytes(expected, config.RawBytes());
 }
 
 // A file is read chunk by chunk in the order it has them: "fmt " and "data" anywhere, other
@@ -243,10 +253,7 @@ TEST_F(LinuxSoundFileTest, EveryRiffLayoutOfPcmPlaysItsSamplesAndOtherCodingsAre
 {
     AlsaTesting::AlsaTestConfig config;
     LinuxSoundBufferServer server;
-    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
-    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1));
-    ASSERT_TRUE(server.CommitParameterChanges());
-    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+    ASSERT_TRUE(StartWriterInU8(server)) << server.GetLastError();
 
     const std::vector<unsigned char> pcm16 = Ramp(2400, 11);
     const std::vector<unsigned char> pcm8 = Ramp(1201, 50); // odd: the data chunk takes a pad byte
@@ -354,10 +361,7 @@ TEST_F(LinuxSoundFileTest, EveryRiffLayoutOfPcmPlaysItsSamplesAndOtherCodingsAre
     EXPECT_EQ(9, n);
     LinuxSoundFile::ShutdownSoundWritingThread();
     server.TearDownSoundDevice();
-    const std::vector<unsigned char> raw = config.RawBytes();
-    ASSERT_EQ(expected.size(), raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-        ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+    ExpectSameBytes(expected, config.RawBytes());
 }
 
 // The output reports underruns while the test owes them (an ALSA plugin of the tests): a write
