@@ -25,10 +25,14 @@ const int ACCEPTOR_MODEL_KNOWN = 100;
 const int ACCEPTOR_FAILED = 100;
 const int ACCEPTOR_NOT_READY = 101;
 const int ACCEPTOR_READY_CALLS = 61;
+// The acceptor takes its firmware in blocks of 32 bytes: a shorter file holds none.
+const long ACCEPTOR_BLOCK_BYTES = 32;
 
 // Set when a flash step timed out or was refused: the run ends at once with 100, without
 // the refresh, the restart or a further flash.
 bool s_bAcceptorRunAborted = false;
+// The pattern that found BAFileName: its version field is where the file's version stands.
+zelkString s_strAcceptorFilePattern;
 
 zelkString AcceptorLocalCurrency()
 {
@@ -59,7 +63,8 @@ int FlashAcceptorFile(const zelkString& strPath, int nStage, int nDoneResult)
                          "Flashing bill acceptor using file %s\n",
                          FLASH_STARTED_LINE,
                          BILL_ACCEPTOR_LOCK,
-                         strLockText};
+                         strLockText,
+                         ACCEPTOR_BLOCK_BYTES};
     if (RunFlashStep(step) != FlashStepEnd::Ended)
     {
         s_bAcceptorRunAborted = true;
@@ -158,6 +163,7 @@ int billAcceptorFileSeparateOrCombined()
         return 0;
     }
     BAFileName = choice.strPath;
+    s_strAcceptorFilePattern = choice.nPattern == 0 ? strVariant : strCombined;
     return choice.nPattern == 0 ? 1 : 2;
 }
 
@@ -174,7 +180,7 @@ int flashBillAcceptorApplication()
     }
     const zelkString strVersion = TextAfterLabel(billAcceptorVersion.Get(), "FirmwareVersion:", 0, 3);
     std::printf("Current Firmware Version: %s\n", strVersion.c_str());
-    if (FirmwareNameHoldsVersion(choice.strPath, strVersion))
+    if (FirmwareNameHoldsVersion(choice.strPath, strVersion, strPattern))
     {
         std::printf("%s\n", ACCEPTOR_NOT_NEEDED_LINE);
         return 0;
@@ -209,7 +215,7 @@ int flashBillAcceptorVariantOrCombined(zelkString kind)
     const zelkString strVersion = bVariant ? TextAfterLabel(strVersionText, "FirmwareVersion:", 4, 3)
                                            : TextAfterLabel(strVersionText, "FirmwareVersion:", 0, 7);
     std::printf("Current Firmware Version: %s\n", strVersion.c_str());
-    if (FirmwareNameHoldsVersion(BAFileName, strVersion))
+    if (FirmwareNameHoldsVersion(BAFileName, strVersion, s_strAcceptorFilePattern))
     {
         std::printf("%s\n", ACCEPTOR_NOT_NEEDED_LINE);
         return 0;

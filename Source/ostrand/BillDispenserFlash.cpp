@@ -12,12 +12,13 @@ namespace
 const int DISPENSER_FLASH_DONE = 1;
 const int DISPENSER_FLASH_FAILED = 100;
 const int DISPENSER_NOT_READY = 101;
+const char* const DISPENSER_PATTERN = "*.prg";
 
 } // namespace
 
 int flashBillDispenser()
 {
-    const FirmwareChoice choice = SearchFirmwareTiers("Bin\\Flash-BillDispenser\\Firmware", {"*.prg"});
+    const FirmwareChoice choice = SearchFirmwareTiers("Bin\\Flash-BillDispenser\\Firmware", {DISPENSER_PATTERN});
     if (!choice.Found())
     {
         std::printf("No firmware update file found for bill dispenser\n");
@@ -25,7 +26,7 @@ int flashBillDispenser()
     }
     const zelkString strVersion = TextAfterLabel(billDispenserVersion.Get(), "FirmwareVersion:");
     std::printf("Current Firmware Version: %s\n", strVersion.c_str());
-    if (FirmwareNameHoldsVersion(choice.strPath, strVersion))
+    if (FirmwareNameHoldsVersion(choice.strPath, strVersion, DISPENSER_PATTERN))
     {
         std::printf("Firmware update not required\n");
         return 0;

@@ -78,8 +78,8 @@ int RunCoinFirmwarePhase(const CoinUnit& unit, bool bRecycler)
 {
     zelkString strDeviceFolder;
     strDeviceFolder.Format("%s\\%s", COIN_FIRMWARE_FOLDER, unit.szFolder);
-    const FirmwareChoice choice =
-        SearchFirmwareTiers(strDeviceFolder, {bRecycler ? unit.szRecyclerPattern : unit.szPairPattern});
+    const char* szPattern = bRecycler ? unit.szRecyclerPattern : unit.szPairPattern;
+    const FirmwareChoice choice = SearchFirmwareTiers(strDeviceFolder, {szPattern});
     if (!choice.Found())
     {
         std::printf("%s\n", unit.szNoFileLine);
@@ -91,7 +91,7 @@ int RunCoinFirmwarePhase(const CoinUnit& unit, bool bRecycler)
     if (&unit == &COIN_ACCEPTOR_UNIT && firmware.strCode == "B1")
         ResetCoinHandlerAndPause();
     // An empty version is in every name: it never makes an update "not required".
-    if (FirmwareNameHoldsVersion(choice.strPath, firmware.strVersion))
+    if (FirmwareNameHoldsVersion(choice.strPath, firmware.strVersion, szPattern))
     {
         std::printf("%s\n", unit.szNotRequiredLine);
         return 0;

@@ -1,5 +1,6 @@
 #include "FirmwareSearch.h"
 
+#include <cctype>
 #include <ctime>
 
 #include <dirent.h>
@@ -109,11 +110,44 @@ FirmwareChoice SearchFirmwareTiers(const zelkString& strDeviceFolder, const std:
     return choice;
 }
 
-bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVersion)
+zelkString FirmwareVersionField(const zelkString& strName, const zelkString& strPattern)
+{
+    // Empty texts are compared here: the wildcard compare takes no empty text.
+    auto matches = [](const zelkString& strText, const zelkString& strWildcards) {
+        return strWildcards.empty() ? strText.empty() : SupportFunc::WildcardCompare(strText, strWildcards);
+    };
+    const size_t nStar = strPattern.find('*');
+    if (nStar == zelkString::npos || strName.size() < nStar ||
+        !matches(strName.substr(0, nStar), strPattern.substr(0, nStar)))
+        return strName;
+    const zelkString strTail = strPattern.substr(nStar + 1);
+    for (size_t nEnd = nStar; nEnd <= strName.size(); ++nEnd)
+    {
+        if (matches(strName.substr(nEnd), strTail))
+            return strName.substr(nStar, nEnd - nStar);
+    }
+    return strName;
+}
+
+bool HoldsVersionToken(const zelkString& strText, const zelkString& strVersion)
 {
     if (strVersion.empty())
         return false;
+    auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (size_t nAt = strText.find(strVersion); nAt != zelkString::npos; nAt = strText.find(strVersion, nAt + 1))
+    {
+        const size_t nEnd = nAt + strVersion.size();
+        const bool bStartBounded = nAt == 0 || !isWordCharacter(strText[nAt - 1]);
+        const bool bEndBounded = nEnd == strText.size() || !isWordCharacter(strText[nEnd]);
+        if (bStartBounded && bEndBounded)
+            return true;
+    }
+    return false;
+}
+
+bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVersion, const zelkString& strPattern)
+{
     const size_t nSeparator = strPath.find_last_of("/\\");
     const zelkString strName = nSeparator == zelkString::npos ? strPath : zelkString(strPath.substr(nSeparator + 1));
-    return strName.find(strVersion) != zelkString::npos;
+    return HoldsVersionToken(FirmwareVersionField(strName, strPattern), strVersion);
 }

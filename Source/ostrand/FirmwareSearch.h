@@ -27,10 +27,21 @@ zelkString ConvertCurrencyCode(zelkString strCode);
 bool ListMatchingEntries(const zelkString& strLocalFolder, const zelkString& strPattern,
                          std::vector<std::string>& names);
 
-// Whether the chosen file's own name (what follows the path's last separator) holds
-// strVersion: the version a file carries is in its name, not in the folders above it. An
-// empty version is held by no name.
-bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVersion);
+// The version field of a firmware file's own name: what the first "*" of the pattern that
+// found it stands for (the shortest text that lets the rest of the pattern match), e.g.
+// "V1234567" of "SC83V1234567_EUR_1.BIN" for "SC83*_EUR_*.BIN". The whole name when the
+// pattern has no "*" or does not match the name.
+zelkString FirmwareVersionField(const zelkString& strName, const zelkString& strPattern);
+
+// Whether strVersion stands in strText as a whole token: bounded on each side by the
+// text's end or a character that is neither a letter nor a digit ("D1" is not in "D10").
+// An empty version is held by no text.
+bool HoldsVersionToken(const zelkString& strText, const zelkString& strVersion);
+
+// Whether the chosen file carries strVersion: a whole token of the version field of its
+// own name (what follows the path's last separator; the folders above it do not count),
+// strPattern being the pattern that found the file.
+bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVersion, const zelkString& strPattern);
 
 // A file found by SearchFirmwareTiers: the path, the tier it came from (an index into
 // FIRMWARE_TIERS) and the pattern that found it (an index into the patterns).

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "Hostrin.h"
 #include "PlatformFile.h"
 
@@ -28,6 +30,23 @@ void WriteFlashLock(const char* szLockPath, const zelkString& strText)
     LockStream pLock(OpenPlatformFile(szLockPath, "w+"), &std::fclose);
     if (pLock)
         std::fwrite(strText.data(), 1, strText.size(), pLock.get());
+}
+
+// False, with the line that says so, for a file too short to hold an image: a device put
+// into its loader and given nothing is left without firmware.
+bool FileHoldsAnImage(const zelkString& strPath, long nMinBytes)
+{
+    struct stat info;
+    if (::stat(strPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= nMinBytes)
+        return true;
+    const long long llSize = static_cast<long long>(info.st_size);
+    if (nMinBytes <= 1)
+        std::printf("ERROR: File %s is %lld bytes: it holds no firmware, nothing sent\n", strPath.c_str(), llSize);
+    else
+        std::printf("ERROR: File %s is %lld bytes, less than one %ld-byte block the device takes: it holds no "
+                    "firmware, nothing sent\n",
+                    strPath.c_str(), llSize, nMinBytes);
+    return false;
 }
 
 } // namespace
@@ -73,6 +92,8 @@ FlashStepEnd RunFlashStep(const FlashStep& step, unsigned long nLimitMs)
                     FLASH_DATA_TEXT_MAX - zelkString::traits_type::length(FILE_NAME_PREFIX), step.strPath.c_str());
         return FlashStepEnd::Refused;
     }
+    if (!FileHoldsAnImage(step.strPath, step.nMinBytes))
+        return FlashStepEnd::Refused;
     // Set before the command goes out, so that an outcome reported at once is kept.
     step.pState->store(3);
     if (step.szFlashLine != nullptr)

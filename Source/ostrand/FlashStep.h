@@ -47,13 +47,17 @@ struct FlashStep
     const char* szStartLine;
     const char* szLockPath;
     zelkString strLockText;
+    // A file shorter than this holds no image the device takes: refused before anything is
+    // sent. 1 refuses an empty file; a device that takes its image in blocks names one block.
+    long nMinBytes = 1;
 };
 
 enum class FlashStepEnd
 {
     Ended,    // the listener moved the state away from 3; the lock is removed
     TimedOut, // no outcome within the limit; the lock stays for the next run
-    Refused,  // the path does not fit the command's data text; nothing sent or changed
+    Refused,  // the path does not fit the command's data text, or the file is shorter than
+              // nMinBytes; nothing sent or changed
 };
 
 FlashStepEnd RunFlashStep(const FlashStep& step, unsigned long nLimitMs = FLASH_OUTCOME_LIMIT_MS);

@@ -10,7 +10,7 @@
 #include "SecModInfo.h"
 #include "SupportFunc.h"
 
-void SetModeFromSelector(const char* szSelector)
+bool SetModeFromSelector(const char* szSelector)
 {
     if (std::strcmp(szSelector, "BillDispenser") == 0)
         BillDispenserFlash = true;
@@ -20,10 +20,16 @@ void SetModeFromSelector(const char* szSelector)
         CoinHandlerFlash = true;
     else if (std::strcmp(szSelector, "CHGenerateLog") == 0)
         CoinHandlerLog = true;
+    else
+        return false;
+    return true;
 }
 
 namespace
 {
+
+const char* const SELECTORS_ACCEPTED =
+    "BillDispenser, BillAcceptor, CoinHandler or CHGenerateLog (or nothing, for the version report)";
 
 // A version report that fell short ends with a line that says so.
 const char* ReportShortfallLine(int nShortfall)
@@ -62,8 +68,19 @@ int OstrandMain(int argc, char** argv)
     sRoot = SupportFunc::GetEnvironmentVariable("LANE_HOME");
     if (sRoot.empty())
         sRoot = DEFAULT_INSTALL_ROOT;
-    if (argc > 1 && argv[1] != nullptr)
-        SetModeFromSelector(argv[1]);
+    // A misspelt selector or a word too many is refused before anything starts: a service
+    // script must not take a plain report for the flash it asked for.
+    if (argc > 1 && !SetModeFromSelector(argv[1]))
+    {
+        std::printf("ERROR: Usage: unknown selector \"%s\"; ostrand takes %s\n", argv[1], SELECTORS_ACCEPTED);
+        return USAGE_ERROR_STATUS;
+    }
+    if (argc > 2)
+    {
+        std::printf("ERROR: Usage: unexpected argument \"%s\" after the selector %s; ostrand takes one selector of %s\n",
+                    argv[2], argv[1], SELECTORS_ACCEPTED);
+        return USAGE_ERROR_STATUS;
+    }
 
     const int nModelNumber = getSecurityModuleInfo();
     const int nShortfall = getCashInfo(nModelNumber);

@@ -5,8 +5,11 @@
 // argv holds argc texts, the program's name first; they stay the caller's. A version
 // report exits with 0, 100 when a file could not be written, 101 when the cash devices
 // did not report their versions, each failure with its own last line; a device action
-// exits with its routine's status (FlashRoutines.h).
+// exits with its routine's status (FlashRoutines.h). An unknown selector, or an argument
+// after it, exits with USAGE_ERROR_STATUS and one line, before anything is started.
 int OstrandMain(int argc, char** argv);
 
-// Sets the mode flag that szSelector names exactly; any other text sets none.
-void SetModeFromSelector(const char* szSelector);
+const int USAGE_ERROR_STATUS = 104;
+
+// Sets the mode flag that szSelector names exactly; false (no flag set) for any other text.
+bool SetModeFromSelector(const char* szSelector);

@@ -61,7 +61,8 @@ void RefuseNoFileForModel(const char* szFamily, const char* szSwitches)
 }
 
 // Every named file is checked before the first goes out: an application must not be
-// flashed when its variant is then refused.
+// flashed when its variant is then refused, nor the acceptor put into its loader for a
+// file that holds less than one block.
 bool NamedFilesFit(std::initializer_list<const char*> files)
 {
     for (const char* szFile : files)
@@ -70,6 +71,11 @@ bool NamedFilesFit(std::initializer_list<const char*> files)
         if (nSize > kBABufferSize)
         {
             RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
+            return false;
+        }
+        if (nSize >= 0 && nSize < kBABlockSize)
+        {
+            RefuseShortFile(szFile, nSize, kBABlockSize, "Bill Acceptor", "block");
             return false;
         }
     }
@@ -240,6 +246,14 @@ int UploadByModel()
 
 } // namespace
 
+bool NamedBAFilesFit()
+{
+    return NamedFilesFit({sGbl_LE3900_FileName, sGbl_AE2800_FileName, sGbl_SC66_FileName, sGbl_SC66_AppFileName,
+                          sGbl_SC66_VarFileName, sGbl_SCN66_FileName, sGbl_SCN66_AppFileName, sGbl_SCN66_VarFileName,
+                          sGbl_SC83_FileName, sGbl_SC83_AppFileName, sGbl_SC83_VarFileName, sGbl_SCN83_FileName,
+                          sGbl_SCN83_AppFileName, sGbl_SCN83_VarFileName});
+}
+
 int BAFileRefusal(const char* szPath, int nModel, bool bSC)
 {
     auto has = [szPath](const char* szPart) { return StringFind(szPart, szPath) == 1; };
@@ -313,6 +327,12 @@ int LoadFile(const char* szFile)
     {
         std::memset(BA_Buffer, 0, sizeof(BA_Buffer));
         RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
+        return 2;
+    }
+    if (nSize < kBABlockSize)
+    {
+        std::memset(BA_Buffer, 0, sizeof(BA_Buffer));
+        RefuseShortFile(szFile, nSize, kBABlockSize, "Bill Acceptor", "block");
         return 2;
     }
     BA_NoOfBytesInFile = static_cast<int>(nSize);

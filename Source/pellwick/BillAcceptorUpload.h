@@ -20,8 +20,13 @@ int BAFileRefusal(const char* szPath, int nModel, bool bSC);
 
 // Upload results beside 0 (done, or nothing needed) and 1 (failed; another try may do
 // it). Both are found before anything is sent to the acceptor.
-constexpr int kBAFileRefused = 2;    // a file is larger than the acceptor takes
+constexpr int kBAFileRefused = 2;    // a file is larger than the acceptor takes or shorter than one block
 constexpr int kBANoFileForModel = 3; // no file was named for the acceptor's model
+
+// Whether every acceptor file the command line named fits the acceptor (at most
+// kBABufferSize bytes, at least one block); the first that does not is printed. Checked
+// before the acceptor is asked anything: a refused file is refused whatever it answers.
+bool NamedBAFilesFit();
 
 // 0 done; 1 failure; kBAFileRefused; kBANoFileForModel (command line); -1 when the menu
 // user entered no name. The success file is made only after 0.
@@ -33,7 +38,8 @@ int Upload_SC83();
 int Upload_SCN83();
 // 0 uploaded, 1 failure, kBAFileRefused. Uploaded is set once the file is loaded.
 int Upload_File(const char* szFile);
-// 0 loaded, 1 not opened, 2 larger than kBABufferSize (refused, nothing kept).
+// 0 loaded, 1 not opened, 2 larger than kBABufferSize or shorter than one block (refused,
+// nothing kept).
 int LoadFile(const char* szFile);
 int BA_SetUploadMode();
 // 0 done, -1 failure.

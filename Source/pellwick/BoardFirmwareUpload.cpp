@@ -83,14 +83,20 @@ bool BoardFileNameFits(const char* szName, int nBoardVersion)
     return true;
 }
 
+const char* BoardFileToLoad(const char* szFile)
+{
+    if (sGbl_SM_AltFileName[0] != '\0' && (iGbl_SM_Version < kAlternateBelowVersion || sGbl_SM_Model[2] == 'A'))
+        return sGbl_SM_AltFileName;
+    return szFile;
+}
+
 int LoadTSKFile(const char* szFile)
 {
     std::memset(TSKBuffer, 0, sizeof(TSKBuffer));
     NoOfBytesInFile = 0;
-    const char* szChosen = szFile;
-    if (sGbl_SM_AltFileName[0] != '\0' && (iGbl_SM_Version < kAlternateBelowVersion || sGbl_SM_Model[2] == 'A'))
+    const char* szChosen = BoardFileToLoad(szFile);
+    if (szChosen != szFile)
     {
-        szChosen = sGbl_SM_AltFileName;
         WriteLog("Loading Alternate File :%s\n", szChosen);
         std::printf("Using Alternate File %s\n", szChosen);
     }
@@ -109,6 +115,12 @@ int LoadTSKFile(const char* szFile)
     {
         std::memset(TSKBuffer, 0, sizeof(TSKBuffer));
         RefuseOversizeFile(szChosen, nSize, kTSKBufferSize, "Security Module");
+        return -1;
+    }
+    if (nSize < kMinTSKFileBytes)
+    {
+        std::memset(TSKBuffer, 0, sizeof(TSKBuffer));
+        RefuseShortFile(szChosen, nSize, kMinTSKFileBytes, "Security Module", "packet");
         return -1;
     }
     NoOfBytesInFile = static_cast<int>(nSize);
@@ -200,12 +212,13 @@ int SM_Firmware_Upload()
     else
     {
         WriteLog("Command Line Parameter Name :%s\n", sGbl_SM_FileName);
-        if (!BoardFileNameFits(sGbl_SM_FileName, iGbl_SM_Version))
-        {
-            RefuseName();
-            return -2;
-        }
         std::snprintf(szFile, sizeof(szFile), "%s", sGbl_SM_FileName);
+    }
+    // The file that goes out is checked, the alternate one as well as the main one.
+    if (!BoardFileNameFits(BoardFileToLoad(szFile), iGbl_SM_Version))
+    {
+        RefuseName();
+        return -2;
     }
     if (LoadTSKFile(szFile) != 0)
         return -1;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "UsbLink.h"
+
 namespace Pellwick
 {
 
@@ -22,8 +24,17 @@ constexpr uint8_t kLoaderFileData = 0xF1;
 // "SCvA3", from 400 to 499 "SCv4" (any case); 500 and above take any name.
 bool BoardFileNameFits(const char* szName, int nBoardVersion);
 
-// 0 done; -2 no name entered or a name that does not fit the board; -1 the file could
-// not be loaded or its checksum was refused; else the failing write's result.
+// One packet of the loader: a shorter file (firmware and its 2-byte sum) holds no firmware.
+constexpr int kMinTSKFileBytes = kMaxPacketData;
+
+// The file an upload of szFile loads: the alternate file, when one was named, on a board
+// below version 347 or of an "A" model; else szFile.
+const char* BoardFileToLoad(const char* szFile);
+
+// 0 done; -2 no name entered or a name (of the file that would go out, the alternate
+// one included) that does not fit the board; -1 the file could not be loaded, is shorter
+// than one packet or larger than the board takes, or its checksum was refused; else the
+// failing write's result.
 int SM_Firmware_Upload();
 // Loads szFile (or the alternate file on an old or "A" model board) into TSKBuffer and
 // checks its sum: 0 loaded and accepted, -1 otherwise.

@@ -51,4 +51,13 @@ void RefuseOversizeFile(const char* szFile, long nSize, int nCapacity, const cha
              nCapacity);
 }
 
+void RefuseShortFile(const char* szFile, long nSize, int nMinimum, const char* szDevice, const char* szUnit)
+{
+    std::printf("ERROR: File %s is %ld bytes, less than one %d-byte %s the %s takes: it holds no firmware, "
+                "not uploaded\n",
+                szFile, nSize, nMinimum, szUnit, szDevice);
+    WriteLog("ERROR: File %s is %ld Bytes, less than one %d-Byte %s of the %s, Refused\n", szFile, nSize, nMinimum,
+             szUnit, szDevice);
+}
+
 } // namespace Pellwick

@@ -23,5 +23,9 @@ long FirmwareFileSize(const char* szFile);
 
 // Prints and logs why a file larger than the device takes is refused.
 void RefuseOversizeFile(const char* szFile, long nSize, int nCapacity, const char* szDevice);
+// Prints and logs why a file shorter than one szUnit (packet, block) of nMinimum bytes is
+// refused: it holds no firmware, and a device put into its loader and given nothing is
+// left without any.
+void RefuseShortFile(const char* szFile, long nSize, int nMinimum, const char* szDevice, const char* szUnit);
 
 } // namespace Pellwick

@@ -134,13 +134,24 @@ bool ReplaceFileText(const char* szFileName, const std::string& strText)
     return false;
 }
 
+// "\r\n" or "\n" for a line that has that end; null for one without an end.
+const char* LineEnd(const char* szLine)
+{
+    const size_t nLength = std::strlen(szLine);
+    if (nLength == 0 || szLine[nLength - 1] != '\n')
+        return nullptr;
+    return nLength >= 2 && szLine[nLength - 2] == '\r' ? "\r\n" : "\n";
+}
+
 } // namespace
 
-int CheckUpdate(const char* szKey, const char* szValue, char* szLine)
+int CheckUpdate(const char* szKey, const char* szValue, char* szLine, const char* szEndWithout)
 {
     if (StringFind(szValue, szLine) == 1 || szValue[0] == '\0')
         return 0;
-    std::snprintf(szLine, kIniLineSize, "%s=%s\n", szKey, szValue);
+    // The line keeps its own end: a file of CRLF lines stays one.
+    const char* szEnd = LineEnd(szLine);
+    std::snprintf(szLine, kIniLineSize, "%s=%s%s", szKey, szValue, szEnd != nullptr ? szEnd : szEndWithout);
     std::printf("Updating %s with \"%s\"\n", szKey, szValue);
     WriteLog("Updating %s with \"%s\"\n", szKey, szValue);
     return 1;
@@ -170,6 +181,9 @@ int Update_INI_File(const char* szFileName)
     bool bNotText = false;
     char szLine[kIniLineSize];
     char szValue[96];
+    // A line without an end (the last, or a piece of an over-long one) takes the end of the
+    // line before it.
+    const char* szEndBefore = "\n";
     for (;;)
     {
         // Pieces of at most 255 characters, as fgets would give them, but counting the
@@ -193,8 +207,10 @@ int Update_INI_File(const char* szFileName)
                 continue;
             const char* szKeyValue = IniValue(nKey, szValue, sizeof(szValue));
             if (szKeyValue != nullptr)
-                nChanges += CheckUpdate(kIniKeys[nKey], szKeyValue, szLine);
+                nChanges += CheckUpdate(kIniKeys[nKey], szKeyValue, szLine, szEndBefore);
         }
+        if (const char* szEnd = LineEnd(szLine))
+            szEndBefore = szEnd;
         if (strText.size() + std::strlen(szLine) > static_cast<size_t>(kIniTextSize))
         {
             bTooLarge = true;

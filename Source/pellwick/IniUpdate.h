@@ -9,8 +9,9 @@ namespace Pellwick
 constexpr int kIniTextSize = 10240;
 constexpr int kIniLineSize = 256;
 
-// 0 when the line already holds szValue, else 1 after rewriting it to key=value.
-int CheckUpdate(const char* szKey, const char* szValue, char* szLine);
+// 0 when the line already holds szValue, else 1 after rewriting it to key=value and the
+// line end it had ("\r\n" or "\n"), or szEndWithout for a line without an end.
+int CheckUpdate(const char* szKey, const char* szValue, char* szLine, const char* szEndWithout = "\n");
 // 0 rewritten or nothing to change; 1 the board is too new, or the file cannot be opened,
 // is not text, or is larger than the text the update holds (then it stays as it was).
 int Update_INI_File(const char* szFileName);

@@ -30,6 +30,7 @@ const int kBAFileRefusedExit = 1080;
 const int kBANoFileForModelExit = 1090;
 const int kSettingFailedExit = 1100;
 const int kIniUpdateFailedExit = 1110;
+const int kUsageErrorExit = 1120;
 
 const int kVersionTries = 6;
 const int kCoinDispenserTries = 4;
@@ -112,6 +113,22 @@ const CommandSwitch kSwitches[] = {
     {"-BrannockClearHistorytLog", SwitchAction::BrannockClearHistory, nullptr, nullptr, false,
      "Clear Brannock History Log Parameter Found\n", nullptr},
 };
+
+const char* const kBoardUploadFailedLine = "ERROR: Security Module Firmware Upload Failed!";
+
+// Every switch, for the line that refuses a command line.
+std::string AcceptedSwitches()
+{
+    std::string strList;
+    for (const CommandSwitch& entry : kSwitches)
+    {
+        strList += strList.empty() ? "" : " ";
+        strList += entry.szName;
+        if (entry.eAction == SwitchAction::File)
+            strList += " <file>";
+    }
+    return strList;
+}
 
 // The first task of the run that failed: its exit code and the run's last line.
 int g_nFailedExit = 0;
@@ -197,9 +214,9 @@ void SM_Menu()
                 USB_Close();
                 ExitWithLastLine(g_nFailedExit, g_strFailedLine);
             }
-            WriteLog("ERROR: Security Module Firmware Upload Failed\n");
+            std::printf("\nSecurity Module Upload Failed!\nExiting Utility.\n");
             Close_Interface();
-            ExitWithLastLine(1060, "\nSecurity Module Upload Failed! Exiting Utility.");
+            ExitWithLastLine(1060, kBoardUploadFailedLine);
         }
         case '2':
             WriteLog("Option 2, Calibrate Proximity Sensor\n");
@@ -415,8 +432,9 @@ void RunCommandLine()
         if (SM_Firmware_Upload() != 0)
         {
             WriteLog("Security Module Firmware Upload Failed!\n");
+            std::printf("\nUpload Failed!\n");
             Close_Interface();
-            ExitWithLastLine(1060, "\nUpload Failed!");
+            ExitWithLastLine(1060, kBoardUploadFailedLine);
         }
         std::printf("\nUpload Complete\n");
         WriteLog("Security Module Firmware Upload Complete\n");
@@ -426,8 +444,10 @@ void RunCommandLine()
     if (sGbl_INI_FileName[0] != '\0' && Update_INI_File(sGbl_INI_FileName) != 0)
         RecordFailure(kIniUpdateFailedExit, std::string("ERROR: Hardware Versions File ") + sGbl_INI_FileName +
                                                 " Not Updated");
-    int nResult = 0;
-    for (int nTry = 1; bGbl_BA_Upload && nTry <= kBAUploadTries; ++nTry)
+    // A named file the acceptor cannot take is refused before the acceptor is asked anything.
+    const bool bFilesFit = !bGbl_BA_Upload || NamedBAFilesFit();
+    int nResult = bFilesFit ? 0 : kBAFileRefused;
+    for (int nTry = 1; bGbl_BA_Upload && bFilesFit && nTry <= kBAUploadTries; ++nTry)
     {
         nResult = BA_Firmware_Upload();
         if (nResult == 0)
@@ -450,6 +470,32 @@ void RunCommandLine()
 }
 
 } // namespace
+
+std::string CommandLineUsageError(int nArgs, char** ppArgs)
+{
+    for (int nArg = 1; nArg < nArgs; ++nArg)
+    {
+        const CommandSwitch* pSwitch = nullptr;
+        for (const CommandSwitch& entry : kSwitches)
+        {
+            // An empty argument is a leading part of every switch: it names none.
+            if (ppArgs[nArg][0] != '\0' && StringCmp(ppArgs[nArg], entry.szName) == 0)
+            {
+                pSwitch = &entry;
+                break;
+            }
+        }
+        if (pSwitch == nullptr)
+            return std::string("ERROR: Usage: unknown switch \"") + ppArgs[nArg] + "\"; pellwick takes " +
+                   AcceptedSwitches() + " (any case, or a leading part)";
+        if (pSwitch->eAction != SwitchAction::File)
+            continue;
+        if (++nArg >= nArgs)
+            return std::string("ERROR: Usage: switch \"") + ppArgs[nArg - 1] + "\" (" + pSwitch->szName +
+                   ") needs a file name after it";
+    }
+    return std::string();
+}
 
 int FileVersionFromName(const char* szName)
 {
@@ -615,6 +661,15 @@ void Main_Menu()
 
 int PellwickMain(int nArgs, char** ppArgs)
 {
+    // A command line it would not run is refused before the logs rotate or the board is
+    // touched; without arguments the menus run.
+    const std::string strUsage = CommandLineUsageError(nArgs, ppArgs);
+    if (!strUsage.empty())
+    {
+        std::printf("%s\n", strUsage.c_str());
+        std::fflush(stdout);
+        ExitProgram(kUsageErrorExit);
+    }
     OpenRunLog();
     const time_t now = std::time(nullptr);
     std::strftime(DateTimeStr, sizeof(DateTimeStr), "%x %X", std::localtime(&now));

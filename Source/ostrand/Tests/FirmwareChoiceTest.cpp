@@ -279,3 +279,49 @@ TEST(FirmwareLogTest, LogRequestWaitsForTheCoinSideAndReportsTheOutcome)
             << strOutput;
     }
 }
+
+// The version a file carries stands in the version field of its own name (what the
+// family's pattern leaves open) as a whole token, bounded by the field's ends or by
+// characters that are neither letters nor digits.
+TEST(FirmwareVersionTextTest, AVersionIsAWholeTokenOfTheNamesVersionField)
+{
+    const struct
+    {
+        const char* szPath;
+        const char* szVersion;
+        const char* szPattern;
+        bool bHeld;
+    } cases[] = {
+        {"/l/Update//D10.prg", "D1", "*.prg", false},
+        {"/l/Update//D10_new.prg", "1", "*.prg", false},
+        {"/l/Update//D10_new.prg", "D10", "*.prg", true},
+        {"/l/Update//disp_D7.prg", "D7", "*.prg", true},
+        {"/l/Update//d7.prg", "D7", "*.prg", false},
+        {"/l/Update//D7.prg", "prg", "*.prg", false},
+        {"/l/D7/Update//new.prg", "D7", "*.prg", false},
+        {"/l/Update//new.prg", "", "*.prg", false},
+        {"/l/Update//SC83V1234567_EUR_1.BIN", "V123456", "SC83*_EUR_*.BIN", false},
+        {"/l/Update//SC83V1234567_EUR_1.BIN", "V1234567", "SC83*_EUR_*.BIN", true},
+        {"/l/Update//SC83V2_EUR_1.BIN", "1", "SC83*_EUR_*.BIN", false},
+        {"/l/Update//sc83V2_EUR_1.bin", "V2", "SC83*_EUR_*.BIN", true},
+        {"/l/Update//SC83_VAR_222EUR_A.BIN", "222", "SC83_VAR_*EUR_*.BIN", true},
+        {"/l/Update//SC83_VAR_2220EUR_A.BIN", "222", "SC83_VAR_*EUR_*.BIN", false},
+        {"/l/Update//SC83_VAR_01PLZ_A.BIN", "01", "SC83_VAR_*PL*_*.BIN", true},
+        {"/l/Update//SCN_APP_111.BIN", "111", "SCN_APP_*.BIN", true},
+        {"/l/Update//SCN_APP_1110.BIN", "111", "SCN_APP_*.BIN", false},
+        {"/l/Update//SCN_APP_111.BIN", "APP", "SCN_APP_*.BIN", false},
+        {"/l/Update//TOR_TO-07.bin", "TO-07", "TOR*.bin", true},
+        {"/l/Update//TOR_TO-07.bin", "TO-0", "TOR*.bin", false},
+        {"/l/Update//TOR_TO-07.bin", "TOR", "TOR*.bin", false},
+        {"/l/Update//PTO_PT-B1.04.bin", "PT-B1.04", "PTO*.bin", true},
+        {"/l/Update//PTO_PT-B1.041.bin", "PT-B1.04", "PTO*.bin", false},
+        {"/l/Update//D10.prg", "D10.prg", "", true}, // no pattern: the whole name
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.bHeld, FirmwareNameHoldsVersion(c.szPath, c.szVersion, c.szPattern))
+            << c.szPath << " / " << c.szVersion << " / " << c.szPattern;
+    }
+    EXPECT_EQ("V1234567", FirmwareVersionField("SC83V1234567_EUR_1.BIN", "SC83*_EUR_*.BIN"));
+    EXPECT_EQ("other.BIN", FirmwareVersionField("other.BIN", "SC83*_EUR_*.BIN"));
+}

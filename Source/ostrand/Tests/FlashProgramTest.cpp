@@ -52,9 +52,11 @@ void PrepareFlashLane(const LaneTree& tree, const std::vector<std::string>& rule
     tree.SetScript(rules);
 }
 
-void FirmwareFile(const LaneTree& tree, const std::string& strRelative, long nTime = 1000)
+// A firmware file of a few blocks (the acceptor takes 32-byte blocks).
+void FirmwareFile(const LaneTree& tree, const std::string& strRelative, long nTime = 1000,
+                  const std::string& strImage = std::string(96, 'f'))
 {
-    tree.Write(strRelative, "firmware");
+    tree.Write(strRelative, strImage);
     tree.SetTime(strRelative, nTime);
 }
 
@@ -121,6 +123,13 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
          "", 101, "Bill Dispenser not in proper state for firmware update!\n", false},
         {"version in a folder of the path only, ready", "FirmwareVersion:Firmware", false, "Update/new.prg", false,
          strSuccess, 1, "Flashing bill dispenser using file ", false},
+        // The version stands in the name as a whole, not as a part of a longer token.
+        {"version a part of the name's token", "FirmwareVersion:D1", false, "Update/D10.prg", false, strSuccess, 1,
+         "Flashing bill dispenser using file ", false},
+        {"version a part of the name's first token", "FirmwareVersion:1", false, "Update/D10_new.prg", false,
+         strSuccess, 1, "Flashing bill dispenser using file ", false},
+        {"version the name's token", "FirmwareVersion:D10", true, "Update/D10_new.prg", false, "", 0,
+         "Firmware update not required\n", false},
         {"not ready, no lock", "", false, "Update/new.PRG", false, "", 101,
          "Bill Dispenser not in proper state for firmware update!\n", false},
         {"not ready, lock of an interrupted run", "", false, "Update/new.prg", true, strSuccess, 1,
@@ -177,6 +186,68 @@ TEST(FlashProgramTest, BillDispenserFollowsFileVersionLockAndOutcome)
     }
 }
 
+// A file that holds no firmware (empty, or for the bill acceptor shorter than one of its
+// 32-byte blocks) is refused before the update command goes out: the run fails with 100
+// and its last line names the file and its size; no lock is written.
+TEST(FlashProgramTest, AFileThatHoldsNoFirmwareIsRefusedBeforeAnythingIsSent)
+{
+    const struct
+    {
+        const char* szSelector;
+        std::string strFile; // below the lane root
+        std::string strImage;
+        const char* szLock;
+        std::string strVersions; // note acceptor, coin handler
+        std::string strCoinHandler;
+        std::string strLine; // "%s" stands for the chosen path
+    } cases[] = {
+        {"BillDispenser", DISPENSER_TREE + "Update/new.prg", "", "Bin/Flash-BillDispenser/Flashlock.txt", "Model:SC83",
+         "", "ERROR: File %s is 0 bytes: it holds no firmware, nothing sent"},
+        {"BillAcceptor", ACCEPTOR_TREE + "Update/SC83V1_EUR_1.BIN", std::string(31, 'a'),
+         "Bin/Flash-BillAcceptor/Flashlock.txt", "Model:SC83 FirmwareVersion:V2", "",
+         "ERROR: File %s is 31 bytes, less than one 32-byte block the device takes: it holds no firmware, nothing "
+         "sent"},
+        {"BillAcceptor", ACCEPTOR_TREE + "Update/SC83V1_EUR_1.BIN", "", "Bin/Flash-BillAcceptor/Flashlock.txt",
+         "Model:SC83 FirmwareVersion:V2", "",
+         "ERROR: File %s is 0 bytes, less than one 32-byte block the device takes: it holds no firmware, nothing "
+         "sent"},
+        {"CoinHandler", COIN_TREE + "Acceptor/Update/TOR2.bin", "", "Bin/Flash-CoinHandler/Flashlock.txt",
+         "Model:SC83", "IsRecycler:true,AcceptorFirmware:TO-01,ControllerFirmware:PT-01,",
+         "ERROR: File %s is 0 bytes: it holds no firmware, nothing sent"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.strLine);
+        LaneTree tree;
+        std::vector<std::string> rules = FlashLaneAnswers(c.strVersions, "FirmwareVersion:D1", c.strCoinHandler);
+        rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "*", "FirmwareUpdateSuccessful_MeiNoteAcceptor"));
+        PrepareFlashLane(tree, rules);
+        tree.Write(std::string(c.szLock).substr(0, std::string(c.szLock).rfind('/')) + "/readme", "");
+        FirmwareFile(tree, c.strFile, 1000, c.strImage);
+        const ProgramRun run = RunFlashMode(tree, c.szSelector);
+
+        EXPECT_EQ(100, run.nStatus) << run.strOutput;
+        std::string strLine = c.strLine;
+        const std::string strChosen = tree.Path(c.strFile).insert(tree.Path(c.strFile).rfind('/'), "/");
+        strLine.replace(strLine.find("%s"), 2, strChosen);
+        const std::vector<std::string> lines = Lines(run.strOutput);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(strLine, lines.back()) << run.strOutput;
+        EXPECT_TRUE(CallsStartingWith(run, CASH_COMMAND).empty()) << run.strOutput;
+        EXPECT_FALSE(tree.Exists(c.szLock));
+    }
+
+    // One whole block is an image the acceptor takes.
+    LaneTree tree;
+    std::vector<std::string> rules = FlashLaneAnswers("Model:SC83 FirmwareVersion:V2", "FirmwareVersion:D1", "");
+    rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "*", "FirmwareUpdateSuccessful_MeiNoteAcceptor"));
+    PrepareFlashLane(tree, rules);
+    FirmwareFile(tree, ACCEPTOR_TREE + "Update/SC83V1_EUR_1.BIN", 1000, std::string(32, 'a'));
+    const ProgramRun run = RunFlashMode(tree, "BillAcceptor");
+    EXPECT_EQ(1, run.nStatus) << run.strOutput;
+    EXPECT_EQ(1u, CallsStartingWith(run, CASH_COMMAND).size());
+}
+
 TEST(FlashProgramTest, ALockAtTheVariantStageFlashesOnlyTheVariantAndExitsFour)
 {
     LaneTree tree;
@@ -200,8 +271,9 @@ TEST(FlashProgramTest, ALockAtTheVariantStageFlashesOnlyTheVariantAndExitsFour)
 }
 
 // Without the acceptor's currency the currency counts as changed: no version comparison.
-// With it, the version is looked for in the file's own name, not in the folders above it
-// ("Firmwar" stands in the tree's "Firmware" folder only).
+// With it, the version is looked for in the version field of the file's own name, not in
+// the folders above it ("Firmwar" stands in the tree's "Firmware" folder only), and as a
+// whole: the seven characters "V123456" are not the file's "V1234567".
 TEST(FlashProgramTest, TheCombinedFileIsComparedByCurrencyThenByItsOwnName)
 {
     const struct
@@ -210,8 +282,10 @@ TEST(FlashProgramTest, TheCombinedFileIsComparedByCurrencyThenByItsOwnName)
         int nStatus;
         size_t nSent;
     } cases[] = {
-        {"Model:SC83 FirmwareVersion:V1234567", 1, 1},
+        {"Model:SC83 FirmwareVersion:V123456", 1, 1},
+        {"Model:SC83 Currency:EUR FirmwareVersion:V123456", 0, 0},
         {"Model:SC83 Currency:EUR FirmwareVersion:V1234567", 0, 0},
+        {"Model:SC83 Currency:EUR FirmwareVersion:V123457", 1, 1},
         {"Model:SC83 Currency:EUR FirmwareVersion:Firmware", 1, 1},
     };
     for (const auto& c : cases)
@@ -221,7 +295,7 @@ TEST(FlashProgramTest, TheCombinedFileIsComparedByCurrencyThenByItsOwnName)
         rules.push_back(OutcomeAnswer("SendCashDeviceCommandWithData", "FirmwareUpdateBillAcceptor",
                                       "FirmwareUpdateSuccessful_MeiNoteAcceptor"));
         PrepareFlashLane(tree, rules);
-        FirmwareFile(tree, ACCEPTOR_TREE + "Update/SC83V1234567_EUR_1.BIN");
+        FirmwareFile(tree, ACCEPTOR_TREE + "Update/SC83V123456_EUR_1.BIN");
         const ProgramRun run = RunFlashMode(tree, "BillAcceptor");
         EXPECT_EQ(c.nStatus, run.nStatus) << c.szVersion << "\n" << run.strOutput;
         EXPECT_EQ(c.nSent, CallsStartingWith(run, CASH_COMMAND).size()) << c.szVersion;

@@ -46,11 +46,10 @@ std::vector<std::string> AnsweringLane()
 
 } // namespace
 
-// A plain report, and a selector in lower case, which is no selector.
 TEST(OstrandProgramTest, VersionReportCollectsVersionsWritesDisplayFilesAndShutsDown)
 {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"billdispenser"}})
     {
+        const std::vector<std::string> arguments;
         LaneTree tree;
         tree.SetFamily("vantrel");
         tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B5.10 A1B2\n");
@@ -242,9 +241,42 @@ TEST(OstrandProgramTest, AFlashRunOnAnUnsupportedLaneStillRunsItsActionAndShutsD
 {
     LaneTree tree;
     tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B4.10\n");
-    const ProgramRun run = tree.Run({"BillDispenser", "ignored"});
+    const ProgramRun run = tree.Run({"BillDispenser"});
     EXPECT_EQ(0, run.nStatus);
     EXPECT_NE(std::string::npos, run.strOutput.find("No firmware update file found for bill dispenser\n"));
     EXPECT_EQ(std::vector<std::string>{"ShutdownFramework"}, run.calls);
     EXPECT_EQ("", LaneTree::Read(tree.SecModInfoFile()));
+}
+
+// A misspelt selector (the case counts), or an argument after the selector, is refused
+// with one line naming it and what is accepted, before the framework or any file is
+// touched.
+TEST(OstrandProgramTest, AnUnknownSelectorOrAWordTooManyIsAUsageError)
+{
+    const std::string strAccepted =
+        "BillDispenser, BillAcceptor, CoinHandler or CHGenerateLog (or nothing, for the version report)";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string strLine;
+    } cases[] = {
+        {{"Bogus"}, "ERROR: Usage: unknown selector \"Bogus\"; ostrand takes " + strAccepted},
+        {{"billdispenser"}, "ERROR: Usage: unknown selector \"billdispenser\"; ostrand takes " + strAccepted},
+        {{""}, "ERROR: Usage: unknown selector \"\"; ostrand takes " + strAccepted},
+        {{"BillDispenser", "extra"}, "ERROR: Usage: unexpected argument \"extra\" after the selector BillDispenser; "
+                                     "ostrand takes one selector of " + strAccepted},
+    };
+    for (const auto& c : cases)
+    {
+        LaneTree tree;
+        tree.SetFamily("vantrel");
+        tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B5.10 A1B2\n");
+        tree.SetScript(AnsweringLane());
+        const ProgramRun run = tree.Run(c.arguments);
+        EXPECT_EQ(104, run.nStatus) << run.strOutput;
+        EXPECT_EQ(c.strLine + "\n", run.strOutput);
+        EXPECT_TRUE(run.calls.empty());
+        EXPECT_EQ("[HardwareVersions]\nSecurityModule_Version=B5.10 A1B2\n", LaneTree::Read(tree.VersionsFile()));
+        EXPECT_EQ("", LaneTree::Read(tree.SecModInfoFile()));
+    }
 }

@@ -90,6 +90,26 @@ TEST_F(PellwickIniUpdate, RewritesOnlyKnownKeysWhoseValueChanged)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 
+// A rewritten line keeps the line end it had, so a CRLF file stays one; a last line
+// without an end takes the end of the line before it.
+TEST_F(PellwickIniUpdate, RewrittenLinesKeepTheirOwnLineEnds)
+{
+    WriteFile(m_ini, "[Versions]\r\n"
+                     "BillAcceptor_Manufacturer=X\r\n"
+                     "Other_Key=1\r\n"
+                     "BillAcceptor_Type=SCN66\n"
+                     "CoinDispenser_Version=old");
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(ReadFile(m_ini), "[Versions]\r\n"
+                               "BillAcceptor_Manufacture=MEI\r\n"
+                               "Other_Key=1\r\n"
+                               "BillAcceptor_Type=SC66\n"
+                               "CoinDispenser_Version=V2.10\n");
+    WriteFile(m_ini, "[Versions]\r\nBillAcceptor_Manufacturer=X\r\nCoinDispenser_Version=old");
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(ReadFile(m_ini), "[Versions]\r\nBillAcceptor_Manufacture=MEI\r\nCoinDispenser_Version=V2.10\r\n");
+}
+
 TEST_F(PellwickIniUpdate, AFileNeedingNoChangeIsLeftAlone)
 {
     const std::string strText = "[Versions]\nBillAcceptor_Manufacturer=MEI\nBillAcceptor_Type=SC66\nNote=\n";

@@ -338,10 +338,47 @@ TEST_F(PellwickProgram, HardwareVersionsFileUpdate)
     EXPECT_EQ(ReadFile(ini), strBefore);
 }
 
-TEST_F(PellwickProgram, AMissingValueFallsBackToTheMenus)
+// A command line the program would not run (an unknown switch, a switch without its file
+// name) is refused with one line before the board is touched or the logs rotate, with
+// standard input open or at its end: a service script is not left in the menus.
+TEST_F(PellwickProgram, ARefusedCommandLineIsAUsageError)
 {
-    Start({"-GetVersion", "-SC66"});
-    ASSERT_TRUE(WaitFor("Invalid Command line!"));
+    const std::string strAccepted =
+        "pellwick takes -SecurityModuleUpload <file> -AltInputFile <file> -SC66 <file> -SC66_APP <file> -SC66_VAR <file> "
+        "-SCN66 <file> -SCN66_APP <file> -SCN66_VAR <file> -SC83 <file> -SC83_APP <file> -SC83_VAR <file> -SCN83 <file> "
+        "-SCN83_APP <file> -SCN83_VAR <file> -LE3900 <file> -AE2800 <file> -CreateSuccFile <file> -ForceUpload "
+        "-HardwareVersionRequest <file> -SetFlatpackEnable -SetFlatpackDisable -SetEPSFlash -SetTopEPSLL -GetVersion "
+        "-BrannockReportLog -BrannockClearHistorytLog (any case, or a leading part)";
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string strLine;
+    };
+    const Case cases[] = {
+        {{"-Bogus"}, "ERROR: Usage: unknown switch \"-Bogus\"; " + strAccepted},
+        {{"-GetVersion", "extra"}, "ERROR: Usage: unknown switch \"extra\"; " + strAccepted},
+        {{"-GetVersion", ""}, "ERROR: Usage: unknown switch \"\"; " + strAccepted},
+        {{"-HardwareVersionRequest"},
+         "ERROR: Usage: switch \"-HardwareVersionRequest\" (-HardwareVersionRequest) needs a file name after it"},
+        {{"-GetVersion", "-sc66"}, "ERROR: Usage: switch \"-sc66\" (-SC66) needs a file name after it"},
+    };
+    WriteFile(m_folder / "Utility01.txt", "the last run's log\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.strLine);
+        StartAgain(c.args);
+        EXPECT_EQ(Finish(), 1120 & 0xFF);
+        EXPECT_EQ(LastLine(), c.strLine) << m_strOut;
+        EXPECT_EQ(m_strOut.find("Security Module Utility Menu"), std::string::npos) << m_strOut;
+        EXPECT_TRUE(UsbBoardSim::BoardRequests().empty());
+        EXPECT_EQ(ReadFile(m_folder / "Utility01.txt"), "the last run's log\n");
+        EXPECT_FALSE(fs::exists(m_folder / "Utility02.txt"));
+    }
+    // A leading part of a switch in any case is the switch; without arguments the menus run.
+    StartAgain({"-getv"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("\n1.9.0  02/05/2015")) << m_strOut;
+    StartAgain({});
     Answer("Enter Function :", "X");
     EXPECT_EQ(Finish(), 0);
     EXPECT_TRUE(Printed("Security Module Utility Menu, Version 1.9.0  02/05/2015")) << m_strOut;
@@ -599,6 +636,46 @@ TEST_F(PellwickProgram, BoardUploadFromTheCommandLine)
     EXPECT_TRUE(Printed("\nUpload Failed!")) << m_strOut;
 }
 
+// A board upload the command line asked for and that failed ends with its ERROR: line,
+// after the link has closed, with nothing sent to the loader: a file that holds no
+// firmware, an alternate file whose name does not suit the board (an "A" model board
+// takes the alternate file), a wrong sum.
+TEST_F(PellwickProgram, AFailedBoardUploadEndsWithItsErrorLine)
+{
+    UsbBoardSim::SetBoardAnswer("Z5", "z5DRA");
+    WriteFile(m_folder / "SCv4_small.TSK", TskImage(200, 4));
+    WriteFile(m_folder / "wrongname.TSK", TskImage(200, 5));
+    WriteFile(m_folder / "SCv4_empty.TSK", "");
+    WriteFile(m_folder / "SCv4_two.TSK", std::string(2, '\0'));
+    std::string strWrongSum = TskImage(200, 6);
+    strWrongSum.back() = static_cast<char>(strWrongSum.back() ^ 1);
+    WriteFile(m_folder / "SCv4_sum.TSK", strWrongSum);
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* szPrinted;
+    };
+    const Case cases[] = {
+        {{"-SecurityModuleUpload", "SCv4_small.TSK", "-AltInputFile", "wrongname.TSK"},
+         "ERROR: File name does not match device type!"},
+        {{"-SecurityModuleUpload", "SCv4_small.TSK", "-AltInputFile", "SCv4_empty.TSK"},
+         "ERROR: File SCv4_empty.TSK is 0 bytes, less than one 60-byte packet the Security Module takes"},
+        {{"-SecurityModuleUpload", "SCv4_small.TSK", "-AltInputFile", "SCv4_two.TSK"},
+         "ERROR: File SCv4_two.TSK is 2 bytes, less than one 60-byte packet the Security Module takes"},
+        {{"-SecurityModuleUpload", "SCv4_small.TSK", "-AltInputFile", "SCv4_sum.TSK"}, "INVALID File Checksum"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szPrinted);
+        StartAgain(c.args);
+        EXPECT_EQ(Finish(), 1060 & 0xFF);
+        EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        EXPECT_TRUE(Printed("Upload Failed!\r\nUSB Shutdown")) << m_strOut;
+        EXPECT_EQ(LastLine(), "ERROR: Security Module Firmware Upload Failed!") << m_strOut;
+        EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 0);
+    }
+}
+
 TEST_F(PellwickProgram, BoardUploadFromTheMenuAsksUntilTheNameFits)
 {
     const std::string strFile = TskImage(200, 8);
@@ -667,6 +744,8 @@ TEST_F(PellwickProgram, BillAcceptorUploadsThatSendNothing)
     WriteFile(m_folder / "small_SC83.bin", std::string(64, 's'));
     WriteFile(m_folder / "big_SCN66.bin", std::string(600000, 'b'));
     WriteFile(m_folder / "SCN_APP_0123.bin", std::string(64, 'a'));
+    WriteFile(m_folder / "empty_SCN66.bin", "");
+    WriteFile(m_folder / "SCN66_VAR_0046.bin", std::string(31, 'v'));
     struct Case
     {
         const char* szName;
@@ -682,6 +761,12 @@ TEST_F(PellwickProgram, BillAcceptorUploadsThatSendNothing)
          "ERROR: No Bill Acceptor Firmware File for the Connected Acceptor, Nothing Uploaded", false},
         {"larger than the acceptor takes", {"-SCN66", "big_SCN66.bin", "-CreateSuccFile", "succ.txt"}, 1080 & 0xFF,
          "ERROR: File big_SCN66.bin is 600000 bytes, more than the 524288 bytes the Bill Acceptor takes",
+         "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded", false},
+        {"an empty file", {"-SCN66", "empty_SCN66.bin", "-CreateSuccFile", "succ.txt"}, 1080 & 0xFF,
+         "ERROR: File empty_SCN66.bin is 0 bytes, less than one 32-byte block the Bill Acceptor takes",
+         "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded", false},
+        {"less than a block", {"-SCN66_VAR", "SCN66_VAR_0046.bin", "-CreateSuccFile", "succ.txt"}, 1080 & 0xFF,
+         "ERROR: File SCN66_VAR_0046.bin is 31 bytes, less than one 32-byte block the Bill Acceptor takes",
          "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded", false},
         {"up to date", {"-SCN66_APP", "SCN_APP_0123.bin", "-CreateSuccFile", "succ.txt"}, 0,
          "Bill Acceptor Firmware Up To Date, Nothing Uploaded.", "USB Shutdown", true},
@@ -699,6 +784,22 @@ TEST_F(PellwickProgram, BillAcceptorUploadsThatSendNothing)
         EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
         EXPECT_EQ(fs::exists(m_folder / "succ.txt"), c.bSuccessFile);
     }
+}
+
+// Every acceptor file named is checked before the acceptor is asked anything: an empty file
+// of another family than the connected acceptor's refuses the run, and no upload is tried.
+TEST_F(PellwickProgram, AnEmptyAcceptorFileIsRefusedBeforeTheAcceptorIsAsked)
+{
+    WriteFile(m_folder / "SCN_APP_0124.bin", std::string(64, 'a'));
+    WriteFile(m_folder / "empty_SC83.bin", "");
+    StartAgain({"-SCN66_APP", "SCN_APP_0124.bin", "-SC83", "empty_SC83.bin", "-CreateSuccFile", "succ.txt"});
+    EXPECT_EQ(Finish(), 1080 & 0xFF);
+    EXPECT_TRUE(Printed("ERROR: File empty_SC83.bin is 0 bytes, less than one 32-byte block the Bill Acceptor takes"))
+        << m_strOut;
+    EXPECT_EQ(LastLine(), "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded") << m_strOut;
+    EXPECT_EQ(Count(CommandsSent(), "S1"), 1); // the start-up's reset only: no upload began
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+    EXPECT_FALSE(fs::exists(m_folder / "succ.txt"));
 }
 
 // The board that laneboard serves answers the service console, so every menu can be

@@ -97,7 +97,7 @@ TEST_F(PellwickUpload, TheBoardFileNameFollowsTheBoardVersion)
     {
         SCOPED_TRACE(c.szName);
         iGbl_SM_Version = c.nBoard;
-        WriteFile(c.szName, TskImage(10, 1));
+        WriteFile(c.szName, TskImage(100, 1));
         std::strcpy(sGbl_SM_FileName, c.szName);
         EXPECT_EQ(SM_Firmware_Upload(), c.nResult);
         nStarts += c.nResult == 0 ? 1 : 0;
@@ -105,27 +105,44 @@ TEST_F(PellwickUpload, TheBoardFileNameFollowsTheBoardVersion)
     }
 }
 
+// The alternate file goes out in place of the main one on an old or "A" model board, and
+// its name must suit the board as the main file's does.
 TEST_F(PellwickUpload, OldAndAModelBoardsLoadTheAlternateFile)
 {
     struct Case
     {
         int nBoard;
         const char* szModel;
+        const char* szAlternate;
+        int nResult;
         bool bAlternate;
     };
-    const Case cases[] = {{346, "DRB", true}, {356, "DRB", false}, {356, "DRA", true}};
-    const std::string strMain = TskImage(20, 1);
-    const std::string strAlternate = TskImage(30, 2);
+    const Case cases[] = {{346, "DRB", "SCvA3_old.TSK", 0, true}, {356, "DRB", "SCvA3_old.TSK", 0, false},
+                          {356, "DRA", "SCvA3_old.TSK", 0, true}, {356, "DRB", "wrongname.TSK", 0, false},
+                          {346, "DRB", "wrongname.TSK", -2, false}, {356, "DRA", "wrongname.TSK", -2, false},
+                          {466, "DRA", "wrongname.TSK", -2, false}};
+    const std::string strMain = TskImage(100, 1);
+    const std::string strAlternate = TskImage(130, 2);
     WriteFile("SCv3_main.TSK", strMain);
-    WriteFile("old.TSK", strAlternate);
-    std::strcpy(sGbl_SM_FileName, "SCv3_main.TSK");
-    std::strcpy(sGbl_SM_AltFileName, "old.TSK");
+    WriteFile("SCvA3_old.TSK", strAlternate);
+    WriteFile("wrongname.TSK", strAlternate);
+    int nStarts = 0;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.nBoard);
+        SCOPED_TRACE(testing::Message() << c.nBoard << c.szModel << " " << c.szAlternate);
         iGbl_SM_Version = c.nBoard;
         std::strcpy(sGbl_SM_Model, c.szModel);
-        EXPECT_EQ(SM_Firmware_Upload(), 0);
+        std::strcpy(sGbl_SM_FileName, c.nBoard < 400 ? "SCv3_main.TSK" : "SCv4_main.TSK");
+        std::strcpy(sGbl_SM_AltFileName, c.szAlternate);
+        std::string strOut;
+        strOut = OutputOf([&c] { EXPECT_EQ(SM_Firmware_Upload(), c.nResult); });
+        nStarts += c.nResult == 0 ? 1 : 0;
+        EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, nStarts);
+        if (c.nResult != 0)
+        {
+            EXPECT_NE(strOut.find("ERROR: File name does not match device type!"), std::string::npos) << strOut;
+            continue;
+        }
         EXPECT_EQ(UsbBoardSim::BoardLoader().image, UploadBytes(c.bAlternate ? strAlternate : strMain));
     }
 }
@@ -155,10 +172,30 @@ TEST_F(PellwickUpload, BoardFilesAreBoundedAndTheirSumChecked)
     }
     EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 1);
 
-    // A one-byte file has no sum; a wrong sum on the command line is refused, unasked.
-    std::string strWrong = TskImage(50, 9);
+    // A file shorter than one 60-byte packet (the empty one, a sum alone, a sum and a
+    // little) holds no firmware: refused, its sum not looked at. One packet goes out.
+    for (const std::string& strFile : {std::string(), std::string(1, '\x01'), std::string(2, '\0'), TskImage(57, 3)})
+    {
+        WriteFile("SCv4_short.TSK", strFile);
+        std::strcpy(sGbl_SM_FileName, "SCv4_short.TSK");
+        const std::string strOut = OutputOf([] { EXPECT_EQ(SM_Firmware_Upload(), -1); });
+        EXPECT_NE(strOut.find("ERROR: File SCv4_short.TSK is " + std::to_string(strFile.size()) +
+                              " bytes, less than one 60-byte packet the Security Module takes: it holds no firmware"),
+                  std::string::npos)
+            << strOut;
+        EXPECT_EQ(strOut.find("Bytes Read"), std::string::npos) << strOut;
+    }
+    EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 1);
+    const std::string strPacket = TskImage(58, 3);
+    WriteFile("SCv4_short.TSK", strPacket);
+    EXPECT_EQ(SM_Firmware_Upload(), 0);
+    EXPECT_EQ(UsbBoardSim::BoardLoader().image, UploadBytes(strPacket));
+    EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 2);
+
+    // A wrong sum on the command line is refused, unasked.
+    std::string strWrong = TskImage(70, 9);
     strWrong.back() = static_cast<char>(strWrong.back() + 1);
-    for (const std::string& strFile : {std::string("\x01", 1), strWrong})
+    for (const std::string& strFile : {strWrong})
     {
         WriteFile("SCv4_bad.TSK", strFile);
         std::strcpy(sGbl_SM_FileName, "SCv4_bad.TSK");
@@ -166,7 +203,7 @@ TEST_F(PellwickUpload, BoardFilesAreBoundedAndTheirSumChecked)
         strOut = OutputOf([] { EXPECT_EQ(SM_Firmware_Upload(), -1); });
         EXPECT_NE(strOut.find("INVALID File Checksum"), std::string::npos) << strOut;
     }
-    EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 1);
+    EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 2);
     // A file that is not there.
     std::strcpy(sGbl_SM_FileName, "SCv4_none.TSK");
     EXPECT_EQ(SM_Firmware_Upload(), -1);
@@ -287,46 +324,57 @@ TEST_F(PellwickUpload, NoFileForTheConnectedAcceptorsModelIsRefused)
     }
 }
 
-// A file larger than the acceptor's 524288 bytes is refused before anything is sent: also
-// an application that fits is not sent when its variant does not.
-TEST_F(PellwickUpload, AnAcceptorFileLargerThanTheAcceptorTakesIsRefusedBeforeAnythingIsSent)
+// A file larger than the acceptor's 524288 bytes, or shorter than one of its 32-byte blocks
+// (an empty one holds no firmware at all), is refused before anything is sent, and the
+// acceptor is not put into its loader: also an application that fits is not sent when its
+// variant does not.
+TEST_F(PellwickUpload, AnAcceptorFileTooLargeOrTooShortIsRefusedBeforeAnythingIsSent)
 {
     ScriptAcceptor('U', "SCN");
     const std::string strBig(kBABufferSize + 1, 'g');
     WriteFile("SCN_APP_0999.bin", std::string(64, 'a'));
     WriteFile("SCN66_VAR_0999.bin", strBig);
     WriteFile("big_SCN66.bin", strBig);
+    WriteFile("empty_SCN66.bin", "");
+    WriteFile("short_SCN66.bin", std::string(31, 's'));
+    WriteFile("SCN66_VAR_0998.bin", "");
     std::strcpy(sGbl_BA_SuccFileName, "done.txt");
+    const std::string strTooLarge = " is 524289 bytes, more than the 524288 bytes the Bill Acceptor takes";
+    const std::string strNoBlock = " bytes, less than one 32-byte block the Bill Acceptor takes: it holds no firmware";
     struct Case
     {
         const char* szCombined;
         const char* szApplication;
         const char* szVariant;
-        const char* szRefused;
+        std::string strRefusal;
     };
-    const Case cases[] = {{"big_SCN66.bin", "", "", "big_SCN66.bin"},
-                          {"", "SCN_APP_0999.bin", "SCN66_VAR_0999.bin", "SCN66_VAR_0999.bin"}};
+    const Case cases[] = {{"big_SCN66.bin", "", "", "big_SCN66.bin" + strTooLarge},
+                          {"", "SCN_APP_0999.bin", "SCN66_VAR_0999.bin", "SCN66_VAR_0999.bin" + strTooLarge},
+                          {"empty_SCN66.bin", "", "", "empty_SCN66.bin is 0" + strNoBlock},
+                          {"short_SCN66.bin", "", "", "short_SCN66.bin is 31" + strNoBlock},
+                          {"", "SCN_APP_0999.bin", "SCN66_VAR_0998.bin", "SCN66_VAR_0998.bin is 0" + strNoBlock}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.szRefused);
+        SCOPED_TRACE(c.strRefusal);
         std::strcpy(sGbl_SCN66_FileName, c.szCombined);
         std::strcpy(sGbl_SCN66_AppFileName, c.szApplication);
         std::strcpy(sGbl_SCN66_VarFileName, c.szVariant);
         iGbl_SCN66_AppFileVer = iGbl_SCN66_VarFileVer = 999;
         const std::string strOut = OutputOf([] { EXPECT_EQ(BA_Firmware_Upload(), kBAFileRefused); });
-        EXPECT_NE(strOut.find(std::string("ERROR: File ") + c.szRefused +
-                              " is 524289 bytes, more than the 524288 bytes the Bill Acceptor takes"),
-                  std::string::npos)
-            << strOut;
+        EXPECT_NE(strOut.find("ERROR: File " + c.strRefusal), std::string::npos) << strOut;
         EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
         EXPECT_TRUE(UsbBoardSim::AcceptorLoader().blocks.empty());
         EXPECT_FALSE(fs::exists("done.txt"));
     }
     // The loader's own check, for a file typed in the menu.
-    const std::string strOut = OutputOf([] { EXPECT_EQ(Upload_File("big_SCN66.bin"), kBAFileRefused); });
-    EXPECT_NE(strOut.find("is 524289 bytes"), std::string::npos) << strOut;
-    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
-    EXPECT_FALSE(Uploaded);
+    for (const char* szFile : {"big_SCN66.bin", "empty_SCN66.bin", "short_SCN66.bin"})
+    {
+        SCOPED_TRACE(szFile);
+        const std::string strOut = OutputOf([szFile] { EXPECT_EQ(Upload_File(szFile), kBAFileRefused); });
+        EXPECT_NE(strOut.find(std::string("ERROR: File ") + szFile + " is "), std::string::npos) << strOut;
+        EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+        EXPECT_FALSE(Uploaded);
+    }
 }
 
 TEST(PellwickAcceptorFileNames, TheModelsRulesRefuseOtherFamiliesFiles)

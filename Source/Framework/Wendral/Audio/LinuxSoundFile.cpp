@@ -46,6 +46,141 @@ zelkString WriteErrorText(int nErr)
     strText.Format("writev error: %s", snd_strerror(nErr));
     return strText;
 }
+
+// What the chunk walk of a RIFF file found. Ids are kept as read, for the refusal text.
+struct WaveChunks
+{
+    char riffId[5] = {};
+    char firstId[5] = {}; // the first chunk after the RIFF header
+    char lastId[5] = {};  // the last chunk header read
+    bool bRiff = false;
+    bool bFmt = false;
+    bool bData = false;
+    unsigned char fmt[40] = {}; // the fmt chunk's first bytes; the rest stays zero
+    uint32_t nFmtSize = 0;
+    long lDataOffset = 0;
+    uint32_t nDataSize = 0;
+    long lFileSize = 0;
+};
+
+// The standard sub-format identifier's tail: the format tag takes its first two bytes.
+const unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+const uint16_t kWaveFormatPcm = 1;
+const uint16_t kWaveFormatExtensible = 0xFFFE;
+
+const char* WaveFormatName(uint16_t wTag)
+{
+    switch (wTag)
+    {
+    case 0x0002:
+        return "MS ADPCM";
+    case 0x0003:
+        return "IEEE float";
+    case 0x0006:
+        return "A-law";
+    case 0x0007:
+        return "mu-law";
+    case 0x0011:
+        return "IMA ADPCM";
+    case 0x0031:
+        return "GSM 6.10";
+    case 0x0050:
+        return "MPEG";
+    case 0x0055:
+        return "MPEG Layer 3";
+    default:
+        return "an unknown coding";
+    }
+}
+
+// Empty for PCM samples (plain, or the extensible header with the PCM sub-format); else
+// what the file holds, for the refusal.
+zelkString NotPcmText(const WaveChunks& chunks)
+{
+    const uint16_t wTag = WaveU16(chunks.fmt);
+    zelkString strText;
+    if (wTag == kWaveFormatPcm)
+        return strText;
+    if (wTag == kWaveFormatExtensible)
+    {
+        const uint16_t wSub = WaveU16(chunks.fmt + 24);
+        const bool bStandard = chunks.nFmtSize >= 40 && memcmp(chunks.fmt + 26, kSubFormatTail, 14) == 0;
+        if (bStandard && wSub == kWaveFormatPcm)
+            return strText;
+        if (bStandard)
+            strText.Format("%s samples (extensible format, sub-format %d)", WaveFormatName(wSub), wSub);
+        else
+            strText = "samples of an unknown sub-format (extensible format)";
+        return strText;
+    }
+    strText.Format("%s samples (format tag %d)", WaveFormatName(wTag), wTag);
+    return strText;
+}
+
+// Walks the chunks after the RIFF header in the order the file has them until both "fmt "
+// and "data" are found: other chunks are skipped, each odd-sized chunk with its pad byte.
+// False when the file ends inside a chunk header or inside a chunk it had to read past.
+bool ReadWaveChunks(FILE* fp, const zelkString& strFileName, AudioBackEndLog& log, WaveChunks& chunks)
+{
+    if (fseek(fp, 0, SEEK_END) != 0)
+        return false;
+    chunks.lFileSize = ftell(fp);
+    unsigned char header[12] = {};
+    if (chunks.lFileSize < 12 || fseek(fp, 0, SEEK_SET) != 0 || fread(header, 1, sizeof(header), fp) != sizeof(header))
+        return false;
+    memcpy(chunks.riffId, header, 4);
+    chunks.bRiff = memcmp(header, "RIFF", 4) == 0;
+    long lAt = 12;
+    while (!(chunks.bFmt && chunks.bData))
+    {
+        if (lAt >= chunks.lFileSize)
+            break; // the file ends after a whole chunk: what is missing is named
+        unsigned char chunk[8] = {};
+        if (chunks.lFileSize - lAt < 8 || fseek(fp, lAt, SEEK_SET) != 0 ||
+            fread(chunk, 1, sizeof(chunk), fp) != sizeof(chunk))
+            return false;
+        memcpy(chunks.lastId, chunk, 4);
+        if (lAt == 12)
+            memcpy(chunks.firstId, chunk, 4);
+        const uint32_t nSize = WaveU32(chunk + 4);
+        const long lBody = lAt + 8;
+        const long long llEnd = static_cast<long long>(lBody) + nSize;
+        if (memcmp(chunk, "data", 4) == 0 && !chunks.bData)
+        {
+            chunks.bData = true;
+            chunks.lDataOffset = lBody;
+            chunks.nDataSize = nSize;
+            if (chunks.bFmt)
+                break; // a data chunk may claim more than the file holds
+        }
+        else if (memcmp(chunk, "fmt ", 4) == 0 && !chunks.bFmt)
+        {
+            const size_t nWanted = nSize < sizeof(chunks.fmt) ? nSize : sizeof(chunks.fmt);
+            if (nSize < 16 || fread(chunks.fmt, 1, nWanted, fp) != nWanted)
+                return false;
+            chunks.bFmt = true;
+            chunks.nFmtSize = nSize;
+        }
+        else
+        {
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__,
+                     "Load Sound File requires Skipping Alternate Header:  File = %s, HeaderID = %.4s, Size = %d",
+                     strFileName.c_str(), reinterpret_cast<const char*>(chunk), static_cast<int32_t>(nSize));
+        }
+        // A chunk that runs past the end of the file: the file was cut.
+        if (llEnd > chunks.lFileSize)
+            return false;
+        lAt = static_cast<long>(llEnd);
+        // An odd-sized chunk is followed by a zero pad byte. A writer that left it out has
+        // the next chunk's id there, which never begins with zero.
+        unsigned char pad = 1;
+        const bool bOdd = (nSize & 1u) != 0;
+        if (bOdd && lAt < chunks.lFileSize && fseek(fp, lAt, SEEK_SET) == 0 && fread(&pad, 1, 1, fp) == 1 && pad == 0)
+            ++lAt;
+    }
+    return true;
+}
 } // namespace
 
 LinuxSoundFile* LinuxSoundFile::GetNewSoundFile(LinuxSoundBufferServer* pServer,
@@ -99,61 +234,43 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
             m_LastError.Format("Error loading file: %s.  Not Found.", strFileName.c_str());
             return;
         }
-        unsigned char header[36] = {};
-        unsigned char chunk[8] = {};
-        bool bHeaderWhole = fread(header, 1, sizeof(header), fp) == sizeof(header);
-        bool bRiff = memcmp(header, "RIFF", 4) == 0;
-        bool bFmt = memcmp(header + 12, "fmt ", 4) == 0;
-        int32_t nFmtSize = static_cast<int32_t>(WaveU32(header + 16));
-        if (bHeaderWhole && bRiff && bFmt && nFmtSize > 16)
-            fseek(fp, nFmtSize - 16, SEEK_CUR);
-        bool bChunkWhole = bHeaderWhole && fread(chunk, 1, sizeof(chunk), fp) == sizeof(chunk);
-        // A file cut inside its headers: nothing past the end is read.
-        bool bCut = (bRiff && bFmt) ? !bChunkWhole : !bHeaderWhole;
-        while (!bCut && bRiff && bFmt && memcmp(chunk, "data", 4) != 0)
+        WaveChunks chunks;
+        const bool bWhole = ReadWaveChunks(fp, strFileName, log, chunks);
+        if (!bWhole)
         {
-            int32_t nSkip = static_cast<int32_t>(WaveU32(chunk + 4));
-            log.Line(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__,
-                                "Load Sound File requires Skipping Alternate Header:  File = %s, HeaderID = %.4s, "
-                                "Size = %d",
-                                strFileName.c_str(), reinterpret_cast<const char*>(chunk), nSkip);
-            if (nSkip > 0)
-                fseek(fp, nSkip, SEEK_CUR);
-            bCut = fread(chunk, 1, sizeof(chunk), fp) != sizeof(chunk);
-        }
-        if (bCut)
-        {
-            FILE* fpCut = fp;
-            fp = nullptr;
-            fclose(fpCut);
             log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
-                                "Invalid Sound File Header encounterd while processing alternate chunks: %s",
-                                strFileName.c_str());
+                     "Invalid Sound File Header encounterd while processing alternate chunks: %s", strFileName.c_str());
             m_LastError.Format("Error With file header: %s", strFileName.c_str());
-            return;
         }
-        if (!bRiff || !bFmt || memcmp(chunk, "data", 4) != 0)
+        else if (!chunks.bRiff || !chunks.bFmt || !chunks.bData)
         {
             m_LastError.Format("WAV File Format is invalid: headerid = %.4s, fmtid = %.4s dataid=%.4s",
-                               reinterpret_cast<const char*>(header), reinterpret_cast<const char*>(header + 12),
-                               reinterpret_cast<const char*>(chunk));
+                               chunks.riffId, chunks.bFmt ? "fmt " : chunks.firstId,
+                               chunks.bData ? "data" : chunks.lastId);
         }
         else
         {
-            uint16_t wFormatTag = WaveU16(header + 20);
+            const unsigned char* fmt = chunks.fmt;
             m_wavFmt.wFormatTag = 1;
-            m_wavFmt.nChannels = WaveU16(header + 22);
-            m_wavFmt.nSamplesPerSec = WaveU32(header + 24);
-            m_wavFmt.nAvgBytesPerSec = WaveU32(header + 28);
-            m_wavFmt.nBlockAlign = WaveU16(header + 32);
-            m_wavFmt.wBitsPerSample = WaveU16(header + 34);
+            m_wavFmt.nChannels = WaveU16(fmt + 2);
+            m_wavFmt.nSamplesPerSec = WaveU32(fmt + 4);
+            m_wavFmt.nAvgBytesPerSec = WaveU32(fmt + 8);
+            m_wavFmt.nBlockAlign = WaveU16(fmt + 12);
+            m_wavFmt.wBitsPerSample = WaveU16(fmt + 14);
             m_FileInfo.Format("Wavefile Details: \n Format = %d\n Channels = %d\n Sample Rate = %d\n Byte Rate = %d\n "
                               "Block Align = %d\n Bits Per Sample = %d\n",
-                              wFormatTag, m_wavFmt.nChannels, static_cast<int>(m_wavFmt.nSamplesPerSec),
+                              WaveU16(fmt), m_wavFmt.nChannels, static_cast<int>(m_wavFmt.nSamplesPerSec),
                               static_cast<int>(m_wavFmt.nAvgBytesPerSec), m_wavFmt.nBlockAlign,
                               m_wavFmt.wBitsPerSample);
-            int32_t nDataSize = static_cast<int32_t>(WaveU32(chunk + 4));
-            if (nDataSize <= 0 || m_wavFmt.nChannels != 1)
+            const int32_t nDataSize = static_cast<int32_t>(chunks.nDataSize);
+            const zelkString strNotPcm = NotPcmText(chunks);
+            if (!strNotPcm.empty())
+            {
+                // Samples of another coding read as PCM are noise: the file is refused.
+                m_LastError.Format("Error With file format: %s holds %s, not PCM samples", strFileName.c_str(),
+                                   strNotPcm.c_str());
+            }
+            else if (nDataSize <= 0 || m_wavFmt.nChannels != 1)
             {
                 m_LastError.Format("Error Initializing Buffer for file (%s) size = %d, channels = %d \n",
                                    strFileName.c_str(), nDataSize, m_wavFmt.nChannels);
@@ -162,16 +279,19 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
             {
                 // A data chunk may claim more than the file holds: only the bytes present are
                 // kept, so nothing unread is ever played and a false size costs no memory.
-                long lHere = ftell(fp);
-                fseek(fp, 0, SEEK_END);
-                long lEnd = ftell(fp);
-                fseek(fp, lHere, SEEK_SET);
-                uint32_t nPresent = lEnd > lHere ? static_cast<uint32_t>(lEnd - lHere) : 0;
-                uint32_t nWanted = static_cast<uint32_t>(nDataSize) < nPresent ? static_cast<uint32_t>(nDataSize) : nPresent;
+                const long lPresent = chunks.lFileSize > chunks.lDataOffset ? chunks.lFileSize - chunks.lDataOffset : 0;
+                const uint32_t nPresent = static_cast<uint32_t>(lPresent);
+                const uint32_t nWanted = static_cast<uint32_t>(nDataSize) < nPresent ? static_cast<uint32_t>(nDataSize)
+                                                                                    : nPresent;
                 unsigned char* pBuffer = nWanted > 0 ? new (std::nothrow) unsigned char[nWanted] : nullptr;
                 if (pBuffer == nullptr)
                 {
                     m_LastError.Format("Error allocating memory for output buffer for file (%s)\n", strFileName.c_str());
+                }
+                else if (fseek(fp, chunks.lDataOffset, SEEK_SET) != 0)
+                {
+                    delete[] pBuffer;
+                    m_LastError.Format("Error With file header: %s", strFileName.c_str());
                 }
                 else
                 {

@@ -59,6 +59,22 @@ protected:
         return true;
     }
 
+    // The device opened in U8 at 44100 Hz, as the sound support sets it up, and the writer
+    // started on it.
+    static bool StartWriterInU8(LinuxSoundBufferServer& server)
+    {
+        return server.InitializeSoundDevice() && server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1) &&
+               server.CommitParameterChanges() && LinuxSoundFile::InitializeSoundWritingThread(&server);
+    }
+
+    // What reached the sound file, byte for byte.
+    static void ExpectSameBytes(const std::vector<unsigned char>& expected, const std::vector<unsigned char>& raw)
+    {
+        ASSERT_EQ(expected.size(), raw.size());
+        for (size_t i = 0; i < raw.size(); ++i)
+            ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+    }
+
     // "default" as the tests' own output plugin, recording into strRecord, with the
     // plugin's further parameters strExtra.
     static std::string UnderrunTestOutput(const std::string& strRecord, const std::string& strExtra = std::string())
@@ -169,10 +185,7 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
 {
     AlsaTesting::AlsaTestConfig config;
     LinuxSoundBufferServer server;
-    ASSERT_TRUE(server.InitializeSoundDevice()) << server.GetLastError();
-    ASSERT_TRUE(server.SetLocalPlaybackParameters(SND_PCM_FORMAT_U8, 44100, 1));
-    ASSERT_TRUE(server.CommitParameterChanges());
-    ASSERT_TRUE(LinuxSoundFile::InitializeSoundWritingThread(&server));
+    ASSERT_TRUE(StartWriterInU8(server)) << server.GetLastError();
 
     WavShape first;
     first.data = Ramp(5000, 7); // more than one write chunk
@@ -228,10 +241,127 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     LinuxSoundFile::ShutdownSoundWritingThread();
     EXPECT_EQ(nullptr, LinuxSoundFile::GetNextSoundFileToPlay());
     server.TearDownSoundDevice();
-    std::vector<unsigned char> raw = config.RawBytes();
-    ASSERT_EQ(expected.size(), raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-        ASSERT_EQ(expected[i], raw[i]) << "at byte " << i;
+    ExpectSameBytes(expected, config.RawBytes());
+}
+
+// A file is read chunk by chunk in the order it has them: "fmt " and "data" anywhere, other
+// chunks skipped with the pad byte of an odd size, the extensible header taken for PCM when
+// its sub-format is PCM. Every file that holds PCM plays sample for sample as it stands in
+// the data chunk; one that holds another coding is refused with its name and coding, and
+// nothing of it is played.
+TEST_F(LinuxSoundFileTest, EveryRiffLayoutOfPcmPlaysItsSamplesAndOtherCodingsAreRefused)
+{
+    AlsaTesting::AlsaTestConfig config;
+    LinuxSoundBufferServer server;
+    ASSERT_TRUE(StartWriterInU8(server)) << server.GetLastError();
+
+    const std::vector<unsigned char> pcm16 = Ramp(2400, 11);
+    const std::vector<unsigned char> pcm8 = Ramp(1201, 50); // odd: the data chunk takes a pad byte
+    const std::vector<unsigned char> pcm32 = Ramp(1600, 90);
+    const std::vector<unsigned char> pcm24 = Ramp(1500, 130);
+    const auto fmt16 = RiffChunk("fmt ", FmtBody(1, 1, 22050, 16, 2));
+    const auto fmt8 = RiffChunk("fmt ", FmtBody(1, 1, 8000, 8, 1));
+    const auto data16 = RiffChunk("data", pcm16);
+    const auto list5 = RiffChunk("LIST", {'I', 'N', 'F', 'O', 'x'}); // odd: padded
+    const auto fact = RiffChunk("fact", {0x60, 0x09, 0, 0});
+    const auto junk3 = RiffChunk("junk", {1, 2, 3});
+    struct Row
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const std::vector<unsigned char>* played; // null: refused
+        snd_pcm_format_t format;
+        std::string error; // a refusal's text; "%s" stands for the path
+    } rows[] = {
+        {"plain.wav", RiffFile({fmt16, data16}), &pcm16, SND_PCM_FORMAT_S16_LE, ""},
+        {"fmt18.wav", RiffFile({RiffChunk("fmt ", FmtBody(1, 1, 22050, 16, 2, {0, 0})), data16}), &pcm16,
+         SND_PCM_FORMAT_S16_LE, ""},
+        {"oddlist.wav", RiffFile({fmt16, list5, data16}), &pcm16, SND_PCM_FORMAT_S16_LE, ""},
+        {"listfirst.wav", RiffFile({list5, fmt16, data16}), &pcm16, SND_PCM_FORMAT_S16_LE, ""},
+        {"datafirst.wav", RiffFile({data16, junk3, fmt16}), &pcm16, SND_PCM_FORMAT_S16_LE, ""},
+        {"manychunks.wav", RiffFile({junk3, fmt8, fact, list5, RiffChunk("data", pcm8), junk3}), &pcm8,
+         SND_PCM_FORMAT_U8, ""},
+        {"extensible16.wav",
+         RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 22050, 16, 2, ExtensibleExtra(16, 1))), fact, data16}), &pcm16,
+         SND_PCM_FORMAT_S16_LE, ""},
+        {"extensible24in32.wav",
+         RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 8000, 32, 4, ExtensibleExtra(24, 1))), RiffChunk("data", pcm32)}),
+         &pcm32, SND_PCM_FORMAT_S32_LE, ""},
+        {"extensible24.wav", // as sox writes 24-bit files
+         RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 8000, 24, 3, ExtensibleExtra(24, 1))), fact,
+                   RiffChunk("data", pcm24)}),
+         &pcm24, SND_PCM_FORMAT_S24_3LE, ""},
+        {"gsm.wav", RiffFile({RiffChunk("fmt ", FmtBody(0x31, 1, 8000, 0, 65, {2, 0, 0x40, 0x01})), fact,
+                              RiffChunk("data", pcm16)}),
+         nullptr, SND_PCM_FORMAT_U8, "Error With file format: %s holds GSM 6.10 samples (format tag 49), not PCM samples"},
+        {"alaw.wav", RiffFile({RiffChunk("fmt ", FmtBody(6, 1, 8000, 8, 1, {0, 0})), fact, RiffChunk("data", pcm8)}),
+         nullptr, SND_PCM_FORMAT_U8, "Error With file format: %s holds A-law samples (format tag 6), not PCM samples"},
+        {"mulaw.wav", RiffFile({RiffChunk("fmt ", FmtBody(7, 1, 8000, 8, 1, {0, 0})), RiffChunk("data", pcm8)}), nullptr,
+         SND_PCM_FORMAT_U8, "Error With file format: %s holds mu-law samples (format tag 7), not PCM samples"},
+        {"float.wav", RiffFile({RiffChunk("fmt ", FmtBody(3, 1, 8000, 32, 4, {0, 0})), RiffChunk("data", pcm32)}),
+         nullptr, SND_PCM_FORMAT_U8, "Error With file format: %s holds IEEE float samples (format tag 3), not PCM samples"},
+        {"msadpcm.wav",
+         RiffFile({RiffChunk("fmt ", FmtBody(2, 1, 8000, 4, 256, std::vector<unsigned char>(34, 0))), fact,
+                   RiffChunk("data", pcm16)}),
+         nullptr, SND_PCM_FORMAT_U8, "Error With file format: %s holds MS ADPCM samples (format tag 2), not PCM samples"},
+        {"imaadpcm.wav", RiffFile({RiffChunk("fmt ", FmtBody(0x11, 1, 8000, 4, 256, {2, 0, 0xF9, 0x01})), fact,
+                                   RiffChunk("data", pcm16)}),
+         nullptr, SND_PCM_FORMAT_U8, "Error With file format: %s holds IMA ADPCM samples (format tag 17), not PCM samples"},
+        {"extensiblefloat.wav",
+         RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 8000, 32, 4, ExtensibleExtra(32, 3))), RiffChunk("data", pcm32)}),
+         nullptr, SND_PCM_FORMAT_U8,
+         "Error With file format: %s holds IEEE float samples (extensible format, sub-format 3), not PCM samples"},
+        {"extensibleother.wav",
+         RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 8000, 16, 2, ExtensibleExtra(16, 1, false))), data16}),
+         nullptr, SND_PCM_FORMAT_U8,
+         "Error With file format: %s holds samples of an unknown sub-format (extensible format), not PCM samples"},
+        {"nofmt.wav", RiffFile({list5, data16}), nullptr, SND_PCM_FORMAT_U8,
+         "WAV File Format is invalid: headerid = RIFF, fmtid = LIST dataid=data"},
+        {"shortfmt.wav", RiffFile({RiffChunk("fmt ", {1, 0, 1, 0, 0x40, 0x1F, 0, 0}), data16}), nullptr,
+         SND_PCM_FORMAT_U8, "Error With file header: %s"},
+        {"listpastend.wav", RiffFile({RiffChunk("LIST", {'I', 'N', 'F', 'O'})}), nullptr, SND_PCM_FORMAT_U8, ""},
+    };
+    // A chunk claiming more than the file holds, before the data: the file was cut.
+    Row& cut = rows[std::size(rows) - 1];
+    cut.bytes[16] = 0x40;
+    cut.error = "Error With file header: %s";
+
+    std::vector<unsigned char> expected;
+    int n = 0;
+    for (Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string strPath = Write(row.name, row.bytes);
+        LinuxSoundFile* pFile = Load(&server, strPath);
+        ASSERT_NE(nullptr, pFile);
+        if (row.played == nullptr)
+        {
+            std::string strError = row.error;
+            const size_t nAt = strError.find("%s");
+            if (nAt != std::string::npos)
+                strError.replace(nAt, 2, strPath);
+            EXPECT_FALSE(pFile->IsInitialized());
+            EXPECT_EQ(strError, pFile->GetLastError());
+            EXPECT_FALSE(pFile->StartPlaying());
+            delete pFile;
+            continue;
+        }
+        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+        EXPECT_EQ(row.format, pFile->GetFormat());
+        ASSERT_EQ(row.played->size(), pFile->GetPlayBufferSize());
+        EXPECT_EQ(0, memcmp(row.played->data(), pFile->GetPlayBuffer(), row.played->size()));
+        const size_t nFrame = static_cast<size_t>(LinuxSoundFile::FrameBytes(row.format));
+        expected.insert(expected.end(), row.played->begin(), row.played->end() - row.played->size() % nFrame);
+        ASSERT_TRUE(pFile->StartPlaying());
+        ASSERT_TRUE(WaitUntilStopped(pFile));
+        EXPECT_FALSE(pFile->EndedWithError()) << pFile->GetLastError();
+        delete pFile;
+        ++n;
+    }
+    EXPECT_EQ(9, n);
+    LinuxSoundFile::ShutdownSoundWritingThread();
+    server.TearDownSoundDevice();
+    ExpectSameBytes(expected, config.RawBytes());
 }
 
 // The output reports underruns while the test owes them (an ALSA plugin of the tests): a write

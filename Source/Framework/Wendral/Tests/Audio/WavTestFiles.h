@@ -59,6 +59,60 @@ inline void WriteBytes(const std::string& strPath, const std::vector<unsigned ch
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// One RIFF chunk: id, size and body, and the pad byte an odd body takes.
+inline std::vector<unsigned char> RiffChunk(const char* szId, const std::vector<unsigned char>& body)
+{
+    std::vector<unsigned char> out(szId, szId + 4);
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    if (body.size() % 2 != 0)
+        out.push_back(0);
+    return out;
+}
+
+// A fmt chunk's body: the 16 bytes every format has, then extra (a size and its bytes).
+inline std::vector<unsigned char> FmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                                          uint16_t blockAlign, const std::vector<unsigned char>& extra = {})
+{
+    std::vector<unsigned char> out;
+    PutU16(out, tag);
+    PutU16(out, channels);
+    PutU32(out, rate);
+    PutU32(out, rate * blockAlign);
+    PutU16(out, blockAlign);
+    PutU16(out, bits);
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
+// The extensible header's 24 extra bytes: valid bits, channel mask and the sub-format
+// identifier of the format tag given (the standard identifier unless bStandard is false).
+inline std::vector<unsigned char> ExtensibleExtra(uint16_t validBits, uint16_t subFormat, bool bStandard = true)
+{
+    std::vector<unsigned char> out;
+    PutU16(out, 22);
+    PutU16(out, validBits);
+    PutU32(out, 0x4); // front centre
+    PutU16(out, subFormat);
+    const unsigned char tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    out.insert(out.end(), tail, tail + 14);
+    if (!bStandard)
+        out.back() ^= 0xFF;
+    return out;
+}
+
+// A RIFF/WAVE file of the chunks given, in their order.
+inline std::vector<unsigned char> RiffFile(const std::vector<std::vector<unsigned char>>& chunks)
+{
+    std::vector<unsigned char> body{'W', 'A', 'V', 'E'};
+    for (const auto& chunk : chunks)
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    std::vector<unsigned char> out{'R', 'I', 'F', 'F'};
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 // count bytes of a recognisable ramp starting at seed.
 inline std::vector<unsigned char> Ramp(size_t count, unsigned char seed)
 {
