@@ -203,7 +203,7 @@ TEST(AppLogging, ThreadsThatStillLogWhileTheProcessEndsFindTheLoggingWhole)
     ASSERT_NE(-1, child);
     if (child == 0)
     {
-        static std::atomic<int> nLogged(0);
+        static std::atomic<int> nLogged[3] = {};
         for (int t = 0; t < 3; ++t)
         {
             std::thread([t] {
@@ -212,11 +212,11 @@ TEST(AppLogging, ThreadsThatStillLogWhileTheProcessEndsFindTheLoggingWhole)
                 {
                     AppLog(n % 2 == 0 ? LogNormal : LogFine, strSource.c_str(), n, "line %d", n);
                     AppLog(LogXmlTrace, "src/SocketClass", n, "xml %d", n);
-                    ++nLogged;
+                    ++nLogged[t];
                 }
             }).detach();
         }
-        while (nLogged < 300)
+        while (nLogged[0] < 100 || nLogged[1] < 100 || nLogged[2] < 100)
             std::this_thread::yield();
         // The exit handlers run while the threads log on.
         std::exit(0);
@@ -225,7 +225,11 @@ TEST(AppLogging, ThreadsThatStillLogWhileTheProcessEndsFindTheLoggingWhole)
     ASSERT_EQ(child, ::waitpid(child, &nStatus, 0));
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
         << (WIFSIGNALED(nStatus) ? "signal " + std::to_string(WTERMSIG(nStatus)) : "exit " + std::to_string(WEXITSTATUS(nStatus)));
-    EXPECT_NE(std::string::npos, ReadFile(Generation(tree, MAIN_LOG, 0)).find("LoggingThread0      ::   2::"));
+    // The lines written to the end may have rotated the log.
+    std::string strLogs;
+    for (int n = 0; n <= 10; ++n)
+        strLogs += FileExists(Generation(tree, MAIN_LOG, n)) ? ReadFile(Generation(tree, MAIN_LOG, n)) : "";
+    EXPECT_NE(std::string::npos, strLogs.find("LoggingThread0      ::   2::"));
 }
 
 namespace
