@@ -10,8 +10,8 @@
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
-#include "StateDeviceThread.h"
 #include "EventPacket.h"
+#include "StateDeviceThread.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -25,6 +25,18 @@ const char kBnrCreditedNotesPath[] = "/BNRCreditedNotes";
 // The server's cash-ins whose notes' identities are kept: a note is sent again only soon
 // after a restart of the server, before any later cash-in's notes but the recovered ones.
 const size_t kBnrCreditedCashIns = 4;
+
+// Whether the text has the server's form of a note identity, "<cash-in>-<place>", each one
+// to ten digits.
+bool BnrIsNoteIdentity(const zelkString& sText)
+{
+    const size_t nDash = sText.find('-');
+    const auto digits = [&](size_t nFrom, size_t nTo) {
+        return nTo > nFrom && nTo - nFrom <= 10 &&
+               sText.find_first_not_of("0123456789", nFrom) >= nTo;
+    };
+    return nDash != std::string::npos && digits(0, nDash) && digits(nDash + 1, sText.size());
+}
 
 // The identities split at blanks.
 std::vector<zelkString> BnrSplitIdentities(const zelkString& sText)
@@ -355,7 +367,13 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
     }
     // The server sends a note again after its restart when it cannot know whether the lane
     // had it: the identity tells.
-    const zelkString sNoteId = QueryText(pDoc, "//BNRCollected/NoteId");
+    zelkString sNoteId = QueryText(pDoc, "//BNRCollected/NoteId");
+    if (!sNoteId.empty() && !BnrIsNoteIdentity(sNoteId))
+    {
+        BNR_LOG(2, "BNR::ProcessEventPacket() - Note of %ld with an identity of no known form, tendered as one without",
+                nCashAmount);
+        sNoteId.clear();
+    }
     if (!sNoteId.empty())
     {
         std::vector<zelkString>& vCredited = CreditedNoteIds();

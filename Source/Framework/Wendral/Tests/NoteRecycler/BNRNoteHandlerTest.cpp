@@ -393,10 +393,13 @@ TEST_F(NoteRecyclerCreditTest, ANoteTheServerNamesIsCreditedOnceAlsoAfterALaneRe
     Note(1000, "1800000000-2");
     EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
     EXPECT_EQ("1800000000-1 1800000000-2", Credited());
-    // A server that names no note: each message is a note, as it always was.
+    // A server that names no note: each message is a note, as it always was; so is a note
+    // whose name has no known form.
     Note(500, "");
     Note(500, "");
-    EXPECT_EQ((std::vector<std::string>{"500", "500"}), Book());
+    Note(500, "1800000000 2");
+    Note(500, "1800000000 2");
+    EXPECT_EQ((std::vector<std::string>{"500", "500", "500", "500"}), Book());
 
     // The lane restarts: what was booked is on file and holds.
     Restart();
