@@ -33,8 +33,9 @@ using namespace CarvellTesting;
 
 const char NOTE_BENCH_PROPERTIES[] = "[Logging]\nDefault=LogWarning\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
                                      "[Network]\nListenAddress=127.0.0.1\nPort=0\n";
-// The size of a "BillCollected" message of a 500 note with a total of six digits.
-const size_t NOTE_FRAME_TEXT_SIZE = 230;
+// The size of a "BillCollected" message of a 500 note with a total of six digits and its
+// identity.
+const size_t NOTE_FRAME_TEXT_SIZE = 260;
 
 void ReportPercentiles(benchmark::State& state, std::vector<double>& vMicros)
 {

@@ -1,11 +1,16 @@
 // The application log: where each level goes, the line formats, the rotation of the two
-// logs, the console banner, and Sleep.
+// logs, the console banner, the logging of threads that outlive the program's end, and
+// Sleep.
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +190,46 @@ TEST(AppLogging, LinesOfManyThreadsNeverInterleave)
         EXPECT_EQ(")thread " + std::to_string(nThread) + " " + std::string(200, static_cast<char>('a' + nThread)),
                   strLine.substr(nText)) << strLine;
     }
+}
+
+// A process whose threads still log while it ends: the exit handlers run, and the logging
+// stays usable to the last line (a sanitizer build reports any use of it once destroyed).
+TEST(AppLogging, ThreadsThatStillLogWhileTheProcessEndsFindTheLoggingWhole)
+{
+    InstallationTree tree;
+    WorkingFolder folder(tree);
+    Log(LogNormal, "before the end");
+    const pid_t child = ::fork();
+    ASSERT_NE(-1, child);
+    if (child == 0)
+    {
+        static std::atomic<int> nLogged[3] = {};
+        for (int t = 0; t < 3; ++t)
+        {
+            std::thread([t] {
+                const std::string strSource = "src/LoggingThread" + std::to_string(t);
+                for (int n = 0;; ++n)
+                {
+                    AppLog(n % 2 == 0 ? LogNormal : LogFine, strSource.c_str(), n, "line %d", n);
+                    AppLog(LogXmlTrace, "src/SocketClass", n, "xml %d", n);
+                    ++nLogged[t];
+                }
+            }).detach();
+        }
+        while (nLogged[0] < 100 || nLogged[1] < 100 || nLogged[2] < 100)
+            std::this_thread::yield();
+        // The exit handlers run while the threads log on.
+        std::exit(0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(child, ::waitpid(child, &nStatus, 0));
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
+        << (WIFSIGNALED(nStatus) ? "signal " + std::to_string(WTERMSIG(nStatus)) : "exit " + std::to_string(WEXITSTATUS(nStatus)));
+    // The lines written to the end may have rotated the log.
+    std::string strLogs;
+    for (int n = 0; n <= 10; ++n)
+        strLogs += FileExists(Generation(tree, MAIN_LOG, n)) ? ReadFile(Generation(tree, MAIN_LOG, n)) : "";
+    EXPECT_NE(std::string::npos, strLogs.find("LoggingThread0      ::   2::"));
 }
 
 namespace

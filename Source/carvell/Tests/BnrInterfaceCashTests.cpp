@@ -29,10 +29,10 @@ using namespace std::chrono_literals;
 
 const char CASH_CONFIGURED[] = "[USD]\nNote01:Denomination=500\nNote02:Denomination=1000\nNote03:Denomination=2000\n";
 
-std::string CollectedText(unsigned long ulValue, unsigned long ulTotal)
+std::string CollectedText(unsigned long ulValue, unsigned long ulTotal, const std::string& strNoteId = "")
 {
     return NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
-                                              NoteRecyclerProtocol::NoteCollectedBody(ulValue, ulTotal));
+                                              NoteRecyclerProtocol::NoteCollectedBody(ulValue, ulTotal, strNoteId.c_str()));
 }
 
 std::string CashGeneralStatus(const char* szName)
@@ -75,6 +75,18 @@ size_t CallCount(const BnrSimulator& simulator, const std::string& strCall)
 std::vector<std::string> JournalRecords()
 {
     return SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME));
+}
+
+// The cash-in number of the mark in that record ("S <number> <cash-in> ...").
+unsigned long CashInNumberOfMark(const std::string& strRecord)
+{
+    EXPECT_EQ(0u, strRecord.rfind("S ", 0)) << strRecord;
+    return strRecord.size() < 23 ? 0 : std::stoul(strRecord.substr(13, 10));
+}
+
+std::string NoteId(unsigned long ulCashInNumber, int nPlace)
+{
+    return std::to_string(ulCashInNumber) + "-" + std::to_string(nPlace);
 }
 
 // The rig with the recycler up, the interface thread stopped and the note journal of this
@@ -125,16 +137,21 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     for (uint32_t ulValue : {500u, 1000u, 2000u})
         ASSERT_TRUE(cash.Simulator().InsertNote(ulValue));
     ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 3));
-    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500), CollectedText(1000, 1500), CollectedText(2000, 3500)}),
+    // The cash-in's mark, then one record per note, taken and not yet reported: no lane
+    // has seen them. Each note is reported with its place in the cash-in.
+    const std::vector<std::string> records = JournalRecords();
+    ASSERT_EQ(4u, records.size());
+    const unsigned long ulFirstCashIn = CashInNumberOfMark(records[0]);
+    EXPECT_GT(ulFirstCashIn, 0u);
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500, NoteId(ulFirstCashIn, 1)),
+                                        CollectedText(1000, 1500, NoteId(ulFirstCashIn, 2)),
+                                        CollectedText(2000, 3500, NoteId(ulFirstCashIn, 3))}),
               CashReportTextsOf(CMT_NOTE_COLLECTED));
     EXPECT_EQ(3, bnr.m_CollectedNoteCount);
     EXPECT_EQ(3500u, bnr.m_TotalCollected);
-    // One record per note, taken and not yet reported: no lane has seen them.
-    const std::vector<std::string> records = JournalRecords();
-    ASSERT_EQ(3u, records.size());
     char expected[64];
-    std::snprintf(expected, sizeof(expected), "T 0000000003 %010d 0000002000 0000003500", nCashInId);
-    EXPECT_EQ(expected, records[2]);
+    std::snprintf(expected, sizeof(expected), "T 0000000004 %010d 0000002000 0000003500", nCashInId);
+    EXPECT_EQ(expected, records[3]);
 
     // A resume keeps the running total; the note count starts again.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -146,7 +163,10 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     ASSERT_EQ(0, bnr.BNREnableCollector());
     ASSERT_TRUE(cash.Simulator().InsertNote(500));
     ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 4));
-    EXPECT_EQ(CollectedText(500, 4000), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
+    // The recycler's new cash-in is the server's next one: the note is the first of it.
+    const unsigned long ulResumed = CashInNumberOfMark(JournalRecords().at(4));
+    EXPECT_GT(ulResumed, ulFirstCashIn);
+    EXPECT_EQ(CollectedText(500, 4000, NoteId(ulResumed, 1)), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
     EXPECT_EQ(1, bnr.m_CollectedNoteCount);
     // A fresh start clears it.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -154,12 +174,16 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_COMPLETE, 2));
     ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
     EXPECT_EQ(0u, bnr.m_TotalCollected);
-    // No note was reported, so each cash-in the recycler started begins with a mark.
-    ASSERT_TRUE(WaitFor([] { return JournalRecords().size() == 6; })) << JournalRecords().size();
+    // No note was reported, so each cash-in the recycler started begins with a mark after
+    // the earlier notes, its number above the last.
+    ASSERT_TRUE(WaitFor([] { return JournalRecords().size() == 7; })) << JournalRecords().size();
     const std::vector<std::string> all = JournalRecords();
-    EXPECT_EQ("S 0000000004 0000000000 0000000000 0000000000", all[3]);
-    EXPECT_EQ(0u, all[4].find("T 0000000005 "));
-    EXPECT_EQ("S 0000000006 0000000000 0000000000 0000000000", all[5]);
+    char mark[64];
+    std::snprintf(mark, sizeof(mark), "S 0000000005 %010lu 0000000000 0000000000", ulResumed);
+    EXPECT_EQ(mark, all[4]);
+    EXPECT_EQ(0u, all[5].find("T 0000000006 "));
+    EXPECT_EQ(0u, all[6].find("S 0000000007 "));
+    EXPECT_GT(CashInNumberOfMark(all[6]), ulResumed);
 }
 
 TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
@@ -208,24 +232,30 @@ TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
         EXPECT_EQ(0u, bnr.m_TotalCollected);
         EXPECT_EQ(0, bnr.m_CollectedNoteCount);
     }
-    EXPECT_FALSE(FileExists(NoteJournal::JOURNAL_FILE_NAME) && !JournalRecords().empty());
+    // The cash-in's mark alone.
+    EXPECT_EQ(1u, JournalRecords().size());
 
     // The limit itself is a note.
     BnrInterface::intermediateOccured(7, XFS_O_CDR_CASH_IN, 0, BnrSimulator::NoteOrder(500000).data());
-    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000)}), CashReportTextsOf(CMT_NOTE_COLLECTED));
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000, NoteId(CashInNumberOfMark(JournalRecords().at(0)), 1))}),
+              CashReportTextsOf(CMT_NOTE_COLLECTED));
 }
 
 TEST(BnrInterfaceCash, AJournalThatCannotBeWrittenStillLetsTheNoteBeReported)
 {
     CashRig cash;
-    cash.OpenCashIn();
-    // A folder where the file should be: it cannot be opened for writing.
+    // A folder where the file should be (the start-up's cash-in check left a mark): it
+    // cannot be opened for writing. The note goes without an identity.
+    NoteJournal::CloseJournal();
+    ASSERT_EQ(0, std::remove(NoteJournal::JOURNAL_FILE_NAME));
     ASSERT_EQ(0, ::mkdir(NoteJournal::JOURNAL_FILE_NAME, 0755));
+    const size_t nLogBefore = cash.Rig().Log().size();
+    cash.OpenCashIn();
     ASSERT_TRUE(cash.Simulator().InsertNote(1000));
     ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED));
     EXPECT_EQ(CollectedText(1000, 1000), CashReportTextsOf(CMT_NOTE_COLLECTED).at(0));
     EXPECT_TRUE(cash.Rig().HasFailureRecord("Note Journal ../Config/carvellNoteJournal.dat cannot be Opened : Is a directory"));
-    EXPECT_EQ(std::string::npos, cash.Rig().Log().find("Note Journal Record"));
+    EXPECT_EQ(std::string::npos, cash.Rig().Log().find("Note Journal Record", nLogBefore));
 }
 
 TEST(BnrInterfaceCash, TheNoteMaximumIsExactlyFifteenNotesWithoutACancel)

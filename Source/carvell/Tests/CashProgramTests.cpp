@@ -163,7 +163,12 @@ public:
         }
         // The journal holds the notes since it was last emptied (at a cash-in's end with
         // every note reported), each reported: marked after its frame went out whole.
-        const std::vector<std::string> records = SplitLines(Journal());
+        std::vector<std::string> records;
+        for (const std::string& strRecord : SplitLines(Journal()))
+        {
+            if (strRecord.rfind("S ", 0) != 0)
+                records.push_back(strRecord);
+        }
         ASSERT_LE(records.size(), m_collected.size());
         for (size_t n = 0; n < records.size(); ++n)
         {
@@ -206,12 +211,18 @@ TEST(CarvellCash, ACashInReportsEachNoteOnceAndTheTransactionsNotesPerDenominati
 
     for (uint32_t ulValue : {500u, 1000u, 2000u})
         ASSERT_TRUE(lane.Simulator().InsertNote(ulValue));
+    // Each with its identity: the number of the cash-in's mark in the journal and its place.
+    int nPlace = 0;
     for (const auto& note : std::vector<std::pair<unsigned long, unsigned long>>{{500, 500}, {1000, 1500}, {2000, 3500}})
     {
+        const std::string strText = lane.Next();
+        const std::string strMark = lane.Journal().substr(0, 23);
+        ASSERT_EQ(0u, strMark.rfind("S 0000000001 ", 0)) << lane.Journal();
         EXPECT_EQ(ExpectedMessage("BillCollected", "<BNRCollected><Collected>" + std::to_string(note.first) +
                                                        "</Collected><TotalCollected>" + std::to_string(note.second) +
-                                                       "</TotalCollected></BNRCollected>"),
-                  lane.Next());
+                                                       "</TotalCollected><NoteId>" + std::to_string(std::stoul(strMark.substr(13))) +
+                                                       "-" + std::to_string(++nPlace) + "</NoteId></BNRCollected>"),
+                  strText);
     }
     // A refused note, a note of 0 and one of 500001 send nothing; 500000 is a note.
     ASSERT_TRUE(lane.Simulator().RefuseNote());

@@ -96,8 +96,11 @@ TEST(NoteRecyclerProtocol, EveryEventTypeAndBodyIsBuiltByteForByte)
         {"reset complete", EventMessage(EVENT_RESET_COMPLETE, ResetCompleteBody()),
          ExpectedMessage("ResetComplete", "<BNRDeviceStatus><Severity></Severity><Status></Status><StatusCode></StatusCode>"
                                    "<StatusMessage></StatusMessage></BNRDeviceStatus>")},
-        {"note collected", EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(2000, 4500)),
+        {"note collected", EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(2000, 4500, "")),
          ExpectedMessage("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>4500</TotalCollected></BNRCollected>")},
+        {"note collected with its identity", EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(2000, 4500, "1798000000-2")),
+         ExpectedMessage("BillCollected", "<BNRCollected><Collected>2000</Collected><TotalCollected>4500</TotalCollected>"
+                                          "<NoteId>1798000000-2</NoteId></BNRCollected>")},
         {"dispense complete", EventMessage(EVENT_BILL_DISPENSE_COMPLETE, DispenseCompleteBody(1500, TOTALS, WARNINGS)),
          ExpectedMessage("BillDispenseComplete", std::string("<BNRDispensed><Requested>1500</Requested>") + TOTALS + "</BNRDispensed>" + WARNINGS)},
         {"dispense failed", EventMessage(EVENT_BILL_DISPENSE_FAILED, DispenseFailedBody(1500, "XFS_E_CDR_CASH_UNIT_ERROR", WARNINGS)),

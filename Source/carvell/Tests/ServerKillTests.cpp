@@ -3,9 +3,11 @@
 // is the lane and connects again after each start. After every start: a cash-in left open
 // is closed by the start-up recovery, the totals match the simulator's units, no dispense,
 // present or empty is sent again, and the properties file keeps what the server learned.
-// After every start every note the simulator took so far has reached the lane, each once,
-// except a note whose frame went out whole just before its kill and whose journal mark did
-// not: also the notes taken while the server was writing the journal, or already dead.
+// After every start every note the simulator took so far has reached the lane, and the lane,
+// crediting each note identity once, has credited each exactly once: also the notes taken
+// while the server was writing the journal, or already dead, and a note whose frame went
+// out whole just before its kill and whose journal mark did not (sent again, with the same
+// identity).
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +74,15 @@ struct CollectedNote
     unsigned long ulValue;
     unsigned long ulTotal;
     bool bReplayed; // sent after a restart from the journal, before the status reply
+    std::string strNoteId;
 };
+
+std::string KillTagText(const std::string& strText, const std::string& strTag)
+{
+    const size_t nAt = strText.find("<" + strTag + ">");
+    const size_t nEnd = strText.find("</" + strTag + ">");
+    return nAt == std::string::npos || nEnd == std::string::npos ? "" : strText.substr(nAt + strTag.size() + 2, nEnd - nAt - strTag.size() - 2);
+}
 
 class KilledLane
 {
@@ -208,7 +219,8 @@ public:
         if (strText.find("<EventType>BillCollected</EventType>") != std::string::npos)
         {
             m_connections.back().push_back({static_cast<unsigned long>(KillTagNumber(strText, "Collected")),
-                                            static_cast<unsigned long>(KillTagNumber(strText, "TotalCollected")), m_bReplaying});
+                                            static_cast<unsigned long>(KillTagNumber(strText, "TotalCollected")), m_bReplaying,
+                                            KillTagText(strText, "NoteId")});
         }
         if (!strText.empty())
             m_frames.push_back(strText);
@@ -328,31 +340,56 @@ std::vector<unsigned long> TakenValues(const BnrSimulator& simulator)
     return taken;
 }
 
-// The values of the notes the lane heard of, in ascending order, without the repeats the
-// journal allows: a note sent again at a restart (before the status reply) that is the last
-// note the killed server sent, at most one per restart. nRepeated counts them.
-std::vector<unsigned long> HeardValues(const std::vector<std::vector<CollectedNote>>& connections, size_t& nRepeated)
+// The values of the notes a lane credits, in ascending order: each identity once, a note
+// without one each time it comes. nRepeated counts the notes heard again under an identity
+// already credited; an identity heard with another value or total is a failure.
+std::vector<unsigned long> CreditedValues(const std::vector<std::vector<CollectedNote>>& connections, size_t& nRepeated)
 {
-    std::vector<unsigned long> heard;
+    std::vector<unsigned long> credited;
+    std::map<std::string, const CollectedNote*> byIdentity;
     nRepeated = 0;
-    for (size_t nConnection = 0; nConnection < connections.size(); ++nConnection)
+    for (const auto& connection : connections)
     {
-        const CollectedNote* pLast = nullptr;
-        if (nConnection > 0 && !connections[nConnection - 1].empty() && !connections[nConnection - 1].back().bReplayed)
-            pLast = &connections[nConnection - 1].back();
-        for (const CollectedNote& note : connections[nConnection])
+        for (const CollectedNote& note : connection)
         {
-            if (pLast != nullptr && note.bReplayed && note.ulValue == pLast->ulValue && note.ulTotal == pLast->ulTotal)
+            if (!note.strNoteId.empty())
             {
-                ++nRepeated;
-                pLast = nullptr;
-                continue;
+                const auto found = byIdentity.emplace(note.strNoteId, &note);
+                if (!found.second)
+                {
+                    ++nRepeated;
+                    EXPECT_EQ(found.first->second->ulValue, note.ulValue) << "note " << note.strNoteId;
+                    EXPECT_EQ(found.first->second->ulTotal, note.ulTotal) << "note " << note.strNoteId;
+                    continue;
+                }
             }
-            heard.push_back(note.ulValue);
+            credited.push_back(note.ulValue);
         }
     }
-    std::sort(heard.begin(), heard.end());
-    return heard;
+    std::sort(credited.begin(), credited.end());
+    return credited;
+}
+
+// Every note the lane heard of carries an identity (the journal could be written).
+size_t NotesWithoutIdentity(const std::vector<std::vector<CollectedNote>>& connections)
+{
+    size_t nCount = 0;
+    for (const auto& connection : connections)
+        for (const CollectedNote& note : connection)
+            nCount += note.strNoteId.empty() ? 1 : 0;
+    return nCount;
+}
+
+// After a restart: reads on until the notes credited are the notes the simulator took (the
+// notes the journal missed come with the end of the recovered cash-in, which may complete
+// after the server has become ready), then checks they are, each once.
+void ExpectEveryNoteCreditedOnce(KilledLane& lane, size_t& nRepeated)
+{
+    while (TakenValues(lane.Simulator()) != CreditedValues(lane.Connections(), nRepeated) && !lane.Next(3000ms).empty())
+    {
+    }
+    EXPECT_EQ(TakenValues(lane.Simulator()), CreditedValues(lane.Connections(), nRepeated)) << lane.Journal();
+    EXPECT_EQ(0u, NotesWithoutIdentity(lane.Connections())) << lane.Journal();
 }
 
 class ServerKillAtRandom : public ::testing::TestWithParam<unsigned int>
@@ -491,30 +528,114 @@ TEST_P(ServerKillAtRandom, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoD
         EXPECT_TRUE(ParseProperties(lane.Properties(), properties)) << lane.Properties();
         for (const auto& key : learned["USD"])
             EXPECT_EQ(key.second, properties["USD"][key.first]) << key.first;
-        // Every note taken so far, also those the killed server never journaled, reaches
-        // the lane: those the journal missed come with the end of the recovered cash-in,
-        // which may complete after the server has become ready.
+        // Every note taken so far, also those the killed server never journaled, is
+        // credited once.
         size_t nRepeated = 0;
-        while (TakenValues(simulator) != HeardValues(lane.Connections(), nRepeated) && !lane.Next(3000ms).empty())
-        {
-        }
-        EXPECT_EQ(TakenValues(simulator), HeardValues(lane.Connections(), nRepeated)) << lane.Journal();
+        ExpectEveryNoteCreditedOnce(lane, nRepeated);
     }
 
     size_t nRepeated = 0;
     const std::vector<unsigned long> taken = TakenValues(simulator);
-    EXPECT_EQ(taken, HeardValues(lane.Connections(), nRepeated));
+    EXPECT_EQ(taken, CreditedValues(lane.Connections(), nRepeated));
     size_t nReplayed = 0;
     for (const auto& connection : lane.Connections())
     {
         for (const CollectedNote& note : connection)
             nReplayed += note.bReplayed ? 1 : 0;
     }
-    std::printf("seed %u: notes taken %zu, sent after a restart %zu, of them repeats in the window %zu\n", nSeed, taken.size(),
-                nReplayed, nRepeated);
+    std::printf("seed %u: notes taken %zu, sent after a restart %zu, of them heard again and not credited %zu\n", nSeed,
+                taken.size(), nReplayed, nRepeated);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ServerKillAtRandom, ::testing::Values(8901u, 3u, 17u, 4242u, 90210u));
+
+namespace
+{
+
+enum class NoteKill
+{
+    BeforeTheNotes,   // the acceptor enabled, every note taken by a recycler whose server is dead
+    AmongTheNotes,    // notes fed a few milliseconds apart, the kill at a random moment among them
+    AfterTheRecords,  // once the last note is journaled: before or after its frame or its mark
+    AfterTheFrames,   // once the lane heard every note: before or after the marks
+    AfterTheMarks     // once every note is marked as reported
+};
+
+class ServerKillAmongNotes : public ::testing::TestWithParam<unsigned int>
+{
+};
+
+} // namespace
+
+// Cash-ins of a few notes, each ended by a kill before, among or after its notes and the
+// start-up recovery; the lane credits each note identity once. Across all cycles every note
+// the simulator's ledger holds as taken is credited exactly once: none lost, none twice.
+TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcrossKillsBeforeAmongAndAfterTheNotes)
+{
+    const unsigned int nSeed = GetParam();
+    std::mt19937 random(nSeed);
+    SCOPED_TRACE("seed " + std::to_string(nSeed));
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    const int CYCLES = 17;
+    size_t nRepeated = 0;
+    for (int nCycle = 0; nCycle < CYCLES; ++nCycle)
+    {
+        const NoteKill eKill = static_cast<NoteKill>(random() % 5);
+        const int nNotes = 1 + static_cast<int>(random() % 4);
+        SCOPED_TRACE("cycle " + std::to_string(nCycle) + ", kill " + std::to_string(static_cast<int>(eKill)) + ", " +
+                     std::to_string(nNotes) + " notes");
+        lane.OpenCashIn();
+        const size_t nRecords = SplitLines(lane.Journal()).size();
+        const size_t nHeard = lane.NotesHeard();
+        const int nKillAfter = eKill == NoteKill::BeforeTheNotes ? 0
+                               : eKill == NoteKill::AmongTheNotes ? 1 + static_cast<int>(random() % static_cast<unsigned>(nNotes))
+                                                                  : nNotes;
+        for (int n = 0; n <= nNotes; ++n)
+        {
+            if (n == nKillAfter)
+            {
+                switch (eKill)
+                {
+                case NoteKill::AfterTheRecords:
+                    ASSERT_TRUE(WaitFor([&] { return SplitLines(lane.Journal()).size() >= nRecords + static_cast<size_t>(nNotes); }))
+                        << lane.Journal();
+                    break;
+                case NoteKill::AfterTheFrames:
+                    while (lane.NotesHeard() < nHeard + static_cast<size_t>(nNotes))
+                        ASSERT_FALSE(lane.Next().empty()) << "no frame for a note";
+                    break;
+                case NoteKill::AfterTheMarks:
+                    while (lane.NotesHeard() < nHeard + static_cast<size_t>(nNotes))
+                        ASSERT_FALSE(lane.Next().empty()) << "no frame for a note";
+                    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("\nT ") == std::string::npos; })) << lane.Journal();
+                    break;
+                default:
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+                lane.KillNow();
+            }
+            if (n < nNotes)
+            {
+                ASSERT_TRUE(simulator.InsertNote(KILL_NOTE_VALUES[random() % 3]));
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+            }
+        }
+        lane.Kill();
+        lane.Start();
+        ExpectEveryNoteCreditedOnce(lane, nRepeated);
+        // The recovery closed the cash-in the kill left open.
+        EXPECT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }));
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("seed %u: %d kill cycles, notes taken %zu, heard again and not credited %zu\n", nSeed, CYCLES,
+                TakenValues(simulator).size(), nRepeated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ServerKillAmongNotes, ::testing::Values(11u, 2718u, 31337u, 5u, 65537u, 777u));
 
 TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNextLane)
 {
@@ -532,10 +653,14 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     // short in mid-write.
     ASSERT_TRUE(simulator.InsertNote(2000));
     std::vector<std::string> records = SplitLines(lane.Journal());
-    ASSERT_EQ(2u, records.size());
-    records[1][0] = 'T';
-    const std::string strThird = "T 0000000003" + records[1].substr(12, 11) + " 0000002000 0000003500";
-    std::string strJournal = records[0] + "\n" + records[1] + "\n" + strThird + "\n" + strThird.substr(0, 20);
+    ASSERT_EQ(3u, records.size());
+    ASSERT_EQ(0u, records[0].rfind("S 0000000001 ", 0)) << records[0];
+    const std::string strCashIn = std::to_string(std::stoul(records[0].substr(13, 10)));
+    EXPECT_EQ(strCashIn + "-1", lane.Connections().back().at(0).strNoteId);
+    records[2][0] = 'T';
+    const std::string strThird = "T 0000000004" + records[2].substr(12, 11) + " 0000002000 0000003500";
+    std::string strJournal =
+        records[0] + "\n" + records[1] + "\n" + records[2] + "\n" + strThird + "\n" + strThird.substr(0, 20);
     WriteFile(lane.JournalPath(), strJournal);
 
     lane.Start();
@@ -545,28 +670,37 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     EXPECT_EQ(1500u, replayed[0].ulTotal);
     EXPECT_EQ(2000u, replayed[1].ulValue);
     EXPECT_EQ(3500u, replayed[1].ulTotal);
+    // With the identities of their places in the cash-in: the one heard before the kill
+    // is the same note.
+    EXPECT_EQ(strCashIn + "-2", replayed[0].strNoteId);
+    EXPECT_EQ(lane.Connections().at(0).at(1).strNoteId, replayed[0].strNoteId);
+    EXPECT_EQ(strCashIn + "-3", replayed[1].strNoteId);
     // Right after the greeting, before any other event.
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[1].find("<EventType>BillCollected</EventType>") != std::string::npos);
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[2].find("<EventType>BillCollected</EventType>") != std::string::npos);
     // Both marked once sent; the cut record stays as it is.
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> now = SplitLines(lane.Journal());
-        return now.size() == 4 && now[1][0] == 'R' && now[2][0] == 'R' && now[3] == strThird.substr(0, 20);
+        return now.size() == 5 && now[2][0] == 'R' && now[3][0] == 'R' && now[4] == strThird.substr(0, 20);
     })) << lane.Journal();
 
     // The next cash-in's start, with every whole note reported, empties the journal, the
-    // cut record with it; its note is the first record, marked once sent.
+    // cut record with it, down to its own mark; its note follows, marked once sent. Its
+    // end keeps only the mark, which counts the note.
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     ASSERT_TRUE(WaitFor([&] {
         const std::string strNow = lane.Journal();
-        return strNow.size() == 46 && strNow.compare(0, 13, "R 0000000001 ") == 0;
+        return strNow.size() == 92 && strNow.compare(0, 13, "S 0000000001 ") == 0 && strNow.compare(46, 13, "R 0000000002 ") == 0;
     })) << lane.Journal();
+    const std::string strNextCashIn = lane.Journal().substr(13, 10);
+    EXPECT_GT(std::stoul(strNextCashIn), std::stoul(strCashIn));
     lane.Command("DisableAcceptor");
     lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
     lane.Command("EndCashInputTransaction");
     lane.Await("<Status>BillCollectionCompleted</Status>");
-    EXPECT_TRUE(WaitFor([&] { return lane.Journal().empty(); })) << lane.Journal();
+    EXPECT_TRUE(WaitFor([&] { return lane.Journal() == "S 0000000001 " + strNextCashIn + " 0000000001 0000000000\n"; }))
+        << lane.Journal();
 }
 
 // The lane closes while the server still holds its connection, and a note is taken at once:
@@ -587,9 +721,9 @@ TEST(ServerKill, ANoteTakenJustAfterTheLaneClosedReachesTheNextLaneAcrossAKill)
     ASSERT_TRUE(WaitFor([&] {
         const std::string strJournal = lane.Journal();
         const std::string strLog = lane.Log();
-        const bool bJournaled = strJournal.size() == 2 * 46;
+        const bool bJournaled = strJournal.size() == 3 * 46;
         return strLog.find("the Packet counts as Not Sent") != std::string::npos ||
-               (bJournaled && strJournal[46] == 'R') ||
+               (bJournaled && strJournal[2 * 46] == 'R') ||
                (bJournaled && strLog.find("*** PROCESSSING RECONNECT on ERROR ***") != std::string::npos);
     })) << lane.Journal();
     lane.Kill();
@@ -617,11 +751,11 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     lane.Start();
     lane.OpenCashIn();
     lane.InsertNote(500, true);
-    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000001") == 0; })) << lane.Journal();
+    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000002") == 46; })) << lane.Journal();
     lane.Kill();
     // As a kill before the frame went out leaves it.
     std::string strJournal = lane.Journal();
-    strJournal[0] = 'T';
+    strJournal[46] = 'T';
     WriteFile(lane.JournalPath(), strJournal);
 
     lane.StartServer();
@@ -634,7 +768,7 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     EXPECT_EQ(1u, nGreetings);
     ASSERT_EQ(1u, lane.Connections().back().size());
     EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
-    EXPECT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000001") == 0; })) << lane.Journal();
+    EXPECT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000002") == 46; })) << lane.Journal();
     // Nothing else was left for it.
     while (!lane.Next(1000ms).empty())
     {

@@ -473,7 +473,7 @@ TEST_F(LaneEndpoint, ANoteSentAfterTheLaneClosedReachesTheNextLaneAndIsMarkedOnl
     // Closed before the note is queued, and the server has not yet replaced the connection
     // (it looks every 50 ms).
     first.Close();
-    const uint32_t ulRecord = NoteJournal::RecordNoteTaken(1, 500, 500);
+    const uint32_t ulRecord = NoteJournal::RecordNoteTaken(1, 500, 500).ulNumber;
     ASSERT_NE(0u, ulRecord);
     zelkString strNote("note of 500");
     ASSERT_TRUE(m_pEndpoint->SendPacketToSocket(strNote, ulRecord));

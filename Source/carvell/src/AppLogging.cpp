@@ -7,23 +7,33 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 
-zelkString AppLogging::strBaseLogFileName;
-zelkString AppLogging::strAltLogFileName;
-zelkString AppLogging::strHardwareErrorHistoryFileName;
-bool AppLogging::m_bConsoleDisplayEnabled = false;
-bool AppLogging::m_bFirstLogMessage = true;
-std::deque<std::unique_ptr<AppLoggingLevelDefinition>> AppLogging::qSoureLoggingLevel;
-
 namespace
 {
 
-// Serialises the rotation, the line counter, the files and the console output. Innermost:
-// callers may hold any other lock of the server.
-std::mutex gAppLogging_lock;
-// Guards the level cache; never held together with the logging lock.
-std::mutex gLevelCache_lock;
-// Lines of all three files since the last rotation; under the logging lock.
-int32_t g_nLinesSinceRotation = 0;
+// What the logging keeps. Made on first use and never destroyed: threads of the program
+// may log until the process is gone, after the exit handlers have run.
+struct LoggingState
+{
+    // Serialises the rotation, the line counter, the files and the console output.
+    // Innermost: callers may hold any other lock of the server.
+    std::mutex lock;
+    zelkString strBaseLogFileName;
+    zelkString strAltLogFileName;
+    zelkString strHardwareErrorHistoryFileName;
+    bool bConsoleDisplayEnabled = false;
+    bool bFirstLogMessage = true;
+    // Lines of all three files since the last rotation.
+    int32_t nLinesSinceRotation = 0;
+    // Guards the level cache; never held together with the logging lock.
+    std::mutex levelCacheLock;
+    std::deque<std::unique_ptr<AppLoggingLevelDefinition>> sourceLevels;
+};
+
+LoggingState& State()
+{
+    static LoggingState* const pState = new LoggingState();
+    return *pState;
+}
 
 // A rotation of the logs is due after more lines than this.
 const int32_t LINES_PER_GENERATION = 10000;
@@ -51,16 +61,18 @@ void RemoveFile(const zelkString& strPath)
 
 void AppLogging::Initialize()
 {
-    std::lock_guard<std::mutex> lock(gAppLogging_lock);
-    strBaseLogFileName = "../Capture/BnrInterface";
-    strAltLogFileName = "../Capture/BnrInterfaceXML";
-    strHardwareErrorHistoryFileName = "../Version/HardwareErrorHistoryArchive";
+    LoggingState& state = State();
+    std::lock_guard<std::mutex> lock(state.lock);
+    state.strBaseLogFileName = "../Capture/BnrInterface";
+    state.strAltLogFileName = "../Capture/BnrInterfaceXML";
+    state.strHardwareErrorHistoryFileName = "../Version/HardwareErrorHistoryArchive";
 }
 
 void AppLogging::EnableConsoleDisplay(bool bEnable)
 {
-    std::lock_guard<std::mutex> lock(gAppLogging_lock);
-    m_bConsoleDisplayEnabled = bEnable;
+    LoggingState& state = State();
+    std::lock_guard<std::mutex> lock(state.lock);
+    state.bConsoleDisplayEnabled = bEnable;
 }
 
 zelkString AppLogging::GenerationFileName(const zelkString& strBase, int nGeneration)
@@ -74,8 +86,9 @@ bool AppLogging::CheckFileLoggingLevel(zelkString strSourceName, AppLogLevel eLe
 {
     if (eLevel != LogNormal && eLevel != LogFine && eLevel != LogFinest)
         return true;
-    std::lock_guard<std::mutex> lock(gLevelCache_lock);
-    for (const auto& pEntry : qSoureLoggingLevel)
+    LoggingState& state = State();
+    std::lock_guard<std::mutex> lock(state.levelCacheLock);
+    for (const auto& pEntry : state.sourceLevels)
     {
         if (*pEntry->pSourceName == strSourceName)
             return eLevel <= pEntry->eLevel;
@@ -84,40 +97,42 @@ bool AppLogging::CheckFileLoggingLevel(zelkString strSourceName, AppLogLevel eLe
     std::unique_ptr<AppLoggingLevelDefinition> pEntry(new AppLoggingLevelDefinition);
     pEntry->eLevel = LogFinest;
     pEntry->pSourceName.reset(new zelkString(strSourceName));
-    qSoureLoggingLevel.push_back(std::move(pEntry));
+    state.sourceLevels.push_back(std::move(pEntry));
     return true;
 }
 
 void AppLogging::RotateLogFiles()
 {
+    LoggingState& state = State();
     for (int n = NEWEST_KEPT_GENERATION - 1; n >= 0; --n)
     {
         if (n == NEWEST_KEPT_GENERATION - 1)
         {
-            RemoveFile(GenerationFileName(strBaseLogFileName, NEWEST_KEPT_GENERATION));
-            RemoveFile(GenerationFileName(strAltLogFileName, NEWEST_KEPT_GENERATION));
+            RemoveFile(GenerationFileName(state.strBaseLogFileName, NEWEST_KEPT_GENERATION));
+            RemoveFile(GenerationFileName(state.strAltLogFileName, NEWEST_KEPT_GENERATION));
         }
-        std::rename(GenerationFileName(strBaseLogFileName, n).c_str(),
-                    GenerationFileName(strBaseLogFileName, n + 1).c_str());
-        std::rename(GenerationFileName(strAltLogFileName, n).c_str(),
-                    GenerationFileName(strAltLogFileName, n + 1).c_str());
+        std::rename(GenerationFileName(state.strBaseLogFileName, n).c_str(),
+                    GenerationFileName(state.strBaseLogFileName, n + 1).c_str());
+        std::rename(GenerationFileName(state.strAltLogFileName, n).c_str(),
+                    GenerationFileName(state.strAltLogFileName, n + 1).c_str());
     }
-    g_nLinesSinceRotation = 0;
-    m_bFirstLogMessage = false;
+    state.nLinesSinceRotation = 0;
+    state.bFirstLogMessage = false;
 }
 
 void AppLogging::ApplyRotationRule()
 {
-    if (m_bFirstLogMessage)
+    LoggingState& state = State();
+    if (state.bFirstLogMessage)
     {
         // Generations an earlier version may have left beyond the kept ones.
         for (int n = NEWEST_KEPT_GENERATION + 1; n <= 100; ++n)
-            RemoveFile(GenerationFileName(strBaseLogFileName, n));
+            RemoveFile(GenerationFileName(state.strBaseLogFileName, n));
         for (int n = NEWEST_KEPT_GENERATION; n <= 99; ++n)
-            RemoveFile(GenerationFileName(strAltLogFileName, n));
+            RemoveFile(GenerationFileName(state.strAltLogFileName, n));
         RotateLogFiles();
     }
-    else if (g_nLinesSinceRotation > LINES_PER_GENERATION)
+    else if (state.nLinesSinceRotation > LINES_PER_GENERATION)
     {
         RotateLogFiles();
     }
@@ -134,19 +149,20 @@ void AppLogging::LogMessageExt(zelkString strText, AppLogLevel eLevel, const cha
     if (!CheckFileLoggingLevel(strSourceName, eLevel))
         return;
 
-    std::lock_guard<std::mutex> lock(gAppLogging_lock);
+    LoggingState& state = State();
+    std::lock_guard<std::mutex> lock(state.lock);
     zelkString strFileName;
     if (eLevel == LogHardwareError)
     {
-        strFileName.Format("%s.log", strHardwareErrorHistoryFileName.c_str());
+        strFileName.Format("%s.log", state.strHardwareErrorHistoryFileName.c_str());
     }
     else
     {
         if (eLevel != LogXmlTrace)
             ApplyRotationRule();
-        strFileName = GenerationFileName(eLevel == LogXmlTrace ? strAltLogFileName : strBaseLogFileName, 0);
+        strFileName = GenerationFileName(eLevel == LogXmlTrace ? state.strAltLogFileName : state.strBaseLogFileName, 0);
     }
-    ++g_nLinesSinceRotation;
+    ++state.nLinesSinceRotation;
 
     const timeb tbNow = SupportFunc::GetCurrentTimeStamp();
     zelkString strLine;
@@ -172,7 +188,7 @@ void AppLogging::LogMessageExt(zelkString strText, AppLogLevel eLevel, const cha
         std::fputc('\n', pFile);
         std::fflush(pFile);
     }
-    if (m_bConsoleDisplayEnabled && eLevel <= LogNormal)
+    if (state.bConsoleDisplayEnabled && eLevel <= LogNormal)
         std::printf("%s, %s\n", strText.c_str(), strPrefix.c_str());
     if (eLevel == LogError || eLevel == LogWarning)
     {

@@ -31,7 +31,9 @@ struct AppLoggingLevelDefinition
 };
 
 // Has no per-object state: any caller may make one where it logs. Initialize must have run
-// once (the program's start-up does it) before the first line is logged.
+// once (the program's start-up does it) before the first line is logged. The state behind
+// it is never destroyed, so that a thread still logging while the process ends (its exit
+// handlers run) finds it whole.
 class AppLogging
 {
 public:
@@ -59,13 +61,6 @@ private:
     // Under the logging lock: the start-up clean-up and the rotation of both logs.
     static void ApplyRotationRule();
     static void RotateLogFiles();
-
-    static zelkString strBaseLogFileName;
-    static zelkString strAltLogFileName;
-    static zelkString strHardwareErrorHistoryFileName;
-    static bool m_bConsoleDisplayEnabled;
-    static bool m_bFirstLogMessage;
-    static std::deque<std::unique_ptr<AppLoggingLevelDefinition>> qSoureLoggingLevel;
 };
 
 // Lock and unlock traces are written only while this is on; off at start. The start-up

@@ -346,9 +346,7 @@ void BnrControl::SendNotesLeftUnreported()
             continue;
         AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Note Journal Record %u Left Unreported : %u / %u",
                record.ulNumber, record.ulValue, record.ulTotal);
-        SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
-                                                      NoteRecyclerProtocol::NoteCollectedBody(record.ulValue, record.ulTotal)),
-                   record.ulNumber);
+        SendToLane(NoteRecyclerProtocol::NoteCollectedMessage(record), record.ulNumber);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "BnrCtlL32.h"
 #include "ControlMessagePacket.h"
+#include "NoteJournal.h"
 #include "ZelkString.h"
 
 enum BNRInfStatus : int32_t
@@ -376,6 +377,8 @@ private:
     // Hands a new packet of that type and text (and note journal number) to the result
     // callback, when one is set.
     void ReportToControl(ControlMessageType eType, const zelkString& strText, uint32_t ulNoteJournalNumber = 0);
+    // The "BillCollected" of a note just journaled (a journal number of 0: not on record).
+    void ReportNoteCollected(const NoteJournal::JournalRecord& record);
     // The report with its own type, then CMT_INF_REPORT_GENERAL_STATUS with the same text, or
     // with the type's name as the general status when the text is a whole message.
     void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);

@@ -261,11 +261,7 @@ void BnrInterface::ReportNotesMissingFromJournal()
             ulTotal += item.first;
             AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u / %u", item.first,
                    ulTotal);
-            const uint32_t ulJournalNumber = NoteJournal::RecordNoteTaken(nCashInId, item.first, ulTotal);
-            ReportToControl(CMT_NOTE_COLLECTED,
-                            NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
-                                                               NoteRecyclerProtocol::NoteCollectedBody(item.first, ulTotal)),
-                            ulJournalNumber);
+            ReportNoteCollected(NoteJournal::RecordNoteTaken(nCashInId, item.first, ulTotal));
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AppLogging.h"
+#include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
 #include "carvell.h"
 
@@ -404,6 +405,11 @@ void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& s
     pPacket->ulNoteJournalNumber = ulNoteJournalNumber;
     if (m_pControlCallback != nullptr)
         m_pControlCallback(pPacket.get());
+}
+
+void BnrInterface::ReportNoteCollected(const NoteJournal::JournalRecord& record)
+{
+    ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::NoteCollectedMessage(record), record.ulNumber);
 }
 
 void BnrInterface::ReportToControlTwice(ControlMessageType eType, const zelkString& strText)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include <fcntl.h>
@@ -30,6 +31,12 @@ int g_nNoteJournalFd = -1;
 uint32_t g_ulNextJournalNumber = 0;
 // The first journal number of this run's records; those before it are an earlier run's.
 uint32_t g_ulFirstNumberOfRun = 0;
+// The cash-in number of the last mark (0: none, or one of an earlier version) and the place
+// of its cash-in's last note.
+uint32_t g_ulCashInNumber = 0;
+uint32_t g_ulLastPlace = 0;
+
+std::vector<JournalRecord> ReadRecordsLocked();
 
 // Under the lock: the open file, opened on first use with its numbering read from its size.
 // A torn last record (a stop in mid-write) keeps its bytes; the next record follows it.
@@ -59,6 +66,14 @@ bool OpenJournalLocked(bool bCreate = true)
     g_ulNextJournalNumber = static_cast<uint32_t>((ullSize + RECORD_SIZE - 1) / RECORD_SIZE) + 1;
     g_ulFirstNumberOfRun = g_ulNextJournalNumber;
     g_nNoteJournalFd = nFd;
+    g_ulCashInNumber = 0;
+    g_ulLastPlace = 0;
+    // The identities go on from the last cash-in on file.
+    for (const JournalRecord& record : ReadRecordsLocked())
+    {
+        g_ulCashInNumber = record.ulCashInNumber;
+        g_ulLastPlace = record.ulPlace;
+    }
     return true;
 }
 
@@ -111,13 +126,17 @@ bool ParseRecord(const char* pSlot, JournalRecord& record)
     record.nCashInId = static_cast<int32_t>(fields[1]);
     record.ulValue = fields[2];
     record.ulTotal = fields[3];
+    record.ulCashInNumber = 0;
+    record.ulPlace = 0;
     return true;
 }
 
-// Under the lock, with the journal open.
+// Under the lock, with the journal open. Each note's identity is counted from the mark before it.
 std::vector<JournalRecord> ReadRecordsLocked()
 {
     std::vector<JournalRecord> records;
+    uint32_t ulCashInNumber = 0;
+    uint32_t ulPlace = 0;
     char slot[RECORD_SIZE];
     for (uint32_t ulNumber = 1; ulNumber < g_ulNextJournalNumber; ++ulNumber)
     {
@@ -127,7 +146,18 @@ std::vector<JournalRecord> ReadRecordsLocked()
         while (nRead < 0 && errno == EINTR);
         JournalRecord record;
         if (nRead == RECORD_SIZE && ParseRecord(slot, record) && record.ulNumber == ulNumber)
+        {
+            if (record.bCashInStart)
+            {
+                ulCashInNumber = static_cast<uint32_t>(record.nCashInId);
+                ulPlace = record.ulValue;
+            }
+            else if (ulCashInNumber != 0)
+                ++ulPlace;
+            record.ulCashInNumber = ulCashInNumber;
+            record.ulPlace = ulCashInNumber != 0 ? ulPlace : 0;
             records.push_back(record);
+        }
         else
             AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u is not Whole, Skipped", ulNumber);
     }
@@ -135,6 +165,14 @@ std::vector<JournalRecord> ReadRecordsLocked()
 }
 
 } // namespace
+
+zelkString NoteIdentity(const JournalRecord& record)
+{
+    zelkString strIdentity;
+    if (record.ulCashInNumber != 0 && !record.bCashInStart)
+        strIdentity.Format("%u-%u", record.ulCashInNumber, record.ulPlace);
+    return strIdentity;
+}
 
 std::vector<JournalRecord> ReadRecords()
 {
@@ -161,31 +199,49 @@ std::vector<JournalRecord> UnreportedFromEarlierRuns()
 namespace
 {
 
-// Under the lock, with the journal open: an unreported note found, or the journal emptied.
-enum class EmptyResult
-{
-    Emptied,
-    NoteUnreported,
-    Failed
-};
+uint32_t AppendRecordLocked(char chState, int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
 
-EmptyResult EmptyWhenAllReportedLocked()
+// Under the lock, with the journal open: every whole record is a mark or a reported note.
+bool AllReportedLocked(bool& bNotes)
 {
+    bNotes = false;
     for (const JournalRecord& record : ReadRecordsLocked())
     {
-        if (!record.bReported && !record.bCashInStart)
-            return EmptyResult::NoteUnreported;
+        if (record.bCashInStart)
+            continue;
+        if (!record.bReported)
+            return false;
+        bNotes = true;
     }
+    return true;
+}
+
+// Under the lock, with the journal open and every note reported: the file is emptied (false,
+// logged and recorded, when it cannot be) and, with bKeepMark, holds the mark of the last
+// cash-in counting its notes so far, so that its number and its notes' places go on after
+// a restart.
+bool EmptyLocked(bool bKeepMark)
+{
     if (::ftruncate(g_nNoteJournalFd, 0) != 0 || ::fdatasync(g_nNoteJournalFd) != 0)
     {
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Emptied : %s", JOURNAL_FILE_NAME,
                             std::strerror(errno));
-        return EmptyResult::Failed;
+        return false;
     }
     g_ulNextJournalNumber = 1;
     g_ulFirstNumberOfRun = 1;
+    if (bKeepMark && g_ulCashInNumber != 0 &&
+        AppendRecordLocked(STATE_CASH_IN_START, static_cast<int32_t>(g_ulCashInNumber), g_ulLastPlace, 0) == 0)
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In %u Mark cannot be Kept : %s", g_ulCashInNumber,
+                            std::strerror(errno));
+        g_ulCashInNumber = 0;
+        g_ulLastPlace = 0;
+        return false;
+    }
+    g_ulFirstNumberOfRun = g_ulNextJournalNumber;
     AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Emptied : every Note Reported");
-    return EmptyResult::Emptied;
+    return true;
 }
 
 // Under the lock, with the journal open: appends one record and syncs it; its number, or 0.
@@ -206,26 +262,37 @@ uint32_t AppendRecordLocked(char chState, int32_t nCashInId, uint32_t ulValue, u
 bool EmptyWhenAllReported()
 {
     std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (!OpenJournalLocked(false) || g_ulNextJournalNumber == 1)
+    bool bNotes = false;
+    // A journal of marks only has nothing to empty.
+    if (!OpenJournalLocked(false) || !AllReportedLocked(bNotes) || (!bNotes && g_ulNextJournalNumber <= 2))
         return false;
-    return EmptyWhenAllReportedLocked() == EmptyResult::Emptied;
+    return EmptyLocked(true);
 }
 
 bool RecordCashInStarted()
 {
     std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (!OpenJournalLocked(false) || g_ulNextJournalNumber == 1)
-        return true;
-    const EmptyResult eResult = EmptyWhenAllReportedLocked();
-    if (eResult != EmptyResult::NoteUnreported)
-        return eResult == EmptyResult::Emptied;
-    const uint32_t ulNumber = AppendRecordLocked(STATE_CASH_IN_START, 0, 0, 0);
+    if (!OpenJournalLocked())
+        return false;
+    // The new mark's number outgrows the last: a journal of reported notes keeps no mark.
+    bool bNotes = false;
+    if (AllReportedLocked(bNotes) && g_ulNextJournalNumber > 1 && !EmptyLocked(false))
+        return false;
+    // Numbers only grow, also from a journal lost or of an earlier version.
+    const uint32_t ulNow = static_cast<uint32_t>(std::time(nullptr));
+    const uint32_t ulCashInNumber = g_ulCashInNumber >= ulNow ? g_ulCashInNumber + 1 : ulNow;
+    const uint32_t ulNumber = AppendRecordLocked(STATE_CASH_IN_START, static_cast<int32_t>(ulCashInNumber), 0, 0);
     if (ulNumber == 0)
     {
+        // Notes without a mark of their own have no identity: a lane credits them as sent.
+        g_ulCashInNumber = 0;
+        g_ulLastPlace = 0;
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Start cannot be Written : %s", std::strerror(errno));
         return false;
     }
-    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : Cash-In Started", ulNumber);
+    g_ulCashInNumber = ulCashInNumber;
+    g_ulLastPlace = 0;
+    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : Cash-In %u Started", ulNumber, ulCashInNumber);
     return true;
 }
 
@@ -245,20 +312,27 @@ std::vector<JournalRecord> NotesOfLastCashIn()
     return notes;
 }
 
-uint32_t RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
+JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
 {
+    JournalRecord record{0, false, false, nCashInId, ulValue, ulTotal, 0, 0};
     std::lock_guard<std::mutex> lock(g_noteJournalLock);
     if (!OpenJournalLocked())
-        return 0;
-    const uint32_t ulNumber = AppendRecordLocked(STATE_TAKEN, nCashInId, ulValue, ulTotal);
-    if (ulNumber == 0)
+        return record;
+    record.ulNumber = AppendRecordLocked(STATE_TAKEN, nCashInId, ulValue, ulTotal);
+    if (record.ulNumber == 0)
     {
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u ( %u / %u ) cannot be Written : %s",
                             g_ulNextJournalNumber, ulValue, ulTotal, std::strerror(errno));
-        return 0;
+        return record;
     }
-    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : %u / %u", ulNumber, ulValue, ulTotal);
-    return ulNumber;
+    if (g_ulCashInNumber != 0)
+    {
+        record.ulCashInNumber = g_ulCashInNumber;
+        record.ulPlace = ++g_ulLastPlace;
+    }
+    AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : %u / %u, Note %s", record.ulNumber, ulValue,
+           ulTotal, NoteIdentity(record).c_str());
+    return record;
 }
 
 bool MarkNoteReported(uint32_t ulJournalNumber)
@@ -285,6 +359,8 @@ void CloseJournal()
     g_nNoteJournalFd = -1;
     g_ulNextJournalNumber = 0;
     g_ulFirstNumberOfRun = 0;
+    g_ulCashInNumber = 0;
+    g_ulLastPlace = 0;
 }
 
 } // namespace NoteJournal

@@ -124,12 +124,20 @@ zelkString ResetCompleteBody()
            "<StatusMessage></StatusMessage></BNRDeviceStatus>";
 }
 
-zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected)
+zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected, const zelkString& strNoteId)
 {
     zelkString strText;
-    strText.Format("<BNRCollected><Collected>%lu</Collected><TotalCollected>%lu</TotalCollected></BNRCollected>",
-                   ulNoteValue, ulTotalCollected);
+    strText.Format("<BNRCollected><Collected>%lu</Collected><TotalCollected>%lu</TotalCollected>", ulNoteValue,
+                   ulTotalCollected);
+    if (!strNoteId.empty())
+        strText += "<NoteId>" + strNoteId + "</NoteId>";
+    strText += "</BNRCollected>";
     return strText;
+}
+
+zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record)
+{
+    return EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(record.ulValue, record.ulTotal, NoteJournal::NoteIdentity(record)));
 }
 
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ControlMessagePacket.h"
+#include "NoteJournal.h"
 #include "ZelkString.h"
 
 namespace NoteRecyclerProtocol
@@ -72,7 +73,11 @@ zelkString DeviceStatusBody(const char* szAcceptorStatus, const char* szDispense
 zelkString NoticeBody(const char* szStatus);
 zelkString CollectionCompletedBody(const zelkString& strTotals, const zelkString& strWarningsAndErrors);
 zelkString ResetCompleteBody();
-zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected);
+// With the note's identity in the journal ("<cash-in number>-<place>") as "NoteId" after
+// the totals; an empty identity leaves the element out.
+zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected, const zelkString& strNoteId);
+// The "BillCollected" message of a note's journal record, its identity with it.
+zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record);
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors);
 // The dispense's amount, the error name, and the warnings-and-errors element (or, in the
 // dispatch's refusal, the description element).

@@ -333,6 +333,11 @@ public:
     virtual unsigned char GetDeviceEnableCommand(const char* csMediaType);
     // "CashCollected" / "MultipleCashCollected" to the back of the device's own queue.
     virtual void TenderWithToken(long Amount, const zelkString& sDisplay);
+    // The property of a "CashCollected" that names the note its device credits once.
+    static constexpr const char* kTenderNoteIdProperty = "NoteId";
+    // TenderWithToken for a note the device knows by an identity (non-empty), carried in the
+    // tender so that its booking can keep it.
+    void TenderIdentifiedNote(long Amount, const zelkString& sDisplay, const zelkString& sNoteId);
     virtual void MultipleTenderWithAmount(long Amount);
     // A tender or dispense result this device posted to its own thread is being booked:
     // what is written to the persisted cash data here is saved with the booking, in one

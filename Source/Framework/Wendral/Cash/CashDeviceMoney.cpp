@@ -408,6 +408,11 @@ unsigned char CashDevice::GetDeviceEnableCommand(const char* csMediaType)
 
 void CashDevice::TenderWithToken(long Amount, const zelkString& sDisplay)
 {
+    TenderIdentifiedNote(Amount, sDisplay, zelkString());
+}
+
+void CashDevice::TenderIdentifiedNote(long Amount, const zelkString& sDisplay, const zelkString& sNoteId)
+{
     MONEY_LOG(2, "%s Token Tendered: Amount = %ld, Display = %s", CashDeviceClass().c_str(), Amount,
               sDisplay.c_str());
     if (m_ControllingSource == nullptr)
@@ -416,14 +421,17 @@ void CashDevice::TenderWithToken(long Amount, const zelkString& sDisplay)
         return;
     }
     const zelkString sName = GetLogicalName();
+    std::vector<std::pair<const char*, zelkString>> vProperties = {
+        {"DeviceClassType", CashDeviceClass()},
+        {"LogicalName", sName},
+        {"TargetDeviceClass", Torvik::GetShortClassName(GetClassName().c_str())},
+        {"DeviceMedia", CashDeviceClass()},
+        {"Amount", SupportFunc::GetStrValue(static_cast<LONG>(Amount))},
+        {"Display", sDisplay}};
+    if (!sNoteId.empty())
+        vProperties.emplace_back(kTenderNoteIdProperty, sNoteId);
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", sName,
-                   "CashCollected",
-                   {{"DeviceClassType", CashDeviceClass()},
-                    {"LogicalName", sName},
-                    {"TargetDeviceClass", Torvik::GetShortClassName(GetClassName().c_str())},
-                    {"DeviceMedia", CashDeviceClass()},
-                    {"Amount", SupportFunc::GetStrValue(static_cast<LONG>(Amount))},
-                    {"Display", sDisplay}});
+                   "CashCollected", vProperties);
 }
 
 void CashDevice::OwnMoneyReportBooking(EventPacket*) {}

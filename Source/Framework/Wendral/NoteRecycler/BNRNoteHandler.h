@@ -17,9 +17,12 @@
 // shared by every handler of the process and relies on that single thread.
 #pragma once
 
+#include <vector>
+
 #include "CashDevice.h"
 #include "ZelkString.h"
 
+class DataStorageContainer;
 class EventPacket;
 class XMLDataWrapper;
 
@@ -166,6 +169,12 @@ public:
     zelkString ProcessEventPacket(EventPacket* pEvt) override;
     bool BNR_ProcessHardwareStatus(const zelkString& strXmlStatusData);
 
+    // A tender of a note the server named is being booked: its identity goes into the
+    // persisted cash data with the booking; a booking that was not saved forgets it, so that
+    // the note is credited when it comes again.
+    void OwnMoneyReportBooking(EventPacket* pReport) override;
+    void OwnMoneyReportBooked(EventPacket* pReport, bool bSaved) override;
+
     // ---- Totals and dispense results (BNRNoteHandlerTotals.cpp) ----
     // False only when the stored totals do not parse.
     bool BNR_ProcessReportedXMLTotals(bool bUpdatedCashHardwareTotalsReceived, bool bForceSendUpdateOfDuplicateData);
@@ -230,6 +239,12 @@ protected:
     void ProcessGeneralStatusCode(XMLDataWrapper* pDoc);
     // One parameter of an error or warning entry: its DenomN as currency, else its ParmN.
     zelkString EntryParameter(XMLDataWrapper* pList, int nNumber);
+    // The collected note of a "BillCollected": tendered unless the server's identity of it
+    // ("NoteId") was credited already; a note without one is tendered each time.
+    void ProcessCollectedNote(XMLDataWrapper* pDoc);
+    // The identities credited, the persisted ones read in on first use.
+    std::vector<zelkString>& CreditedNoteIds();
+    DataStorageContainer* PersistedCashStore();
 
     bool m_bTrackHardwareState_AcceptorEnabled = false;
     // The server's connection was up once; a status asked for on a new connection is due.
@@ -282,6 +297,10 @@ protected:
     bool m_bWaitingOnUpdatedTotalsFromHardware = false;
     bool m_bClearBusyFlagOnTotalsReceived = false;
     bool m_bBlockTotalUpdatesToGui = false;
+    // The note identities credited in the server's last few cash-ins, oldest first, those
+    // whose tender is not yet booked with them; read from the persisted cash data once.
+    std::vector<zelkString> m_vCreditedNoteIds;
+    bool m_bCreditedNoteIdsRead = false;
 
     TimerLengths m_Timers;
 };

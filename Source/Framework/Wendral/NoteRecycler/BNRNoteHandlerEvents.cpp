@@ -3,10 +3,15 @@
 // document; missing elements read as empty, counts and amounts that are not numbers as 0.
 #include "BNRNoteHandler.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "CashDeviceManager.h"
+#include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
 #include "EventPacket.h"
+#include "StateDeviceThread.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -15,6 +20,68 @@
 
 namespace
 {
+// The note identities credited, blank-separated, in the persisted cash data.
+const char kBnrCreditedNotesPath[] = "/BNRCreditedNotes";
+// The server's cash-ins whose notes' identities are kept: a note is sent again only soon
+// after a restart of the server, before any later cash-in's notes but the recovered ones.
+const size_t kBnrCreditedCashIns = 4;
+
+// Whether the text has the server's form of a note identity, "<cash-in>-<place>", each one
+// to ten digits.
+bool BnrIsNoteIdentity(const zelkString& sText)
+{
+    const size_t nDash = sText.find('-');
+    const auto digits = [&](size_t nFrom, size_t nTo) {
+        return nTo > nFrom && nTo - nFrom <= 10 &&
+               sText.find_first_not_of("0123456789", nFrom) >= nTo;
+    };
+    return nDash != std::string::npos && digits(0, nDash) && digits(nDash + 1, sText.size());
+}
+
+// The identities split at blanks.
+std::vector<zelkString> BnrSplitIdentities(const zelkString& sText)
+{
+    std::vector<zelkString> vIds;
+    size_t nAt = 0;
+    while (nAt < sText.size())
+    {
+        const size_t nEnd = std::min(sText.find(' ', nAt), sText.size());
+        if (nEnd > nAt)
+            vIds.emplace_back(sText.substr(nAt, nEnd - nAt));
+        nAt = nEnd + 1;
+    }
+    return vIds;
+}
+
+zelkString BnrJoinIdentities(const std::vector<zelkString>& vIds)
+{
+    zelkString sText;
+    for (const zelkString& sId : vIds)
+        sText += (sText.empty() ? "" : " ") + sId;
+    return sText;
+}
+
+// Drops the identities of all but the last kBnrCreditedCashIns cash-ins ("<cash-in>-<place>").
+void BnrKeepRecentCashIns(std::vector<zelkString>& vIds)
+{
+    std::vector<zelkString> vCashIns;
+    for (const zelkString& sId : vIds)
+    {
+        const zelkString sCashIn(sId.substr(0, sId.find('-')));
+        vCashIns.erase(std::remove(vCashIns.begin(), vCashIns.end(), sCashIn), vCashIns.end());
+        vCashIns.push_back(sCashIn);
+    }
+    if (vCashIns.size() <= kBnrCreditedCashIns)
+        return;
+    vCashIns.erase(vCashIns.end() - kBnrCreditedCashIns, vCashIns.end());
+    vIds.erase(std::remove_if(vIds.begin(), vIds.end(),
+                              [&](const zelkString& sId) {
+                                  return std::find(vCashIns.begin(), vCashIns.end(), sId.substr(0, sId.find('-'))) !=
+                                         vCashIns.end();
+                              }),
+               vIds.end());
+}
+
 // Keys of a door-open, key or user error that, alone, do not replace the errors known.
 const char* const kBnrSuppressedErrorKeys[] = {
     "<Key>SYSTEM_mainModule-errorCode-MMEC_OPENED</Key>", "<Key>deviceStatus-XFS_S_CDR_DS_USER_ERROR</Key>",
@@ -196,12 +263,7 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
         }
         else if (sEventType == "BillCollected")
         {
-            const long nCashAmount = ReadNumber(QueryText(pDoc, "//BNRCollected/Collected"));
-            const zelkString csDisplayAmount = FindTenderDisplaybyAmount(nCashAmount);
-            if (m_bLoadingRecyclersViaAcceptorActive)
-                BNR_LOG(3, "BNR::ProcessEventPacket() - Manual Load, note of %ld not tendered", nCashAmount);
-            else
-                TenderWithToken(nCashAmount, csDisplayAmount);
+            ProcessCollectedNote(pDoc);
         }
         else if (sEventType == "BillDispenseComplete")
         {
@@ -274,6 +336,96 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
     if (m_bSendUpdatedHardwareTotalsToGui && !BNR_ProcessReportedXMLTotals(false, true))
         BNR_LOG(2, "BNR::ProcessEventPacket():  Error BNR_ProcessReportedXMLTotals()");
     return sReturn;
+}
+
+DataStorageContainer* BNRNoteHandler::PersistedCashStore()
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+}
+
+std::vector<zelkString>& BNRNoteHandler::CreditedNoteIds()
+{
+    if (!m_bCreditedNoteIdsRead)
+    {
+        DataStorageContainer* pStore = PersistedCashStore();
+        if (pStore != nullptr)
+            m_vCreditedNoteIds = BnrSplitIdentities(pStore->GetStrDataContent(GetPersistDataPath(kBnrCreditedNotesPath).c_str()));
+        m_bCreditedNoteIdsRead = true;
+    }
+    return m_vCreditedNoteIds;
+}
+
+void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
+{
+    const long nCashAmount = ReadNumber(QueryText(pDoc, "//BNRCollected/Collected"));
+    const zelkString csDisplayAmount = FindTenderDisplaybyAmount(nCashAmount);
+    if (m_bLoadingRecyclersViaAcceptorActive)
+    {
+        BNR_LOG(3, "BNR::ProcessEventPacket() - Manual Load, note of %ld not tendered", nCashAmount);
+        return;
+    }
+    // The server sends a note again after its restart when it cannot know whether the lane
+    // had it: the identity tells.
+    zelkString sNoteId = QueryText(pDoc, "//BNRCollected/NoteId");
+    if (!sNoteId.empty() && !BnrIsNoteIdentity(sNoteId))
+    {
+        BNR_LOG(2, "BNR::ProcessEventPacket() - Note of %ld with an identity of no known form, tendered as one without",
+                nCashAmount);
+        sNoteId.clear();
+    }
+    if (!sNoteId.empty())
+    {
+        std::vector<zelkString>& vCredited = CreditedNoteIds();
+        if (std::find(vCredited.begin(), vCredited.end(), sNoteId) != vCredited.end())
+        {
+            BNR_LOG(2, "BNR::ProcessEventPacket() - Note %s of %ld credited already, not tendered again", sNoteId.c_str(),
+                    nCashAmount);
+            return;
+        }
+        vCredited.push_back(sNoteId);
+        BnrKeepRecentCashIns(vCredited);
+    }
+    TenderIdentifiedNote(nCashAmount, csDisplayAmount, sNoteId);
+}
+
+namespace
+{
+// The identity a tender of the handler carries; empty for any other report.
+zelkString BnrTenderNoteId(EventPacket* pReport)
+{
+    DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
+    if (pTender == nullptr || pTender->GetCommand() != "CashCollected")
+        return zelkString();
+    return pTender->GetCustomPropertyValue(CashDevice::kTenderNoteIdProperty);
+}
+} // namespace
+
+void BNRNoteHandler::OwnMoneyReportBooking(EventPacket* pReport)
+{
+    const zelkString sNoteId = BnrTenderNoteId(pReport);
+    DataStorageContainer* pStore = PersistedCashStore();
+    if (sNoteId.empty() || pStore == nullptr)
+        return;
+    // What is on file and this note: a note tendered after it and not yet booked is not.
+    const zelkString sPath = GetPersistDataPath(kBnrCreditedNotesPath);
+    std::vector<zelkString> vBooked = BnrSplitIdentities(pStore->GetStrDataContent(sPath.c_str()));
+    if (std::find(vBooked.begin(), vBooked.end(), sNoteId) == vBooked.end())
+        vBooked.push_back(sNoteId);
+    BnrKeepRecentCashIns(vBooked);
+    if (!pStore->SetStrDataContent(sPath.c_str(), BnrJoinIdentities(vBooked).c_str()))
+        BNR_LOG(1, "BNR: The note %s could not be written with its tender", sNoteId.c_str());
+}
+
+void BNRNoteHandler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
+{
+    const zelkString sNoteId = BnrTenderNoteId(pReport);
+    if (bSaved || sNoteId.empty())
+        return;
+    // Nothing of the booking is kept: the note counts as not credited.
+    BNR_LOG(1, "BNR: The tender of note %s was not booked; it is credited when it comes again", sNoteId.c_str());
+    std::vector<zelkString>& vCredited = CreditedNoteIds();
+    vCredited.erase(std::remove(vCredited.begin(), vCredited.end(), sNoteId), vCredited.end());
 }
 
 void BNRNoteHandler::ProcessStatusEvent(XMLDataWrapper* pDoc)

@@ -293,6 +293,152 @@ TEST_F(NoteRecyclerTest, ACollectedNoteIsTenderedUnlessTheRecyclersAreBeingLoade
     EXPECT_EQ(1u, Posted("NoteHandler_ManualLoadStopResponse").size());
 }
 
+// The handler with "PersistedCashData" on its cash thread, loaded from its file and saved on
+// every change, and the cash thread's booking of the tenders it posts.
+class NoteRecyclerCreditTest : public NoteRecyclerTest
+{
+protected:
+    void SetUp() override
+    {
+        NoteRecyclerTest::SetUp();
+        m_strFile = (m_root / "Config" / "PersistedCashData.xml").string();
+        WriteFile(m_strFile, "<PersistedCashData/>");
+        m_pStore.reset(ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+        ASSERT_TRUE(m_pStore->Load(m_strFile.c_str()));
+        m_pStore->SetAutoPersist(true);
+        m_pRecyclerThread->m_pStore = m_pStore.get();
+        Started();
+    }
+
+    void TearDown() override
+    {
+        m_pRecyclerThread->m_pStore = nullptr;
+        m_pStore.reset();
+        NoteRecyclerTest::TearDown();
+    }
+
+    // A lane restart: a new handler, on the store's file read again.
+    void Restart()
+    {
+        m_pRecyclerThread->m_vWorkers.clear();
+        m_pRecyclerThread->m_pStore = nullptr;
+        m_pHandler.reset();
+        m_pStore.reset(ThesselFactory::GetThesselFactory()->GetNewDataStorageContainer(false, "PersistedCashData"));
+        ASSERT_TRUE(m_pStore->Load(m_strFile.c_str()));
+        m_pStore->SetAutoPersist(true);
+        m_pRecyclerThread->m_pStore = m_pStore.get();
+        m_pHandler.reset(dynamic_cast<BNRNoteHandler*>(
+            WendralFactory::GetWendralFactory("WendralFactory")->GetNewDevice("GetNewBNRNoteHandler", m_pRecyclerThread, "Tests", "Bnr")));
+        ASSERT_NE(nullptr, m_pHandler.get());
+        m_pHandler->SetLogicalName("Bnr");
+        m_pRecyclerThread->m_vWorkers = {m_pRecyclerManager, m_pHandler.get()};
+        m_pRecyclerManager->CreateDeviceObjects();
+        m_pHandler->InitializeDevice("7787");
+        Started();
+        m_nBooked = 0;
+    }
+
+    // The server's note: its value, and its identity unless empty.
+    void Note(long lValue, const std::string& strNoteId)
+    {
+        Event("BillCollected", "<BNRCollected><Collected>" + std::to_string(lValue) + "</Collected><TotalCollected>0"
+                               "</TotalCollected>" + (strNoteId.empty() ? "" : "<NoteId>" + strNoteId + "</NoteId>") +
+                                   "</BNRCollected>");
+    }
+
+    // The amounts of the tenders posted since the last call, each booked as the cash thread
+    // books it: the machine's grouped save around its handling; with bFail the save fails.
+    std::vector<std::string> Book(bool bFail = false)
+    {
+        std::vector<std::string> vAmounts;
+        const std::vector<DeviceControlPacket*> vTenders = Posted("CashCollected");
+        for (; m_nBooked < vTenders.size(); ++m_nBooked)
+        {
+            DeviceControlPacket* pTender = vTenders[m_nBooked];
+            DataStorageContainer* pStore = m_pRecyclerManager->HandlingSaveGroup(pTender);
+            EXPECT_EQ(m_pStore.get(), pStore);
+            if (pStore == nullptr)
+                continue;
+            pStore->BeginGroup();
+            m_pRecyclerManager->HandlingSaveBegun(pTender);
+            bool bSaved = false;
+            {
+                std::unique_ptr<CashTesting::FileSizeLimit> pLimit(bFail ? new CashTesting::FileSizeLimit(8) : nullptr);
+                bSaved = pStore->EndGroup();
+            }
+            m_pRecyclerManager->HandlingSaveEnded(pTender, bSaved);
+            vAmounts.push_back(pTender->GetCustomPropertyValue("Amount").c_str());
+        }
+        return vAmounts;
+    }
+
+    std::string Credited() const
+    {
+        return m_pStore->GetStrDataContent("//PersistedCashData/BNRCreditedNotes").c_str();
+    }
+
+    std::string m_strFile;
+    std::unique_ptr<DataStorageContainer> m_pStore;
+    size_t m_nBooked = 0;
+};
+
+TEST_F(NoteRecyclerCreditTest, ANoteTheServerNamesIsCreditedOnceAlsoAfterALaneRestartAndANoteWithoutANameEachTime)
+{
+    // Sent again (the server restarted before it knew the lane had it): tendered once,
+    // also while the first tender waits for its booking.
+    Note(2000, "1800000000-1");
+    Note(2000, "1800000000-1");
+    EXPECT_EQ((std::vector<std::string>{"2000"}), Book());
+    Note(2000, "1800000000-1");
+    Note(1000, "1800000000-2");
+    EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
+    EXPECT_EQ("1800000000-1 1800000000-2", Credited());
+    // A server that names no note: each message is a note, as it always was; so is a note
+    // whose name has no known form.
+    Note(500, "");
+    Note(500, "");
+    Note(500, "1800000000 2");
+    Note(500, "1800000000 2");
+    EXPECT_EQ((std::vector<std::string>{"500", "500", "500", "500"}), Book());
+
+    // The lane restarts: what was booked is on file and holds.
+    Restart();
+    Note(1000, "1800000000-2");
+    Note(2000, "1800000001-1");
+    EXPECT_EQ((std::vector<std::string>{"2000"}), Book());
+    EXPECT_EQ("1800000000-1 1800000000-2 1800000001-1", Credited());
+}
+
+TEST_F(NoteRecyclerCreditTest, ATenderWhoseBookingWasNotSavedIsCreditedWhenItsNoteComesAgain)
+{
+    Note(2000, "1800000000-1");
+    EXPECT_EQ((std::vector<std::string>{"2000"}), Book());
+    // Nothing of the second booking is kept, its note's identity neither.
+    Note(1000, "1800000000-2");
+    EXPECT_EQ((std::vector<std::string>{"1000"}), Book(true));
+    EXPECT_EQ("1800000000-1", Credited());
+    Note(1000, "1800000000-2");
+    EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
+    EXPECT_EQ("1800000000-1 1800000000-2", Credited());
+}
+
+TEST_F(NoteRecyclerCreditTest, TheNotesOfTheLastFourCashInsAreKept)
+{
+    for (int nCashIn = 1; nCashIn <= 5; ++nCashIn)
+    {
+        Note(500, std::to_string(1800000000 + nCashIn) + "-1");
+        Note(500, std::to_string(1800000000 + nCashIn) + "-2");
+    }
+    EXPECT_EQ(10u, Book().size());
+    EXPECT_EQ("1800000002-1 1800000002-2 1800000003-1 1800000003-2 1800000004-1 1800000004-2 1800000005-1 1800000005-2",
+              Credited());
+    // An older cash-in's notes are no longer known; the kept ones are.
+    Restart();
+    Note(500, "1800000002-2");
+    Note(1000, "1800000001-2");
+    EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
+}
+
 TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
 {
     Started();

@@ -12,6 +12,7 @@
 #include "BNRNoteHandler.h"
 #include "Cash/CashMachineFixture.h"
 #include "CashIOImplBase.h"
+#include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "ParameterList.h"
@@ -45,9 +46,18 @@ public:
                                                   : "KILL " + std::to_string(Type));
     }
 
+    DataStorageContainer* GetContainer(LPCTSTR szName, bool bCreate) override
+    {
+        if (m_pStore != nullptr && std::string(szName) == "PersistedCashData")
+            return m_pStore;
+        return CashTesting::WorkerListThread::GetContainer(szName, bCreate);
+    }
+
     std::vector<std::unique_ptr<EventPacket>> m_vSelf;
     std::vector<std::string> m_vChild;
     std::vector<std::string> m_vTimers;
+    // The thread's "PersistedCashData" when a test gives it one; not owned.
+    DataStorageContainer* m_pStore = nullptr;
 };
 
 // The cash machine with the operations of the cash reports kept instead of run.

@@ -221,4 +221,34 @@ TEST_F(NoteRecyclerLaneKillTest, EveryCollectedNoteIsTenderedOnceUnlessItReached
               << " lost in the window (reached a lane killed before its booking)" << std::endl;
 }
 
+// The server names its notes; after the lane's restart it sends the last one again, as a
+// server does that restarted before it knew the lane had it. The restarted lane credits it
+// no second time, and credits the next one and a note the server did not name.
+TEST_F(NoteRecyclerLaneKillTest, ANoteSentAgainUnderItsIdentityAfterALaneRestartIsTenderedOnce)
+{
+    const auto note = [&](int n, const std::string& strNoteId) {
+        return m_server.SendEvent("BillCollected", "<BNRCollected><Collected>" + std::to_string(NoteValue(n)) +
+                                                       "</Collected><TotalCollected>0</TotalCollected>" +
+                                                       (strNoteId.empty() ? "" : "<NoteId>" + strNoteId + "</NoteId>") +
+                                                       "</BNRCollected>");
+    };
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_TRUE(note(0, "1800000000-1"));
+    ASSERT_TRUE(WaitBooked(0));
+    ASSERT_TRUE(note(1, "1800000000-2"));
+    ASSERT_TRUE(WaitBooked(1));
+    KillLane();
+
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_TRUE(note(1, "1800000000-2"));
+    ASSERT_TRUE(note(2, "1800000000-3"));
+    ASSERT_TRUE(note(3, ""));
+    ASSERT_TRUE(WaitBooked(2));
+    ASSERT_TRUE(WaitBooked(3));
+    KillLane();
+    const long long llBooked = Booked();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(1, Times(llBooked, n)) << "note " << n;
+}
+
 } // namespace

@@ -438,11 +438,16 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     // it once (twice only when its frame went out and its mark did not reach the journal).
     ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection after the restart; the server's tree is kept";
     // The journalled note goes out after the server's restart and the lane's reconnection,
-    // as slow under load as the dropped link above.
+    // as slow under load as the dropped link above. Sent again when its frame went out and
+    // its mark did not reach the journal, it comes with the same identity: one tender.
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Told("TENDER").size() >= 5; }, std::chrono::milliseconds(20000)));
-    std::vector<std::string> vTenders = Told("TENDER");
-    if (vTenders.size() == 6 && vTenders[4] == vTenders[5])
-        vTenders.pop_back();
+    // A note after the restart: its tender comes after any of a note sent again.
+    ASSERT_TRUE(AcceptorEnabled(simulator));
+    ASSERT_TRUE(simulator.InsertNote(1000));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "taken") == Told("TENDER") ||
+                                                          Told("TENDER").size() > LedgerValues(simulator, "taken").size(); },
+                                             std::chrono::milliseconds(20000)));
+    const std::vector<std::string> vTenders = Told("TENDER");
     EXPECT_EQ(LedgerValues(simulator, "taken"), vTenders);
 
     // A dispense books what the simulator paid.
@@ -457,7 +462,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     for (const std::string& strValue : LedgerValues(simulator, "paid"))
         lPaid += std::stol(strValue);
     EXPECT_EQ(1500, lPaid);
-    EXPECT_EQ(vTenders.size(), Told("TENDER").size() - (Told("TENDER").size() == 6 ? 1 : 0));
+    EXPECT_EQ(vTenders, Told("TENDER"));
 }
 
 } // namespace
