@@ -361,7 +361,7 @@ TEST_F(LaneEndpoint, TextsQueuedWithoutAClientGoOutOldestFirstOnceOneConnects)
 std::string NoteMessage(unsigned long ulValue, unsigned long ulTotal)
 {
     return NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_BILL_COLLECTED,
-                                              NoteRecyclerProtocol::NoteCollectedBody(ulValue, ulTotal));
+                                              NoteRecyclerProtocol::NoteCollectedBody(ulValue, ulTotal, ""));
 }
 
 // The lane that goes had stopped reading: what waited for it is bounded, and goes with it
