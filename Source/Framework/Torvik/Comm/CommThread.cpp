@@ -288,7 +288,31 @@ void CommThread::Initialize()
     m_comm->SetMaxBufferSize(pEntry->GetParameters() != nullptr ? pEntry->GetParameters()->GetMaxBufferSize() : 0);
     chBuf.assign(BUFFER_TARGET_SIZE, 0);
     chWrite.assign(BUFFER_TARGET_SIZE, 0);
+    {
+        std::lock_guard<std::mutex> lock(m_listenLock);
+        m_listen.eState = m_comm->IsServer() ? ListenState::STARTING : ListenState::CLIENT;
+        zelkString strHost;
+        int nPort = 0;
+        m_listen.bHasAddress = m_comm->GetListenAddress(strHost, nPort);
+        m_listen.strHost = strHost.c_str();
+        m_listen.nPort = nPort;
+    }
     Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Comm thread has finished initializing.");
+}
+
+CommThread::ListenReport CommThread::GetListenReport()
+{
+    std::lock_guard<std::mutex> lock(m_listenLock);
+    return m_listen;
+}
+
+bool CommThread::NoteListenOutcome(ListenState eState, const std::string& strFailure)
+{
+    std::lock_guard<std::mutex> lock(m_listenLock);
+    const bool bChanged = m_listen.eState != eState;
+    m_listen.eState = eState;
+    m_listen.strFailure = strFailure;
+    return bChanged;
 }
 
 // Logs its own failure; false ends the initialisation.
@@ -600,11 +624,16 @@ void CommThread::GetServerConnection(int timeout)
     try
     {
         m_comm->ServerListenForConnections();
+        if (NoteListenOutcome(ListenState::LISTENING, std::string()))
+            Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Listening for connections.");
     }
     catch (const CommException& e)
     {
-        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "ServerListenForConnections() failed.  Error = %s",
-              e.m_strDescription.c_str());
+        // A server that cannot take its address serves nobody: the first failure of a
+        // series is an error of the lane, the retries that follow are warnings.
+        const bool bFirst = NoteListenOutcome(ListenState::CANNOT_LISTEN, e.m_strDescription.c_str());
+        Trace(bFirst ? CaptureLevelType::CAPTURE_LEVEL_ERROR : CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "ServerListenForConnections() failed.  Error = %s", e.m_strDescription.c_str());
         if (e.m_strDescription.find("LookupHostInformation()") != std::string::npos)
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "The local host name cannot be resolved: check that the controller's hosts file has an entry for "

@@ -54,14 +54,16 @@ case $case_name in
       grep -q "<Config Name=\"$name\"><Value>$value</Value>" "$options"
     done
     start_lanehost --db-options
-    wait_running
+    # The defaults are the shipped ports, which another lane of this machine may hold.
+    wait_block
     for entry in "${cases[@]}"; do
       IFS='|' read -r name value why default <<<"$entry"
       # The source is the option level of LaneOptions.xml.
       expect "Option $name: the value '$value' (Base) $why; its default '$default' stands."
     done
-    # The terminal names the port that stands.
-    expect "host link: 127.0.0.1 port 48059 (option HostLinkPort)"
+    # The terminal names the port that stands, listened on or held by another.
+    grep -qE "^  host link: 127.0.0.1 port 48059 \(option HostLinkPort\)|HostLink cannot listen on 127.0.0.1 port 48059: " \
+      "$tree/out.txt" || { show_output; echo "the port that stands is not named"; exit 1; }
     ;;
   dbrows)
     sqlite3 "$tree/lane.db" "INSERT INTO X_OPTION_LEVELS VALUES (1, 'Broken', 2);

@@ -2,7 +2,8 @@
 # One broken configuration file of the sample lane tree, named by the third argument; the
 # lane still comes up, but lanehost's status says that the start-up logged errors and names
 # the file (with the parser's line and column where it has them):
-#   comm    a cut CommConfig.xml: the comm threads do not start
+#   comm    a cut CommConfig.xml: the comm threads do not start, so the status names them
+#           and shows no host link port
 #   device  no DeviceConfig.xml: the device threads do not start
 #   table   a cut SampleLane.xml: the state table does not load, so the lane ends by itself
 #           and lanehost exits 1
@@ -19,7 +20,12 @@ case $case_name in
   comm)
     head -c 600 "$src/Config/Lane/CommConfig.xml" > "$lane/CommConfig.xml"
     start_lanehost --db-options
-    wait_running
+    wait_block
+    ! grep -q "framework running\|^  host link:" "$tree/out.txt" || { show_output; echo "a link is shown running"; exit 1; }
+    expect "but the lane does not run as it should: links do not listen"
+    for link in HostLink BridgeLink DeviceManagerLink; do
+      expect "$link did not start (see its errors)"
+    done
     expect "errors:    the start-up logged 3 errors; they are:"
     expect "HostLink: Error initializing configuration for 'HostLink'"
     expect "$lane/CommConfig.xml(line 14:34): unexpected end of input"
