@@ -25,6 +25,11 @@
 // failed attempt of a series is logged as an error (with the reason, such as a port that
 // another program holds), the retries as warnings, and listening again at the normal level.
 //
+// A frame refused so that the reading loses step with the peer (a length header that is no
+// number) is told to the parent as "QUOR_COMM_ERROR"; the connection then reads no more
+// frames but stays open for the connection wait, so that the parent's answer reaches the
+// peer, and closes: the next connection starts in step.
+//
 // Connections are numbered from 1 as they are made; every packet to the parent carries the
 // number of the latest in the custom property "ConnectionNumber". A send-data packet that
 // carries one (a reply) is written only on that connection: once it has closed, the packet
@@ -32,6 +37,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -116,8 +122,9 @@ public:
         bool bHasAddress = false;
         std::string strHost;
         int nPort = 0;
-        // Why the last attempt failed (CANNOT_LISTEN).
+        // Why the last attempt failed, and how many failed in a row (CANNOT_LISTEN).
         std::string strFailure;
+        int nFailures = 0;
     };
     // Any thread.
     ListenReport GetListenReport();
@@ -154,8 +161,11 @@ private:
     void ConnectUntilConnectedOrStopped();
     void RunConnectedLoop();
     // The connected loop's wait: the handles, and the handler's descriptor when it lets
-    // the thread watch it; the index of the handle to serve.
-    DWORD WaitForHandlesOrDescriptor();
+    // the thread watch it; the index of the handle to serve, WAIT_NOTHING_SIGNALLED when
+    // nTimeoutMs (-1 for ever) ran out.
+    DWORD WaitForHandlesOrDescriptor(int nTimeoutMs);
+    // While a refused frame's connection waits to close: the milliseconds left, else -1.
+    int ClosingWaitLeft();
     void DispatchHandle(DWORD nIndex);
     void ShutdownOnQueuePacket();
     bool CutFrames(int nBytes);
@@ -196,6 +206,11 @@ protected:
     bool m_bPortDisabled;
     // The number of the latest connection; 0 before the first.
     std::int32_t m_nConnectionNumber;
+    // A refused frame left the reading out of step with the peer: the connection of this
+    // number reads no more frames and closes at m_closeAt, so that the parent's answer to
+    // the refusal still goes out on it; 0 when none.
+    std::int32_t m_nClosingConnection;
+    std::chrono::steady_clock::time_point m_closeAt;
 
 private:
     // Signalled (for good) when the shutdown packet is posted; owned, lives as long as the
