@@ -281,6 +281,26 @@ std::uint64_t SayStartupErrors(bool bConsoleLog)
     return nErrors;
 }
 
+// The errors from the nTold-th to before the nErrors-th, as they come after the block: those
+// among the first kept notes are shown, the others only counted.
+void SayMoreErrors(std::uint64_t nTold, std::uint64_t nErrors, bool bConsoleLog)
+{
+    const std::uint64_t nMore = nErrors - nTold;
+    const std::uint64_t nKept = CaptureSupport::KEPT_ERROR_NOTES;
+    const std::uint64_t nShown = nTold < nKept ? std::min(nErrors, nKept) - nTold : 0;
+    if (nShown == 0)
+        Say("lanehost: the start-up logged %llu more error%s (only the first %llu are shown here);\n",
+            static_cast<unsigned long long>(nMore), nMore == 1 ? "" : "s", static_cast<unsigned long long>(nKept));
+    else if (nShown == nMore)
+        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nMore),
+            nMore == 1 ? "" : "s");
+    else
+        Say("lanehost: the start-up logged %llu more errors; the first %llu of them:\n",
+            static_cast<unsigned long long>(nMore), static_cast<unsigned long long>(nShown));
+    SayErrorNotes(nTold, nErrors, "  ");
+    SayWhereErrorsAre("  ", bConsoleLog);
+}
+
 // Errors logged in the first seconds after the running block are told as they come.
 void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
 {
@@ -301,12 +321,7 @@ void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
             CaptureSupport::WaitForMoreErrors(nTold, static_cast<int>(std::min<long long>(left, 200)));
         if (nErrors <= nTold)
             continue;
-        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nErrors - nTold),
-            nErrors - nTold == 1 ? "" : "s");
-        SayErrorNotes(nTold, nErrors, "  ");
-        if (nErrors > CaptureSupport::KEPT_ERROR_NOTES)
-            Say("  and more;\n");
-        SayWhereErrorsAre("  ", bConsoleLog);
+        SayMoreErrors(nTold, nErrors, bConsoleLog);
         nTold = nErrors;
     }
 }
