@@ -4,6 +4,7 @@
 #   overlay     a cut option file: named with the parser's line on standard error; the lane
 #               runs without it
 #   boolean     a boolean option reading "banana": refused, named; its default stands
+#   missing     no LaneOptions.xml: named, and the lane runs on the defaults
 #   integers    whole-number options that read as no number or lie outside their range:
 #               each refused, named with value and source; its default stands
 #   dbrows      option-database rows with a non-XML value and with a lane number that is no
@@ -23,6 +24,13 @@ case $case_name in
     expect "Option file $tree/Config/Personalizations/LaneOptions.xml cannot be read"
     expect "LaneOptions.xml(line "
     expect "the lane runs without it."
+    ;;
+  missing)
+    rm "$tree/Config/Personalizations/LaneOptions.xml"
+    start_lanehost --db-options
+    # Without the file the lane is on the shipped ports, which another lane may hold.
+    wait_block
+    expect "Option file $tree/Config/Personalizations/LaneOptions.xml is missing; the lane runs without it (its options keep their defaults)."
     ;;
   boolean)
     sed -i 's|<Config Name="EnableDebugCapture"><Value>false|<Config Name="EnableDebugCapture"><Value>banana|' \
