@@ -439,7 +439,9 @@ int main(int argc, char** argv)
     }
     if (!pLoader->StartFramework(std::vector<zelkString>(), nullptr, false, 0))
     {
-        std::fprintf(stderr, "lanehost: the framework did not start%s\n", strMore.c_str());
+        const zelkString strWhy = pLoader->GetStartError();
+        std::fprintf(stderr, "lanehost: the framework did not start%s%s%s\n", strWhy.empty() ? "" : ": ",
+                     strWhy.c_str(), strMore.c_str());
         pLoader->StopFramework(&std::cout);
         FrameworkLoader::SetFrameworkLoader(nullptr);
         delete pLoader;

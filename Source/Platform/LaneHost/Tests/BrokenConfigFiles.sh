@@ -7,6 +7,8 @@
 #   device  no DeviceConfig.xml: the device threads do not start
 #   table   a cut SampleLane.xml: the state table does not load, so the lane ends by itself
 #           and lanehost exits 1
+#   load    a cut LoadConfig.xml: the framework does not start, and lanehost's last line
+#           names the file with the parser's line and column
 #   libraries  no build library folder on the library path: the threads of libwendral and
 #           libquessa cannot be made, and the status names each one
 set -euo pipefail
@@ -38,6 +40,16 @@ case $case_name in
     expect "errors:    the start-up logged"
     expect "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"
     expect "unable to open primary document entity '$lane/DeviceConfig.xml'"
+    ;;
+  load)
+    head -c 2000 "$src/Config/Lane/LoadConfig.xml" > "$lane/LoadConfig.xml"
+    start_lanehost --db-options
+    wait_ended 300
+    [ "$code" -eq 1 ] || { show_output; echo "lanehost ended with $code, not 1"; exit 1; }
+    show_output
+    tail -n 1 "$tree/out.txt" | grep -qE "^lanehost: the framework did not start: the load configuration \"LoadConfig\" cannot be read: .*$lane/LoadConfig.xml\(line [0-9]+:[0-9]+\)" ||
+      { echo "the last line does not name the file and line"; exit 1; }
+    exit 0
     ;;
   libraries)
     unset LD_LIBRARY_PATH
