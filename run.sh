@@ -69,7 +69,8 @@ board_socket=$run/board.sock
 rm -f "$board_socket"
 # The board log of the run before is kept as Capture/Board.previous.log.
 [ ! -f "$run/Capture/Board.log" ] || mv -f "$run/Capture/Board.log" "$run/Capture/Board.previous.log"
-setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 9>&- &
+# Its standard error (a scenario line it cannot play, with the file) stays on the terminal.
+setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 9>&- &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
