@@ -20,7 +20,8 @@ case $case_name in
   overlay)
     head -c 40 "$src/Config/Personalizations/LaneOptions.xml" > "$tree/Config/Personalizations/LaneOptions.xml"
     start_lanehost --db-options
-    wait_running
+    # Without the file the lane is on the shipped ports, which another lane may hold.
+    wait_block
     expect "Option file $tree/Config/Personalizations/LaneOptions.xml cannot be read"
     expect "LaneOptions.xml(line "
     expect "the lane runs without it."
