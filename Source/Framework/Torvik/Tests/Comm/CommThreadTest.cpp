@@ -133,9 +133,17 @@ TEST_F(CommThreadTest, AServerWhosePortIsHeldReportsWhyAndListensOnceItIsFree)
     testing::internal::CaptureStdout();
     StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort, "127.0.0.1")));
     CommThread* pServer = dynamic_cast<CommThread*>(Comm("Server"));
-    ASSERT_NE(nullptr, pServer);
+    if (pServer == nullptr)
+    {
+        StopTree();
+        FAIL() << "no comm thread Server: " << testing::internal::GetCapturedStdout();
+    }
     // A few attempts before the port comes free.
-    ASSERT_TRUE(WaitUntil([&] { return pServer->GetListenReport().nFailures >= 3; }));
+    if (!WaitUntil([&] { return pServer->GetListenReport().nFailures >= 3; }))
+    {
+        StopTree();
+        FAIL() << testing::internal::GetCapturedStdout();
+    }
     const CommThread::ListenReport report = pServer->GetListenReport();
     EXPECT_EQ(CommThread::ListenState::CANNOT_LISTEN, report.eState);
     EXPECT_TRUE(report.bHasAddress);
@@ -143,12 +151,21 @@ TEST_F(CommThreadTest, AServerWhosePortIsHeldReportsWhyAndListensOnceItIsFree)
     EXPECT_EQ(nPort, report.nPort);
     EXPECT_EQ("bind(): 98 - Address already in use", report.strFailure);
     pHolder.reset();
-    ASSERT_TRUE(WaitUntil([&] { return pServer->GetListenReport().eState == CommThread::ListenState::LISTENING; }));
-    PeerConnection client = ConnectTo(nPort);
-    ASSERT_TRUE(client.Valid());
-    ASSERT_TRUE(WaitForCount(kConnected, "Server", 1));
+    const bool bListening =
+        WaitUntil([&] { return pServer->GetListenReport().eState == CommThread::ListenState::LISTENING; });
+    // The port is held once the report says so; the accept thread starts listening on it
+    // a moment later.
+    PeerConnection client;
+    const bool bConnected = bListening && WaitUntil([&] {
+                                client = ConnectTo(nPort);
+                                return client.Valid();
+                            });
+    const bool bServed = bConnected && WaitForCount(kConnected, "Server", 1);
     StopTree();
     const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bListening) << strOut;
+    ASSERT_TRUE(bConnected) << strOut;
+    ASSERT_TRUE(bServed) << strOut;
     // Only the first failure counts as an error.
     EXPECT_EQ(nErrorsBefore + 1, CaptureSupport::GetErrorCount());
     EXPECT_LE(3, CountOf(strOut, "ServerListenForConnections() failed.  Error = bind(): 98 - Address already in use"))
