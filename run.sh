@@ -12,6 +12,19 @@ cd "$(dirname "$0")"
 src=$(pwd)
 run=$src/build/run
 
+# One build/run runs one lane: the lock file is held (flock) by this script and the lanehost
+# it starts for as long as the lane runs. A second start in this tree touches nothing.
+mkdir -p "$run"
+lock=$run/lane.lock
+exec 9>>"$lock"
+if ! flock -n 9; then
+  holder=$(paste -sd, "$lock" | sed 's/,/, /g')
+  echo "run.sh: a lane already runs in $run (${holder:-its process ids not written yet}); its files stay as they are." >&2
+  echo "run.sh: stop that lane first (Ctrl-C in its terminal, or kill -TERM of its lanehost); a second lane needs a tree of its own (see the README)" >&2
+  exit 1
+fi
+printf 'run.sh process %d\n' $$ > "$lock"
+
 echo "run.sh: checking the Debian packages"
 scripts/setup.sh
 echo "run.sh: configuring the build in build/"
@@ -56,7 +69,8 @@ board_socket=$run/board.sock
 rm -f "$board_socket"
 # The board log of the run before is kept as Capture/Board.previous.log.
 [ ! -f "$run/Capture/Board.log" ] || mv -f "$run/Capture/Board.log" "$run/Capture/Board.previous.log"
-setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 2>&1 &
+# Its standard error (a scenario line it cannot play, with the file) stays on the terminal.
+setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 9>&- &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
@@ -75,8 +89,12 @@ echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz sam
 
 cd "$run/Bin"
 set +e
-LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
-  "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
+# lanehost keeps the lock (descriptor 9) and writes its process id beside this script's.
+(
+  printf 'lanehost process %d\n' "$BASHPID" >> "$lock"
+  LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
+    exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
+)
 code=$?
 set -e
 kill -TERM "$board_pid" 2>/dev/null || true

@@ -3,13 +3,15 @@
 // libUsbBoardSim.so preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it, then
 // plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
 // it prints the commands the scanner got and the acceptors' ledger (each coin or note, by
-// acceptor letter and code, taken or returned). SIGUSR1 lets a waiting "wait-go" line go on.
+// acceptor letter and code, taken or returned). SIGUSR1 lets a waiting "wait-go" line go on. A
+// line that stops the scenario is also told on standard error, with the scenario's file.
 //
 // Usage: laneboard <socket path> [scenario file]
 #include <signal.h>
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,10 +22,26 @@
 namespace
 {
 
+std::mutex g_sayLock;
+std::string g_strLastSaid;
+
 void SayLine(const std::string& strLine)
 {
+    std::lock_guard<std::mutex> lock(g_sayLock);
     std::printf("laneboard: %s\n", strLine.c_str());
     std::fflush(stdout);
+    g_strLastSaid = strLine;
+}
+
+// The line that stopped the scenario, also on standard error (the terminal of run.sh),
+// with the scenario's file: "scenario line <n>: ..." becomes "<file> line <n>: ...".
+void SayStopped(const char* szScenario)
+{
+    std::lock_guard<std::mutex> lock(g_sayLock);
+    const std::string kPrefix = "scenario ";
+    const std::string strWhere =
+        g_strLastSaid.compare(0, kPrefix.size(), kPrefix) == 0 ? g_strLastSaid.substr(kPrefix.size()) : g_strLastSaid;
+    std::fprintf(stderr, "laneboard: the scenario %s %s (the board keeps serving)\n", szScenario, strWhere.c_str());
 }
 
 } // namespace
@@ -62,7 +80,13 @@ int main(int argc, char** argv)
     // Lives to the process end: the scenario thread is never joined.
     LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
     if (scenario.is_open())
-        std::thread([&scenario, pPlayer] { pPlayer->Play(scenario); }).detach();
+    {
+        const char* szScenario = argv[2];
+        std::thread([&scenario, pPlayer, szScenario] {
+            if (pPlayer->Play(scenario) > 0)
+                SayStopped(szScenario);
+        }).detach();
+    }
 
     int nSignal = 0;
     while (sigwait(&stopSignals, &nSignal) != 0 || nSignal == SIGUSR1)

@@ -9,13 +9,18 @@
 // directly, so a signal always ends the host.
 //
 // The terminal gets one short block from the host (the threads, the capture folder, the
-// host link's port, how to stop) and standard error. What the framework prints on standard
+// host link's port, how to stop) and standard error. The block waits for each server link's
+// first attempt to listen: a link that cannot take its address (a port another program
+// holds) is named with its port and the reason, and the block then does not say that the
+// lane runs; the links go on trying, and the host says when one listens after all. What the framework prints on standard
 // output (lines logged before the capture thread runs, library loads, shut-down progress)
 // goes to ..\Capture\Console.log of the run, a file of its own each start; the one of the
 // run before becomes ..\Capture\Console.previous.log.
 //
 // With --application, the application stand-in (LaneApplication.h) runs on the device
-// manager's link once the framework runs, with the items of the item file; its lines go to
+// manager's link once that link of this lane listens on the port of the option
+// "DeviceManagerPort" (never on a port this lane does not hold), with the items of the item
+// file; its lines go to
 // the terminal, each beginning with "application: ". SIGUSR1 tells it to end the
 // transaction.
 //
@@ -46,6 +51,7 @@
 #include <vector>
 
 #include "CaptureSupport.h"
+#include "CommThread.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
 #include "LaneApplication.h"
@@ -70,6 +76,16 @@ const char kConsoleLog[] = "../Capture/Console.log";
 const char kPreviousConsoleLog[] = "../Capture/Console.previous.log";
 const char kHostLinkPortOption[] = "HostLinkPort";
 const char kDeviceManagerPortOption[] = "DeviceManagerPort";
+const char kBridgePortOption[] = "BridgePort";
+const char kLaneOptionsFile[] = "Config/Personalizations/LaneOptions.xml";
+
+// How long the block waits for each server link's first attempt to listen.
+const int kFirstListenWaitMs = 10000;
+// How often the host looks again at links that do not listen yet.
+const int kLinkWatchMs = 200;
+
+// The application stand-in, once it runs; read by the signal thread under g_stopLock.
+LaneHostApplication::LaneApplication* g_pStandIn = nullptr;
 
 // The terminal as it was before standard output went to the console log.
 FILE* g_pTerminal = stdout;
@@ -140,6 +156,94 @@ std::string OptionText(const char* szName)
     return strValue.c_str();
 }
 
+using ListenState = CommThread::ListenState;
+
+// A comm thread of the load tree.
+struct Link
+{
+    CommThread* pThread;
+    std::string strName;
+};
+
+// The comm threads of pThread and of everything below it, parents first.
+void FindLinks(ThreadBase* pThread, std::vector<Link>& links)
+{
+    if (pThread == nullptr)
+        return;
+    if (CommThread* pLink = dynamic_cast<CommThread*>(pThread))
+        links.push_back({pLink, pThread->GetUniqueName().c_str()});
+    for (ThreadBase* pChild : pThread->GetListOfChildThreads(""))
+        FindLinks(pChild, links);
+}
+
+// Each server link makes its first attempt right after the start; a link still before it
+// after the wait is told as such.
+void WaitForFirstListenAttempts(const std::vector<Link>& links)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstListenWaitMs);
+    for (const Link& link : links)
+        while (link.pThread->GetListenReport().eState == ListenState::STARTING &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+std::string LinkAddress(const CommThread::ListenReport& report)
+{
+    return report.bHasAddress ? report.strHost + " port " + std::to_string(report.nPort) : std::string();
+}
+
+// Empty for a link that listens or is a client; otherwise why it serves nobody.
+std::string WhyNotListening(const Link& link, const CommThread::ListenReport& report)
+{
+    const std::string strOn = report.bHasAddress ? " on " + LinkAddress(report) : std::string();
+    switch (report.eState)
+    {
+    case ListenState::NOT_INITIALIZED:
+        return link.strName + " did not start (see its errors)";
+    case ListenState::STARTING:
+        return link.strName + " has not tried to listen" + strOn + " yet";
+    case ListenState::CANNOT_LISTEN:
+        return link.strName + " cannot listen" + strOn + ": " + report.strFailure;
+    case ListenState::CLIENT:
+    case ListenState::LISTENING:
+        break;
+    }
+    return std::string();
+}
+
+// The address of the lane's link that listens on nPort; empty when none does.
+std::string ListeningOn(const std::vector<Link>& links, int nPort)
+{
+    for (const Link& link : links)
+    {
+        const CommThread::ListenReport report = link.pThread->GetListenReport();
+        if (report.eState == ListenState::LISTENING && report.bHasAddress && report.nPort == nPort)
+            return LinkAddress(report);
+    }
+    return std::string();
+}
+
+// Whether a server link of the lane is set to listen on nPort (whether it does or not).
+bool ServesPort(const std::vector<Link>& links, int nPort)
+{
+    for (const Link& link : links)
+    {
+        const CommThread::ListenReport report = link.pThread->GetListenReport();
+        if (report.eState != ListenState::CLIENT && report.bHasAddress && report.nPort == nPort)
+            return true;
+    }
+    return false;
+}
+
+// A port option's value, 0 when it is none.
+int PortOption(const char* szName)
+{
+    const std::string strValue = OptionText(szName);
+    char* pEnd = nullptr;
+    const long nPort = std::strtol(strValue.c_str(), &pEnd, 10);
+    return !strValue.empty() && *pEnd == '\0' && nPort > 0 && nPort <= 65535 ? static_cast<int>(nPort) : 0;
+}
+
 // Set once a signal has asked the framework to end.
 std::atomic<bool> g_bSignalled(false);
 
@@ -177,6 +281,26 @@ std::uint64_t SayStartupErrors(bool bConsoleLog)
     return nErrors;
 }
 
+// The errors from the nTold-th to before the nErrors-th, as they come after the block: those
+// among the first kept notes are shown, the others only counted.
+void SayMoreErrors(std::uint64_t nTold, std::uint64_t nErrors, bool bConsoleLog)
+{
+    const std::uint64_t nMore = nErrors - nTold;
+    const std::uint64_t nKept = CaptureSupport::KEPT_ERROR_NOTES;
+    const std::uint64_t nShown = nTold < nKept ? std::min(nErrors, nKept) - nTold : 0;
+    if (nShown == 0)
+        Say("lanehost: the start-up logged %llu more error%s (only the first %llu are shown here);\n",
+            static_cast<unsigned long long>(nMore), nMore == 1 ? "" : "s", static_cast<unsigned long long>(nKept));
+    else if (nShown == nMore)
+        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nMore),
+            nMore == 1 ? "" : "s");
+    else
+        Say("lanehost: the start-up logged %llu more errors; the first %llu of them:\n",
+            static_cast<unsigned long long>(nMore), static_cast<unsigned long long>(nShown));
+    SayErrorNotes(nTold, nErrors, "  ");
+    SayWhereErrorsAre("  ", bConsoleLog);
+}
+
 // Errors logged in the first seconds after the running block are told as they come.
 void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
 {
@@ -197,12 +321,7 @@ void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
             CaptureSupport::WaitForMoreErrors(nTold, static_cast<int>(std::min<long long>(left, 200)));
         if (nErrors <= nTold)
             continue;
-        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nErrors - nTold),
-            nErrors - nTold == 1 ? "" : "s");
-        SayErrorNotes(nTold, nErrors, "  ");
-        if (nErrors > CaptureSupport::KEPT_ERROR_NOTES)
-            Say("  and more;\n");
-        SayWhereErrorsAre("  ", bConsoleLog);
+        SayMoreErrors(nTold, nErrors, bConsoleLog);
         nTold = nErrors;
     }
 }
@@ -320,7 +439,9 @@ int main(int argc, char** argv)
     }
     if (!pLoader->StartFramework(std::vector<zelkString>(), nullptr, false, 0))
     {
-        std::fprintf(stderr, "lanehost: the framework did not start%s\n", strMore.c_str());
+        const zelkString strWhy = pLoader->GetStartError();
+        std::fprintf(stderr, "lanehost: the framework did not start%s%s%s\n", strWhy.empty() ? "" : ": ",
+                     strWhy.c_str(), strMore.c_str());
         pLoader->StopFramework(&std::cout);
         FrameworkLoader::SetFrameworkLoader(nullptr);
         delete pLoader;
@@ -340,37 +461,76 @@ int main(int argc, char** argv)
     }
     const long long nStartMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    ThreadBase* pManager = pLoader->FindThreadInLoadTree(kObjectManager);
     std::string strThreads;
-    ListThreads(pLoader->FindThreadInLoadTree(kObjectManager), strThreads);
-    const std::string strPort = OptionText(kHostLinkPortOption);
-    Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
+    ListThreads(pManager, strThreads);
+    std::vector<Link> links;
+    FindLinks(pManager, links);
+    WaitForFirstListenAttempts(links);
+    std::vector<std::string> notListening;
+    bool bCannotListen = false;
+    for (const Link& link : links)
+    {
+        const CommThread::ListenReport report = link.pThread->GetListenReport();
+        const std::string strWhy = WhyNotListening(link, report);
+        if (!strWhy.empty())
+            notListening.push_back(strWhy);
+        bCannotListen = bCannotListen || report.eState == ListenState::CANNOT_LISTEN;
+    }
+    // The port shown is one the lane holds, not only the one its option names.
+    const int nHostLinkPort = PortOption(kHostLinkPortOption);
+    const std::string strHostLink = nHostLinkPort > 0 ? ListeningOn(links, nHostLinkPort) : std::string();
+    if (notListening.empty())
+        Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
+    else
+        Say("lanehost: the framework started in %lld ms, but the lane does not run as it should: %s\n", nStartMs,
+            notListening.size() == 1 ? "a link does not listen" : "links do not listen");
     const std::uint64_t nErrorsTold = SayStartupErrors(bConsoleLog);
     Say("  threads:   %s\n", strThreads.c_str());
     Say("  capture:   %s\n", FullPath(kCaptureFolder).c_str());
     if (bConsoleLog)
         Say("  console:   %s\n", FullPath(kConsoleLog).c_str());
-    if (!strPort.empty())
-        Say("  host link: 127.0.0.1 port %s (option %s)\n", strPort.c_str(), kHostLinkPortOption);
+    if (!strHostLink.empty())
+        Say("  host link: %s (option %s)\n", strHostLink.c_str(), kHostLinkPortOption);
+    for (size_t i = 0; i < notListening.size(); ++i)
+        Say("%s%s\n", i == 0 ? "  links:     " : "             ", notListening[i].c_str());
+    if (bCannotListen)
+        Say("             each link tries again every %d s; the options %s, %s and %s (%s) move the lane's ports\n",
+            CommThread::GetConnectionWait() / 1000, kHostLinkPortOption, kBridgePortOption, kDeviceManagerPortOption,
+            kLaneOptionsFile);
     Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
 
+    // The stand-in talks to this lane only: it connects once a link of this lane holds the
+    // device manager's port.
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
+    int nManagerPort = 0;
+    auto startApplication = [&]() {
+        pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, sayApplication));
+        pApplication->Start();
+        g_pStandIn = pApplication.get();
+    };
     if (szItemFile != nullptr)
     {
-        const std::string strManagerPort = OptionText(kDeviceManagerPortOption);
-        const int nManagerPort = std::atoi(strManagerPort.c_str());
-        if (nManagerPort <= 0 || nManagerPort > 65535)
+        nManagerPort = PortOption(kDeviceManagerPortOption);
+        if (nManagerPort == 0)
             Say("application: error: no device manager port (option %s is \"%s\")\n", kDeviceManagerPortOption,
-                strManagerPort.c_str());
-        else
+                OptionText(kDeviceManagerPortOption).c_str());
+        else if (!ServesPort(links, nManagerPort))
         {
-            pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, sayApplication));
-            pApplication->Start();
+            Say("application: error: no link of this lane serves the device manager's port %d (option %s); the "
+                "stand-in does not start\n",
+                nManagerPort, kDeviceManagerPortOption);
+            nManagerPort = 0;
         }
+        else if (!ListeningOn(links, nManagerPort).empty())
+            startApplication();
+        else
+            Say("application: waits until this lane listens on port %d (option %s)\n", nManagerPort,
+                kDeviceManagerPortOption);
     }
 
     // The roots are started: the signal thread may look them up.
-    LaneHostApplication::LaneApplication* pStandIn = pApplication.get();
-    std::thread([pLoader, stopSignals, pStandIn] {
+    std::thread([pLoader, stopSignals] {
         bool bAsked = false;
         for (;;)
         {
@@ -382,8 +542,8 @@ int main(int argc, char** argv)
                 continue;
             if (nSignal == SIGUSR1)
             {
-                if (pStandIn != nullptr)
-                    pStandIn->EndTransaction();
+                if (g_pStandIn != nullptr)
+                    g_pStandIn->EndTransaction();
                 else
                     Say("lanehost: signal %d: no application stand-in runs; ignored\n", nSignal);
                 continue;
@@ -405,14 +565,56 @@ int main(int argc, char** argv)
 
     std::thread lateErrors(SayLateStartupErrors, nErrorsTold, bConsoleLog);
 
+    // Links that did not listen at the block: each one that listens after all is told, and
+    // the stand-in starts once the device manager's does.
+    std::thread linkWatch([&]() {
+        bool bAllTold = notListening.empty();
+        std::vector<bool> listening;
+        for (const Link& link : links)
+            listening.push_back(link.pThread->GetListenReport().eState == ListenState::LISTENING);
+        for (;;)
+        {
+            bool bAll = true;
+            bool bHope = false;
+            for (size_t i = 0; i < links.size(); ++i)
+            {
+                const CommThread::ListenReport report = links[i].pThread->GetListenReport();
+                if (!listening[i] && report.eState == ListenState::LISTENING)
+                {
+                    listening[i] = true;
+                    Say("lanehost: %s listens on %s now\n", links[i].strName.c_str(), LinkAddress(report).c_str());
+                }
+                bAll = bAll && (listening[i] || report.eState == ListenState::CLIENT);
+                bHope = bHope || report.eState == ListenState::STARTING || report.eState == ListenState::CANNOT_LISTEN;
+            }
+            {
+                std::lock_guard<std::mutex> lock(g_stopLock);
+                if (g_bStopping)
+                    return;
+                if (!pApplication && nManagerPort > 0 && !ListeningOn(links, nManagerPort).empty())
+                    startApplication();
+            }
+            if (bAll && !bAllTold)
+            {
+                Say("lanehost: every link listens now: framework running\n");
+                bAllTold = true;
+            }
+            // Nothing more can change: every link listens, or those that do not will not.
+            if (!bHope && (pApplication || nManagerPort == 0))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
+        }
+    });
+
     pLoader->WaitForFrameworkShutdown();
-    if (pApplication)
-        pApplication->Stop();
     {
         std::lock_guard<std::mutex> lock(g_stopLock);
         g_bStopping = true;
     }
     lateErrors.join();
+    linkWatch.join();
+    if (pApplication)
+        pApplication->Stop();
     // Nobody asked: a thread of the lane gave up.
     const bool bEndedByItself = !g_bSignalled;
     if (bEndedByItself)

@@ -19,7 +19,8 @@
 CaptureConfigType::CaptureConfigType(bool bBuildFromScratch)
     : StructuralConfigLoader(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_WriteBufferSize(100),
       m_FlushTimerDelay(3000), m_MaxTransactions(100), m_DuplicateExtractTimeout(60000),
-      m_ExtractOnErrorOptional(false), m_CaptureHandler(nullptr), m_Files(nullptr), m_Rules(nullptr)
+      m_ExtractOnErrorOptional(false), m_BackupsKept(1), m_CaptureHandler(nullptr), m_Files(nullptr),
+      m_Rules(nullptr)
 {
     SetContainerName("CaptureConfig");
 }
@@ -56,6 +57,7 @@ void CaptureConfigType::GetProperties(ParameterList& pList)
     pList.Add(SupportFunc::GetStrValue(m_DuplicateExtractTimeout).c_str(), ParameterList::dcString, "DuplicateExtractTimeout", false);
     pList.Add(SupportFunc::GetStrValue(m_ExtractOnErrorOptional).c_str(), ParameterList::dcString, "ExtractOnErrorOptional", false);
     pList.Add(m_AlternateCaptureFileName.c_str(), ParameterList::dcString, "AlternateCaptureFileName", false);
+    pList.Add(SupportFunc::GetStrValue(m_BackupsKept).c_str(), ParameterList::dcString, "BackupsKept", false);
 }
 
 bool CaptureConfigType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
@@ -84,6 +86,8 @@ bool CaptureConfigType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString 
                 m_ExtractOnErrorOptional = pMergeData->GetDataBool("ExtractOnErrorOptional", 0);
             if (pMergeData->NodeExists("AlternateCaptureFileName", 0))
                 m_AlternateCaptureFileName = pMergeData->GetDataStr("AlternateCaptureFileName", 0);
+            if (pMergeData->NodeExists("BackupsKept", 0))
+                m_BackupsKept = pMergeData->GetDataInt("BackupsKept", 0);
             if (pMergeData->NodeExists("CaptureHandler", 0))
             {
                 pMergeData->SelectNode("CaptureHandler", 0);
@@ -208,6 +212,8 @@ bool CaptureConfigType::DumpMergeContents(const zelkString& sParentQuery, FullFu
             DataClassSupport::AppendText(pOutput, pElement, "ExtractOnErrorOptional", SupportFunc::GetStrValue(m_ExtractOnErrorOptional));
         bResult &=
             DataClassSupport::AppendText(pOutput, pElement, "AlternateCaptureFileName", m_AlternateCaptureFileName);
+        bResult &=
+            DataClassSupport::AppendText(pOutput, pElement, "BackupsKept", SupportFunc::GetStrValue(m_BackupsKept));
         if (m_CaptureHandler != nullptr)
             bResult = m_CaptureHandler->DumpMergeContents(sQuery, pOutput, -1, true) && bResult;
         if (m_Files != nullptr)
@@ -248,6 +254,7 @@ bool CaptureConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
         bResult &=
             CreateTextNode(pElement, element.Document(), "ExtractOnErrorOptional", SupportFunc::GetStrValue(m_ExtractOnErrorOptional));
         bResult &= CreateTextNode(pElement, element.Document(), "AlternateCaptureFileName", m_AlternateCaptureFileName);
+        bResult &= CreateTextNode(pElement, element.Document(), "BackupsKept", SupportFunc::GetStrValue(m_BackupsKept));
         if (m_CaptureHandler != nullptr)
         {
             xercesc::DOMNode* pChildNode = nullptr;
@@ -303,6 +310,8 @@ bool CaptureConfigType::UpdateContainedData()
         element.Reactivate();
         bResult = m_ContainedData->SetDataStr("AlternateCaptureFileName", m_AlternateCaptureFileName.c_str(), 0);
         element.Reactivate();
+        bResult = m_ContainedData->SetDataInt("BackupsKept", m_BackupsKept, 0);
+        element.Reactivate();
         if (m_ContainedData->SelectNode("CaptureHandler", 0) && m_CaptureHandler != nullptr)
             m_CaptureHandler->UpdateContainedData();
         element.Reactivate();
@@ -344,6 +353,8 @@ bool CaptureConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
                 m_ExtractOnErrorOptional = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));
             if (sName == "AlternateCaptureFileName")
                 m_AlternateCaptureFileName = m_ContainedData->GetStringValue(pChild);
+            if (sName == "BackupsKept")
+                m_BackupsKept = SupportFunc::GetIntValue(m_ContainedData->GetStringValue(pChild));
             if (sName == "CaptureHandler")
             {
                 if (m_CaptureHandler == nullptr)
@@ -389,6 +400,7 @@ void CaptureConfigType::ResetDataMembers()
     m_DuplicateExtractTimeout = 60000;
     m_ExtractOnErrorOptional = false;
     m_AlternateCaptureFileName = "";
+    m_BackupsKept = 1;
     if (m_CaptureHandler != nullptr)
         m_CaptureHandler->ResetDataMembers();
     if (m_Files != nullptr)
@@ -455,6 +467,16 @@ zelkString CaptureConfigType::GetAlternateCaptureFileName()
 void CaptureConfigType::SetAlternateCaptureFileName(const char* szNew)
 {
     m_AlternateCaptureFileName = szNew;
+}
+
+int CaptureConfigType::GetBackupsKept()
+{
+    return m_BackupsKept;
+}
+
+void CaptureConfigType::SetBackupsKept(int nNew)
+{
+    m_BackupsKept = nNew;
 }
 
 CaptureHandlerType* CaptureConfigType::GetCaptureHandler()

@@ -66,6 +66,9 @@ public:
     virtual zelkString GetAlternateCaptureFileName();
     virtual void SetAlternateCaptureFileName(const char* szNew);
 
+    virtual int GetBackupsKept();
+    virtual void SetBackupsKept(int nNew);
+
     // The object keeps owning what GetCaptureHandler returns; SetCaptureHandler takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).
     virtual CaptureHandlerType* GetCaptureHandler();
@@ -92,6 +95,7 @@ protected:
     int m_DuplicateExtractTimeout;
     bool m_ExtractOnErrorOptional;
     zelkString m_AlternateCaptureFileName;
+    int m_BackupsKept;
     CaptureHandlerType* m_CaptureHandler;
     FilesListType* m_Files;
     RulesListType* m_Rules;

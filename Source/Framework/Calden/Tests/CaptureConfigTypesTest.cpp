@@ -152,7 +152,7 @@ TEST_F(CaptureConfigTypesTest, AnEmptyDocumentHasTheDefaultsAndNoChildren)
 {
     std::unique_ptr<CaptureConfigType> pRoot = LoadByName<CaptureConfigType>("CaptureConfig", {"<CaptureConfig/>"});
     EXPECT_EQ("WriteBufferSize=100|FlushTimerDelay=3000|MaxTransactions=100|DuplicateExtractTimeout=60000|"
-              "ExtractOnErrorOptional=false|AlternateCaptureFileName=",
+              "ExtractOnErrorOptional=false|AlternateCaptureFileName=|BackupsKept=1",
               Properties(*pRoot));
     EXPECT_EQ(nullptr, pRoot->GetCaptureHandler());
     EXPECT_EQ(nullptr, pRoot->GetFiles());

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -327,18 +329,44 @@ void CaptureThread::GetPersistedList(std::vector<zelkString>& vFiles)
     }
 }
 
+void CaptureThread::RotateBackups(const zelkString& strBackup)
+{
+    namespace fs = std::filesystem;
+    const std::string strBase = SupportFunc::GetPlatformPath(strBackup.c_str()).c_str();
+    auto Older = [&](int n) { return fs::path(strBase + "." + std::to_string(n)); };
+    std::error_code error;
+    fs::remove_all(Older(m_nBackupsKept - 1), error);
+    for (int n = m_nBackupsKept - 2; n >= 1; --n)
+        if (fs::exists(Older(n), error))
+            fs::rename(Older(n), Older(n + 1), error);
+    if (fs::exists(strBase, error))
+        fs::rename(strBase, Older(1), error);
+}
+
 void CaptureThread::BackupCapture()
 {
     try
     {
         const zelkString strBackup = zelkString("..\\Capture\\") + BackupFolderName(false);
         SupportFunc::CreateDirectory("..\\Capture");
+        if (m_nBackupsKept > 1)
+            RotateBackups(strBackup);
         SupportFunc::CreateDirectory(strBackup);
         SupportFunc::DeleteFilesWithWildcards(strBackup + "\\*.*");
+        // The files in use at the end, then every capture file the start-up is about to
+        // remove: the last run's earlier transactions are kept too.
         std::vector<zelkString> vFiles;
         GetPersistedList(vFiles);
+        for (const zelkString& strPattern : OldCaptureFilePatterns())
+            for (const zelkString& strFile : SupportFunc::GetListOfFilesUsingWildcards(strPattern))
+                vFiles.push_back(strFile);
+        std::set<std::string> copied;
         for (const zelkString& strFile : vFiles)
-            SupportFunc::CopyFile(strFile, strBackup + "\\" + SupportFunc::StripPathFromFilename(strFile.c_str()), false);
+        {
+            const zelkString strName = SupportFunc::StripPathFromFilename(strFile.c_str());
+            if (copied.insert(strName.c_str()).second)
+                SupportFunc::CopyFile(strFile, strBackup + "\\" + strName, false);
+        }
         SupportFunc::CopyFile("..\\Capture\\MemoryManagerError.log", strBackup + "\\MemoryManagerError.log", false);
     }
     catch (...)

@@ -53,6 +53,7 @@ CaptureThread::CaptureThread()
       TransactionNumberMax(100),
       PartialFileNumberMax(0),
       DuplicateExtractTimeout(60000),
+      m_nBackupsKept(1),
       strQuorLaneNumber("00"),
       strTerminalNumber("00"),
       m_bExtractOnErrorOptional(false),
@@ -160,6 +161,13 @@ void CaptureThread::ReadConfiguration()
         TransactionNumberMax = 1;
     }
     DuplicateExtractTimeout = m_config.GetDuplicateExtractTimeout();
+    m_nBackupsKept = m_config.GetBackupsKept();
+    if (m_nBackupsKept < 1)
+    {
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureThreadSourceFile, __LINE__,
+                                      "BackupsKept %d is below 1; 1 is used.", m_nBackupsKept);
+        m_nBackupsKept = 1;
+    }
     m_bExtractOnErrorOptional = m_config.GetExtractOnErrorOptional();
     strAlternateCaptureFileName = m_config.GetAlternateCaptureFileName();
     CaptureHandlerType* pHandler = m_config.GetCaptureHandler();
@@ -182,25 +190,31 @@ void CaptureThread::StartUp()
     ResetThreadPriority();
 }
 
-void CaptureThread::RemoveOldCaptureFiles()
+std::vector<zelkString> CaptureThread::OldCaptureFilePatterns()
 {
+    std::vector<zelkString> vPatterns;
     // Nothing else changes the map while the thread starts up.
     for (auto& entry : m_files)
     {
         const zelkString strMask = entry.second->FileMask;
-        zelkString strPattern = ResolveFileName(strMask, IGNORE_PARAM, IGNORE_PARAM);
-        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureThreadSourceFile, __LINE__,
-                                      "Removing Capture Files: %s", strPattern.c_str());
-        SupportFunc::DeleteFilesWithWildcards(strPattern);
+        vPatterns.push_back(ResolveFileName(strMask, IGNORE_PARAM, IGNORE_PARAM));
         if (FileMaskSupportsTransactionRollover(strMask))
         {
             zelkString strInitializing = strMask;
             strInitializing.ReplaceStr("%TRANSACTION%", "-Initializing");
-            strPattern = ResolveFileName(strInitializing, IGNORE_PARAM, IGNORE_PARAM);
-            m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureThreadSourceFile, __LINE__,
-                                          "Removing Capture Files: %s", strPattern.c_str());
-            SupportFunc::DeleteFilesWithWildcards(strPattern);
+            vPatterns.push_back(ResolveFileName(strInitializing, IGNORE_PARAM, IGNORE_PARAM));
         }
+    }
+    return vPatterns;
+}
+
+void CaptureThread::RemoveOldCaptureFiles()
+{
+    for (const zelkString& strPattern : OldCaptureFilePatterns())
+    {
+        m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, kCaptureThreadSourceFile, __LINE__,
+                                      "Removing Capture Files: %s", strPattern.c_str());
+        SupportFunc::DeleteFilesWithWildcards(strPattern);
     }
 }
 

@@ -109,7 +109,9 @@ public:
     virtual void ClearPersistedList();
     // Appends the listed files in order; vFiles is not cleared.
     virtual void GetPersistedList(std::vector<zelkString>& vFiles);
-    // Copies the previous run's capture files into ..\Capture\Backup<AppName>.
+    // Copies the previous run's capture files (those of the persisted list and every file
+    // the start-up removes) into ..\Capture\Backup<AppName>; the backups of the starts
+    // before move to Backup<AppName>.1, .2, ... up to "BackupsKept" folders in all.
     virtual void BackupCapture();
     virtual void ResetThreadPriority();
 
@@ -144,6 +146,8 @@ protected:
     int TransactionNumberMax;
     int PartialFileNumberMax;
     int DuplicateExtractTimeout;
+    // How many starts' backups are kept (the newest in Backup<AppName>); at least 1.
+    int m_nBackupsKept;
     zelkString strQuorLaneNumber;
     zelkString strTerminalNumber;
     zelkString strAlternateCaptureFileName;
@@ -165,7 +169,12 @@ private:
     void SetUpFiles();
     void SetUpFile(CaptureFileConfigType* pFile);
     void StartUp();
+    // The patterns of the capture files a start removes: each file's mask for every
+    // transaction and for the first one's "-Initializing" name.
+    std::vector<zelkString> OldCaptureFilePatterns();
     void RemoveOldCaptureFiles();
+    // Backup<AppName> becomes Backup<AppName>.1, and so on; the oldest beyond the bound goes.
+    void RotateBackups(const zelkString& strBackup);
     void ReplayStartupList();
     void SetMemorySummaryTimer();
     void HandleTimer(EventPacket* pEvent);

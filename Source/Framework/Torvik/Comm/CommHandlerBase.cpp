@@ -76,6 +76,11 @@ bool CommHandlerBase::ServerListenerAsynchronous()
     return false;
 }
 
+bool CommHandlerBase::GetListenAddress(zelkString&, int&)
+{
+    return false;
+}
+
 bool CommHandlerBase::WatchDescriptorInCommThread()
 {
     return false;

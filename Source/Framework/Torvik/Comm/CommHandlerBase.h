@@ -62,6 +62,9 @@ public:
     virtual void ServerListenForConnections() = 0;
     // The text in the bracket that begins the thread's trace lines.
     virtual zelkString GetCommID() = 0;
+    // Where a server listens (or is to listen): its host name and port. False for a
+    // handler that has no such address; the base has none.
+    virtual bool GetListenAddress(zelkString& strHost, int& nPort);
     // Afterwards IsConnected answers false.
     virtual void CloseConnection() = 0;
     virtual void CancelIo() = 0;

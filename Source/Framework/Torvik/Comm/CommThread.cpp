@@ -70,7 +70,7 @@ CommThread::CommThread()
     : m_bEnableAdditionalDebug(false), m_commdebug(0), m_bEnableTransformerDebug(false), m_comm(nullptr),
       m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
       m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false),
-      m_nConnectionNumber(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_bWatchDescriptor(false),
+      m_nConnectionNumber(0), m_nClosingConnection(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_bWatchDescriptor(false),
       m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_bPolling(false)
 {
     GenerateClassName("CommThread");
@@ -288,7 +288,32 @@ void CommThread::Initialize()
     m_comm->SetMaxBufferSize(pEntry->GetParameters() != nullptr ? pEntry->GetParameters()->GetMaxBufferSize() : 0);
     chBuf.assign(BUFFER_TARGET_SIZE, 0);
     chWrite.assign(BUFFER_TARGET_SIZE, 0);
+    {
+        std::lock_guard<std::mutex> lock(m_listenLock);
+        m_listen.eState = m_comm->IsServer() ? ListenState::STARTING : ListenState::CLIENT;
+        zelkString strHost;
+        int nPort = 0;
+        m_listen.bHasAddress = m_comm->GetListenAddress(strHost, nPort);
+        m_listen.strHost = strHost.c_str();
+        m_listen.nPort = nPort;
+    }
     Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Comm thread has finished initializing.");
+}
+
+CommThread::ListenReport CommThread::GetListenReport()
+{
+    std::lock_guard<std::mutex> lock(m_listenLock);
+    return m_listen;
+}
+
+bool CommThread::NoteListenOutcome(ListenState eState, const std::string& strFailure)
+{
+    std::lock_guard<std::mutex> lock(m_listenLock);
+    const bool bChanged = m_listen.eState != eState;
+    m_listen.eState = eState;
+    m_listen.strFailure = strFailure;
+    m_listen.nFailures = eState == ListenState::CANNOT_LISTEN ? m_listen.nFailures + 1 : 0;
+    return bChanged;
 }
 
 // Logs its own failure; false ends the initialisation.
@@ -398,6 +423,7 @@ void CommThread::ThreadQueueImpl()
         if (m_comm->IsConnected())
         {
             ++m_nConnectionNumber;
+            m_nClosingConnection = 0;
             Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "New connection established.");
             PurgeEventQueues(false);
             SendConnectMessage();
@@ -469,7 +495,15 @@ void CommThread::RunConnectedLoop()
                         TryWaitEvent(h_array[kWriteEvent]) ? "true" : "false");
             std::printf("[%s] WaitForMultipleObjects...\n", strName.c_str());
         }
-        const DWORD nIndex = WaitForHandlesOrDescriptor();
+        if (m_nClosingConnection != 0 && ClosingWaitLeft() == 0)
+        {
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "%s",
+                  "Closing the connection whose frames are out of step.");
+            m_nClosingConnection = 0;
+            m_comm->CloseConnection();
+            break;
+        }
+        const DWORD nIndex = WaitForHandlesOrDescriptor(ClosingWaitLeft());
         try
         {
             DispatchHandle(nIndex);
@@ -488,11 +522,21 @@ void CommThread::RunConnectedLoop()
     }
 }
 
-DWORD CommThread::WaitForHandlesOrDescriptor()
+int CommThread::ClosingWaitLeft()
+{
+    if (m_nClosingConnection == 0)
+        return -1;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_closeAt - std::chrono::steady_clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
 {
     const int fd = m_bWatchDescriptor ? m_comm->GetWatchedDescriptor() : -1;
     if (fd < 0)
-        return WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, -1);
+        return WaitForMultipleObjects(m_nHandleCount, h_array, FALSE, nTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs < 0 ? 0 : nTimeoutMs);
     // Raised before the handles are tested: a packet posted after the test sees it and
     // wakes the poll.
     m_bPolling.store(true);
@@ -504,8 +548,20 @@ DWORD CommThread::WaitForHandlesOrDescriptor()
             m_bPolling.store(false);
             return nIndex;
         }
+        int nPollMs = -1;
+        if (nTimeoutMs >= 0)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+            {
+                m_bPolling.store(false);
+                return Win32EventHandles::WAIT_NOTHING_SIGNALLED;
+            }
+            nPollMs = static_cast<int>(left);
+        }
         pollfd pollers[2] = {{fd, POLLIN | POLLPRI, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(pollers, 2, -1) < 0)
+        if (::poll(pollers, 2, nPollMs) < 0)
             continue;
         if ((pollers[1].revents & POLLIN) != 0)
         {
@@ -600,11 +656,16 @@ void CommThread::GetServerConnection(int timeout)
     try
     {
         m_comm->ServerListenForConnections();
+        if (NoteListenOutcome(ListenState::LISTENING, std::string()))
+            Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Listening for connections.");
     }
     catch (const CommException& e)
     {
-        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "ServerListenForConnections() failed.  Error = %s",
-              e.m_strDescription.c_str());
+        // A server that cannot take its address serves nobody: the first failure of a
+        // series is an error of the lane, the retries that follow are warnings.
+        const bool bFirst = NoteListenOutcome(ListenState::CANNOT_LISTEN, e.m_strDescription.c_str());
+        Trace(bFirst ? CaptureLevelType::CAPTURE_LEVEL_ERROR : CaptureLevelType::CAPTURE_LEVEL_WARNING,
+              "ServerListenForConnections() failed.  Error = %s", e.m_strDescription.c_str());
         if (e.m_strDescription.find("LookupHostInformation()") != std::string::npos)
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "The local host name cannot be resolved: check that the controller's hosts file has an entry for "

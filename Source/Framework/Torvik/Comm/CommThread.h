@@ -21,6 +21,15 @@
 // queues are empty or the connection drops. Its arrival also wakes a thread that waits for
 // a client or pauses between connection attempts, so the shut-down need not wait them out.
 //
+// A server link reports how it stands towards listening (GetListenReport): the first
+// failed attempt of a series is logged as an error (with the reason, such as a port that
+// another program holds), the retries as warnings, and listening again at the normal level.
+//
+// A frame refused so that the reading loses step with the peer (a length header that is no
+// number) is told to the parent as "QUOR_COMM_ERROR"; the connection then reads no more
+// frames but stays open for the connection wait, so that the parent's answer reaches the
+// peer, and closes: the next connection starts in step.
+//
 // Connections are numbered from 1 as they are made; every packet to the parent carries the
 // number of the latest in the custom property "ConnectionNumber". A send-data packet that
 // carries one (a reply) is written only on that connection: once it has closed, the packet
@@ -28,7 +37,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "SyncContainers.h"
@@ -88,6 +100,35 @@ public:
     // The shutdown packet also wakes the connection waits. Any thread.
     void PostMessage(EventPacket* evtMessage, bool bPriority) override;
 
+    // ---- How the link stands towards listening, for whoever reports the start-up ----
+
+    enum class ListenState
+    {
+        // Not initialised yet, or its initialisation failed: no handler.
+        NOT_INITIALIZED,
+        // A client: it listens nowhere.
+        CLIENT,
+        // A server that has not yet tried to listen.
+        STARTING,
+        // A server that holds its address.
+        LISTENING,
+        // A server whose last attempt failed; it tries again each connection cycle.
+        CANNOT_LISTEN,
+    };
+    struct ListenReport
+    {
+        ListenState eState = ListenState::NOT_INITIALIZED;
+        // The handler's address, when it has one (a socket's host name and port).
+        bool bHasAddress = false;
+        std::string strHost;
+        int nPort = 0;
+        // Why the last attempt failed, and how many failed in a row (CANNOT_LISTEN).
+        std::string strFailure;
+        int nFailures = 0;
+    };
+    // Any thread.
+    ListenReport GetListenReport();
+
 protected:
     void Initialize() override;
     void ThreadQueueImpl() override;
@@ -120,8 +161,11 @@ private:
     void ConnectUntilConnectedOrStopped();
     void RunConnectedLoop();
     // The connected loop's wait: the handles, and the handler's descriptor when it lets
-    // the thread watch it; the index of the handle to serve.
-    DWORD WaitForHandlesOrDescriptor();
+    // the thread watch it; the index of the handle to serve, WAIT_NOTHING_SIGNALLED when
+    // nTimeoutMs (-1 for ever) ran out.
+    DWORD WaitForHandlesOrDescriptor(int nTimeoutMs);
+    // While a refused frame's connection waits to close: the milliseconds left, else -1.
+    int ClosingWaitLeft();
     void DispatchHandle(DWORD nIndex);
     void ShutdownOnQueuePacket();
     bool CutFrames(int nBytes);
@@ -134,6 +178,8 @@ private:
     bool IsForAClosedConnection(EventPacket* pPacket);
     // Waits up to nTimeoutMs (-1 for ever) or until the shutdown packet has arrived.
     void WaitUnlessStopping(int nTimeoutMs);
+    // A listen attempt's outcome into the report; true when it changes the state.
+    bool NoteListenOutcome(ListenState eState, const std::string& strFailure);
 
     // A trace line "[comm id] text" through the thread's capture support; debug lines
     // only with additional debug on.
@@ -160,6 +206,11 @@ protected:
     bool m_bPortDisabled;
     // The number of the latest connection; 0 before the first.
     std::int32_t m_nConnectionNumber;
+    // A refused frame left the reading out of step with the peer: the connection of this
+    // number reads no more frames and closes at m_closeAt, so that the parent's answer to
+    // the refusal still goes out on it; 0 when none.
+    std::int32_t m_nClosingConnection;
+    std::chrono::steady_clock::time_point m_closeAt;
 
 private:
     // Signalled (for good) when the shutdown packet is posted; owned, lives as long as the
@@ -171,6 +222,9 @@ private:
     // poll; an eventfd, owned, lives as long as the object, -1 when none could be made.
     int m_wakeFd;
     std::atomic<bool> m_bPolling;
+    // Guards m_listen: the thread writes it, anyone reads it.
+    std::mutex m_listenLock;
+    ListenReport m_listen;
     static std::atomic<bool> s_bFirstConnectionCycle;
     static std::atomic<int> s_nClientPauseMs;
     static std::atomic<int> s_nConnectionWaitMs;

@@ -442,6 +442,13 @@ void CommThread::RestartReading()
 // connection.
 bool CommThread::CutFrames(int nBytes)
 {
+    // After a refusal that lost the step, what the peer sends is not read as frames.
+    if (m_nClosingConnection != 0)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Dropping %d bytes of a connection out of step.", nBytes);
+        m_bufferedBytes = 0;
+        return true;
+    }
     for (;;)
     {
         EventPacket* pPacket = nullptr;
@@ -486,10 +493,15 @@ bool CommThread::CutFrames(int nBytes)
             if (m_binary_transformer->RefusalLosesStep())
             {
                 // Where the next frame starts is unknown: a new connection starts in step.
-                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "%s", "Frames out of step - closing the connection.");
+                // This one stays open for the connection wait, so that the parent's answer
+                // to the refusal still reaches the peer.
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                      "Frames out of step - the connection closes in %d ms, once the refusal is answered.",
+                      GetConnectionWait());
                 m_bufferedBytes = 0;
-                m_comm->CloseConnection();
-                return false;
+                m_nClosingConnection = m_nConnectionNumber;
+                m_closeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(GetConnectionWait());
+                return true;
             }
             break;
         default:

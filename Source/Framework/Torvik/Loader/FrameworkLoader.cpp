@@ -149,8 +149,15 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
             std::puts("Error loading config file list!!!");
         for (const zelkString& strFile : fileList)
         {
+            // A listed file that is not there leaves its options at what the others and the
+            // definitions give; the operator is told so.
             if (!SupportFunc::FileExists(strFile))
+            {
+                std::fprintf(stderr, "Option file %s is missing; the lane runs without it (its options keep their "
+                                     "defaults).\n",
+                             SupportFunc::GetPlatformPath(strFile.c_str()).c_str());
                 continue;
+            }
             // A file that cannot be read leaves the options of the others; the lane runs
             // without it, and says so where the operator looks.
             if (bSuccess)

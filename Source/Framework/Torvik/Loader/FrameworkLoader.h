@@ -121,6 +121,9 @@ public:
     // framework whose options it could not load.
     bool OptionsLoaded() const { return m_bOptionsLoaded; }
     const zelkString& GetOptionsError() const { return m_strOptionsError; }
+    // Why the last StartFramework ran no root when its load configuration could not be
+    // read (the document's error, with its file and line); empty otherwise.
+    const zelkString& GetStartError() const { return m_strStartError; }
 
     // Appends "[<time stamp>] <message> \n" and an empty line to "..\Capture\AppShutdown.log"
     // under m_ShutdownMsgFile. Any thread; a record that cannot be written is lost.
@@ -154,6 +157,7 @@ protected:
     std::atomic<bool> m_bConsoleProcessStarted{false};
     bool m_bOptionsLoaded = false;
     zelkString m_strOptionsError;
+    zelkString m_strStartError;
 
     static FrameworkLoader* s_FrameworkLoader;
     static bool s_bDBSupportEnabled;

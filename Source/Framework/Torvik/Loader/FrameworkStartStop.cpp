@@ -146,9 +146,13 @@ bool FrameworkLoader::StartRoots(std::vector<zelkString>& processes, ParameterLi
 
     LoadConfigType* pLoadConfig = dynamic_cast<LoadConfigType*>(ConfigTracker::GetConfigTracker()->GetStructuralConfig(
         kLoadConfigName, "LoadConfigType", new ClassCreator<StructuralConfigLoader, LoadConfigType>()));
+    m_strStartError.clear();
     if (pLoadConfig == nullptr || !pLoadConfig->Valid())
     {
         std::puts("Error Loading Configuration!!!\n");
+        m_strStartError = zelkString("the load configuration \"") + kLoadConfigName + "\" cannot be read";
+        if (pLoadConfig != nullptr && !pLoadConfig->GetLastError().empty())
+            m_strStartError += zelkString(": ") + pLoadConfig->GetLastError();
         return false;
     }
 

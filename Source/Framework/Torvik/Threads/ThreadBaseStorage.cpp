@@ -435,10 +435,17 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
     pContainer->SetLookupReference(Torvik::GetSystemConfigOptions());
     // False when an unreadable file could not be kept aside: it must not be written over.
     bool bSourceUsable = true;
-    if (!strPath.empty() && !pContainer->Load(strPath.c_str()))
+    // No file yet is the first start of a persisted container, not a document that fails
+    // to parse: it is not read, and the container starts as a missing one does.
+    const bool bMissing = !strPath.empty() && !SupportFunc::FileExists(strPath);
+    if (bMissing)
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Storage container [%s]: no file [%s] yet", strName.c_str(),
+                       strPath.c_str());
+    if (!strPath.empty() && (bMissing || !pContainer->Load(strPath.c_str())))
     {
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from file [%s]: %s",
-                       strName.c_str(), strPath.c_str(), pContainer->GetLastError().c_str());
+        if (!bMissing)
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from file [%s]: %s",
+                           strName.c_str(), strPath.c_str(), pContainer->GetLastError().c_str());
         const zelkString strBackup = TextOrEmpty(szAltBackup);
         if (!strBackup.empty() && SupportFunc::FileExists(strBackup))
         {

@@ -4,6 +4,7 @@
 #   overlay     a cut option file: named with the parser's line on standard error; the lane
 #               runs without it
 #   boolean     a boolean option reading "banana": refused, named; its default stands
+#   missing     no LaneOptions.xml: named, and the lane runs on the defaults
 #   integers    whole-number options that read as no number or lie outside their range:
 #               each refused, named with value and source; its default stands
 #   enumeration an option whose definition lists its values ("SecurityMode") reading a
@@ -22,10 +23,18 @@ case $case_name in
   overlay)
     head -c 40 "$src/Config/Personalizations/LaneOptions.xml" > "$tree/Config/Personalizations/LaneOptions.xml"
     start_lanehost --db-options
-    wait_running
+    # Without the file the lane is on the shipped ports, which another lane may hold.
+    wait_block
     expect "Option file $tree/Config/Personalizations/LaneOptions.xml cannot be read"
     expect "LaneOptions.xml(line "
     expect "the lane runs without it."
+    ;;
+  missing)
+    rm "$tree/Config/Personalizations/LaneOptions.xml"
+    start_lanehost --db-options
+    # Without the file the lane is on the shipped ports, which another lane may hold.
+    wait_block
+    expect "Option file $tree/Config/Personalizations/LaneOptions.xml is missing; the lane runs without it (its options keep their defaults)."
     ;;
   boolean)
     sed -i 's|<Config Name="EnableDebugCapture"><Value>false|<Config Name="EnableDebugCapture"><Value>banana|' \
@@ -57,14 +66,16 @@ case $case_name in
       grep -q "<Config Name=\"$name\"><Value>$value</Value>" "$options"
     done
     start_lanehost --db-options
-    wait_running
+    # The defaults are the shipped ports, which another lane of this machine may hold.
+    wait_block
     for entry in "${cases[@]}"; do
       IFS='|' read -r name value why default <<<"$entry"
       # The source is the option level of LaneOptions.xml.
       expect "Option $name: the value '$value' (Base) $why; its default '$default' stands."
     done
-    # The terminal names the port that stands.
-    expect "host link: 127.0.0.1 port 48059 (option HostLinkPort)"
+    # The terminal names the port that stands, listened on or held by another.
+    grep -qE "^  host link: 127.0.0.1 port 48059 \(option HostLinkPort\)|HostLink cannot listen on 127.0.0.1 port 48059: " \
+      "$tree/out.txt" || { show_output; echo "the port that stands is not named"; exit 1; }
     ;;
   enumeration)
     options=$tree/Config/Personalizations/LaneOptions.xml

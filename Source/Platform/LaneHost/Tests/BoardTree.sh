@@ -1,15 +1,8 @@
-# Shared by the lanehost tests on the board program (sourced after LaneTree.sh): the bridge
-# and the device manager on ports free now, the board program serving the board on a socket
-# in the tree and playing a scenario, lanehost started with the simulator preloaded.
+# Shared by the lanehost tests on the board program (sourced after LaneTree.sh, which gives
+# the bridge and the device manager ports free now): the board program serving the board on
+# a socket in the tree and playing a scenario, lanehost started with the simulator preloaded.
 # Needs: $laneboard (the board program) and $simulator (what LD_PRELOAD gets: libUsbBoardSim.so,
 # in a sanitizer build after the sanitizer's runtime).
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-bridge_port=$(free_port)
-manager_port=$(free_port)
-sed -i "s|</BehavioralConfigValues>|<Config Name=\"BridgePort\"><Value>$bridge_port</Value></Config><Config Name=\"DeviceManagerPort\"><Value>$manager_port</Value></Config></BehavioralConfigValues>|" \
-  "$tree/Config/Personalizations/LaneOptions.xml"
 board_socket=$tree/board.sock
 board_pid=
 trap 'for p in $pid $board_pid; do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$tree"' EXIT

@@ -2,10 +2,13 @@
 # One broken configuration file of the sample lane tree, named by the third argument; the
 # lane still comes up, but lanehost's status says that the start-up logged errors and names
 # the file (with the parser's line and column where it has them):
-#   comm    a cut CommConfig.xml: the comm threads do not start
+#   comm    a cut CommConfig.xml: the comm threads do not start, so the status names them
+#           and shows no host link port
 #   device  no DeviceConfig.xml: the device threads do not start
 #   table   a cut SampleLane.xml: the state table does not load, so the lane ends by itself
 #           and lanehost exits 1
+#   load    a cut LoadConfig.xml: the framework does not start, and lanehost's last line
+#           names the file with the parser's line and column
 #   libraries  no build library folder on the library path: the threads of libwendral and
 #           libquessa cannot be made, and the status names each one
 set -euo pipefail
@@ -19,7 +22,12 @@ case $case_name in
   comm)
     head -c 600 "$src/Config/Lane/CommConfig.xml" > "$lane/CommConfig.xml"
     start_lanehost --db-options
-    wait_running
+    wait_block
+    ! grep -q "framework running\|^  host link:" "$tree/out.txt" || { show_output; echo "a link is shown running"; exit 1; }
+    expect "but the lane does not run as it should: links do not listen"
+    for link in HostLink BridgeLink DeviceManagerLink; do
+      expect "$link did not start (see its errors)"
+    done
     expect "errors:    the start-up logged 3 errors; they are:"
     expect "HostLink: Error initializing configuration for 'HostLink'"
     expect "$lane/CommConfig.xml(line 14:34): unexpected end of input"
@@ -32,6 +40,16 @@ case $case_name in
     expect "errors:    the start-up logged"
     expect "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"
     expect "unable to open primary document entity '$lane/DeviceConfig.xml'"
+    ;;
+  load)
+    head -c 2000 "$src/Config/Lane/LoadConfig.xml" > "$lane/LoadConfig.xml"
+    start_lanehost --db-options
+    wait_ended 300
+    [ "$code" -eq 1 ] || { show_output; echo "lanehost ended with $code, not 1"; exit 1; }
+    show_output
+    tail -n 1 "$tree/out.txt" | grep -qE "^lanehost: the framework did not start: the load configuration \"LoadConfig\" cannot be read: .*$lane/LoadConfig.xml\(line [0-9]+:[0-9]+\)" ||
+      { echo "the last line does not name the file and line"; exit 1; }
+    exit 0
     ;;
   libraries)
     unset LD_LIBRARY_PATH

@@ -2,6 +2,8 @@
 # The sample lane's host link answers every frame, on the connection the frame came from:
 # - a command that does not fit the state, an unknown root and a frame that is no XML
 #   document each get a LaneReply naming what was refused and why, the state unchanged;
+# - a frame whose header is not five digits gets that refusal too, and then the link closes
+#   the connection (where the next frame would start is unknown);
 # - a client that sends a command and leaves without reading its reply gets nothing, and
 #   that reply never reaches the next client, whose replies stay one per frame in order.
 set -euo pipefail
@@ -14,7 +16,7 @@ wait_running
 
 python3 - "$port" <<'PY'
 import sys
-from HostLink import connect as connect_to, send, talk
+from HostLink import connect as connect_to, read, send, talk
 port = int(sys.argv[1])
 
 def connect():
@@ -48,6 +50,18 @@ cases = [
 for body, wanted in cases:
     expect(link, body, wanted)
 link.close()
+
+for raw in [b"abcde<Open/>", b"0000x<Open/>", b"-0007<Open/>"]:
+    bad = connect()
+    bad.sendall(raw)
+    got = read(bad, int(read(bad, 5))).decode()
+    print("%-14s -> %s" % (raw.decode(), got))
+    wanted = reply("Closed", 1, "frame", "it is not a 5-digit length and one XML document")
+    if got != wanted:
+        failures.append("%s: got %s, wanted %s" % (raw.decode(), got, wanted))
+    if bad.recv(100) != b"":
+        failures.append("%s: the connection did not close after the refusal" % raw.decode())
+    bad.close()
 
 # Clients that leave without their replies, then one that reads each of its own.
 for i in range(20):

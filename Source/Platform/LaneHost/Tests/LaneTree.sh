@@ -8,11 +8,19 @@ mkdir -p "$tree/Bin" "$tree/Capture"
 cp -r "$src/Config" "$tree/Config"
 cp -r "$src/Shared" "$tree/Shared"
 printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$tree/SystemConfig.ini"
-# The host link listens on a port the system has free now, not on the shipped one.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The host link, the bridge and the device manager listen on ports the system has free now,
+# not on the shipped ones, which another lane of this machine may hold.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+port=$(free_port)
+bridge_port=$(free_port)
+manager_port=$(free_port)
 sed -i "s|<Config Name=\"HostLinkPort\"><Value>[0-9]*</Value>|<Config Name=\"HostLinkPort\"><Value>$port</Value>|" \
   "$tree/Config/Personalizations/LaneOptions.xml"
 grep -q "<Value>$port</Value>" "$tree/Config/Personalizations/LaneOptions.xml"
+sed -i "s|</BehavioralConfigValues>|<Config Name=\"BridgePort\"><Value>$bridge_port</Value></Config><Config Name=\"DeviceManagerPort\"><Value>$manager_port</Value></Config></BehavioralConfigValues>|" \
+  "$tree/Config/Personalizations/LaneOptions.xml"
 "$src/scripts/lane-db.sh" "$tree" "$src" > /dev/null
 export ODBCSYSINI=$tree ODBCINI=$tree/odbc.ini
 # The lane's sound goes to Capture/LaneSound.raw and ALSA's null device (its own ALSA
@@ -68,6 +76,11 @@ wait_for_line() {
 # Waits up to 30 s for lanehost to say it runs; fails if it ends first.
 wait_running() {
   wait_for_line "framework running"
+}
+
+# Waits up to 30 s for the end of lanehost's status block, whatever its first line says.
+wait_block() {
+  wait_for_line "  stop:      Ctrl-C"
 }
 
 # Fails unless lanehost printed the text.

@@ -2,8 +2,10 @@
 # The sample lane as ./run.sh runs it, on a copy of the tree: lanehost reaches running and
 # names its threads; frames on the host link move the table from "Closed" to "Open" and back,
 # each answered on the socket; the changes reach the capture files; the database counter of
-# openings survives a restart, and the restart keeps the first run's capture files (backed
-# up) and console log; SIGTERM ends each run with exit 0. Logs the cold start.
+# openings survives a restart, and each restart keeps every capture file of the run before
+# (backed up, the earlier transactions too) and its console log, with the backups of the
+# starts before within the bound of the capture configuration; SIGTERM ends each run with
+# exit 0. Logs the cold start.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -38,6 +40,21 @@ run_once() {
   wait_listening
 }
 
+# Two starts' backups kept: the third start drops the first one's.
+sed -i 's|<BackupsKept>[0-9]*</BackupsKept>|<BackupsKept>2</BackupsKept>|' "$tree/Config/Lane/CaptureConfig.xml"
+grep -q "<BackupsKept>2</BackupsKept>" "$tree/Config/Lane/CaptureConfig.xml"
+
+# The Trace_ and Errors_ files of the run that just stopped, with their checksums.
+capture_files() {
+  (cd "$tree/Capture" && md5sum Trace_*.xml Errors_*.xml)
+}
+# Fails unless folder $1 of Capture holds exactly the files of the list $2, unchanged.
+expect_backup() {
+  local kept
+  kept=$(cd "$tree/Capture/$1" && md5sum Trace_*.xml Errors_*.xml)
+  [ "$kept" = "$2" ] || { echo "--- in $1:"; echo "$kept"; echo "--- wanted:"; echo "$2"; echo "$1 does not hold the run's capture files"; exit 1; }
+}
+
 run_once
 threads=$(grep "^  threads:" "$tree/out.txt")
 for name in ObjectManager Capture SystemsManagement Database LaneClient HostLink TimerThread; do
@@ -46,12 +63,19 @@ done
 grep -q "^  host link: 127.0.0.1 port $port" "$tree/out.txt" || { show_output; echo "port not shown"; exit 1; }
 # The shipped tree starts without errors.
 ! grep -q "errors:" "$tree/out.txt" || { show_output; echo "the sample lane's start-up logged errors"; exit 1; }
-replies=$(talk '<Open/>' '<Close/>')
+# Two openings: two capture transactions, the first one no longer in use at the end.
+replies=$(talk '<Open/>' '<Close/>' '<Open/>' '<Close/>')
 echo "$replies"
 expected='<LaneReply><State>Open</State><Opened>1</Opened></LaneReply>
-<LaneReply><State>Closed</State><Opened>1</Opened></LaneReply>'
+<LaneReply><State>Closed</State><Opened>1</Opened></LaneReply>
+<LaneReply><State>Open</State><Opened>2</Opened></LaneReply>
+<LaneReply><State>Closed</State><Opened>2</Opened></LaneReply>'
 [ "$replies" = "$expected" ] || { show_output; echo "unexpected replies"; exit 1; }
 stop_lanehost
+first_run=$(capture_files)
+echo "$first_run"
+grep -q "Trace_00_00.xml" <<<"$first_run" && grep -q "Trace_01_00.xml" <<<"$first_run" ||
+  { echo "not two transactions"; exit 1; }
 for change in "Lane Closed -&gt; Open" "Lane Open -&gt; Closed"; do
   grep -qF "$change" "$tree"/Capture/Trace_*.xml || { echo "not in the capture files: $change"; exit 1; }
 done
@@ -69,14 +93,22 @@ ls "$tree"/Capture/Trace_*.xml | grep -qv -- "-Initializing" ||
 ! grep -q "Capture Thread not running" "$tree/out.txt"
 
 run_once
-# The second start backed up the first run's capture files before it removed them, and kept
-# its console log.
-grep -qF "Lane Open -&gt; Closed" "$tree"/Capture/Backup*/Trace_*.xml ||
-  { ls -lR "$tree/Capture"; echo "the first run's trace is not in the backup"; exit 1; }
+# The second start backed up every capture file of the first run before it removed them,
+# and kept its console log.
+expect_backup BackupConfig "$first_run"
 grep -q "lanehost\|Capture\|Thread" "$tree/Capture/Console.previous.log" ||
   { ls -l "$tree/Capture"; echo "the first run's console log is not kept"; exit 1; }
 replies=$(talk '<Open/>')
 echo "$replies"
-[ "$replies" = '<LaneReply><State>Open</State><Opened>2</Opened></LaneReply>' ] ||
+[ "$replies" = '<LaneReply><State>Open</State><Opened>3</Opened></LaneReply>' ] ||
   { show_output; echo "the counter did not survive the restart"; exit 1; }
+stop_lanehost
+second_run=$(capture_files)
+
+# The third start: the second run's files in the backup, the first run's one start older,
+# and nothing older than the two starts kept.
+run_once
+expect_backup BackupConfig "$second_run"
+expect_backup BackupConfig.1 "$first_run"
+[ ! -e "$tree/Capture/BackupConfig.2" ] || { ls -l "$tree/Capture"; echo "more than two starts' backups kept"; exit 1; }
 stop_lanehost

@@ -131,6 +131,13 @@ zelkString LinuxCommSocket::GetCommID()
     return strId;
 }
 
+bool LinuxCommSocket::GetListenAddress(zelkString& strHost, int& nPort)
+{
+    strHost = m_strHostName;
+    nPort = static_cast<int>(m_port);
+    return true;
+}
+
 void LinuxCommSocket::CancelIo()
 {
 }

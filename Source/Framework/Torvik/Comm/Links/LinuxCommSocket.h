@@ -63,6 +63,8 @@ public:
     void ServerListenForConnections() override;
     // "port %d".
     zelkString GetCommID() override;
+    // The configured host name and port.
+    bool GetListenAddress(zelkString& strHost, int& nPort) override;
     void CloseConnection() override;
     void CancelIo() override;
     void ResumeIo() override;

@@ -5,6 +5,7 @@
 #include "CommTestFixture.h"
 
 #include "../Loader/CapturedOutput.h"
+#include "CaptureSupport.h"
 #include "ThesselFactory.h"
 #include "TimerEventPacket.h"
 
@@ -99,6 +100,77 @@ TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnection
     EXPECT_EQ("INVALID_PACKECT_RECEIVED", SeenOf(kCommThreadError, "Link")[0].strText);
     ExpectTheNextConnectionInStep(peer, first);
     EXPECT_EQ(1u, SeenOf(kCommThreadError, "Link").size());
+}
+
+// A header that is no number leaves the reading out of step; the connection stays open for
+// the connection wait, so that the parent's answer to the refusal still reaches the peer,
+// and then closes.
+TEST_F(CommThreadTest, TheAnswerToAFrameOutOfStepReachesThePeerBeforeTheConnectionCloses)
+{
+    // Time enough for the answer on a loaded machine.
+    CommThread::SetConnectionWaits(20, 3000);
+    PeerListener peer;
+    PeerConnection first = StartLinkAndAccept(peer);
+    ASSERT_TRUE(first.Send("abcde<Open/>" + Frame("not read")));
+    ASSERT_TRUE(WaitForCount(kCommThreadError, "Link", 1));
+    EventPacket* pAnswer = SendText("refused");
+    pAnswer->AddCustomProperty(CommThread::CONNECTION_NUMBER_PROPERTY, "1");
+    PostTo("Link", pAnswer);
+    EXPECT_EQ("refused", first.ReceiveFrame());
+    // What followed the refused header was not read as a frame.
+    ASSERT_TRUE(first.Send(Frame("nor this")));
+    ExpectTheNextConnectionInStep(peer, first);
+    EXPECT_EQ(1u, SeenOf(kCommThreadError, "Link").size());
+}
+
+// A server whose port another socket holds says so (the first failure an error, the
+// retries warnings) and listens once the port is free.
+TEST_F(CommThreadTest, AServerWhosePortIsHeldReportsWhyAndListensOnceItIsFree)
+{
+    std::unique_ptr<PeerListener> pHolder(new PeerListener());
+    const int nPort = pHolder->Port();
+    const std::uint64_t nErrorsBefore = CaptureSupport::GetErrorCount();
+    testing::internal::CaptureStdout();
+    StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort, "127.0.0.1")));
+    CommThread* pServer = dynamic_cast<CommThread*>(Comm("Server"));
+    if (pServer == nullptr)
+    {
+        StopTree();
+        FAIL() << "no comm thread Server: " << testing::internal::GetCapturedStdout();
+    }
+    // A few attempts before the port comes free.
+    if (!WaitUntil([&] { return pServer->GetListenReport().nFailures >= 3; }))
+    {
+        StopTree();
+        FAIL() << testing::internal::GetCapturedStdout();
+    }
+    const CommThread::ListenReport report = pServer->GetListenReport();
+    EXPECT_EQ(CommThread::ListenState::CANNOT_LISTEN, report.eState);
+    EXPECT_TRUE(report.bHasAddress);
+    EXPECT_EQ("127.0.0.1", report.strHost);
+    EXPECT_EQ(nPort, report.nPort);
+    EXPECT_EQ("bind(): 98 - Address already in use", report.strFailure);
+    pHolder.reset();
+    const bool bListening =
+        WaitUntil([&] { return pServer->GetListenReport().eState == CommThread::ListenState::LISTENING; });
+    // The port is held once the report says so; the accept thread starts listening on it
+    // a moment later.
+    PeerConnection client;
+    const bool bConnected = bListening && WaitUntil([&] {
+                                client = ConnectTo(nPort);
+                                return client.Valid();
+                            });
+    const bool bServed = bConnected && WaitForCount(kConnected, "Server", 1);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bListening) << strOut;
+    ASSERT_TRUE(bConnected) << strOut;
+    ASSERT_TRUE(bServed) << strOut;
+    // Only the first failure counts as an error.
+    EXPECT_EQ(nErrorsBefore + 1, CaptureSupport::GetErrorCount());
+    EXPECT_LE(3, CountOf(strOut, "ServerListenForConnections() failed.  Error = bind(): 98 - Address already in use"))
+        << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Listening for connections.")) << strOut;
 }
 
 // Urgent data are an exceptional condition on the link's socket: the read that follows

@@ -312,8 +312,13 @@ TEST_F(StorageContainerTest, RefreshPacketRefreshesContainersOnTheThreadsOwnLoop
 TEST_F(StorageContainerTest, PersistedContainerIsCreatedStampedAndSurvivesARestart)
 {
     ASSERT_FALSE(fs::exists(Config("StorageTotals.xml")));
+    testing::internal::CaptureStdout();
     ThreadBase* pRoot = StartStorageTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, pRoot);
+    // The first start of a persisted container is no parse error.
+    EXPECT_EQ(std::string::npos, strOut.find("Fatal Error")) << strOut;
+    EXPECT_EQ(std::string::npos, strOut.find("Error loading storage container")) << strOut;
 
     // Missing file, no backup: an empty root with the creation stamp, written at once.
     const std::string strStamp = pRoot->GetContainerStringValue("Totals", "//Totals/FileCreated");
