@@ -174,15 +174,28 @@ ParameterList::~ParameterList()
     Clear();
 }
 
+namespace
+{
+
+// Room for one more, grown by doubling: n adds move O(n) entries, not O(n²).
+template <class Vector>
+void ReserveOneMore(Vector& vItems)
+{
+    if (vItems.size() == vItems.capacity())
+        vItems.reserve(vItems.empty() ? 4 : vItems.size() * 2);
+}
+
+} // namespace
+
 // Room is reserved first, so that nothing is stored unless everything can be.
 void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
 {
     const bool bNameInDataList = bDataList && !entry.ElementName.empty();
-    m_DataList.reserve(m_DataList.size() + 1);
+    ReserveOneMore(m_DataList);
     zelkString strName;
     if (bNameInDataList)
     {
-        m_DataListNames.reserve(m_DataListNames.size() + 1);
+        ReserveOneMore(m_DataListNames);
         strName = entry.ElementName;
     }
     entry.ListIndex = static_cast<int>(m_DataList.size());
