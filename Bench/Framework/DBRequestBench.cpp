@@ -8,10 +8,16 @@
 //   query the parameter bound, executed, every row fetched and the first row's text kept;
 // - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
 //   least an answer carrying a document needs.
-// All report queries per second (items_per_second) and the process's CPU time per query
-// (proc_cpu_us, every thread). The database, the tree and the manager are set up once,
-// outside the timed loops; normal capture lines are off, and a capture configuration
-// without rules is served so capture calls take their normal path.
+// The thread, the direct path and the raw one with one parse over answers of many rows
+// (ThreadRows, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows whose id is
+// at most the argument), and
+// StandaloneRows: the thread's object run standalone collecting every row as a document, as
+// a database storage list reads a whole list, to show that an answer grows linearly.
+// All report queries (rows for the many-row paths) per second (items_per_second) and the
+// process's CPU time per query or row (proc_cpu_us, every thread). The database, the tree
+// and the manager are set up once, outside the timed loops; normal capture lines are off,
+// and a capture configuration without rules is served so capture calls take their normal
+// path.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include "CaptureSupport.h"
 #include "ConfigTracker.h"
 #include "DBInterfaceListType.h"
+#include "DBInterfaceThread.h"
 #include "DataPacketManager.h"
 #include "DataRequestPacket.h"
 #include "LaneDataSource.h"
@@ -54,11 +61,18 @@ const char kQueries[] =
     "<TarviaDBConfig><DBData Name='docs'><SQLQuery>SELECT xml FROM docs WHERE id &gt; ? ORDER BY id</SQLQuery>"
     "<QueryType>OUTPUT</QueryType><OutputDataSize>200</OutputDataSize>"
     "<Parameters Name='minId'><Type>SQLINTEGER</Type><Direction></Direction><DataSize>0</DataSize><Index>1</Index>"
+    "</Parameters></DBData>"
+    "<DBData Name='upto'><SQLQuery>SELECT xml FROM many WHERE id &lt;= ? ORDER BY id</SQLQuery>"
+    "<QueryType>OUTPUT</QueryType><OutputDataSize>200</OutputDataSize>"
+    "<Parameters Name='maxId'><Type>SQLINTEGER</Type><Direction></Direction><DataSize>0</DataSize><Index>1</Index>"
     "</Parameters></DBData></TarviaDBConfig>";
+
+// The rows of the table "many".
+const int kManyRows = 4000;
 
 const char kThreadConfig[] =
     "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='docs'><DBConfig>docs</DBConfig></DBInterface>"
-    "</DBInterfaceList></DBManagerThreadConfig>";
+    "<DBInterface Name='upto'><DBConfig>upto</DBConfig></DBInterface></DBInterfaceList></DBManagerThreadConfig>";
 
 const char kLoadConfig[] =
     "<LoadConfig><ThreadChildList UniqueName='BenchRoot'><ChildThread UniqueName='DB'>"
@@ -81,6 +95,13 @@ public:
                                   "(2, '<Item><Id>2</Id></Item>'), (3, '<Item><Id>3</Id></Item>')"})
             if (!LaneDataSource::RunSQL(szSQL).empty())
                 std::abort();
+        if (!LaneDataSource::RunSQL("CREATE TABLE many (id INTEGER PRIMARY KEY, xml TEXT)").empty())
+            std::abort();
+        std::string strMany = "INSERT INTO many VALUES ";
+        for (int i = 1; i <= kManyRows; ++i)
+            strMany += (i > 1 ? ", (" : "(") + std::to_string(i) + ", '<Item><Id>" + std::to_string(i) + "</Id></Item>')";
+        if (!LaneDataSource::RunSQL(strMany).empty())
+            std::abort();
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(std::map<std::string, std::string>{
             {"DBConfig", kQueries},
             {"DBThread", kThreadConfig},
@@ -117,26 +138,26 @@ public:
     }
 
     // The "Id" of the next answer's document, read outside the timed loop.
-    std::string AnswerId(int nMinId)
+    std::string AnswerId(int nValue, const char* szQuery = "docs", const char* szParameter = "minId")
     {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_bReadNextAnswer = true;
         }
-        if (!RoundTrip(nMinId))
+        if (!RoundTrip(nValue, szQuery, szParameter))
             return "";
         std::lock_guard<std::mutex> lock(m_lock);
         return m_strAnswerId;
     }
 
     // Posts one request and waits for its answer; false after a generous time.
-    bool RoundTrip(int nMinId)
+    bool RoundTrip(int nValue, const char* szQuery = "docs", const char* szParameter = "minId")
     {
         // The packet takes a copy of the data object.
         DBInterfaceListType data(false);
         DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
-            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", &data, "docs");
-        pRequest->GetRequestParametersPtr()->Add(nMinId, "minId");
+            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", &data, szQuery);
+        pRequest->GetRequestParametersPtr()->Add(nValue, szParameter);
         std::unique_lock<std::mutex> lock(m_lock);
         const long nWanted = m_nAnswers + 1;
         m_pDB->PostMessage(pRequest, false);
@@ -223,11 +244,11 @@ void DirectQuery(benchmark::State& state)
 }
 BENCHMARK(DirectQuery)->UseRealTime();
 
-// The statement of kQueries on its own ODBC connection to "Lane", prepared once.
+// A statement of kQueries on its own ODBC connection to "Lane", prepared once.
 class RawStatement
 {
 public:
-    RawStatement()
+    explicit RawStatement(const char* szSQL)
     {
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
         SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -236,8 +257,8 @@ public:
         m_bReady = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)strConnect.c_str(), SQL_NTS, nullptr, 0,
                                                   nullptr, SQL_DRIVER_NOPROMPT)) &&
                    SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt)) &&
-                   SQL_SUCCEEDED(SQLPrepare(m_stmt, (SQLCHAR*)"SELECT xml FROM docs WHERE id > ? ORDER BY id", SQL_NTS)) &&
-                   SQL_SUCCEEDED(SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &m_nMinId,
+                   SQL_SUCCEEDED(SQLPrepare(m_stmt, (SQLCHAR*)szSQL, SQL_NTS)) &&
+                   SQL_SUCCEEDED(SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &m_nValue,
                                                   0, nullptr));
     }
     ~RawStatement()
@@ -250,10 +271,12 @@ public:
     }
     bool Ready() const { return m_bReady; }
 
-    // Runs the query for minId 1; the first row's text, empty when none came.
-    std::string FirstRow()
+    // Runs the query for the value; the first row's text, empty when none came. nRows
+    // receives the number of rows fetched.
+    std::string FirstRow(int nValue, int& nRows)
     {
-        m_nMinId = 1;
+        m_nValue = nValue;
+        nRows = 0;
         std::string strFirst;
         if (!SQL_SUCCEEDED(SQLExecute(m_stmt)))
             return strFirst;
@@ -261,6 +284,7 @@ public:
         SQLLEN nLength = 0;
         for (bool bFirst = true; SQL_SUCCEEDED(SQLFetch(m_stmt)); bFirst = false)
         {
+            ++nRows;
             if (SQL_SUCCEEDED(SQLGetData(m_stmt, 1, SQL_C_CHAR, szText, sizeof(szText), &nLength)) && bFirst &&
                 nLength > 0)
                 strFirst.assign(szText, static_cast<size_t>(nLength));
@@ -273,14 +297,17 @@ private:
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
-    SQLINTEGER m_nMinId = 1;
+    SQLINTEGER m_nValue = 1;
     bool m_bReady = false;
 };
 
-void RawOdbcRows(benchmark::State& state, bool bParse)
+// nRows 0: the two-row query "docs" for minId 1, counted per query; else "upto" for that
+// many rows, counted per row.
+void RawOdbcRows(benchmark::State& state, bool bParse, int nRows)
 {
     Database();
-    RawStatement statement;
+    RawStatement statement(nRows == 0 ? "SELECT xml FROM docs WHERE id > ? ORDER BY id"
+                                      : "SELECT xml FROM many WHERE id <= ? ORDER BY id");
     if (!statement.Ready())
     {
         state.SkipWithError("the raw statement could not be prepared");
@@ -290,10 +317,11 @@ void RawOdbcRows(benchmark::State& state, bool bParse)
     const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
-        const std::string strFirst = statement.FirstRow();
-        if (strFirst.empty())
+        int nFetched = 0;
+        const std::string strFirst = statement.FirstRow(nRows == 0 ? 1 : nRows, nFetched);
+        if (strFirst.empty() || (nRows > 0 && nFetched != nRows))
         {
-            state.SkipWithError("no row");
+            state.SkipWithError("not the rows asked for");
             break;
         }
         if (bParse)
@@ -305,21 +333,130 @@ void RawOdbcRows(benchmark::State& state, bool bParse)
             parser.resetDocumentPool();
         }
     }
-    cpu.Report(state, state.iterations());
-    state.SetItemsProcessed(state.iterations());
+    const int64_t nItems = state.iterations() * (nRows == 0 ? 1 : nRows);
+    cpu.Report(state, nItems);
+    state.SetItemsProcessed(nItems);
 }
 
 void RawOdbc(benchmark::State& state)
 {
-    RawOdbcRows(state, false);
+    RawOdbcRows(state, false, 0);
 }
 BENCHMARK(RawOdbc)->UseRealTime();
 
 void RawOdbcAndParse(benchmark::State& state)
 {
-    RawOdbcRows(state, true);
+    RawOdbcRows(state, true, 0);
 }
 BENCHMARK(RawOdbcAndParse)->UseRealTime();
+
+// ---- Many rows ----
+
+void ThreadRows(benchmark::State& state)
+{
+    BenchDatabase& database = Database();
+    const int nRows = static_cast<int>(state.range(0));
+    if (database.AnswerId(nRows, "upto", "maxId") != "1")
+    {
+        state.SkipWithError("the database interface thread did not answer with the first row");
+        return;
+    }
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        if (!database.RoundTrip(nRows, "upto", "maxId"))
+        {
+            state.SkipWithError("an answer did not arrive");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations() * nRows);
+    state.SetItemsProcessed(state.iterations() * nRows);
+}
+BENCHMARK(ThreadRows)->Arg(1000)->Arg(4000)->UseRealTime();
+
+// As DirectQuery: every row fetched as a document, the first one kept.
+void DirectRows(benchmark::State& state)
+{
+    Database();
+    const int nRows = static_cast<int>(state.range(0));
+    DataPacketManager manager("upto", DBAccessBase::LANE_STORE_DB);
+    if (!manager.Valid())
+    {
+        state.SkipWithError(manager.GetLastError().c_str());
+        return;
+    }
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        manager.SetIntegerParameter("maxId", nRows);
+        bool bRetry = false;
+        if (!manager.ExecuteQuery(bRetry))
+        {
+            state.SkipWithError(manager.GetLastError().c_str());
+            break;
+        }
+        std::unique_ptr<XMLDataWrapper> pFirst;
+        int nFetched = 0;
+        for (bool bMore = true; bMore;)
+        {
+            XMLDataWrapper* pRow = nullptr;
+            bMore = manager.GetNextXMLDATA(pRow, false);
+            if (pRow == nullptr)
+                break;
+            ++nFetched;
+            if (pFirst == nullptr)
+                pFirst.reset(pRow);
+            else
+                delete pRow;
+        }
+        if (nFetched != nRows)
+        {
+            state.SkipWithError("not the rows asked for");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations() * nRows);
+    state.SetItemsProcessed(state.iterations() * nRows);
+}
+BENCHMARK(DirectRows)->Arg(1000)->Arg(4000)->UseRealTime();
+
+void RawRows(benchmark::State& state)
+{
+    RawOdbcRows(state, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(RawRows)->Arg(1000)->Arg(4000)->UseRealTime();
+
+// The thread's object standalone, every row collected as a document into the result list.
+void StandaloneRows(benchmark::State& state)
+{
+    Database();
+    const int nRows = static_cast<int>(state.range(0));
+    std::unique_ptr<DBInterfaceThread> pDB(static_cast<DBInterfaceThread*>(CreateNewDBInterfaceThread()));
+    pDB->SetUniqueName("Bench-DBInterfaceRef");
+    pDB->SetInitializeString("DBThread");
+    pDB->SetStandaloneOperation(true);
+    pDB->Initialize();
+    pDB->InitializeDBConnection(false);
+    ParameterList parameters;
+    parameters.Add(nRows, "maxId");
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        std::unique_ptr<ParameterList> pRows(new ParameterList());
+        ParameterList* pList = pRows.get();
+        ParameterList ran;
+        if (!pDB->InternalExecuteQuery("b1", "upto", &parameters, nullptr, pList, &ran, "") ||
+            pList->size() != static_cast<unsigned int>(nRows))
+        {
+            state.SkipWithError("not the rows asked for");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations() * nRows);
+    state.SetItemsProcessed(state.iterations() * nRows);
+}
+BENCHMARK(StandaloneRows)->Arg(1000)->Arg(4000)->UseRealTime();
 
 } // namespace
 
@@ -334,7 +471,15 @@ int main(int argc, char** argv)
     const int nExit = BenchRun::RunAndReport({{"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbc/real_time", ""},
                                               {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
-                                              {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"}});
+                                              {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
+                                              // Per row: the thread against the direct path and the raw one.
+                                              {"ThreadRows/1000/real_time", "DirectRows/1000/real_time", ""},
+                                              {"ThreadRows/1000/real_time", "RawRows/1000/real_time", ""},
+                                              {"ThreadRows/4000/real_time", "DirectRows/4000/real_time", ""},
+                                              // Linear in the rows: four times the rows, four times the time.
+                                              {"ThreadRows/4000/real_time", "ThreadRows/1000/real_time", ""},
+                                              {"DirectRows/4000/real_time", "DirectRows/1000/real_time", ""},
+                                              {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""}});
     benchmark::Shutdown();
     return nExit;
 }

@@ -117,3 +117,18 @@ void DataEventPacket::SetContainedData(TypedDataContainer* dNew)
     ContainerPayload::Delete(m_ContainedData);
     m_ContainedData = pCopy;
 }
+
+TypedDataContainer* DataEventPacket::TakeContainedData()
+{
+    TypedDataContainer* pContainer = m_ContainedData;
+    m_ContainedData = nullptr;
+    return pContainer;
+}
+
+void DataEventPacket::AdoptContainedData(TypedDataContainer* pContainer)
+{
+    if (pContainer == m_ContainedData)
+        return;
+    ContainerPayload::Delete(m_ContainedData);
+    m_ContainedData = pContainer;
+}

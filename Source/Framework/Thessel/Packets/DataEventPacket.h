@@ -61,6 +61,12 @@ public:
     // From now on the packet carries a copy of dNew (the caller's; none when it is null or
     // cannot be copied); the container carried so far is deleted.
     virtual void SetContainedData(TypedDataContainer* dNew);
+    // Lets go of the carried container, which the caller owns from then on; null when none
+    // is carried. The packet carries none afterwards.
+    TypedDataContainer* TakeContainedData();
+    // From now on the packet carries pContainer itself (taken over; may be null), not a
+    // copy; the container carried so far is deleted.
+    void AdoptContainedData(TypedDataContainer* pContainer);
 
 protected:
     TypedDataContainer* m_ContainedData;

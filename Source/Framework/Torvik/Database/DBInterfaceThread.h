@@ -29,6 +29,7 @@
 
 class DBInterfaceType;
 class DataPacketManager;
+class DataProcessorMethodType;
 class DataRequestPacket;
 class DataResultProcessorBase;
 class EventPacket;
@@ -99,7 +100,9 @@ protected:
 
     // pResp (may be null) and pOutputParameters stay the caller's.
     virtual void AddParametersToEvent(EventPacket* pResp, ParameterList* pOutputParameters);
-    // The answer, a new packet owned by the caller, or null; pData stays the caller's.
+    // The answer, a new packet owned by the caller, or null; pData stays the caller's. The
+    // answer to a DataRequestPacket takes over pData's data object (pData carries none
+    // afterwards); an XMLRequestPacket keeps its document.
     virtual DataRequestPacket* ProcessDBRequest(DataRequestPacket* pData);
     virtual XMLRequestPacket* ProcessDBRequest(XMLRequestPacket* pData);
     // The processor method's document (owned by the caller) or null.
@@ -147,6 +150,17 @@ private:
                        const zelkString& sRequestType, const zelkString& sRequestID);
     // Posts pAnswer (taken over) to szTarget unless shut-down is in progress.
     void PostAnswer(const char* szTarget, EventPacket* pAnswer);
+    // The processor method the query's entry names, which BuildResultXML calls with every
+    // row; null when the entry names none or the method list does not hold it.
+    DataProcessorMethodType* FindResultMethod(const zelkString& sRequestType);
+    // Reads the rows that follow to the end of the result without parsing them, so the
+    // statement's cursor (and the database's read lock) is let go as after a full read.
+    void SkipRemainingRows(DataPacketManager* pManager);
+
+    // Set by ExecuteDBQuery while it collects the rows of an answer that is the first row's
+    // document (no processor method for the query): InternalExecuteQuery then parses only
+    // that row into a document. Any other caller of InternalExecuteQuery gets every row.
+    bool m_bFirstRowOnly = false;
 };
 
 // The exported creator: a new thread, not started, owned by the caller.

@@ -41,6 +41,37 @@ void AddOwnedDocument(ParameterList* pList, XMLDataWrapper* pDoc)
         pList->Add(pDoc, "", true);
 }
 
+// The flag holds the value while this lives, and its earlier one again afterwards.
+class FlagScope
+{
+public:
+    FlagScope(bool& bFlag, bool bValue) : m_bFlag(bFlag), m_bWas(bFlag) { m_bFlag = bValue; }
+    ~FlagScope() { m_bFlag = m_bWas; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_bFlag;
+    const bool m_bWas;
+};
+
+// The packet carries no document while this lives, and its own one again afterwards.
+class DocumentSetAside
+{
+public:
+    explicit DocumentSetAside(XMLRequestPacket* pPacket) : m_pPacket(pPacket), m_pDoc(pPacket->GetContainedDataPtr())
+    {
+        m_pPacket->SetContainedDataPtr(nullptr, false);
+    }
+    ~DocumentSetAside() { m_pPacket->SetContainedDataPtr(m_pDoc, false); }
+    DocumentSetAside(const DocumentSetAside&) = delete;
+    DocumentSetAside& operator=(const DocumentSetAside&) = delete;
+
+private:
+    XMLRequestPacket* m_pPacket;
+    XMLDataWrapper* m_pDoc;
+};
+
 } // namespace
 
 void DBInterfaceThread::Initialize()
@@ -158,9 +189,25 @@ DataRequestPacket* DBInterfaceThread::ProcessDBRequest(DataRequestPacket* pData)
                             pData->GetContainedDataPtr(), pResult, &outputs, pData->GetSourceName().c_str()))
             return nullptr;
         std::unique_ptr<XMLDataWrapper> result(pResult);
-        pAnswer = dynamic_cast<DataRequestPacket*>(pData->ClonePacket());
+        // The request is deleted once handled: its data object moves to the answer instead
+        // of a copy whose document the result would replace at once. Without an answer the
+        // request gets it back.
+        TypedDataContainer* pCarried = pData->TakeContainedData();
+        try
+        {
+            pAnswer = dynamic_cast<DataRequestPacket*>(pData->ClonePacket());
+        }
+        catch (...)
+        {
+            pData->AdoptContainedData(pCarried);
+            throw;
+        }
         if (pAnswer == nullptr)
+        {
+            pData->AdoptContainedData(pCarried);
             return nullptr;
+        }
+        pAnswer->AdoptContainedData(pCarried);
         pAnswer->SetPacketID(DataRequestPacket::DATA_RESPONSE_PACKET);
         // Without a data object the answer has nowhere to carry the document.
         TypedDataContainer* pContainer = pAnswer->GetContainedData();
@@ -190,7 +237,11 @@ XMLRequestPacket* DBInterfaceThread::ProcessDBRequest(XMLRequestPacket* pData)
                             pData->GetContainedDataPtr(), pResult, &outputs, pData->GetSourceName().c_str()))
             return nullptr;
         std::unique_ptr<XMLDataWrapper> result(pResult);
-        pAnswer = dynamic_cast<XMLRequestPacket*>(pData->ClonePacket());
+        {
+            // The answer carries the result, not a copy of the input that it would delete at once.
+            const DocumentSetAside aside(pData);
+            pAnswer = dynamic_cast<XMLRequestPacket*>(pData->ClonePacket());
+        }
         if (pAnswer == nullptr)
             return nullptr;
         pAnswer->SetPacketID(XMLRequestPacket::XML_RESPONSE_PACKET);
@@ -214,7 +265,13 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
     {
         std::unique_ptr<ParameterList> pList(new ParameterList());
         ParameterList* pRetrieved = pList.get();
-        if (InternalExecuteQuery(sRequestID, sRequestType, pParmsList, pInput, pRetrieved, pParameters, szSource))
+        bool bRan = false;
+        {
+            // Only a processor method reads the rows after the first.
+            const FlagScope firstRowOnly(m_bFirstRowOnly, FindResultMethod(sRequestType) == nullptr);
+            bRan = InternalExecuteQuery(sRequestID, sRequestType, pParmsList, pInput, pRetrieved, pParameters, szSource);
+        }
+        if (bRan)
             pResult = BuildResultXML(sRequestType, pRetrieved, pExtraList);
         else
             bResult = false;
@@ -406,6 +463,7 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
             }
             if (pManager->GetInputQuery())
                 return false;
+            const bool bFirstRowOnly = m_bFirstRowOnly;
             for (bool bMore = true; bMore;)
             {
                 XMLDataWrapper* pRow = nullptr;
@@ -419,6 +477,12 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                     break;
                 }
                 AddOwnedDocument(pRetrievedDataList, pRow);
+                if (bFirstRowOnly)
+                {
+                    if (bMore)
+                        SkipRemainingRows(pManager);
+                    break;
+                }
             }
             if (pRetrievedDataList->size() == 0)
             {
@@ -465,19 +529,11 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
 {
     try
     {
-        DBInterfaceListType* pInterfaces = m_dbConfig.GetDBInterfaceList();
-        DBInterfaceType* pEntry = pInterfaces != nullptr ? pInterfaces->GetDBInterface(sRequestType) : nullptr;
-        DataProcessorMethodListType* pMethods = m_dbConfig.GetDataProcessorMethodList();
-        if (pEntry != nullptr && !pEntry->GetDataResultProcessor().empty() && pMethods != nullptr)
+        if (DataProcessorMethodType* pMethod = FindResultMethod(sRequestType))
         {
-            DataProcessorMethodType* pMethod = pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
-            if (pMethod != nullptr)
-            {
-                XMLDataWrapper* pDoc =
-                    CallProcessorFunc(pMethod->GetClassName(), pMethod->GetMethod(), pDataList, pExtraList);
-                if (pDoc != nullptr)
-                    return pDoc;
-            }
+            XMLDataWrapper* pDoc = CallProcessorFunc(pMethod->GetClassName(), pMethod->GetMethod(), pDataList, pExtraList);
+            if (pDoc != nullptr)
+                return pDoc;
         }
         ParameterList::ParameterDataType* pFirst = pDataList != nullptr ? pDataList->ItemData(0) : nullptr;
         if (pFirst != nullptr && pFirst->dcType == ParameterList::dcXMLDataPtr && IsLoaded(pFirst->pXMLData))
@@ -495,6 +551,29 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in BuildResultXML");
     }
     return nullptr;
+}
+
+DataProcessorMethodType* DBInterfaceThread::FindResultMethod(const zelkString& sRequestType)
+{
+    DBInterfaceListType* pInterfaces = m_dbConfig.GetDBInterfaceList();
+    DBInterfaceType* pEntry = pInterfaces != nullptr ? pInterfaces->GetDBInterface(sRequestType) : nullptr;
+    DataProcessorMethodListType* pMethods = m_dbConfig.GetDataProcessorMethodList();
+    if (pEntry == nullptr || pEntry->GetDataResultProcessor().empty() || pMethods == nullptr)
+        return nullptr;
+    return pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
+}
+
+void DBInterfaceThread::SkipRemainingRows(DataPacketManager* pManager)
+{
+    // Each row's text is taken as it stands; a row without text ends the reading, as it
+    // ends the reading of documents.
+    for (bool bMore = true; bMore;)
+    {
+        zelkString sRow;
+        bMore = pManager->GetNextRawDATA(sRow);
+        if (sRow.empty())
+            break;
+    }
 }
 
 XMLDataWrapper* DBInterfaceThread::CallProcessorFunc(const zelkString& sClass, const zelkString& sFunc,

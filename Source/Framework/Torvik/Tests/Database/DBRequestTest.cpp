@@ -15,6 +15,7 @@
 
 #include "DBInterfaceListType.h"
 #include "DBInterfaceThread.h"
+#include "DBInterfaceType.h"
 #include "DataPacketManager.h"
 #include "DataRequestPacket.h"
 #include "DataResultProcessorFactory.h"
@@ -48,6 +49,9 @@ const char kThreadConfig[] =
     "<DBInterface Name='broken'><DBConfig>broken</DBConfig></DBInterface>"
     "<DBInterface Name='markup'><DBConfig>markup</DBConfig></DBInterface>"
     "<DBInterface Name='tagged'><DBConfig>tagged</DBConfig></DBInterface>"
+    "<DBInterface Name='lists'><DBConfig>lists</DBConfig></DBInterface>"
+    "<DBInterface Name='listedLists'><DBConfig>lists</DBConfig><DataResultProcessor>listAll</DataResultProcessor>"
+    "</DBInterface>"
     "</DBInterfaceList></DBManagerThreadConfig>";
 
 const char kLoadConfig[] =
@@ -71,6 +75,8 @@ struct Answer
     std::string strXML;      // the answer document's XML, empty without one
     std::string strData;     // a simple packet's data
     std::vector<std::pair<std::string, std::string>> properties;
+    std::string strRequest;  // a request answer's type and id, "type/id"
+    std::string strFields;   // a data answer's DBInterfaceList read through its members
 };
 
 class DBRequestTest : public LaneDatabaseFixture
@@ -89,6 +95,8 @@ protected:
                   Parm("id", "SQLINTEGER", "", 1) + Parm("doc", "XML", "", 2, 400)) +
             Query("broken", "OUTPUT", "SELECT xml FROM docs WHERE id &gt; ? AND abs(-9223372036854775807 - 1) &gt; 0",
                   Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>200</OutputDataSize>") +
+            Query("lists", "OUTPUT", "SELECT xml FROM lists WHERE id &gt; ? ORDER BY id",
+                  Parm("minId", "SQLINTEGER", "", 1), "<OutputDataSize>400</OutputDataSize>") +
             Query("tagged", "OUTPUT", "SELECT xml FROM docs WHERE xml LIKE '%' || ? || '%' ORDER BY id",
                   Parm("tag", "SQLVARCHAR", "INPUT", 1), "<OutputDataSize>200</OutputDataSize>") +
             // Fails when run, with a driver text that holds markup characters.
@@ -150,6 +158,14 @@ protected:
         }
         if (SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(&evt))
             answer.strData = pSimple->GetData();
+        if (DataRequestPacket* pData = dynamic_cast<DataRequestPacket*>(&evt))
+        {
+            answer.strRequest = std::string(pData->GetRequestType().c_str()) + "/" + pData->GetRequestID().c_str();
+            if (DBInterfaceListType* pList = dynamic_cast<DBInterfaceListType*>(pData->GetContainedData()))
+                answer.strFields = InterfaceFields(pList);
+        }
+        if (XMLRequestPacket* pXml = dynamic_cast<XMLRequestPacket*>(&evt))
+            answer.strRequest = std::string(pXml->GetRequestType().c_str()) + "/" + pXml->GetRequestID().c_str();
         ParameterList props;
         evt.GetCustomProperties(props);
         for (unsigned int i = 0; i < props.size(); ++i)
@@ -166,6 +182,19 @@ protected:
         return pDoc->GetDataStr("/*/Ids", TRUE) + "|" + pDoc->GetDataStr("/*/Id", TRUE) + "|" +
                pDoc->GetDataStr("/*/DBError", TRUE) + "|" + pDoc->GetDataStr("/*/RetryRequest", TRUE) + "|" +
                pDoc->GetDataStr("/*/Tag", TRUE) + "|" + pDoc->GetDataStr("/*/Init", TRUE);
+    }
+
+    // Each entry as "Name:DBConfig:DataResultProcessor;", through the data object's members.
+    static std::string InterfaceFields(DBInterfaceListType* pList)
+    {
+        std::string strFields;
+        for (int i = 0; i < pList->GetDBInterfaceLength(); ++i)
+        {
+            DBInterfaceType* pEntry = pList->GetDBInterface(i);
+            strFields += std::string(pEntry->GetName().c_str()) + ":" + pEntry->GetDBConfig().c_str() + ":" +
+                         pEntry->GetDataResultProcessor().c_str() + ";";
+        }
+        return strFields;
     }
 
     // Waits for the n-th answer (counting from 1); fails after a generous time.
@@ -501,4 +530,67 @@ TEST_F(DBRequestTest, AFailureWithAListedSQLStateAsksTheRequesterToRetry)
     EXPECT_NE(std::string::npos, answer.strDocument.find("|true||")) << answer.strDocument;
     // The listed state counted as a lost connection: the thread reconnected before its second try.
     EXPECT_NE(std::string::npos, strOut.find("Release DB Connection for docs")) << strOut;
+}
+
+// An answer of many rows is the first row's document, read back through the data object's
+// members and as text as a requester reads it; a bad row after it changes nothing.
+TEST_F(DBRequestTest, AManyRowAnswerIsItsFirstRowReadBackAsARequesterReadsIt)
+{
+    const std::string strFirst = "<DBInterfaceList><Id>1</Id><DBInterface Name=\"a\"><DBConfig>qa</DBConfig>"
+                                 "<DataResultProcessor>pa</DataResultProcessor></DBInterface>"
+                                 "<DBInterface Name=\"b &amp; c\"><DBConfig>q&lt;b&gt;</DBConfig></DBInterface>"
+                                 "</DBInterfaceList>";
+    RunSQL("CREATE TABLE lists (id INTEGER PRIMARY KEY, xml TEXT)");
+    RunSQL("INSERT INTO lists VALUES (1, '" + strFirst + "'), (2, '<DBInterfaceList><Id>2</Id><DBInterface Name=\"d\"/>"
+           "</DBInterfaceList>'), (3, '<DBInterfaceList><Cut'), (4, '<DBInterfaceList/>')");
+    StartTree();
+    DataRequestPacket* pData = DataRequest("lists", 0);
+    pData->AddCustomProperty("Tag", "blue");
+    Post(pData);
+    Post(XMLRequest("lists"));
+    // A processor still gets every row up to the bad one, in order.
+    Post(XMLRequest("listedLists"));
+    const Answer data = WaitForAnswer(1);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, data.strId);
+    EXPECT_EQ("lists/r1", data.strRequest);
+    EXPECT_EQ("a:qa:pa;b & c:q<b>:;", data.strFields);
+    EXPECT_EQ(strFirst, data.strXML);
+    EXPECT_EQ("blue", Property(data, "Tag"));
+    EXPECT_EQ("0", Property(data, "minId"));
+    const Answer xml = WaitForAnswer(2);
+    EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, xml.strId);
+    EXPECT_EQ("lists/x1", xml.strRequest);
+    EXPECT_EQ(strFirst, xml.strXML);
+    EXPECT_EQ("0", Property(xml, "minId"));
+    EXPECT_EQ("1,2|||||init-text", WaitForAnswer(3).strDocument);
+    // The statement is in step for the next request.
+    Post(DataRequest("lists", 1));
+    EXPECT_EQ("d::;", WaitForAnswer(4).strFields);
+}
+
+// A query that finds no row answers with the request's own data object or document, as
+// the request carried it, and without one when it carried none.
+TEST_F(DBRequestTest, AnAnswerWithoutRowsCarriesWhatTheRequestCarried)
+{
+    StartTree();
+    std::unique_ptr<XMLDataWrapper> pInputDoc(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(
+        "<DBInterfaceList><DBInterface Name=\"in\"><DBConfig>qi</DBConfig></DBInterface></DBInterfaceList>", false));
+    DBInterfaceListType input(false);
+    ASSERT_TRUE(input.LoadFromDataPacket(nullptr, pInputDoc.get(), false));
+    DataRequestPacket* pData = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
+        DataRequestPacket::DATA_REQUEST_PACKET, "Top", &input, "docs");
+    pData->SetRequestID("r2");
+    pData->GetRequestParametersPtr()->Add(9, "minId");
+    Post(pData);
+    Post(XMLRequest("docs", "<Input><Id>9</Id></Input>", 9));
+    Post(XMLRequest("docs", nullptr, 9));
+    const Answer data = WaitForAnswer(1);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, data.strId);
+    EXPECT_EQ("docs/r2", data.strRequest);
+    EXPECT_EQ("in:qi:;", data.strFields);
+    EXPECT_EQ("|9||||", WaitForAnswer(2).strDocument);
+    const Answer none = WaitForAnswer(3);
+    EXPECT_EQ(XMLRequestPacket::XML_RESPONSE_PACKET, none.strId);
+    EXPECT_EQ("", none.strXML);
+    EXPECT_EQ("9", Property(none, "minId"));
 }
