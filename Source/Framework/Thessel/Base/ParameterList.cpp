@@ -185,19 +185,6 @@ ParameterList::~ParameterList()
     Clear();
 }
 
-namespace
-{
-
-// Room for one more, grown by doubling: n adds move O(n) entries, not O(n²).
-template <class Vector>
-void ReserveOneMore(Vector& vItems)
-{
-    if (vItems.size() == vItems.capacity())
-        vItems.reserve(vItems.empty() ? 4 : vItems.size() * 2);
-}
-
-} // namespace
-
 // Room is reserved first, so that nothing is stored unless everything can be.
 void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
 {
