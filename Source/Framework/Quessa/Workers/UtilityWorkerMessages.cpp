@@ -14,6 +14,7 @@
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadValidator.h"
 #include "TimerSupport.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
@@ -445,11 +446,9 @@ long UtilityWorkerBase::RegisterCallbackEvent(ParameterList* pIn, bool bValidate
             return CaptureSupport::PostToCaptureThread(pPacket, false) ? 1 : 0;
         if (bSystems)
             return SystemsManagementSupport::PostToSystemsManagementThread(pPacket, false) ? 1 : 0;
+        // The timer thread's pointer is process-wide too, and outlives the thread.
         if (pTimer != nullptr)
-        {
-            pTimer->PostMessage(pPacket, false);
-            return 1;
-        }
+            return ThreadValidator::GetThreadValidator()->SafePost(pTimer, pPacket, false) ? 1 : 0;
         LogMessageSent(pPacket, strThread);
         return pClient->LocateTargeAndPostThreadMessage(strThread.c_str(), pPacket, false) ? 1 : 0;
     };
@@ -508,7 +507,8 @@ long UtilityWorkerBase::SetThreadPriority(ParameterList* pIn, bool bValidate)
         if (strThread == "TIMER_THREAD")
         {
             if (ThreadBase* pTimer = TimerSupport::GetTimerThread())
-                pTimer->SetThreadPriorityLevel(ePriority);
+                ThreadValidator::GetThreadValidator()->SafeCall(
+                    pTimer, 0, [&ePriority](ThreadBase& timer) { timer.SetThreadPriorityLevel(ePriority); });
             // Tables branch on this result: 0 for the timer thread.
             return 0;
         }

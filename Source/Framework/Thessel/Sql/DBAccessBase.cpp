@@ -80,6 +80,15 @@ unsigned KnownLockWait(SQLHANDLE hConnection)
     return found != LockWaits().end() ? found->second : 0;
 }
 
+// Connection set-up of the whole process, one at a time: the driver manager reads its data
+// sources and drivers through the installer library, whose state is process-wide and
+// unguarded, so two connections made at once on two threads race in it.
+std::mutex& ConnectionSetUpLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The "Timeout" in milliseconds of the attributes a driver reports after connecting.
 unsigned ResolvedTimeout(const std::string& strResolved)
 {
@@ -208,6 +217,9 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
             return false;
         }
 
+        // Held until the connection is made and its driver known; the checks of the
+        // database that follow need no installer state.
+        std::unique_lock<std::mutex> setUp(ConnectionSetUpLock());
         // From here on the handles are this object's own, whatever it was created with.
         m_bAttached = false;
         if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_EnvHandle) != SQL_SUCCESS)
@@ -248,6 +260,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
             m_ConHandle = nullptr;
             return false;
         }
+        setUp.unlock();
         if (rc == SQL_SUCCESS)
         {
             if (KnownDatabaseIntact())

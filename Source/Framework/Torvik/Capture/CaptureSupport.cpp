@@ -112,8 +112,9 @@ void CaptureSupport::Initialize()
     StructuralConfigLoader* pLoaded = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
         "CaptureConfig", "CaptureConfigType", new ClassCreator<StructuralConfigLoader, CaptureConfigType>());
     ZelkQuor::AutoWriteLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
-    m_pconfig = dynamic_cast<CaptureConfigType*>(pLoaded);
-    if (m_pconfig != nullptr && m_pconfig->Valid())
+    CaptureConfigType* pConfig = dynamic_cast<CaptureConfigType*>(pLoaded);
+    m_pconfig = pConfig;
+    if (pConfig != nullptr && pConfig->Valid())
     {
         m_Initialized = true;
         m_bMissingConfigReported = false;
@@ -127,7 +128,8 @@ void CaptureSupport::Initialize()
 
 void CaptureSupport::PrintInitializeBanner()
 {
-    const zelkString strLastError = m_pconfig != nullptr ? m_pconfig->GetLastError() : zelkString("Pointer is NULL");
+    CaptureConfigType* pConfig = m_pconfig;
+    const zelkString strLastError = pConfig != nullptr ? pConfig->GetLastError() : zelkString("Pointer is NULL");
     std::printf("%s\n*\n*CaptureSupport::Initialize()\n*\n*   Unable to get structural config CaptureConfig\n*\n",
                 kAsterisks55);
     std::printf("*      Error initializing configuration for '%s' with CaptureConfig, last error = '%s'.\n",

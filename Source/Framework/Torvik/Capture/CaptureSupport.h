@@ -147,14 +147,16 @@ private:
     static void PrintFallbackLine(CapturePacket* pPacket);
     static void NoteError(CapturePacket* pPacket);
 
-    bool m_Initialized;
+    // Atomic, as is m_pconfig: a support built without its guard still captures from any
+    // thread, and each capture may initialise it.
+    std::atomic<bool> m_Initialized;
     zelkString m_strSubSystemName;
     zelkString m_strClassName;
     zelkString m_strUniqueName;
     // Owned; null unless built thread-safe.
     ZelkQuor::SyncMutex* m_pThreadGuard;
     // The shared document, owned by the configuration tracker; null until obtained.
-    CaptureConfigType* m_pconfig;
+    std::atomic<CaptureConfigType*> m_pconfig;
 
     static ValidatedThreadRef m_captureThread;
     static std::atomic<bool> m_bEnableDebugCapture;

@@ -444,9 +444,10 @@ bool ConfigOptions::Reload(ValueLookupBase* pRefLookup)
 {
     try
     {
+        ConfigDefRootType* pDefinitions = TrackedDefinitions();
         AutoLock<SyncMutex> lock(&m_storeLock);
         ClearStorageLists();
-        return Initialize(m_InitString, pRefLookup);
+        return Fill(m_InitString, pRefLookup, pDefinitions, false);
     }
     catch (...)
     {

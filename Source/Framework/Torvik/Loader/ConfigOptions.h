@@ -15,7 +15,8 @@
 // Locking: each value map has its own lock. Beside them, the store lock makes a value and
 // its source one step for readers and writers, and guards the definition list: a definition
 // added at run time (SetStringValue of an undefined name, any thread) never meets a walk
-// of the definitions by position. Any thread may read and set values. A node handed out
+// of the definitions by position. The store lock is never held across a request to the
+// configuration tracker, whose loads read the store. Any thread may read and set values. A node handed out
 // by GetXMLValue stays valid while the store lives: replaced, released and cleared XML
 // values are retired and deleted only with the store. The start-up messages have no lock:
 // they are added and written on the thread that runs the start-up. The change count is
@@ -137,6 +138,13 @@ protected:
     void MarkChanged();
     // Takes the XML value of the name out of the list and keeps it until destruction.
     bool RetireXMLValue(const zelkString& sName);
+    // The tracker's "ConfigurationDefinition", or null. Asked for before the store lock is
+    // taken: the tracker loads it outside its own lock, and the load reads option values.
+    ConfigDefRootType* TrackedDefinitions();
+    // Initialize once the definitions are known, under the store lock; bOwned: the store
+    // owns pNewRoot from now on.
+    bool Fill(const zelkString& strInitializeString, ValueLookupBase* pRefLookup, ConfigDefRootType* pNewRoot,
+              bool bOwned);
     // The three phases of Initialize.
     void InitializeValues(ConfigurationDefinitionType* pDefs, ValueLookupBase* pRefLookup,
                           ZelkQuor::SyncMap<zelkString, bool>& knownNames);

@@ -66,6 +66,29 @@ bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* 
 bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* pRefLookup,
                                ConfigDefRootType* pConfigDefRoot)
 {
+    const bool bOwned = pConfigDefRoot != nullptr;
+    ConfigDefRootType* pDefinitions = bOwned ? pConfigDefRoot : TrackedDefinitions();
+    return Fill(strInitializeString, pRefLookup, pDefinitions, bOwned);
+}
+
+ConfigDefRootType* ConfigOptions::TrackedDefinitions()
+{
+    try
+    {
+        StructuralConfigLoader* pConfig = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
+            "ConfigurationDefinition", "ConfigDefRootType", new ClassCreator<StructuralConfigLoader, ConfigDefRootType>());
+        return dynamic_cast<ConfigDefRootType*>(pConfig);
+    }
+    catch (...)
+    {
+        OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in Initialize!!!");
+    }
+    return nullptr;
+}
+
+bool ConfigOptions::Fill(const zelkString& strInitializeString, ValueLookupBase* pRefLookup,
+                         ConfigDefRootType* pNewRoot, bool bOwned)
+{
     // Held throughout: definitions added on other threads wait for the walks below.
     AutoLock<SyncMutex> lock(&m_storeLock);
     MarkChanged();
@@ -73,20 +96,12 @@ bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* 
     {
         m_InitString = strInitializeString;
 
-        ConfigDefRootType* pNewRoot = pConfigDefRoot;
-        if (pNewRoot == nullptr)
-        {
-            StructuralConfigLoader* pConfig = ConfigTracker::GetConfigTracker()->GetStructuralConfig(
-                "ConfigurationDefinition", "ConfigDefRootType",
-                new ClassCreator<StructuralConfigLoader, ConfigDefRootType>());
-            pNewRoot = dynamic_cast<ConfigDefRootType*>(pConfig);
-        }
         // A document owned before is kept until destruction: its definitions may still be
         // in use by whoever read them.
         if (m_bDeleteConfigDef && m_pConfigDefRoot != nullptr && m_pConfigDefRoot != pNewRoot)
             m_retiredConfigDefs.push_back(m_pConfigDefRoot);
         m_pConfigDefRoot = pNewRoot;
-        m_bDeleteConfigDef = pConfigDefRoot != nullptr;
+        m_bDeleteConfigDef = bOwned;
 
         if (!IsLoaded())
         {

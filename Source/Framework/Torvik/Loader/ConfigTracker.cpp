@@ -45,8 +45,8 @@ ConfigTracker::~ConfigTracker()
             else
                 std::printf("ConfigTracker Removing: Key = %s\n", entry.first.c_str());
         }
-        delete entry.second;
-        entry.second = nullptr;
+        delete entry.second.pConfig;
+        entry.second.pConfig = nullptr;
     }
     m_structural_config_map.clear();
     if (s_bFileLoaded)
@@ -114,39 +114,108 @@ zelkString ConfigTracker::MakeKey(const zelkString& strName, const zelkString& s
     return zelkString(strName + KEY_SEPARATOR + strClassName);
 }
 
+bool ConfigTracker::WaitForLoad(std::unique_lock<std::mutex>& lock, const CachedConfig& entry)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    bool bWaited = false;
+    while (entry.bLoading && entry.loader != self)
+    {
+        // Follows who waits for whom from the loader on: a circle back to this thread
+        // would never end.
+        std::thread::id waiter = entry.loader;
+        for (auto found = m_waiting.find(waiter); found != m_waiting.end(); found = m_waiting.find(waiter))
+        {
+            waiter = found->second->loader;
+            if (waiter == self)
+                return false;
+        }
+        m_waiting[self] = &entry;
+        m_loadEnded.wait(lock);
+        m_waiting.erase(self);
+        bWaited = true;
+    }
+    // FreeAllStructuralConfigs waits for the waiters too.
+    if (bWaited)
+        m_loadEnded.notify_all();
+    return true;
+}
+
 StructuralConfigLoader* ConfigTracker::GetStructuralConfig(zelkString strName, zelkString strClassName,
                                                            ClassCreatorBase<StructuralConfigLoader>* pClassCreator)
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
     std::unique_ptr<ClassCreatorBase<StructuralConfigLoader>> pCreator(pClassCreator);
-
     const zelkString strKey = MakeKey(strName, strClassName);
-    auto found = m_structural_config_map.find(strKey);
-    if (found != m_structural_config_map.end())
+    StructuralConfigLoader* pConfig = nullptr;
     {
-        LogLine(zelkString("ConfigTracker Returning: Key = " + strKey));
-        return found->second;
+        std::unique_lock<std::mutex> lock(m_lock);
+        auto found = m_structural_config_map.find(strKey);
+        if (found != m_structural_config_map.end())
+        {
+            if (!WaitForLoad(lock, found->second))
+            {
+                lock.unlock();
+                std::printf("ConfigTracker: %s is loading on a thread that waits for this one; not given\n",
+                            strKey.c_str());
+                return nullptr;
+            }
+            pConfig = found->second.pConfig;
+            lock.unlock();
+            LogLine(zelkString("ConfigTracker Returning: Key = " + strKey));
+            return pConfig;
+        }
+        if (!pCreator)
+            return nullptr;
+        pConfig = pCreator->CreateNewClass();
+        if (pConfig == nullptr)
+            return nullptr;
+        // Cached before it loads, so that a failed load is not repeated by later requests.
+        CachedConfig& entry = m_structural_config_map[strKey];
+        entry.pConfig = pConfig;
+        entry.bLoading = true;
+        entry.loader = std::this_thread::get_id();
     }
-    if (!pCreator)
-        return nullptr;
 
-    StructuralConfigLoader* pConfig = pCreator->CreateNewClass();
-    if (pConfig == nullptr)
-        return nullptr;
-    // Cached before it loads, so that a failed load is not repeated by later requests.
-    m_structural_config_map[strKey] = pConfig;
-    pConfig->InitializeConfig(strName.c_str(), Torvik::GetSystemConfigOptions());
+    // Ends the load in the cache however the load ends.
+    struct LoadEnd
+    {
+        ConfigTracker& tracker;
+        const zelkString& strKey;
+        ~LoadEnd()
+        {
+            {
+                std::lock_guard<std::mutex> lock(tracker.m_lock);
+                auto found = tracker.m_structural_config_map.find(strKey);
+                if (found != tracker.m_structural_config_map.end())
+                    found->second.bLoading = false;
+            }
+            tracker.m_loadEnded.notify_all();
+        }
+    };
+    {
+        LoadEnd end{*this, strKey};
+        pConfig->InitializeConfig(strName.c_str(), Torvik::GetSystemConfigOptions());
+    }
     LogLine(zelkString("ConfigTracker Added: Name = " + strName + ", Key = " + strKey));
     return pConfig;
 }
 
 void ConfigTracker::FreeAllStructuralConfigs()
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_loadEnded.wait(lock, [this] {
+        if (!m_waiting.empty())
+            return false;
+        for (const auto& entry : m_structural_config_map)
+        {
+            if (entry.second.bLoading)
+                return false;
+        }
+        return true;
+    });
     for (auto& entry : m_structural_config_map)
     {
-        delete entry.second;
-        entry.second = nullptr;
+        delete entry.second.pConfig;
+        entry.second.pConfig = nullptr;
     }
     m_structural_config_map.clear();
 }

@@ -3,9 +3,14 @@
 // the caller's creator and loads it by name; later requests share that object, loaded or
 // not, until the framework is torn down.
 //
-// Locking: one recursive lock serialises lookups, creations and loads, so a load may ask
-// the tracker for other documents on the same thread. ReleaseConfigTracker and the
-// destructor run at tear-down, when no framework thread is left.
+// Locking: one lock guards the cache for lookups and creations only; a document loads
+// outside it, since a load reads the option store, whose lock may be held by a thread
+// that asks the tracker. A request for a document that another thread is loading waits
+// for the end of that load; the loading thread itself (a load that asks again on the
+// same thread) gets the document at once, and a request that would close a circle of
+// loads waiting for each other gets nothing. A load may ask the tracker for other
+// documents. ReleaseConfigTracker and the destructor run at tear-down, when no framework
+// thread is left.
 //
 // With debug capture on, additions, hits and removals are logged in
 // "..\Capture\<application name>-ConfigTracker.log", opened at the first logged event
@@ -13,8 +18,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "ClassCreator.h"
 #include "SyncTools.h"
@@ -41,7 +49,7 @@ public:
     StructuralConfigLoader* GetStructuralConfig(zelkString strName, zelkString strClassName,
                                                 ClassCreatorBase<StructuralConfigLoader>* pClassCreator);
 
-    // Deletes every cached document.
+    // Deletes every cached document, once the loads under way have ended.
     void FreeAllStructuralConfigs();
 
 protected:
@@ -58,9 +66,25 @@ private:
     // One line into the tracker log (opened first when need be), with debug capture on.
     static void LogLine(const zelkString& strLine);
 
-    ZelkQuor::SyncMutex m_lock;
+    // A cached document and, while it loads, the thread loading it.
+    struct CachedConfig
+    {
+        StructuralConfigLoader* pConfig = nullptr;
+        bool bLoading = false;
+        std::thread::id loader;
+    };
+
+    // Under m_lock: waits until entry has loaded; false, without waiting, when its loader
+    // waits (through others, perhaps) for a load of this thread.
+    bool WaitForLoad(std::unique_lock<std::mutex>& lock, const CachedConfig& entry);
+
+    std::mutex m_lock;
+    // Signalled whenever a load ends.
+    std::condition_variable m_loadEnded;
     // Owns the documents.
-    std::map<zelkString, StructuralConfigLoader*> m_structural_config_map;
+    std::map<zelkString, CachedConfig> m_structural_config_map;
+    // The threads waiting for another's load, with the entry each waits for.
+    std::map<std::thread::id, const CachedConfig*> m_waiting;
 
     // Guards the creation of the instance.
     static ZelkQuor::SyncMutex m_createLock;

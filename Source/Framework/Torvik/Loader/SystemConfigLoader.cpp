@@ -288,14 +288,21 @@ bool SystemConfigLoader::GetNextConfigPacket(const zelkString& strConfigName, in
                                              int SourceLocationIndex, XMLDataWrapper* pOutput,
                                              zelkString* pSourceFileName)
 {
-    AutoLock<SyncMutex> lock(m_SyncLock.get());
     if (pOutput == nullptr)
         return false;
     try
     {
         zelkString strPath;
-        if (!FindSourcePath(strConfigName, LoadSourceIndex, SourceLocationIndex, strPath) ||
-            !pOutput->Load(strPath.c_str()))
+        {
+            AutoLock<SyncMutex> lock(m_SyncLock.get());
+            if (!FindSourcePath(strConfigName, LoadSourceIndex, SourceLocationIndex, strPath))
+                return false;
+        }
+        // Read outside the loader's lock: the caller's packet has a lock of its own, which
+        // its reader holds while it looks option values up in the store, and a thread that
+        // holds the store's lock may come here (a first capture loads the capture
+        // configuration).
+        if (!pOutput->Load(strPath.c_str()))
             return false;
         ValueLookupBase* pStore = Torvik::GetSystemConfigOptions();
         if (pStore != nullptr)

@@ -11,7 +11,7 @@
 // features of their file. An include already being walked is skipped.
 //
 // Locking: Initialize and the three catalogue walks of ConfigLoaderBase hold the loader's
-// lock. IsFeatureLoaded, GetListOfStructuralConfigs and GetConfigDefEntry read without it:
+// lock; GetNextConfigPacket holds it only to find the file, not while it reads it. IsFeatureLoaded, GetListOfStructuralConfigs and GetConfigDefEntry read without it:
 // the catalogue does not change after Initialize. The default-feature list has no lock;
 // it is written only while features load, on the loader's thread.
 #pragma once

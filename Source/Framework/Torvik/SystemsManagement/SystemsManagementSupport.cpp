@@ -2,7 +2,12 @@
 // systems-management thread.
 #include "SystemsManagementSupport.h"
 
+#include <atomic>
+#include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "AvailabilityType.h"
 #include "CaptureSupport.h"
@@ -41,6 +46,36 @@ std::unique_ptr<CaptureSupport> NewCaptureSupport()
     return pCapture;
 }
 
+// Packets posted between the making of the systems-management thread and its listing with
+// the validator (its start): held in order, with their priorities, and posted once it is
+// listed, before anything posted later. At most kMaxHeldPackets are kept.
+const size_t kMaxHeldPackets = 512;
+
+struct HeldPackets
+{
+    std::mutex lock;
+    std::deque<std::pair<EventPacket*, bool>> packets;
+    // Set while packets are held: posts then go through the lock, never past them.
+    std::atomic<bool> bAny{false};
+    // Packets beyond the bound while held, told once.
+    size_t nDropped = 0;
+};
+
+HeldPackets& Held()
+{
+    static HeldPackets held;
+    return held;
+}
+
+void DeleteHeld(HeldPackets& held)
+{
+    for (const auto& packet : held.packets)
+        delete packet.first;
+    held.packets.clear();
+    held.bAny = false;
+    held.nDropped = 0;
+}
+
 class GuardLock
 {
 public:
@@ -74,7 +109,33 @@ SystemsManagementSupport::~SystemsManagementSupport()
 
 void SystemsManagementSupport::SetSystemsManagementThread(ThreadBase* pThrd)
 {
+    HeldPackets& held = Held();
+    std::lock_guard<std::mutex> lock(held.lock);
     s_systemsManagementThread.Set(pThrd);
+    if (pThrd == nullptr)
+        DeleteHeld(held);
+    else
+        PostHeldPackets();
+}
+
+bool SystemsManagementSupport::PostHeldPackets()
+{
+    HeldPackets& held = Held();
+    while (!held.packets.empty())
+    {
+        const std::pair<EventPacket*, bool> next = held.packets.front();
+        if (!s_systemsManagementThread.Call([&next](ThreadBase& thread) { thread.PostMessage(next.first, next.second); }))
+        {
+            if (s_systemsManagementThread.SetBeforeListing())
+                return false;
+            DeleteHeld(held);
+            return true;
+        }
+        held.packets.pop_front();
+    }
+    held.bAny = false;
+    held.nDropped = 0;
+    return true;
 }
 
 ThreadBase* SystemsManagementSupport::GetSystemsManagementThread()
@@ -84,7 +145,32 @@ ThreadBase* SystemsManagementSupport::GetSystemsManagementThread()
 
 bool SystemsManagementSupport::PostToSystemsManagementThread(EventPacket* pPacket, bool bPriority)
 {
-    return s_systemsManagementThread.Post(pPacket, bPriority);
+    HeldPackets& held = Held();
+    if (!held.bAny.load() && !s_systemsManagementThread.SetBeforeListing())
+        return s_systemsManagementThread.Post(pPacket, bPriority);
+
+    std::lock_guard<std::mutex> lock(held.lock);
+    if (PostHeldPackets() &&
+        s_systemsManagementThread.Call([&](ThreadBase& thread) { thread.PostMessage(pPacket, bPriority); }))
+        return true;
+    if (!s_systemsManagementThread.SetBeforeListing())
+    {
+        delete pPacket;
+        return false;
+    }
+    if (held.packets.size() >= kMaxHeldPackets)
+    {
+        if (held.nDropped++ == 0)
+            std::fprintf(stderr,
+                         "Systems management: the thread has not started; packets beyond the first %zu posted "
+                         "before its start are dropped\n",
+                         kMaxHeldPackets);
+        delete pPacket;
+        return false;
+    }
+    held.packets.emplace_back(pPacket, bPriority);
+    held.bAny = true;
+    return true;
 }
 
 void SystemsManagementSupport::SetSourceName(const char* szSource)
@@ -101,7 +187,7 @@ zelkString SystemsManagementSupport::GetSourceName()
 
 void SystemsManagementSupport::PostSystemsManagementMessage(EventPacket* evt)
 {
-    // Without the thread the packet is dropped, as before the thread exists.
+    // Without the thread the packet is dropped; before its start it is held.
     (void)PostToSystemsManagementThread(evt, false);
 }
 

@@ -3,10 +3,15 @@
 // and call-backs of the remote management agent into packets and posts them to the one
 // systems-management thread of the process, which owns them from then on. Before that
 // thread exists, and after its queue loop has ended, every packet is deleted at once.
+// Between its making and its start (its listing with the thread validator) the packets
+// are held, in order and at most 512 of them, and posted once it is listed, ahead of any
+// posted later; they are deleted if the thread goes without being listed.
 //
 // Locking: a support built thread-safe serialises its builders and its source name on its
 // own recursive guard; SystemsMgmtCallback, CreateNewLogEntryPacket and
-// PostSystemsManagementMessage take no lock. The thread pointer is process-wide, written
+// PostSystemsManagementMessage take none of its locks. While packets are held, or the
+// thread is set but not yet listed, posts and SetSystemsManagementThread take the
+// process-wide lock of the held packets, before the validator's. The thread pointer is process-wide, written
 // by the systems-management thread only (its constructor, again once it is started, and
 // null when its loop ends); posts go through the thread validator with the generation of
 // the listing it was set with, so a post racing the shut-down never reaches a thread that
@@ -59,7 +64,8 @@ public:
     static void SetSystemsManagementThread(ThreadBase* pThrd);
     static ThreadBase* GetSystemsManagementThread();
     // Takes pPacket over: queued to the systems-management thread while it keeps that
-    // listing (true), deleted otherwise (false). Any thread.
+    // listing, or held until its first listing when it is not listed yet (true); deleted
+    // otherwise (false). Any thread.
     static bool PostToSystemsManagementThread(EventPacket* pPacket, bool bPriority);
 
     void SetSourceName(const char* szSource);
@@ -78,6 +84,10 @@ public:
 private:
     SystemsManagementSupport(const SystemsManagementSupport&) = delete;
     SystemsManagementSupport& operator=(const SystemsManagementSupport&) = delete;
+
+    // Under the lock of the held packets: posts them in order; true when none are held any
+    // more (all posted, or deleted because their thread is gone).
+    static bool PostHeldPackets();
 
     // Owned; null unless built thread-safe.
     ZelkQuor::SyncMutex* m_pThreadGuard;

@@ -47,18 +47,21 @@ bool ThreadValidator::IsAlive(ThreadBase* p, std::uint64_t nGeneration) const
     return it != m_list.end() && (nGeneration == 0 || it->second == nGeneration);
 }
 
-void ThreadValidator::SafePost(ThreadBase* p, EventPacket* evt, bool bPriority)
+bool ThreadValidator::SafePost(ThreadBase* p, EventPacket* evt, bool bPriority)
 {
-    SafePost(p, 0, evt, bPriority);
+    return SafePost(p, 0, evt, bPriority);
 }
 
-void ThreadValidator::SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority)
+bool ThreadValidator::SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_lock);
     if (IsAlive(p, nGeneration))
+    {
         p->PostMessage(evt, bPriority);
-    else
-        delete evt;
+        return true;
+    }
+    delete evt;
+    return false;
 }
 
 void ThreadValidator::SafeDeAlive(ThreadBase* p, unsigned int uiTimerId)

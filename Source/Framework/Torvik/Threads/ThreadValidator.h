@@ -42,15 +42,16 @@ public:
     void AddValidThreadPtr(ThreadBase* p);
     // Unlists p; nothing happens when it is not listed.
     void RemoveValidThreadPtr(ThreadBase* p);
-    // Posts evt to p when p is alive, else deletes it; the caller gives the packet up.
-    void SafePost(ThreadBase* p, EventPacket* evt, bool bPriority);
+    // Posts evt to p when p is alive (true), else deletes it (false); the caller gives the
+    // packet up.
+    bool SafePost(ThreadBase* p, EventPacket* evt, bool bPriority);
     // Tells the timer support of p, when p is alive, that timer uiTimerId has ended.
     void SafeDeAlive(ThreadBase* p, unsigned int uiTimerId);
     // The unique name of p when p is alive, else "Unknown".
     zelkString GetSafeUniqueName(ThreadBase* p);
 
     // The same for the listing of p with generation nGeneration only (0: any listing).
-    void SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority);
+    bool SafePost(ThreadBase* p, std::uint64_t nGeneration, EventPacket* evt, bool bPriority);
     void SafeDeAlive(ThreadBase* p, std::uint64_t nGeneration, unsigned int uiTimerId);
     zelkString GetSafeUniqueName(ThreadBase* p, std::uint64_t nGeneration);
     // True when p is listed, with its generation in nGeneration; p is never dereferenced.
@@ -91,6 +92,9 @@ public:
     // p is not owned; null forgets the thread.
     void Set(ThreadBase* p);
     ThreadBase* Get() const { return m_pThread.load(); }
+    // True when it names a thread that was set before its listing (generation 0), whose
+    // posts therefore reach it only once it is listed.
+    bool SetBeforeListing() const { return m_pThread.load() != nullptr && m_nGeneration.load() == 0; }
     // Takes evt over: queued to the thread while it keeps its listing (true), deleted
     // otherwise (false).
     bool Post(EventPacket* evt, bool bPriority) const;

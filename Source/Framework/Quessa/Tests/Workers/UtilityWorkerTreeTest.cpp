@@ -13,6 +13,7 @@
 #include "FrameworkLoader.h"
 #include "SystemsManagementSupport.h"
 #include "ThreadValidator.h"
+#include "TimerSupport.h"
 #include "UtilityWorkerBase.h"
 #include "XMLDataWrapper.h"
 #include "XMLRequestPacket.h"
@@ -204,6 +205,36 @@ TEST_F(UtilityWorkerTreeTest, ACallbackRegistrationReachesTheSystemsManagementTh
     EXPECT_EQ(0, Call("RegisterCallbackEvent", params));
     EXPECT_EQ(0u, pSystems->m_Eventque.getSize());
     EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
+}
+
+// Mended: the registration was posted to the timer thread through its bare process-wide
+// pointer, which outlives the thread. It goes through the validator: a timer thread that
+// is not listed (gone, or not yet started) is refused and nothing is queued or kept.
+TEST_F(UtilityWorkerTreeTest, ACallbackRegistrationReachesTheTimerThreadOnlyWhileItIsListed)
+{
+    ThreadBase* pRunning = TimerSupport::GetTimerThread();
+    ASSERT_NE(nullptr, pRunning);
+    std::unique_ptr<TestThread> pUnlisted(new TestThread());
+    TimerSupport::SetTimerThread(pUnlisted.get());
+    struct Restore
+    {
+        ThreadBase* pThread;
+        ~Restore() { TimerSupport::SetTimerThread(pThread); }
+    } restore{pRunning};
+    ParameterList params;
+    params.Add("TIMER_THREAD", "ThreadID");
+    params.Add("TenderDone", "CallBackEvent");
+    const LONG nPackets = EventPacket::s_ObjectCount;
+    EXPECT_EQ(0, Call("RegisterCallbackEvent", params));
+    EXPECT_EQ(0u, pUnlisted->m_Eventque.getSize());
+    EXPECT_EQ(nPackets, EventPacket::s_ObjectCount);
+
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(pUnlisted.get());
+    EXPECT_EQ(1, Call("RegisterCallbackEvent", params));
+    ASSERT_EQ(1u, pUnlisted->m_Eventque.getSize());
+    std::unique_ptr<EventPacket> pRegistration(pUnlisted->m_Eventque.dequeue(false));
+    EXPECT_EQ("REGISTER_CALLBACK", pRegistration->GetPacketID());
+    ThreadValidator::GetThreadValidator()->RemoveValidThreadPtr(pUnlisted.get());
 }
 
 TEST_F(UtilityWorkerTreeTest, ABroadcastReachesTheTreeAndShutdownGoesToTheRoot)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -619,6 +620,44 @@ TEST_F(DBAccessBaseTest, APasswordWithASeparatorConnectsAsGiven)
     CreateItems(db);
     EXPECT_TRUE(std::filesystem::exists(databasePath));
     EXPECT_FALSE(std::filesystem::exists("/tmp/other.db"));
+}
+
+// Connections opened at once on many threads, both ways of connecting: the driver
+// manager's installer state is process-wide, so their set-up is taken one at a time
+// (a ThreadSanitizer build sees any race left in it), and every one connects.
+TEST_F(DBAccessBaseTest, ConnectionsOpenedAtOnceOnManyThreadsAllConnect)
+{
+    const int kThreads = 8;
+    const int kRounds = 4;
+    std::atomic<int> nReady(0);
+    std::atomic<int> nConnected(0);
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        threads.emplace_back([&, i] {
+            ++nReady;
+            while (nReady.load() < kThreads)
+                std::this_thread::yield();
+            for (int nRound = 0; nRound < kRounds; ++nRound)
+            {
+                DBAccessBase db;
+                // A separator in the password takes the plain way of connecting.
+                const bool bOpened = (i + nRound) % 2 == 0 ? db.OpenConnection(i % 3 == 0 ? kShortWaitDSN : kDSN, "", "")
+                                                           : db.OpenConnection(kDSN, "", "a;b");
+                if (bOpened)
+                    ++nConnected;
+                else if (failures[static_cast<size_t>(i)].empty())
+                    failures[static_cast<size_t>(i)] = db.GetLastError();
+                db.CloseConnection();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& failure : failures)
+        EXPECT_EQ("", failure);
+    EXPECT_EQ(kThreads * kRounds, nConnected.load());
 }
 
 } // namespace

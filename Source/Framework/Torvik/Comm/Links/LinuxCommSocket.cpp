@@ -562,6 +562,17 @@ void LinuxCommSocket::GetLastReadResults(int& nBytesRead)
         return;
     for (;;)
     {
+        // Urgent data end the connection, whatever follows them: tested before receiving,
+        // since an urgent byte alone leaves nothing to receive and the receive would wait
+        // for normal bytes that may never come.
+        if (m_bCommError.load())
+        {
+            CloseConnection();
+            m_bWriteCompleted = true;
+            m_bCommError.store(false);
+            Log("[%s] GetLastReadResults: socket fd error on read  ", GetCommID().c_str());
+            throw CommException(LookupLinuxErrorStr("socket fd error()", 999), 999);
+        }
         const ssize_t n = ::recv(m_socket, m_pReadBuffer.data(), static_cast<size_t>(m_maxBytesForNextRead), 0);
         if (n > 0 && !m_bCommError.load())
         {
@@ -570,13 +581,7 @@ void LinuxCommSocket::GetLastReadResults(int& nBytesRead)
             return;
         }
         if (n > 0)
-        {
-            CloseConnection();
-            m_bWriteCompleted = true;
-            m_bCommError.store(false);
-            Log("[%s] GetLastReadResults: socket fd error on read  ", GetCommID().c_str());
-            throw CommException(LookupLinuxErrorStr("socket fd error()", 999), 999);
-        }
+            continue;
         if (n == 0)
         {
             Log("[%s] GetLastReadResults = 0 bytes, connection closed by remote side", GetCommID().c_str());

@@ -173,15 +173,61 @@ TEST_F(CommThreadTest, AServerWhosePortIsHeldReportsWhyAndListensOnceItIsFree)
     EXPECT_EQ(1, CountOf(strOut, "Listening for connections.")) << strOut;
 }
 
-// Urgent data are an exceptional condition on the link's socket: the read that follows
-// closes the connection.
-TEST_F(CommThreadTest, UrgentDataFromThePeerCloseTheConnectionAndTheNextStartsInStep)
+// Urgent data are an exceptional condition on the link's socket: the link closes the
+// connection at once, whatever bytes come beside them or before them, and writes again on
+// the next connection. Each case runs on the next connection of the same link.
+struct UrgentDataCase
 {
+    const char* szWhat;
+    // Sent normally before the urgent byte; a whole frame is first waited for at the link.
+    std::string strBefore;
+    bool bBeforeIsFrame;
+    // Sent with MSG_OOB: of several bytes only the last is urgent.
+    std::string strUrgent;
+};
+
+TEST_F(CommThreadTest, UrgentDataFromThePeerCloseTheConnectionAtOnceAndTheLinkWritesOnTheNext)
+{
+    const std::vector<UrgentDataCase> vCases{
+        {"a normal byte beside the urgent one", "", false, "!!"},
+        {"the urgent byte alone after a frame", Frame("before"), true, "!"},
+        {"the urgent byte alone after a partial header", "000", false, "!"},
+        {"the urgent byte alone as the first byte", "", false, "!"},
+    };
     PeerListener peer;
-    PeerConnection first = StartLinkAndAccept(peer);
-    // The last of the two bytes goes out of band.
-    ASSERT_EQ(2, ::send(first.Fd(), "!!", 2, MSG_OOB | MSG_NOSIGNAL));
-    ExpectTheNextConnectionInStep(peer, first);
+    PeerConnection connection = StartLinkAndAccept(peer);
+    size_t nFrames = 0;
+    for (size_t i = 0; i < vCases.size(); ++i)
+    {
+        const UrgentDataCase& row = vCases[i];
+        SCOPED_TRACE(row.szWhat);
+        ASSERT_TRUE(connection.Valid());
+        ASSERT_TRUE(WaitForCount(kConnected, "Link", i + 1));
+        if (!row.strBefore.empty())
+        {
+            ASSERT_TRUE(connection.Send(row.strBefore));
+        }
+        if (row.bBeforeIsFrame)
+        {
+            ASSERT_TRUE(WaitForCount(kReceived, "Link", ++nFrames));
+            EXPECT_EQ("before", SeenOf(kReceived, "Link").back().strText);
+        }
+        ASSERT_EQ(static_cast<ssize_t>(row.strUrgent.size()),
+                  ::send(connection.Fd(), row.strUrgent.data(), row.strUrgent.size(), MSG_OOB | MSG_NOSIGNAL));
+        EXPECT_TRUE(connection.ClosedByPeer());
+        ASSERT_TRUE(WaitForCount(kDisconnected, "Link", i + 2));
+
+        // Posted once the link has closed: it goes out on the next connection.
+        const std::string strAfter = "after " + std::to_string(i);
+        PostTo("Link", SendText(strAfter));
+        connection = peer.Accept();
+        ASSERT_TRUE(connection.Valid());
+        EXPECT_EQ(strAfter, connection.ReceiveFrame());
+        // Read from its first byte: nothing of the closed connection is left in the framer.
+        ASSERT_TRUE(connection.Send(Frame("in step " + std::to_string(i))));
+        ASSERT_TRUE(WaitForCount(kReceived, "Link", ++nFrames));
+        EXPECT_EQ("in step " + std::to_string(i), SeenOf(kReceived, "Link").back().strText);
+    }
 }
 
 TEST_F(CommThreadTest, SendDataPostedWhileDisconnectedIsWrittenInOrderAfterConnectingAndTimerPacketsAreDropped)

@@ -2,7 +2,9 @@
 // the option definitions, linked-option overrides, implicit options, setting, releasing,
 // listing, writing the store out, start-up messages, and readers beside a writer.
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -603,4 +605,71 @@ TEST_F(ConfigOptionsTest, ReadersSeeAValueWithItsOwnSourceWhileAnotherThreadSets
     EXPECT_EQ(0, nMismatches);
     ExpectAnswer(store, "Alpha", true, "v199", "Internal");
     ExpectAnswer(store, "Runtime199", true, "r", "Internal");
+}
+
+namespace
+{
+
+// Serves the texts; inside the load of the option definitions it runs a hook first.
+class HookedDefinitionsLoader : public TextConfigLoader
+{
+public:
+    HookedDefinitionsLoader(const char* szDefinitions, std::function<void()> fnHook)
+        : TextConfigLoader(std::map<std::string, std::string>{{"ConfigurationDefinition", szDefinitions}}),
+          m_fnHook(std::move(fnHook))
+    {
+    }
+    bool GetNextConfigPacket(const zelkString& sConfigName, int nSource, int nLocation, XMLDataWrapper* pOutput,
+                             zelkString* pError) override
+    {
+        if (sConfigName == "ConfigurationDefinition" && m_fnHook)
+            m_fnHook();
+        return TextConfigLoader::GetNextConfigPacket(sConfigName, nSource, nLocation, pOutput, pError);
+    }
+
+private:
+    std::function<void()> m_fnHook;
+};
+
+} // namespace
+
+// Mended: Initialize and Reload held the store's lock while they asked the tracker for the
+// option definitions, and the tracker held its own across their load, which reads the
+// store: a reader of the store on another thread (a comm thread's load, for one) waited
+// for the whole load, and one that held the tracker's lock meanwhile never got through.
+// Another thread reads the store while its definitions load.
+TEST_F(ConfigOptionsTest, TheStoreIsReadOnAnotherThreadWhileItsDefinitionsLoad)
+{
+    const auto ReadDuringTheLoad = [this](bool bReload) {
+        SimpleValueLookup lookup;
+        ASSERT_NO_FATAL_FAILURE(LoadLookup(lookup));
+        ProbeOptions store;
+        if (bReload)
+        {
+            ASSERT_TRUE(store.Initialize("BaseConfigDef", &lookup, Definitions()));
+        }
+        std::promise<void> read;
+        std::future<void> readDone = read.get_future();
+        std::thread reader;
+        bool bReadDuringLoad = false;
+        StructuralConfigLoader::SetConfigLoader(new HookedDefinitionsLoader(kDefinitions, [&] {
+            reader = std::thread([&] {
+                AskOption(store, "Alpha");
+                read.set_value();
+            });
+            bReadDuringLoad = readDone.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        }));
+        EXPECT_TRUE(bReload ? store.Reload(&lookup) : store.Initialize("BaseConfigDef", &lookup));
+        if (reader.joinable())
+            reader.join();
+        EXPECT_TRUE(bReadDuringLoad) << "the reader waited for the end of the load";
+        ExpectAnswer(store, "Alpha", true, "base-a", "Store");
+    };
+    for (const bool bReload : {false, true})
+    {
+        SCOPED_TRACE(bReload ? "Reload" : "Initialize");
+        ReadDuringTheLoad(bReload);
+        // After the store, which reads the tracker's definitions to its end.
+        ConfigTracker::ReleaseConfigTracker();
+    }
 }

@@ -2,7 +2,9 @@
 // made by the caller's creator on the first request, loaded by name through the installed
 // configuration loader and kept, loaded or not, until it is freed.
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -363,6 +365,102 @@ TEST_F(ConfigTrackerTest, ThreadsAskingAtOnceShareTheOneDocument)
     EXPECT_EQ(1, log.nCreated);
     EXPECT_EQ(kThreads, log.nDeleted);
     EXPECT_EQ(1, g_nLiveProbes);
+}
+
+// A creator whose document runs fnOnLoad inside its load.
+class HookedCreator : public ClassCreatorBase<StructuralConfigLoader>
+{
+public:
+    explicit HookedCreator(std::function<void()> fnOnLoad) : m_fnOnLoad(std::move(fnOnLoad)) {}
+    StructuralConfigLoader* CreateNewClass() override
+    {
+        ProbeConfigType* pConfig = new ProbeConfigType(false);
+        pConfig->m_onLoad = m_fnOnLoad;
+        return pConfig;
+    }
+
+private:
+    std::function<void()> m_fnOnLoad;
+};
+
+// True when the future is ready within a generous time.
+bool ReadyInTime(std::future<void>& future)
+{
+    return future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+// Mended: the tracker held its lock across a load, and a load reads the option store, so
+// a thread holding the store's lock while it asked the tracker for anything could never
+// meet a load on another thread. Another document is now made and loaded while one loads;
+// a thread asking for the document under load waits for the end of its load.
+TEST_F(ConfigTrackerTest, AnotherDocumentLoadsWhileOneLoadsAndAskersOfTheOneWaitForItsLoad)
+{
+    std::promise<void> innerLoaded;
+    std::future<void> innerLoad = innerLoaded.get_future();
+    ProbeConfigType* pInner = nullptr;
+    ProbeConfigType* pSeenBySecond = nullptr;
+    std::string strNameSeenBySecond;
+    std::thread inner;
+    std::thread second;
+    ProbeConfigType* pOuter = Get("LaneConfig", "ProbeConfigType", new HookedCreator([&] {
+        inner = std::thread([&] {
+            CreatorLog log;
+            pInner = Get("laneconfig", "ProbeConfigType", new CountingCreator(log));
+            innerLoaded.set_value();
+        });
+        second = std::thread([&] {
+            CreatorLog log;
+            pSeenBySecond = Get("LaneConfig", "ProbeConfigType", new CountingCreator(log));
+            if (pSeenBySecond != nullptr)
+                strNameSeenBySecond = pSeenBySecond->m_strName;
+        });
+        EXPECT_TRUE(ReadyInTime(innerLoad)) << "the other document did not load while this one loaded";
+    }));
+    inner.join();
+    second.join();
+    ASSERT_NE(nullptr, pOuter);
+    EXPECT_EQ("Lane", pOuter->m_strName);
+    ASSERT_NE(nullptr, pInner);
+    EXPECT_EQ("lower", pInner->m_strName);
+    EXPECT_EQ(pOuter, pSeenBySecond);
+    EXPECT_EQ("Lane", strNameSeenBySecond) << "given before its load had ended";
+    EXPECT_EQ(2, g_nLiveProbes);
+}
+
+// Two loads that each ask for the other's document, on two threads: the request that would
+// close the circle gets nothing, and both loads end.
+TEST_F(ConfigTrackerTest, TwoLoadsAskingForEachOthersDocumentBothEnd)
+{
+    std::promise<void> secondLoading;
+    std::future<void> secondLoad = secondLoading.get_future();
+    std::atomic<int> nRefused(0);
+    auto Ask = [&](const char* szName) {
+        CreatorLog log;
+        if (Get(szName, "ProbeConfigType", new CountingCreator(log)) == nullptr)
+            ++nRefused;
+    };
+    std::thread second;
+    testing::internal::CaptureStdout();
+    ProbeConfigType* pFirst = Get("LaneConfig", "ProbeConfigType", new HookedCreator([&] {
+        second = std::thread([&] {
+            Get("laneconfig", "ProbeConfigType", new HookedCreator([&] {
+                secondLoading.set_value();
+                Ask("LaneConfig");
+            }));
+        });
+        ASSERT_TRUE(ReadyInTime(secondLoad));
+        Ask("laneconfig");
+    }));
+    second.join();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ("Lane", pFirst->m_strName);
+    EXPECT_EQ(1, nRefused.load());
+    EXPECT_NE(std::string::npos, strOut.find("is loading on a thread that waits for this one")) << strOut;
+    CreatorLog log;
+    ProbeConfigType* pOther = Get("laneconfig", "ProbeConfigType", new CountingCreator(log));
+    ASSERT_NE(nullptr, pOther);
+    EXPECT_EQ("lower", pOther->m_strName);
 }
 
 TEST_F(ConfigTrackerTest, FreeingAndReleasingDeleteTheDocuments)

@@ -1,8 +1,10 @@
 // The systems-management support: what each operation posts to the systems-management
 // thread (an unstarted test thread stands in, so the packets stay in its queue), and that
 // without that thread nothing is kept.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +205,87 @@ TEST_F(SystemsManagementSupportTest, PacketsReachTheThreadOnlyWhileItsListingLas
     EXPECT_TRUE(SystemsManagementSupport::PostToSystemsManagementThread(
         ThesselFactory::GetThesselFactory()->GetNewEventPacket("ANY", "Tests"), false));
     EXPECT_TRUE(Next() != nullptr);
+}
+
+namespace
+{
+
+// The ids of the packets queued to the thread, in order; the queue is emptied.
+std::vector<std::string> TakeIds(TestThread& thread)
+{
+    std::vector<std::string> vIds;
+    while (EventPacket* pPacket = thread.m_Eventque.dequeue(false))
+    {
+        vIds.push_back(pPacket->GetPacketID());
+        if (SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(pPacket))
+            vIds.back() += ":" + std::string(pSimple->GetData());
+        delete pPacket;
+    }
+    return vIds;
+}
+
+EventPacket* Named(const char* szId)
+{
+    return ThesselFactory::GetThesselFactory()->GetNewEventPacket(szId, "Tests");
+}
+
+} // namespace
+
+// Mended: with posts going through the validator, packets posted between the making of the
+// thread and its start (its constructor's availability, the option validation's system
+// events) were deleted. They are held in order and posted once the thread is listed,
+// ahead of later ones, whether a post or the thread setting itself again comes first.
+TEST_F(SystemsManagementSupportTest, PacketsPostedBeforeTheThreadIsListedAreHeldAndPostedInOrder)
+{
+    for (const bool bSetAgainFirst : {false, true})
+    {
+        SCOPED_TRACE(bSetAgainFirst ? "set again at its start" : "posted to after its listing");
+        TestThread early;
+        SystemsManagementSupport::SetSystemsManagementThread(&early);
+        SystemsManagementSupport support(true);
+        support.SystemEventExt(SystemEventIdEnum::CONFIGURATION_STATUS, "data", "info", 6);
+        support.SystemsMgmtCallback("First", 1, 2);
+        EXPECT_TRUE(SystemsManagementSupport::PostToSystemsManagementThread(Named("Third"), false));
+        EXPECT_EQ(0u, early.m_Eventque.getSize());
+        EXPECT_EQ(m_nPackets + 3, EventPacket::s_ObjectCount) << "held packets are kept";
+
+        // Listed, as its start lists it.
+        ThreadValidator::GetThreadValidator()->AddValidThreadPtr(&early);
+        if (bSetAgainFirst)
+            SystemsManagementSupport::SetSystemsManagementThread(&early);
+        EXPECT_TRUE(SystemsManagementSupport::PostToSystemsManagementThread(Named("Fourth"), false));
+        if (!bSetAgainFirst)
+            SystemsManagementSupport::SetSystemsManagementThread(&early);
+        EXPECT_TRUE(SystemsManagementSupport::PostToSystemsManagementThread(Named("Fifth"), false));
+        EXPECT_EQ((std::vector<std::string>{EventPacket::SYSTEMS_MANAGEMENT_PACKET_ID, "SMS_CALLBACK_EVENT:First",
+                                            "Third", "Fourth", "Fifth"}),
+                  TakeIds(early));
+        SystemsManagementSupport::SetSystemsManagementThread(m_pThread.get());
+        EXPECT_EQ(m_nPackets, EventPacket::s_ObjectCount);
+    }
+}
+
+// Held packets are bounded, and deleted when the thread goes without being listed.
+TEST_F(SystemsManagementSupportTest, HeldPacketsAreBoundedAndDeletedWhenTheThreadGoesUnlisted)
+{
+    const int kBound = 512;
+    TestThread early;
+    SystemsManagementSupport::SetSystemsManagementThread(&early);
+    testing::internal::CaptureStderr();
+    int nHeld = 0;
+    for (int i = 0; i < kBound + 10; ++i)
+        nHeld += SystemsManagementSupport::PostToSystemsManagementThread(Named("Early"), false) ? 1 : 0;
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kBound, nHeld);
+    EXPECT_EQ(m_nPackets + kBound, EventPacket::s_ObjectCount);
+    EXPECT_EQ(1, static_cast<int>(std::count(strErr.begin(), strErr.end(), '\n'))) << strErr;
+    EXPECT_NE(std::string::npos, strErr.find("the thread has not started")) << strErr;
+
+    // Its end, as the thread's destructor tells it: the held packets go with it.
+    SystemsManagementSupport::SetSystemsManagementThread(nullptr);
+    EXPECT_EQ(m_nPackets, EventPacket::s_ObjectCount);
+    ThreadValidator::GetThreadValidator()->AddValidThreadPtr(&early);
+    SystemsManagementSupport::SetSystemsManagementThread(&early);
+    EXPECT_EQ(0u, early.m_Eventque.getSize());
+    SystemsManagementSupport::SetSystemsManagementThread(m_pThread.get());
 }
