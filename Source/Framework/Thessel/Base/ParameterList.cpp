@@ -12,6 +12,17 @@
 namespace
 {
 
+// Room for one more element. The room doubles when full, so n adds move each element a
+// constant number of times on average; reserving exactly one more moved every element on
+// every add.
+template <class T>
+void ReserveOneMore(std::vector<T>& vItems)
+{
+    if (vItems.size() == vItems.capacity())
+        vItems.reserve(vItems.capacity() < 4 ? 4 : vItems.capacity() * 2);
+}
+
+
 // A zeroed buffer of nSize + 1 bytes holding at most nSize characters of szText.
 char* NewFixedCharBuffer(const char* szText, int nSize)
 {
@@ -178,11 +189,11 @@ ParameterList::~ParameterList()
 void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
 {
     const bool bNameInDataList = bDataList && !entry.ElementName.empty();
-    m_DataList.reserve(m_DataList.size() + 1);
+    ReserveOneMore(m_DataList);
     zelkString strName;
     if (bNameInDataList)
     {
-        m_DataListNames.reserve(m_DataListNames.size() + 1);
+        ReserveOneMore(m_DataListNames);
         strName = entry.ElementName;
     }
     entry.ListIndex = static_cast<int>(m_DataList.size());

@@ -2,16 +2,20 @@
 
 #include <cstdarg>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "EngineText.h"
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLTextForm.h"
 
 using XERCES_CPP_NAMESPACE::DOMDocument;
 using XERCES_CPP_NAMESPACE::DOMElement;
@@ -30,9 +34,6 @@ const char* const kPacketQuery = "//EventPacket";
 // another packet's payload keeps its fields and properties to itself.
 const char* const kRootPacketQuery = "/EventPacket";
 const char* const kOutermostPacketQuery = "//EventPacket[not(ancestor::EventPacket)]";
-const char* const kCustomPropertyTemplate =
-    "<CustomProperty><PropertyName>%s</PropertyName><PropertyValue>%s</PropertyValue></CustomProperty>";
-
 // Whether a text reads back the same when written into a DOM text node as when parsed from
 // an escaped fragment: printable ASCII, tab and line feed (a parser turns carriage returns
 // into line feeds, and other bytes depend on the encoding or do not parse).
@@ -47,35 +48,123 @@ bool IsPlainText(const zelkString& strText)
     return true;
 }
 
+// A text as a packet element holds it: as it is, or, when XML cannot carry it, as its
+// bytes in hexadecimal with the element marked so (XMLTextForm).
+class CarriedText
+{
+public:
+    explicit CarriedText(const zelkString& strText) : m_pText(&strText)
+    {
+        if (!XMLTextForm::CarriesAsText(strText))
+        {
+            m_strHex = XMLTextForm::ToHex(strText);
+            m_pText = &m_strHex;
+            m_bHex = true;
+        }
+    }
+    CarriedText(const CarriedText&) = delete;
+    CarriedText& operator=(const CarriedText&) = delete;
+
+    // The element's text; valid while this object and the text it was made from live.
+    const zelkString& Text() const { return *m_pText; }
+    bool IsHex() const { return m_bHex; }
+
+    // The element szName holding the text, as a fragment to parse.
+    zelkString Fragment(const char* szName) const
+    {
+        zelkString strFragment;
+        if (m_bHex)
+            strFragment.Format("<%s %s=\"%s\">%s</%s>", szName, XMLTextForm::kEncodingAttribute,
+                               XMLTextForm::kHexEncoding, m_pText->c_str(), szName);
+        else
+            strFragment.Format("<%s>%s</%s>", szName, XMLDataWrapper::AddXMLStringTags(*m_pText).c_str(), szName);
+        return strFragment;
+    }
+
+private:
+    const zelkString* m_pText;
+    zelkString m_strHex;
+    bool m_bHex = false;
+};
+
+// The element szName holding text, owned by pDocument and not in its tree.
+DOMElement* NewTextElement(DOMDocument* pDocument, const char* szName, const CarriedText& text)
+{
+    DOMElement* pElement = XMLDataWrapper::CreateNewElement(szName, pDocument);
+    if (pElement == nullptr)
+        return nullptr;
+    if (text.IsHex())
+    {
+        const zelkEngineText attribute(XMLTextForm::kEncodingAttribute);
+        const zelkEngineText encoding(XMLTextForm::kHexEncoding);
+        pElement->setAttribute(attribute.Get(), encoding.Get());
+    }
+    pElement->appendChild(XMLDataWrapper::CreateNewTextNode(text.Text(), pDocument));
+    return pElement;
+}
+
+const char* const kPropertyName = "PropertyName";
+const char* const kPropertyValue = "PropertyValue";
+
 // A CustomProperty element with its name and value, owned by pDocument and not in its tree.
-DOMElement* NewPropertyElement(DOMDocument* pDocument, const zelkString& strName, const zelkString& strValue)
+DOMElement* NewPropertyElement(DOMDocument* pDocument, const CarriedText& name, const CarriedText& value)
 {
     DOMElement* pProperty = XMLDataWrapper::CreateNewElement("CustomProperty", pDocument);
-    const char* const szChildren[] = {"PropertyName", "PropertyValue"};
-    const zelkString* pTexts[] = {&strName, &strValue};
-    for (int i = 0; i < 2; ++i)
-    {
-        DOMElement* pChild = XMLDataWrapper::CreateNewElement(szChildren[i], pDocument);
-        pChild->appendChild(XMLDataWrapper::CreateNewTextNode(*pTexts[i], pDocument));
-        pProperty->appendChild(pChild);
-    }
+    pProperty->appendChild(NewTextElement(pDocument, kPropertyName, name));
+    pProperty->appendChild(NewTextElement(pDocument, kPropertyValue, value));
     return pProperty;
 }
 
-// Gives a property list that never joined the document back to it.
-struct PropertyListRelease
+// Gives an element that never joined the document back to it.
+struct ElementRelease
 {
-    void operator()(DOMElement* pList) const
+    void operator()(DOMElement* pElement) const
     {
         try
         {
-            pList->release();
+            pElement->release();
         }
         catch (...)
         {
         }
     }
 };
+
+// Fails a dump that cannot write strWhat, with the cause pData (may be null) reports.
+[[noreturn]] void ThrowWriteError(XMLDataWrapper* pData, const zelkString& strWhat)
+{
+    const zelkString strCause = pData != nullptr ? pData->GetLastError() : zelkString();
+    zelkString strError;
+    strError.Format("cannot write %s%s%s", strWhat.c_str(), strCause.empty() ? "" : ": ", strCause.c_str());
+    throw BaseException(strError, -1);
+}
+
+// Appends the element szName holding strText to pPacket, an element of pData's document.
+void AppendField(XMLDataWrapper* pData, DOMNode* pPacket, const char* szName, const zelkString& strText)
+{
+    const CarriedText text(strText);
+    std::unique_ptr<DOMElement, ElementRelease> pField(NewTextElement(pData->GetContainedDocument(), szName, text));
+    if (!pField || !pData->AdoptIntoRawNode(pPacket, pField.get()))
+        ThrowWriteError(pData, "the field " + zelkString(szName));
+    pField.release();
+}
+
+// The text of the element szName as a dump wrote it: as it stands, or given back from the
+// form of a text XML cannot carry. False, with strError naming the element and why, when
+// the element holds a form that cannot be read.
+bool ReadCarriedText(XMLDataWrapper* pData, const char* szName, BOOL bRoot, zelkString& strText,
+                     zelkString& strError)
+{
+    const zelkString strElementText = pData->GetDataStr(szName, bRoot);
+    xalanc::XalanNode* pNode = pData->GetActiveQueryNode(szName, bRoot);
+    const zelkString strEncoding =
+        pNode != nullptr ? pData->GetAttribValue(pNode, XMLTextForm::kEncodingAttribute) : zelkString();
+    zelkString strWhy;
+    if (XMLTextForm::ReadBack(strElementText, strEncoding, strText, strWhy))
+        return true;
+    strError.Format("%s: %s", szName, strWhy.c_str());
+    return false;
+}
 
 } // namespace
 
@@ -196,9 +285,9 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
         // The new document holds only the packet element: the fields go straight under it,
         // as SetDataStr would create them, without looking for them first.
         DOMNode* pPacket = pData->GetRawDOM(TRUE, false);
-        pData->AppendDataToRawNode(pPacket, "FrameworkClassType", m_FrameworkClassType, true);
-        pData->AppendDataToRawNode(pPacket, "PacketID", GetPacketID(), true);
-        pData->AppendDataToRawNode(pPacket, "SourceName", GetSourceName(), true);
+        AppendField(pData, pPacket, "FrameworkClassType", m_FrameworkClassType);
+        AppendField(pData, pPacket, "PacketID", GetPacketID());
+        AppendField(pData, pPacket, "SourceName", GetSourceName());
         WriteCustomProperties(pData, pPacket);
         return pData;
     }
@@ -209,11 +298,12 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
     }
 }
 
-// Each property goes in as a parsed fragment, its name and value escaped as element text;
-// a property whose fragment does not parse is left out. Plain texts, which read back the
-// same either way, are built on the DOM instead. The list is built apart from the tree and
-// joins it in one step: pPacket has no list yet, and the document is changed (and its view
-// made again) once instead of once per property.
+// Each property goes in as a parsed fragment, its name and value escaped as element text.
+// Plain texts, which read back the same either way, are built on the DOM instead, and so
+// are texts XML cannot carry, in their hexadecimal form. A property that cannot be written
+// fails the dump. The list is built apart from the tree and joins it in one step: pPacket
+// has no list yet, and the document is changed (and its view made again) once instead of
+// once per property.
 void EventPacket::WriteCustomProperties(XMLDataWrapper* pData, DOMNode* pPacket)
 {
     ParameterList lstProperties;
@@ -224,37 +314,38 @@ void EventPacket::WriteCustomProperties(XMLDataWrapper* pData, DOMNode* pPacket)
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     DOMDocument* pDocument = pData->GetContainedDocument();
     if (pFactory == nullptr || pDocument == nullptr || pPacket == nullptr)
-        return;
-    std::unique_ptr<DOMElement, PropertyListRelease> pList(
-        XMLDataWrapper::CreateNewElement("CustomProperties", pDocument));
-    if (!pList)
-        return;
+        ThrowWriteError(pData, "the custom properties");
+    std::unique_ptr<DOMElement, ElementRelease> pList(XMLDataWrapper::CreateNewElement("CustomProperties", pDocument));
     for (unsigned int i = 0; i < lstProperties.size(); ++i)
     {
         const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
-        if (IsPlainText(pEntry->ElementName) && IsPlainText(pEntry->strValue))
+        const CarriedText name(pEntry->ElementName);
+        const CarriedText value(pEntry->strValue);
+        if (IsPlainText(name.Text()) && IsPlainText(value.Text()))
         {
             // Built on the DOM: the same nodes the fragment would give, without a parse.
-            pList->appendChild(NewPropertyElement(pDocument, pEntry->ElementName, pEntry->strValue));
+            pList->appendChild(NewPropertyElement(pDocument, name, value));
             continue;
         }
-        zelkString strFragment;
-        strFragment.Format(kCustomPropertyTemplate, XMLDataWrapper::AddXMLStringTags(pEntry->ElementName).c_str(),
-                           XMLDataWrapper::AddXMLStringTags(pEntry->strValue).c_str());
+        const zelkString strFragment =
+            "<CustomProperty>" + name.Fragment(kPropertyName) + value.Fragment(kPropertyValue) + "</CustomProperty>";
         std::unique_ptr<XMLDataWrapper> pFragment(pFactory->GetNewXMLDataWrapper(strFragment, false));
         DOMNode* pParsed = pFragment && pFragment->Loaded() == TRUE ? pFragment->GetRawDOM(TRUE, false) : nullptr;
+        const zelkString strWhat = "the custom property " + pEntry->ElementName;
         if (pParsed == nullptr)
-            continue;
+            ThrowWriteError(pFragment.get(), strWhat);
         try
         {
             pList->appendChild(pDocument->importNode(pParsed, true));
         }
         catch (const xercesc::DOMException&)
         {
+            ThrowWriteError(nullptr, strWhat);
         }
     }
-    if (pData->AdoptIntoRawNode(pPacket, pList.get()))
-        pList.release();
+    if (!pData->AdoptIntoRawNode(pPacket, pList.get()))
+        ThrowWriteError(pData, "the custom properties");
+    pList.release();
 }
 
 bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
@@ -266,10 +357,24 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     try
     {
+        // Everything is read before anything is set: a field that cannot be read leaves the
+        // packet as it was.
         const PacketFieldScope fields(pData);
-        SetPacketID(pData->GetDataStr("PacketID", TRUE));
-        SetSourceName(pData->GetDataStr("SourceName", TRUE));
-        ReadCustomProperties(pData, fields.PacketQuery());
+        zelkString strPacketId;
+        zelkString strSource;
+        std::vector<std::pair<zelkString, zelkString>> vProperties;
+        zelkString strError;
+        if (!ReadCarriedText(pData, "PacketID", TRUE, strPacketId, strError) ||
+            !ReadCarriedText(pData, "SourceName", TRUE, strSource, strError) ||
+            !ReadCustomProperties(pData, fields.PacketQuery(), vProperties, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
+        SetPacketID(strPacketId);
+        SetSourceName(strSource);
+        for (const auto& property : vProperties)
+            AddCustomProperty(property.first, property.second);
         if (GetPacketID().empty())
         {
             SetLastError(-1, "%s", "Cannot load the packet: the document holds no EventPacket with a PacketID");
@@ -283,21 +388,34 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
 }
 
-void EventPacket::ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery)
+bool EventPacket::ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery,
+                                       std::vector<std::pair<zelkString, zelkString>>& vProperties,
+                                       zelkString& strError)
 {
     zelkString strListQuery;
     strListQuery.Format("%s/CustomProperties/CustomProperty", szPacketQuery);
     if (!pData->LoadNodeList(strListQuery, TRUE))
-        return;
+        return true;
     for (int i = 0; i < pData->GetNodeListlength(); ++i)
     {
         if (!pData->SetActiveNodeFromListItem(i))
             continue;
-        const zelkString strName = pData->GetDataStr("PropertyName", FALSE);
-        const zelkString strValue = pData->GetDataStr("PropertyValue", FALSE);
+        zelkString strName;
+        zelkString strValue;
+        if (!ReadCarriedText(pData, kPropertyName, FALSE, strName, strError))
+        {
+            strError.Format("custom property %d: %s", i + 1, zelkString(strError).c_str());
+            return false;
+        }
+        if (!ReadCarriedText(pData, kPropertyValue, FALSE, strValue, strError))
+        {
+            strError.Format("custom property %s: %s", strName.c_str(), zelkString(strError).c_str());
+            return false;
+        }
         if (!strName.empty())
-            AddCustomProperty(strName, strValue);
+            vProperties.emplace_back(strName, strValue);
     }
+    return true;
 }
 
 PacketFieldScope::PacketFieldScope(XMLDataWrapper* pData)

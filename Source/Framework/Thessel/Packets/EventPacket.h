@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>
@@ -173,7 +174,10 @@ private:
     void UpdateTracker();
     // pPacket: the packet element of pData's document, which holds no property list yet.
     void WriteCustomProperties(XMLDataWrapper* pData, xercesc::DOMNode* pPacket);
-    void ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery);
+    // Appends the name and value of every property the document holds to vProperties;
+    // false, with strError saying which and why, for one that cannot be read.
+    bool ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery,
+                              std::vector<std::pair<zelkString, zelkString>>& vProperties, zelkString& strError);
 };
 
 // While it lives, names that the document reads with the root flag set resolve below the

@@ -1,6 +1,10 @@
 #include "DocMParsedReadOnly.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -22,6 +26,30 @@ namespace
 // be transcoded for every parse.
 const XMLCh kReadOnlyStreamSystemId[] = u"XML_DATA";
 
+// A source tree pools its attribute values (and, by default, all its text) in a hash table
+// whose number of buckets is fixed when the tree is made, 997 by default, so a load grew
+// with the square of a document's distinct values (26 s at 50 MB against 0.7 s at 8 MB).
+// The tree is made here with buckets in proportion to the document's size, and only white
+// space among its texts is pooled: other texts are kept as they are read.
+const XalanSize_t kBytesPerValueBucket = 256;
+
+XalanSourceTreeDocument* NewSourceTree(size_t nBytes)
+{
+    const size_t nBuckets = std::max<size_t>(XalanSourceTreeDocument::eDefaultValuesStringPoolBucketCount,
+                                             (nBytes / kBytesPerValueBucket) | 1);
+    return XalanSourceTreeDocument::create(
+        XalanMemMgrs::getDefaultXercesMemMgr(), false, XalanSourceTreeDocument::eDefaultNamesStringPoolBlockSize,
+        XalanSourceTreeDocument::eDefaultNamesStringPoolBucketCount,
+        XalanSourceTreeDocument::eDefaultNamesStringPoolBucketSize,
+        XalanSourceTreeDocument::eDefaultValuesStringPoolBlockSize,
+        static_cast<XalanSourceTreeDocument::bucket_count_type>(nBuckets), 1);
+}
+
+void DestroySourceTree(XalanDocument* pDocument)
+{
+    XalanDestroy(XalanMemMgrs::getDefaultXercesMemMgr(), static_cast<XalanSourceTreeDocument*>(pDocument));
+}
+
 } // namespace
 
 DocMParsedReadOnly::DocMParsedReadOnly(HANDLE heap)
@@ -31,6 +59,7 @@ DocMParsedReadOnly::DocMParsedReadOnly(HANDLE heap)
 {
     // Documents come from outside as well: external entities and DTDs resolve to nothing.
     m_Liaison->setEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
+
     if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
         m_nInstanceId = static_cast<LONG>(pTracker->OnNewMiscObject("DocMParsedReadOnly"));
 }
@@ -46,6 +75,7 @@ DocMParsedReadOnly::~DocMParsedReadOnly()
         }
         m_DOMSupport.reset();
         m_Liaison->reset();
+        DestroySourceTree(m_pTree);
     }
     catch (...)
     {
@@ -58,8 +88,12 @@ void DocMParsedReadOnly::ClearDOMDocument(zelkDOMDocumentType& stReturn)
     stReturn.pXalanDocument = nullptr;
     try
     {
-        if (stReturn.pXalanMainDoc != nullptr)
-            m_Liaison->destroyDocument(stReturn.pXalanMainDoc);
+        // Only the tree this support made is destroyed here.
+        if (stReturn.pXalanMainDoc != nullptr && stReturn.pXalanMainDoc == m_pTree)
+        {
+            m_pTree = nullptr;
+            DestroySourceTree(stReturn.pXalanMainDoc);
+        }
     }
     catch (...)
     {
@@ -107,7 +141,9 @@ bool DocMParsedReadOnly::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stRet
     m_pErrorReporter.SetDocumentIdentifier(strPath.c_str());
     zelkStringToWideChar path(strPath);
     LocalFileInputSource source(path.GetReadOnlyBuffer());
-    return ParseSource(source, stReturn);
+    std::error_code error;
+    const std::uintmax_t nSize = std::filesystem::file_size(strPath.c_str(), error);
+    return ParseSource(source, error ? 0 : static_cast<size_t>(nSize), stReturn);
 }
 
 bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
@@ -122,12 +158,12 @@ bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stRet
     if (pData == nullptr)
         return false;
     MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kReadOnlyStreamSystemId, false);
-    return ParseSource(source, stReturn);
+    return ParseSource(source, static_cast<size_t>(nDataLen), stReturn);
 }
 
-bool DocMParsedReadOnly::ParseSource(const InputSource& source, zelkDOMDocumentType& stReturn)
+bool DocMParsedReadOnly::ParseSource(const InputSource& source, size_t nBytes, zelkDOMDocumentType& stReturn)
 {
-    XalanSourceTreeDocument* pDocument = m_Liaison->createXalanSourceTreeDocument();
+    XalanSourceTreeDocument* pDocument = NewSourceTree(nBytes);
     try
     {
         zelkGuardedSourceTreeHandler handler(XalanMemMgrs::getDefaultXercesMemMgr(), pDocument);
@@ -136,16 +172,17 @@ bool DocMParsedReadOnly::ParseSource(const InputSource& source, zelkDOMDocumentT
     }
     catch (const SAXParseException& e)
     {
-        m_Liaison->destroyDocument(pDocument);
+        DestroySourceTree(pDocument);
         m_pErrorReporter.fatalError(e);
         SetLastError(m_pErrorReporter.GetLastError().c_str());
         return false;
     }
     catch (...)
     {
-        m_Liaison->destroyDocument(pDocument);
+        DestroySourceTree(pDocument);
         throw;
     }
     stReturn.pXalanMainDoc = pDocument;
+    m_pTree = pDocument;
     return GetDocumentWrapper(stReturn);
 }

@@ -1,7 +1,9 @@
 // The read-only parsed document support: parses through a Xalan source-tree liaison into a
 // read-only source tree for read-only wrappers. Pooled by the DocumentManager; holds at most
-// one document, which belongs to its liaison.
+// one document, which it makes and destroys itself.
 #pragma once
+
+#include <cstddef>
 
 #include <xalanc/XalanSourceTree/XalanSourceTreeDOMSupport.hpp>
 #include <xalanc/XalanSourceTree/XalanSourceTreeParserLiaison.hpp>
@@ -16,7 +18,7 @@ public:
     explicit DocMParsedReadOnly(HANDLE heap);
     virtual ~DocMParsedReadOnly();
 
-    // Hands the source tree back to the liaison and empties stReturn.
+    // Destroys the source tree and empties stReturn.
     void ClearDOMDocument(zelkDOMDocumentType& stReturn) override;
     // Owned by the support.
     XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() override;
@@ -29,10 +31,14 @@ public:
 
 private:
     // Parses through the guarded handler into pXalanMainDoc; false, with the last error
-    // naming line and column, when the parser rejects the document.
-    bool ParseSource(const XERCES_CPP_NAMESPACE::InputSource& source, zelkDOMDocumentType& stReturn);
+    // naming line and column, when the parser rejects the document. nBytes: the source's
+    // size as far as known (0 when not), which sizes the tree's pool of values.
+    bool ParseSource(const XERCES_CPP_NAMESPACE::InputSource& source, size_t nBytes, zelkDOMDocumentType& stReturn);
 
     // Owned.
     XALAN_CPP_NAMESPACE::XalanSourceTreeParserLiaison* m_Liaison;
     XALAN_CPP_NAMESPACE::XalanSourceTreeDOMSupport m_DOMSupport;
+    // The source tree last parsed, owned until ClearDOMDocument destroys it; the destructor
+    // destroys one still held.
+    XALAN_CPP_NAMESPACE::XalanDocument* m_pTree = nullptr;
 };

@@ -103,7 +103,7 @@ NodeRefList* SelectNodeList(const ListEvaluator& evaluator, DocMInterface* pSupp
         return pList.release();
     }
     XalanDOMString strXPath;
-    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
+    XPathQueryCache::RunText(sQuery, strXPath);
     if (document.pPrefixResolver != nullptr)
         evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
     else

@@ -154,7 +154,7 @@ Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& 
     if (const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery))
         return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
     XalanDOMString strXPath;
-    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
+    XPathQueryCache::RunText(sQuery, strXPath);
     const XalanDOMChar* szXPath = strXPath.c_str();
     return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
 }

@@ -30,6 +30,92 @@ bool NamesAPrefix(const std::string& strQuery)
     return false;
 }
 
+// The node test that selects text and CDATA sections: on an axis of the tree's nodes, those
+// that are neither an element, a comment, a processing instruction nor the root.
+const char kTextOrCDATA[] = "node()[not(self::*|self::comment()|self::processing-instruction()) and parent::node()]";
+
+bool IsQueryNameChar(char ch)
+{
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+           ch == '-' || ch == '.' || byte >= 0x80;
+}
+
+bool IsQuerySpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+// Whether the node test that starts at nStart is on an axis of the tree's nodes: any but
+// the attribute and namespace axes, where the test of kTextOrCDATA does not hold. A name
+// behind a single colon is a prefixed function, one behind "$" a variable.
+bool OnTextAxis(const std::string& strQuery, std::size_t nStart)
+{
+    std::size_t nPos = nStart;
+    while (nPos > 0 && IsQuerySpace(strQuery[nPos - 1]))
+        --nPos;
+    if (nPos == 0 || strQuery[nPos - 1] != ':')
+        return nPos == 0 || (strQuery[nPos - 1] != '@' && strQuery[nPos - 1] != '$');
+    if (nPos < 2 || strQuery[nPos - 2] != ':')
+        return false;
+    nPos -= 2;
+    while (nPos > 0 && IsQuerySpace(strQuery[nPos - 1]))
+        --nPos;
+    const std::size_t nEnd = nPos;
+    while (nPos > 0 && IsQueryNameChar(strQuery[nPos - 1]))
+        --nPos;
+    const std::string strAxis = strQuery.substr(nPos, nEnd - nPos);
+    return strAxis != "attribute" && strAxis != "namespace";
+}
+
+// The query with every text() node test on an axis that can hold text replaced by
+// kTextOrCDATA; literals are copied as they are.
+std::string WithCDATAAsText(const std::string& strQuery)
+{
+    if (strQuery.find("text") == std::string::npos)
+        return strQuery;
+    std::string strResult;
+    strResult.reserve(strQuery.size() + 64);
+    std::size_t nPos = 0;
+    while (nPos < strQuery.size())
+    {
+        const char ch = strQuery[nPos];
+        if (ch == '\'' || ch == '"')
+        {
+            const std::size_t nClose = strQuery.find(ch, nPos + 1);
+            const std::size_t nEnd = nClose == std::string::npos ? strQuery.size() : nClose + 1;
+            strResult.append(strQuery, nPos, nEnd - nPos);
+            nPos = nEnd;
+            continue;
+        }
+        if (!IsQueryNameChar(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.')
+        {
+            strResult += ch;
+            ++nPos;
+            continue;
+        }
+        std::size_t nEnd = nPos;
+        while (nEnd < strQuery.size() && IsQueryNameChar(strQuery[nEnd]))
+            ++nEnd;
+        std::size_t nOpen = nEnd;
+        while (nOpen < strQuery.size() && IsQuerySpace(strQuery[nOpen]))
+            ++nOpen;
+        std::size_t nClose = nOpen + 1;
+        while (nClose < strQuery.size() && IsQuerySpace(strQuery[nClose]))
+            ++nClose;
+        if (strQuery.compare(nPos, nEnd - nPos, "text") == 0 && nOpen < strQuery.size() && strQuery[nOpen] == '(' &&
+            nClose < strQuery.size() && strQuery[nClose] == ')' && OnTextAxis(strQuery, nPos))
+        {
+            strResult += kTextOrCDATA;
+            nPos = nClose + 1;
+            continue;
+        }
+        strResult.append(strQuery, nPos, nEnd - nPos);
+        nPos = nEnd;
+    }
+    return strResult;
+}
+
 // The evaluator that compiles and destroys the kept queries; its own lock, since a query
 // may be destroyed by its last user on any thread. Lives while any query it made does.
 struct Compiler
@@ -69,7 +155,7 @@ XPathQueryCache::CompiledQuery XPathQueryCache::Find(const zelkString& sQuery)
     if (NamesAPrefix(sQuery))
         return CompiledQuery();
     xalanc::XalanDOMString strXPath;
-    XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strXPath);
+    RunText(sQuery, strXPath);
     QueryMap dropped;
     CompiledQuery pResult;
     {
@@ -95,6 +181,11 @@ XPathQueryCache::CompiledQuery XPathQueryCache::Find(const zelkString& sQuery)
     }
     // The dropped queries end here, outside the store's lock, unless still in use.
     return pResult;
+}
+
+void XPathQueryCache::RunText(const zelkString& sQuery, xalanc::XalanDOMString& strXPath)
+{
+    XMLDataWrapper::SetXalanStringFromZelkString(zelkString(WithCDATAAsText(sQuery)), strXPath);
 }
 
 void XPathQueryCache::Clear()

@@ -4,6 +4,13 @@
 // kept: those compile the same for every document, while a prefix is resolved at compile
 // time against the document's own resolver.
 //
+// Every query runs as written except its text() node tests: Xalan's view of a Xerces DOM
+// keeps a CDATA section as a node of its own kind, which text() does not select, while to
+// XPath (and in the read-only source tree) a CDATA section is text. Each text() test on an
+// axis that can hold text becomes one that selects text and CDATA alike, so a writable and
+// a read-only wrapper answer alike. A run of text and CDATA side by side stays its pieces in
+// a writable wrapper, one text node in a read-only one.
+//
 // A compiled query is immutable and may run on several threads at once. The cache keeps at
 // most MAX_QUERIES and starts over when full; a query handed out stays alive until its last
 // user lets it go. Lookups share a reader lock; compiling takes the writer lock.
@@ -13,6 +20,7 @@
 #include <memory>
 
 #include <xalanc/XPath/XPath.hpp>
+#include <xalanc/XalanDOM/XalanDOMString.hpp>
 
 #include "ZelkString.h"
 
@@ -27,6 +35,8 @@ public:
     // for a query that does not compile pass to the caller. Any thread, while the XML
     // engine is initialised.
     static CompiledQuery Find(const zelkString& sQuery);
+    // The Xalan text of sQuery as every wrapper runs it, for the queries not kept here.
+    static void RunText(const zelkString& sQuery, xalanc::XalanDOMString& strXPath);
     // Drops every kept query; queries still in use end with their last user. Called when the
     // XML engine terminates.
     static void Clear();

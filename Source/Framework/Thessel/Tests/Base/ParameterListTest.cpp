@@ -284,6 +284,35 @@ TEST(ParameterList, DataListHoldsNamedEntriesAddedWithTheFlag)
     EXPECT_EQ(nullptr, list.DataListItem(3));
 }
 
+// Adding grows the list in linear time: its entries move to new room only when the room is
+// full, and the room doubles, so 4,096 adds move them a dozen times, not on every add (which
+// made n adds cost n squared moves).
+TEST(ParameterList, EntriesMoveOnlyWhenTheRoomDoubles)
+{
+    const int nAdds = 4096;
+    for (bool bDataList : {false, true})
+    {
+        SCOPED_TRACE(bDataList);
+        ParameterList list;
+        int nMoves = 0;
+        const ParameterList::ParameterDataType* pFirst = nullptr;
+        for (int i = 0; i < nAdds; ++i)
+        {
+            list.Add(i, "Entry", bDataList);
+            if (list.ItemData(0) != pFirst)
+            {
+                ++nMoves;
+                pFirst = list.ItemData(0);
+            }
+        }
+        EXPECT_LE(nMoves, 14);
+        ASSERT_EQ(static_cast<unsigned int>(nAdds), list.size());
+        EXPECT_EQ(nAdds - 1, list.ItemData(nAdds - 1)->iValue);
+        EXPECT_EQ(nAdds - 1, list.ItemData(nAdds - 1)->ListIndex);
+        EXPECT_EQ(bDataList ? nAdds : 0, list.DataListSize());
+    }
+}
+
 TEST(ParameterList, ClearEmptiesTheListForRefilling)
 {
     ParameterList list;

@@ -23,6 +23,7 @@
 #include "MemoryTracker.h"
 #include "SimpleEventPacket.h"
 #include "TimerEventPacket.h"
+#include "XMLTextForm.h"
 
 namespace
 {
@@ -268,6 +269,118 @@ TEST_F(EventPacketTest, PropertiesReadTheSameWhicheverWayTheyAreWritten)
     EXPECT_EQ("a\tb\nc <&> \"'", pLoaded->GetCustomPropertyValue("plain"));
     EXPECT_EQ("a\nb", pLoaded->GetCustomPropertyValue("cr"));
     EXPECT_EQ("\xc3\xa9t\xc3\xa9", pLoaded->GetCustomPropertyValue("caf\xc3\xa9"));
+}
+
+// Texts XML 1.0 cannot carry (control characters other than tab, LF and CR, bytes that are
+// not UTF-8, U+FFFE and U+FFFF) go out as their bytes in hexadecimal on an element marked
+// encoding="hex", in a property's name or value, the id and the source alike, and come back
+// as the same bytes whichever wrapper reads them; a dump of what was loaded is the same
+// text. Texts XML carries stay as they are. Nothing is left out.
+TEST_F(EventPacketTest, TextsXMLCannotCarryComeBackAsTheSameBytes)
+{
+    struct Row
+    {
+        const char* szWhat;
+        std::string strText;
+        bool bHex;
+    };
+    const Row rows[] = {
+        {"SOH", "a\x01z", true},
+        {"form feed", "\x0C", true},
+        {"escape", "\x1B[0m", true},
+        {"GS1 group separator", "]C1010123\x1D" "10AB<&>", true},
+        {"FF byte", "\xFF", true},
+        {"overlong NUL", "a\xC0\x80z", true},
+        {"overlong slash", "\xE0\x80\xAF", true},
+        {"surrogate", "\xED\xA0\x80", true},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", true},
+        {"U+FFFE", "\xEF\xBF\xBE", true},
+        {"U+FFFF", "x\xEF\xBF\xBF", true},
+        {"cut sequence", "caf\xC3", true},
+        {"Latin-1 byte", "caf\xE9", true},
+        {"tab and line feed", "a\tb\nc", false},
+        {"delete and NEL", "\x7F\xC2\x85", false},
+        {"U+D7FF, U+E000 and U+FFFD", "\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD", false},
+        {"U+10FFFF and an emoji", "\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80", false},
+    };
+    enum Place
+    {
+        Name,
+        Value,
+        Id,
+        Source
+    };
+    const char* const szPlaces[] = {"name", "value", "id", "source"};
+    for (const Row& row : rows)
+    {
+        for (Place place : {Name, Value, Id, Source})
+        {
+            SCOPED_TRACE(std::string(row.szWhat) + " in the " + szPlaces[place]);
+            Packet<SimpleEventPacket> pPacket(Factory().GetNewSimpleEventPacket(
+                place == Id ? row.strText.c_str() : "Id", place == Source ? row.strText.c_str() : "Source", "data"));
+            pPacket->AddCustomProperty("before", "1");
+            pPacket->AddCustomProperty(place == Name ? row.strText.c_str() : "p", place == Value ? row.strText.c_str() : "v");
+            pPacket->AddCustomProperty("after", "2");
+            // A name that goes through a parsed fragment beside a value that may not.
+            pPacket->AddCustomProperty("caf\xC3\xA9 <&>", row.strText.c_str());
+
+            const std::string strDump = DumpText(*pPacket);
+            const size_t nHex = strDump.find(" encoding=\"hex\">" + std::string(XMLTextForm::ToHex(row.strText)) + "<");
+            EXPECT_EQ(row.bHex, nHex != std::string::npos) << strDump;
+            EXPECT_NE(std::string::npos, strDump.find("<ContainedData>data</ContainedData>")) << strDump;
+
+            for (bool bReadOnly : {false, true})
+            {
+                SCOPED_TRACE(bReadOnly ? "read-only" : "writable");
+                Document pDocument(Factory().GetNewXMLDataWrapper(strDump.c_str(), bReadOnly));
+                ASSERT_TRUE(pDocument && pDocument->Loaded()) << strDump;
+                Packet<SimpleEventPacket> pLoaded(Factory().GetNewSimpleEventPacket());
+                ASSERT_TRUE(pLoaded->LoadEventPacket(pDocument.get())) << pLoaded->GetLastError();
+                EXPECT_EQ(std::string(pPacket->GetPacketID()), std::string(pLoaded->GetPacketID()));
+                EXPECT_EQ(std::string(pPacket->GetSourceName()), std::string(pLoaded->GetSourceName()));
+                EXPECT_EQ(CustomProperties(*pPacket), CustomProperties(*pLoaded));
+                EXPECT_EQ("data", std::string(pLoaded->GetData()));
+                EXPECT_EQ(strDump, DumpText(*pLoaded));
+            }
+        }
+    }
+}
+
+// A marked element whose text cannot be read back fails the load with a text naming it,
+// and the packet keeps what it had.
+TEST_F(EventPacketTest, ReadingRefusesAnUnreadableFormAndChangesNothing)
+{
+    struct Row
+    {
+        const char* szDocument;
+        const char* szError;
+    };
+    const Row rows[] = {
+        {"<EventPacket><PacketID encoding=\"hex\">4G</PacketID></EventPacket>",
+         "Cannot load the packet: PacketID: encoding hex text that is not pairs of hexadecimal digits"},
+        {"<EventPacket><PacketID>B</PacketID><SourceName encoding=\"hex\">414</SourceName></EventPacket>",
+         "Cannot load the packet: SourceName: encoding hex text that is not pairs of hexadecimal digits"},
+        {"<EventPacket><PacketID>B</PacketID><CustomProperties><CustomProperty><PropertyName>x</PropertyName>"
+         "<PropertyValue encoding=\"base64\">AQ==</PropertyValue></CustomProperty></CustomProperties></EventPacket>",
+         "Cannot load the packet: custom property x: PropertyValue: unknown encoding \"base64\""},
+        {"<EventPacket><PacketID>B</PacketID><CustomProperties><CustomProperty><PropertyName>y</PropertyName>"
+         "</CustomProperty><CustomProperty><PropertyName encoding=\"HEX\">41</PropertyName></CustomProperty>"
+         "</CustomProperties></EventPacket>",
+         "Cannot load the packet: custom property 2: PropertyName: unknown encoding \"HEX\""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szDocument);
+        Document pDocument = FromText(row.szDocument);
+        ASSERT_TRUE(pDocument && pDocument->Loaded());
+        Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A", "S"));
+        pPacket->AddCustomProperty("k", "1");
+        EXPECT_FALSE(pPacket->LoadEventPacket(pDocument.get()));
+        EXPECT_EQ(row.szError, std::string(pPacket->GetLastError()));
+        EXPECT_EQ("A", std::string(pPacket->GetPacketID()));
+        EXPECT_EQ("S", std::string(pPacket->GetSourceName()));
+        EXPECT_EQ((std::vector<std::string>{"k=1"}), CustomProperties(*pPacket));
+    }
 }
 
 // ---- Every class: XML round trip and clone ----

@@ -551,3 +551,61 @@ TEST_F(XMLDataWrapperReadTest, QueriesReadTheSameWhenUsedAgain)
     EXPECT_FALSE(p->SelectNode("/Root/[", TRUE));
     EXPECT_FALSE(Str(p->GetLastError()).empty());
 }
+
+// The read-only wrapper (a Xalan source tree) and the writable one (a view of the Xerces
+// DOM) answer every query alike, a CDATA section being text to XPath: each query runs on
+// both and every answer is compared, the single value, whether a node exists, and the node
+// list with each item's value. (A run of text and CDATA side by side is one text node in a
+// source tree and its pieces in the writable view; no row has one.)
+TEST_F(XMLDataWrapperReadTest, BothWrappersAnswerEveryQueryAlike)
+{
+    struct Row
+    {
+        std::string strXml;
+        std::vector<const char*> vQueries;
+    };
+    const std::vector<Row> rows = {
+        {"<C><w><![CDATA[only]]></w></C>",
+         {"/C/w/text()", "count(/C/w/text())", "string(/C/w/text())", "/C/w", "//text()", "count(//node())",
+          "/C/w/node()", "/C/w[text()='only']", "count(/C/w[text()])", "/C/w/text()[1]", "/C/w/child::text()",
+          "/C/w/text ( )", "count(//node()[self::text()])", "count(/C/w/text()/ancestor-or-self::text())",
+          "count(/C/w/text()/ancestor::text())", "count(/C/w/@text())", "count(/C/w[.!='text()']/text())",
+          "/C/w/text()/..", "name(/C/w/text()/parent::*)"}},
+        {"<C><w>a<e/><![CDATA[b]]><f/>c</w><v><![CDATA[x]]><g/><![CDATA[y]]></v><t>text()</t></C>",
+         {"count(//text())", "/C/w/text()", "/C/v/text()", "count(/C/w/text())", "/C/w/text()[2]", "/C/v/text()[last()]",
+          "string-length(/C/v/text()[2])", "count(/C/w/node())", "/C/w/node()[3]", "count(//e/following::text())",
+          "count(//f/preceding-sibling::text())", "count(//e/following-sibling::text())", "name(//text()[.='b']/..)",
+          "//text()[contains(.,'y')]", "count(/C/*[text()])", "count(//text()/preceding::text())",
+          "count(//descendant::text())", "/C/t[text()='text()']", "concat(/C/w/text()[1], /C/v/text()[1])",
+          "count(/C/w/text() | /C/v/text())", "sum(//text()[. = 'b'])", "/C/*[text()='y']"}},
+        {"<C><Port><![CDATA[RefLookup=Key]]></Port><Sev>Severe</Sev><Sev><![CDATA[Severe]]></Sev></C>",
+         {"/C/Port/text()", "count(//Sev[text()='Severe'])", "//Sev[text()='Severe']", "/C/Sev[2]/text()",
+          ".//Sev[text()='Severe']"}},
+        {ReadFile(RepositoryConfig() / "Lane" / "CommConfig.xml"),
+         {"count(//text())", "count(//Port/text())", "//Port/text()", "count(//node())",
+          "count(//*[text()=normalize-space(text())])", "//Port[starts-with(text(),'RefLookup=')]/../Mode"}},
+    };
+    for (const Row& row : rows)
+    {
+        Wrapper pWritable(Factory().GetNewXMLDataWrapper(row.strXml.c_str(), false));
+        Wrapper pReadOnly(Factory().GetNewXMLDataWrapper(row.strXml.c_str(), true));
+        ASSERT_TRUE(pWritable->Loaded() && pReadOnly->Loaded()) << row.strXml.substr(0, 80);
+        FakeLookup lookup;
+        lookup.m_values["Key"] = "looked up";
+        pWritable->SetLookupReference(&lookup);
+        pReadOnly->SetLookupReference(&lookup);
+        for (const char* szQuery : row.vQueries)
+        {
+            SCOPED_TRACE(row.strXml.substr(0, 80) + " " + szQuery);
+            const std::string strValue = Str(pReadOnly->GetSingleValue(szQuery, TRUE));
+            EXPECT_EQ("", Str(pReadOnly->GetLastError()));
+            EXPECT_EQ(strValue, Str(pWritable->GetSingleValue(szQuery, TRUE)));
+            EXPECT_EQ("", Str(pWritable->GetLastError()));
+            EXPECT_EQ(pReadOnly->NodeExists(szQuery, TRUE), pWritable->NodeExists(szQuery, TRUE));
+            ASSERT_EQ(pReadOnly->LoadNodeList(szQuery, TRUE), pWritable->LoadNodeList(szQuery, TRUE));
+            ASSERT_EQ(pReadOnly->GetNodeListlength(), pWritable->GetNodeListlength());
+            for (int i = 0; i < pReadOnly->GetNodeListlength(); ++i)
+                EXPECT_EQ(Str(pReadOnly->GetListItemValue(i)), Str(pWritable->GetListItemValue(i))) << i;
+        }
+    }
+}
