@@ -2,15 +2,15 @@
 
 #include <cstdarg>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
-#include <xercesc/dom/DOMText.hpp>
 
-#include "EngineText.h"
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
 #include "ThesselFactory.h"
@@ -28,126 +28,95 @@ typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> PropertyLock;
 
 const uint32_t kEventPacketNotTracked = UINT32_MAX;
 
-const char* const kEmptyPacket = "<EventPacket></EventPacket>";
 const char* const kPacketQuery = "//EventPacket";
 // The outermost packet element: the root, or else found by a search. A packet carried in
 // another packet's payload keeps its fields and properties to itself.
 const char* const kRootPacketQuery = "/EventPacket";
 const char* const kOutermostPacketQuery = "//EventPacket[not(ancestor::EventPacket)]";
-// Whether a text reads back the same when written into a DOM text node as when parsed from
-// an escaped fragment: printable ASCII, tab and line feed (a parser turns carriage returns
-// into line feeds, and other bytes depend on the encoding or do not parse).
-bool IsPlainText(const zelkString& strText)
+
+// A packet's text is written directly, byte for byte as the document serialiser writes the
+// document the packet used to be built as: UTF-8, no declaration, no white space between
+// elements, an empty element as "<Name/>", and in element text "&", "<" and ">" as entities
+// and a carriage return as a character reference.
+void AppendEscaped(std::string& strOut, const zelkString& strText)
 {
-    for (char ch : strText)
+    const char* p = strText.data();
+    const char* const pEnd = p + strText.size();
+    const char* pRun = p;
+    for (; p != pEnd; ++p)
     {
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        if (!(byte == 9 || byte == 10 || (byte >= 32 && byte <= 127)))
-            return false;
+        const char* szEntity = nullptr;
+        switch (*p)
+        {
+        case '&': szEntity = "&amp;"; break;
+        case '<': szEntity = "&lt;"; break;
+        case '>': szEntity = "&gt;"; break;
+        case '\r': szEntity = "&#13;"; break;
+        default: continue;
+        }
+        strOut.append(pRun, p);
+        strOut += szEntity;
+        pRun = p + 1;
     }
-    return true;
+    strOut.append(pRun, pEnd);
 }
 
-// A text as a packet element holds it: as it is, or, when XML cannot carry it, as its
-// bytes in hexadecimal with the element marked so (XMLTextForm).
-class CarriedText
+// A text as XML parsing leaves it: every CR LF and every other CR a line feed.
+zelkString WithParsedLineEnds(const zelkString& strText)
 {
-public:
-    explicit CarriedText(const zelkString& strText) : m_pText(&strText)
+    if (strText.find('\r') == zelkString::npos)
+        return strText;
+    zelkString strOut;
+    strOut.reserve(strText.size());
+    for (size_t i = 0; i < strText.size(); ++i)
     {
-        if (!XMLTextForm::CarriesAsText(strText))
+        if (strText[i] != '\r')
+            strOut += strText[i];
+        else
         {
-            m_strHex = XMLTextForm::ToHex(strText);
-            m_pText = &m_strHex;
-            m_bHex = true;
+            strOut += '\n';
+            if (i + 1 < strText.size() && strText[i + 1] == '\n')
+                ++i;
         }
     }
-    CarriedText(const CarriedText&) = delete;
-    CarriedText& operator=(const CarriedText&) = delete;
+    return strOut;
+}
 
-    // The element's text; valid while this object and the text it was made from live.
-    const zelkString& Text() const { return *m_pText; }
-    bool IsHex() const { return m_bHex; }
-
-    // The element szName holding the text, as a fragment to parse.
-    zelkString Fragment(const char* szName) const
-    {
-        zelkString strFragment;
-        if (m_bHex)
-            strFragment.Format("<%s %s=\"%s\">%s</%s>", szName, XMLTextForm::kEncodingAttribute,
-                               XMLTextForm::kHexEncoding, m_pText->c_str(), szName);
-        else
-            strFragment.Format("<%s>%s</%s>", szName, XMLDataWrapper::AddXMLStringTags(*m_pText).c_str(), szName);
-        return strFragment;
-    }
-
-private:
-    const zelkString* m_pText;
-    zelkString m_strHex;
-    bool m_bHex = false;
-};
-
-// The element szName holding text, owned by pDocument and not in its tree.
-DOMElement* NewTextElement(DOMDocument* pDocument, const char* szName, const CarriedText& text)
+// Appends the element szName holding strText: as it stands, or, when XML cannot carry it,
+// as its bytes in hexadecimal with the element marked so (XMLTextForm). With
+// bParsedLineEnds, carriage returns are written as a parser leaves them: a property's
+// name and value have always reached the text through a parsed fragment when they held
+// one, and a peer reads them so.
+void AppendElement(std::string& strOut, const char* szName, const zelkString& strText, bool bParsedLineEnds)
 {
-    DOMElement* pElement = XMLDataWrapper::CreateNewElement(szName, pDocument);
-    if (pElement == nullptr)
-        return nullptr;
-    if (text.IsHex())
+    strOut += '<';
+    strOut += szName;
+    if (!XMLTextForm::CarriesAsText(strText))
     {
-        const zelkEngineText attribute(XMLTextForm::kEncodingAttribute);
-        const zelkEngineText encoding(XMLTextForm::kHexEncoding);
-        pElement->setAttribute(attribute.Get(), encoding.Get());
+        strOut += ' ';
+        strOut += XMLTextForm::kEncodingAttribute;
+        strOut += "=\"";
+        strOut += XMLTextForm::kHexEncoding;
+        strOut += "\">";
+        strOut += XMLTextForm::ToHex(strText);
     }
-    pElement->appendChild(XMLDataWrapper::CreateNewTextNode(text.Text(), pDocument));
-    return pElement;
+    else if (strText.empty())
+    {
+        strOut += "/>";
+        return;
+    }
+    else
+    {
+        strOut += '>';
+        AppendEscaped(strOut, bParsedLineEnds ? WithParsedLineEnds(strText) : strText);
+    }
+    strOut += "</";
+    strOut += szName;
+    strOut += '>';
 }
 
 const char* const kPropertyName = "PropertyName";
 const char* const kPropertyValue = "PropertyValue";
-
-// A CustomProperty element with its name and value, owned by pDocument and not in its tree.
-DOMElement* NewPropertyElement(DOMDocument* pDocument, const CarriedText& name, const CarriedText& value)
-{
-    DOMElement* pProperty = XMLDataWrapper::CreateNewElement("CustomProperty", pDocument);
-    pProperty->appendChild(NewTextElement(pDocument, kPropertyName, name));
-    pProperty->appendChild(NewTextElement(pDocument, kPropertyValue, value));
-    return pProperty;
-}
-
-// Gives an element that never joined the document back to it.
-struct ElementRelease
-{
-    void operator()(DOMElement* pElement) const
-    {
-        try
-        {
-            pElement->release();
-        }
-        catch (...)
-        {
-        }
-    }
-};
-
-// Fails a dump that cannot write strWhat, with the cause pData (may be null) reports.
-[[noreturn]] void ThrowWriteError(XMLDataWrapper* pData, const zelkString& strWhat)
-{
-    const zelkString strCause = pData != nullptr ? pData->GetLastError() : zelkString();
-    zelkString strError;
-    strError.Format("cannot write %s%s%s", strWhat.c_str(), strCause.empty() ? "" : ": ", strCause.c_str());
-    throw BaseException(strError, -1);
-}
-
-// Appends the element szName holding strText to pPacket, an element of pData's document.
-void AppendField(XMLDataWrapper* pData, DOMNode* pPacket, const char* szName, const zelkString& strText)
-{
-    const CarriedText text(strText);
-    std::unique_ptr<DOMElement, ElementRelease> pField(NewTextElement(pData->GetContainedDocument(), szName, text));
-    if (!pField || !pData->AdoptIntoRawNode(pPacket, pField.get()))
-        ThrowWriteError(pData, "the field " + zelkString(szName));
-    pField.release();
-}
 
 // The text of the element szName as a dump wrote it: as it stands, or given back from the
 // form of a text XML cannot carry. False, with strError naming the element and why, when
@@ -164,6 +133,152 @@ bool ReadCarriedText(XMLDataWrapper* pData, const char* szName, BOOL bRoot, zelk
         return true;
     strError.Format("%s: %s", szName, strWhy.c_str());
     return false;
+}
+
+// ---- Reading a packet straight from its document's tree ----
+// A document the framework wrote holds the packet as its root, each field an element of
+// text alone: such a packet is read by walking the tree, without evaluating a query per
+// field. The walk reads what the queries would and trims as the document trims; anything
+// else (a packet carried deeper, attributes, CDATA or elements inside a field) is read by
+// the queries.
+
+bool NameIs(const XMLCh* pName, const char* szName)
+{
+    for (; *szName != 0; ++pName, ++szName)
+        if (*pName != static_cast<XMLCh>(static_cast<unsigned char>(*szName)))
+            return false;
+    return *pName == 0;
+}
+
+// The first child element of pParent named szName, owned by the document, or null.
+DOMElement* FirstChildElement(const DOMNode* pParent, const char* szName)
+{
+    for (DOMNode* pChild = pParent->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        if (pChild->getNodeType() == DOMNode::ELEMENT_NODE && NameIs(pChild->getNodeName(), szName))
+            return static_cast<DOMElement*>(pChild);
+    return nullptr;
+}
+
+bool HasAttributes(const DOMNode* pNode)
+{
+    const XERCES_CPP_NAMESPACE::DOMNamedNodeMap* pAttributes = pNode->getAttributes();
+    return pAttributes != nullptr && pAttributes->getLength() != 0;
+}
+
+class PacketTreeReader
+{
+public:
+    explicit PacketTreeReader(XMLDataWrapper* pData) : m_pData(pData), m_bTrim(pData->GetTrimWhiteSpace()) {}
+
+    // The packet element, when the document is one the walk reads; else null.
+    const DOMElement* Packet() const
+    {
+        DOMDocument* pDocument = m_pData->GetContainedDocument();
+        const DOMElement* pRoot = pDocument != nullptr ? pDocument->getDocumentElement() : nullptr;
+        if (pRoot == nullptr || !NameIs(pRoot->getNodeName(), "EventPacket") || HasAttributes(pRoot))
+            return nullptr;
+        return pRoot;
+    }
+
+    enum class Result
+    {
+        Read,
+        Unreadable, // strError says why
+        NotPlain,   // the queries must read it
+    };
+
+    // The text of pParent's element szName, given back from the form a dump wrote it in;
+    // empty when there is none.
+    Result Field(const DOMNode* pParent, const char* szName, zelkString& strText, zelkString& strError) const
+    {
+        const DOMElement* pElement = FirstChildElement(pParent, szName);
+        if (pElement == nullptr)
+        {
+            strText.clear();
+            return Result::Read;
+        }
+        zelkString strEncoding;
+        const XERCES_CPP_NAMESPACE::DOMNamedNodeMap* pAttributes = pElement->getAttributes();
+        for (XMLSize_t i = 0; pAttributes != nullptr && i < pAttributes->getLength(); ++i)
+        {
+            const DOMNode* pAttribute = pAttributes->item(i);
+            if (!NameIs(pAttribute->getNodeName(), XMLTextForm::kEncodingAttribute))
+                return Result::NotPlain;
+            strEncoding = Trimmed(XMLDataWrapper::zelkStringFromXMLCh(pAttribute->getNodeValue()));
+        }
+        zelkString strElementText;
+        for (const DOMNode* pChild = pElement->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() != DOMNode::TEXT_NODE)
+                return Result::NotPlain;
+            strElementText += XMLDataWrapper::zelkStringFromXMLCh(pChild->getNodeValue());
+        }
+        zelkString strWhy;
+        if (XMLTextForm::ReadBack(Trimmed(strElementText), strEncoding, strText, strWhy))
+            return Result::Read;
+        strError.Format("%s: %s", szName, strWhy.c_str());
+        return Result::Unreadable;
+    }
+
+private:
+    zelkString Trimmed(zelkString strText) const
+    {
+        if (m_bTrim)
+            strText.Trim(true);
+        return strText;
+    }
+
+    XMLDataWrapper* m_pData;
+    bool m_bTrim;
+};
+
+// Reads the packet's id, source and properties from the tree: Read, Unreadable (strError
+// set) or NotPlain, when the queries must read the document instead.
+PacketTreeReader::Result ReadPacketTree(XMLDataWrapper* pData, zelkString& strPacketId, zelkString& strSource,
+                                        std::vector<std::pair<zelkString, zelkString>>& vProperties,
+                                        zelkString& strError)
+{
+    typedef PacketTreeReader::Result Result;
+    const PacketTreeReader reader(pData);
+    const DOMElement* pPacket = reader.Packet();
+    if (pPacket == nullptr)
+        return Result::NotPlain;
+    Result result = reader.Field(pPacket, "PacketID", strPacketId, strError);
+    if (result == Result::Read)
+        result = reader.Field(pPacket, "SourceName", strSource, strError);
+    int nProperty = 0;
+    for (const DOMNode* pList = pPacket->getFirstChild(); result == Result::Read && pList != nullptr;
+         pList = pList->getNextSibling())
+    {
+        if (pList->getNodeType() != DOMNode::ELEMENT_NODE || !NameIs(pList->getNodeName(), "CustomProperties"))
+            continue;
+        if (HasAttributes(pList))
+            return Result::NotPlain;
+        for (const DOMNode* pProperty = pList->getFirstChild(); result == Result::Read && pProperty != nullptr;
+             pProperty = pProperty->getNextSibling())
+        {
+            if (pProperty->getNodeType() != DOMNode::ELEMENT_NODE ||
+                !NameIs(pProperty->getNodeName(), "CustomProperty"))
+                continue;
+            if (HasAttributes(pProperty))
+                return Result::NotPlain;
+            ++nProperty;
+            zelkString strName;
+            zelkString strValue;
+            zelkString strWhy;
+            result = reader.Field(pProperty, kPropertyName, strName, strWhy);
+            if (result == Result::Unreadable)
+                strError.Format("custom property %d: %s", nProperty, strWhy.c_str());
+            if (result != Result::Read)
+                break;
+            result = reader.Field(pProperty, kPropertyValue, strValue, strWhy);
+            if (result == Result::Unreadable)
+                strError.Format("custom property %s: %s", strName.c_str(), strWhy.c_str());
+            if (result == Result::Read && !strName.empty())
+                vProperties.emplace_back(strName, strValue);
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -277,18 +392,31 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return nullptr;
-        pData = pFactory->GetNewXMLDataWrapper(kEmptyPacket, false);
-        if (pData == nullptr || pData->Loaded() != TRUE)
-            return pData;
-
-        pData->SetDataAccessQuery(kPacketQuery);
-        // The new document holds only the packet element: the fields go straight under it,
-        // as SetDataStr would create them, without looking for them first.
-        DOMNode* pPacket = pData->GetRawDOM(TRUE, false);
-        AppendField(pData, pPacket, "FrameworkClassType", m_FrameworkClassType);
-        AppendField(pData, pPacket, "PacketID", GetPacketID());
-        AppendField(pData, pPacket, "SourceName", GetSourceName());
-        WriteCustomProperties(pData, pPacket);
+        // The text is written straight from the fields and then parsed once, by a parser
+        // the document manager keeps, into the document the caller gets.
+        std::string strText = "<EventPacket>";
+        AppendElement(strText, "FrameworkClassType", m_FrameworkClassType, false);
+        AppendElement(strText, "PacketID", GetPacketID(), false);
+        AppendElement(strText, "SourceName", GetSourceName(), false);
+        ParameterList lstProperties;
+        GetCustomProperties(lstProperties);
+        if (lstProperties.size() > 0)
+        {
+            strText += "<CustomProperties>";
+            for (unsigned int i = 0; i < lstProperties.size(); ++i)
+            {
+                const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
+                strText += "<CustomProperty>";
+                AppendElement(strText, kPropertyName, pEntry->ElementName, true);
+                AppendElement(strText, kPropertyValue, pEntry->strValue, true);
+                strText += "</CustomProperty>";
+            }
+            strText += "</CustomProperties>";
+        }
+        strText += "</EventPacket>";
+        pData = pFactory->GetNewXMLDataWrapper(strText.c_str(), false);
+        if (pData != nullptr && pData->Loaded() == TRUE)
+            pData->SetDataAccessQuery(kPacketQuery);
         return pData;
     }
     catch (...)
@@ -296,56 +424,6 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
         delete pData;
         ThrowDumpError();
     }
-}
-
-// Each property goes in as a parsed fragment, its name and value escaped as element text.
-// Plain texts, which read back the same either way, are built on the DOM instead, and so
-// are texts XML cannot carry, in their hexadecimal form. A property that cannot be written
-// fails the dump. The list is built apart from the tree and joins it in one step: pPacket
-// has no list yet, and the document is changed (and its view made again) once instead of
-// once per property.
-void EventPacket::WriteCustomProperties(XMLDataWrapper* pData, DOMNode* pPacket)
-{
-    ParameterList lstProperties;
-    GetCustomProperties(lstProperties);
-    if (lstProperties.size() == 0)
-        return;
-
-    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    DOMDocument* pDocument = pData->GetContainedDocument();
-    if (pFactory == nullptr || pDocument == nullptr || pPacket == nullptr)
-        ThrowWriteError(pData, "the custom properties");
-    std::unique_ptr<DOMElement, ElementRelease> pList(XMLDataWrapper::CreateNewElement("CustomProperties", pDocument));
-    for (unsigned int i = 0; i < lstProperties.size(); ++i)
-    {
-        const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
-        const CarriedText name(pEntry->ElementName);
-        const CarriedText value(pEntry->strValue);
-        if (IsPlainText(name.Text()) && IsPlainText(value.Text()))
-        {
-            // Built on the DOM: the same nodes the fragment would give, without a parse.
-            pList->appendChild(NewPropertyElement(pDocument, name, value));
-            continue;
-        }
-        const zelkString strFragment =
-            "<CustomProperty>" + name.Fragment(kPropertyName) + value.Fragment(kPropertyValue) + "</CustomProperty>";
-        std::unique_ptr<XMLDataWrapper> pFragment(pFactory->GetNewXMLDataWrapper(strFragment, false));
-        DOMNode* pParsed = pFragment && pFragment->Loaded() == TRUE ? pFragment->GetRawDOM(TRUE, false) : nullptr;
-        const zelkString strWhat = "the custom property " + pEntry->ElementName;
-        if (pParsed == nullptr)
-            ThrowWriteError(pFragment.get(), strWhat);
-        try
-        {
-            pList->appendChild(pDocument->importNode(pParsed, true));
-        }
-        catch (const xercesc::DOMException&)
-        {
-            ThrowWriteError(nullptr, strWhat);
-        }
-    }
-    if (!pData->AdoptIntoRawNode(pPacket, pList.get()))
-        ThrowWriteError(pData, "the custom properties");
-    pList.release();
 }
 
 bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
@@ -359,17 +437,33 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     {
         // Everything is read before anything is set: a field that cannot be read leaves the
         // packet as it was.
-        const PacketFieldScope fields(pData);
         zelkString strPacketId;
         zelkString strSource;
         std::vector<std::pair<zelkString, zelkString>> vProperties;
         zelkString strError;
-        if (!ReadCarriedText(pData, "PacketID", TRUE, strPacketId, strError) ||
-            !ReadCarriedText(pData, "SourceName", TRUE, strSource, strError) ||
-            !ReadCustomProperties(pData, fields.PacketQuery(), vProperties, strError))
+        const PacketTreeReader::Result result = ReadPacketTree(pData, strPacketId, strSource, vProperties, strError);
+        if (result == PacketTreeReader::Result::NotPlain)
         {
-            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
-            return false;
+            strPacketId.clear();
+            strSource.clear();
+            vProperties.clear();
+            const PacketFieldScope fields(pData);
+            if (!ReadCarriedText(pData, "PacketID", TRUE, strPacketId, strError) ||
+                !ReadCarriedText(pData, "SourceName", TRUE, strSource, strError) ||
+                !ReadCustomProperties(pData, fields.PacketQuery(), vProperties, strError))
+            {
+                SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+                return false;
+            }
+        }
+        else
+        {
+            pData->SetDataAccessQuery(kPacketQuery);
+            if (result == PacketTreeReader::Result::Unreadable)
+            {
+                SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+                return false;
+            }
         }
         SetPacketID(strPacketId);
         SetSourceName(strSource);

@@ -172,8 +172,6 @@ private:
     EventPacket& operator=(const EventPacket&) = delete;
 
     void UpdateTracker();
-    // pPacket: the packet element of pData's document, which holds no property list yet.
-    void WriteCustomProperties(XMLDataWrapper* pData, xercesc::DOMNode* pPacket);
     // Appends the name and value of every property the document holds to vProperties;
     // false, with strError saying which and why, for one that cannot be read.
     bool ReadCustomProperties(XMLDataWrapper* pData, const char* szPacketQuery,

@@ -94,9 +94,13 @@ LPBYTE DocMParserInterface::PrependXMLHeader(LPBYTE szStream, int& nLen)
         return nullptr;
     const zelkString strHead = UpperCasePrefix(szStream, nLen, 254);
     int nDropped = 0;
-    if (strHead.find("?XML") != zelkString::npos)
+    // Only an instruction the data begins with is a declaration (or goes with one): "?xml"
+    // further in is the document's own text, such as a packet's escaped "<?xml". White space
+    // and a byte-order mark may come first.
+    const size_t nStart = strHead.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (nStart != zelkString::npos && strHead.compare(nStart, 5, "<?XML") == 0)
     {
-        const size_t nEnd = strHead.find("?>");
+        const size_t nEnd = strHead.find("?>", nStart);
         if (nEnd == zelkString::npos)
         {
             SetLastError("XML String Contains Invalid header!!!!!");

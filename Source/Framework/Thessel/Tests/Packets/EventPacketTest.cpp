@@ -623,6 +623,79 @@ TEST_F(EventPacketTest, PacketCarriedInThePayloadKeepsItsPropertiesToItself)
     }
 }
 
+// A peer may write the packet by hand: blanks around fields, CDATA, comments and elements
+// inside a field, a field twice, entities, a property list twice. Each reads as the
+// document's queries read it, whether the packet is read from the tree or by the queries.
+TEST_F(EventPacketTest, PacketsWrittenByHandReadAsTheDocumentReadsThem)
+{
+    struct Row
+    {
+        const char* szText;
+        const char* szPacketId;
+        const char* szSource;
+        std::vector<std::string> properties;
+    };
+    const Row rows[] = {
+        {"<EventPacket>\n  <PacketID>\n A \n</PacketID>\n  <SourceName> S </SourceName>\n</EventPacket>", "A", "S",
+         {}},
+        {"<EventPacket><PacketID><![CDATA[A&B]]></PacketID><SourceName>x<![CDATA[y]]>z</SourceName></EventPacket>",
+         "A&B", "xyz", {}},
+        {"<EventPacket><PacketID>A<!-- c -->B</PacketID><SourceName>S<?pi x?>T</SourceName></EventPacket>", "AB",
+         "ST", {}},
+        {"<EventPacket><PacketID>A<b>inner</b>C</PacketID></EventPacket>", "AinnerC", "", {}},
+        {"<EventPacket><PacketID>First</PacketID><PacketID>Second</PacketID></EventPacket>", "First", "", {}},
+        {"<EventPacket><PacketID encoding=\" hex \">41</PacketID></EventPacket>", "A", "", {}},
+        {"<EventPacket><PacketID>A</PacketID><CustomProperties><CustomProperty><PropertyName>n</PropertyName>"
+         "</CustomProperty><CustomProperty><PropertyValue>v</PropertyValue></CustomProperty><Other/>"
+         "<CustomProperty><PropertyName>m</PropertyName><PropertyValue>1</PropertyValue><PropertyValue>2"
+         "</PropertyValue></CustomProperty></CustomProperties><CustomProperties><CustomProperty><PropertyName>k"
+         "</PropertyName><PropertyValue encoding=\"hex\">5D43</PropertyValue></CustomProperty></CustomProperties>"
+         "</EventPacket>",
+         "A", "", {"n=", "m=1", "k=]C"}},
+        {"<EventPacket><PacketID>A</PacketID><CustomProperties><CustomProperty><PropertyName>&#13;n&#x20AC;"
+         "</PropertyName><PropertyValue>&lt;&amp;&gt;&quot;&apos;\r\n</PropertyValue></CustomProperty>"
+         "</CustomProperties></EventPacket>",
+         "A", "", {"n\xe2\x82\xac=<&>\"'"}},
+        {"<Envelope><EventPacket><PacketID>Deep</PacketID><SourceName>D</SourceName></EventPacket></Envelope>",
+         "Deep", "D", {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szText);
+        Document pDocument(FromText(row.szText));
+        ASSERT_TRUE(pDocument && pDocument->Loaded());
+        Packet<EventPacket> pPacket(Factory().GetNewEventPacket());
+        ASSERT_TRUE(pPacket->LoadEventPacket(pDocument.get())) << pPacket->GetLastError();
+        EXPECT_EQ(row.szPacketId, pPacket->GetPacketID());
+        EXPECT_EQ(row.szSource, pPacket->GetSourceName());
+        EXPECT_EQ(row.properties, CustomProperties(*pPacket));
+        EXPECT_EQ("//EventPacket", pDocument->GetDataAccessQuery());
+    }
+}
+
+// Carriage returns: in the id and the source they go out as character references and come
+// back; in a property, which has always reached the text through a parser, as the parser
+// leaves them. Empty texts are empty elements.
+TEST_F(EventPacketTest, CarriageReturnsAndEmptyTextsAreWrittenAsPeersReadThem)
+{
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("A\rB", "S\r\nT"));
+    pPacket->AddCustomProperty("empty", "");
+    pPacket->AddCustomProperty("line\rends", "a\r\nb\rc\n\rd");
+    EXPECT_EQ("<EventPacket><FrameworkClassType>EventPacket</FrameworkClassType><PacketID>A&#13;B</PacketID>"
+              "<SourceName>S&#13;\nT</SourceName><CustomProperties><CustomProperty><PropertyName>empty"
+              "</PropertyName><PropertyValue/></CustomProperty><CustomProperty><PropertyName>line\nends"
+              "</PropertyName><PropertyValue>a\nb\nc\n\nd</PropertyValue></CustomProperty></CustomProperties>"
+              "</EventPacket>",
+              DumpText(*pPacket));
+
+    Document pDocument(FromText(DumpText(*pPacket)));
+    Packet<EventPacket> pLoaded(Factory().GetNewEventPacket());
+    ASSERT_TRUE(pLoaded->LoadEventPacket(pDocument.get()));
+    EXPECT_EQ("A\rB", pLoaded->GetPacketID());
+    EXPECT_EQ("S\r\nT", pLoaded->GetSourceName());
+    EXPECT_EQ((std::vector<std::string>{"empty=", "line\nends=a\nb\nc\n\nd"}), CustomProperties(*pLoaded));
+}
+
 // ---- Custom properties ----
 
 TEST_F(EventPacketTest, PropertyNamesAreExactAndFirstAddedStaysFirst)

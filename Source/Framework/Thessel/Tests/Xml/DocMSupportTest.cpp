@@ -255,6 +255,12 @@ TEST_F(DocMSupportTest, InMemoryDataGetsTheStandardDeclarationUnlessItsOwnNamesA
         // A leading xml-stylesheet instruction goes with the declaration part.
         {"<?xml-stylesheet href=\"a.xsl\" type=\"text/xsl\"?><Root/>", true, "<Root/>"},
         {"<?xml version=\"1.0\" <Root>not closed anywhere</Root>", true, nullptr},
+        {"  <?xml version=\"1.0\"?><Root/>", true, "<Root/>"},
+        // "?xml" inside the document is its text, not a declaration.
+        {"<R>&lt;?xml a</R>", true, "<R>&lt;?xml a</R>"},
+        {"<Root>a text that quotes &lt;?xml version=\"1.0\"?&gt;</Root>", true,
+         "<Root>a text that quotes &lt;?xml version=\"1.0\"?&gt;</Root>"},
+        {"<R><!-- ?xml --><?pi x?></R>", true, "<R><!-- ?xml --><?pi x?></R>"},
     };
     SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
     for (const auto& c : kCases)
