@@ -54,3 +54,16 @@ wait_listening_on() {
   done
   show_output; echo "nothing listens on port $1"; exit 1
 }
+
+# The application's lines so far.
+app_lines() {
+  grep "^application: " "$tree/out.txt" | sed 's/^application: //' | grep -v "^DEVICE_NOTIFY_PACKET_ID\|^DEVICE_STATUS_UPDATE_PACKET_ID"
+}
+# Whether the application has had $2 (default 1) lines with $1 in all.
+app_has() {
+  [ "$(app_lines | grep -cF -- "$1" || true)" -ge "${2:-1}" ]
+}
+# Waits up to 30 s until the application has had $2 (default 1) lines with $1 in all.
+wait_app() {
+  wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
+}

@@ -29,15 +29,6 @@ SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
 
-app_lines() {
-  grep "^application: " "$tree/out.txt" | sed 's/^application: //' | grep -v "^DEVICE_NOTIFY_PACKET_ID\|^DEVICE_STATUS_UPDATE_PACKET_ID"
-}
-app_has() {
-  [ "$(app_lines | grep -cF -- "$1" || true)" -ge 1 ]
-}
-wait_app() {
-  wait_until "the application did not get: $1" app_has "$1"
-}
 lost="(SecM) : Device lost, searching for it again"
 trace_has_lost() {
   cat "$tree"/Capture/Trace_*.xml 2>/dev/null | grep -qF -- "$lost"

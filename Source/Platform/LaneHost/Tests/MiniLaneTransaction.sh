@@ -76,18 +76,6 @@ SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
 
-# The application's lines so far.
-app_lines() {
-  grep "^application: " "$tree/out.txt" | sed 's/^application: //' | grep -v "^DEVICE_NOTIFY_PACKET_ID\|^DEVICE_STATUS_UPDATE_PACKET_ID"
-}
-# Whether the application has had $2 lines with $1 in all.
-app_has() {
-  [ "$(app_lines | grep -cF -- "$1" || true)" -ge "$2" ]
-}
-# Waits up to 30 s until the application has had $2 (default 1) lines with $1 in all.
-wait_app() {
-  wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
-}
 go_on() {
   kill -USR1 "$board_pid"
 }
