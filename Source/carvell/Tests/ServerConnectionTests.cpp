@@ -3,6 +3,7 @@
 // connection, and what waits for a lane that does not read stays bounded and goes with it.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <csignal>
 #include <string>
@@ -122,7 +123,8 @@ int MostPacketsWaiting(const std::string& strLog)
     const std::string strLine = "Number of Packets waiting to be Sent = ";
     int nMost = 0;
     for (size_t nAt = strLog.find(strLine); nAt != std::string::npos; nAt = strLog.find(strLine, nAt + 1))
-        nMost = std::max(nMost, std::stoi(strLog.substr(nAt + strLine.size())));
+        // Read in place: a copy of the rest of a log of many megabytes per line took minutes.
+        nMost = std::max(nMost, static_cast<int>(std::strtol(strLog.c_str() + nAt + strLine.size(), nullptr, 10)));
     return nMost;
 }
 
