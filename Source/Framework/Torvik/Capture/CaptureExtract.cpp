@@ -348,11 +348,6 @@ void CaptureThread::BackupCapture()
     try
     {
         const zelkString strBackup = zelkString("..\\Capture\\") + BackupFolderName(false);
-        SupportFunc::CreateDirectory("..\\Capture");
-        if (m_nBackupsKept > 1)
-            RotateBackups(strBackup);
-        SupportFunc::CreateDirectory(strBackup);
-        SupportFunc::DeleteFilesWithWildcards(strBackup + "\\*.*");
         // The files in use at the end, then every capture file the start-up is about to
         // remove: the last run's earlier transactions are kept too.
         std::vector<zelkString> vFiles;
@@ -360,6 +355,15 @@ void CaptureThread::BackupCapture()
         for (const zelkString& strPattern : OldCaptureFilePatterns())
             for (const zelkString& strFile : SupportFunc::GetListOfFilesUsingWildcards(strPattern))
                 vFiles.push_back(strFile);
+        // A start with no run before it (or one that left nothing) keeps the backups as
+        // they are: an empty backup would push a kept one out.
+        if (vFiles.empty() && !SupportFunc::FileExists("..\\Capture\\MemoryManagerError.log"))
+            return;
+        SupportFunc::CreateDirectory("..\\Capture");
+        if (m_nBackupsKept > 1)
+            RotateBackups(strBackup);
+        SupportFunc::CreateDirectory(strBackup);
+        SupportFunc::DeleteFilesWithWildcards(strBackup + "\\*.*");
         std::set<std::string> copied;
         for (const zelkString& strFile : vFiles)
         {

@@ -56,6 +56,8 @@ expect_backup() {
 }
 
 run_once
+# A first start has no run before it: it makes no backup, which would take a kept place.
+[ ! -e "$tree/Capture/BackupConfig" ] || { ls -l "$tree/Capture"; echo "the first start made a backup of nothing"; exit 1; }
 threads=$(grep "^  threads:" "$tree/out.txt")
 for name in ObjectManager Capture SystemsManagement Database LaneClient HostLink TimerThread; do
   grep -qw "$name" <<<"$threads" || { show_output; echo "thread $name not listed"; exit 1; }
