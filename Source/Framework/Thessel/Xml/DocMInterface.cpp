@@ -13,6 +13,7 @@ DocMInterface::DocMInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager)
       m_bDeleteWhenReleased(false),
       m_bInUse(true),
       m_Parent(nullptr),
+      m_pPool(nullptr),
       m_nInstanceId(-1),
       m_MemoryManager(pMemoryManager)
 {
@@ -81,10 +82,29 @@ void DocMInterface::AttachClient(XMLDataWrapper* pWrapper)
 
 void DocMInterface::FreeClient()
 {
+    DocMSupportPool* pPool = m_pPool;
+    if (pPool != nullptr)
+        pPool->GiveBack(this);
+    else
+        MarkFree();
+}
+
+void DocMInterface::MarkFree()
+{
     // The parent goes first: once the support reads as free, the manager may attach it to
     // another wrapper on another thread, and that parent must not be overwritten here.
     m_Parent = nullptr;
     m_bInUse = false;
+}
+
+void DocMInterface::SetPool(DocMSupportPool* pPool)
+{
+    m_pPool = pPool;
+}
+
+DocMSupportPool* DocMInterface::GetPool()
+{
+    return m_pPool;
 }
 
 bool DocMInterface::InUse()

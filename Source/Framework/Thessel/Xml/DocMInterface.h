@@ -4,9 +4,10 @@
 // allocated on its class heaps.
 //
 // Client protocol: a support is in use from birth; the manager attaches it to a wrapper
-// (AttachClient, under the pool lock); the wrapper releases it with FreeClient, without a
-// manager lock, and deletes it itself when DeleteWhenReleased is true. A free pooled support
-// may be attached to the next wrapper or deleted by the manager's garbage collection.
+// (AttachClient, under the pool lock); the wrapper releases it with FreeClient, and deletes
+// it itself when DeleteWhenReleased is true. A pooled support goes back to its pool, which
+// keeps it in the pool's free list under the pool lock; a free pooled support may be
+// attached to the next wrapper or deleted by the manager's garbage collection.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,20 @@
 #include "ZelkString.h"
 
 class XMLDataWrapper;
+class DocMInterface;
+
+// The pool a pooled support goes back to when its wrapper lets it go, so the next wrapper
+// gets a free support without a search through the supports in use.
+class DocMSupportPool
+{
+public:
+    // Marks pSupport free (MarkFree) and keeps it for the next wrapper, under the pool lock.
+    // Any thread.
+    virtual void GiveBack(DocMInterface* pSupport) = 0;
+
+protected:
+    ~DocMSupportPool() = default;
+};
 
 // The record in which a support hands its document to a wrapper. The support fills it and
 // clears it; the wrapper only reads it. All pointers are null when nothing is held.
@@ -67,8 +82,14 @@ public:
     // pWrapper: the wrapper that now uses the support (not owned). Called by the document
     // manager under the pool lock.
     virtual void AttachClient(XMLDataWrapper* pWrapper);
-    // Marks the support free; the releasing wrapper's thread, no lock.
+    // Marks the support free, giving it back to its pool when it has one; the releasing
+    // wrapper's thread.
     virtual void FreeClient();
+    // The support as free, nothing else; a pool calls it under its lock.
+    void MarkFree();
+    // The pool the support goes back to (not owned), or null; set under that pool's lock.
+    void SetPool(DocMSupportPool* pPool);
+    DocMSupportPool* GetPool();
     virtual bool InUse();
     virtual zelkString GetLastError();
     // The wrapper using the support (not owned), or null when free.
@@ -103,6 +124,8 @@ protected:
     // lock, hence atomic.
     std::atomic<bool> m_bInUse;
     std::atomic<XMLDataWrapper*> m_Parent;
+    // Read by the releasing wrapper's thread, written by the manager under the pool lock.
+    std::atomic<DocMSupportPool*> m_pPool;
     LONG m_nInstanceId;
     zelkMemoryWorker* m_MemoryManager;
 };

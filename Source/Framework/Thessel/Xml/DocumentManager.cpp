@@ -1,5 +1,6 @@
 #include "DocumentManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 
@@ -50,7 +51,11 @@ DocumentManager::DocumentManager()
       m_ReadOnlyParserList(m_ReadOnlyParserInner),
       m_DocMParserList(m_DocMParserInner),
       m_DomTransformerList(m_DomTransformerInner),
-      m_ParserFreeList(m_ParserFreeInner)
+      m_ParserFreeList(m_ParserFreeInner),
+      m_ReadOnlyParserFree(m_ReadOnlyParserList),
+      m_DocMParserFree(m_DocMParserList),
+      m_ParserFreeFree(m_ParserFreeList),
+      m_nSupportsExamined(0)
 {
     LoadTransformConfigurations();
 }
@@ -69,30 +74,48 @@ void DocumentManager::AppendTransformerConfigPath(zelkString strPath)
 // ---- Handing out supports ----
 
 template <class Support>
-Support* DocumentManager::TakeFreePooled(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool)
+void DocumentManager::FreeSupports<Support>::GiveBack(DocMInterface* pSupport)
 {
-    std::vector<Support*>& vPool = pool;
-    for (Support* pSupport : vPool)
+    AutoLock<SyncMutex> lock(&m_all);
+    // A support let go twice is listed once: two wrappers must never get it.
+    const bool bWasInUse = pSupport->InUse();
+    pSupport->MarkFree();
+    // One that a full collection took out of the pool meanwhile is only marked free.
+    if (!bWasInUse || pSupport->GetPool() != this)
+        return;
+    try
     {
-        if (pSupport == nullptr)
-            continue;
-        try
-        {
-            if (!pSupport->InUse())
-                return pSupport;
-        }
-        catch (...)
-        {
-        }
+        m_free.push_back(static_cast<Support*>(pSupport));
     }
-    return nullptr;
+    catch (...)
+    {
+        // Not listed, it is not handed out again; the next collection deletes it.
+    }
 }
 
 template <class Support>
-Support* DocumentManager::AttachPooledParser(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool,
-                                             XMLDataWrapper* pParent)
+Support* DocumentManager::FreeSupports<Support>::Take()
 {
-    AutoLock<SyncMutex> lock(&pool);
+    if (m_free.empty())
+        return nullptr;
+    Support* pSupport = m_free.back();
+    m_free.pop_back();
+    return pSupport;
+}
+
+template <class Support>
+Support* DocumentManager::TakeFreePooled(FreeSupports<Support>& pool)
+{
+    Support* pSupport = pool.Take();
+    if (pSupport != nullptr)
+        ++m_nSupportsExamined;
+    return pSupport;
+}
+
+template <class Support>
+Support* DocumentManager::AttachPooledParser(FreeSupports<Support>& pool, XMLDataWrapper* pParent)
+{
+    AutoLock<SyncMutex> lock(&pool.m_all);
     Support* pSupport = nullptr;
     try
     {
@@ -102,7 +125,10 @@ Support* DocumentManager::AttachPooledParser(ZelkQuor::SyncMonitor<std::vector<S
             HANDLE hHeap = nullptr;
             pSupport = new (hHeap) Support(hHeap);
             if (pSupport != nullptr && !pSupport->DeleteWhenReleased())
-                pool->push_back(pSupport);
+            {
+                pool.m_all->push_back(pSupport);
+                pSupport->SetPool(&pool);
+            }
         }
         if (pSupport != nullptr)
             pSupport->AttachClient(pParent);
@@ -115,12 +141,12 @@ Support* DocumentManager::AttachPooledParser(ZelkQuor::SyncMonitor<std::vector<S
 
 DocMParserInterface* DocumentManager::GetReadOnlyDocMParsed(XMLDataWrapper* pParent)
 {
-    return AttachPooledParser(m_ReadOnlyParserList, pParent);
+    return AttachPooledParser(m_ReadOnlyParserFree, pParent);
 }
 
 DocMParserInterface* DocumentManager::GetDocMParsed(XMLDataWrapper* pParent)
 {
-    return AttachPooledParser(m_DocMParserList, pParent);
+    return AttachPooledParser(m_DocMParserFree, pParent);
 }
 
 DocMTransformInterface* DocumentManager::GetTransFormSupport(XMLDataWrapper* pParent, const char* szTemplateName)
@@ -164,7 +190,7 @@ ParserFreeDocumentInterface* DocumentManager::GetParserFreeDocumentInterface(XML
     ParserFreeDocumentInterface* pSupport = nullptr;
     try
     {
-        pSupport = TakeFreePooled(m_ParserFreeList);
+        pSupport = TakeFreePooled(m_ParserFreeFree);
         if (pSupport == nullptr)
         {
             zelkMemoryWorker* pWorker = GetNewMemoryWorker();
@@ -178,7 +204,10 @@ ParserFreeDocumentInterface* DocumentManager::GetParserFreeDocumentInterface(XML
                 return nullptr;
             }
             if (!pSupport->DeleteWhenReleased())
+            {
                 m_ParserFreeList->push_back(pSupport);
+                pSupport->SetPool(&m_ParserFreeFree);
+            }
         }
         pSupport->AttachClient(pParent);
         if (pParent != nullptr)
@@ -379,7 +408,8 @@ void DocumentManager::ProcessTemplateLine(const zelkString& strLine)
 // ---- Garbage collection ----
 
 template <class Support>
-void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, bool bClearAll)
+void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, FreeSupports<Support>* pFree,
+                                bool bClearAll)
 {
     // Taken out of the pool under its lock, deleted after it: deleting a support's wrapper
     // takes the wrapper's own locks, which wrapper code holds while it attaches a support.
@@ -387,20 +417,28 @@ void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& po
     {
         AutoLock<SyncMutex> lock(&pool);
         std::vector<Support*>& vPool = pool;
-        size_t i = 0;
-        while (i < vPool.size())
+        std::vector<Support*> vKept;
+        for (Support* pSupport : vPool)
         {
-            Support* pSupport = vPool[i];
             if (pSupport == nullptr || (!bClearAll && !pSupport->CanDelete()))
             {
-                ++i;
+                vKept.push_back(pSupport);
                 continue;
             }
+            // Out of the pool: a wrapper that lets it go afterwards only marks it free.
+            pSupport->SetPool(nullptr);
             vGone.push_back(pSupport);
-            vPool.erase(vPool.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        vPool.swap(vKept);
         if (bClearAll)
             vPool.clear();
+        if (pFree != nullptr)
+        {
+            std::vector<Support*>& vFree = pFree->m_free;
+            vFree.erase(std::remove_if(vFree.begin(), vFree.end(),
+                                       [pFree](Support* pSupport) { return pSupport->GetPool() != pFree; }),
+                        vFree.end());
+        }
     }
     for (Support* pSupport : vGone)
     {
@@ -459,18 +497,18 @@ void DocumentManager::ClearDocumentInterfaces(bool bClearAll, bool bDebug)
     try
     {
         nStep = 0;
-        ClearPool(m_ReadOnlyParserList, bClearAll);
+        ClearPool(m_ReadOnlyParserList, &m_ReadOnlyParserFree, bClearAll);
         nStep = 1;
-        ClearPool(m_DocMParserList, bClearAll);
+        ClearPool(m_DocMParserList, &m_DocMParserFree, bClearAll);
         nStep = 2;
-        ClearPool(m_DomTransformerList, bClearAll);
+        ClearPool<DocMTransformInterface>(m_DomTransformerList, nullptr, bClearAll);
         if (bClearAll)
         {
             AutoLock<SyncMutex> lock(&m_DomTransformerList);
             m_TransformDataList.clear();
         }
         nStep = 3;
-        ClearPool(m_ParserFreeList, bClearAll);
+        ClearPool(m_ParserFreeList, &m_ParserFreeFree, bClearAll);
         nStep = 4;
         ClearMemoryWorkers(bClearAll, bDebug);
     }
@@ -604,6 +642,11 @@ std::size_t DocumentManager::GetMemoryWorkerCountForTesting()
 {
     AutoLock<SyncMutex> lock(&m_MemoryWorkerList);
     return m_MemoryWorkerInner.size();
+}
+
+std::size_t DocumentManager::GetSupportsExaminedForTesting()
+{
+    return m_nSupportsExamined;
 }
 
 std::vector<DocumentManager::TransformDataType> DocumentManager::GetTransformTemplatesForTesting()

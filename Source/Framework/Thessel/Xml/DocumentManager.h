@@ -2,6 +2,10 @@
 // reusable kinds, owns the memory workers and the registry behind them, holds the XSLT
 // transform templates read from the TransformerConfig.dat files, and collects garbage.
 //
+// Each parsing pool keeps its free supports in a list of its own, which a support is put
+// back on when its wrapper lets it go: handing one out takes no search through the supports
+// in use, however many documents are alive.
+//
 // Locks (all recursive): one per pool and one for the worker list. Lock order: a pool lock,
 // then the worker-list lock, then the memory registry's lock. Garbage collection takes the
 // pool locks one after the other, never two at once. Any thread may ask for supports and
@@ -11,6 +15,7 @@
 // stop. No wrapper may use or release a support once the manager is gone.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -86,18 +91,38 @@ public:
     // templates read.
     std::size_t GetPooledSupportCountForTesting();
     std::size_t GetMemoryWorkerCountForTesting();
+    // The supports looked at, over all pools, while free ones were searched for.
+    std::size_t GetSupportsExaminedForTesting();
     std::vector<TransformDataType> GetTransformTemplatesForTesting();
     static std::vector<zelkString> GetTransformerConfigPathsForTesting();
 
 private:
+    // A pool's free list beside the pool's list of all its supports, guarded by that list's
+    // lock. A support on it is free; a support handed out is taken off it.
     template <class Support>
-    Support* TakeFreePooled(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool);
+    class FreeSupports : public DocMSupportPool
+    {
+    public:
+        explicit FreeSupports(ZelkQuor::SyncMonitor<std::vector<Support*>>& all) : m_all(all) {}
+        void GiveBack(DocMInterface* pSupport) override;
+        // The last support given back, taken off the list; null when none is free. Under the
+        // pool's lock.
+        Support* Take();
+        // Forgets pSupport, which leaves the pool. Under the pool's lock.
+        void Forget(Support* pSupport);
+
+        ZelkQuor::SyncMonitor<std::vector<Support*>>& m_all;
+        std::vector<Support*> m_free;
+    };
+
+    template <class Support>
+    Support* TakeFreePooled(FreeSupports<Support>& pool);
     // A free support of a parsing pool, or a new one pooled, attached to pParent; null when
     // none can be had. Takes the pool's lock.
     template <class Support>
-    Support* AttachPooledParser(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, XMLDataWrapper* pParent);
+    Support* AttachPooledParser(FreeSupports<Support>& pool, XMLDataWrapper* pParent);
     template <class Support>
-    void ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, bool bClearAll);
+    void ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, FreeSupports<Support>* pFree, bool bClearAll);
     void ClearMemoryWorkers(bool bClearAll, bool bDebug);
     void ProcessTemplateLine(const zelkString& strLine);
     void AppendCollectionRequired(zelkMemoryWorker* pWorker, int nCount);
@@ -115,6 +140,10 @@ private:
     ZelkQuor::SyncMonitor<std::vector<DocMTransformInterface*>> m_DomTransformerList;
     std::vector<ParserFreeDocumentInterface*> m_ParserFreeInner;
     ZelkQuor::SyncMonitor<std::vector<ParserFreeDocumentInterface*>> m_ParserFreeList;
+    FreeSupports<DocMParsedReadOnly> m_ReadOnlyParserFree;
+    FreeSupports<DocMParsed> m_DocMParserFree;
+    FreeSupports<ParserFreeDocumentInterface> m_ParserFreeFree;
+    std::atomic<std::size_t> m_nSupportsExamined;
     std::vector<TransformDataType> m_TransformDataList;
     zelkString m_LastError;
     // Several pools' threads may set the last error at once.

@@ -138,6 +138,66 @@ TEST_F(DocumentManagerTest, ParsedPoolsHandOutDifferentSupportsAndReuseAFreedOne
     EXPECT_TRUE(manager.RemainingDocumentList().empty());
 }
 
+// With many documents alive, a new one gets its support without a look at each support in
+// use: n documents cost work in proportion to n, not n squared. A support let go twice
+// still goes to one wrapper only.
+TEST_F(DocumentManagerTest, ASupportIsHandedOutWithoutASearchThroughThoseInUse)
+{
+    typedef DocMParserInterface* (DocumentManager::*Getter)(XMLDataWrapper*);
+    const Getter kGetters[] = {&DocumentManager::GetDocMParsed, &DocumentManager::GetReadOnlyDocMParsed};
+    const std::size_t kAlive = 3000;
+    DocumentManager& manager = Manager();
+    for (Getter pGet : kGetters)
+    {
+        const std::size_t nPooledBefore = manager.GetPooledSupportCountForTesting();
+        const std::size_t nExaminedBefore = manager.GetSupportsExaminedForTesting();
+        std::vector<DocMParserInterface*> vAlive;
+        for (std::size_t i = 0; i < kAlive; ++i)
+        {
+            vAlive.push_back((manager.*pGet)(StandInParent(1)));
+            ASSERT_NE(nullptr, vAlive.back());
+        }
+        EXPECT_LE(manager.GetSupportsExaminedForTesting() - nExaminedBefore, kAlive);
+        EXPECT_EQ(nPooledBefore + kAlive, manager.GetPooledSupportCountForTesting());
+
+        // Every other one freed and asked for again: the freed ones come back, no new ones.
+        std::set<DocMParserInterface*> freed;
+        for (std::size_t i = 0; i < kAlive; i += 2)
+        {
+            vAlive[i]->FreeClient();
+            freed.insert(vAlive[i]);
+        }
+        const std::size_t nExaminedFreed = manager.GetSupportsExaminedForTesting();
+        for (std::size_t i = 0; i < kAlive; i += 2)
+        {
+            vAlive[i] = (manager.*pGet)(StandInParent(2));
+            EXPECT_EQ(1u, freed.erase(vAlive[i]));
+        }
+        EXPECT_TRUE(freed.empty());
+        EXPECT_LE(manager.GetSupportsExaminedForTesting() - nExaminedFreed, kAlive);
+        EXPECT_EQ(nPooledBefore + kAlive, manager.GetPooledSupportCountForTesting());
+
+        DocMParserInterface* pTwice = vAlive[1];
+        pTwice->FreeClient();
+        pTwice->FreeClient();
+        DocMParserInterface* pFirst = (manager.*pGet)(StandInParent(3));
+        DocMParserInterface* pSecond = (manager.*pGet)(StandInParent(4));
+        EXPECT_EQ(pTwice, pFirst);
+        EXPECT_NE(pFirst, pSecond);
+        EXPECT_EQ(StandInParent(3), pFirst->GetParent());
+        pSecond->FreeClient();
+        for (DocMParserInterface* pSupport : vAlive)
+            pSupport->FreeClient();
+    }
+    // All free: the collection takes every one, and the pools hand out new ones afterwards.
+    manager.ClearDocumentInterfaces(false, false);
+    EXPECT_EQ(0u, manager.GetPooledSupportCountForTesting());
+    DocMParserInterface* pAfter = manager.GetDocMParsed(StandInParent(5));
+    ASSERT_NE(nullptr, pAfter);
+    EXPECT_EQ(1u, manager.GetPooledSupportCountForTesting());
+    pAfter->FreeClient();
+}
+
 TEST_F(DocumentManagerTest, SupportsAreNeverSharedBetweenThreads)
 {
     DocumentManager& manager = Manager();
