@@ -313,6 +313,7 @@ DataPacketManager::BindOutcome DataPacketManager::BindXMLParameter(const zelkStr
     m_sXMLParmName = strName;
     m_nXMLInputIndex = bOutput ? 0 : nIndex;
     m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nDataSize, 0)), 0);
+    NoteXMLBufferWritten(m_XMLOutputBuffer.size());
     if (m_DBAccess->BindParameter(false, SQL_C_BINARY, SQL_BINARY, Direction(strDirection), m_XMLOutputBuffer.data(),
                                   static_cast<SQLINTEGER>(m_XMLOutputBuffer.size()), nIndex,
                                   bOutput ? &m_pReturnedLengthList[nIndex] : &m_XMLInputLength) != 0)
@@ -323,6 +324,7 @@ DataPacketManager::BindOutcome DataPacketManager::BindXMLParameter(const zelkStr
 bool DataPacketManager::BindOutputColumn(int nSize)
 {
     m_XMLOutputBuffer.resize(static_cast<size_t>(std::max(nSize, 0)), 0);
+    NoteXMLBufferWritten(m_XMLOutputBuffer.size());
     m_bXMLParmBound = true;
     m_bOutputColumnBound = true;
     if (m_DBAccess->BindColumn(false, SQL_C_BINARY, SQL_BINARY, m_XMLOutputBuffer.data(),
@@ -368,7 +370,11 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         if (m_DataQuery)
             std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
 
-        if (!m_DBAccess->Execute())
+        const bool bExecuted = m_DBAccess->Execute();
+        // An output parameter is written by the run itself.
+        if (m_DataQuery && m_bXMLParmBound && !m_bOutputColumnBound)
+            NoteXMLBufferWritten(m_XMLOutputBuffer.size());
+        if (!bExecuted)
         {
             strError = m_DBAccess->GetLastError();
             RecordFailure(strError, "Execute", bRetry);
@@ -390,7 +396,7 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
             return true;
         ZeroXMLBuffer();
         ClearStringReturnValues();
-        m_DBAccess->RetrieveNext();
+        NoteXMLBufferFetched(m_DBAccess->RetrieveNext());
         PopulateStringReturnValues();
         return true;
     }
@@ -497,6 +503,7 @@ bool DataPacketManager::FetchNextRow()
 {
     ClearStringReturnValues();
     const bool bRow = m_DBAccess->RetrieveNext();
+    NoteXMLBufferFetched(bRow);
     PopulateStringReturnValues();
     return bRow;
 }
@@ -521,8 +528,25 @@ bool DataPacketManager::GetNextDataRow()
 
 void DataPacketManager::ZeroXMLBuffer()
 {
-    std::fill(m_XMLOutputBuffer.begin(), m_XMLOutputBuffer.end(), 0);
+    const size_t nDirty = std::min(m_nXMLBufferDirty, m_XMLOutputBuffer.size());
+    std::fill(m_XMLOutputBuffer.begin(), m_XMLOutputBuffer.begin() + static_cast<std::ptrdiff_t>(nDirty), 0);
+    m_nXMLBufferDirty = 0;
     m_XMLInputLength = 0;
+}
+
+void DataPacketManager::NoteXMLBufferWritten(size_t nBytes)
+{
+    m_nXMLBufferDirty = std::max(m_nXMLBufferDirty, std::min(nBytes, m_XMLOutputBuffer.size()));
+}
+
+void DataPacketManager::NoteXMLBufferFetched(bool bRow)
+{
+    if (!m_bOutputColumnBound)
+        return;
+    // After a row the driver says how long its value is (cut to the buffer); a fetch that
+    // failed may have left anything in the buffer, and a null or unknown length says nothing.
+    const SQLLEN nLength = m_pReturnedLengthList[1];
+    NoteXMLBufferWritten(bRow && nLength >= 0 ? static_cast<size_t>(nLength) : m_XMLOutputBuffer.size());
 }
 
 bool DataPacketManager::ResultCut()
@@ -660,7 +684,11 @@ bool DataPacketManager::GetNextContainer(TypedDataContainer* pContainer)
 
     // This reader steps to the next result set, not to the next row.
     if (m_DBAccess->MoreDataAvailable())
-        return m_DBAccess->RetrieveNext();
+    {
+        const bool bRow = m_DBAccess->RetrieveNext();
+        NoteXMLBufferFetched(bRow);
+        return bRow;
+    }
     m_DBAccess->ReleaseQueryResults();
     return false;
 }
@@ -681,6 +709,7 @@ bool DataPacketManager::FillXMLBuffer(const std::string& strText)
     }
     const size_t nCopy = strText.size();
     std::memcpy(m_XMLOutputBuffer.data(), strText.data(), nCopy);
+    NoteXMLBufferWritten(nCopy);
     m_XMLInputLength = static_cast<SQLLEN>(nCopy);
     if (m_nXMLInputIndex > 0 &&
         m_DBAccess->BindParameter(false, SQL_C_BINARY, SQL_BINARY, SQL_PARAM_INPUT, m_XMLOutputBuffer.data(),

@@ -172,7 +172,13 @@ private:
     // True, with the reason recorded, when the driver had to cut the value read into the
     // XML buffer.
     bool ResultCut();
+    // Clears the bytes of the XML buffer that may have been written since it was last clear.
     void ZeroXMLBuffer();
+    // The bytes of the XML buffer from the start that a write may have changed: the whole
+    // buffer when the driver does not say how much it wrote.
+    void NoteXMLBufferWritten(size_t nBytes);
+    // After a fetch (bRow: it gave a row): the value the driver put into the result column.
+    void NoteXMLBufferFetched(bool bRow);
     bool FetchNextRow();
     bool FillXMLBuffer(const std::string& strText);
     // Binds the entry again as an input parameter; false with the access object's text in
@@ -190,6 +196,10 @@ private:
     ParameterList m_pQueryValues;
     bool m_bValid;
     std::vector<BYTE> m_XMLOutputBuffer;
+    // The leading bytes of the XML buffer that may not be zero; the rest of it is. A row's
+    // value is read up to its first zero byte, so only these are cleared between rows (the
+    // buffer is tens of kilobytes where its rows are short).
+    size_t m_nXMLBufferDirty = 0;
     // The length of the text in the XML buffer, which an "XML" input parameter is bound
     // with: without it the driver sends no value.
     SQLLEN m_XMLInputLength;

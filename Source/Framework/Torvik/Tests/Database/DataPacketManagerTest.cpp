@@ -376,6 +376,78 @@ TEST_F(DataPacketManagerTest, AStoredValueLongerThanTheBufferIsRefusedNotReadCut
     }
 }
 
+// The buffer is cleared between rows only as far as a row wrote into it: whatever came
+// before (a longer row, a null, a value cut to the buffer, a query left before its end), each
+// row reads as it is stored.
+TEST_F(DataPacketManagerTest, EachRowReadsAsStoredWhateverTheRowBeforeLeftInTheBuffer)
+{
+    ServeQueries(Queries());
+    const std::string strLong = "<Item><Code>" + std::string(150, 'l') + "</Code></Item>";
+    const std::string strCut = "<Doc>" + std::string(300, 'c') + "</Doc>";
+    const std::string strMiddle = "<Item>" + std::string(120, 'm') + "</Item>";
+    RunSQL("INSERT INTO docs VALUES (1, '" + strLong + "'), (2, '" + strMiddle + "'), (3, '<B/>'), (4, NULL), "
+           "(5, '<C>x</C>'), (6, '<E/>'), (7, '" + strCut + "'), (8, '<F/>')");
+    DataPacketManager reader("docs", kLane);
+    ASSERT_TRUE(reader.Valid()) << reader.GetLastError();
+    // Every raw text up to the end of the reading ("-" for a call that gave none).
+    auto ReadRaw = [&](int nMinId, int nMostCalls) {
+        std::vector<std::string> texts;
+        EXPECT_TRUE(reader.SetIntegerParameter("minId", nMinId));
+        bool bRetry = false;
+        EXPECT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+        for (int nCall = 0; nCall < nMostCalls; ++nCall)
+        {
+            zelkString strText("-");
+            const bool bMore = reader.GetNextRawDATA(strText);
+            texts.push_back(strText);
+            if (!bMore)
+                break;
+        }
+        return texts;
+    };
+    const struct
+    {
+        int nMinId;
+        int nMostCalls;
+        std::vector<std::string> expected;
+    } kCases[] = {
+        {0, 20, {strLong, strMiddle, "<B/>", "-", "<C>x</C>", "<E/>", "-"}},
+        // Left after its long first row; the next query starts on a shorter one.
+        {0, 1, {strLong}},
+        {1, 1, {strMiddle}},
+        {2, 2, {"<B/>", "-"}},
+        {4, 1, {"<C>x</C>"}},
+        // After the value cut to the buffer, a short row.
+        {5, 3, {"<E/>", "-"}},
+        {7, 1, {"<F/>"}},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE("minId " + std::to_string(test.nMinId));
+        EXPECT_EQ(test.expected, ReadRaw(test.nMinId, test.nMostCalls));
+    }
+    // The documents of the rows after a longer one and after a cut one.
+    for (const int nMinId : {2, 7})
+    {
+        ASSERT_TRUE(reader.SetIntegerParameter("minId", 0));
+        bool bRetry = false;
+        ASSERT_TRUE(reader.ExecuteQuery(bRetry));
+        for (bool bMore = true; bMore;)
+        {
+            zelkString strText;
+            bMore = reader.GetNextRawDATA(strText) && !strText.empty();
+        }
+        ASSERT_TRUE(reader.SetIntegerParameter("minId", nMinId));
+        ASSERT_TRUE(reader.ExecuteQuery(bRetry));
+        XMLDataWrapper* pOut = nullptr;
+        reader.GetNextXMLDATA(pOut, true);
+        std::unique_ptr<XMLDataWrapper> pDoc(pOut);
+        ASSERT_NE(nullptr, pDoc);
+        ASSERT_TRUE(pDoc->Loaded()) << pDoc->GetLastError();
+        EXPECT_EQ(nMinId == 2 ? "B" : "F", std::string(pDoc->GetSingleValue("name(/*)", TRUE)));
+    }
+}
+
 TEST_F(DataPacketManagerTest, TheTwentyFirstParameterEndsTheLoad)
 {
     std::string strTwenty;
