@@ -8,8 +8,8 @@
 // transition only changes the stack and raises the new-state flag; the client then runs a
 // pass without an event, whose trigger is "Auto".
 //
-// Threads: everything runs on the client's thread. The three interrupt flags are guarded
-// by m_LockInterrup and may also be set from another thread; the stack locks itself. No
+// Threads: everything runs on the client's thread. The three interrupt flags are atomic
+// and may also be set from another thread; the stack locks itself. No
 // lock is held while a worker function runs, so workers may call back into the engine.
 #pragma once
 
@@ -165,10 +165,11 @@ protected:
     SupportFunc m_support;
     ZelkQuor::SyncStack<StateStruct> m_StateStack;
     bool m_NewStateActive;
-    bool m_bInterrupProcessingLoop;
-    std::unique_ptr<ZelkQuor::SyncMutex> m_LockInterrup;
-    bool m_bInterrupProcessingState;
-    bool m_bExitActionItemsLoop;
+    // The interrupt flags: each is read and written alone, several times per item, and may
+    // be set from another thread, so each is an atomic of its own rather than a lock.
+    std::atomic<bool> m_bInterrupProcessingLoop{false};
+    std::atomic<bool> m_bInterrupProcessingState{false};
+    std::atomic<bool> m_bExitActionItemsLoop{false};
     bool m_bEventTriggered;
     bool m_bIsFinalStateSet;
     zelkString m_StateSetupTrigger;
@@ -217,6 +218,9 @@ private:
     int m_nPassDepth = 0;
     PassOptions m_PassOptions;
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
+    // Whether LogScenarioTrace would write a record now, so that a caller builds the
+    // record's texts only then.
+    bool ScenarioTraceOn();
 
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.
@@ -265,7 +269,8 @@ private:
     // cache was last written. States without entry or exit items are entered on every
     // event, and asking the database each time costs more than the rest of the pass.
     std::unordered_set<std::string> m_NoCachedRows;
-    static std::string NoCachedRowsKey(const zelkString& strState, const zelkString& strName);
+    std::string m_NoCachedRowsProbe;
+    static void NoCachedRowsKey(std::string& strKey, const zelkString& strState, const zelkString& strName);
     // False when fetching should stop after this row. pRow stays the caller's.
     bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
     bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);

@@ -308,9 +308,9 @@ int StateProcessingEngine::AddCachedTriggers(StateDefinitionType* pState, DataPa
 
 // ---- Storing action items ----
 
-std::string StateProcessingEngine::NoCachedRowsKey(const zelkString& strState, const zelkString& strName)
+void StateProcessingEngine::NoCachedRowsKey(std::string& strKey, const zelkString& strState, const zelkString& strName)
 {
-    return strState + '\x1f' + strName;
+    strKey.assign(strState).append(1, '\x1f').append(strName);
 }
 
 void StateProcessingEngine::CacheStateActions()
@@ -573,10 +573,15 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
             return;
         }
         const zelkString strState = pState->GetName();
-        const std::string strKey =
-            NoCachedRowsKey(strState, !sEntryName.empty() ? sEntryName : pList->GetTrigger());
-        if (m_NoCachedRows.count(strKey) != 0)
+        // Asked at every pass of a state without entry or exit items: the key is built in a
+        // buffer kept for it, not in a new string each time.
+        if (!sEntryName.empty())
+            NoCachedRowsKey(m_NoCachedRowsProbe, strState, sEntryName);
+        else
+            NoCachedRowsKey(m_NoCachedRowsProbe, strState, pList->GetTrigger());
+        if (m_NoCachedRows.count(m_NoCachedRowsProbe) != 0)
             return;
+        const std::string strKey = m_NoCachedRowsProbe;
         int nCount = 0;
         if (m_sStateTableName.empty() || strState.empty() || !CacheQueriesReady(m_ExtractStateActionList))
         {
