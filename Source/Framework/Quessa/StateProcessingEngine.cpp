@@ -110,7 +110,7 @@ bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCac
         if (GetUniqueName().empty())
             SetUniqueName(strName);
     }
-    m_NoCachedRows.clear();
+    ForgetNoCachedRows();
     m_bCacheToDB = FrameworkLoader::DBSupportEnabled();
     if (ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions())
     {

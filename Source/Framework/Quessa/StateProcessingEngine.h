@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -269,8 +270,15 @@ private:
     // cache was last written. States without entry or exit items are entered on every
     // event, and asking the database each time costs more than the rest of the pass.
     std::unordered_set<std::string> m_NoCachedRows;
-    std::string m_NoCachedRowsProbe;
-    static void NoCachedRowsKey(std::string& strKey, const zelkString& strState, const zelkString& strName);
+    static std::string NoCachedRowsKey(const zelkString& strState, const zelkString& strName);
+    // The same knowledge found by the state object, for the probes of every pass: the
+    // (state name, trigger or entry name) pairs seen without rows, compared again at each
+    // probe, so that a state object reused under another name finds nothing. Emptied with
+    // m_NoCachedRows.
+    std::unordered_map<const StateDefinitionType*, std::vector<std::pair<zelkString, zelkString>>>
+        m_NoCachedRowsByState;
+    bool KnownWithoutCachedRows(StateDefinitionType* pState, const zelkString& strState, const zelkString& strName);
+    void ForgetNoCachedRows();
     // False when fetching should stop after this row. pRow stays the caller's.
     bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
     bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);
