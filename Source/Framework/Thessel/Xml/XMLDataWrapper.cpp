@@ -542,6 +542,9 @@ BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
 BOOL XMLDataWrapper::Loaded()
 {
     Lock lock(&m_syncLock);
+    // Without a document manager the load fails for want of a support, whatever the text.
+    if (m_bTextPending && m_DocumentManager == nullptr)
+        BuildPendingDocument();
     if (m_bTextPending && !m_bPendingTextLoads)
     {
         // A text read whole without a problem loads; any other is built, to say why not.

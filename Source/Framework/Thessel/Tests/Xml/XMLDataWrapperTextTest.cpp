@@ -230,3 +230,18 @@ TEST_F(XMLDataWrapperTextTest, ThreadsSharingAKeptTextAllReadTheBuiltDocument)
         EXPECT_FALSE(pKept->TextPending());
     }
 }
+
+// Without a document manager no text loads, for want of a support: a kept text, written
+// or not, says so as the text parsed at once does.
+TEST_F(XMLDataWrapperTextTest, WithoutADocumentManagerAKeptTextLoadsNoMoreThanAParsedOne)
+{
+    XMLDataWrapper::UnloadDocumentManager();
+    KeptTextPtr pParsed = ParsedAtOnce("<A/>");
+    for (XMLDataWrapper::TextOrigin origin : {XMLDataWrapper::TextOrigin::Outside, XMLDataWrapper::TextOrigin::Written})
+    {
+        KeptTextPtr pKept = KeptText("<A/>", origin);
+        EXPECT_EQ(pParsed->Loaded(), pKept->Loaded());
+        EXPECT_EQ(std::string(pParsed->GetLastError()), std::string(pKept->GetLastError()));
+        EXPECT_EQ(nullptr, pKept->Clone());
+    }
+}
