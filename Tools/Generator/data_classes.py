@@ -114,6 +114,11 @@ value type, close to the member tables of the design:
                                    position
     keyed-text keyed-by k          the same, keyed by the text element's attribute k
 
+A data class may have a line "change-mark" (one that has a keyed list): GetChangeMark then
+gives a number that moves on as a change of a keyed list's map begins and again as it ends
+(every function that does more to the map than look a key up), and that no other object
+of the class has had, so that a reader may keep an entry found by its key with the number.
+
 A uses block names another description of the same folder, by its file name without
 ".txt", whose data classes the classes after it may derive from (their code stays where
 that description puts it):
@@ -331,6 +336,8 @@ class DataClass:
         # The pair of files the class goes to (None: the description's own) and the classes
         # its members refer to, whose declarations it needs.
         self.output_stem = name if family.file_per_class else None
+        # A number that moves on at every change of the keyed lists (the "change-mark" line).
+        self.change_mark = False
         if any(member.kind == "enumeration-list" for member in members):
             self.header_includes.append("<memory>")
         if any(member.kind == "double" for member in members):
@@ -472,6 +479,7 @@ class DataClassKind:
             raise block.error(block.line_number, f"the base of {block.name} is one of {', '.join(BASES)} "
                               "or a data class described before it")
         element = key = None
+        change_mark = False
         members = []
         for line in block.lines:
             words = split_words(block, line)
@@ -479,12 +487,21 @@ class DataClassKind:
                 element = check_name(block, line, words[1])
             elif len(words) == 2 and words[0] == "key":
                 key = check_name(block, line, words[1])
+            elif words == ["change-mark"]:
+                if change_mark:
+                    raise block.error(line.line_number, "change-mark is given twice")
+                change_mark = True
             else:
                 members.append(read_member(block, line, words))
         if element is None:
             raise block.error(block.line_number, f"{block.name} has no element-name line")
         check_members(block, members, key, base_class)
         cls = DataClass(self, block.name, block.base, block.comment, element, key, members, family, base_class)
+        if change_mark:
+            if not any(member.is_keyed for member in members):
+                raise block.error(block.line_number, f"{block.name} has a change-mark but no keyed list")
+            cls.change_mark = True
+            cls.header_includes.insert(0, "<atomic>")
         if base_home is not None:
             cls.header_includes = [f'"{base_home}.h"' if include == f'"{block.base}.h"' else include
                                    for include in cls.header_includes]
@@ -669,6 +686,14 @@ def declaration_lines(cls):
         "    void ReleaseDocumentReference(XMLDataWrapper* pData);",
         "",
     ]
+    if cls.change_mark:
+        lines += [
+            "    // Moves on when a change of a keyed list begins and again when it ends, and differs",
+            "    // from the number of every other object of the class: an entry found by its key",
+            "    // may be kept with the number and used while the number stays. Any thread.",
+            "    unsigned long GetChangeMark() const { return m_nChangeMark.load(); }",
+            "",
+        ]
     lines += [f"    {line}" for line in OVERRIDES]
     for member in cls.members:
         lines += [""] + [f"    {line}" for line in accessor_declarations(member, cls.family)]
@@ -692,6 +717,8 @@ def declaration_lines(cls):
         private += ["void ReleaseEntryReferences(XMLDataWrapper* pData);"]
     if cls.remembers_predicate:
         private += ["", "zelkString m_sElementPredicate;"]
+    if cls.change_mark:
+        private += ["std::atomic<unsigned long> m_nChangeMark;"]
     if private:
         lines += ["", "private:"] + [f"    {line}".rstrip() for line in private]
     return lines + ["};"]
@@ -806,7 +833,74 @@ def definition_lines(cls):
         block = part(cls)
         if block:
             lines += block + [""]
+    if cls.change_mark:
+        lines = change_mark_helpers(cls) + mark_changes(cls, lines)
     return lines[:-1]
+
+
+def change_mark_helpers(cls):
+    c = cls.name
+    return [
+        "namespace",
+        "{",
+        "",
+        f"// The next change mark of a {c}: every object and every change takes a new one.",
+        f"unsigned long Next{c}Mark()",
+        "{",
+        "    static std::atomic<unsigned long> nLast(0);",
+        "    return ++nLast;",
+        "}",
+        "",
+        "// Moves the mark on as a change begins and again as it ends, so that nothing found while",
+        "// it ran is kept past it.",
+        f"class {c}Change",
+        "{",
+        "public:",
+        f"    explicit {c}Change(std::atomic<unsigned long>& nMark) : m_nMark(nMark)",
+        "    {",
+        f"        m_nMark = Next{c}Mark();",
+        "    }",
+        f"    ~{c}Change() {{ m_nMark = Next{c}Mark(); }}",
+        f"    {c}Change(const {c}Change&) = delete;",
+        f"    {c}Change& operator=(const {c}Change&) = delete;",
+        "",
+        "private:",
+        "    std::atomic<unsigned long>& m_nMark;",
+        "};",
+        "",
+        "} // namespace",
+        "",
+    ]
+
+
+def mark_changes(cls, lines):
+    """The mark in the constructor's list, and a change guard at the start of every function
+    that changes a keyed list's map (anything but a lookup by key)."""
+    c = cls.name
+    maps = [member.map_field for member in cls.members if member.is_keyed]
+    out = []
+    index = 0
+    while index < len(lines):
+        line = lines[index]
+        if line.startswith(f"{c}::{c}(bool bBuildFromScratch)"):
+            end = lines.index("{", index)
+            head = lines[index:end]
+            head[-1] = head[-1] + ","
+            out += head + [f"      m_nChangeMark(Next{c}Mark())"]
+            index = end
+            continue
+        if line and not line.startswith((" ", "{", "}", "//")) and f" {c}::" in line or line.startswith(f"{c}::~"):
+            start = lines.index("{", index)
+            end = lines.index("}", start)
+            body = "\n".join(lines[start:end])
+            changes = any(re.search(re.escape(field) + r"(?!\.getValue\()", body) for field in maps)
+            if changes:
+                out += lines[index:start + 1] + [f"    const {c}Change change(m_nChangeMark);"]
+                index = start + 1
+                continue
+        out.append(line)
+        index += 1
+    return out
 
 
 def cpp_literal(text):

@@ -171,6 +171,33 @@ class GeneratorTest(ScratchTest):
                       '        if (pHeld != nullptr)\n'
                       '            pHeld->SetLastError(-2, "Duplicate Index for Item, Index = %s", sName.c_str());', add)
 
+    def test_a_change_mark_moves_in_every_change_of_a_keyed_list_and_in_no_lookup(self):
+        self.assertNotIn("ChangeMark", self.generated(self.repository()))
+        repository = self.repository(classes=CLASSES.replace("    element-name Shelf\n",
+                                                             "    element-name Shelf\n    change-mark\n"))
+        source = self.generated(repository)
+        header = repository.read("Source/Lib/Generated/Sample.h")
+        self.assertIn("#include <atomic>", header)
+        self.assertIn("unsigned long GetChangeMark() const { return m_nChangeMark.load(); }", header)
+        self.assertIn("m_nChangeMark(NextShelfTypeMark())", source)
+
+        def body(signature):
+            start = source.index(signature)
+            return source[start:source.index("\n}\n", start)]
+
+        guard = "const ShelfTypeChange change(m_nChangeMark);"
+        for signature in ("bool ShelfType::MergeDataMembers(", "void ShelfType::AddNewItem(", "bool ShelfType::RemoveItem(",
+                          "bool ShelfType::AddItem(", "void ShelfType::ClearItem()"):
+            self.assertIn(guard, body(signature), signature)
+        for signature in ("ItemType* ShelfType::GetItem(const zelkString& sName)", "void ShelfType::ClearBox()",
+                          "ShelfType::~ShelfType()", "bool ItemType::PopulateDataMembers("):
+            self.assertNotIn("ChangeMark", body(signature), signature)
+        self.assertEqual(1, source.count("unsigned long NextShelfTypeMark()"))
+        refused = self.repository(classes=CLASSES.replace("    element-name Label\n",
+                                                          "    element-name Label\n    change-mark\n")).run()
+        self.assertNotEqual(0, refused.returncode)
+        self.assertIn("LabelType has a change-mark but no keyed list", refused.stderr)
+
     def test_an_xml_text_member_is_a_cdata_section_in_every_step(self):
         repository = self.repository()
         text = self.generated(repository)

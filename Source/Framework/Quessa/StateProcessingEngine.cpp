@@ -98,6 +98,31 @@ StateTableType* StateProcessingEngine::Table()
     return m_StateTable.GetStateTable();
 }
 
+StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName)
+{
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
+        return nullptr;
+    const unsigned long nMark = pTable->GetChangeMark();
+    for (const FoundState& found : m_FoundStates)
+    {
+        if (found.pTable == pTable && found.nMark == nMark && found.strName == strName)
+            return found.pState;
+    }
+    StateDefinitionType* pState = pTable->GetState(strName);
+    // An answer found while the table changed is not kept.
+    if (pTable->GetChangeMark() == nMark)
+    {
+        FoundState& slot = m_FoundStates[m_nNextFoundState];
+        m_nNextFoundState = (m_nNextFoundState + 1) % kFoundStates;
+        slot.pTable = pTable;
+        slot.nMark = nMark;
+        slot.strName = strName;
+        slot.pState = pState;
+    }
+    return pState;
+}
+
 // ---- Loading ----
 
 bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCacheIdentifier, bool bFreshStart)
@@ -396,8 +421,7 @@ zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
 
 StateActionListType* StateProcessingEngine::FindActionList(const zelkString& strState, LPCTSTR szTrigger)
 {
-    StateTableType* pTable = Table();
-    StateDefinitionType* pState = pTable != nullptr ? pTable->GetState(strState) : nullptr;
+    StateDefinitionType* pState = FindState(strState);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
     return pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
 }
@@ -429,7 +453,7 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
         if (pList == nullptr)
             return false;
         if (pList->GetActionItemLength() == 0)
-            LoadCachedActionItems(Table()->GetState(strState), pList, "");
+            LoadCachedActionItems(FindState(strState), pList, "");
         for (int i = 0; i < pList->GetActionItemLength() && !GetInterrupProcessingLoop() && !GetInterrupProcessingState();
              ++i)
         {
@@ -481,13 +505,16 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
                                                     : "DoActionAfterStateProcessing exited early...stateTable is null");
         return false;
     }
-    StateDefinitionType* pState = Table()->GetState(GetCurrentState());
+    StateDefinitionType* pState = FindState(GetCurrentState());
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
     if (pItem == nullptr || pItem->GetActionRef().empty())
     {
-        LoadCachedActionItems(pState, nullptr, bBefore ? "PreStateTrigger" : "PostStateTrigger");
+        // Asked at every pass of a state without the item: the names are made once.
+        static const zelkString strPre("PreStateTrigger");
+        static const zelkString strPost("PostStateTrigger");
+        LoadCachedActionItems(pState, nullptr, bBefore ? strPre : strPost);
         pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
         if (pItem == nullptr)
             return false;
@@ -542,7 +569,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = Table()->GetState(zelkString(szState));
+        StateDefinitionType* pState = FindState(zelkString(szState));
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
         StateActionListType* pList = pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
         if (pTriggers == nullptr)

@@ -116,7 +116,8 @@ public:
     virtual StateProcessingRootType* GetStateTable();
     virtual void LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3);
     virtual void CacheStateActions();
-    virtual void LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList, zelkString sEntryName);
+    virtual void LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
+                                       const zelkString& sEntryName);
     virtual bool RemoveCachedActions(bool bTransient);
     virtual bool InternalCacheStateAction(zelkString sStateName, StateActionListType* pList);
     virtual bool RemoveStateActionDBEntry(zelkString sStateName, zelkString sTriggerName);
@@ -236,6 +237,21 @@ private:
     StepResult ValidateState(StateDefinitionType* pState);
     StepResult ValidateItem(const zelkString& strState, const zelkString& strTrigger, int nItem, ActionItemType* pItem);
     StateTableType* Table();
+    // The table's state of that name, or null, as Table()->GetState finds it. A pass asks for
+    // the same few states several times: each answer is kept with the table and its change
+    // mark, and used again only while the mark stays, so that a state added or removed
+    // (by a worker, say) is seen at the next question. Client thread only.
+    StateDefinitionType* FindState(const zelkString& strName);
+    struct FoundState
+    {
+        StateTableType* pTable = nullptr;
+        unsigned long nMark = 0;
+        zelkString strName;
+        StateDefinitionType* pState = nullptr;
+    };
+    static const size_t kFoundStates = 4;
+    FoundState m_FoundStates[kFoundStates];
+    size_t m_nNextFoundState = 0;
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state, or null.

@@ -574,7 +574,7 @@ int StateProcessingEngine::DeleteCachedActions(StateActionListType* pList, bool 
 // ---- Filling lists on first use ----
 
 void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
-                                                  zelkString sEntryName)
+                                                  const zelkString& sEntryName)
 {
     if (!m_bCacheToDB)
         return;

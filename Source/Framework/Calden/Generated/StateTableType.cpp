@@ -12,10 +12,40 @@
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// The next change mark of a StateTableType: every object and every change takes a new one.
+unsigned long NextStateTableTypeMark()
+{
+    static std::atomic<unsigned long> nLast(0);
+    return ++nLast;
+}
+
+// Moves the mark on as a change begins and again as it ends, so that nothing found while
+// it ran is kept past it.
+class StateTableTypeChange
+{
+public:
+    explicit StateTableTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    {
+        m_nMark = NextStateTableTypeMark();
+    }
+    ~StateTableTypeChange() { m_nMark = NextStateTableTypeMark(); }
+    StateTableTypeChange(const StateTableTypeChange&) = delete;
+    StateTableTypeChange& operator=(const StateTableTypeChange&) = delete;
+
+private:
+    std::atomic<unsigned long>& m_nMark;
+};
+
+} // namespace
+
 // StateTableType
 
 StateTableType::StateTableType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+      m_nChangeMark(NextStateTableTypeMark())
 {
     SetContainerName("StateTable");
 }
@@ -52,6 +82,7 @@ void StateTableType::GetProperties(ParameterList& pList)
 
 bool StateTableType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
+    const StateTableTypeChange change(m_nChangeMark);
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
         SetLastError(-1, "MergeSource Not Loaded");
@@ -304,12 +335,14 @@ StateDefinitionType* StateTableType::GetState(const zelkString& sName)
 
 void StateTableType::AddNewState(StateDefinitionType* szNew, const zelkString& sName)
 {
+    const StateTableTypeChange change(m_nChangeMark);
     m_MapStateList.setValue(sName, szNew);
     m_StateList.push_back(szNew);
 }
 
 bool StateTableType::RemoveState(const zelkString& sName, const zelkString& sFeatureId)
 {
+    const StateTableTypeChange change(m_nChangeMark);
     for (ContainerVector::iterator it = m_StateList.begin(); it != m_StateList.end(); ++it)
     {
         StateDefinitionType* pEntry = static_cast<StateDefinitionType*>(*it);
@@ -373,6 +406,7 @@ bool StateTableType::AutoFillTypeInfo()
 
 bool StateTableType::AddState(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
+    const StateTableTypeChange change(m_nChangeMark);
     StateDefinitionType* pEntry = new StateDefinitionType(m_bBuildFromScratch);
     pEntry->SetContainerName("State");
     pEntry->SetFeatureID(GetFeatureID());
@@ -398,6 +432,7 @@ bool StateTableType::AddState(XMLDataWrapper* pData, xalanc::XalanNode* spNode, 
 
 void StateTableType::ClearState()
 {
+    const StateTableTypeChange change(m_nChangeMark);
     DataClassSupport::DeleteEntries(m_MapStateList, m_StateList);
 }
 

@@ -2,6 +2,7 @@
 // description and run the generator again rather than editing this file.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "ParameterList.h"
@@ -13,7 +14,8 @@ class StateTableType;
 class StateDefinitionType;
 
 // One state table: its states keyed by Name, the action map its actions call into,
-// the state it starts in and the trigger filter that names the triggers.
+// the state it starts in and the trigger filter that names the triggers. The engine
+// keeps the states it finds with the change mark, as it looks them up at every pass.
 class StateTableType : public TypedDataContainer
 {
 public:
@@ -30,6 +32,11 @@ public:
     zelkString GetElementPredicate();
     // Forgets pData, a document about to be freed, here and in every entry below.
     void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    // Moves on when a change of a keyed list begins and again when it ends, and differs
+    // from the number of every other object of the class: an entry found by its key
+    // may be kept with the number and used while the number stays. Any thread.
+    unsigned long GetChangeMark() const { return m_nChangeMark.load(); }
 
     zelkString GetBaseType() override;
     void GetProperties(ParameterList& pList) override;
@@ -90,4 +97,5 @@ private:
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 
     zelkString m_sElementPredicate;
+    std::atomic<unsigned long> m_nChangeMark;
 };

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "StateClientFixture.h"
+#include "StateDefinitionType.h"
 #include "StateProcessingEngine.h"
+#include "StateProcessingRootType.h"
+#include "StateTableType.h"
 #include "TimerEventPacket.h"
 
 namespace
@@ -36,6 +39,35 @@ TEST_F(StateClientTest, GroupsRunInOrderAndUnlistedTriggersFallBackToTheStateles
     EXPECT_EQ((TagList{"pre-Idle", "stateless", "post-Idle"}), Post(pClient, {"ORPHAN"}));
     // A list whose items have no action counts as not found.
     EXPECT_EQ((TagList{"pre-Idle", "post-Idle"}), Post(pClient, {"EMPTY"}));
+}
+
+// The engine keeps the states a pass finds; a state removed, or put in under a name, while
+// the client waits is seen by the next pass.
+TEST_F(StateClientTest, AStateRemovedOrReplacedBetweenPassesIsSeenAtTheNextPass)
+{
+    StateProcessingClient* pClient = StartClient("LoadConfigClient.xml");
+    ASSERT_NE(nullptr, pClient);
+    Post(pClient, {});
+    EXPECT_EQ((TagList{"entry", "pre-Idle", "go-Idle", "post-Idle", "exit"}), Post(pClient, {"GO"}));
+    StateTableType* pTable = pClient->GetStateEnginePtr()->GetStateTable()->GetStateTable();
+    ASSERT_NE(nullptr, pTable);
+
+    // Between two passes, as a worker on another thread would.
+    const auto remove = [pTable](const char* szName) {
+        StateDefinitionType* pState = pTable->GetState(zelkString(szName));
+        return pState != nullptr && pTable->RemoveState(szName, pState->GetFeatureID());
+    };
+    ASSERT_TRUE(remove("ExitTrigger"));
+    EXPECT_EQ((TagList{"entry", "pre-Idle", "go-Idle", "post-Idle"}), Post(pClient, {"GO"}));
+    ASSERT_TRUE(remove("Idle"));
+    EXPECT_EQ((TagList{"entry"}), Post(pClient, {"GO"}));
+
+    // Another state put in under the current state's name (the table holds it under both).
+    StateDefinitionType* pBusy = pTable->GetState(zelkString("Busy"));
+    ASSERT_NE(nullptr, pBusy);
+    pTable->AddNewState(pBusy, "Idle");
+    EXPECT_EQ((TagList{"auto-Busy", "post-Busy"}), Post(pClient, {"Auto"}));
+    EXPECT_EQ("Idle", pClient->GetStateEnginePtr()->GetCurrentState());
 }
 
 TEST_F(StateClientTest, InterruptFlagsCutThePassShort)

@@ -207,6 +207,24 @@ void ClassHeapList::CheckForEmptyHeap(HANDLE heap)
     }
 }
 
+// DecrementObjCount then CheckForEmptyHeap, with one search of the list: the caller holds
+// the list lock, so the first record with the handle is the same for both.
+void ClassHeapList::UncountAndCheckEmpty(HANDLE heap)
+{
+    auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
+                           [heap](const HeapDef* pHeap) { return pHeap->Heap == heap; });
+    if (it == m_heapList.end())
+        return;
+    HeapDef* pHeap = *it;
+    if (pHeap->ObjCount > 0)
+        --pHeap->ObjCount;
+    if (!pHeap->bMaxedOut || pHeap->ObjCount != 0)
+        return;
+    HeapDestroy(pHeap->Heap);
+    delete pHeap;
+    m_heapList.erase(it);
+}
+
 void ClassHeapList::CompactHeapList()
 {
     try
@@ -303,8 +321,7 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
             HeapFree(heap, 0, pObj);
             Lock funcLock(&m_HeapFuncSync);
             Lock listLock(&m_HeapListSync);
-            DecrementObjCount(heap);
-            CheckForEmptyHeap(heap);
+            UncountAndCheckEmpty(heap);
         }
         else
         {

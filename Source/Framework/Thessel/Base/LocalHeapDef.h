@@ -109,6 +109,7 @@ public:
 private:
     HeapDef* TakeAvailableHeap(LONG nSize, bool& bCreated, bool& bListed);
     void RetireHeap(HeapDef* pHeap, bool bListed);
+    void UncountAndCheckEmpty(HANDLE heap);
 
     std::vector<HeapDef*> m_heapList;
     ZelkQuor::SyncMutex m_HeapListSync;

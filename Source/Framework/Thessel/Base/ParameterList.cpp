@@ -92,10 +92,29 @@ ParameterList::ParameterDataType::ParameterDataType(const ParameterDataType& src
         chBuffer = NewByteBuffer(src.chBuffer, FixedLen);
 }
 
+// Member by member; the source is left as a new entry would be, owning no buffer.
 ParameterList::ParameterDataType::ParameterDataType(ParameterDataType&& src) noexcept
-    : ParameterDataType()
+    : ElementName(std::move(src.ElementName)), dcType(src.dcType), strValue(std::move(src.strValue)),
+      RequiresDelete(src.RequiresDelete), lValue(src.lValue), bValue(src.bValue), iValue(src.iValue),
+      dValue(src.dValue), cValue(src.cValue), tcValue(src.tcValue), chBuffer(src.chBuffer),
+      pXMLData(src.pXMLData), pEvt(src.pEvt), pTDC(src.pTDC), FixedLen(src.FixedLen), ListIndex(src.ListIndex)
 {
-    Swap(src);
+    src.ElementName.clear();
+    src.dcType = dcUnknown;
+    src.strValue.clear();
+    src.RequiresDelete = false;
+    src.lValue = 0;
+    src.bValue = false;
+    src.iValue = 0;
+    src.dValue = 0.0;
+    src.cValue = 0;
+    src.tcValue = nullptr;
+    src.chBuffer = nullptr;
+    src.pXMLData = nullptr;
+    src.pEvt = nullptr;
+    src.pTDC = nullptr;
+    src.FixedLen = 0;
+    src.ListIndex = 0;
 }
 
 ParameterList::ParameterDataType& ParameterList::ParameterDataType::operator=(const ParameterDataType& src)
@@ -258,9 +277,13 @@ void ParameterList::Add(const char* szValue, const char* szName, bool bDataList)
     AddScalar(std::move(entry), szName, bDataList);
 }
 
+// The copy taken by value becomes the entry's text: no second copy.
 void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
 {
-    Add(&sValue, dcString, szName, bDataList);
+    ParameterDataType entry;
+    entry.dcType = dcString;
+    entry.strValue = std::move(sValue);
+    AddScalar(std::move(entry), szName, bDataList);
 }
 
 void ParameterList::Add(bool bValue, const char* szName, bool bDataList)

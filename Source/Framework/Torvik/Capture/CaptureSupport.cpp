@@ -98,9 +98,10 @@ CaptureSupport::~CaptureSupport()
     delete m_pThreadGuard;
 }
 
+// The flag is atomic and only ever goes from false to true, after the configuration is
+// set under the write lock: it is read without the lock, as every capture call asks.
 bool CaptureSupport::GetInitialized()
 {
-    ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
     return m_Initialized;
 }
 
