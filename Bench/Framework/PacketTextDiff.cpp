@@ -209,7 +209,8 @@ bool NewLoad(const std::string& strText, Fields& fields, bool bBuilt = false)
     std::unique_ptr<EventPacket> pPacket(pFactory->GetNewEventPacket());
     if (pData && bBuilt)
         pData->GetContainedDocument();
-    if (!pData || !pData->Loaded() || !pPacket->LoadEventPacket(pData.get()))
+    // The load asks whether the document loaded; asked here first, the text would be built.
+    if (!pData || !pPacket->LoadEventPacket(pData.get()))
         return false;
     fields.strPacketId = pPacket->GetPacketID();
     fields.strSource = pPacket->GetSourceName();

@@ -13,7 +13,6 @@
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMNode.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -545,13 +544,11 @@ BOOL XMLDataWrapper::Loaded()
     // Without a document manager the load fails for want of a support, whatever the text.
     if (m_bTextPending && m_DocumentManager == nullptr)
         BuildPendingDocument();
+    // Whether a text loads is known without its document only once a reader has read it
+    // whole (or when the framework wrote it); otherwise the document is built now, as a
+    // caller that asks mostly goes on to use it.
     if (m_bTextPending && !m_bPendingTextLoads)
-    {
-        // A text read whole without a problem loads; any other is built, to say why not.
-        xercesc::DefaultHandler noEvents;
-        if (ReadPendingText(noEvents) != TextRead::Read)
-            BuildPendingDocument();
-    }
+        BuildPendingDocument();
     if (PendingTextLoads())
         return TRUE;
     return m_bFileLoaded;

@@ -104,9 +104,10 @@ public:
     };
     // A wrapper that keeps strText and builds its document only when an operation needs it:
     // then it is exactly the wrapper XMLDataWrapper(heap, text, false) makes (a parsed
-    // support, the same load answer and error texts). Until then Loaded, GetLastError,
-    // GetSourceFile and Clone answer from the text (read once by a reused SAX reader when
-    // it is not Written), and GetContainedXML(TRUE, false) gives a Written text as it is.
+    // support, the same load answer and error texts). Loaded, GetLastError and
+    // GetSourceFile answer without the document once the text is known to load (Written,
+    // or read whole by ReadPendingText), and build it otherwise; Clone reads the text once
+    // and copies it; GetContainedXML(TRUE, false) gives a Written text as it is.
     XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin);
 
     // Frees the node lists and hands the support back to the document manager. Takes no

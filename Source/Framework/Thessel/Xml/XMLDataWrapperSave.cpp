@@ -25,6 +25,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -328,7 +329,13 @@ XMLDataWrapper* XMLDataWrapper::Clone()
     XMLDataWrapper* pCopy = nullptr;
     try
     {
-        // A text that loads is copied as it is, and the copy builds its own document.
+        // A text that loads is copied as it is, and the copy builds its own document: one
+        // read of the text costs less than building the document and copying it.
+        if (m_bTextPending && !m_bPendingTextLoads && m_DocumentManager != nullptr)
+        {
+            xercesc::DefaultHandler noEvents;
+            ReadPendingText(noEvents);
+        }
         if (m_bTextPending && Loaded() && PendingTextLoads())
             return ClonePendingText();
         BuildPendingDocument();

@@ -71,18 +71,38 @@ TEST_F(XMLDataWrapperTextTest, AKeptTextAnswersAsTheParsedTextDoes)
     {
         SCOPED_TRACE(szText);
         KeptTextPtr pParsed = ParsedAtOnce(szText);
+        // Asked at once, the kept text builds its document to answer.
+        KeptTextPtr pAsked = KeptText(szText);
+        ASSERT_TRUE(pParsed && pAsked);
+        EXPECT_TRUE(pAsked->TextPending());
+        EXPECT_EQ(pParsed->Loaded(), pAsked->Loaded());
+        EXPECT_FALSE(pAsked->TextPending());
+        EXPECT_EQ(std::string(pParsed->GetLastError()), std::string(pAsked->GetLastError()));
+        EXPECT_EQ(std::string(pParsed->GetSourceFile()), std::string(pAsked->GetSourceFile()));
+
+        // Once read whole, a text that loads answers without its document; one that does
+        // not is built to say why.
         KeptTextPtr pKept = KeptText(szText);
-        ASSERT_TRUE(pParsed && pKept);
+        xercesc::DefaultHandler noEvents;
+        pKept->ReadPendingText(noEvents);
         EXPECT_TRUE(pKept->TextPending());
         EXPECT_EQ(pParsed->Loaded(), pKept->Loaded());
         EXPECT_EQ(std::string(pParsed->GetLastError()), std::string(pKept->GetLastError()));
         EXPECT_EQ(std::string(pParsed->GetSourceFile()), std::string(pKept->GetSourceFile()));
-        // A text that loads stays kept through these; one that does not was built to say why.
         EXPECT_EQ(pParsed->Loaded() == TRUE, pKept->TextPending());
 
         KeptTextPtr pKeptCopy(pKept->Clone());
         KeptTextPtr pParsedCopy(pParsed->Clone());
         ASSERT_EQ(pParsedCopy == nullptr, pKeptCopy == nullptr);
+        // A text not read before is read by its copy, and both keep it when it loads.
+        KeptTextPtr pFresh = KeptText(szText);
+        KeptTextPtr pFreshCopy(pFresh->Clone());
+        ASSERT_EQ(pParsedCopy == nullptr, pFreshCopy == nullptr);
+        EXPECT_EQ(pFreshCopy != nullptr, pFresh->TextPending());
+        if (pFreshCopy != nullptr)
+        {
+            EXPECT_TRUE(pFreshCopy->TextPending());
+        }
         if (pKeptCopy != nullptr)
         {
             EXPECT_TRUE(pKeptCopy->TextPending());
@@ -112,8 +132,12 @@ TEST_F(XMLDataWrapperTextTest, WhatIsSetBeforeTheDocumentIsBuiltHoldsAfter)
     {
         pWrapper->SetTrimWhiteSpace(false);
         pWrapper->SetDataAccessQuery("//A");
-        pWrapper->SetLastError("mine");
     }
+    EXPECT_TRUE(pKept->TextPending());
+    xercesc::DefaultHandler noEvents;
+    ASSERT_EQ(XMLDataWrapper::TextRead::Read, pKept->ReadPendingText(noEvents));
+    pKept->SetLastError("mine");
+    pParsed->SetLastError("mine");
     EXPECT_TRUE(pKept->TextPending());
     EXPECT_EQ("mine", std::string(pKept->GetLastError()));
     EXPECT_EQ(" padded ", std::string(pKept->GetDataStr("B", TRUE)));
