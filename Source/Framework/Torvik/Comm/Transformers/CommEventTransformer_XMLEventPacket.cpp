@@ -41,20 +41,28 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
         delete pSimple;
         pEntry = nullptr;
 
+        // The text's wrapper, and the copy of its document that the packet keeps: what
+        // parsing into an empty wrapper and refreshing the document in place would give,
+        // made so that a wrapper which keeps its text builds no document until a reader
+        // of the packet asks for one.
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        XMLDataWrapper* pWrapper = pFactory ? pFactory->GetNewXMLDataWrapper() : nullptr;
-        if (pWrapper == nullptr)
+        XMLDataWrapper* pLoaded = pFactory ? pFactory->GetNewXMLDataWrapper(strText.c_str(), false) : nullptr;
+        if (pLoaded == nullptr)
         {
             SetLastError(-1, "%s", "Error Constructing new XMLDataWrapper)");
             return false;
         }
-        if (!pWrapper->LoadFromXML(strText.c_str()))
+        if (!pLoaded->Loaded())
         {
-            SetLastError(-1, "Error calling LoadFromXML(): %s)", pWrapper->GetLastError().c_str());
-            delete pWrapper;
+            SetLastError(-1, "Error calling LoadFromXML(): %s)", pLoaded->GetLastError().c_str());
+            delete pLoaded;
             return false;
         }
-        pWrapper->RefreshDocument();
+        XMLDataWrapper* pWrapper = pLoaded->Clone();
+        if (pWrapper != nullptr)
+            delete pLoaded;
+        else
+            pWrapper = pLoaded;
         pEntry = pFactory->GetNewXMLEventPacket(strPacketId.c_str(), strSource.c_str(), pWrapper);
         if (pEntry == nullptr)
         {

@@ -112,6 +112,61 @@ TEST_F(EventTransformerTest, ATextBecomesAnXMLEventPacketAndTheSameTextAgain)
     EXPECT_EQ(0, events.At(0)->GetCustomPropertiesCount());
 }
 
+// What a reader of a received packet's document can see of it.
+std::vector<std::string> WhatReadersSee(XMLDataWrapper& data)
+{
+    return {std::to_string(data.Loaded()),
+            std::string(data.GetSourceFile()),
+            std::string(data.GetRootElementName()),
+            std::string(data.GetContainedXML(TRUE, false)),
+            std::string(data.GetContainedXML(TRUE, true)),
+            std::string(data.GetDataStr("b", TRUE)),
+            std::string(data.GetLastError())};
+}
+
+TEST_F(EventTransformerTest, AReceivedDocumentReadsAsTheTextParsedAndRefreshedInPlace)
+{
+    // The received document was built by parsing the text and refreshing the document in
+    // place; a copy of the parsed document must read the same in every shape of text.
+    const std::vector<std::string> vTexts = {
+        "<EventPacket Kind=\"x\"><Item Code=\"7\">Soap &amp; water</Item><b>1</b></EventPacket>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b>1</b></a>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?><a><b>caf\xE9</b></a>",
+        "<!-- before --><a x='1'><b>2</b></a><!-- after --><?pi data?>",
+        "<n:a xmlns:n=\"urn:x\" xmlns=\"urn:d\"><b>1</b><n:c/></n:a>",
+        "<a><b><![CDATA[<raw>&]]></b></a>",
+        "  <a>\n  <b> spaced </b>\n</a>\n",
+        "<a><b>Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</b></a>",
+    };
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kEventTransformerXml);
+    for (const std::string& strText : vTexts)
+    {
+        std::unique_ptr<XMLDataWrapper> pExpected(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        ASSERT_TRUE(pExpected->LoadFromXML(strText.c_str())) << strText;
+        ASSERT_TRUE(pExpected->RefreshDocument()) << strText;
+        Events events;
+        events.AddText(strText);
+        ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector())) << strText;
+        XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(events.At(0));
+        ASSERT_NE(nullptr, pXML) << strText;
+        EXPECT_EQ(WhatReadersSee(*pExpected), WhatReadersSee(*pXML->GetContainedDataPtr())) << strText;
+    }
+
+    for (const std::string strBad : {"<a>%s%n<b></a>", "<a>", "not xml", "<a></b>", "<a/><b/>",
+                                   "<!DOCTYPE a [<!ENTITY e \"text\">]><a><b>&e;</b></a>"})
+    {
+        std::unique_ptr<XMLDataWrapper> pExpected(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        ASSERT_FALSE(pExpected->LoadFromXML(strBad.c_str())) << strBad;
+        Events events;
+        events.AddText(strBad);
+        EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector())) << strBad;
+        EXPECT_EQ(nullptr, events.At(0)) << strBad;
+        EXPECT_EQ("Error calling LoadFromXML(): " + std::string(pExpected->GetLastError()) + ")",
+                  std::string(pLink->GetLastError()))
+            << strBad;
+    }
+}
+
 TEST_F(EventTransformerTest, AnEmptyVectorPassesEveryLinkUntouched)
 {
     InstallOptions("7");
