@@ -40,6 +40,12 @@ void CommThread::DeleteAll(std::vector<EventPacket*>& vPackets)
     vPackets.clear();
 }
 
+void CommThread::DeleteRetiredByTheLinks()
+{
+    for (CommEventTransformerBase* pLink : m_event_transformers)
+        pLink->DeleteRetired();
+}
+
 // ---- The event queue ----
 
 void CommThread::ProcessQueueEvent()
@@ -63,6 +69,7 @@ void CommThread::ProcessQueueEvent()
             ProcessEventTransformersOnOutgoingMessages(pSend);
             if (m_bufferedWritesQueue.getSize() > 0)
                 ProcessNextBufferedWrite();
+            DeleteRetiredByTheLinks();
             return;
         }
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
@@ -559,6 +566,7 @@ void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket,
             SendDataReceivedMessage(pOut);
         }
         m_comm->PostEventProcessing(bMorePacketsQueued);
+        DeleteRetiredByTheLinks();
     }
     catch (const abi::__forced_unwind&)
     {

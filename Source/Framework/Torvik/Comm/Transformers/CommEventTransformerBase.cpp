@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "SimpleEventPacket.h"
+#include "XMLDataWrapper.h"
 
 CommEventTransformerBase::CommEventTransformerBase() : Torvik(false), m_nLastError(0), m_iDebugTransformers(false)
 {
@@ -12,6 +13,37 @@ CommEventTransformerBase::CommEventTransformerBase() : Torvik(false), m_nLastErr
 
 CommEventTransformerBase::~CommEventTransformerBase()
 {
+    DeleteRetired();
+}
+
+void CommEventTransformerBase::Retire(EventPacket* pPacket)
+{
+    if (pPacket != nullptr)
+        m_vRetiredPackets.push_back(pPacket);
+}
+
+void CommEventTransformerBase::Retire(XMLDataWrapper* pData)
+{
+    if (pData != nullptr)
+        m_vRetiredData.push_back(pData);
+}
+
+void CommEventTransformerBase::DeleteRetired()
+{
+    // Taken out of the lists first, which keep their room for the next frame.
+    std::vector<EventPacket*> vPackets;
+    vPackets.swap(m_vRetiredPackets);
+    for (EventPacket* pPacket : vPackets)
+        delete pPacket;
+    vPackets.clear();
+    m_vRetiredPackets.swap(vPackets);
+
+    std::vector<XMLDataWrapper*> vData;
+    vData.swap(m_vRetiredData);
+    for (XMLDataWrapper* pData : vData)
+        delete pData;
+    vData.clear();
+    m_vRetiredData.swap(vData);
 }
 
 zelkString CommEventTransformerBase::GetLastError()

@@ -30,6 +30,7 @@ bool CommEventTransformer_XMLEventPacket::Initialize(zelkString, bool bDebug)
 
 bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<EventPacket*>& events)
 {
+    DeleteRetired();
     for (EventPacket*& pEntry : events)
     {
         zelkString strText;
@@ -60,7 +61,7 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
         }
         XMLDataWrapper* pWrapper = pLoaded->Clone();
         if (pWrapper != nullptr)
-            delete pLoaded;
+            Retire(pLoaded);
         else
             pWrapper = pLoaded;
         pEntry = pFactory->GetNewXMLEventPacket(strPacketId.c_str(), strSource.c_str(), pWrapper);
@@ -82,6 +83,7 @@ bool CommEventTransformer_XMLEventPacket::TransformOutgoingEvents(std::vector<Ev
 bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerBase& link, LPCTSTR szClass,
                                                             std::vector<EventPacket*>& events)
 {
+    link.DeleteRetired();
     for (EventPacket*& pEntry : events)
     {
         XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(pEntry);
@@ -109,7 +111,8 @@ bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerB
             return false;
         }
         pEntry = pSimple;
-        delete pXML;
+        // Its document is destroyed once the frame is sent.
+        link.Retire(pXML);
     }
     return true;
 }
