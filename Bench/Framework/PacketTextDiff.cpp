@@ -1,8 +1,10 @@
 // Differential run of the packet text: random event packets (escapes, non-ASCII, texts XML
 // cannot carry, carriage returns, long, empty and blank values, many properties) dumped by
 // DumpEventPacket and by the DOM-building writer it replaced, kept here as it was, and the
-// two texts compared byte for byte; each text is then loaded by LoadEventPacket and by the
-// XPath reader it replaced, and the loaded fields compared byte for byte.
+// two texts compared byte for byte; the document built from the dump must serialise to the
+// dump's text. Each text is then loaded by LoadEventPacket, from the kept text and from the
+// built document, and by the XPath reader it replaced, and the loaded fields compared byte
+// for byte.
 //
 //   PacketTextDiff [packets] [seed]     (defaults: 20000 packets, seed 144)
 //
@@ -198,11 +200,15 @@ bool OldLoad(const std::string& strText, Fields& fields)
     return !fields.strPacketId.empty();
 }
 
-bool NewLoad(const std::string& strText, Fields& fields)
+// With bBuilt the wrapper's document is built first, and the packet read from it; else the
+// packet is read from the text the wrapper keeps.
+bool NewLoad(const std::string& strText, Fields& fields, bool bBuilt = false)
 {
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     std::unique_ptr<XMLDataWrapper> pData(pFactory->GetNewXMLDataWrapper(strText.c_str(), false));
     std::unique_ptr<EventPacket> pPacket(pFactory->GetNewEventPacket());
+    if (pData && bBuilt)
+        pData->GetContainedDocument();
     if (!pData || !pData->Loaded() || !pPacket->LoadEventPacket(pData.get()))
         return false;
     fields.strPacketId = pPacket->GetPacketID();
@@ -292,7 +298,8 @@ std::string Shown(const std::string& strText)
 }
 
 // The dump of the packet as the build now writes it; false when it threw or gave nothing.
-bool NewDump(EventPacket& packet, std::string& strText, std::string& strError)
+// bSerialisedAlike: the document built from the dump's wrapper serialises to its text.
+bool NewDump(EventPacket& packet, std::string& strText, std::string& strError, bool& bSerialisedAlike)
 {
     try
     {
@@ -303,6 +310,8 @@ bool NewDump(EventPacket& packet, std::string& strText, std::string& strError)
             return false;
         }
         strText = pData->GetContainedXML(TRUE, false);
+        pData->GetContainedDocument();
+        bSerialisedAlike = !pData->TextPending() && std::string(pData->GetContainedXML(TRUE, false)) == strText;
         return true;
     }
     catch (const BaseException& e)
@@ -352,9 +361,11 @@ int RunHandTexts()
     {
         Fields before;
         Fields now;
+        Fields built;
         const bool bOld = OldLoad(szText, before);
         const bool bNew = NewLoad(szText, now);
-        if (bOld != bNew || (bOld && !(before == now)))
+        const bool bBuilt = NewLoad(szText, built, true);
+        if (bOld != bNew || (bOld && !(before == now)) || bBuilt != bNew || (bBuilt && !(built == now)))
         {
             ++nDiffs;
             std::printf("hand text: the loads differ (before %d \"%s\", now %d \"%s\")\n %s\n", bOld,
@@ -377,6 +388,7 @@ int Run(long nPackets, unsigned int nSeed)
     long nOldFailed = 0;
     long nBytes = 0;
     long nRoundTripsExact = 0;
+    long nSerialisedUnlike = 0;
     int nShown = 0;
     for (long n = 0; n < nPackets; ++n)
     {
@@ -397,8 +409,16 @@ int Run(long nPackets, unsigned int nSeed)
         std::string strNew;
         std::string strError;
         const bool bOld = OldDump(*pPacket, strOld);
-        const bool bNew = NewDump(*pPacket, strNew, strError);
+        bool bSerialisedAlike = false;
+        const bool bNew = NewDump(*pPacket, strNew, strError, bSerialisedAlike);
         ++nTexts;
+        if (bNew && !bSerialisedAlike)
+        {
+            ++nSerialisedUnlike;
+            if (nShown++ < 5)
+                std::printf("packet %ld: its document serialises unlike the dump\n text: %s\n", n,
+                            Shown(strNew).c_str());
+        }
         if (!bNew)
         {
             ++nOneSided;
@@ -426,7 +446,10 @@ int Run(long nPackets, unsigned int nSeed)
         Fields now;
         const bool bOldLoad = OldLoad(strOld, before);
         const bool bNewLoad = NewLoad(strNew, now);
-        if (bOldLoad != bNewLoad || (bOldLoad && !(before == now)))
+        Fields built;
+        const bool bBuiltLoad = NewLoad(strNew, built, true);
+        if (bOldLoad != bNewLoad || (bOldLoad && !(before == now)) || bBuiltLoad != bNewLoad ||
+            (bBuiltLoad && !(built == now)))
         {
             ++nLoadDiffs;
             if (nShown++ < 5)
@@ -447,10 +470,12 @@ int Run(long nPackets, unsigned int nSeed)
             ++nRoundTripsExact;
     }
     std::printf("packets %ld (seed %u), %ld bytes of text: texts differing %ld, loads differing %ld, "
-                "no dump now %ld, no dump before (not compared as texts) %ld; loaded back exactly as written "
-                "(no blanks trimmed, no line ends normalised): %ld\n",
-                nTexts, nSeed, nBytes, nTextDiffs, nLoadDiffs, nOneSided, nOldFailed, nRoundTripsExact);
-    return nHandDiffs == 0 && nTextDiffs == 0 && nLoadDiffs == 0 && nOneSided == 0 ? 0 : 1;
+                "no dump now %ld, no dump before (not compared as texts) %ld, dumps whose document serialises "
+                "otherwise %ld; loaded back exactly as written (no blanks trimmed, no line ends normalised): %ld\n",
+                nTexts, nSeed, nBytes, nTextDiffs, nLoadDiffs, nOneSided, nOldFailed, nSerialisedUnlike,
+                nRoundTripsExact);
+    return nHandDiffs == 0 && nTextDiffs == 0 && nLoadDiffs == 0 && nOneSided == 0 && nSerialisedUnlike == 0 ? 0
+                                                                                                              : 1;
 }
 
 } // namespace

@@ -162,7 +162,8 @@ void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
         EventPacket* pEvent = m_Eventque.dequeue(true);
         if (pEvent == nullptr)
             continue;
-        if (pEvent->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID)
+        const zelkString strId = pEvent->GetPacketID();
+        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
         {
             if (FinishOnShutdown(pEvent))
             {
@@ -171,7 +172,7 @@ void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
             }
             continue;
         }
-        if (pEvent->GetPacketID() == REFRESH_CONTAINERS_EVENT)
+        if (strId == REFRESH_CONTAINERS_EVENT)
             RefreshContainers();
         else
             HandleEvent(pEvent);

@@ -77,7 +77,8 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         return false;
     try
     {
-        zelkString strType = pParam->GetDataType();
+        const zelkString strDeclaredType = pParam->GetDataType();
+        zelkString strType = strDeclaredType;
         strType.MakeUpper();
         const zelkString strName = pParam->GetName();
         const char* szName = strName.c_str();
@@ -107,15 +108,17 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         fields.PreProcess = pEntry->GetPreProcess();
         fields.PreProcess.MakeUpper();
 
-        if (pParam->GetDataType() == "DATALIST" && !bDataList)
+        if (strDeclaredType == "DATALIST" && !bDataList)
         {
             StateActionDataEntryType* pData = dynamic_cast<StateActionDataEntryType*>(pEntry);
             if (pData != nullptr)
                 return m_StateEngine->BuildDataList(pList, pData->GetDataList(), bValidate);
         }
 
-        ExtendableDataEntryType* pExtendable = dynamic_cast<ExtendableDataEntryType*>(pEntry);
-        if (fields.PreProcess == "YES" && !fields.Value.empty() && pExtendable != nullptr)
+        ExtendableDataEntryType* pExtendable = fields.PreProcess == "YES" && !fields.Value.empty()
+                                                   ? dynamic_cast<ExtendableDataEntryType*>(pEntry)
+                                                   : nullptr;
+        if (pExtendable != nullptr)
         {
             VarInputType* pInputs = pExtendable->GetVarInput();
             int nNext = 1;

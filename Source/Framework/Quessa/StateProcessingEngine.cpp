@@ -60,13 +60,9 @@ void StateProcessingEngine::Construct(StateProcessingClient* pClient)
     m_ExtractStateActionList = nullptr;
     m_ClearStateActionList = nullptr;
     m_NewStateActive = false;
-    m_bInterrupProcessingLoop = false;
-    m_bInterrupProcessingState = false;
-    m_bExitActionItemsLoop = false;
     m_bEventTriggered = false;
     m_bIsFinalStateSet = false;
     m_bCacheToDB = false;
-    m_LockInterrup.reset(new ZelkQuor::SyncMutex());
     m_StateSetupTrigger = "Auto";
     m_EntryTriggerState = "EntryTrigger";
     m_ExitTriggerState = "ExitTrigger";
@@ -114,7 +110,7 @@ bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCac
         if (GetUniqueName().empty())
             SetUniqueName(strName);
     }
-    m_NoCachedRows.clear();
+    ForgetNoCachedRows();
     m_bCacheToDB = FrameworkLoader::DBSupportEnabled();
     if (ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions())
     {
@@ -263,38 +259,32 @@ StateProcessingRootType* StateProcessingEngine::GetStateTable()
 
 bool StateProcessingEngine::GetInterrupProcessingLoop()
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
-    return m_bInterrupProcessingLoop;
+    return m_bInterrupProcessingLoop.load();
 }
 
 void StateProcessingEngine::SetInterrupProcessingLoop(bool bNew)
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
-    m_bInterrupProcessingLoop = bNew;
+    m_bInterrupProcessingLoop.store(bNew);
 }
 
 bool StateProcessingEngine::GetInterrupProcessingState()
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
-    return m_bInterrupProcessingState;
+    return m_bInterrupProcessingState.load();
 }
 
 void StateProcessingEngine::SetInterrupProcessingState(bool bNew)
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
-    m_bInterrupProcessingState = bNew;
+    m_bInterrupProcessingState.store(bNew);
 }
 
 bool StateProcessingEngine::GetExitActionItemsLoop()
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
-    return m_bExitActionItemsLoop;
+    return m_bExitActionItemsLoop.load();
 }
 
 void StateProcessingEngine::SetExitActionItemsLoop(bool bNew)
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(m_LockInterrup.get());
-    m_bExitActionItemsLoop = bNew;
+    m_bExitActionItemsLoop.store(bNew);
 }
 
 bool StateProcessingEngine::GetEventTriggered()
@@ -333,7 +323,8 @@ bool StateProcessingEngine::ProcessStateAction(EventPacket* pEvent)
             m_bEventTriggered = true;
             return true;
         }
-        if (pEvent != nullptr)
+        // The record's texts are read from the packet only when the trace is on.
+        if (pEvent != nullptr && ScenarioTraceOn())
             LogScenarioTrace(pEvent->GetCustomPropertyValue("EventQueued") == "true" ? "EventReposted" : "EventReceived",
                              pEvent->GetSourceName(), pEvent->GetPacketID(), strTrigger);
         ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] ------> TRIGGER RECEIVED: '%s' <------", GetCurrentState().c_str(),
@@ -445,12 +436,11 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
             ActionItemType* pItem = pList->GetActionItem(i);
             if (pItem != nullptr && !pItem->GetActionRef().empty())
             {
-                const zelkString strDoc = DocText(pItem, " : ");
                 ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
                              bEntry ? "[--- %s ---] Entry Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s"
                                     : "[--- %s ---] Exit Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s",
                              GetCurrentState().c_str(), szTrigger, pItem->GetIndex().c_str(),
-                             pItem->GetActionRef().c_str(), strDoc.c_str());
+                             pItem->GetActionRef().c_str(), DocText(pItem, " : ").c_str());
                 bResult = DoTriggerAction(pItem, nullptr);
             }
             if (bEntry && GetExitActionItemsLoop())
@@ -504,11 +494,11 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
     }
     if (pItem->GetActionRef().empty())
         return false;
-    const zelkString strDoc = DocText(pItem, " : ");
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
                  bBefore ? "[--- %s ---] ActionBefore, ActionItem '%s' - CALLING ACTION: %s - %s"
                          : "[--- %s ---] ActionAfter, ActionItem '%s' - CALLING ACTION: %s - %s",
-                 GetCurrentState().c_str(), pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(), strDoc.c_str());
+                 GetCurrentState().c_str(), pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
+                 DocText(pItem, " : ").c_str());
     return DoTriggerAction(pItem, nullptr);
 }
 
@@ -571,10 +561,10 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                 ActionItemType* pItem = pList->GetActionItem(i);
                 if (pItem != nullptr && !pItem->GetActionRef().empty())
                 {
-                    const zelkString strDoc = DocText(pItem, " : ");
                     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
                                  "[--- %s ---] Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s", szState,
-                                 szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(), strDoc.c_str());
+                                 szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
+                                 DocText(pItem, " : ").c_str());
                     CurrentActionItem record;
                     record.StateName = szState;
                     record.TriggerName = szTrigger;
@@ -636,9 +626,9 @@ void StateProcessingEngine::ProcessPostActionResp(long resp, ActionRespType* pRe
     StateActionRespType* pPost = pResp->GetPostActionResp(strKey);
     if (pPost == nullptr)
         return;
-    const zelkString strDoc = DocText(pPost, "");
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "[--- %s ---] Processing POST ACTION:: rc = %d, Ref = %s: %s",
-                 GetCurrentState().c_str(), static_cast<int>(resp), pPost->GetActionRef().c_str(), strDoc.c_str());
+                 GetCurrentState().c_str(), static_cast<int>(resp), pPost->GetActionRef().c_str(),
+                 DocText(pPost, "").c_str());
     CallFunc(pPost->GetActionRef().c_str(), pPost->GetActionData(), false, nullptr);
 }
 
@@ -649,12 +639,9 @@ zelkString StateProcessingEngine::GetCurrentState()
     zelkString strState = "UNKNOWN_STATE";
     try
     {
-        if (m_StateStack.getSize() != 0)
-        {
-            StateStruct* pTop = m_StateStack.GetTop();
-            if (pTop != nullptr)
-                strState = pTop->StateName;
-        }
+        // The top is null on an empty stack: one lock, not a size check and then the top.
+        if (StateStruct* pTop = m_StateStack.GetTop())
+            strState = pTop->StateName;
     }
     catch (...)
     {

@@ -8,8 +8,8 @@
 // transition only changes the stack and raises the new-state flag; the client then runs a
 // pass without an event, whose trigger is "Auto".
 //
-// Threads: everything runs on the client's thread. The three interrupt flags are guarded
-// by m_LockInterrup and may also be set from another thread; the stack locks itself. No
+// Threads: everything runs on the client's thread. The three interrupt flags are atomic
+// and may also be set from another thread; the stack locks itself. No
 // lock is held while a worker function runs, so workers may call back into the engine.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -165,10 +166,11 @@ protected:
     SupportFunc m_support;
     ZelkQuor::SyncStack<StateStruct> m_StateStack;
     bool m_NewStateActive;
-    bool m_bInterrupProcessingLoop;
-    std::unique_ptr<ZelkQuor::SyncMutex> m_LockInterrup;
-    bool m_bInterrupProcessingState;
-    bool m_bExitActionItemsLoop;
+    // The interrupt flags: each is read and written alone, several times per item, and may
+    // be set from another thread, so each is an atomic of its own rather than a lock.
+    std::atomic<bool> m_bInterrupProcessingLoop{false};
+    std::atomic<bool> m_bInterrupProcessingState{false};
+    std::atomic<bool> m_bExitActionItemsLoop{false};
     bool m_bEventTriggered;
     bool m_bIsFinalStateSet;
     zelkString m_StateSetupTrigger;
@@ -217,6 +219,9 @@ private:
     int m_nPassDepth = 0;
     PassOptions m_PassOptions;
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
+    // Whether LogScenarioTrace would write a record now, so that a caller builds the
+    // record's texts only then.
+    bool ScenarioTraceOn();
 
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.
@@ -266,6 +271,14 @@ private:
     // event, and asking the database each time costs more than the rest of the pass.
     std::unordered_set<std::string> m_NoCachedRows;
     static std::string NoCachedRowsKey(const zelkString& strState, const zelkString& strName);
+    // The same knowledge found by the state object, for the probes of every pass: the
+    // (state name, trigger or entry name) pairs seen without rows, compared again at each
+    // probe, so that a state object reused under another name finds nothing. Emptied with
+    // m_NoCachedRows.
+    std::unordered_map<const StateDefinitionType*, std::vector<std::pair<zelkString, zelkString>>>
+        m_NoCachedRowsByState;
+    bool KnownWithoutCachedRows(StateDefinitionType* pState, const zelkString& strState, const zelkString& strName);
+    void ForgetNoCachedRows();
     // False when fetching should stop after this row. pRow stays the caller's.
     bool AddCachedRow(const zelkString& strState, StateActionListType* pList, XMLDataWrapper* pRow);
     bool InstallCachedStateItem(StateDefinitionType* pState, const zelkString& sEntryName, XMLDataWrapper* pRow);

@@ -313,9 +313,27 @@ std::string StateProcessingEngine::NoCachedRowsKey(const zelkString& strState, c
     return strState + '\x1f' + strName;
 }
 
-void StateProcessingEngine::CacheStateActions()
+bool StateProcessingEngine::KnownWithoutCachedRows(StateDefinitionType* pState, const zelkString& strState,
+                                                   const zelkString& strName)
+{
+    const auto it = m_NoCachedRowsByState.find(pState);
+    if (it == m_NoCachedRowsByState.end())
+        return false;
+    for (const auto& names : it->second)
+        if (names.second == strName && names.first == strState)
+            return true;
+    return false;
+}
+
+void StateProcessingEngine::ForgetNoCachedRows()
 {
     m_NoCachedRows.clear();
+    m_NoCachedRowsByState.clear();
+}
+
+void StateProcessingEngine::CacheStateActions()
+{
+    ForgetNoCachedRows();
     try
     {
         if (m_InsertStateActionList == nullptr || m_ClearStateActionList == nullptr)
@@ -513,7 +531,7 @@ std::vector<StateActionListType*> StateProcessingEngine::FillCachedLists()
 
 bool StateProcessingEngine::RemoveCachedActions(bool bTransient)
 {
-    m_NoCachedRows.clear();
+    ForgetNoCachedRows();
     if (Table() == nullptr)
         return false;
     int nRemoved = 0;
@@ -573,10 +591,20 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
             return;
         }
         const zelkString strState = pState->GetName();
-        const std::string strKey =
-            NoCachedRowsKey(strState, !sEntryName.empty() ? sEntryName : pList->GetTrigger());
-        if (m_NoCachedRows.count(strKey) != 0)
+        zelkString strTrigger;
+        if (sEntryName.empty())
+            strTrigger = pList->GetTrigger();
+        const zelkString& strName = !sEntryName.empty() ? sEntryName : strTrigger;
+        // Asked at every pass of a state without entry or exit items: found by the state
+        // object first, with the names compared, before a key is built.
+        if (KnownWithoutCachedRows(pState, strState, strName))
             return;
+        const std::string strKey = NoCachedRowsKey(strState, strName);
+        if (m_NoCachedRows.count(strKey) != 0)
+        {
+            m_NoCachedRowsByState[pState].push_back({strState, strName});
+            return;
+        }
         int nCount = 0;
         if (m_sStateTableName.empty() || strState.empty() || !CacheQueriesReady(m_ExtractStateActionList))
         {
@@ -593,7 +621,10 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
         {
             nCount = FetchCachedActionItems(pState, pList, sEntryName);
             if (nCount == 0)
+            {
                 m_NoCachedRows.insert(strKey);
+                m_NoCachedRowsByState[pState].push_back({strState, strName});
+            }
             else if (nCount < 0)
                 nCount = 0;
         }

@@ -84,6 +84,12 @@ bool StateProcessingEngine::TraceOptionOn(const char* szOption, PassOption PassO
     return option.bOn;
 }
 
+bool StateProcessingEngine::ScenarioTraceOn()
+{
+    // As in LogStateAction, no lock: the kept options are the pass thread's alone.
+    return TraceOptionOn(kScenarioTraceOption, &PassOptions::scenarioTrace) && m_ScenarioTraceCapture;
+}
+
 void StateProcessingEngine::LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_TraceScenarioGuard);

@@ -404,6 +404,35 @@ TEST_F(StateActionCacheTest, RemovingTransientActionsEmptiesOnlyTheTransientList
     EXPECT_TRUE(List(pEngine.get(), "Idle", "START")->GetActionListCached());
 }
 
+// An entry item the cache has no row for is asked of the database once; a row stored
+// later is read only after the engine drops what it knows (here by removing the cached
+// actions), however often the state is entered meanwhile.
+TEST_F(StateActionCacheTest, AnEntryItemKnownWithoutRowsIsAskedForAgainOnlyAfterTheCacheIsDropped)
+{
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    StateDefinitionType* pIdle = State(pEngine.get(), "Idle");
+    ASSERT_NE(nullptr, pIdle);
+    const auto IdleEntry = [&] {
+        ActionItemType* pItem = pIdle->GetPreStateTrigger();
+        return pItem != nullptr ? std::string(pItem->GetActionRef().c_str()) : std::string("(none)");
+    };
+    pEngine->LoadCachedActionItems(pIdle, nullptr, "PreStateTrigger");
+    ASSERT_EQ("", IdleEntry());
+    RunSQL("INSERT INTO StateActionCache (AppName, CacheState, StateName, TriggerName, Transient, ItemIndex, ActionXML) "
+           "SELECT AppName, CacheState, 'Idle', TriggerName, Transient, ItemIndex, ActionXML FROM StateActionCache "
+           "WHERE StateName = 'Sale' AND TriggerName = 'PreStateTrigger'");
+    for (int i = 0; i < 3; ++i)
+    {
+        pEngine->LoadCachedActionItems(pIdle, nullptr, "PreStateTrigger");
+        EXPECT_EQ("", IdleEntry()) << "probe " << i;
+    }
+    // The same names from another entry: "PostStateTrigger" has no row either way.
+    pEngine->LoadCachedActionItems(pIdle, nullptr, "PostStateTrigger");
+    EXPECT_TRUE(pEngine->RemoveCachedActions(true));
+    pEngine->LoadCachedActionItems(pIdle, nullptr, "PreStateTrigger");
+    EXPECT_EQ("Rec", IdleEntry());
+}
+
 TEST_F(StateActionCacheTest, CachingSwitchedOffLeavesTheDatabaseUntouched)
 {
     struct Case

@@ -10,6 +10,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
@@ -281,6 +283,231 @@ PacketTreeReader::Result ReadPacketTree(XMLDataWrapper* pData, zelkString& strPa
     return result;
 }
 
+// ---- Reading a packet straight from a kept text ----
+// The same reading as the tree walk's, done on the reader's events of a text no document
+// was built for: the parts of each field are gathered in one pass, then given back in the
+// walk's order, so the same field fails first and the same shapes go to the queries.
+
+class PacketTextReader : public xercesc::DefaultHandler
+{
+public:
+    typedef PacketTreeReader::Result Result;
+
+    explicit PacketTextReader(bool bTrim) : m_bTrim(bTrim) {}
+
+    // After a whole read: what ReadPacketTree gives for the document of the text.
+    Result Read(zelkString& strPacketId, zelkString& strSource,
+                std::vector<std::pair<zelkString, zelkString>>& vProperties, zelkString& strError) const
+    {
+        if (!m_bRootPlain)
+            return Result::NotPlain;
+        Result result = Field(m_PacketId, "PacketID", strPacketId, strError);
+        if (result == Result::Read)
+            result = Field(m_Source, "SourceName", strSource, strError);
+        int nProperty = 0;
+        for (size_t nList = 0; result == Result::Read && nList < m_Lists.size(); ++nList)
+        {
+            const List& list = m_Lists[nList];
+            if (!list.bPlain)
+                return Result::NotPlain;
+            for (size_t i = 0; result == Result::Read && i < list.properties.size(); ++i)
+            {
+                const Property& property = list.properties[i];
+                if (!property.bPlain)
+                    return Result::NotPlain;
+                ++nProperty;
+                zelkString strName;
+                zelkString strValue;
+                zelkString strWhy;
+                result = Field(property.name, kPropertyName, strName, strWhy);
+                if (result == Result::Unreadable)
+                    strError.Format("custom property %d: %s", nProperty, strWhy.c_str());
+                if (result != Result::Read)
+                    break;
+                result = Field(property.value, kPropertyValue, strValue, strWhy);
+                if (result == Result::Unreadable)
+                    strError.Format("custom property %s: %s", strName.c_str(), strWhy.c_str());
+                if (result == Result::Read && !strName.empty())
+                    vProperties.emplace_back(strName, strValue);
+            }
+        }
+        return result;
+    }
+
+    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override
+    {
+        // The document holds the declaration as an attribute of the next element.
+        m_bPrefixDeclared = true;
+    }
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override
+    {
+        const bool bDeclaresPrefix = m_bPrefixDeclared;
+        const bool bHasAttributes = attrs.getLength() != 0 || bDeclaresPrefix;
+        m_bPrefixDeclared = false;
+        if (m_Open.empty())
+        {
+            // Not a packet: the queries read whatever it is.
+            if (!NameIs(qname, "EventPacket"))
+                throw XMLDataWrapper::ReadStopped();
+            m_bRootPlain = !bHasAttributes;
+            m_Open.push_back(Role::Root);
+            return;
+        }
+        Role role = Role::Skipped;
+        switch (m_Open.back())
+        {
+        case Role::Root:
+            if (NameIs(qname, "PacketID") && !m_PacketId.bSeen)
+                role = OpenField(m_PacketId, attrs, bDeclaresPrefix);
+            else if (NameIs(qname, "SourceName") && !m_Source.bSeen)
+                role = OpenField(m_Source, attrs, bDeclaresPrefix);
+            else if (NameIs(qname, "CustomProperties"))
+            {
+                m_Lists.emplace_back();
+                m_Lists.back().bPlain = !bHasAttributes;
+                role = Role::List;
+            }
+            break;
+        case Role::List:
+            if (NameIs(qname, "CustomProperty"))
+            {
+                m_Lists.back().properties.emplace_back();
+                m_Lists.back().properties.back().bPlain = !bHasAttributes;
+                role = Role::Property;
+            }
+            break;
+        case Role::Property:
+        {
+            Property& property = m_Lists.back().properties.back();
+            if (NameIs(qname, kPropertyName) && !property.name.bSeen)
+                role = OpenField(property.name, attrs, bDeclaresPrefix);
+            else if (NameIs(qname, kPropertyValue) && !property.value.bSeen)
+                role = OpenField(property.value, attrs, bDeclaresPrefix);
+            break;
+        }
+        case Role::Field:
+            // An element inside a field: the queries read it.
+            m_pField->bPlain = false;
+            break;
+        case Role::Skipped:
+            break;
+        }
+        m_Open.push_back(role);
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    {
+        if (!m_Open.empty() && m_Open.back() == Role::Field)
+            m_pField = nullptr;
+        if (!m_Open.empty())
+            m_Open.pop_back();
+    }
+
+    void characters(const XMLCh* const chars, const XMLSize_t length) override
+    {
+        if (InField())
+            m_pField->text.append(chars, length);
+    }
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override { characters(chars, length); }
+
+    // Anything but text inside a field is read by the queries.
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { NotText(); }
+    void comment(const XMLCh* const, const XMLSize_t) override { NotText(); }
+    void startCDATA() override { NotText(); }
+    void startEntity(const XMLCh* const) override { NotText(); }
+    void skippedEntity(const XMLCh* const) override { NotText(); }
+
+private:
+    struct RawField
+    {
+        bool bSeen = false;
+        bool bPlain = true;
+        zelkString strEncoding;
+        std::basic_string<XMLCh> text;
+    };
+    struct Property
+    {
+        bool bPlain = true;
+        RawField name;
+        RawField value;
+    };
+    struct List
+    {
+        bool bPlain = true;
+        std::vector<Property> properties;
+    };
+
+    // What each open element is to the reading.
+    enum class Role
+    {
+        Root,
+        Field, // a field's element: its text is gathered
+        List,
+        Property,
+        Skipped, // not read, nor anything inside it
+    };
+
+    bool InField() const { return !m_Open.empty() && m_Open.back() == Role::Field; }
+
+    Role OpenField(RawField& field, const xercesc::Attributes& attrs, bool bDeclaresPrefix)
+    {
+        field.bSeen = true;
+        field.bPlain = !bDeclaresPrefix;
+        for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
+        {
+            if (!NameIs(attrs.getQName(i), XMLTextForm::kEncodingAttribute))
+                field.bPlain = false;
+            else
+                field.strEncoding = XMLDataWrapper::zelkStringFromXMLCh(attrs.getValue(i));
+        }
+        m_pField = &field;
+        return Role::Field;
+    }
+
+    void NotText()
+    {
+        if (InField())
+            m_pField->bPlain = false;
+    }
+
+    Result Field(const RawField& field, const char* szName, zelkString& strText, zelkString& strError) const
+    {
+        if (!field.bSeen)
+        {
+            strText.clear();
+            return Result::Read;
+        }
+        if (!field.bPlain)
+            return Result::NotPlain;
+        zelkString strWhy;
+        if (XMLTextForm::ReadBack(Trimmed(XMLDataWrapper::zelkStringFromXMLCh(field.text.c_str())),
+                                  Trimmed(field.strEncoding), strText, strWhy))
+            return Result::Read;
+        strError.Format("%s: %s", szName, strWhy.c_str());
+        return Result::Unreadable;
+    }
+
+    zelkString Trimmed(zelkString strText) const
+    {
+        if (m_bTrim)
+            strText.Trim(true);
+        return strText;
+    }
+
+    bool m_bTrim;
+    bool m_bRootPlain = false;
+    bool m_bPrefixDeclared = false;
+    std::vector<Role> m_Open;
+    // The field of the innermost open element when it is a Field; it lives in m_Lists,
+    // which gains nothing while a field is open.
+    RawField* m_pField = nullptr;
+    RawField m_PacketId;
+    RawField m_Source;
+    std::vector<List> m_Lists;
+};
+
 } // namespace
 
 IMPLEMENT_CLASS_HEAPS(EventPacket, EventPacket::CLASS_HEAP_LIMIT)
@@ -392,8 +619,8 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return nullptr;
-        // The text is written straight from the fields and then parsed once, by a parser
-        // the document manager keeps, into the document the caller gets.
+        // The text is written straight from the fields; the wrapper keeps it and builds its
+        // document only when a caller reads or changes the document.
         std::string strText = "<EventPacket>";
         AppendElement(strText, "FrameworkClassType", m_FrameworkClassType, false);
         AppendElement(strText, "PacketID", GetPacketID(), false);
@@ -414,7 +641,7 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
             strText += "</CustomProperties>";
         }
         strText += "</EventPacket>";
-        pData = pFactory->GetNewXMLDataWrapper(strText.c_str(), false);
+        pData = pFactory->GetNewWrittenXMLDataWrapper(std::move(strText));
         if (pData != nullptr && pData->Loaded() == TRUE)
             pData->SetDataAccessQuery(kPacketQuery);
         return pData;
@@ -428,6 +655,31 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
 
 bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
 {
+    // Everything is read before anything is set: a field that cannot be read leaves the
+    // packet as it was.
+    zelkString strPacketId;
+    zelkString strSource;
+    std::vector<std::pair<zelkString, zelkString>> vProperties;
+    zelkString strError;
+    PacketTreeReader::Result result = PacketTreeReader::Result::NotPlain;
+    // A kept text is read as it stands, with no document built for it.
+    bool bTextRead = false;
+    try
+    {
+        if (pData != nullptr && pData->TextPending())
+        {
+            PacketTextReader reader(pData->GetTrimWhiteSpace());
+            if (pData->ReadPendingText(reader) == XMLDataWrapper::TextRead::Read)
+            {
+                result = reader.Read(strPacketId, strSource, vProperties, strError);
+                bTextRead = true;
+            }
+        }
+    }
+    catch (...)
+    {
+        ThrowLoadError();
+    }
     if (pData == nullptr || pData->Loaded() != TRUE)
     {
         SetLastError(-1, "%s", "Cannot load the packet: no document loaded");
@@ -435,13 +687,8 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     try
     {
-        // Everything is read before anything is set: a field that cannot be read leaves the
-        // packet as it was.
-        zelkString strPacketId;
-        zelkString strSource;
-        std::vector<std::pair<zelkString, zelkString>> vProperties;
-        zelkString strError;
-        const PacketTreeReader::Result result = ReadPacketTree(pData, strPacketId, strSource, vProperties, strError);
+        if (!bTextRead)
+            result = ReadPacketTree(pData, strPacketId, strSource, vProperties, strError);
         if (result == PacketTreeReader::Result::NotPlain)
         {
             strPacketId.clear();

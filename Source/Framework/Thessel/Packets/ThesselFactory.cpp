@@ -1,5 +1,8 @@
 #include "ThesselFactory.h"
 
+#include <string>
+#include <utility>
+
 #include "BinaryDataEventPacket.h"
 #include "CallBackEventPacket.h"
 #include "CapturePacket.h"
@@ -289,7 +292,15 @@ XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(bool bReadOnly, LPCTSTR szT
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(LPCTSTR szXMLString, bool bReadOnly)
 {
-    return NewOnClassHeap<XMLDataWrapper>(szXMLString, bReadOnly);
+    if (bReadOnly)
+        return NewOnClassHeap<XMLDataWrapper>(szXMLString, bReadOnly);
+    return NewOnClassHeap<XMLDataWrapper>(std::string(szXMLString != nullptr ? szXMLString : ""),
+                                          XMLDataWrapper::TextOrigin::Outside);
+}
+
+XMLDataWrapper* ThesselFactory::GetNewWrittenXMLDataWrapper(std::string strText)
+{
+    return NewOnClassHeap<XMLDataWrapper>(std::move(strText), XMLDataWrapper::TextOrigin::Written);
 }
 
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(LPBYTE pData, int nLen)

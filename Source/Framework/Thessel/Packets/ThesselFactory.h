@@ -7,6 +7,8 @@
 // Every object a creator returns belongs to the caller, who deletes it with delete.
 #pragma once
 
+#include <string>
+
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "FactoryBase.h"
@@ -98,8 +100,12 @@ public:
     virtual XMLDataWrapper* GetNewXMLDataWrapper();
     // A read-only wrapper, else one on the named transform template, else an empty one.
     virtual XMLDataWrapper* GetNewXMLDataWrapper(bool bReadOnly, LPCTSTR szTemplateName);
-    // A wrapper loaded from the XML text, which stays the caller's.
+    // A wrapper loaded from the XML text, which stays the caller's. A writable one keeps a
+    // copy of the text and builds its document when first asked for it.
     virtual XMLDataWrapper* GetNewXMLDataWrapper(LPCTSTR szXMLString, bool bReadOnly);
+    // A wrapper that keeps strText, a text the framework wrote in the form serialising
+    // writes, and builds its document when first asked for it.
+    virtual XMLDataWrapper* GetNewWrittenXMLDataWrapper(std::string strText);
     // A wrapper loaded from nLen bytes at pData, which stay the caller's.
     virtual XMLDataWrapper* GetNewXMLDataWrapper(LPBYTE pData, int nLen);
     // A wrapper holding a deep copy of newClone, which stays the caller's; with a null

@@ -80,33 +80,60 @@ bool DocMParserInterface::ParseStream(LPCTSTR szStream, zelkDOMDocumentType& stR
                        static_cast<int>(std::strlen(szText)));
 }
 
-bool DocMParserInterface::VerifyXMLHeader(LPBYTE szStream, int nLen)
+bool DocMParserInterface::NeedsStandardHeader(const BYTE* pData, int nLen)
 {
     if (nLen <= 37)
         return true;
-    const zelkString strHead = UpperCasePrefix(szStream, nLen, 38);
+    const zelkString strHead = UpperCasePrefix(pData, nLen, 38);
     return !(strHead.find("?XML") != zelkString::npos && strHead.find("ENCODING") != zelkString::npos);
+}
+
+int DocMParserInterface::DeclarationLength(const BYTE* pData, int nLen)
+{
+    const zelkString strHead = UpperCasePrefix(pData, nLen, 254);
+    // Only an instruction the data begins with is a declaration (or goes with one): "?xml"
+    // further in is the document's own text, such as a packet's escaped "<?xml". White space
+    // and a byte-order mark may come first.
+    const size_t nStart = strHead.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (nStart == zelkString::npos || strHead.compare(nStart, 5, "<?XML") != 0)
+        return 0;
+    const size_t nEnd = strHead.find("?>", nStart);
+    return nEnd == zelkString::npos ? -1 : static_cast<int>(nEnd) + 2;
+}
+
+bool DocMParserInterface::BytesToParse(const BYTE* pData, int nLen, std::string& strOut)
+{
+    strOut.clear();
+    if (pData == nullptr || nLen <= 0)
+        return false;
+    if (!NeedsStandardHeader(pData, nLen))
+    {
+        strOut.assign(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLen));
+        return true;
+    }
+    const int nDropped = DeclarationLength(pData, nLen);
+    if (nDropped < 0)
+        return false;
+    strOut.reserve(static_cast<size_t>(nLen - nDropped) + std::strlen(kStandardXMLHeader));
+    strOut = kStandardXMLHeader;
+    strOut.append(reinterpret_cast<const char*>(pData) + nDropped, static_cast<size_t>(nLen - nDropped));
+    return true;
+}
+
+bool DocMParserInterface::VerifyXMLHeader(LPBYTE szStream, int nLen)
+{
+    return NeedsStandardHeader(szStream, nLen);
 }
 
 LPBYTE DocMParserInterface::PrependXMLHeader(LPBYTE szStream, int& nLen)
 {
     if (szStream == nullptr || nLen < 0)
         return nullptr;
-    const zelkString strHead = UpperCasePrefix(szStream, nLen, 254);
-    int nDropped = 0;
-    // Only an instruction the data begins with is a declaration (or goes with one): "?xml"
-    // further in is the document's own text, such as a packet's escaped "<?xml". White space
-    // and a byte-order mark may come first.
-    const size_t nStart = strHead.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (nStart != zelkString::npos && strHead.compare(nStart, 5, "<?XML") == 0)
+    const int nDropped = DeclarationLength(szStream, nLen);
+    if (nDropped < 0)
     {
-        const size_t nEnd = strHead.find("?>", nStart);
-        if (nEnd == zelkString::npos)
-        {
-            SetLastError("XML String Contains Invalid header!!!!!");
-            return nullptr;
-        }
-        nDropped = static_cast<int>(nEnd) + 2;
+        SetLastError("XML String Contains Invalid header!!!!!");
+        return nullptr;
     }
     const int nRemaining = nLen - nDropped;
     const int nHeaderLen = static_cast<int>(std::strlen(kStandardXMLHeader));

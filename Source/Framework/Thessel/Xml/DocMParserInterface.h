@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "DocMInterface.h"
 #include "WinTypes.h"
@@ -32,10 +33,19 @@ public:
     // is not closed within its first 254 bytes.
     virtual LPBYTE PrependXMLHeader(LPBYTE szStream, int& nLen);
 
+    // The bytes a stream parse reads for the nLen bytes at pData, by the two rules above, in
+    // strOut: false when the data's own declaration is not closed (the parse refuses it).
+    static bool BytesToParse(const BYTE* pData, int nLen, std::string& strOut);
+
     // `<?xml version="1.0" encoding="utf-8"?>`, 38 characters.
     static const char* const kStandardXMLHeader;
 
 protected:
+    // VerifyXMLHeader's rule.
+    static bool NeedsStandardHeader(const BYTE* pData, int nLen);
+    // How many bytes of the data PrependXMLHeader drops (its declaration), or -1 when the
+    // declaration is not closed within the first 254 bytes.
+    static int DeclarationLength(const BYTE* pData, int nLen);
     // The name of in-memory data in messages: its first bytes, at most 30, up to a NUL.
     static zelkString GetStreamIdentifier(const BYTE* pData, int nLen);
     // The checks and bookkeeping before a byte-stream parse: false, with the last error set,

@@ -13,6 +13,7 @@
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -146,6 +147,8 @@ void XMLDataWrapper::ConstructCommon()
 XMLDataWrapper::~XMLDataWrapper()
 {
     --s_nXMLDataWrapperCnt;
+    // A kept text has no document to let go of, and must not build one now.
+    m_bTextPending = false;
     try
     {
         try
@@ -237,7 +240,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
 
 void XMLDataWrapper::InitializeMemberVars()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     m_ParserSupport = nullptr;
     m_DocumentSupport = nullptr;
     m_TransformSupport = nullptr;
@@ -257,7 +260,7 @@ void XMLDataWrapper::InitializeMemberVars()
 
 void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* TemplateName, bool bDontUseParser)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         m_ActiveDocument = zelkDOMDocumentType();
@@ -310,7 +313,7 @@ void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* Templa
 
 void XMLDataWrapper::InitializeDocument()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         m_SrcFile.clear();
@@ -336,7 +339,7 @@ void XMLDataWrapper::InitializeDocument()
 
 void XMLDataWrapper::InitializeNodeList()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_ptrNodeList != nullptr)
     {
         delete m_ptrNodeList;
@@ -348,7 +351,7 @@ void XMLDataWrapper::InitializeNodeList()
 
 void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char* szQuery)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     m_ptrSingleNode = spNode;
     m_ActiveSelectQuery.Format("%s", szQuery != nullptr ? szQuery : "");
     m_bSingleNodeActive = spNode != nullptr ? TRUE : FALSE;
@@ -356,7 +359,7 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
 
 xalanc::XPathEvaluator& XMLDataWrapper::Evaluator()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_Evaluator == nullptr)
         m_Evaluator.reset(new XPathEvaluator(XalanMemMgrs::getDefaultXercesMemMgr()));
     return *m_Evaluator;
@@ -366,7 +369,7 @@ xalanc::XPathEvaluator& XMLDataWrapper::Evaluator()
 
 BOOL XMLDataWrapper::Load(const char* szSrcFile)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bFileLoaded = FALSE;
     const char* szFile = szSrcFile != nullptr ? szSrcFile : "";
     RunParse(
@@ -396,7 +399,7 @@ BOOL XMLDataWrapper::Load(const char* szSrcFile)
 
 BOOL XMLDataWrapper::LoadFromXML(const char* szXMLString)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bFileLoaded = FALSE;
     const char* szText = szXMLString != nullptr ? szXMLString : "";
     RunParse(
@@ -426,7 +429,7 @@ BOOL XMLDataWrapper::LoadFromXML(const char* szXMLString)
 
 BOOL XMLDataWrapper::LoadFromXML(unsigned char* szXMLString, int nLen)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bFileLoaded = FALSE;
     RunParse(
         [&]() {
@@ -465,7 +468,7 @@ BOOL XMLDataWrapper::LoadFromXML(unsigned char* szXMLString, int nLen)
 
 BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (newClone == nullptr)
         return FALSE;
     try
@@ -539,56 +542,77 @@ BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
 BOOL XMLDataWrapper::Loaded()
 {
     Lock lock(&m_syncLock);
+    // Without a document manager the load fails for want of a support, whatever the text.
+    if (m_bTextPending && m_DocumentManager == nullptr)
+        BuildPendingDocument();
+    if (m_bTextPending && !m_bPendingTextLoads)
+    {
+        // A text read whole without a problem loads; any other is built, to say why not.
+        xercesc::DefaultHandler noEvents;
+        if (ReadPendingText(noEvents) != TextRead::Read)
+            BuildPendingDocument();
+    }
+    if (PendingTextLoads())
+        return TRUE;
     return m_bFileLoaded;
 }
 
 zelkString XMLDataWrapper::GetSourceFile()
 {
     Lock lock(&m_syncLock);
+    if (m_bTextPending)
+        Loaded();
+    if (PendingTextLoads())
+        return m_bPendingTextCopied ? zelkString("Clone") : zelkString("Inline");
     return m_SrcFile;
 }
 
 BOOL XMLDataWrapper::NodeListActive()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     return m_bNodeListActive;
 }
 
 zelkString XMLDataWrapper::GetActiveListQuery()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     return m_ActiveListQuery;
 }
 
+// A text that loads leaves the last error as it was: these need no document.
 zelkString XMLDataWrapper::GetLastError()
 {
     Lock lock(&m_syncLock);
+    if (m_bTextPending)
+        Loaded();
     return m_sLastError;
 }
 
 void XMLDataWrapper::SetLastError(const zelkString& strError)
 {
     Lock lock(&m_syncLock);
+    if (m_bTextPending)
+        Loaded();
     m_sLastError = strError;
 }
 
 BOOL XMLDataWrapper::SingleNodeActive()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     return m_bSingleNodeActive;
 }
 
 zelkString XMLDataWrapper::GetActiveSelectQuery()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     return m_ActiveSelectQuery;
 }
 
 DOMDocument* XMLDataWrapper::GetContainedDocument()
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     return m_ActiveDocument.pDOMDocument;
 }
 
@@ -660,6 +684,7 @@ void XMLDataWrapper::TerminateXMLEngine()
         XPathQueryCache::Clear();
         XPathEvaluator::terminate();
         XalanTransformer::terminate();
+        DeleteTextReaders();
         XMLPlatformUtils::Terminate();
     }
     catch (...)

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "ZelkString.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
+class DefaultHandler;
 class DOMAttr;
 class DOMCDATASection;
 class DOMDocument;
@@ -89,6 +91,23 @@ public:
     // A parser-free support holding a deep copy of newClone (the caller's, only read). With
     // a null node the wrapper gets no support at all until LoadFromDOM.
     XMLDataWrapper(HANDLE heap, xercesc::DOMNode* newClone);
+
+    // Where a text given to a wrapper that keeps it comes from.
+    enum class TextOrigin
+    {
+        // Any text: whether it loads is known only once it is read.
+        Outside,
+        // A text the framework wrote in the form serialising writes (UTF-8, no declaration,
+        // no white space between elements): well formed, and GetContainedXML(TRUE, false)
+        // gives it back byte for byte.
+        Written,
+    };
+    // A wrapper that keeps strText and builds its document only when an operation needs it:
+    // then it is exactly the wrapper XMLDataWrapper(heap, text, false) makes (a parsed
+    // support, the same load answer and error texts). Until then Loaded, GetLastError,
+    // GetSourceFile and Clone answer from the text (read once by a reused SAX reader when
+    // it is not Written), and GetContainedXML(TRUE, false) gives a Written text as it is.
+    XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin);
 
     // Frees the node lists and hands the support back to the document manager. Takes no
     // lock: no other thread may use the wrapper any more.
@@ -328,6 +347,27 @@ public:
     // The heap that holds the object. Takes no lock.
     HANDLE GetHeap() const { return m_heap; }
 
+    // ---- A kept text (see the TextOrigin constructor) ----
+    // True while the wrapper keeps its text and has built no document.
+    bool TextPending();
+    // What ReadPendingText found.
+    enum class TextRead
+    {
+        NoText,    // no text is kept: the document is built (or there never was a text)
+        Stopped,   // the handler threw ReadStopped: the text is not of the shape it reads
+        Refused,   // the text does not load as it is; Loaded builds the document to say why
+        Read,      // the handler saw the whole text, which loads: Loaded is TRUE from now on
+    };
+    // Thrown by a handler of ReadPendingText to end the read.
+    struct ReadStopped
+    {
+    };
+    // Reads the kept text with a reused SAX reader set up as the parsed support's parser,
+    // giving its events (content and lexical) to handler, under the wrapper's lock; the
+    // document stays unbuilt. The handler sees no error events: any error or warning ends
+    // the read as Refused, as does a document type declaration or nesting the parser refuses.
+    TextRead ReadPendingText(xercesc::DefaultHandler& handler);
+
     // ---- Node tests (no lock; the node, not null, stays its document's) ----
     static bool NodeHasChildNodes(xercesc::DOMNode* pNode);
     static bool NodeContainsAttributes(xercesc::DOMNode* pNode);
@@ -446,6 +486,26 @@ protected:
     // The wrapper's evaluator, made on the first call; it lives as long as the wrapper.
     xalanc::XPathEvaluator& Evaluator();
 
+    // The lock of every operation on the document: takes m_syncLock, then builds the
+    // document of a kept text, as the text constructor would have built it.
+    class DocumentLock
+    {
+    public:
+        explicit DocumentLock(XMLDataWrapper* pWrapper) : m_lock(&pWrapper->m_syncLock)
+        {
+            if (pWrapper->m_bTextPending)
+                pWrapper->BuildPendingDocument();
+        }
+
+    private:
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> m_lock;
+    };
+    // Builds the document of the kept text and lets the text go. Under m_syncLock.
+    void BuildPendingDocument();
+    // True while a kept text is known to load (Written, or read whole by ReadPendingText):
+    // the load's answers are known without building the document. Under m_syncLock.
+    bool PendingTextLoads() const { return m_bTextPending && m_bPendingTextLoads; }
+
     // The shared steps of the two forms of GetListItemNode and SetActiveNodeFromListItem, on
     // one list (the active one or a named one; null when the name holds none). The node
     // returned is owned by the document. Under m_syncLock.
@@ -459,6 +519,11 @@ private:
 
     // The first steps of every constructor, after the members are built.
     void ConstructCommon();
+    // A new wrapper keeping the same text, known to load, whose document will be what Clone
+    // makes of the built one. Under m_syncLock, with a text kept.
+    XMLDataWrapper* ClonePendingText();
+    // Deletes the reused readers of kept texts; at engine stop.
+    static void DeleteTextReaders();
     // Hands m_DocumentSupport back to the manager: deleted when it asks to be.
     void ReleaseDocumentSupport();
     // The wrapper forms of SetDataXML, ReplaceDataXML and ReplaceDataContents: false when
@@ -473,6 +538,13 @@ private:
     uint32_t m_nInstanceId = UINT32_MAX;
     bool m_bTrimWhiteSpace = true;
     bool m_NotCreateUnchangedNode = false;
+    // The kept text while no document is built (see the TextOrigin constructor).
+    std::string m_strPendingText;
+    bool m_bTextPending = false;
+    bool m_bPendingTextWritten = false;
+    bool m_bPendingTextLoads = false;
+    // The text came from Clone: the built document is a copy ("Clone" as its source).
+    bool m_bPendingTextCopied = false;
 };
 
 // The process's cache of documents made by the cached LoadWithTransform: the same template

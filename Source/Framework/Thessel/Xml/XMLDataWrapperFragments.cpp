@@ -108,7 +108,7 @@ bool BelongsTo(DOMNode* pNode, DOMDocument* pDocument)
 
 bool XMLDataWrapper::AppendXMLToRawNode(DOMNode* domNode, DOMNode* newNode, bool bAppend)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = kReadOnly;
@@ -154,7 +154,7 @@ bool XMLDataWrapper::AppendXMLToRawNode(DOMNode* domNode, DOMNode* newNode, bool
 
 bool XMLDataWrapper::AppendDataToRawNode(DOMNode* spNode, const char* szName, const char* szData, bool /*bAppend*/)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (!m_bFileLoaded || spNode == nullptr)
         return false;
     try
@@ -177,7 +177,7 @@ bool XMLDataWrapper::AppendDataToRawNode(DOMNode* spNode, const char* szName, co
 
 bool XMLDataWrapper::AdoptIntoRawNode(DOMNode* domNode, DOMNode* newNode)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = kReadOnly;
@@ -206,7 +206,7 @@ bool XMLDataWrapper::AdoptIntoRawNode(DOMNode* domNode, DOMNode* newNode)
 
 bool XMLDataWrapper::ReplaceRawNodeWithXML(DOMNode* domNode, DOMNode* newNode)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         if (domNode == nullptr || newNode == nullptr)
@@ -251,7 +251,7 @@ bool XMLDataWrapper::ReplaceRawNodeWithXML(DOMNode* domNode, DOMNode* newNode)
 
 bool XMLDataWrapper::InsertXMLBeforeRawNode(DOMNode* domNode, DOMNode* refNode, DOMNode* newNode)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = kReadOnly;
@@ -283,7 +283,7 @@ bool XMLDataWrapper::InsertXMLBeforeRawNode(DOMNode* domNode, DOMNode* refNode, 
 
 bool XMLDataWrapper::UpdateActiveNode(const char* szData)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = kReadOnly;
@@ -308,7 +308,7 @@ bool XMLDataWrapper::UpdateActiveNode(const char* szData)
 
 bool XMLDataWrapper::AppendXMLToActiveNode(DOMNode* newNode, bool bAppend)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = kReadOnly;
@@ -332,7 +332,7 @@ bool XMLDataWrapper::AppendXMLToActiveNode(DOMNode* newNode, bool bAppend)
 
 bool XMLDataWrapper::ReplaceActiveNodeWithXML(DOMNode* newNode)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = kReadOnly;
@@ -368,7 +368,7 @@ bool XMLDataWrapper::FindFragmentTarget(const char* szName, XMLDataWrapper* xmlV
 
 bool XMLDataWrapper::SetDataXML(const char* szName, XMLDataWrapper* xmlVal, bool bAppend, BOOL bRoot)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     DOMNode* pTarget = nullptr;
     if (!FindFragmentTarget(szName, xmlVal, bRoot, pTarget))
         return false;
@@ -378,7 +378,7 @@ bool XMLDataWrapper::SetDataXML(const char* szName, XMLDataWrapper* xmlVal, bool
 
 bool XMLDataWrapper::SetDataXML(const char* szName, const char* szXML, bool bAppend, BOOL bRoot)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         ThesselFactory* pFactory = Factory();
@@ -398,7 +398,7 @@ bool XMLDataWrapper::SetDataXML(const char* szName, const char* szXML, bool bApp
 
 bool XMLDataWrapper::ReplaceDataXML(const char* szName, XMLDataWrapper* xmlVal, BOOL bRoot)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     DOMNode* pTarget = nullptr;
     if (!FindFragmentTarget(szName, xmlVal, bRoot, pTarget))
         return false;
@@ -408,7 +408,7 @@ bool XMLDataWrapper::ReplaceDataXML(const char* szName, XMLDataWrapper* xmlVal, 
 
 bool XMLDataWrapper::ReplaceDataXML(const char* szName, const char* szXML, BOOL /*bRoot: resolved from the root*/)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         ThesselFactory* pFactory = Factory();
@@ -425,7 +425,7 @@ bool XMLDataWrapper::ReplaceDataXML(const char* szName, const char* szXML, BOOL 
 
 bool XMLDataWrapper::ReplaceDataContents(const char* szName, XMLDataWrapper* xmlVal, BOOL bRoot)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     DOMNode* pTarget = nullptr;
     if (!FindFragmentTarget(szName, xmlVal, bRoot, pTarget))
         return false;
@@ -497,7 +497,7 @@ bool XMLDataWrapper::ReplaceDataContents(const char* szName, XMLDataWrapper* xml
 
 XMLDataWrapper* XMLDataWrapper::GetDataXML(const char* szName, BOOL bRoot, bool bReadOnly)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         if (bReadOnly)
@@ -520,7 +520,7 @@ XMLDataWrapper* XMLDataWrapper::GetDataXML(const char* szName, BOOL bRoot, bool 
 
 XMLDataWrapper* XMLDataWrapper::GetDataXML(BOOL bRoot, bool bReadOnly)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         if (bReadOnly)
@@ -542,7 +542,7 @@ XMLDataWrapper* XMLDataWrapper::GetDataXML(BOOL bRoot, bool bReadOnly)
 
 XMLDataWrapper* XMLDataWrapper::GetReadOnlyDataXML(const char* szName, BOOL bRoot)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     XMLDataWrapper* pResult = nullptr;
     try
     {

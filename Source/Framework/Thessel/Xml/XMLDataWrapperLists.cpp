@@ -193,7 +193,7 @@ zelkString LoadListExceptionText(const zelkString& sQuery)
 
 BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     if (!m_bFileLoaded)
         return FALSE;
@@ -225,7 +225,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
 
 BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     if (!m_bFileLoaded)
         return FALSE;
@@ -263,7 +263,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
 
 int XMLDataWrapper::GetNodeListlength()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_sLastError = "";
     try
@@ -285,7 +285,7 @@ int XMLDataWrapper::GetNodeListlength()
 
 int XMLDataWrapper::GetNodeListlength(const char* szListId)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_sLastError = "";
     const zelkString sListId(szListId);
@@ -313,7 +313,7 @@ int XMLDataWrapper::GetNodeListlength(const char* szListId)
 
 zelkString XMLDataWrapper::GetListItemValue(int nListIndex)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_sLastError = "";
     if (!m_bNodeListActive || m_ptrNodeList == nullptr)
@@ -345,7 +345,7 @@ zelkString XMLDataWrapper::GetListItemValue(int nListIndex)
 
 DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_sLastError = "";
     if (!m_bNodeListActive)
@@ -358,7 +358,7 @@ DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex)
 
 DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex, const char* szListId)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_sLastError = "";
     NodeRefList* pList = nullptr;
@@ -368,7 +368,7 @@ DOMNode* XMLDataWrapper::GetListItemNode(int nListIndex, const char* szListId)
 
 DOMNode* XMLDataWrapper::GetListItemNodeOf(NodeRefList* pList, int nListIndex)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     try
     {
@@ -415,7 +415,7 @@ DOMNode* XMLDataWrapper::GetListItemNodeOf(NodeRefList* pList, int nListIndex)
 
 BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_bSingleNodeActive = FALSE;
     m_sLastError = "";
@@ -428,7 +428,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex)
 
 BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex, const char* szListId)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     m_bSingleNodeActive = FALSE;
     m_sLastError = "";
@@ -451,7 +451,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromListItem(int nListIndex, const char* szLis
 
 BOOL XMLDataWrapper::SetActiveNodeFromListItemOf(NodeRefList* pList, int nListIndex, const zelkString& sSelectQuery)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     try
     {
@@ -486,7 +486,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromListItemOf(NodeRefList* pList, int nListIn
 
 void XMLDataWrapper::ReleaseNodeList(const char* szListId)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_sLastError = "";
     const zelkString sListId(szListId);
     try
@@ -502,7 +502,7 @@ void XMLDataWrapper::ReleaseNodeList(const char* szListId)
 
 void XMLDataWrapper::ReleaseAllLists()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_sLastError = "";
     try
     {
@@ -518,7 +518,7 @@ void XMLDataWrapper::ReleaseAllLists()
 
 void XMLDataWrapper::ReloadNodeListsAfterRebuild()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     // The active single node was a node of the old view.
     InitializeSingleNode(nullptr, "");
     const ListEvaluator evaluator = [this]() -> xalanc::XPathEvaluator& { return Evaluator(); };
@@ -568,14 +568,14 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
 
 bool XMLDataWrapper::SetActiveFilter(DOMNodeFilter* Filter)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_Filter = Filter;
     return Filter != nullptr;
 }
 
 BOOL XMLDataWrapper::ActivateTreeWalker(DOMNodeFilter* Filter, bool /*bDeepSearch*/)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     if (m_bReadOnly)
     {
@@ -608,7 +608,7 @@ BOOL XMLDataWrapper::ActivateTreeWalker(DOMNodeFilter* Filter, bool /*bDeepSearc
 
 BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     if (m_bReadOnly)
     {
@@ -641,7 +641,7 @@ BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
 
 void XMLDataWrapper::InitializeTreeWalker()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bTreeWalkerActive = false;
     // The walker lives in its document's memory: the document's owners end the walk before
     // they let the document go.
@@ -662,7 +662,7 @@ void XMLDataWrapper::InitializeTreeWalker()
 
 DOMNode* XMLDataWrapper::GetRawDOM(BOOL bRoot, bool bClone)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = READ_ONLY_REFUSAL;
@@ -691,7 +691,7 @@ DOMNode* XMLDataWrapper::GetRawDOM(BOOL bRoot, bool bClone)
 
 DOMNode* XMLDataWrapper::GetRawDOM(const char* szQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString sQuery = GetFormattedDataQuery(szQuery, bRoot);

@@ -240,7 +240,7 @@ void XMLDataWrapper::SetXMLCharFromZelkString(const zelkString& sValue, XMLCh* p
 
 zelkString XMLDataWrapper::GetFormattedDataQuery(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString sName(szName);
     zelkString sQuery;
     if (sName.empty())
@@ -259,7 +259,7 @@ zelkString XMLDataWrapper::GetFormattedDataQuery(const char* szName, BOOL bRoot)
 
 XalanNode* XMLDataWrapper::GetQueryContextNode(BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     EnsureCurrentView();
     if (bRoot)
         return m_ActiveDocument.pXalanDocument;
@@ -268,7 +268,7 @@ XalanNode* XMLDataWrapper::GetQueryContextNode(BOOL bRoot)
 
 zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_sLastError = "";
     zelkString sValue;
     if (!m_bFileLoaded)
@@ -334,7 +334,7 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
 
 zelkString XMLDataWrapper::GetDataStr(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString sQuery = GetFormattedDataQuery(szName, bRoot);
@@ -349,7 +349,7 @@ zelkString XMLDataWrapper::GetDataStr(const char* szName, BOOL bRoot)
 
 BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     if (!m_bFileLoaded)
         return FALSE;
     m_sLastError = "";
@@ -387,7 +387,7 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
 
 XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     if (!m_bFileLoaded)
         return nullptr;
     m_sLastError = "";
@@ -418,7 +418,7 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
 
 DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool bCreate)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     if (!m_bFileLoaded)
         return nullptr;
     m_sLastError = "";
@@ -465,7 +465,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
 
 bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_sLastError = "";
     if (!m_bFileLoaded)
         return false;
@@ -496,7 +496,7 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
 
 bool XMLDataWrapper::CheckIfNodeExists(const char* sQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString sXPath = GetFormattedDataQuery(sQuery, bRoot);
     return NodeExists(sXPath.c_str(), bRoot);
 }
@@ -505,7 +505,7 @@ bool XMLDataWrapper::CheckIfNodeExists(const char* sQuery, BOOL bRoot)
 
 BOOL XMLDataWrapper::SetActiveNodeFromQueryNode(XalanNode* spNode)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bSingleNodeActive = FALSE;
     m_sLastError = "";
     try
@@ -527,7 +527,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromQueryNode(XalanNode* spNode)
 
 BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bSingleNodeActive = FALSE;
     m_sLastError = "";
     try
@@ -563,7 +563,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
 
 zelkString XMLDataWrapper::GetRootElementName()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
@@ -578,7 +578,7 @@ zelkString XMLDataWrapper::GetRootElementName()
 
 zelkString XMLDataWrapper::GetAttribValue(const char* szQuery)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_sLastError = "";
     if (!m_bSingleNodeActive || m_ptrSingleNode == nullptr)
         return zelkString();
@@ -587,7 +587,7 @@ zelkString XMLDataWrapper::GetAttribValue(const char* szQuery)
 
 zelkString XMLDataWrapper::GetAttribValue(XalanNode* pNode, const char* szQuery)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_sLastError = "";
     zelkString sValue;
     try
@@ -611,7 +611,7 @@ zelkString XMLDataWrapper::GetAttribValue(XalanNode* pNode, const char* szQuery)
 
 zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     zelkString sValue;
     if (spNode == nullptr)
         return sValue;
@@ -649,7 +649,7 @@ zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
 
 zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     zelkString sValue;
     if (spNode == nullptr)
         return sValue;
@@ -685,7 +685,7 @@ zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
 
 zelkString XMLDataWrapper::GetCDATAValue(XalanNode* spNode)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     zelkString sValue;
     if (spNode == nullptr)
         return sValue;

@@ -141,6 +141,10 @@ void GiveBackSupport(DocMInterface* pSupport)
 zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
+    // A written text is what serialising its document writes.
+    if (m_bTextPending && m_bPendingTextWritten && bRoot && !bWriteXMLHeader)
+        return zelkString(m_strPendingText);
+    DocumentLock build(this);
     std::string strText;
     try
     {
@@ -163,7 +167,7 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
 
 zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot, bool bWriteXMLHeader)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strQuery = GetFormattedDataQuery(szXPathQuery, bRoot);
@@ -179,7 +183,7 @@ zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot,
 
 std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     std::string strText;
     try
     {
@@ -223,7 +227,7 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
 
 bool XMLDataWrapper::SaveContents(const char* szPath)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         if (!m_bFileLoaded)
@@ -266,7 +270,7 @@ bool XMLDataWrapper::SaveContents(const char* szPath)
 
 void XMLDataWrapper::RebuildDocumentWrapper()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     m_bViewOutOfDate = false;
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
@@ -324,6 +328,10 @@ XMLDataWrapper* XMLDataWrapper::Clone()
     XMLDataWrapper* pCopy = nullptr;
     try
     {
+        // A text that loads is copied as it is, and the copy builds its own document.
+        if (m_bTextPending && Loaded() && PendingTextLoads())
+            return ClonePendingText();
+        BuildPendingDocument();
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (pFactory == nullptr)
             return nullptr;
@@ -353,7 +361,7 @@ XMLDataWrapper* XMLDataWrapper::Clone(const char* /*sNew: not used*/)
 
 bool XMLDataWrapper::RefreshDocument()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     if (!m_bFileLoaded)
         return false;
 

@@ -125,7 +125,7 @@ void XMLDataWrapper::UnloadSchemaTemplates()
 
 BOOL XMLDataWrapper::LoadWithTransform(bool bFileSource, const char* szSource, ParameterList& pList)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     BOOL bResult = FALSE;
     try
     {
@@ -194,7 +194,7 @@ bool XMLDataWrapper::ReadTransformArguments(int nArgs, va_list args, std::vector
 
 BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     va_list args;
     va_start(args, nArgs);
     std::vector<zelkString> vValues;
@@ -256,7 +256,7 @@ BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
 
 BOOL XMLDataWrapper::LoadWithTransform(XMLDataWrapper* xmlSource, int nArgs, ...)
 {
-    Lock lock(&m_syncLock);
+    DocumentLock lock(this);
     va_list args;
     va_start(args, nArgs);
     std::vector<zelkString> vValues;

@@ -76,7 +76,7 @@ zelkString DomExceptionMessage(const DOMException& e)
 
 int XMLDataWrapper::GetDataInt(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strText = PrepareTypedText(GetDataStr(szName, bRoot));
@@ -93,7 +93,7 @@ int XMLDataWrapper::GetDataInt(const char* szName, BOOL bRoot)
 
 LONG XMLDataWrapper::GetDataLong(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strText = PrepareTypedText(GetDataStr(szName, bRoot));
@@ -110,7 +110,7 @@ LONG XMLDataWrapper::GetDataLong(const char* szName, BOOL bRoot)
 
 double XMLDataWrapper::GetDataDouble(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strText = GetDataStr(szName, bRoot);
@@ -127,7 +127,7 @@ double XMLDataWrapper::GetDataDouble(const char* szName, BOOL bRoot)
 
 bool XMLDataWrapper::GetDataBool(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strText = PrepareTypedText(GetDataStr(szName, bRoot));
@@ -146,7 +146,7 @@ bool XMLDataWrapper::GetDataBool(const char* szName, BOOL bRoot)
 
 char XMLDataWrapper::GetDataChar(const char* szName, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strText = PrepareTypedText(GetDataStr(szName, bRoot));
@@ -166,7 +166,7 @@ char XMLDataWrapper::GetDataChar(const char* szName, BOOL bRoot)
 
 LONG XMLDataWrapper::GetDataBinary(const char* szName, BYTE* pData, BOOL bRoot, LONG nBufferSize)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strText = GetDataStr(szName, bRoot);
@@ -188,7 +188,7 @@ LONG XMLDataWrapper::GetDataBinary(const char* szName, BYTE* pData, BOOL bRoot, 
 
 bool XMLDataWrapper::SetDataInt(const char* szName, int iVal, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
     if (m_NotCreateUnchangedNode && !NodeExists(strQuery.c_str(), bRoot) && GetDataInt(szName, bRoot) == iVal)
         return true;
@@ -199,7 +199,7 @@ bool XMLDataWrapper::SetDataInt(const char* szName, int iVal, BOOL bRoot)
 
 bool XMLDataWrapper::SetDataLong(const char* szName, LONG lVal, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
     if (m_NotCreateUnchangedNode && !NodeExists(strQuery.c_str(), bRoot) && GetDataLong(szName, bRoot) == lVal)
         return true;
@@ -210,7 +210,7 @@ bool XMLDataWrapper::SetDataLong(const char* szName, LONG lVal, BOOL bRoot)
 
 bool XMLDataWrapper::SetDataDouble(const char* szName, double dVal, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
     if (m_NotCreateUnchangedNode && !NodeExists(strQuery.c_str(), bRoot) && GetDataDouble(szName, bRoot) == dVal)
         return true;
@@ -221,7 +221,7 @@ bool XMLDataWrapper::SetDataDouble(const char* szName, double dVal, BOOL bRoot)
 
 bool XMLDataWrapper::SetDataBool(const char* szName, bool bVal, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
     if (m_NotCreateUnchangedNode && !NodeExists(strQuery.c_str(), bRoot) && GetDataBool(szName, bRoot) == bVal)
         return true;
@@ -230,7 +230,7 @@ bool XMLDataWrapper::SetDataBool(const char* szName, bool bVal, BOOL bRoot)
 
 bool XMLDataWrapper::SetDataChar(const char* szName, char bVal, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
     if (m_NotCreateUnchangedNode && !NodeExists(strQuery.c_str(), bRoot) && GetDataChar(szName, bRoot) == bVal)
         return true;
@@ -241,7 +241,7 @@ bool XMLDataWrapper::SetDataChar(const char* szName, char bVal, BOOL bRoot)
 
 bool XMLDataWrapper::SetDataStr(const char* szName, const char* szVal, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strValue(szVal);
     const zelkString strQuery = GetFormattedDataQuery(szName, bRoot);
     if (m_NotCreateUnchangedNode && !NodeExists(strQuery.c_str(), bRoot) && GetDataStr(szName, bRoot) == strValue)
@@ -251,7 +251,7 @@ bool XMLDataWrapper::SetDataStr(const char* szName, const char* szVal, BOOL bRoo
 
 bool XMLDataWrapper::SetDataBinary(const char* szName, BYTE* pData, LONG nLen, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     zelkString strValue;
     if (!m_supportFunc.DecodeBinaryData(strValue, pData, nLen, false))
         return false;
@@ -261,7 +261,7 @@ bool XMLDataWrapper::SetDataBinary(const char* szName, BYTE* pData, LONG nLen, B
 
 int XMLDataWrapper::IncrementDataInt(const char* szName, BOOL /*bRoot: always addressed from the document*/)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     // Wraps at the top of the range, as 32-bit arithmetic does on the lane computer.
     const int nValue = static_cast<int>(static_cast<uint32_t>(GetDataInt(szName, 1)) + 1u);
     return SetDataInt(szName, nValue, 1) ? nValue : 0;
@@ -271,7 +271,7 @@ int XMLDataWrapper::IncrementDataInt(const char* szName, BOOL /*bRoot: always ad
 
 bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     const zelkString strData(szData);
     try
     {
@@ -306,7 +306,7 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
 
 DOMNode* XMLDataWrapper::CreateNewNode(const char* szXPathQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     if (m_bReadOnly)
     {
         m_sLastError = "Contained Data is Read Only";
@@ -411,7 +411,7 @@ void XMLDataWrapper::SetDataAccessQuery(const char* szQuery)
 
 bool XMLDataWrapper::RemoveNode(const char* sQuery, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         DOMNode* pNode = RetrieveNode(sQuery, bRoot, false);
@@ -442,7 +442,7 @@ bool XMLDataWrapper::RemoveNode(const char* sQuery, BOOL bRoot)
 
 bool XMLDataWrapper::SetAttribValue(DOMNode* pNode, const char* szName, const char* szValue)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         if (pNode == nullptr)
@@ -488,7 +488,7 @@ bool XMLDataWrapper::SetAttribValue(DOMNode* pNode, const char* szName, const ch
 
 bool XMLDataWrapper::SetAttribValue(const char* szParentQuery, const char* szName, const char* szValue, BOOL bRoot)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         const zelkString strQuery = GetFormattedDataQuery(szParentQuery, bRoot);
@@ -509,7 +509,7 @@ bool XMLDataWrapper::SetAttribValue(const char* szParentQuery, const char* szNam
 
 bool XMLDataWrapper::SetCDATAValue(const char* szName, const char* szData, BOOL bRoot, bool bConvertXMLTags)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     bool bChildrenRemoved = false;
     try
     {
@@ -560,7 +560,7 @@ bool XMLDataWrapper::SetCDATAValue(const char* szName, const char* szData, BOOL 
 bool XMLDataWrapper::SetCDATAValue(const char* szName, XMLDataWrapper* pData, BOOL bRoot, bool bConvertXMLTags,
                                    bool bIncludeXMLHeader)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    DocumentLock lock(this);
     try
     {
         if (pData == nullptr || !pData->Loaded())

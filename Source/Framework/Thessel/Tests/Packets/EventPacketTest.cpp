@@ -673,6 +673,88 @@ TEST_F(EventPacketTest, PacketsWrittenByHandReadAsTheDocumentReadsThem)
     }
 }
 
+// A packet's kept text is read as the document built from it is read, shape by shape: the
+// same fields, the same refusals and texts, the same query left set; a plain packet builds
+// no document, any other shape is read through the document as before.
+TEST_F(EventPacketTest, AKeptTextReadsAsItsBuiltDocumentAndAPlainOneBuildsNone)
+{
+    struct Row
+    {
+        const char* szText;
+        bool bPlain; // read from the text alone
+    };
+    const Row rows[] = {
+        {"<EventPacket><PacketID>A</PacketID><SourceName>S</SourceName></EventPacket>", true},
+        {"<EventPacket>\n  <PacketID>\n A \n</PacketID>\n  <SourceName> S </SourceName>\n</EventPacket>", true},
+        {"<EventPacket><PacketID>First</PacketID><PacketID>Second</PacketID><Other><x/>y</Other></EventPacket>",
+         true},
+        {"<EventPacket><PacketID encoding=\" hex \">41</PacketID><!-- c --><?pi?></EventPacket>", true},
+        {"<EventPacket><PacketID encoding=\"hex\">4G</PacketID><CustomProperties a=\"1\"/></EventPacket>", true},
+        {"<EventPacket><PacketID>B</PacketID><CustomProperties><CustomProperty><PropertyName>y</PropertyName>"
+         "</CustomProperty><CustomProperty><PropertyName encoding=\"HEX\">41</PropertyName></CustomProperty>"
+         "</CustomProperties></EventPacket>",
+         true},
+        {"<EventPacket><PacketID>A</PacketID><CustomProperties><CustomProperty><PropertyName>n</PropertyName>"
+         "</CustomProperty><CustomProperty><PropertyValue>v</PropertyValue></CustomProperty><Other/>"
+         "<CustomProperty><PropertyName>m</PropertyName><PropertyValue>1</PropertyValue><PropertyValue>2"
+         "</PropertyValue></CustomProperty></CustomProperties><CustomProperties><CustomProperty><PropertyName>k"
+         "</PropertyName><PropertyValue encoding=\"hex\">5D43</PropertyValue></CustomProperty></CustomProperties>"
+         "</EventPacket>",
+         true},
+        {"<EventPacket><PacketID>A</PacketID><CustomProperties><CustomProperty><PropertyName>&#13;n&#x20AC;"
+         "</PropertyName><PropertyValue>&lt;&amp;&gt;&quot;&apos;\r\n</PropertyValue></CustomProperty>"
+         "</CustomProperties></EventPacket>",
+         true},
+        {"<EventPacket><SourceName>no id</SourceName></EventPacket>", true},
+        {"<EventPacket/>", true},
+        {"<EventPacket><PacketID><![CDATA[A&B]]></PacketID></EventPacket>", false},
+        {"<EventPacket><PacketID>A<!-- c -->B</PacketID></EventPacket>", false},
+        {"<EventPacket><PacketID>A</PacketID><SourceName>S<?pi x?>T</SourceName></EventPacket>", false},
+        {"<EventPacket><PacketID>A<b>inner</b>C</PacketID></EventPacket>", false},
+        {"<EventPacket xmlns=\"urn:x\"><PacketID>A</PacketID></EventPacket>", false},
+        {"<EventPacket><PacketID xmlns:p=\"urn:x\">A</PacketID></EventPacket>", false},
+        {"<EventPacket><PacketID other=\"1\">A</PacketID></EventPacket>", false},
+        {"<EventPacket><PacketID>A</PacketID><CustomProperties><CustomProperty a=\"1\"><PropertyName>n"
+         "</PropertyName></CustomProperty></CustomProperties></EventPacket>",
+         false},
+        {"<EventPacket id=\"1\"><PacketID>A</PacketID></EventPacket>", false},
+        {"<Envelope><EventPacket><PacketID>Deep</PacketID></EventPacket></Envelope>", false},
+        {"<EventPacket><PacketID>A</PacketID>", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szText);
+        Document pKept(Factory().GetNewXMLDataWrapper(row.szText, false));
+        Document pBuilt(Factory().GetNewXMLDataWrapper(row.szText, false));
+        ASSERT_TRUE(pKept && pBuilt);
+        ASSERT_TRUE(pKept->TextPending());
+        pBuilt->GetContainedDocument();
+        ASSERT_FALSE(pBuilt->TextPending());
+        Packet<EventPacket> pFromText(Factory().GetNewEventPacket("Before", "Was"));
+        Packet<EventPacket> pFromDocument(Factory().GetNewEventPacket("Before", "Was"));
+        const bool bFromText = pFromText->LoadEventPacket(pKept.get());
+        EXPECT_EQ(pFromDocument->LoadEventPacket(pBuilt.get()), bFromText);
+        EXPECT_EQ(std::string(pFromDocument->GetLastError()), std::string(pFromText->GetLastError()));
+        EXPECT_EQ(pFromDocument->GetPacketID(), pFromText->GetPacketID());
+        EXPECT_EQ(pFromDocument->GetSourceName(), pFromText->GetSourceName());
+        EXPECT_EQ(CustomProperties(*pFromDocument), CustomProperties(*pFromText));
+        EXPECT_EQ(std::string(pBuilt->GetDataAccessQuery()), std::string(pKept->GetDataAccessQuery()));
+        EXPECT_EQ(row.bPlain, pKept->TextPending());
+        EXPECT_EQ(pBuilt->Loaded(), pKept->Loaded());
+    }
+
+    // A dump keeps its text, which the packet it is loaded into reads as it stands.
+    Packet<EventPacket> pPacket(Factory().GetNewEventPacket("Id", "Source"));
+    pPacket->AddCustomProperty("a", "1 & <2>");
+    Document pDump(pPacket->DumpEventPacket());
+    ASSERT_TRUE(pDump && pDump->Loaded());
+    Packet<EventPacket> pLoaded(Factory().GetNewEventPacket());
+    ASSERT_TRUE(pLoaded->LoadEventPacket(pDump.get()));
+    EXPECT_EQ((std::vector<std::string>{"a=1 & <2>"}), CustomProperties(*pLoaded));
+    EXPECT_TRUE(pDump->TextPending());
+    EXPECT_EQ("//EventPacket", std::string(pDump->GetDataAccessQuery()));
+}
+
 // Carriage returns: in the id and the source they go out as character references and come
 // back; in a property, which has always reached the text through a parser, as the parser
 // leaves them. Empty texts are empty elements.

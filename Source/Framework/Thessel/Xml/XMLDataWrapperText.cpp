@@ -1,0 +1,266 @@
+// A wrapper that keeps its text: the document is built the first time an operation needs
+// it, and what the text alone can answer (does it load, the text of a written one) is
+// answered without a document, by a SAX reader that is reused from text to text.
+#include "XMLDataWrapper.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "DocMParserInterface.h"
+#include "XMLHelper.h"
+#include "XMLParserGuard.h"
+
+using xercesc::Attributes;
+using xercesc::DefaultHandler;
+using xercesc::Locator;
+using xercesc::SAX2XMLReaderImpl;
+using xercesc::SAXParseException;
+using xercesc::XMLUni;
+
+namespace
+{
+
+typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
+
+// The system id of a kept text, as the parsed support names in-memory data.
+const XMLCh kTextSystemId[] = u"XML_DATA";
+
+// Readers kept for reuse; more than this many idle ones are deleted.
+const size_t kMaxIdleReaders = 16;
+
+std::mutex& ReaderPoolLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+std::vector<SAX2XMLReaderImpl*>& IdleReaders()
+{
+    static std::vector<SAX2XMLReaderImpl*> s_readers;
+    return s_readers;
+}
+
+// A reader set up as the parsed support's DOM parser is: the same scanner with the same
+// settings meets the same problems in the same text.
+std::unique_ptr<SAX2XMLReaderImpl> TakeReader()
+{
+    {
+        std::lock_guard<std::mutex> guard(ReaderPoolLock());
+        std::vector<SAX2XMLReaderImpl*>& readers = IdleReaders();
+        if (!readers.empty())
+        {
+            std::unique_ptr<SAX2XMLReaderImpl> pReader(readers.back());
+            readers.pop_back();
+            return pReader;
+        }
+    }
+    std::unique_ptr<SAX2XMLReaderImpl> pReader(new SAX2XMLReaderImpl());
+    pReader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    pReader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+    pReader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    pReader->setFeature(XMLUni::fgXercesDynamic, true);
+    pReader->setFeature(XMLUni::fgXercesSchema, true);
+    pReader->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
+    pReader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    pReader->setFeature(XMLUni::fgXercesLoadSchema, false);
+    pReader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    pReader->setXMLEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
+    return pReader;
+}
+
+void GiveBackReader(std::unique_ptr<SAX2XMLReaderImpl> pReader)
+{
+    pReader->setContentHandler(nullptr);
+    pReader->setLexicalHandler(nullptr);
+    pReader->setErrorHandler(nullptr);
+    std::lock_guard<std::mutex> guard(ReaderPoolLock());
+    std::vector<SAX2XMLReaderImpl*>& readers = IdleReaders();
+    if (readers.size() < kMaxIdleReaders)
+        readers.push_back(pReader.release());
+}
+
+// Passes the events on to the caller's handler, with the limits of every parser of the
+// system; any problem the reader reports is thrown, ending the read.
+class GuardedEvents : public DefaultHandler
+{
+public:
+    explicit GuardedEvents(DefaultHandler& target) : m_target(target) {}
+
+    void setDocumentLocator(const Locator* const locator) override
+    {
+        m_pLocator = locator;
+        m_target.setDocumentLocator(locator);
+    }
+    void startDocument() override { m_target.startDocument(); }
+    void endDocument() override { m_target.endDocument(); }
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const Attributes& attrs) override
+    {
+        m_Guard.EnterElement(m_pLocator);
+        m_target.startElement(uri, localname, qname, attrs);
+    }
+    void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override
+    {
+        m_Guard.LeaveElement();
+        m_target.endElement(uri, localname, qname);
+    }
+    void characters(const XMLCh* const chars, const XMLSize_t length) override { m_target.characters(chars, length); }
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override
+    {
+        m_target.ignorableWhitespace(chars, length);
+    }
+    void processingInstruction(const XMLCh* const target, const XMLCh* const data) override
+    {
+        m_target.processingInstruction(target, data);
+    }
+    void startPrefixMapping(const XMLCh* const prefix, const XMLCh* const uri) override
+    {
+        m_target.startPrefixMapping(prefix, uri);
+    }
+    void endPrefixMapping(const XMLCh* const prefix) override { m_target.endPrefixMapping(prefix); }
+    void skippedEntity(const XMLCh* const name) override { m_target.skippedEntity(name); }
+    void comment(const XMLCh* const chars, const XMLSize_t length) override { m_target.comment(chars, length); }
+    void startCDATA() override { m_target.startCDATA(); }
+    void endCDATA() override { m_target.endCDATA(); }
+    void startEntity(const XMLCh* const name) override { m_target.startEntity(name); }
+    void endEntity(const XMLCh* const name) override { m_target.endEntity(name); }
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    {
+        zelkParseGuard::RefuseDocType(m_pLocator);
+    }
+    void warning(const SAXParseException& e) override { throw e; }
+    void error(const SAXParseException& e) override { throw e; }
+    void fatalError(const SAXParseException& e) override { throw e; }
+
+private:
+    DefaultHandler& m_target;
+    const Locator* m_pLocator = nullptr;
+    zelkParseGuard m_Guard;
+};
+
+// Reads strText, the bytes the parsed support would parse for it, into handler.
+XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& handler)
+{
+    typedef XMLDataWrapper::TextRead TextRead;
+    std::string strBytes;
+    if (!DocMParserInterface::BytesToParse(reinterpret_cast<const BYTE*>(strText.data()),
+                                           static_cast<int>(strText.size()), strBytes))
+        return TextRead::Refused;
+    // The reader does not report every document type declaration as the document parser
+    // does, and the parser refuses each: any text that may hold one is left to the parser.
+    if (strBytes.find("<!DOCTYPE") != std::string::npos)
+        return TextRead::Refused;
+    std::unique_ptr<SAX2XMLReaderImpl> pReader = TakeReader();
+    GuardedEvents events(handler);
+    pReader->setContentHandler(&events);
+    pReader->setLexicalHandler(&events);
+    pReader->setErrorHandler(&events);
+    TextRead result = TextRead::Read;
+    try
+    {
+        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strBytes.data()), strBytes.size(),
+                                                kTextSystemId, false);
+        pReader->parse(source);
+    }
+    catch (const XMLDataWrapper::ReadStopped&)
+    {
+        result = TextRead::Stopped;
+    }
+    catch (...)
+    {
+        result = TextRead::Refused;
+    }
+    // A read that ended early is not trusted to have left the reader reusable.
+    if (result == TextRead::Read)
+        GiveBackReader(std::move(pReader));
+    return result;
+}
+
+} // namespace
+
+XMLDataWrapper::XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin) : m_heap(heap)
+{
+    ConstructCommon();
+    m_strPendingText = std::move(strText);
+    m_bPendingTextWritten = origin == TextOrigin::Written;
+    m_bPendingTextLoads = m_bPendingTextWritten;
+    m_bTextPending = true;
+}
+
+bool XMLDataWrapper::TextPending()
+{
+    Lock lock(&m_syncLock);
+    return m_bTextPending;
+}
+
+XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler)
+{
+    Lock lock(&m_syncLock);
+    if (!m_bTextPending)
+        return TextRead::NoText;
+    const TextRead result = ReadText(m_strPendingText, handler);
+    if (result == TextRead::Read)
+        m_bPendingTextLoads = true;
+    return result;
+}
+
+void XMLDataWrapper::BuildPendingDocument()
+{
+    Lock lock(&m_syncLock);
+    if (!m_bTextPending)
+        return;
+    // The flag goes first: building runs operations of this wrapper, which must not build.
+    m_bTextPending = false;
+    const std::string strText = std::move(m_strPendingText);
+    m_strPendingText.clear();
+    m_strPendingText.shrink_to_fit();
+    if (!m_bPendingTextCopied)
+    {
+        InitializeSupportObjects(false, "", false);
+        LoadFromXML(strText.c_str());
+        return;
+    }
+    // A copy is what Clone makes of a built document: a parser-free deep copy.
+    std::unique_ptr<XMLDataWrapper> pSource(NewOnClassHeap<XMLDataWrapper>(strText.c_str(), false));
+    xercesc::DOMNode* pRoot = pSource != nullptr ? pSource->GetRawDOM(TRUE, false) : nullptr;
+    if (pRoot == nullptr)
+        return;
+    InitializeSupportObjects(false, "", true);
+    try
+    {
+        if (m_DocumentSupport != nullptr)
+            m_DocumentSupport->UpdateTrackerData("NEW_CLONE");
+    }
+    catch (...)
+    {
+    }
+    LoadFromDOM(pRoot);
+}
+
+XMLDataWrapper* XMLDataWrapper::ClonePendingText()
+{
+    XMLDataWrapper* pCopy = NewOnClassHeap<XMLDataWrapper>(m_strPendingText, TextOrigin::Written);
+    if (pCopy == nullptr)
+        return nullptr;
+    pCopy->m_bPendingTextWritten = m_bPendingTextWritten;
+    pCopy->m_bPendingTextLoads = true;
+    pCopy->m_bPendingTextCopied = true;
+    pCopy->SetDataAccessQuery(m_csDataQuery.c_str());
+    return pCopy;
+}
+
+void XMLDataWrapper::DeleteTextReaders()
+{
+    std::lock_guard<std::mutex> guard(ReaderPoolLock());
+    for (SAX2XMLReaderImpl* pReader : IdleReaders())
+        delete pReader;
+    IdleReaders().clear();
+}
