@@ -6,6 +6,23 @@
 #include "SimpleEventPacket.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// Deletes what vRetired holds, taken out of it first; it keeps its room for the next frame.
+template <class T>
+void DeleteTaken(std::vector<T*>& vRetired)
+{
+    std::vector<T*> vTaken;
+    vTaken.swap(vRetired);
+    for (T* pItem : vTaken)
+        delete pItem;
+    vTaken.clear();
+    vRetired.swap(vTaken);
+}
+
+} // namespace
+
 CommEventTransformerBase::CommEventTransformerBase() : Torvik(false), m_nLastError(0), m_iDebugTransformers(false)
 {
     GenerateClassName("CommEventTransformerBase");
@@ -30,20 +47,8 @@ void CommEventTransformerBase::Retire(XMLDataWrapper* pData)
 
 void CommEventTransformerBase::DeleteRetired()
 {
-    // Taken out of the lists first, which keep their room for the next frame.
-    std::vector<EventPacket*> vPackets;
-    vPackets.swap(m_vRetiredPackets);
-    for (EventPacket* pPacket : vPackets)
-        delete pPacket;
-    vPackets.clear();
-    m_vRetiredPackets.swap(vPackets);
-
-    std::vector<XMLDataWrapper*> vData;
-    vData.swap(m_vRetiredData);
-    for (XMLDataWrapper* pData : vData)
-        delete pData;
-    vData.clear();
-    m_vRetiredData.swap(vData);
+    DeleteTaken(m_vRetiredPackets);
+    DeleteTaken(m_vRetiredData);
 }
 
 zelkString CommEventTransformerBase::GetLastError()
