@@ -563,12 +563,14 @@ DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
         pollfd pollers[2] = {{fd, POLLIN | POLLPRI, 0}, {m_wakeFd, POLLIN, 0}};
         if (::poll(pollers, 2, nPollMs) < 0)
             continue;
+        // One read takes the whole count of an eventfd: a second would only find it empty.
         if ((pollers[1].revents & POLLIN) != 0)
         {
             std::uint64_t nCount;
-            while (::read(m_wakeFd, &nCount, sizeof(nCount)) > 0)
-            {
-            }
+            ssize_t n;
+            do
+                n = ::read(m_wakeFd, &nCount, sizeof(nCount));
+            while (n < 0 && errno == EINTR);
         }
         // As select sorts them: an error or a hang-up is readable (the read finds it),
         // urgent data exceptional. The handler signals the read event, which the next test

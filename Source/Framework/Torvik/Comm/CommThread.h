@@ -173,6 +173,8 @@ private:
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);
     void DeleteAll(std::vector<EventPacket*>& vPackets);
+    // What the links retired: called once a frame has been sent or posted to the parent.
+    void DeleteRetiredByTheLinks();
     // True, with a trace line, for a send-data packet meant for a connection that is not
     // the open one.
     bool IsForAClosedConnection(EventPacket* pPacket);

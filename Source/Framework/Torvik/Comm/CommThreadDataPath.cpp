@@ -21,6 +21,16 @@ namespace
 
 const char kForceIoRead[] = "FORCE_IO_READ";
 
+// Back to the target size. The memory of a buffer that grew to at most twice the target is
+// kept: frames just above the target then neither allocate nor copy each time, and a rare
+// large frame still gives its memory back.
+void ShrinkToTarget(std::vector<BYTE>& vBuffer)
+{
+    vBuffer.resize(CommThread::BUFFER_TARGET_SIZE);
+    if (vBuffer.capacity() > 2 * static_cast<size_t>(CommThread::BUFFER_TARGET_SIZE))
+        vBuffer.shrink_to_fit();
+}
+
 } // namespace
 
 void CommThread::DeleteAll(std::vector<EventPacket*>& vPackets)
@@ -28,6 +38,12 @@ void CommThread::DeleteAll(std::vector<EventPacket*>& vPackets)
     for (EventPacket* pPacket : vPackets)
         delete pPacket;
     vPackets.clear();
+}
+
+void CommThread::DeleteRetiredByTheLinks()
+{
+    for (CommEventTransformerBase* pLink : m_event_transformers)
+        pLink->DeleteRetired();
 }
 
 // ---- The event queue ----
@@ -53,6 +69,7 @@ void CommThread::ProcessQueueEvent()
             ProcessEventTransformersOnOutgoingMessages(pSend);
             if (m_bufferedWritesQueue.getSize() > 0)
                 ProcessNextBufferedWrite();
+            DeleteRetiredByTheLinks();
             return;
         }
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
@@ -279,7 +296,7 @@ void CommThread::ProcessNextBufferedWrite()
               pPacket->GetSourceName().c_str());
         if (chWrite.size() > static_cast<size_t>(BUFFER_TARGET_SIZE))
         {
-            chWrite.assign(BUFFER_TARGET_SIZE, 0);
+            ShrinkToTarget(chWrite);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Shrinking write buffer to target value: %d",
                   BUFFER_TARGET_SIZE);
         }
@@ -288,7 +305,8 @@ void CommThread::ProcessNextBufferedWrite()
         if (n == CommBinaryTransformerBase::BINARY_TRANSFORMER_INSUFFICIENT_BUFFER && nSize <= MAX_BUFFER_SIZE &&
             nSize > static_cast<int>(chWrite.size()))
         {
-            chWrite.assign(static_cast<size_t>(nSize), 0);
+            // The transformer writes every byte it reports: the buffer needs no clearing.
+            chWrite.resize(static_cast<size_t>(nSize));
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Growing write buffer for outgoing packet.  New size = %d",
                   nSize);
             n = m_binary_transformer->TransformFromEventToBinary(chWrite.data(), nSize, pPacket);
@@ -413,8 +431,7 @@ void CommThread::ProcessReadEvent()
         else if (chBuf.size() > static_cast<size_t>(BUFFER_TARGET_SIZE) && m_bufferedBytes < READ_BUFFER_GROWTH)
         {
             // The kept partial frame sits at the front and fits the target size.
-            chBuf.resize(BUFFER_TARGET_SIZE);
-            chBuf.shrink_to_fit();
+            ShrinkToTarget(chBuf);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Shrinking read buffer to target value: %d",
                   BUFFER_TARGET_SIZE);
         }
@@ -549,6 +566,7 @@ void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket,
             SendDataReceivedMessage(pOut);
         }
         m_comm->PostEventProcessing(bMorePacketsQueued);
+        DeleteRetiredByTheLinks();
     }
     catch (const abi::__forced_unwind&)
     {

@@ -56,7 +56,7 @@ LinuxCommSocket::LinuxCommSocket(CommParametersType* pParams)
       m_port(0), m_bIsServer(false), m_bIsInitialized(false), m_bServerIsListening(false), m_listener(-1),
       m_hAcceptEvent(nullptr), m_hWriteEvent(nullptr), m_bReadCompleted(false), m_bWritePending(false),
       m_bWriteCompleted(false), m_dwBytesRead(0), m_dwBytesWritten(0), m_pReadBuffer(BUFFER_SIZE, 0),
-      m_pWriteBuffer(BUFFER_SIZE, 0), m_dwWritePacketSize(0), m_maxBytesForNextRead(BUFFER_SIZE), m_szLastError{}
+      m_dwWritePacketSize(0), m_maxBytesForNextRead(BUFFER_SIZE), m_szLastError{}
 {
     {
         TorvikFactoryLease factory("TorvikFactory");
@@ -612,15 +612,14 @@ void LinuxCommSocket::GetLastReadData(void* pBuffer, int nBufferSize)
 
 // ---- Writing ----
 
+// The frame is sent from the caller's bytes: a write that would block is attempted again
+// with the same frame, from its first unsent byte, so no copy of it is kept here.
 void LinuxCommSocket::StartNextWrite(const void* pBuffer, int nBytes)
 {
     ThreadBase::ResetEvent(m_hWriteEvent);
     if (nBytes < 0 || (nBytes > 0 && pBuffer == nullptr))
         nBytes = 0;
-    if (m_pWriteBuffer.size() < static_cast<size_t>(nBytes))
-        m_pWriteBuffer.resize(static_cast<size_t>(nBytes));
-    if (nBytes > 0)
-        std::memcpy(m_pWriteBuffer.data(), pBuffer, static_cast<size_t>(nBytes));
+    const BYTE* pFrame = static_cast<const BYTE*>(pBuffer);
     m_dwWritePacketSize = static_cast<std::uint32_t>(nBytes);
     if (!m_bWritePending || m_dwBytesWritten > m_dwWritePacketSize)
         m_dwBytesWritten = 0;
@@ -628,8 +627,8 @@ void LinuxCommSocket::StartNextWrite(const void* pBuffer, int nBytes)
     m_bWriteCompleted = false;
     while (m_dwBytesWritten < m_dwWritePacketSize)
     {
-        const ssize_t n = ::send(m_socket, m_pWriteBuffer.data() + m_dwBytesWritten,
-                                 m_dwWritePacketSize - m_dwBytesWritten, MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_socket, pFrame + m_dwBytesWritten, m_dwWritePacketSize - m_dwBytesWritten,
+                                 MSG_NOSIGNAL);
         if (n >= 0)
         {
             m_dwBytesWritten += static_cast<std::uint32_t>(n);
@@ -656,11 +655,6 @@ void LinuxCommSocket::GetLastWriteResults(int& nBytesWritten)
     nBytesWritten = static_cast<int>(m_dwBytesWritten);
     m_bWritePending = false;
     m_bWriteCompleted = false;
-    if (m_pWriteBuffer.size() > static_cast<size_t>(BUFFER_SIZE))
-    {
-        m_pWriteBuffer.resize(BUFFER_SIZE);
-        m_pWriteBuffer.shrink_to_fit();
-    }
 }
 
 // ---- Closing ----
@@ -676,7 +670,6 @@ void LinuxCommSocket::CloseConnection()
     m_dwBytesRead = 0;
     m_dwBytesWritten = 0;
     m_pReadBuffer.assign(BUFFER_SIZE, 0);
-    m_pWriteBuffer.assign(BUFFER_SIZE, 0);
     m_dwWritePacketSize = 0;
     StopAcceptThread();
     ResetReadPending();

@@ -140,7 +140,6 @@ private:
     std::uint32_t m_dwBytesRead;
     std::uint32_t m_dwBytesWritten;
     std::vector<BYTE> m_pReadBuffer;
-    std::vector<BYTE> m_pWriteBuffer;
     std::uint32_t m_dwWritePacketSize;
     int m_maxBytesForNextRead;
     char m_szLastError[255];

@@ -4,6 +4,24 @@
 #include <cstdarg>
 
 #include "SimpleEventPacket.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+// Deletes what vRetired holds, taken out of it first; it keeps its room for the next frame.
+template <class T>
+void DeleteTaken(std::vector<T*>& vRetired)
+{
+    std::vector<T*> vTaken;
+    vTaken.swap(vRetired);
+    for (T* pItem : vTaken)
+        delete pItem;
+    vTaken.clear();
+    vRetired.swap(vTaken);
+}
+
+} // namespace
 
 CommEventTransformerBase::CommEventTransformerBase() : Torvik(false), m_nLastError(0), m_iDebugTransformers(false)
 {
@@ -12,6 +30,25 @@ CommEventTransformerBase::CommEventTransformerBase() : Torvik(false), m_nLastErr
 
 CommEventTransformerBase::~CommEventTransformerBase()
 {
+    DeleteRetired();
+}
+
+void CommEventTransformerBase::Retire(EventPacket* pPacket)
+{
+    if (pPacket != nullptr)
+        m_vRetiredPackets.push_back(pPacket);
+}
+
+void CommEventTransformerBase::Retire(XMLDataWrapper* pData)
+{
+    if (pData != nullptr)
+        m_vRetiredData.push_back(pData);
+}
+
+void CommEventTransformerBase::DeleteRetired()
+{
+    DeleteTaken(m_vRetiredPackets);
+    DeleteTaken(m_vRetiredData);
 }
 
 zelkString CommEventTransformerBase::GetLastError()

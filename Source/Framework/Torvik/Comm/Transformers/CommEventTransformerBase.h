@@ -6,6 +6,11 @@
 // deletes the old one and stores the new one in the same slot; before it returns false it
 // sets to null every slot whose packet it has deleted, and the comm thread deletes what is
 // left. A link belongs to one comm thread, is called only from it and takes no lock.
+//
+// A packet or document a link has done with may be retired instead of deleted: the comm
+// thread deletes what its links retired once the frame has gone on (sent, or posted to the
+// parent), so that destroying a document is not on the frame's way. A link used on its own
+// deletes what it retired at its next call and at its end.
 #pragma once
 
 #include <vector>
@@ -16,6 +21,7 @@
 
 class EventPacket;
 class SimpleEventPacket;
+class XMLDataWrapper;
 
 class CommEventTransformerBase : public Torvik
 {
@@ -35,6 +41,11 @@ public:
     // Stores the code; with a format, the text becomes the formatted values. Never throws.
     void SetLastError(int nError, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));
 
+    // The link owns what it retires (null is ignored) until DeleteRetired deletes it.
+    void Retire(EventPacket* pPacket);
+    void Retire(XMLDataWrapper* pData);
+    void DeleteRetired();
+
 protected:
     // The entry as a SimpleEventPacket with a text. Otherwise null, with the last error
     // szClass + ": Invalid event packet pointer ..." or ": Invalid event packet - simple
@@ -44,4 +55,8 @@ protected:
     zelkString m_csLastError;
     int m_nLastError;
     bool m_iDebugTransformers;
+
+private:
+    std::vector<EventPacket*> m_vRetiredPackets;
+    std::vector<XMLDataWrapper*> m_vRetiredData;
 };

@@ -1,6 +1,9 @@
 // Text to parsed XML and back.
 #include "CommEventTransformer_XMLEventPacket.h"
 
+#include <string_view>
+#include <vector>
+
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -10,6 +13,36 @@ namespace
 {
 
 const char kXMLEventPacketClass[] = "CommEventTransformer_XMLEventPacket";
+
+bool IsNameStart(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+}
+
+bool IsNameChar(char ch)
+{
+    return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '-';
+}
+
+// Printable ASCII that the serialiser writes as it is, in text and in attribute values.
+bool IsPlainChar(char ch)
+{
+    return ch >= 0x20 && ch <= 0x7E && ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
+}
+
+// The name at nPos, which moves past it; empty when there is none or it may be reserved.
+std::string_view ReadName(std::string_view strText, size_t& nPos)
+{
+    const size_t nStart = nPos;
+    if (nPos >= strText.size() || !IsNameStart(strText[nPos]))
+        return std::string_view();
+    while (nPos < strText.size() && IsNameChar(strText[nPos]))
+        ++nPos;
+    const std::string_view strName = strText.substr(nStart, nPos - nStart);
+    if (strName.size() >= 3 && (strName[0] | 0x20) == 'x' && (strName[1] | 0x20) == 'm' && (strName[2] | 0x20) == 'l')
+        return std::string_view();
+    return strName;
+}
 
 } // namespace
 
@@ -30,6 +63,7 @@ bool CommEventTransformer_XMLEventPacket::Initialize(zelkString, bool bDebug)
 
 bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<EventPacket*>& events)
 {
+    DeleteRetired();
     for (EventPacket*& pEntry : events)
     {
         zelkString strText;
@@ -41,20 +75,31 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
         delete pSimple;
         pEntry = nullptr;
 
+        // The text's wrapper, and the copy of its document that the packet keeps: what
+        // parsing into an empty wrapper and refreshing the document in place would give,
+        // made so that a wrapper which keeps its text builds no document until a reader
+        // of the packet asks for one.
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        XMLDataWrapper* pWrapper = pFactory ? pFactory->GetNewXMLDataWrapper() : nullptr;
-        if (pWrapper == nullptr)
+        XMLDataWrapper* pLoaded = nullptr;
+        if (pFactory != nullptr)
+            pLoaded = IsWrittenForm(strText) ? pFactory->GetNewWrittenXMLDataWrapper(strText)
+                                             : pFactory->GetNewXMLDataWrapper(strText.c_str(), false);
+        if (pLoaded == nullptr)
         {
             SetLastError(-1, "%s", "Error Constructing new XMLDataWrapper)");
             return false;
         }
-        if (!pWrapper->LoadFromXML(strText.c_str()))
+        if (!pLoaded->Loaded())
         {
-            SetLastError(-1, "Error calling LoadFromXML(): %s)", pWrapper->GetLastError().c_str());
-            delete pWrapper;
+            SetLastError(-1, "Error calling LoadFromXML(): %s)", pLoaded->GetLastError().c_str());
+            delete pLoaded;
             return false;
         }
-        pWrapper->RefreshDocument();
+        XMLDataWrapper* pWrapper = pLoaded->Clone();
+        if (pWrapper != nullptr)
+            Retire(pLoaded);
+        else
+            pWrapper = pLoaded;
         pEntry = pFactory->GetNewXMLEventPacket(strPacketId.c_str(), strSource.c_str(), pWrapper);
         if (pEntry == nullptr)
         {
@@ -66,6 +111,81 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
     return true;
 }
 
+bool CommEventTransformer_XMLEventPacket::IsWrittenForm(const std::string& strWhole)
+{
+    const std::string_view strText(strWhole);
+    std::vector<std::string_view> vOpen;
+    size_t nPos = 0;
+    // Right after a start tag: an end tag there would be an element the serialiser writes
+    // as "<a/>".
+    bool bJustOpened = false;
+    while (nPos < strText.size())
+    {
+        if (strText[nPos] != '<')
+        {
+            if (vOpen.empty())
+                return false;
+            // Text of white space alone is not written between elements.
+            bool bBlank = true;
+            for (; nPos < strText.size() && IsPlainChar(strText[nPos]); ++nPos)
+                bBlank = bBlank && strText[nPos] == ' ';
+            if (bBlank || nPos >= strText.size() || strText[nPos] != '<')
+                return false;
+            bJustOpened = false;
+            continue;
+        }
+        ++nPos;
+        if (nPos < strText.size() && strText[nPos] == '/')
+        {
+            ++nPos;
+            const std::string_view strName = ReadName(strText, nPos);
+            if (bJustOpened || vOpen.empty() || strName != vOpen.back() || nPos >= strText.size() ||
+                strText[nPos] != '>')
+                return false;
+            ++nPos;
+            vOpen.pop_back();
+            if (vOpen.empty())
+                return nPos == strText.size();
+            continue;
+        }
+        if (!vOpen.empty() || nPos == 1)
+        {
+            const std::string_view strName = ReadName(strText, nPos);
+            if (strName.empty())
+                return false;
+            // One attribute at most: the document does not keep the order of several.
+            if (nPos < strText.size() && strText[nPos] == ' ')
+            {
+                ++nPos;
+                if (ReadName(strText, nPos).empty() || strText.substr(nPos, 2) != "=\"")
+                    return false;
+                nPos += 2;
+                while (nPos < strText.size() && IsPlainChar(strText[nPos]))
+                    ++nPos;
+                if (nPos >= strText.size() || strText[nPos] != '"')
+                    return false;
+                ++nPos;
+            }
+            if (strText.substr(nPos, 2) == "/>")
+            {
+                nPos += 2;
+                if (vOpen.empty())
+                    return nPos == strText.size();
+                bJustOpened = false;
+                continue;
+            }
+            if (nPos >= strText.size() || strText[nPos] != '>')
+                return false;
+            ++nPos;
+            vOpen.push_back(strName);
+            bJustOpened = true;
+            continue;
+        }
+        return false;
+    }
+    return false;
+}
+
 bool CommEventTransformer_XMLEventPacket::TransformOutgoingEvents(std::vector<EventPacket*>& events)
 {
     return XMLPacketsToText(*this, kXMLEventPacketClass, events);
@@ -74,6 +194,7 @@ bool CommEventTransformer_XMLEventPacket::TransformOutgoingEvents(std::vector<Ev
 bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerBase& link, LPCTSTR szClass,
                                                             std::vector<EventPacket*>& events)
 {
+    link.DeleteRetired();
     for (EventPacket*& pEntry : events)
     {
         XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(pEntry);
@@ -101,7 +222,8 @@ bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerB
             return false;
         }
         pEntry = pSimple;
-        delete pXML;
+        // Its document is destroyed once the frame is sent.
+        link.Retire(pXML);
     }
     return true;
 }

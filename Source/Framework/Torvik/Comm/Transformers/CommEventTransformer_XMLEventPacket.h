@@ -3,6 +3,8 @@
 // id and source name are kept; custom properties are not carried over.
 #pragma once
 
+#include <string>
+
 #include "CommEventTransformerBase.h"
 
 class CommEventTransformer_XMLEventPacket : public CommEventTransformerBase
@@ -22,4 +24,15 @@ public:
     // replaced by a SimpleEventPacket with its document's text. link's last error gets the
     // refusal, with szClass naming the link in it.
     static bool XMLPacketsToText(CommEventTransformerBase& link, LPCTSTR szClass, std::vector<EventPacket*>& events);
+
+    // True when strText is one well-formed element in the form the document's serialiser
+    // writes, so that parsing and serialising it gives it back byte for byte: names of ASCII
+    // letters, digits, '_', '.' and '-' (no prefix, none starting with "xml"), at most one
+    // attribute an element (the document does not keep the order of several), after one
+    // space and in double quotes, an element without content written "<a/>", no text of
+    // white space alone, and text and values of printable ASCII without '&', '<', '>', '"'
+    // or '\''.
+    // Such a text needs no parse to be known to load or to be written again; any other is
+    // read by the parser.
+    static bool IsWrittenForm(const std::string& strText);
 };

@@ -1,6 +1,8 @@
 // The event-transformer links: text to parsed XML and back, the capture link, and the
 // business connector's DIF and KORVA headers with the terminal number option.
+#include <functional>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CommEventTransformer_KORVA_SDO_Adapter.h"
+#include "CommEventTransformer_XMLEventPacket.h"
 #include "ConfigOptions.h"
 #include "FramerTestFixture.h"
 #include "SimpleEventPacket.h"
@@ -110,6 +113,116 @@ TEST_F(EventTransformerTest, ATextBecomesAnXMLEventPacketAndTheSameTextAgain)
     EXPECT_EQ("Id", events.At(0)->GetPacketID());
     EXPECT_EQ("Src", events.At(0)->GetSourceName());
     EXPECT_EQ(0, events.At(0)->GetCustomPropertiesCount());
+}
+
+// What a reader of a received packet's document can see of it.
+std::vector<std::string> WhatReadersSee(XMLDataWrapper& data)
+{
+    return {std::to_string(data.Loaded()),
+            std::string(data.GetSourceFile()),
+            std::string(data.GetRootElementName()),
+            std::string(data.GetContainedXML(TRUE, false)),
+            std::string(data.GetContainedXML(TRUE, true)),
+            std::string(data.GetDataStr("b", TRUE)),
+            std::string(data.GetLastError())};
+}
+
+TEST_F(EventTransformerTest, AReceivedDocumentReadsAsTheTextParsedAndRefreshedInPlace)
+{
+    // The received document was built by parsing the text and refreshing the document in
+    // place; a copy of the parsed document must read the same in every shape of text.
+    const std::vector<std::string> vTexts = {
+        "<EventPacket Kind=\"x\"><Item Code=\"7\">Soap &amp; water</Item><b>1</b></EventPacket>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b>1</b></a>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?><a><b>caf\xE9</b></a>",
+        "<!-- before --><a x='1'><b>2</b></a><!-- after --><?pi data?>",
+        "<n:a xmlns:n=\"urn:x\" xmlns=\"urn:d\"><b>1</b><n:c/></n:a>",
+        "<a><b><![CDATA[<raw>&]]></b></a>",
+        "  <a>\n  <b> spaced </b>\n</a>\n",
+        "<a><b>Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</b></a>",
+        // In the form the serialiser writes.
+        "<a x=\"two words\"><b>1</b><c/><b>second, with (punctuation) = 2</b></a>",
+        "<Frame>xxxxxxxxxx</Frame>",
+        "<a/>",
+    };
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kEventTransformerXml);
+    for (const std::string& strText : vTexts)
+    {
+        std::unique_ptr<XMLDataWrapper> pExpected(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        ASSERT_TRUE(pExpected->LoadFromXML(strText.c_str())) << strText;
+        ASSERT_TRUE(pExpected->RefreshDocument()) << strText;
+        Events events;
+        events.AddText(strText);
+        ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector())) << strText;
+        XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(events.At(0));
+        ASSERT_NE(nullptr, pXML) << strText;
+        EXPECT_EQ(WhatReadersSee(*pExpected), WhatReadersSee(*pXML->GetContainedDataPtr())) << strText;
+    }
+
+    for (const std::string strBad : {"<a>%s%n<b></a>", "<a>", "not xml", "<a></b>", "<a/><b/>",
+                                   "<!DOCTYPE a [<!ENTITY e \"text\">]><a><b>&e;</b></a>"})
+    {
+        std::unique_ptr<XMLDataWrapper> pExpected(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        ASSERT_FALSE(pExpected->LoadFromXML(strBad.c_str())) << strBad;
+        Events events;
+        events.AddText(strBad);
+        EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector())) << strBad;
+        EXPECT_EQ(nullptr, events.At(0)) << strBad;
+        EXPECT_EQ("Error calling LoadFromXML(): " + std::string(pExpected->GetLastError()) + ")",
+                  std::string(pLink->GetLastError()))
+            << strBad;
+    }
+}
+
+TEST_F(EventTransformerTest, TextsTakenAsWrittenAreExactlyWhatTheirDocumentSerialisesTo)
+{
+    // Random documents of the form: each must be taken as written and come back from its
+    // document byte for byte.
+    std::mt19937 random(144);
+    const std::string strPlain = " !#$%()*+,-./0123456789:;=?@AZaz[]^_`{|}~";
+    // Never white space alone.
+    auto Text = [&](size_t nMax) {
+        std::string strText(1, strPlain[1 + random() % (strPlain.size() - 1)]);
+        const size_t n = random() % nMax;
+        for (size_t i = 0; i < n; ++i)
+            strText.insert(random() % (strText.size() + 1), 1, strPlain[random() % strPlain.size()]);
+        return strText;
+    };
+    const std::vector<std::string> vNames = {"a", "B", "_c", "d.e", "f-g", "Item7", "EventPacket"};
+    std::function<std::string(int)> Element = [&](int nDepth) {
+        const std::string strName = vNames[random() % vNames.size()];
+        std::string strElement = "<" + strName;
+        if (random() % 2)
+            strElement += " p=\"" + (random() % 4 ? Text(12) : std::string()) + "\"";
+        const size_t nChildren = nDepth > 0 ? random() % 4 : 0;
+        if (nChildren == 0 && random() % 2)
+            return strElement + "/>";
+        strElement += ">";
+        if (nChildren == 0)
+            strElement += Text(20);
+        for (size_t i = 0; i < nChildren; ++i)
+            strElement += random() % 3 ? Element(nDepth - 1) : Text(8);
+        return strElement + "</" + strName + ">";
+    };
+    for (int i = 0; i < 2000; ++i)
+    {
+        const std::string strText = Element(3);
+        ASSERT_TRUE(CommEventTransformer_XMLEventPacket::IsWrittenForm(strText)) << strText;
+        std::unique_ptr<XMLDataWrapper> pParsed(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+        ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str())) << strText;
+        ASSERT_EQ(strText, std::string(pParsed->GetContainedXML(TRUE, false)));
+    }
+
+    // Texts that load but that serialising writes otherwise, or that may not load: the
+    // parser reads them.
+    for (const char* szOther : {"<a></a>", "<a><b></b></a>", "<a x='1'/>", "<a >t</a>", "<a  x=\"1\"/>",
+                                "<a x=\"1\" x=\"2\"/>", "<a x=\"1\" y=\"2\"/>", "<a x = \"1\"/>", "<a>&amp;</a>", "<a>\xC3\xA9</a>",
+                                "<a>\r</a>", "<a>\t</a>", "<a>\n</a>", "<a>x>y</a>", "<a>'</a>", "<a>\"</a>",
+                                "<n:a/>", "<a xmlns=\"u\"/>", "<xml/>", "<?xml version=\"1.0\"?><a/>",
+                                "<a/><b/>", "<a/> ", " <a/>", "<a> <b/></a>", "<a><b/>  </a>", "<a><!-- c --></a>", "<a><![CDATA[x]]></a>",
+                                "<a><?p?></a>", "<a>", "<a></b>", "<a><b></a></b>", "text", "", "<1a/>",
+                                "<a x=\"1\">", "<a/", "<a>t"})
+        EXPECT_FALSE(CommEventTransformer_XMLEventPacket::IsWrittenForm(szOther)) << szOther;
 }
 
 TEST_F(EventTransformerTest, AnEmptyVectorPassesEveryLinkUntouched)
