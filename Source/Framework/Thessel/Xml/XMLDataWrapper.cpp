@@ -123,6 +123,11 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, DOMNode* newClone) : m_heap(heap)
     ConstructCommon();
     if (newClone == nullptr)
         return; // no support until a LoadFromDOM
+    LoadCopyOf(newClone);
+}
+
+void XMLDataWrapper::LoadCopyOf(DOMNode* pNode)
+{
     InitializeSupportObjects(false, "", true);
     try
     {
@@ -132,7 +137,7 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, DOMNode* newClone) : m_heap(heap)
     catch (...)
     {
     }
-    LoadFromDOM(newClone);
+    LoadFromDOM(pNode);
 }
 
 void XMLDataWrapper::ConstructCommon()

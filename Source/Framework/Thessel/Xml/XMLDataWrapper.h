@@ -520,6 +520,9 @@ private:
 
     // The first steps of every constructor, after the members are built.
     void ConstructCommon();
+    // Makes the wrapper a parser-free deep copy of pNode (not null), as the DOM-node
+    // constructor does.
+    void LoadCopyOf(xercesc::DOMNode* pNode);
     // A new wrapper keeping the same text, known to load, whose document will be what Clone
     // makes of the built one. Under m_syncLock, with a text kept.
     XMLDataWrapper* ClonePendingText();

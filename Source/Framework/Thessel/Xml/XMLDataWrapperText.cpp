@@ -233,16 +233,7 @@ void XMLDataWrapper::BuildPendingDocument()
     xercesc::DOMNode* pRoot = pSource != nullptr ? pSource->GetRawDOM(TRUE, false) : nullptr;
     if (pRoot == nullptr)
         return;
-    InitializeSupportObjects(false, "", true);
-    try
-    {
-        if (m_DocumentSupport != nullptr)
-            m_DocumentSupport->UpdateTrackerData("NEW_CLONE");
-    }
-    catch (...)
-    {
-    }
-    LoadFromDOM(pRoot);
+    LoadCopyOf(pRoot);
 }
 
 XMLDataWrapper* XMLDataWrapper::ClonePendingText()
