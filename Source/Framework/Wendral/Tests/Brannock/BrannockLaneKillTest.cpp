@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -272,6 +273,8 @@ protected:
         ASSERT_EQ(1u, BrannockKillLedgerCount(strKilled, "DISPENSE")) << strKilled;
         EXPECT_EQ(0, Node("BrannockDispenseOnRecord").find("45:")) << Persisted();
         EXPECT_EQ("", Node("NoteBookings")) << "booked before the reply: " << Persisted();
+        // The statuses the killed lane heard stay counted in the file.
+        const long lHeardBefore = std::atol(Node("StatusHeard").c_str());
     
         // The restarted lane's table dispenses nothing: any dispense would be the device's own.
         const fs::path lane = m_tree / "Config" / "Lane";
@@ -279,8 +282,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartLane({}));
         ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return Node("NoteBookings") == "1"; }, 30s))
             << Persisted() << "\n" << LaneTreeFiles::Read(m_strOut);
-        // Settled: the status after the log was heard, and a while later nothing more moved.
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !Node("StatusHeard").empty(); }, 30s)) << Persisted();
+        // Settled: the restarted lane's own status was heard, and a while later nothing more moved.
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] { return std::atol(Node("StatusHeard").c_str()) > lHeardBefore; }, 30s))
+            << Persisted();
         const std::string strSettled = Persisted();
         std::this_thread::sleep_for(1s);
         KillLane();

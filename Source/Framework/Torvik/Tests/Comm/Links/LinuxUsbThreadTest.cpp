@@ -334,6 +334,9 @@ TEST_F(LinuxUsbThreadTest, AFailedReadTellsTheParentDisconnectedAndTheLinkConnec
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     StartConnected("Board");
     ASSERT_FALSE(HasFatalFailure());
+    // Connected is told once the port closes are queued; the read fails only after all six
+    // went out, as a lost device drops what was still queued for it.
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
     UsbBoardSim::EndNextTransfer(Ids::kBoardProductId, Ids::kBoardDevicesIn, LIBUSB_TRANSFER_ERROR);
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
