@@ -312,7 +312,7 @@ zelkString CashDeviceManager::GetDeviceStatusProperty(ParameterList* pIn, bool b
         CashDevice* pDevice = nullptr;
         if (!sClass.empty())
             m_ActiveDeviceList.getValue(sClass, pDevice);
-        else if (!sFuncSpec.empty() && !sMedia.empty())
+        else if (nSelector >= 0 && !sMedia.empty())
             pDevice = GetDevicePtr(sMedia.c_str(), static_cast<CashDeviceType>(nSelector));
         if (pDevice == nullptr)
         {

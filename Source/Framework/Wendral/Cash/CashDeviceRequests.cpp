@@ -136,10 +136,19 @@ long CashDeviceManager::SendCashDeviceRequest(ParameterList* pIn, bool bValidate
         const zelkString sDeviceClass = pIn->ItemDataByName("DeviceClass")->strValue;
         const zelkString sRequest = pIn->ItemDataByName("Request")->strValue;
         const zelkString sExtraData = pIn->ItemDataByName("ExtraData")->strValue;
-        const CashDeviceType selector =
-            static_cast<CashDeviceType>(GetFuncSpecifier(pIn->ItemDataByName("FunctionSpecifier")->strValue));
+        const zelkString sSide = pIn->ItemDataByName("FunctionSpecifier")->strValue;
+        const int nSelector = GetFuncSpecifier(sSide);
         if (sDeviceClass == GetLogicalName())
             return ServiceCashDeviceRequest(this, sRequest, sExtraData);
+        // The side selects the devices unless a device class names one; a side the
+        // manager does not know selects nothing and is refused, not guessed.
+        if (nSelector < 0 && (!sMedia.empty() || sDeviceClass.empty()))
+        {
+            REQUESTS_LOG(2, "SendCashDeviceRequest: unknown FunctionSpecifier '%s'; request %s not sent", sSide.c_str(),
+                         sRequest.c_str());
+            return 0;
+        }
+        const CashDeviceType selector = nSelector < 0 ? ACCEPTOR_OR_DISPENSER : static_cast<CashDeviceType>(nSelector);
         if (!sMedia.empty())
         {
             CashDevice* pTarget = GetDevicePtr(sMedia.c_str(), selector);

@@ -509,7 +509,9 @@ TEST_F(CashMachineCycleTest, RequestsReachTheMembersThatMediaNameAndSideSelect)
         {"", "NoteOut", "ACCEPTOR_AND_NO_DISPENSER", "ResetDevice", "", 1, {"CashCall(NoteOut,ResetDispenser)"}},
         {"", "Nobody", "ACCEPTOR_OR_DISPENSER", "ResetDevice", "", -1, {}},
         {"", "", "ACCEPTOR_AND_DISPENSER", "NoSuchRequest", "", 0, {}},
-        {"", "", "NO_SUCH_SIDE", "DisableAcceptor", "", -1, {}},
+        {"", "", "NO_SUCH_SIDE", "DisableAcceptor", "", 0, {}},
+        {"Coin", "", "NO_SUCH_SIDE", "Dispense", "150", 0, {}},
+        {"", "NoteOut", "NO_SUCH_SIDE", "ResetDevice", "", 1, {"CashCall(NoteOut,ResetDispenser)"}},
     };
     for (const Row& row : rows)
     {
@@ -524,6 +526,11 @@ TEST_F(CashMachineCycleTest, RequestsReachTheMembersThatMediaNameAndSideSelect)
         {
             EXPECT_NE(std::string::npos, strOut.find("ServiceCashDeviceRequest(): Took Default Case : NoSuchRequest : -1"));
         }
+        // An unknown side is refused where it would select the devices.
+        EXPECT_EQ(row.lResult == 0 && std::string(row.szSide) == "NO_SUCH_SIDE",
+                  strOut.find("SendCashDeviceRequest: unknown FunctionSpecifier 'NO_SUCH_SIDE'; request " +
+                              std::string(row.szRequest) + " not sent") != std::string::npos)
+            << strOut;
     }
 
     // A device that throws has not served the request.
