@@ -13,12 +13,15 @@ using BrannockTesting::BrannockDeviceTest;
 namespace
 {
 
-// The entries of one name in a worker table.
+// The entries of one name in a worker table, read from a copy: the table itself is no
+// WorkerTablePeek, so it is never cast to one.
 struct WorkerTablePeek : WorkerFunctionTable
 {
+    explicit WorkerTablePeek(const WorkerFunctionTable& table) : WorkerFunctionTable(table) {}
+
     static size_t Entries(const WorkerFunctionTable& table, const char* szName)
     {
-        const WorkerTablePeek& peek = static_cast<const WorkerTablePeek&>(table);
+        const WorkerTablePeek peek(table);
         size_t nEntries = 0;
         for (const auto& entry : peek.m_FunctionList)
             nEntries += entry.FuncName == szName ? 1 : 0;

@@ -392,8 +392,9 @@ TEST_F(CoinRecyclerControlTest, TheHardwareStateIsSentOnAChangeOrWhenForcedAndOf
     m_pRecycler->UpdateHardwareStatus(MoneyControlsCoinRecycler::CoinHandler_SOFTWARE_ERROR, false);
     m_pRecycler->UpdateHardwareStatus(MoneyControlsCoinRecycler::CoinHandler_REFRESH_STATUS, false);
     EXPECT_EQ((std::vector<std::string>{"OK", "OK", "BUSY", "OK", "OK"}), stateMessages());
+    // A value the type holds that names no state (one outside its range would be undefined).
     EXPECT_EQ("UNKNOWN", MoneyControlsCoinRecycler::GetHardwareStateString(
-                             static_cast<MoneyControlsCoinRecycler::HardwareStatusEnum>(12)));
+                             static_cast<MoneyControlsCoinRecycler::HardwareStatusEnum>(-4)));
 
     // Offline twice: "OFFLINE" recorded and reported once, the state forced both times.
     m_pRecycler->ResetDeviceResponse();

@@ -144,7 +144,9 @@ TEST_F(NoteRecyclerTest, TheStateTextFollowsErrorsWarningsAndBusyAsTheApplicatio
     EXPECT_EQ(1u, StatesSent().size());
     m_pHandler->UpdateHardwareStatus(BNRNoteHandler::NoteHandlerAction_SetOnly, State::NoteHandler_NO_CHANGE,
                                      Busy::NoteHandler_Busy_False, __LINE__);
-    EXPECT_EQ("??ERROR??", std::string(m_pHandler->GetRecyclerHardwareStateString(static_cast<State>(42), false)));
+    // A value the type holds that names no state (one outside the type's range would be
+    // undefined).
+    EXPECT_EQ("??ERROR??", std::string(m_pHandler->GetRecyclerHardwareStateString(static_cast<State>(7), false)));
 }
 
 TEST_F(NoteRecyclerTest, TheAcceptorAndCashInCommandsGoOnceEach)

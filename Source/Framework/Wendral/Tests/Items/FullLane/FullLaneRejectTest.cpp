@@ -84,7 +84,8 @@ TEST_F(FullLaneRejectTest, RejectReasonsFollowTheValidationState)
     EXPECT_TRUE(m_source.ErrorKeys().empty());
 
     // Anything else is no reject reason: reported, and the item goes on as a normal item.
-    for (int eState : {static_cast<int>(VS::VALID), static_cast<int>(VS::NOT_VALIDATED), 99})
+    // 14 names no state and lies in the range the type holds (a value outside it would be undefined).
+    for (int eState : {static_cast<int>(VS::VALID), static_cast<int>(VS::NOT_VALIDATED), 14})
     {
         SCOPED_TRACE(eState);
         m_source.Clear();
