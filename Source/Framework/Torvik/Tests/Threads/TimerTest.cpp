@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -194,14 +195,44 @@ TEST_F(TimerQueueTest, TimersWithinTheResolutionFireTogetherEarliestFirst)
 }
 
 // Many timers set, some killed and some set again from anywhere in the queue: every live
-// one fires once, in the order of its expiry, and a killed one never. The lengths lie
-// 100 ms apart, so the time the requests take cannot swap two of them.
+// one fires once, in the order of its expiry, and a killed one never. Each length counts
+// from when its own request ran, so the expected order comes from the clock read around
+// each request; a slow machine then moves the expiries, not the expectation.
 TEST_F(TimerQueueTest, ManyTimersKilledOrSetAgainFromAnywhereFireTheLiveOnesOnceInOrder)
 {
+    using TimerTime = TimerThreadBase::TimerTime;
+    struct Due
+    {
+        TimerTime tEarliest = 0; // the clock before the request, plus the length
+        TimerTime tLatest = 0;   // the clock after it, plus the length
+    };
+    std::map<DWORD, Due> dues;
+    auto set = [&](DWORD nId, DWORD nLength) {
+        const TimerTime tBefore = TimerThreadBase::GetTimerClock();
+        Request(TimerEventPacket::SET_TIMER_PACKET_ID, nId, nLength, 0, 1);
+        dues[nId] = {After(tBefore, static_cast<std::int32_t>(nLength)),
+                     After(TimerThreadBase::GetTimerClock(), static_cast<std::int32_t>(nLength))};
+    };
+    // The order the ids must fire in: by earliest expiry, each id after one that was due
+    // no later than it could be.
+    auto expectInOrder = [&](std::vector<DWORD> vLive, const std::vector<DWORD>& vFired) {
+        std::sort(vLive.begin(), vLive.end());
+        std::vector<DWORD> vFiredSorted = vFired;
+        std::sort(vFiredSorted.begin(), vFiredSorted.end());
+        EXPECT_EQ(vLive, vFiredSorted) << "not every live timer fired once";
+        for (size_t n = 1; n < vFired.size(); ++n)
+        {
+            const Due& before = dues[vFired[n - 1]];
+            const Due& after = dues[vFired[n]];
+            EXPECT_LE(before.tEarliest, after.tLatest)
+                << "timer " << vFired[n - 1] << " fired before " << vFired[n] << ", which was due earlier";
+        }
+    };
+
     const DWORD nTimers = 1000;
     auto rank = [](DWORD nId) { return (nId * 7919u) % 1000u; }; // a shuffle of 0..999
     for (DWORD nId = 0; nId < nTimers; ++nId)
-        Request(TimerEventPacket::SET_TIMER_PACKET_ID, nId, 1000 + 100 * rank(nId), 0, 1);
+        set(nId, 1000 + 100 * rank(nId));
     std::vector<DWORD> vFirst;
     std::vector<DWORD> vAgain;
     for (DWORD nId = 0; nId < nTimers; ++nId)
@@ -210,7 +241,7 @@ TEST_F(TimerQueueTest, ManyTimersKilledOrSetAgainFromAnywhereFireTheLiveOnesOnce
             Request(TimerEventPacket::KILL_TIMER_PACKET_ID, nId);
         else if (nId % 5 == 0)
         {
-            Request(TimerEventPacket::SET_TIMER_PACKET_ID, nId, 200000 + 100 * nId, 0, 1);
+            set(nId, 200000 + 100 * nId);
             vAgain.push_back(nId);
         }
         else
@@ -218,13 +249,12 @@ TEST_F(TimerQueueTest, ManyTimersKilledOrSetAgainFromAnywhereFireTheLiveOnesOnce
     }
     RunCleanups();
     EXPECT_EQ(vFirst.size() + vAgain.size(), m_pTimers->GetWaitingCount());
-    std::sort(vFirst.begin(), vFirst.end(), [&](DWORD a, DWORD b) { return rank(a) < rank(b); });
 
     m_pTimers->FireExpiredTimers(Later(150000), false, false);
-    EXPECT_EQ(vFirst, TakeExpiries());
+    expectInOrder(vFirst, TakeExpiries());
     EXPECT_EQ(vAgain.size(), m_pTimers->GetWaitingCount());
     m_pTimers->FireExpiredTimers(Later(400000), false, false);
-    EXPECT_EQ(vAgain, TakeExpiries());
+    expectInOrder(vAgain, TakeExpiries());
     EXPECT_EQ(0u, m_pTimers->GetWaitingCount());
 }
 
