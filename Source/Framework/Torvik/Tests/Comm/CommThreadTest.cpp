@@ -361,7 +361,11 @@ TEST_F(CommThreadTest, DebuggingSwitchesComeFromTheCommThreadSectionAllKeyFirst)
               CommEntry("Link", ClientParameters(peer.Port())) + CommEntry("Other", ClientParameters(peer.Port())));
     PeerConnection first = peer.Accept();
     PeerConnection second = peer.Accept();
-    const bool bConnected = WaitForCount(kConnected, "Link", 1) && WaitForCount(kConnected, "Other", 1);
+    // The loop's line is printed before each wait of a connected link: a frame each
+    // link has received shows it ran, so the stop cannot come before it.
+    const bool bConnected = WaitForCount(kConnected, "Link", 1) && WaitForCount(kConnected, "Other", 1) &&
+                            first.Send(Frame("in the loop")) && second.Send(Frame("in the loop")) &&
+                            WaitForCount(kReceived, "Link", 1) && WaitForCount(kReceived, "Other", 1);
     StopTree();
     const std::string strOut = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(bConnected);
