@@ -218,6 +218,22 @@ protected:
         return commands;
     }
 
+    // The program may end before the simulator's serving thread has read its last
+    // frames: waits until the board's loader holds an upload of nBytes.
+    static bool WaitForUpload(size_t nBytes)
+    {
+        for (;;)
+        {
+            const size_t nWritten =
+                UsbBoardSim::Written(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardSystemPortOut).size();
+            if (UsbBoardSim::BoardLoader().image.size() >= nBytes)
+                return true;
+            if (!UsbBoardSim::WaitForWritten(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardSystemPortOut,
+                                             nWritten + 1, 10s))
+                return false;
+        }
+    }
+
     static int Count(const std::vector<std::string>& items, const std::string& strItem)
     {
         return static_cast<int>(std::count(items.begin(), items.end(), strItem));
@@ -630,6 +646,8 @@ TEST_F(PellwickProgram, BoardUploadFromTheCommandLine)
         StartAgain({"-SecurityModuleUpload", "SCv4_2.TSK"});
         EXPECT_EQ(Finish(), c.nExit);
         EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
+        if (c.nExit == 0)
+            EXPECT_TRUE(WaitForUpload(strGood.size()));
         EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, c.nStarts);
     }
     EXPECT_EQ(UsbBoardSim::BoardLoader().image, ProgramBytes(strGood));
@@ -688,6 +706,7 @@ TEST_F(PellwickProgram, BoardUploadFromTheMenuAsksUntilTheNameFits)
     Answer("Enter File Name :", "SCv4_3.TSK");
     ASSERT_TRUE(WaitFor("Security Module Upload Complete."));
     EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(WaitForUpload(strFile.size()));
     EXPECT_EQ(UsbBoardSim::BoardLoader().image, ProgramBytes(strFile));
 }
 
