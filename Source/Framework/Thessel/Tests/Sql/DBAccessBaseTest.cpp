@@ -623,8 +623,10 @@ TEST_F(DBAccessBaseTest, APasswordWithASeparatorConnectsAsGiven)
 }
 
 // Connections opened at once on many threads, both ways of connecting: the driver
-// manager's installer state is process-wide, so their set-up is taken one at a time
-// (a ThreadSanitizer build sees any race left in it), and every one connects.
+// manager's installer state is process-wide, so their set-up is taken one at a time,
+// and every one connects. A plain build passes this even with the set-up unguarded (the
+// race seldom loses a connection here); only the ThreadSanitizer build, which reports the
+// race itself, fails it then.
 TEST_F(DBAccessBaseTest, ConnectionsOpenedAtOnceOnManyThreadsAllConnect)
 {
     const int kThreads = 8;
