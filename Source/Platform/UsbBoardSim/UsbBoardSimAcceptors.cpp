@@ -45,9 +45,11 @@ std::vector<uint8_t> NoteStatusBytes(uint32_t uWord)
             static_cast<uint8_t>(uWord & 0xFF), 0x10, 0x20};
 }
 
+// A note in escrow is reported with its code, as the acceptor names the last note with
+// every note event.
 uint32_t NoteWord(const AcceptorsState& state)
 {
-    return state.uNoteFaults | (state.nEscrow >= 0 ? kNoteEscrowBit : 0);
+    return state.uNoteFaults | (state.nEscrow >= 0 ? kNoteEscrowBit | static_cast<uint32_t>(state.nEscrow) : 0);
 }
 
 bool ModuleListening()

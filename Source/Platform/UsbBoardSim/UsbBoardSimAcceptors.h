@@ -15,7 +15,7 @@
 // "B3" '2' stack, each answered with a status reply 'b' '1' and five status bytes: the
 // status word's bytes (((w >> 16) & 0x7F), ((w >> 8) & 0x7F), w & 0xFF) and 0x10, 0x20.
 // A note put in while some note is enabled and nothing else is in the way goes to escrow
-// (0x80000, reported at once); the stack command takes it into the cassette and reports
+// (0x80000 with its code in the low byte, reported at once); the stack command takes it into the cassette and reports
 // it stacked once (0x100000 with its code in the low byte); disabling with a note in
 // escrow returns it. A status request reports escrow but never a stacked note again.
 // Faults a test sets (reset mode 0x1, jam 0x400, cassette full 0x800, stuck 0x2000, ...)

@@ -287,6 +287,10 @@ public:
     virtual void ClearStatusMessages();
     // Packets to the device's own thread (its state tables decide what follows).
     virtual void SendCashDeviceError(const char* szErrorStr);
+    // The device error with further properties that name what went wrong (a note's
+    // "NoteAmount" and "NoteDisplay", never the properties of a tender).
+    void SendCashDeviceErrorNaming(const char* szErrorStr,
+                                   const std::vector<std::pair<const char*, zelkString>>& vNamed);
     // Nothing while the cash machine is in "CMC_ERROR".
     virtual void SendCashDeviceWarning();
     virtual void SendCashDeviceHardwareMessage(const zelkString& sCashHardwareMessage,

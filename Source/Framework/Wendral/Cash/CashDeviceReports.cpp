@@ -78,7 +78,9 @@ void CashDeviceManager::SendCashMachStatus(bool bSecModStatus, XMLDataWrapper* p
             zelkString sWarningDesc, sErrorDesc;
             if (!GetDevicesDisabled())
             {
-                bRequired = GetDevicesInError();
+                // Forced maintenance (a note or coin the books cannot name) is reported
+                // until the machine is initialised again.
+                bRequired = GetDevicesInError() || m_bForceCashMaint;
                 if (pDefaults != nullptr && pDefaults->Loaded() &&
                     pDefaults->NodeExists(".//Severity[text()='Severe']", TRUE))
                 {

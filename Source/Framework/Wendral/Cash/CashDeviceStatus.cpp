@@ -328,10 +328,18 @@ void CashDevice::PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketI
 
 void CashDevice::SendCashDeviceError(const char* szErrorStr)
 {
+    SendCashDeviceErrorNaming(szErrorStr, {});
+}
+
+void CashDevice::SendCashDeviceErrorNaming(const char* szErrorStr,
+                                           const std::vector<std::pair<const char*, zelkString>>& vNamed)
+{
     const zelkString sName = GetLogicalName();
+    std::vector<std::pair<const char*, zelkString>> vProperties = {{"DeviceClassType", CashDeviceClass()},
+                                                                   {"ERROR_EVENT", TextOrEmpty(szErrorStr)}};
+    vProperties.insert(vProperties.end(), vNamed.begin(), vNamed.end());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
-                         "CashDeviceContainsErrors",
-                         {{"DeviceClassType", CashDeviceClass()}, {"ERROR_EVENT", TextOrEmpty(szErrorStr)}});
+                   "CashDeviceContainsErrors", vProperties);
 }
 
 void CashDevice::SendCashDeviceWarning()

@@ -303,6 +303,7 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
         m_bStackUnanswered = true;
+        m_cStackCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
     }
     AcceptorStatusHandled();
     return lResult;
@@ -310,18 +311,31 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
 
 void GenericNoteAcceptor::ReportStackLostWithTheLink(uint32_t nStatus)
 {
-    // The note left escrow while the link was down (stacked, or returned) and its report
-    // went with the link: its value is not known, so it is not tendered. The cassette
-    // has to be counted.
+    // The note left escrow while the link was down and its report went with the link: the
+    // board's status names no last event, so stacked or returned is not known and nothing
+    // is tendered. The application hears of the note and the cassette has to be counted.
+    int nValue = 0;
+    zelkString sDisplay;
+    const bool bNamed = m_cStackCode != 0 && m_cStackCode < kNoteTokenBits &&
+                        GetTokenValue(m_cStackCode, nValue, sDisplay);
+    const zelkString sAmount = bNamed ? SupportFunc::GetStrValue(static_cast<LONG>(nValue)) : zelkString("UNKNOWN");
+    if (!bNamed)
+        sDisplay = "UNKNOWN";
     const zelkString sState = CurrentEngineState();
-    NOTE_LOG(1, "%s - the note stacked while the link was down was not reported: not tendered. Status - %x",
-             sState.c_str(), nStatus);
-    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - Stacked Bill not reported across a lost link: %x", sState.c_str(),
-                       nStatus);
+    NOTE_LOG(1,
+             "%s - the %s note stacked or returned while the link was down was not reported: not tendered. "
+             "Status - %x",
+             sState.c_str(), sDisplay.c_str(), nStatus);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - Bill of VALUE %s not reported across a lost link: %x",
+                       sState.c_str(), sAmount.c_str(), nStatus);
     AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_ACCEPT, sState.c_str(), "UNKNOWN",
                          m_csCashDeviceClass.c_str(), nullptr, nullptr);
     if (m_Parent != nullptr)
         m_Parent->SetForceCashMaint(true);
+    SetAcceptorDeviceOnline(false);
+    AddDeviceErrorDetail("BILL_NOT_REPORTED", sAmount.c_str(), sDisplay.c_str());
+    SendCashDeviceErrorNaming("", {{"NoteAmount", sAmount}, {"NoteDisplay", sDisplay}});
+    m_cStackCode = 0;
 }
 
 void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)

@@ -93,6 +93,8 @@ protected:
     // A stack command went and neither its stacked report nor a status without the note
     // in escrow has come yet.
     bool m_bStackUnanswered;
+    // The code the escrow report gave the note that stack was sent for; 0 when it named none.
+    unsigned char m_cStackCode = 0;
 
 private:
     void InitializeLocalData();
@@ -108,8 +110,10 @@ private:
     // offline and forces maintenance.
     void TenderStackedNote(uint32_t nStatus);
     // The first status after a link came back finds the escrow empty although the stack
-    // sent before the loss was never answered: a device event, an accounting entry of an
-    // unknown note and forced maintenance, nothing tendered.
+    // sent before the loss was never answered, so nothing says whether the note was
+    // stacked or returned: nothing is tendered; a device event, an accounting entry of an
+    // unknown note, the error "BILL_NOT_REPORTED" naming the note's value, the device
+    // error (with the note's "NoteAmount" and "NoteDisplay") and forced maintenance.
     void ReportStackLostWithTheLink(uint32_t nStatus);
     void StartTimer(CashMachineTimers::ContainedValues eTimer, unsigned long ulLength);
     void KillTimer(CashMachineTimers::ContainedValues eTimer);

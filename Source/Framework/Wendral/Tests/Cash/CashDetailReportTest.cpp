@@ -741,6 +741,10 @@ TEST_F(CashDetailReportTest, TheCashMachineStatusNamesMaintenanceFromErrorsAndSe
         return std::string(pPacket->GetContainedDataPtr()->GetSingleValue((std::string("/DeviceStatus/") + szName).c_str(), TRUE).c_str());
     };
     EXPECT_EQ("false", Machine(nullptr, "CashMaintenanceRequired"));
+    // Forced maintenance is reported without any error detail.
+    m_pManager->SetForceCashMaint(true);
+    EXPECT_EQ("true", Machine(nullptr, "CashMaintenanceRequired"));
+    m_pManager->SetForceCashMaint(false);
     EXPECT_EQ("false", Machine(nullptr, "Online")) << "no security module";
     EXPECT_EQ("false", Machine(nullptr, "MultipathingFeatureAvailable")) << "the note dispenser cannot";
     std::unique_ptr<XMLDataWrapper> pDefaults(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());

@@ -22,11 +22,14 @@
 #include "Cash/CashMachineFixture.h"
 #include "CashBoardTree.h"
 #include "CashDeviceManager.h"
+#include "DeviceControlPacket.h"
 #include "GenericNoteAcceptor.h"
 #include "LinuxUsbThread.h"
+#include "ParmListType.h"
 #include "StateDeviceThread.h"
 #include "SimSecModCashIOImpl.h"
 #include "SimpleEventPacket.h"
+#include "StatusDetailType.h"
 #include "SystemFactoryConfig.h"
 #include "ThesselFactory.h"
 #include "TestDevice.h"
@@ -95,7 +98,10 @@ protected:
                                         CashBoardTree::AcceptorRequest("DISABLE", "DisableAcceptor") +
                                         CashBoardTree::AcceptorRequest("STATUS", "RequestDeviceStatus") +
                                         CashBoardTree::Act("QUOR_EVENT_TIMER_TRIGGERED", "Timer",
-                                                           {{"TimerId", ""}, {"EventPacket", "*"}});
+                                                           {{"TimerId", ""}, {"EventPacket", "*"}}) +
+                                        CashBoardTree::Act(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "Forward",
+                                                           {{"ThreadId", "Top"}, {"EventPacket", "*"},
+                                                            {"AssumeSourceName", "false"}});
         // A tender is counted in the persisted data, then handed to the root.
         const std::string strForward =
             "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Top"
@@ -134,10 +140,23 @@ protected:
         RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
         ASSERT_NE(nullptr, pTop);
         pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
-            if (std::string(packet.GetCustomPropertyValue("Display")).empty())
+            const std::string strId = packet.GetPacketID().c_str();
+            const std::string strDisplay =
+                packet.GetCustomPropertyValue(strId == DeviceControlPacket::DEVICE_ERROR_PACKET_ID ? "NoteDisplay"
+                                                                                                  : "Display")
+                    .c_str();
+            if (strDisplay.empty())
                 return;
             std::lock_guard<std::mutex> lock(m_tenderLock);
-            m_vTenders.push_back(std::string(packet.GetCustomPropertyValue("Display")));
+            m_vAccounted.push_back(strDisplay);
+            if (strId != DeviceControlPacket::DEVICE_ERROR_PACKET_ID)
+            {
+                m_vTenders.push_back(strDisplay);
+                return;
+            }
+            DeviceControlPacket* pError = dynamic_cast<DeviceControlPacket*>(&packet);
+            m_vTold.push_back({pError != nullptr ? pError->GetDeviceName().c_str() : "", strDisplay,
+                               packet.GetCustomPropertyValue("NoteAmount").c_str()});
         });
         m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
         ASSERT_NE(nullptr, m_pCash);
@@ -172,6 +191,24 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_tenderLock);
         return m_vTenders;
+    }
+    // A note the root was told of instead of a tender: the device, the note's display and amount.
+    struct Told
+    {
+        std::string strDevice;
+        std::string strDisplay;
+        std::string strAmount;
+    };
+    std::vector<Told> ToldOf()
+    {
+        std::lock_guard<std::mutex> lock(m_tenderLock);
+        return m_vTold;
+    }
+    // The notes tendered or told of, in the order the root heard them.
+    std::vector<std::string> Accounted()
+    {
+        std::lock_guard<std::mutex> lock(m_tenderLock);
+        return m_vAccounted;
     }
     bool WaitForTenders(size_t nCount)
     {
@@ -240,6 +277,8 @@ protected:
     StateDeviceThread* m_pCash = nullptr;
     std::mutex m_tenderLock;
     std::vector<std::string> m_vTenders;
+    std::vector<Told> m_vTold;
+    std::vector<std::string> m_vAccounted;
 };
 
 TEST_F(CashAcceptorBoardTest, CoinsAndNotesTheBoardTakesAreTenderedOnceAndANoteNotStackedGoesBack)
@@ -471,88 +510,131 @@ TEST_F(CashAcceptorBoardTest, AUsbLinkDroppedInAStackingTakesTheAcceptorsOffline
     EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
 }
 
-// The board pulled before a note and 0, 20, 100 and 300 ms after one, then plugged in
-// again. As the link comes back the lane asks each acceptor for its status before it
-// enables it again: a note whose escrow report went with the board is found in escrow,
-// stacked and tendered once; a note put in while the board was away comes back. Checked
-// against the board's ledger after every pull, and a next note is taken and tendered. A
-// stack the board carried out whose stacked report went with it leaves nothing that says
-// which note it was: the lane forces maintenance instead (counted; the board forgets such
-// a report only when the pull falls between the stack and the lane reading its report).
-TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceOrReturnedOnceTheBoardIsBack)
+// The board pulled before a note, at many points after one and right after a stack whose
+// stacked report it lost, then plugged in again; three rounds. As the link comes back the
+// lane asks each acceptor for its status before it enables it again. Against the board's
+// ledger after every pull, each note is accounted for once: taken and tendered, taken and
+// told to the application (the acceptor and the note's value, maintenance forced) when its
+// stacked report went with the board, or returned when it was put in while the board was
+// away; and the next note is taken and tendered.
+TEST_F(CashAcceptorBoardTest, ANoteAcrossAnUnplugIsTenderedOnceToldOnceOrReturnedTheBoardIsBack)
 {
     StartAcceptorLane();
     struct Pull
     {
         const char* szWhen;
         int nAfterMs; // -1: before the note
+        bool bCutAfterStack;
         uint8_t uCode;
     };
-    int nUnreported = 0;
-    for (const Pull& pull : {Pull{"before the note", -1, 0x18}, Pull{"at once after the note", 0, 0x18},
-                             Pull{"20 ms after the note", 20, 0x08}, Pull{"100 ms after the note", 100, 0x18},
-                             Pull{"300 ms after the note", 300, 0x08}})
+    const Pull aPulls[] = {{"before the note", -1, false, 0x18},
+                           {"at once after the note", 0, false, 0x18},
+                           {"5 ms after the note", 5, false, 0x08},
+                           {"10 ms after the note", 10, false, 0x18},
+                           {"20 ms after the note", 20, false, 0x08},
+                           {"50 ms after the note", 50, false, 0x18},
+                           {"100 ms after the note", 100, false, 0x08},
+                           {"300 ms after the note", 300, false, 0x18},
+                           {"after a stack whose report was lost", 0, true, 0x18}};
+    const std::map<uint8_t, std::pair<std::string, std::string>> kNotes{{0x08, {"$1", "100"}},
+                                                                        {0x18, {"$10", "1000"}}};
+    std::map<std::string, int> outcomes;
+    for (int nRound = 1; nRound <= 3; ++nRound)
     {
-        SCOPED_TRACE(pull.szWhen);
-        const size_t nLedger = UsbBoardSim::AcceptorLedger().size();
-        if (pull.nAfterMs >= 0)
+        for (const Pull& pull : aPulls)
         {
-            EXPECT_TRUE(UsbBoardSim::InsertNote(pull.uCode));
-            std::this_thread::sleep_for(std::chrono::milliseconds(pull.nAfterMs));
+            SCOPED_TRACE(std::string(pull.szWhen) + ", round " + std::to_string(nRound));
+            const size_t nLedger = UsbBoardSim::AcceptorLedger().size();
+            const size_t nTenders = Tenders().size();
+            const size_t nTold = ToldOf().size();
+            if (pull.bCutAfterStack)
+                UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+            if (pull.nAfterMs >= 0)
+            {
+                EXPECT_TRUE(UsbBoardSim::InsertNote(pull.uCode));
+                if (pull.bCutAfterStack)
+                    ASSERT_TRUE(UsbBoardSim::WaitForLedger(nLedger + 1, 10s));
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pull.nAfterMs));
+            }
+            ASSERT_NO_FATAL_FAILURE(Unplug());
+            UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+            if (pull.nAfterMs < 0)
+            {
+                EXPECT_FALSE(UsbBoardSim::InsertNote(pull.uCode));
+            }
+            const size_t nCommands = UsbBoardSim::CashCommands().size();
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+            // Back: each acceptor's status request, then its enable, and nothing left in
+            // escrow or unacknowledged.
+            const std::vector<std::vector<uint8_t>> vInOrder{{'B', '1'}, {'B', '2', 0x85}};
+            const std::vector<std::vector<uint8_t>> vCoinInOrder{{'C', '1'}, {'C', '2'}};
+            auto backInOrder = [&](const std::vector<std::vector<uint8_t>>& vExpected) {
+                const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+                size_t nNext = 0;
+                for (size_t n = nCommands; n < vCommands.size() && nNext < vExpected.size(); ++n)
+                    nNext += vCommands[n] == vExpected[nNext] ? 1 : 0;
+                return nNext == vExpected.size();
+            };
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+                [&] {
+                    return backInOrder(vInOrder) && backInOrder(vCoinInOrder) && UsbBoardSim::NoteInEscrow() < 0 &&
+                           UsbBoardSim::CashUnacked() == 0;
+                },
+                20s));
+            ASSERT_EQ(nLedger + 1, UsbBoardSim::AcceptorLedger().size());
+            const UsbBoardSim::AcceptorLedgerEntry entry = UsbBoardSim::AcceptorLedger().back();
+            EXPECT_EQ(pull.nAfterMs >= 0, entry.bTaken);
+            const size_t nHeard = entry.bTaken ? 1 : 0;
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+                [&] { return Tenders().size() + ToldOf().size() >= nTenders + nTold + nHeard; }, 20s));
+            // A status round trip later nothing more is heard of the note.
+            const size_t nAcks = UsbBoardSim::CashAcks().size();
+            Post("STATUS");
+            ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+            ASSERT_EQ(nTenders + nTold + nHeard, Tenders().size() + ToldOf().size());
+            const std::pair<std::string, std::string>& note = kNotes.at(entry.uCode);
+            if (!entry.bTaken)
+                ++outcomes["returned"];
+            else if (Tenders().size() > nTenders)
+            {
+                EXPECT_EQ(note.first, Tenders().back());
+                ++outcomes["tendered"];
+            }
+            else
+            {
+                const Told told = ToldOf().back();
+                EXPECT_EQ("NoteIn", told.strDevice);
+                EXPECT_EQ(note.first, told.strDisplay);
+                EXPECT_EQ(note.second, told.strAmount);
+                EXPECT_TRUE(ForcedMaintenance(true));
+                ++outcomes["told"];
+            }
+            EXPECT_FALSE(ForcedMaintenance());
+            if (pull.bCutAfterStack)
+            {
+                EXPECT_EQ(nTold + 1, ToldOf().size()) << "the stack the board lost the report of";
+            }
+            // The acceptor takes the next note, and it is tendered.
+            const size_t nNext = Tenders().size();
+            EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+            ASSERT_TRUE(WaitForTenders(nNext + 1));
+            EXPECT_EQ("$1", Tenders().back());
         }
-        ASSERT_NO_FATAL_FAILURE(Unplug());
-        if (pull.nAfterMs < 0)
-        {
-            EXPECT_FALSE(UsbBoardSim::InsertNote(pull.uCode));
-        }
-        const size_t nCommands = UsbBoardSim::CashCommands().size();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        // Back: each acceptor's status request, then its enable, and nothing left in escrow
-        // or unacknowledged.
-        const std::vector<std::vector<uint8_t>> vInOrder{{'B', '1'}, {'B', '2', 0x85}};
-        const std::vector<std::vector<uint8_t>> vCoinInOrder{{'C', '1'}, {'C', '2'}};
-        auto backInOrder = [&](const std::vector<std::vector<uint8_t>>& vExpected) {
-            const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
-            size_t nNext = 0;
-            for (size_t n = nCommands; n < vCommands.size() && nNext < vExpected.size(); ++n)
-                nNext += vCommands[n] == vExpected[nNext] ? 1 : 0;
-            return nNext == vExpected.size();
-        };
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-            [&] {
-                return backInOrder(vInOrder) && backInOrder(vCoinInOrder) && UsbBoardSim::NoteInEscrow() < 0 &&
-                       UsbBoardSim::CashUnacked() == 0;
-            },
-            20s));
-        ASSERT_EQ(nLedger + 1, UsbBoardSim::AcceptorLedger().size());
-        const bool bTaken = UsbBoardSim::AcceptorLedger().back().bTaken;
-        EXPECT_EQ(pull.nAfterMs >= 0, bTaken);
-        if (!ThreadTestSupport::WaitUntil([&] { return Tenders().size() == Taken().size(); }, 10s))
-        {
-            // The one note the lane cannot tender: the board took it, its stacked report
-            // was lost with the board, and the lane said so.
-            EXPECT_TRUE(ForcedMaintenance(true));
-            ASSERT_EQ(Taken().size(), Tenders().size() + 1);
-            ++nUnreported;
-        }
-        // The acceptor takes the next note, and it is tendered.
-        const size_t nTenders = Tenders().size();
-        EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
-        ASSERT_TRUE(WaitForTenders(nTenders + 1));
-        EXPECT_EQ("$1", Tenders().back());
     }
-    // Every note the board took was tendered once, apart from the ones counted.
-    std::vector<std::string> vTaken = Taken();
-    EXPECT_EQ(vTaken.size(), Tenders().size() + nUnreported);
-    std::cout << "unplugged five times: " << vTaken.size() << " notes taken, " << Tenders().size() << " tendered, "
-              << nUnreported << " stacked with the report lost" << std::endl;
+    // Every note the board took was heard of once, tendered or told, in the order taken.
+    EXPECT_EQ(Taken(), Accounted());
+    std::cout << "unplugged " << 3 * (sizeof(aPulls) / sizeof(aPulls[0])) << " times: " << outcomes["tendered"]
+              << " tendered, " << outcomes["told"] << " told, " << outcomes["returned"] << " returned; "
+              << Taken().size() << " notes taken in all" << std::endl;
 }
 
-// The one case the lane cannot tender: the board stacks the note and its stacked report is
-// lost, then the board is pulled. Back, the status finds the escrow empty although the
-// stack was never answered: nothing is tendered, maintenance is forced, and the acceptor
-// is enabled again and takes the next note.
-TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardForcesMaintenanceAndTendersNothing)
+// The board stacks the note and its stacked report is lost, then the board is pulled. Back,
+// the status finds the escrow empty although the stack was never answered: nothing is
+// tendered; the application hears a device error of the note acceptor naming the note, the
+// acceptor lists the error with the note's value, the machine reports cash maintenance as
+// required; the acceptor is enabled again and takes the next note.
+TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardIsToldWithTheNoteAndForcesMaintenance)
 {
     StartAcceptorLane();
     UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
@@ -562,12 +644,36 @@ TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardForcesMaintenance
     EXPECT_FALSE(ForcedMaintenance());
     UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
     UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return ForcedMaintenance(); }, 20s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ToldOf().empty(); }, 20s));
+    const Told told = ToldOf().front();
+    EXPECT_EQ("NoteIn", told.strDevice);
+    EXPECT_EQ("$10", told.strDisplay);
+    EXPECT_EQ("1000", told.strAmount);
+    EXPECT_TRUE(ForcedMaintenance());
+    std::vector<std::string> vErrors;
+    bool bOnline = true;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+        CashDevice* pNote = Manager()->GetDevicePtrByName("NoteIn");
+        bOnline = pNote->GetAcceptorDeviceOnline();
+        DeviceStatusListType* pList = pNote->GetDeviceErrorList();
+        for (int n = 0; pList != nullptr && n < pList->GetStatusDetailLength(); ++n)
+        {
+            StatusDetailType* pDetail = pList->GetStatusDetail(n);
+            ParmListType* pParms = pDetail->GetParmList();
+            vErrors.push_back(std::string(pDetail->GetStatus().c_str()) + " " +
+                              (pParms != nullptr && pParms->GetParmLength() > 1
+                                   ? std::string(pParms->GetParm(0).c_str()) + " " + pParms->GetParm(1).c_str()
+                                   : std::string()));
+        }
+    }));
+    EXPECT_EQ(std::vector<std::string>{"BILL_NOT_REPORTED 1000 $10"}, vErrors);
+    EXPECT_FALSE(bOnline);
     EXPECT_TRUE(Tenders().empty());
     EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
     ASSERT_TRUE(WaitForTenders(1));
     EXPECT_EQ(std::vector<std::string>{"$1"}, Tenders());
     EXPECT_EQ((std::vector<std::string>{"$10", "$1"}), Taken());
+    EXPECT_EQ(1u, ToldOf().size());
 }
 
 // A devices write that fails as the board goes holds the link's devices lock through the
