@@ -393,3 +393,31 @@ TEST(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLo
         EXPECT_EQ(strLevel == "LogFine", strLog.find("UnLocking Mutex: m_Server_SocketWriteQueue_lock") != std::string::npos);
     }
 }
+
+// At the designed times: the close-down wakes the control thread at once, it does not wait
+// for the control loop's wait for a message (10 s) to run out.
+TEST(CarvellProgram, ShutdownInterfaceStopsTheProgramWithoutWaitingForTheControlLoopsWait)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\n"
+                                                     "Note01:Denomination=100\n[Network]\nListenAddress=127.0.0.1\nPort=0\n");
+    BnrSimulator simulator(tree.Path("bnr.sock"));
+    ASSERT_TRUE(simulator.Start());
+    ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
+    ServerProcess server(tree, 1);
+    const uint16_t nPort = WaitReadyAndListening(tree.Path("Capture/BnrInterface.0"));
+    ASSERT_NE(0, nPort);
+    int nClient = -1;
+    ASSERT_TRUE(WaitFor([&] { return (nClient = ConnectTo("127.0.0.1", nPort)) != -1; }));
+    EXPECT_NE(std::string::npos, ReadFrameText(nClient).find("<Status>Initialized</Status>"));
+
+    const std::string strShutdown = Frame(LaneCommandText("ShutdownInterface"));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(static_cast<ssize_t>(strShutdown.size()), ::send(nClient, strShutdown.data(), strShutdown.size(), MSG_NOSIGNAL));
+    EXPECT_EQ(0, server.WaitForExit(std::chrono::milliseconds(30000)));
+    // Before the mend: 10 s of the message wait and 23 lines of waiting on the control thread.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(8000));
+    EXPECT_LT(CountOccurrences(server.Output(), "Waiting on Control Thread Shutdown"), 12u) << server.Output();
+    ::close(nClient);
+}

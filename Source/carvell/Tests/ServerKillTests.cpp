@@ -775,3 +775,164 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     }
     EXPECT_EQ(1u, lane.Connections().back().size());
 }
+
+namespace
+{
+
+// A lane that acknowledges: it says so first on each connection, books each identity once
+// and then says "NoteBooked" (also for a note sent again that it booked already).
+class AcknowledgingLane
+{
+public:
+    explicit AcknowledgingLane(KilledLane& lane) : m_lane(lane) {}
+
+    void Declare() { m_lane.Command("AcknowledgeNotes"); }
+
+    // Books every note heard since the last call.
+    void BookHeard()
+    {
+        size_t nSeen = 0;
+        for (const auto& connection : m_lane.Connections())
+        {
+            for (const CollectedNote& note : connection)
+            {
+                if (nSeen++ < m_nBookedUpTo)
+                    continue;
+                ASSERT_FALSE(note.strNoteId.empty());
+                const auto found = m_booked.emplace(note.strNoteId, note.ulValue);
+                EXPECT_EQ(found.first->second, note.ulValue) << "note " << note.strNoteId;
+                m_lane.Send("<BNRCommand><Command>NoteBooked</Command><NoteId>" + note.strNoteId +
+                            "</NoteId><MsgSource>Lane</MsgSource></BNRCommand>");
+            }
+        }
+        m_nBookedUpTo = nSeen;
+    }
+
+    // A note heard is not booked: its lane dies first.
+    void ForgetHeard() { m_nBookedUpTo = m_lane.NotesHeard(); }
+    void ForgetAllBut(size_t nKept) { m_nBookedUpTo = nKept; }
+
+    std::vector<unsigned long> BookedValues() const
+    {
+        std::vector<unsigned long> values;
+        for (const auto& entry : m_booked)
+            values.push_back(entry.second);
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+
+    // Reads and books until what it booked is what the simulator took.
+    void BookUntilTaken()
+    {
+        BookHeard();
+        while (BookedValues() != TakenValues(m_lane.Simulator()) && !m_lane.Next(3000ms).empty())
+            BookHeard();
+    }
+
+private:
+    KilledLane& m_lane;
+    std::map<std::string, unsigned long> m_booked;
+    size_t m_nBookedUpTo = 0;
+};
+
+bool JournalHasUnreportedNote(const std::string& strJournal)
+{
+    for (size_t nAt = 0; nAt < strJournal.size(); nAt += 46)
+        if (strJournal[nAt] == 'T')
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Each step of a note's way to the booking of a lane that acknowledges, with the lane or the
+// server dying there: every note the simulator took is booked once by the next lane, and the
+// journal holds no note unreported once all are booked.
+TEST(ServerKill, ANoteALaneThatAcknowledgesDidNotBookReachesTheNextLaneAndOneItBookedIsNotBookedAgain)
+{
+    enum class Death
+    {
+        LaneBeforeTheFrame,
+        LaneWithTheFrameUnbooked,
+        LaneAfterItsWord,
+        ServerBeforeTheWord,
+        ServerAfterTheWord
+    };
+    const struct
+    {
+        Death eDeath;
+        const char* szName;
+    } rows[] = {{Death::LaneBeforeTheFrame, "the lane goes before the note's frame reached it"},
+                {Death::LaneWithTheFrameUnbooked, "the lane goes with the frame read and the note not booked"},
+                {Death::LaneAfterItsWord, "the lane goes after it said the note is booked"},
+                {Death::ServerBeforeTheWord, "the server is killed before the lane booked the note"},
+                {Death::ServerAfterTheWord, "the server is killed after the lane said the note is booked"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szName);
+        KilledLane lane;
+        AcknowledgingLane booking(lane);
+        lane.Start();
+        booking.Declare();
+        lane.OpenCashIn();
+        lane.InsertNote(500, true);
+        booking.BookHeard();
+        const size_t nBefore = lane.NotesHeard();
+        switch (row.eDeath)
+        {
+        case Death::LaneBeforeTheFrame:
+            lane.InsertNote(1000, false);
+            lane.CloseLane();
+            booking.ForgetAllBut(nBefore);
+            break;
+        case Death::LaneWithTheFrameUnbooked:
+            lane.InsertNote(1000, true);
+            booking.ForgetHeard();
+            lane.CloseLane();
+            break;
+        case Death::LaneAfterItsWord:
+            lane.InsertNote(1000, true);
+            booking.BookHeard();
+            lane.CloseLane();
+            break;
+        case Death::ServerBeforeTheWord:
+            lane.InsertNote(1000, true);
+            booking.ForgetHeard();
+            // The server is done with the note's frame once it sends the next one.
+            lane.Command("RequestStatus");
+            lane.Await("<DispenserStatus>");
+            lane.Kill();
+            break;
+        case Death::ServerAfterTheWord:
+            lane.InsertNote(1000, true);
+            booking.BookHeard();
+            ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+            lane.Kill();
+            break;
+        }
+        if (row.eDeath == Death::ServerBeforeTheWord || row.eDeath == Death::ServerAfterTheWord)
+            lane.Start();
+        else
+            lane.ConnectLane();
+        booking.Declare();
+        booking.BookUntilTaken();
+        EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues()) << lane.Journal();
+        EXPECT_EQ((std::vector<unsigned long>{500, 1000}), TakenValues(lane.Simulator()));
+        EXPECT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    }
+}
+
+// A lane whose first command is another one does not acknowledge: a note it read counts as
+// reported once its frame went out, as before, and the next lane does not get it again.
+TEST(ServerKill, ALaneThatDoesNotAcknowledgeHasItsNotesReportedOnceTheirFramesWentOut)
+{
+    KilledLane lane;
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.CloseLane();
+    lane.ConnectLane();
+    EXPECT_TRUE(lane.Connections().back().empty());
+    EXPECT_EQ(std::string::npos, lane.Log().find("it goes to the next Lane"));
+}

@@ -713,6 +713,13 @@ void BnrControl::ShutDownInterfaceThread()
     }
 }
 
+void WakeControlThreadForCloseDown()
+{
+    pthread_mutex_lock(&m_BnrControlMessage_lock);
+    pthread_cond_broadcast(&m_BnrControlMessage_cond);
+    pthread_mutex_unlock(&m_BnrControlMessage_lock);
+}
+
 // Waits until the input queue holds a message or the close-down is asked for, at most 10 s;
 // true when it timed out. The queue's length is the predicate: a message appended while the
 // control thread was busy is never left waiting for another signal.

@@ -76,6 +76,9 @@ inline bool IsStateIn(ControlClassStatus eState, std::initializer_list<ControlCl
 // with a deadline, for the queue to hold a message. Created by the BnrControl constructor.
 extern pthread_mutex_t m_BnrControlMessage_lock;
 extern pthread_cond_t m_BnrControlMessage_cond;
+// Wakes the control thread's wait once gCloseDownControlThread is set, so that the close-down
+// does not wait for the wait's deadline. Any thread.
+void WakeControlThreadForCloseDown();
 
 // Locking: m_ControlInputQueue_lock guards both queues and both counts; the message lock is
 // taken only after it has been released. The flags, their texts and the control state are

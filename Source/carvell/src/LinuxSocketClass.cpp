@@ -517,8 +517,10 @@ void SocketClass::CloseFailedConnection()
         AppLog(LogImportant, SOURCE_NAME, __LINE__, "CreateAndCloseEventHandles(%s): Closing Socket", m_SocketType.c_str());
         close(nSocket);
     }
-    // What waited for that lane goes with it; notes and dispense outcomes wait for the next.
+    // What waited for that lane goes with it; notes and dispense outcomes wait for the next,
+    // and so do the notes it was sent and did not book.
     DropRepliesForConnection(nConnection);
+    SendUnacknowledgedNotesAgain(nConnection);
 }
 
 void SocketClass::ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError)
@@ -807,6 +809,11 @@ void SocketClass::SendQueuedPackets()
             LogDroppedPacket(packet, "its Lane has Gone");
             continue;
         }
+        // Kept before it goes out: the lane's word on it may come before this thread sees
+        // its send end.
+        const bool bKept = bMoney && !packet.strNoteId.empty();
+        if (bKept)
+            KeepSentNote(packet, nConnection);
         // A send into a connection the lane has closed still succeeds here, and the lane's
         // side throws the bytes away: the frame goes out only while the lane is there, and
         // counts as sent only when the lane did not reset the connection on it.
@@ -817,6 +824,9 @@ void SocketClass::SendQueuedPackets()
                 LogDroppedPacket(packet, "its Lane has Gone");
                 continue;
             }
+            // A lane that booked it and then went needs it no more.
+            if (bKept && !ForgetSentNote(packet.strNoteId))
+                continue;
             // The frame goes out whole to the next client.
             ReturnPacketToQueueHead(packet);
             m_nWriterSocket = -1;
@@ -824,7 +834,7 @@ void SocketClass::SendQueuedPackets()
                                [this, nConnection] { return m_nConnectionNumber.load() != nConnection; });
             return;
         }
-        NoteJournal::MarkNoteReported(packet.ulNoteJournalNumber);
+        NoteFrameSent(packet, nConnection);
     }
 }
 

@@ -41,6 +41,8 @@ const char NOTICE_BILL_COLLECTION_FAILED[] = "BillCollectionFailed";
 const char NOTICE_BILL_COLLECTION_ALREADY_STARTED[] = "BillCollectionAlreadyStarted";
 
 const char SOURCE_LANE[] = "Lane";
+const char COMMAND_ACKNOWLEDGE_NOTES[] = "AcknowledgeNotes";
+const char COMMAND_NOTE_BOOKED[] = "NoteBooked";
 const char SOURCE_APPLICATION[] = "carvellApplication";
 
 namespace
@@ -230,6 +232,39 @@ OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEve
     if (strText.find("<BNRDeviceStatus><AcceptorStatus>", nClose) != zelkString::npos)
         return OutgoingKind::StatusReply;
     return OutgoingKind::Reply;
+}
+
+namespace
+{
+
+// The text between the element's tags, "" without both.
+zelkString ElementText(const zelkString& strText, const char* szOpen, const char* szClose)
+{
+    const size_t nOpen = strText.find(szOpen);
+    const size_t nStart = nOpen == zelkString::npos ? nOpen : nOpen + std::strlen(szOpen);
+    const size_t nClose = nStart == zelkString::npos ? nStart : strText.find(szClose, nStart);
+    return nClose == zelkString::npos ? zelkString() : zelkString(strText.substr(nStart, nClose - nStart));
+}
+
+} // namespace
+
+zelkString NoteIdOf(const zelkString& strText)
+{
+    return ElementText(strText, "<NoteId>", "</NoteId>");
+}
+
+LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId)
+{
+    strNoteId.clear();
+    if (strText.find("<BNRCommand>") == zelkString::npos)
+        return LaneNoteWord::None;
+    const zelkString strCommand = ElementText(strText, "<Command>", "</Command>");
+    if (strCommand == COMMAND_ACKNOWLEDGE_NOTES)
+        return LaneNoteWord::AcknowledgesNotes;
+    if (strCommand != COMMAND_NOTE_BOOKED)
+        return LaneNoteWord::None;
+    strNoteId = NoteIdOf(strText);
+    return LaneNoteWord::NoteBooked;
 }
 
 } // namespace NoteRecyclerProtocol

@@ -108,5 +108,21 @@ enum class OutgoingKind
 };
 // The kind of the text, and its event type in strEventType ("" when it has none).
 OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEventType);
+// The text of the message's "NoteId" element, "" when it has none.
+zelkString NoteIdOf(const zelkString& strText);
+
+// The lane's word on the notes it was sent. A lane that acknowledges sends "AcknowledgeNotes"
+// as its first command on each connection, and "NoteBooked" with the note's identity,
+// "<BNRCommand><Command>NoteBooked</Command><NoteId>...</NoteId>...</BNRCommand>", once
+// the note's credit is saved (also for a note sent again that it had booked already).
+extern const char COMMAND_ACKNOWLEDGE_NOTES[]; // "AcknowledgeNotes"
+extern const char COMMAND_NOTE_BOOKED[];       // "NoteBooked"
+enum class LaneNoteWord
+{
+    None, // any other text
+    AcknowledgesNotes,
+    NoteBooked // strNoteId names the note
+};
+LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId);
 
 } // namespace NoteRecyclerProtocol

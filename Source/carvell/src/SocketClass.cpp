@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "AppLogging.h"
+#include "NoteJournal.h"
 #include "ServerSupport.h"
 #include "carvell.h"
 
@@ -216,7 +218,9 @@ bool SocketClass::ProcessDataReceivedFromTheSocket(int& nBytesInBuffer)
         }
         AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Data Read from Socket: %d:'%s'", m_SocketType.c_str(),
                static_cast<int>(strText.size()), strText.c_str());
-        ProcessDataFromSocket(strText, m_nReceiveConnection > 0 ? m_nReceiveConnection : 0);
+        const int nConnection = m_nReceiveConnection > 0 ? m_nReceiveConnection : 0;
+        if (!IsServer() || !TakeLaneNoteWord(strText, nConnection))
+            ProcessDataFromSocket(strText, nConnection);
         nFrameStart += nFrameLength;
         nCount -= nFrameLength;
     }
@@ -281,6 +285,9 @@ bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournal
     // A journaled note is money whatever its text.
     if (ulNoteJournalNumber != 0)
         pPacket->eKind = NoteRecyclerProtocol::OutgoingKind::Money;
+    if (pPacket->eKind == NoteRecyclerProtocol::OutgoingKind::Money &&
+        pPacket->strEventType == NoteRecyclerProtocol::EVENT_BILL_COLLECTED)
+        pPacket->strNoteId = NoteRecyclerProtocol::NoteIdOf(strText);
     pPacket->pText.reset(new zelkString(std::move(strText)));
     strText = CLEARED_TEXT;
 
@@ -377,6 +384,149 @@ void SocketClass::DropRepliesForConnection(int nConnection)
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     for (const std::unique_ptr<SocketPacket>& pDropped : dropped)
         LogDroppedPacket(*pDropped, "its Lane has Gone");
+}
+
+bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
+{
+    using NoteRecyclerProtocol::LaneNoteWord;
+    zelkString strNoteId;
+    const LaneNoteWord eWord = NoteRecyclerProtocol::LaneNoteWordOf(strText, strNoteId);
+    uint32_t ulToMark = 0;
+    bool bAwaited = false;
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (eWord != LaneNoteWord::None)
+    {
+        m_nAcknowledgingConnection = nConnection;
+        if (m_nPlainConnection == nConnection)
+            m_nPlainConnection = 0;
+    }
+    else if (nConnection > 0 && nConnection != m_nAcknowledgingConnection)
+    {
+        // Its first command is none of the words: the lane does not acknowledge, and what
+        // it was sent, marked as it went out, is kept no longer.
+        m_nPlainConnection = nConnection;
+        for (auto it = m_qSentNotes.begin(); it != m_qSentNotes.end();)
+            it = it->nConnection == nConnection ? m_qSentNotes.erase(it) : it + 1;
+    }
+    if (eWord == LaneNoteWord::NoteBooked)
+    {
+        for (auto it = m_qSentNotes.begin(); it != m_qSentNotes.end() && !bAwaited; ++it)
+        {
+            if (it->pPacket->strNoteId != strNoteId)
+                continue;
+            ulToMark = it->bMarked ? 0 : it->pPacket->ulNoteJournalNumber;
+            m_qSentNotes.erase(it);
+            bAwaited = true;
+        }
+    }
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    NoteJournal::MarkNoteReported(ulToMark);
+    if (eWord == LaneNoteWord::AcknowledgesNotes)
+        AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:The Lane of Connection %d Acknowledges its Notes",
+               m_SocketType.c_str(), nConnection);
+    else if (eWord == LaneNoteWord::NoteBooked)
+        AppLog(bAwaited ? LogNormal : LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Note '%s' Booked by the Lane%s",
+               m_SocketType.c_str(), strNoteId.c_str(), bAwaited ? "" : ", it was not Awaited");
+    return eWord != LaneNoteWord::None;
+}
+
+void SocketClass::KeepSentNote(const SocketPacket& packet, int nConnection)
+{
+    SentNote sent;
+    sent.nConnection = nConnection;
+    sent.pPacket.reset(new SocketPacket);
+    sent.pPacket->nPacketNumber = packet.nPacketNumber;
+    sent.pPacket->ulNoteJournalNumber = packet.ulNoteJournalNumber;
+    sent.pPacket->pText.reset(new zelkString(*packet.pText));
+    sent.pPacket->eKind = packet.eKind;
+    sent.pPacket->strEventType = packet.strEventType;
+    sent.pPacket->strNoteId = packet.strNoteId;
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    m_qSentNotes.push_back(std::move(sent));
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+}
+
+bool SocketClass::ForgetSentNote(const zelkString& strNoteId)
+{
+    bool bFound = false;
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    for (auto it = m_qSentNotes.begin(); it != m_qSentNotes.end() && !bFound; ++it)
+    {
+        if (it->pPacket->strNoteId == strNoteId)
+        {
+            m_qSentNotes.erase(it);
+            bFound = true;
+        }
+    }
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    return bFound;
+}
+
+void SocketClass::NoteFrameSent(const SocketPacket& packet, int nConnection)
+{
+    // A lane that acknowledges has its notes marked by its word; any other as they go out.
+    bool bMark = true;
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (!packet.strNoteId.empty())
+    {
+        bMark = false;
+        for (auto it = m_qSentNotes.begin(); it != m_qSentNotes.end(); ++it)
+        {
+            if (it->pPacket->strNoteId != packet.strNoteId || nConnection == m_nAcknowledgingConnection)
+                continue;
+            bMark = !it->bMarked;
+            it->bMarked = true;
+            if (nConnection == m_nPlainConnection)
+                m_qSentNotes.erase(it);
+            break;
+        }
+    }
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    if (bMark)
+        NoteJournal::MarkNoteReported(packet.ulNoteJournalNumber);
+}
+
+void SocketClass::SendUnacknowledgedNotesAgain(int nConnection)
+{
+    std::deque<SentNote> again;
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    std::deque<SentNote> kept;
+    for (SentNote& sent : m_qSentNotes)
+    {
+        if (sent.nConnection > nConnection)
+            kept.push_back(std::move(sent));
+        else if (sent.nConnection != m_nPlainConnection)
+            again.push_back(std::move(sent));
+    }
+    m_qSentNotes.swap(kept);
+    std::vector<zelkString> ids;
+    // Oldest first, ahead of everything that waits. A record marked already may have been
+    // emptied out of the journal since: its number is no longer this note's.
+    for (auto it = again.rbegin(); it != again.rend(); ++it)
+    {
+        if (it->bMarked)
+            it->pPacket->ulNoteJournalNumber = 0;
+        ids.push_back(it->pPacket->strNoteId);
+        m_qWriteQueue.push_front(std::move(it->pPacket));
+    }
+    UpdateWriteQueueCountLocked();
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        AppLog(LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__,
+               "%s:Note '%s' was not Booked by the Lane of Connection %d, it goes to the next Lane", m_SocketType.c_str(),
+               it->c_str(), nConnection);
+    if (!ids.empty())
+        SignalWriter();
+}
+
+int SocketClass::GetUnacknowledgedNoteCount()
+{
+    LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    int nCount = 0;
+    for (const SentNote& sent : m_qSentNotes)
+        nCount += sent.pPacket ? 1 : 0;
+    UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
+    return nCount;
 }
 
 void SocketClass::UpdateWriteQueueCountLocked()

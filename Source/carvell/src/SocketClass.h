@@ -13,6 +13,15 @@
 // that does not read: a newer status reply stands for an older one of its event type, and
 // past that the oldest waiting reply is dropped.
 //
+// A note with an identity that went out to a lane is kept until that lane says it booked
+// it. A lane that says "AcknowledgeNotes" as its first command on a connection acknowledges
+// each note with "NoteBooked": the note's journal record is marked by that word, and the
+// connection's end sends the notes it did not acknowledge again, to the next lane. A lane
+// whose first command is another one does not acknowledge: its notes count as reported
+// once their frames went out, as they always did. Until a lane said anything its notes are
+// marked as they go out, and kept: a lane that goes before it said anything has them sent
+// again to the next lane too, under the same identities.
+//
 // Shut-down: every wait of the three threads (bind and listen retries, the accept, the
 // blocked read, the writer's wait) looks at bShutdownApplicationRequested at least every
 // SHUTDOWN_POLL_MS, so the threads end within a second of the request whatever the peer
@@ -55,6 +64,8 @@ struct SocketPacket
     int nConnection = 0;
     NoteRecyclerProtocol::OutgoingKind eKind = NoteRecyclerProtocol::OutgoingKind::Reply;
     zelkString strEventType;
+    // The note's identity ("NoteId"), empty for any other text and a note without one.
+    zelkString strNoteId;
 };
 
 // Wakes the write thread after a text is queued (and at shut-down).
@@ -133,6 +144,13 @@ public:
     void DumpAndEmptyWriteDataQueue(zelkString strLabel);
     // Number of texts waiting to be sent. Any thread.
     int GetOutgoingPacketCount() const { return m_nWriteQueueCount; }
+    // Notes sent and kept for their lane's word. Any thread.
+    int GetUnacknowledgedNoteCount();
+
+    // The lane's word on its notes (see above) read on connection nConnection, taken here:
+    // true when the text was such a word and goes no further. Any other text of a lane not
+    // yet known to acknowledge makes it one that does not. Read thread.
+    bool TakeLaneNoteWord(const zelkString& strText, int nConnection);
 
     // Frame helpers.
     static void Ascii5Char_insertMsgLength(char* pBuffer, int nLength);
@@ -216,6 +234,17 @@ private:
     void LogDroppedPacket(const SocketPacket& packet, const char* szWhy) const;
     // Drops every waiting text for connection nConnection but notes and dispense outcomes.
     void DropRepliesForConnection(int nConnection);
+    // Write thread: before its frame goes out on connection nConnection, the note is kept
+    // until its lane's word; after a failed send it is taken back, false when its lane
+    // acknowledged it meanwhile.
+    void KeepSentNote(const SocketPacket& packet, int nConnection);
+    bool ForgetSentNote(const zelkString& strNoteId);
+    // After the note's frame went out whole: marked as reported when its lane does not
+    // acknowledge.
+    void NoteFrameSent(const SocketPacket& packet, int nConnection);
+    // Connection thread, at the end of connection nConnection: the notes its lane did not
+    // acknowledge go back to the head of the queue for the next lane.
+    void SendUnacknowledgedNotesAgain(int nConnection);
     // Under the write-queue lock: makes room for one more reply of the kind and event type.
     void MakeRoomForReplyLocked(const SocketPacket& incoming);
     void UpdateWriteQueueCountLocked();
@@ -256,6 +285,20 @@ private:
     // Size of the write queue, read by the writer's wait under the event lock.
     std::atomic<int> m_nWriteQueueCount{0};
     std::atomic<int> m_nOutgoingPacketCounter{0};
+
+    // Notes that went out, oldest first, under the write-queue lock: the copy to send again,
+    // the connection it went out on, and whether its journal record is marked.
+    struct SentNote
+    {
+        int nConnection = 0;
+        bool bMarked = false;
+        std::unique_ptr<SocketPacket> pPacket;
+    };
+    std::deque<SentNote> m_qSentNotes;
+    // The last connection whose lane said it acknowledges, and the last whose lane showed it
+    // does not (its first command was another one).
+    int m_nAcknowledgingConnection = 0;
+    int m_nPlainConnection = 0;
 };
 
 // Thread start routines; the argument is the SocketClass. Each returns null.

@@ -361,6 +361,8 @@ void WatchForShutdownRequest()
 {
     PrintProgressLine("carvell", __LINE__, "Shutdown Requested...");
     gCloseDownControlThread = true;
+    // Its wait for a message would otherwise run to its 10 s deadline first.
+    WakeControlThreadForCloseDown();
     for (int nCycle = 1; nCycle <= CONTROL_THREAD_WAIT_CYCLES && !gControlThreadExited; ++nCycle)
     {
         PrintProgressLine("carvell", __LINE__, "Waiting on Control Thread Shutdown. %d of %d...", nCycle,

@@ -242,8 +242,14 @@ protected:
     // The collected note of a "BillCollected": tendered unless the server's identity of it
     // ("NoteId") was credited already; a note without one is tendered each time.
     void ProcessCollectedNote(XMLDataWrapper* pDoc);
-    // The identities credited, the persisted ones read in on first use.
+    // The identities credited, each with its value ("<identity>:<value>"), the persisted
+    // ones read in on first use.
     std::vector<zelkString>& CreditedNoteIds();
+    // Whether the note's credit is saved in the persisted cash data.
+    bool BookedOnFile(const zelkString& sNoteId);
+    // Tells the server the note's credit is saved ("NoteBooked"): until then it keeps the
+    // note, and sends it again to the lane's next connection.
+    void SendNoteBooked(const zelkString& sNoteId);
     DataStorageContainer* PersistedCashStore();
 
     bool m_bTrackHardwareState_AcceptorEnabled = false;

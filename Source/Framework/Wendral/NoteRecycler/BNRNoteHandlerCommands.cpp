@@ -130,6 +130,8 @@ bool BNRNoteHandler::ProcessGenericPacket(EventPacket* pData)
         return bHandled;
     const bool bBack = bWasOffline && m_bConnectionSeen;
     m_bConnectionSeen = true;
+    // First on every connection: the server keeps each note until the lane says it booked it.
+    BNR_SendXMLCommandToCarvell(LaneCommand("AcknowledgeNotes"), "XML_COMMAND_ACKNOWLEDGE_NOTES", true);
     if (bBack)
     {
         // What the server did while the lane was away (a restart leaves its acceptor

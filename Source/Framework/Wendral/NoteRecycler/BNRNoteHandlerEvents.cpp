@@ -12,6 +12,7 @@
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "StateDeviceThread.h"
+#include "SupportFunc.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -20,7 +21,9 @@
 
 namespace
 {
-// The note identities credited, blank-separated, in the persisted cash data.
+// The note identities credited, blank-separated, in the persisted cash data, each with the
+// value it was credited with, "<identity>:<value>" (one written before the values were kept
+// is the identity alone).
 const char kBnrCreditedNotesPath[] = "/BNRCreditedNotes";
 // The server's cash-ins whose notes' identities are kept: a note is sent again only soon
 // after a restart of the server, before any later cash-in's notes but the recovered ones.
@@ -51,6 +54,24 @@ std::vector<zelkString> BnrSplitIdentities(const zelkString& sText)
         nAt = nEnd + 1;
     }
     return vIds;
+}
+
+// The identity of an entry, and the value it was credited with ("" when it was not kept).
+zelkString BnrEntryIdentity(const zelkString& sEntry)
+{
+    return sEntry.substr(0, sEntry.find(':'));
+}
+
+zelkString BnrEntryValue(const zelkString& sEntry)
+{
+    const size_t nColon = sEntry.find(':');
+    return nColon == std::string::npos ? zelkString() : zelkString(sEntry.substr(nColon + 1));
+}
+
+std::vector<zelkString>::iterator BnrFindIdentity(std::vector<zelkString>& vEntries, const zelkString& sNoteId)
+{
+    return std::find_if(vEntries.begin(), vEntries.end(),
+                        [&](const zelkString& sEntry) { return BnrEntryIdentity(sEntry) == sNoteId; });
 }
 
 zelkString BnrJoinIdentities(const std::vector<zelkString>& vIds)
@@ -377,13 +398,30 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
     if (!sNoteId.empty())
     {
         std::vector<zelkString>& vCredited = CreditedNoteIds();
-        if (std::find(vCredited.begin(), vCredited.end(), sNoteId) != vCredited.end())
+        const auto found = BnrFindIdentity(vCredited, sNoteId);
+        if (found != vCredited.end())
         {
+            const zelkString sCredited = BnrEntryValue(*found);
+            if (!sCredited.empty() && sCredited != SupportFunc::GetStrValue(static_cast<LONG>(nCashAmount)))
+            {
+                // Another note under a known identity: neither credited nor dropped unheard.
+                BNR_LOG(1, "BNR::ProcessEventPacket() - Note %s of %ld was credited with %s, not tendered", sNoteId.c_str(),
+                        nCashAmount, sCredited.c_str());
+                LogCashDeviceEvent(DEVICE_EVENT_ERROR, "Note %s of %ld was credited with %s: not tendered", sNoteId.c_str(),
+                                   nCashAmount, sCredited.c_str());
+                AddDeviceErrorDetail("BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", sNoteId.c_str(),
+                                     SupportFunc::GetStrValue(static_cast<LONG>(nCashAmount)).c_str(), sCredited.c_str());
+                SendCashDeviceError("");
+                return;
+            }
             BNR_LOG(2, "BNR::ProcessEventPacket() - Note %s of %ld credited already, not tendered again", sNoteId.c_str(),
                     nCashAmount);
+            // Booked already: the server hears so; a booking still under way says it itself.
+            if (BookedOnFile(sNoteId))
+                SendNoteBooked(sNoteId);
             return;
         }
-        vCredited.push_back(sNoteId);
+        vCredited.push_back(sNoteId + ":" + SupportFunc::GetStrValue(static_cast<LONG>(nCashAmount)));
         BnrKeepRecentCashIns(vCredited);
     }
     TenderIdentifiedNote(nCashAmount, csDisplayAmount, sNoteId);
@@ -410,8 +448,11 @@ void BNRNoteHandler::OwnMoneyReportBooking(EventPacket* pReport)
     // What is on file and this note: a note tendered after it and not yet booked is not.
     const zelkString sPath = GetPersistDataPath(kBnrCreditedNotesPath);
     std::vector<zelkString> vBooked = BnrSplitIdentities(pStore->GetStrDataContent(sPath.c_str()));
-    if (std::find(vBooked.begin(), vBooked.end(), sNoteId) == vBooked.end())
-        vBooked.push_back(sNoteId);
+    if (BnrFindIdentity(vBooked, sNoteId) == vBooked.end())
+    {
+        DeviceControlPacket* pTender = dynamic_cast<DeviceControlPacket*>(pReport);
+        vBooked.push_back(sNoteId + ":" + pTender->GetCustomPropertyValue("Amount"));
+    }
     BnrKeepRecentCashIns(vBooked);
     if (!pStore->SetStrDataContent(sPath.c_str(), BnrJoinIdentities(vBooked).c_str()))
         BNR_LOG(1, "BNR: The note %s could not be written with its tender", sNoteId.c_str());
@@ -420,12 +461,38 @@ void BNRNoteHandler::OwnMoneyReportBooking(EventPacket* pReport)
 void BNRNoteHandler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
 {
     const zelkString sNoteId = BnrTenderNoteId(pReport);
-    if (bSaved || sNoteId.empty())
+    if (sNoteId.empty())
         return;
+    if (bSaved)
+    {
+        // Only now may the server forget the note.
+        SendNoteBooked(sNoteId);
+        return;
+    }
     // Nothing of the booking is kept: the note counts as not credited.
     BNR_LOG(1, "BNR: The tender of note %s was not booked; it is credited when it comes again", sNoteId.c_str());
     std::vector<zelkString>& vCredited = CreditedNoteIds();
-    vCredited.erase(std::remove(vCredited.begin(), vCredited.end(), sNoteId), vCredited.end());
+    const auto found = BnrFindIdentity(vCredited, sNoteId);
+    if (found != vCredited.end())
+        vCredited.erase(found);
+}
+
+bool BNRNoteHandler::BookedOnFile(const zelkString& sNoteId)
+{
+    DataStorageContainer* pStore = PersistedCashStore();
+    if (pStore == nullptr)
+        return false;
+    std::vector<zelkString> vBooked =
+        BnrSplitIdentities(pStore->GetStrDataContent(GetPersistDataPath(kBnrCreditedNotesPath).c_str()));
+    return BnrFindIdentity(vBooked, sNoteId) != vBooked.end();
+}
+
+void BNRNoteHandler::SendNoteBooked(const zelkString& sNoteId)
+{
+    zelkString sCommand;
+    sCommand.Format("<BNRCommand><Command>NoteBooked</Command><NoteId>%s</NoteId><MsgSource>Lane</MsgSource></BNRCommand>",
+                    sNoteId.c_str());
+    BNR_SendXMLCommandToCarvell(sCommand, "XML_COMMAND_NOTE_BOOKED", true);
 }
 
 void BNRNoteHandler::ProcessStatusEvent(XMLDataWrapper* pDoc)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NoteRecycler/NoteRecyclerFixture.h"
+#include "ParmListType.h"
 #include "StatusDetailType.h"
 
 namespace
@@ -394,7 +395,7 @@ TEST_F(NoteRecyclerCreditTest, ANoteTheServerNamesIsCreditedOnceAlsoAfterALaneRe
     Note(2000, "1800000000-1");
     Note(1000, "1800000000-2");
     EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
-    EXPECT_EQ("1800000000-1 1800000000-2", Credited());
+    EXPECT_EQ("1800000000-1:2000 1800000000-2:1000", Credited());
     // A server that names no note: each message is a note, as it always was; so is a note
     // whose name has no known form.
     Note(500, "");
@@ -408,7 +409,7 @@ TEST_F(NoteRecyclerCreditTest, ANoteTheServerNamesIsCreditedOnceAlsoAfterALaneRe
     Note(1000, "1800000000-2");
     Note(2000, "1800000001-1");
     EXPECT_EQ((std::vector<std::string>{"2000"}), Book());
-    EXPECT_EQ("1800000000-1 1800000000-2 1800000001-1", Credited());
+    EXPECT_EQ("1800000000-1:2000 1800000000-2:1000 1800000001-1:2000", Credited());
 }
 
 TEST_F(NoteRecyclerCreditTest, ATenderWhoseBookingWasNotSavedIsCreditedWhenItsNoteComesAgain)
@@ -418,10 +419,10 @@ TEST_F(NoteRecyclerCreditTest, ATenderWhoseBookingWasNotSavedIsCreditedWhenItsNo
     // Nothing of the second booking is kept, its note's identity neither.
     Note(1000, "1800000000-2");
     EXPECT_EQ((std::vector<std::string>{"1000"}), Book(true));
-    EXPECT_EQ("1800000000-1", Credited());
+    EXPECT_EQ("1800000000-1:2000", Credited());
     Note(1000, "1800000000-2");
     EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
-    EXPECT_EQ("1800000000-1 1800000000-2", Credited());
+    EXPECT_EQ("1800000000-1:2000 1800000000-2:1000", Credited());
 }
 
 TEST_F(NoteRecyclerCreditTest, TheNotesOfTheLastFourCashInsAreKept)
@@ -432,13 +433,75 @@ TEST_F(NoteRecyclerCreditTest, TheNotesOfTheLastFourCashInsAreKept)
         Note(500, std::to_string(1800000000 + nCashIn) + "-2");
     }
     EXPECT_EQ(10u, Book().size());
-    EXPECT_EQ("1800000002-1 1800000002-2 1800000003-1 1800000003-2 1800000004-1 1800000004-2 1800000005-1 1800000005-2",
+    EXPECT_EQ("1800000002-1:500 1800000002-2:500 1800000003-1:500 1800000003-2:500 1800000004-1:500 1800000004-2:500 "
+              "1800000005-1:500 1800000005-2:500",
               Credited());
     // An older cash-in's notes are no longer known; the kept ones are.
     Restart();
     Note(500, "1800000002-2");
     Note(1000, "1800000001-2");
     EXPECT_EQ((std::vector<std::string>{"1000"}), Book());
+}
+
+// The server keeps a note until the lane says its credit is saved: the word goes after the
+// booking is saved, for a note sent again that is booked already, and never for a booking
+// that was not saved or a note without an identity.
+TEST_F(NoteRecyclerCreditTest, TheServerHearsANoteIsBookedOnlyOnceItsCreditIsSaved)
+{
+    const auto booked = [&] {
+        std::vector<std::string> vIds;
+        for (const std::string& strSent : m_pRecyclerThread->m_vChild)
+            if (strSent.find("<Command>NoteBooked</Command>") != std::string::npos)
+                vIds.push_back(strSent.substr(strSent.find("<NoteId>") + 8, strSent.find("</NoteId>") - strSent.find("<NoteId>") - 8));
+        return vIds;
+    };
+    Note(2000, "1800000000-1");
+    EXPECT_TRUE(booked().empty());
+    // Sent again while its booking is under way: the booking says it.
+    Note(2000, "1800000000-1");
+    EXPECT_TRUE(booked().empty());
+    Book();
+    EXPECT_EQ((std::vector<std::string>{"1800000000-1"}), booked());
+    // Sent again once booked: said again, not tendered.
+    Note(2000, "1800000000-1");
+    EXPECT_EQ((std::vector<std::string>{"1800000000-1", "1800000000-1"}), booked());
+    Note(1000, "1800000000-2");
+    Book(true);
+    Note(500, "");
+    Book();
+    EXPECT_EQ(2u, booked().size());
+    EXPECT_EQ(3u, Posted("CashCollected").size());
+}
+
+// An identity credited with another value names another note: it is not tendered, and the
+// application hears of it as a cash device error naming the identity and both values. An
+// identity kept before the values were kept is dropped as it was.
+TEST_F(NoteRecyclerCreditTest, AnIdentityCreditedWithAnotherValueIsAnErrorTheApplicationHears)
+{
+    Note(2000, "1800000000-1");
+    EXPECT_EQ((std::vector<std::string>{"2000"}), Book());
+    Clear();
+    Note(5000, "1800000000-1");
+    EXPECT_TRUE(Book().empty());
+    EXPECT_EQ(1u, Posted("CashDeviceContainsErrors").size());
+    DeviceStatusListType* pErrors = m_pHandler->GetDeviceErrorList();
+    ASSERT_EQ(1, pErrors->GetStatusDetailLength());
+    EXPECT_EQ("BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", std::string(pErrors->GetStatusDetail(0)->GetStatus()));
+    ParmListType* pParameters = pErrors->GetStatusDetail(0)->GetParmList();
+    ASSERT_NE(nullptr, pParameters);
+    std::vector<std::string> vParameters;
+    for (int n = 0; n < pParameters->GetParmLength(); ++n)
+        vParameters.push_back(pParameters->GetParm(n).c_str());
+    EXPECT_EQ((std::vector<std::string>{"1800000000-1", "5000", "2000"}), vParameters);
+    for (const std::string& strSent : m_pRecyclerThread->m_vChild)
+        EXPECT_EQ(std::string::npos, strSent.find("NoteBooked")) << strSent;
+
+    ASSERT_TRUE(m_pStore->SetStrDataContent("//PersistedCashData/BNRCreditedNotes", "1800000000-7"));
+    Restart();
+    Clear();
+    Note(500, "1800000000-7");
+    EXPECT_TRUE(Book().empty());
+    EXPECT_TRUE(Posted("CashDeviceContainsErrors").empty());
 }
 
 TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
