@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +39,10 @@
 #include "FrameworkBenchMain.h"
 #include "LatencyReport.h"
 
+#include <xercesc/sax2/DefaultHandler.hpp>
+
 #include "CaptureSupport.h"
+#include "CommEventTransformer_XMLEventPacket.h"
 #include "CommThread.h"
 #include "ConfigTracker.h"
 #include "EventPacket.h"
@@ -540,6 +544,32 @@ void BM_RoundTrip_RawPty(benchmark::State& state)
     TimeRoundTrips(state, [&] { return echo.RoundTrip(strFrame); });
 }
 
+
+// The link's form check of a received frame against the pooled SAX reader that would answer
+// the same question (and applies the parser's guards itself): the reader alone, with a
+// handler that does nothing, is the floor of a check built on it.
+void BM_FormCheck_WrittenForm(benchmark::State& state)
+{
+    const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CommEventTransformer_XMLEventPacket::IsWrittenForm(strXml));
+}
+
+void BM_FormCheck_PooledReader(benchmark::State& state)
+{
+    const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    xercesc::DefaultHandler noEvents;
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pData(
+            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strXml.c_str(), false));
+        if (pData->ReadPendingText(noEvents) != XMLDataWrapper::TextRead::Read)
+        {
+            state.SkipWithError("the pooled reader refused the frame");
+            break;
+        }
+    }
+}
 } // namespace
 
 BENCHMARK(BM_Throughput_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -548,6 +578,8 @@ BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMicr
 BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_SerialCommThread)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FormCheck_WrittenForm)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormCheck_PooledReader)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 #ifndef LANE_COMM_PATH_BENCH_NO_MAIN
 // The framework as the loader sets it up for the threads; normal capture lines are off.
@@ -565,6 +597,9 @@ int main(int argc, char** argv)
         vRatios.push_back({std::string("BM_Throughput_CommThreads/") + szBytes + "/real_time",
                            std::string("BM_Throughput_RawSocket/") + szBytes + "/real_time", ""});
     }
+    for (const char* szBytes : {"100", "16384"})
+        vRatios.push_back({std::string("BM_FormCheck_PooledReader/") + szBytes,
+                           std::string("BM_FormCheck_WrittenForm/") + szBytes, ""});
     for (const char* szCounter : {"median_us", "switches_per_rt"})
         vRatios.push_back({"BM_RoundTrip_SerialCommThread/100/real_time", "BM_RoundTrip_RawPty/100/real_time", szCounter});
     const int nExit = BenchRun::RunAndReport(vRatios);

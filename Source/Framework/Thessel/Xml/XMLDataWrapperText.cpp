@@ -232,7 +232,12 @@ void XMLDataWrapper::BuildPendingDocument()
     std::unique_ptr<XMLDataWrapper> pSource(NewOnClassHeap<XMLDataWrapper>(strText.c_str(), false));
     xercesc::DOMNode* pRoot = pSource != nullptr ? pSource->GetRawDOM(TRUE, false) : nullptr;
     if (pRoot == nullptr)
+    {
+        // Not loaded, and saying why as the text's own wrapper does.
+        m_bFileLoaded = FALSE;
+        m_sLastError = pSource != nullptr ? pSource->GetLastError() : zelkString("Unable to allocate the document copy");
         return;
+    }
     LoadCopyOf(pRoot);
 }
 

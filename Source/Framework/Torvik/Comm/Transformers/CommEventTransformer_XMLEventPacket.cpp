@@ -8,6 +8,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
+#include "XMLParserGuard.h"
 
 namespace
 {
@@ -151,7 +152,8 @@ bool CommEventTransformer_XMLEventPacket::IsWrittenForm(const std::string& strWh
         if (!vOpen.empty() || nPos == 1)
         {
             const std::string_view strName = ReadName(strText, nPos);
-            if (strName.empty())
+            if (strName.empty() ||
+                vOpen.size() >= static_cast<size_t>(zelkParseGuard::kMaxElementDepth))
                 return false;
             // One attribute at most: the document does not keep the order of several.
             if (nPos < strText.size() && strText[nPos] == ' ')

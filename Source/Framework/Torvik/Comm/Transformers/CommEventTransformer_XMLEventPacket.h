@@ -31,8 +31,9 @@ public:
     // attribute an element (the document does not keep the order of several), after one
     // space and in double quotes, an element without content written "<a/>", no text of
     // white space alone, and text and values of printable ASCII without '&', '<', '>', '"'
-    // or '\''.
-    // Such a text needs no parse to be known to load or to be written again; any other is
-    // read by the parser.
+    // or '\'', and no element nested deeper than the parser allows (1000 levels).
+    // Such a text meets every guard of the parser (no document type declaration, no
+    // entity, that depth) and needs no parse to be known to load or to be written again;
+    // any other is read by the parser, which refuses what they refuse.
     static bool IsWrittenForm(const std::string& strText);
 };

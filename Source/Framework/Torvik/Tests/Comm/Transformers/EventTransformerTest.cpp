@@ -225,6 +225,79 @@ TEST_F(EventTransformerTest, TextsTakenAsWrittenAreExactlyWhatTheirDocumentSeria
         EXPECT_FALSE(CommEventTransformer_XMLEventPacket::IsWrittenForm(szOther)) << szOther;
 }
 
+// The written form stands for the parser's guards: a tree of the written form nested as
+// deep as the parser allows travels as it came; one level more is refused with the
+// parser's own words, whether its deepest element has content or not.
+TEST_F(EventTransformerTest, WrittenFormTreesDeeperThanTheParserAllowsAreRefusedAsTheParserRefusesThem)
+{
+    const auto Nested = [](int nDepth, const std::string& strInnermost) {
+        std::string strText;
+        for (int i = 0; i < nDepth; ++i)
+            strText += "<a>";
+        strText += strInnermost;
+        for (int i = 0; i < nDepth; ++i)
+            strText += "</a>";
+        return strText;
+    };
+    struct Row
+    {
+        std::string strText;
+        bool bLoads;
+    };
+    const Row rows[] = {
+        {Nested(1000, "x"), true},  {Nested(999, "<b/>"), true},   {Nested(1001, "x"), false},
+        {Nested(1000, "<b/>"), false}, {Nested(1000, "<b>y</b>"), false}, {Nested(4000, "x"), false},
+    };
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kEventTransformerXml);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.strText.size());
+        EXPECT_EQ(row.bLoads, CommEventTransformer_XMLEventPacket::IsWrittenForm(row.strText));
+        Events events;
+        events.AddText(row.strText);
+        if (!row.bLoads)
+        {
+            EXPECT_FALSE(pLink->TransformIncomingEvents(events.Vector()));
+            EXPECT_EQ(nullptr, events.At(0));
+            const std::string strError = pLink->GetLastError();
+            EXPECT_NE(std::string::npos, strError.find("Elements nested deeper than 1000 levels are not allowed"))
+                << strError;
+            continue;
+        }
+        ASSERT_TRUE(pLink->TransformIncomingEvents(events.Vector())) << pLink->GetLastError();
+        XMLEventPacket* pXML = dynamic_cast<XMLEventPacket*>(events.At(0));
+        ASSERT_NE(nullptr, pXML);
+        EXPECT_TRUE(pXML->Valid());
+        ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
+        EXPECT_EQ(row.strText, events.TextAt(0));
+    }
+}
+
+// A copy of a kept text that turns out not to load when its document is built is not
+// loaded from then on and says why in the parser's words, as the text's own wrapper does.
+TEST_F(EventTransformerTest, ACopyWhoseBuildFailsCarriesTheParsersError)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    std::string strDeep;
+    for (int i = 0; i < 1001; ++i)
+        strDeep.insert(0, "<a>") += "</a>";
+    for (const std::string& strBad : {std::string("<a><b></a>"), strDeep})
+    {
+        std::unique_ptr<XMLDataWrapper> pParsed(pFactory->GetNewXMLDataWrapper(strBad.c_str(), false));
+        ASSERT_FALSE(pParsed->Loaded());
+        const std::string strParserError = pParsed->GetLastError();
+        ASSERT_FALSE(strParserError.empty());
+
+        // Taken for a written text, as a form check that missed a guard would take it.
+        std::unique_ptr<XMLDataWrapper> pKept(pFactory->GetNewWrittenXMLDataWrapper(strBad));
+        std::unique_ptr<XMLDataWrapper> pCopy(pKept->Clone());
+        ASSERT_NE(nullptr, pCopy);
+        EXPECT_EQ(nullptr, pCopy->GetRawDOM(TRUE, false));
+        EXPECT_FALSE(pCopy->Loaded());
+        EXPECT_EQ(strParserError, std::string(pCopy->GetLastError()));
+    }
+}
+
 TEST_F(EventTransformerTest, AnEmptyVectorPassesEveryLinkUntouched)
 {
     InstallOptions("7");
