@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -16,6 +17,7 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
@@ -214,7 +216,144 @@ bool HasAttributes(DOMNode* pNode)
     return pAttributes != nullptr && pAttributes->getLength() > 0;
 }
 
+bool HasElementChildren(DOMNode* pNode)
+{
+    for (DOMNode* pChild = pNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+    {
+        if (pChild->getNodeType() == DOMNode::ELEMENT_NODE)
+            return true;
+    }
+    return false;
+}
+
+// Whether an element or attribute of the tree has a namespace, which a path of plain names
+// does not select.
+bool UsesNamespaces(DOMNode* pRoot)
+{
+    DOMNode* pNode = pRoot;
+    while (pNode != nullptr)
+    {
+        if (pNode->getNamespaceURI() != nullptr)
+            return true;
+        if (DOMNamedNodeMap* pAttributes = pNode->getAttributes())
+        {
+            for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+            {
+                if (pAttributes->item(i)->getNamespaceURI() != nullptr)
+                    return true;
+            }
+        }
+        if (DOMNode* pChild = pNode->getFirstChild())
+        {
+            pNode = pChild;
+            continue;
+        }
+        while (pNode != pRoot && pNode->getNextSibling() == nullptr)
+            pNode = pNode->getParentNode();
+        pNode = pNode == pRoot ? nullptr : pNode->getNextSibling();
+    }
+    return false;
+}
+
 } // namespace
+
+// The element children of the merge's targets by name, and by name with each attribute, so
+// that the children a path step selects are found without a query or a scan of all siblings.
+// An entry is checked when read: an element replaced in place may have lost the attribute.
+class FullFunctionXMLDataWrapper::MergeChildIndex
+{
+public:
+    // The children of vParents (in document order) that the step of pMerge selects: its
+    // name, no namespace, and each of its attributes with the same value.
+    std::vector<DOMElement*> Children(const std::vector<DOMElement*>& vParents, const DOMElement* pMerge)
+    {
+        std::vector<DOMElement*> vFound;
+        DOMNamedNodeMap* pAttributes = pMerge->getAttributes();
+        const DOMNode* pFirst = pAttributes != nullptr && pAttributes->getLength() > 0 ? pAttributes->item(0) : nullptr;
+        const std::u16string strKey = Key(pMerge->getNodeName(), pFirst);
+        for (DOMElement* pParent : vParents)
+        {
+            const Index& children = IndexOf(pParent);
+            const auto found = children.find(strKey);
+            if (found == children.end())
+                continue;
+            for (DOMElement* pChild : found->second)
+            {
+                if (pChild->getParentNode() == pParent && Matches(pChild, pMerge))
+                    vFound.push_back(pChild);
+            }
+        }
+        return vFound;
+    }
+
+    // pChild was appended as the last child of pParent.
+    void Appended(DOMElement* pParent, DOMElement* pChild)
+    {
+        const auto found = m_indexes.find(pParent);
+        if (found != m_indexes.end())
+            Add(found->second, pChild);
+    }
+
+    // pParent lost its children.
+    void Forget(DOMElement* pParent) { m_indexes.erase(pParent); }
+
+private:
+    typedef std::unordered_map<std::u16string, std::vector<DOMElement*>> Index;
+
+    static std::u16string Key(const XMLCh* szName, const DOMNode* pAttribute)
+    {
+        std::u16string strKey(szName);
+        if (pAttribute != nullptr)
+        {
+            strKey += u'\0';
+            strKey += pAttribute->getNodeName();
+            strKey += u'\0';
+            strKey += pAttribute->getNodeValue();
+        }
+        return strKey;
+    }
+
+    static bool Matches(const DOMElement* pChild, const DOMElement* pMerge)
+    {
+        if (pChild->getNamespaceURI() != nullptr ||
+            !xercesc::XMLString::equals(pChild->getNodeName(), pMerge->getNodeName()))
+            return false;
+        DOMNamedNodeMap* pAttributes = pMerge->getAttributes();
+        for (XMLSize_t i = 0; pAttributes != nullptr && i < pAttributes->getLength(); ++i)
+        {
+            const DOMNode* pAttribute = pAttributes->item(i);
+            const DOMAttr* pHere = pChild->getAttributeNode(pAttribute->getNodeName());
+            if (pHere == nullptr || pHere->getNamespaceURI() != nullptr ||
+                !xercesc::XMLString::equals(pHere->getValue(), pAttribute->getNodeValue()))
+                return false;
+        }
+        return true;
+    }
+
+    static void Add(Index& index, DOMElement* pChild)
+    {
+        index[Key(pChild->getNodeName(), nullptr)].push_back(pChild);
+        DOMNamedNodeMap* pAttributes = pChild->getAttributes();
+        for (XMLSize_t i = 0; pAttributes != nullptr && i < pAttributes->getLength(); ++i)
+            index[Key(pChild->getNodeName(), pAttributes->item(i))].push_back(pChild);
+    }
+
+    const Index& IndexOf(DOMElement* pParent)
+    {
+        auto found = m_indexes.find(pParent);
+        if (found != m_indexes.end())
+            return found->second;
+        Index& index = m_indexes[pParent];
+        for (DOMNode* pChild = pParent->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        {
+            if (pChild->getNodeType() == DOMNode::ELEMENT_NODE)
+                Add(index, static_cast<DOMElement*>(pChild));
+        }
+        return index;
+    }
+
+    std::unordered_map<const DOMNode*, Index> m_indexes;
+};
 
 // ---- Construction ----
 
@@ -465,6 +604,135 @@ DOMNode* FullFunctionXMLDataWrapper::AppendContentElement(DOMNode* pParent, cons
 // ---- Merging ----
 
 bool FullFunctionXMLDataWrapper::MergeElement(const zelkString& sActiveQuery, DOMNode* pMergeNode)
+{
+    DocumentLock lock(this);
+    bool bResult = false;
+    bool bChanged = false;
+    std::vector<DOMNode*> vRemoved;
+    try
+    {
+        if (pMergeNode == nullptr)
+            return false;
+        std::vector<DOMNode*> vTargets;
+        if (m_bReadOnly || m_ActiveDocument.pDOMDocument == nullptr || UsesNamespaces(pMergeNode) ||
+            pMergeNode->getNodeType() != DOMNode::ELEMENT_NODE || !SelectDOMNodes(sActiveQuery, TRUE, vTargets) ||
+            vTargets.empty())
+            return MergeElementByPath(sActiveQuery, pMergeNode);
+        MergeLevel top;
+        for (DOMNode* pTarget : vTargets)
+        {
+            if (pTarget->getNodeType() == DOMNode::ELEMENT_NODE)
+                top.vAt.push_back(static_cast<DOMElement*>(pTarget));
+        }
+        if (top.vAt.size() != vTargets.size())
+            return MergeElementByPath(sActiveQuery, pMergeNode);
+        top.pMerge = static_cast<DOMElement*>(pMergeNode);
+        MergeChildIndex index;
+        bResult = MergeLevelInto(index, top, vRemoved, bChanged);
+    }
+    catch (...)
+    {
+        SetLastError("Unknown exception in MergeElement");
+    }
+    // Once for the whole merge: the view is rebuilt before the next read.
+    if (bChanged)
+        AfterStructureChange();
+    for (DOMNode* pRemoved : vRemoved)
+        pRemoved->release();
+    return bResult;
+}
+
+// The rules of MergeByPath, with each level's targets found among the children of the level
+// above instead of by a query, and every change made on the DOM.
+bool FullFunctionXMLDataWrapper::MergeLevelInto(MergeChildIndex& index, MergeLevel& level,
+                                                std::vector<DOMNode*>& vRemoved, bool& bChanged)
+{
+    DOMElement* pMerge = level.pMerge;
+    const bool bHasAttributes = HasAttributes(pMerge);
+    // A missing element with attributes, or without element children, is copied in whole
+    // (what its children would make of it is replaced with it).
+    if (level.vAt.empty() && (bHasAttributes || !HasElementChildren(pMerge)))
+        return AppendMergeCopy(index, level, bChanged);
+
+    bool bChildMerged = false;
+    for (DOMNode* pChild = pMerge->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+    {
+        if (pChild->getNodeType() != DOMNode::ELEMENT_NODE)
+            continue;
+        MergeLevel child;
+        child.pMerge = static_cast<DOMElement*>(pChild);
+        child.pUp = &level;
+        child.vAt = index.Children(level.vAt, child.pMerge);
+        if (MergeLevelInto(index, child, vRemoved, bChanged))
+            bChildMerged = true;
+    }
+    if (!bHasAttributes && bChildMerged)
+        return true;
+    const bool bExists = !level.vAt.empty();
+    if (!bHasAttributes && bExists)
+        return false;
+    if (!bExists)
+        return AppendMergeCopy(index, level, bChanged);
+
+    // Replaced in whole, keeping the element itself, so the index stays true.
+    DOMElement* pTarget = level.vAt.front();
+    DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
+    while (DOMNamedNodeMap* pAttributes = pTarget->getAttributes())
+    {
+        if (pAttributes->getLength() == 0)
+            break;
+        vRemoved.push_back(pTarget->removeAttributeNode(static_cast<DOMAttr*>(pAttributes->item(0))));
+    }
+    while (DOMNode* pOld = pTarget->getFirstChild())
+        vRemoved.push_back(pTarget->removeChild(pOld));
+    index.Forget(pTarget);
+    if (DOMNamedNodeMap* pAttributes = pMerge->getAttributes())
+    {
+        for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+        {
+            DOMAttr* pCopy = static_cast<DOMAttr*>(pDocument->importNode(pAttributes->item(i), true));
+            pTarget->setAttributeNode(pCopy);
+        }
+    }
+    for (DOMNode* pChild = pMerge->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+        pTarget->appendChild(pDocument->importNode(pChild, true));
+    bChanged = true;
+    return true;
+}
+
+bool FullFunctionXMLDataWrapper::AppendMergeCopy(MergeChildIndex& index, MergeLevel& level, bool& bChanged)
+{
+    DOMElement* pParent = EnsureMergeLevel(index, level.pUp, bChanged);
+    if (pParent == nullptr)
+        return false;
+    DOMElement* pCopy = static_cast<DOMElement*>(m_ActiveDocument.pDOMDocument->importNode(level.pMerge, true));
+    pParent->appendChild(pCopy);
+    index.Appended(pParent, pCopy);
+    level.vAt.push_back(pCopy);
+    bChanged = true;
+    return true;
+}
+
+// The first target of the level, made as a plain element (as a path's missing step is made)
+// under the level above when there is none. Null for the top level.
+DOMElement* FullFunctionXMLDataWrapper::EnsureMergeLevel(MergeChildIndex& index, MergeLevel* pLevel, bool& bChanged)
+{
+    if (pLevel == nullptr)
+        return nullptr;
+    if (!pLevel->vAt.empty())
+        return pLevel->vAt.front();
+    DOMElement* pParent = EnsureMergeLevel(index, pLevel->pUp, bChanged);
+    if (pParent == nullptr)
+        return nullptr;
+    DOMElement* pElement = m_ActiveDocument.pDOMDocument->createElement(pLevel->pMerge->getNodeName());
+    pParent->appendChild(pElement);
+    index.Appended(pParent, pElement);
+    pLevel->vAt.push_back(pElement);
+    bChanged = true;
+    return pElement;
+}
+
+bool FullFunctionXMLDataWrapper::MergeElementByPath(const zelkString& sActiveQuery, DOMNode* pMergeNode)
 {
     bool bResult = false;
     try

@@ -6,8 +6,7 @@
 // Other libraries get instances from ThesselFactory (GetNewFullFunctionXMLDataWrapper) and
 // delete them when done; they come from the per-class heaps of XMLDataWrapper.
 //
-// Locking: every operation holds the wrapper's recursive lock for its whole run, except
-// MergeElement, whose inherited calls take it one by one. InsertKeyedList takes the map's
+// Locking: every operation holds the wrapper's recursive lock for its whole run. InsertKeyedList takes the map's
 // lock once, inside the wrapper's lock, and never while the document changes.
 #pragma once
 
@@ -19,6 +18,7 @@
 #include "ZelkString.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
 class DOMNode;
 XERCES_CPP_NAMESPACE_END
 
@@ -91,6 +91,24 @@ private:
     // element for the parent, or null to skip it.
     template <class V, class MakeElement>
     bool InsertKeyedEntries(LPCTSTR szXPath, ZelkQuor::SyncMap<zelkString, V>& pMap, MakeElement makeElement);
+
+    // The merge as MergeElement first described it: each element's path run as a query and
+    // each change made through the path operations. For what the DOM walk does not take
+    // (a read-only document, namespaces, a path that selects nothing or not only elements).
+    bool MergeElementByPath(const zelkString& sActiveQuery, xercesc::DOMNode* pMergeNode);
+    // One element of a merge and the elements here that its path selects, in document order.
+    struct MergeLevel
+    {
+        xercesc::DOMElement* pMerge = nullptr;
+        MergeLevel* pUp = nullptr;
+        std::vector<xercesc::DOMElement*> vAt;
+    };
+    class MergeChildIndex;
+    // The DOM walk of MergeElement; removed nodes go to vRemoved, released once it is over.
+    bool MergeLevelInto(MergeChildIndex& index, MergeLevel& level, std::vector<xercesc::DOMNode*>& vRemoved,
+                        bool& bChanged);
+    bool AppendMergeCopy(MergeChildIndex& index, MergeLevel& level, bool& bChanged);
+    xercesc::DOMElement* EnsureMergeLevel(MergeChildIndex& index, MergeLevel* pLevel, bool& bChanged);
 
     // Step 12 of CreateDataContentNode: a new element named sNodeName, with the attributes of
     // sPredicate, appended to pParent. Returns the appended element, or null.

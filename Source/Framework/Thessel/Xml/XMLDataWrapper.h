@@ -513,6 +513,11 @@ protected:
     xercesc::DOMNode* GetListItemNodeOf(xalanc::NodeRefList* pList, int nListIndex);
     BOOL SetActiveNodeFromListItemOf(xalanc::NodeRefList* pList, int nListIndex, const zelkString& sSelectQuery);
 
+    // Every DOM node the query selects, in document order, without touching the active node
+    // or lists. False, with the last error set, for a query that cannot run; a writable
+    // document only. Under m_syncLock.
+    bool SelectDOMNodes(const zelkString& sQuery, BOOL bRoot, std::vector<xercesc::DOMNode*>& vNodes);
+
 private:
     XMLDataWrapper();
     XMLDataWrapper(const XMLDataWrapper&) = delete;

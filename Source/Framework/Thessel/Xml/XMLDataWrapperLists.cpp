@@ -755,3 +755,39 @@ bool XMLDataWrapper::NodeHasChileNodesWithAttributes(DOMNode* pNode)
     }
     return false;
 }
+
+bool XMLDataWrapper::SelectDOMNodes(const zelkString& sQuery, BOOL bRoot, std::vector<DOMNode*>& vNodes)
+{
+    DocumentLock lock(this);
+    EnsureCurrentView();
+    vNodes.clear();
+    m_sLastError = "";
+    if (!m_bFileLoaded || m_ActiveDocument.pDocumentWrapper == nullptr)
+        return false;
+    if (XMLDataWrapperListsIsIncompleteQuery(sQuery))
+    {
+        m_sLastError.Format("Invalid Xpath Provided to query: %s", sQuery.c_str());
+        return false;
+    }
+    try
+    {
+        XalanNode* pContext = GetQueryContextNode(bRoot);
+        if (pContext == nullptr)
+            return true;
+        const ListEvaluator evaluator = [this]() -> xalanc::XPathEvaluator& { return Evaluator(); };
+        std::unique_ptr<NodeRefList> pList(
+            SelectNodeList(evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0));
+        for (NodeRefList::size_type i = 0; i < pList->getLength(); ++i)
+        {
+            const DOMNode* pNode = m_ActiveDocument.pDocumentWrapper->mapNode(pList->item(i));
+            if (pNode != nullptr)
+                vNodes.push_back(const_cast<DOMNode*>(pNode));
+        }
+        return true;
+    }
+    catch (...)
+    {
+        m_sLastError = LoadListExceptionText(sQuery);
+    }
+    return false;
+}

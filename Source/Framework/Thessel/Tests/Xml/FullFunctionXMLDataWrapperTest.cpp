@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -179,6 +183,16 @@ TEST_F(FullFunctionXMLDataWrapperTest, MergeElementFollowsTheAttributeRules)
         {"attributes, a child merged", "<Cfg><Device Name=\"S\"><Speed>1</Speed></Device></Cfg>",
          "<Device Name=\"S\"><Speed>3</Speed><Mode>fast</Mode></Device>", "//Cfg/Device[@Name='S']", true,
          "<Cfg><Device Name=\"S\"><Speed>3</Speed><Mode>fast</Mode></Device></Cfg>"},
+        {"a missing group: made plain, its children copied in", "<Cfg/>",
+         "<Cfg><Group><Item Id=\"1\">a</Item><Note>n</Note></Group></Cfg>", "//Cfg", true,
+         "<Cfg><Group><Item Id=\"1\">a</Item><Note>n</Note></Group></Cfg>"},
+        {"found by its attributes among more, replaced by the merged ones only",
+         "<Cfg><Device Name=\"P\" Port=\"1\">x</Device><Device Name=\"Q\"/></Cfg>",
+         "<Cfg><Device Name=\"Q\">y</Device><Device Name=\"P\">z</Device></Cfg>", "//Cfg", true,
+         "<Cfg><Device Name=\"P\">z</Device><Device Name=\"Q\">y</Device></Cfg>"},
+        {"the first of two that match is replaced",
+         "<Cfg><D N=\"a\">1</D><D N=\"a\">2</D></Cfg>", "<Cfg><D N=\"a\">3</D></Cfg>", "//Cfg", true,
+         "<Cfg><D N=\"a\">3</D><D N=\"a\">2</D></Cfg>"},
     };
     for (const Case& c : cases)
     {
@@ -400,3 +414,54 @@ TEST_F(FullFunctionXMLDataWrapperTest, EveryCreatorMakesAFullFunctionWrapper)
 }
 
 } // namespace
+
+namespace
+{
+
+// An option document of nOptions entries; bOverlay gives every second one a new value and
+// as many again that the base lacks.
+std::string OptionDocument(int nOptions, bool bOverlay)
+{
+    std::string strXML = "<BehavioralConfigValues>";
+    for (int i = 0; i < nOptions; ++i)
+    {
+        if (bOverlay && i % 2 == 1)
+            continue;
+        strXML += "<Config Name=\"Option" + std::to_string(i) + "\"><Value>" + (bOverlay ? "changed" : "base") +
+                  "</Value></Config>";
+    }
+    for (int i = 0; bOverlay && i < nOptions / 2; ++i)
+        strXML += "<Config Name=\"Added" + std::to_string(i) + "\"><Value>new</Value></Config>";
+    return strXML + "</BehavioralConfigValues>";
+}
+
+} // namespace
+
+// A merge walks the document instead of querying each element's path and rebuilding the
+// view after each change: eight times the options take about eight times as long, not 64.
+TEST_F(FullFunctionXMLDataWrapperTest, MergingAnOptionFileGrowsLinearlyWithItsOptions)
+{
+    auto fastestMerge = [this](int nOptions) {
+        const std::filesystem::path file = TempFolder() / ("overlay" + std::to_string(nOptions) + ".xml");
+        WriteFile(file, OptionDocument(nOptions, true));
+        const std::string strBase = OptionDocument(nOptions, false);
+        auto fastest = std::chrono::steady_clock::duration::max();
+        for (int nRun = 0; nRun < 3; ++nRun)
+        {
+            FullWrapper p = FullFromText(strBase.c_str());
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(p->MergeFromFile(file.c_str())) << p->GetLastError();
+            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ(std::to_string(nOptions + nOptions / 2), Eval(*p, "count(/BehavioralConfigValues/Config)"));
+            EXPECT_EQ("changed", Eval(*p, "/BehavioralConfigValues/Config[@Name='Option0']/Value"));
+            EXPECT_EQ("base", Eval(*p, "/BehavioralConfigValues/Config[@Name='Option1']/Value"));
+            EXPECT_EQ("new", Eval(*p, "/BehavioralConfigValues/Config[last()]/Value"));
+        }
+        return std::chrono::duration<double>(fastest).count();
+    };
+    const double dSmall = fastestMerge(500);
+    const double dLarge = fastestMerge(4000);
+    // Linear is 8; the old merge gave about 64. The slack is for a loaded machine.
+    EXPECT_LT(dLarge, 24 * dSmall + 0.05) << "500 options: " << dSmall << " s, 4000: " << dLarge << " s";
+    std::printf("merge of 500 options %.4f s, of 4000 %.4f s\n", dSmall, dLarge);
+}
