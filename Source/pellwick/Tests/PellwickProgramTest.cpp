@@ -647,7 +647,9 @@ TEST_F(PellwickProgram, BoardUploadFromTheCommandLine)
         EXPECT_EQ(Finish(), c.nExit);
         EXPECT_TRUE(Printed(c.szPrinted)) << m_strOut;
         if (c.nExit == 0)
+        {
             EXPECT_TRUE(WaitForUpload(strGood.size()));
+        }
         EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, c.nStarts);
     }
     EXPECT_EQ(UsbBoardSim::BoardLoader().image, ProgramBytes(strGood));
