@@ -9,8 +9,10 @@
 // - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
 //   least an answer carrying a document needs.
 // The thread, the direct path and the raw one with one parse over answers of many rows
-// (ThreadRows, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows whose id is
-// at most the argument), and
+// (ThreadRowsFirstParsed, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
+// whose id is at most the argument; the thread, named no result processor, parses the first
+// row into its answer and fetches the others raw, which is what ThreadRowsFirstParsed times),
+// and
 // StandaloneRows: the thread's object run standalone collecting every row as a document, as
 // a database storage list reads a whole list, to show that an answer grows linearly.
 // All report queries (rows for the many-row paths) per second (items_per_second) and the
@@ -352,7 +354,7 @@ BENCHMARK(RawOdbcAndParse)->UseRealTime();
 
 // ---- Many rows ----
 
-void ThreadRows(benchmark::State& state)
+void ThreadRowsFirstParsed(benchmark::State& state)
 {
     BenchDatabase& database = Database();
     const int nRows = static_cast<int>(state.range(0));
@@ -373,7 +375,7 @@ void ThreadRows(benchmark::State& state)
     cpu.Report(state, state.iterations() * nRows);
     state.SetItemsProcessed(state.iterations() * nRows);
 }
-BENCHMARK(ThreadRows)->Arg(1000)->Arg(4000)->UseRealTime();
+BENCHMARK(ThreadRowsFirstParsed)->Arg(1000)->Arg(4000)->UseRealTime();
 
 // As DirectQuery: every row fetched as a document, the first one kept.
 void DirectRows(benchmark::State& state)
@@ -473,11 +475,11 @@ int main(int argc, char** argv)
                                               {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
                                               // Per row: the thread against the direct path and the raw one.
-                                              {"ThreadRows/1000/real_time", "DirectRows/1000/real_time", ""},
-                                              {"ThreadRows/1000/real_time", "RawRows/1000/real_time", ""},
-                                              {"ThreadRows/4000/real_time", "DirectRows/4000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/4000/real_time", "DirectRows/4000/real_time", ""},
                                               // Linear in the rows: four times the rows, four times the time.
-                                              {"ThreadRows/4000/real_time", "ThreadRows/1000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/4000/real_time", "ThreadRowsFirstParsed/1000/real_time", ""},
                                               {"DirectRows/4000/real_time", "DirectRows/1000/real_time", ""},
                                               {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""}});
     benchmark::Shutdown();
