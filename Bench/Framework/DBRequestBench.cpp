@@ -381,19 +381,21 @@ BENCHMARK(RawOdbcAndParse)->UseRealTime();
 
 // ---- Many rows ----
 
-void ThreadRowsFirstParsed(benchmark::State& state)
+// The round trips of a query of state.range(0) rows through the thread, once bAnswered
+// said its first answer is right.
+void TimeThreadRows(benchmark::State& state, const char* szQuery, bool bAnswered)
 {
-    BenchDatabase& database = Database();
     const int nRows = static_cast<int>(state.range(0));
-    if (database.AnswerId(nRows, "upto", "maxId") != "1")
+    if (!bAnswered)
     {
-        state.SkipWithError("the database interface thread did not answer with the first row");
+        state.SkipWithError("the database interface thread did not answer as it should");
         return;
     }
+    BenchDatabase& database = Database();
     const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
-        if (!database.RoundTrip(nRows, "upto", "maxId"))
+        if (!database.RoundTrip(nRows, szQuery, "maxId"))
         {
             state.SkipWithError("an answer did not arrive");
             break;
@@ -402,32 +404,24 @@ void ThreadRowsFirstParsed(benchmark::State& state)
     cpu.Report(state, state.iterations() * nRows);
     state.SetItemsProcessed(state.iterations() * nRows);
 }
+
+void ThreadRowsFirstParsed(benchmark::State& state)
+{
+    // The answer is the first row.
+    TimeThreadRows(state, "upto", Database().AnswerId(static_cast<int>(state.range(0)), "upto", "maxId") == "1");
+}
 BENCHMARK(ThreadRowsFirstParsed)->Arg(1000)->Arg(4000)->UseRealTime();
 
 // The thread's answer built from every row: a result processor reads each row's document.
 void ThreadRowsEveryRowRead(benchmark::State& state)
 {
-    BenchDatabase& database = Database();
     const int nRows = static_cast<int>(state.range(0));
-    const std::string strIds = database.AnswerId(nRows, "uptoEveryRow", "maxId", "/Rows/Ids");
+    // The answer lists every row's id, 1 to nRows.
+    const std::string strIds = Database().AnswerId(nRows, "uptoEveryRow", "maxId", "/Rows/Ids");
     const std::string strLast = "," + std::to_string(nRows);
-    if (strIds.rfind("1,", 0) != 0 || strIds.size() < strLast.size() ||
-        strIds.compare(strIds.size() - strLast.size(), strLast.size(), strLast) != 0)
-    {
-        state.SkipWithError("the database interface thread did not answer with every row's id");
-        return;
-    }
-    const BenchTiming::ProcessCpuTime cpu;
-    for (auto _ : state)
-    {
-        if (!database.RoundTrip(nRows, "uptoEveryRow", "maxId"))
-        {
-            state.SkipWithError("an answer did not arrive");
-            break;
-        }
-    }
-    cpu.Report(state, state.iterations() * nRows);
-    state.SetItemsProcessed(state.iterations() * nRows);
+    TimeThreadRows(state, "uptoEveryRow",
+                   strIds.rfind("1,", 0) == 0 && strIds.size() >= strLast.size() &&
+                       strIds.compare(strIds.size() - strLast.size(), strLast.size(), strLast) == 0);
 }
 BENCHMARK(ThreadRowsEveryRowRead)->Arg(1000)->Arg(4000)->UseRealTime();
 
