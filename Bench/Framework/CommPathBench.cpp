@@ -27,6 +27,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -583,9 +586,44 @@ BENCHMARK(BM_FormCheck_PooledReader)->Arg(100)->Arg(16384)->Unit(benchmark::kMic
 
 #ifndef LANE_COMM_PATH_BENCH_NO_MAIN
 // The framework as the loader sets it up for the threads; normal capture lines are off.
+// The comm threads read their debugging switches from "..\Config\DebuggingOptions.ini" of
+// the working folder's tree: the benchmark runs in a temporary tree ("Bin" as the working
+// folder) whose file turns them off, as a lane's does, so its set-up reports no missing file.
+class BenchLaneTree
+{
+public:
+    BenchLaneTree()
+    {
+        std::string strRoot = (std::filesystem::temp_directory_path() / "CommPathBench.XXXXXX").string();
+        if (::mkdtemp(&strRoot[0]) == nullptr)
+            return;
+        m_root = strRoot;
+        std::error_code error;
+        std::filesystem::create_directories(m_root / "Bin", error);
+        std::filesystem::create_directories(m_root / "Config", error);
+        std::ofstream(m_root / "Config" / "DebuggingOptions.ini")
+            << "[CommThread]\nEnableAdditionalDebug_ALL=false\nEnableCommDebug_ALL=0\nEnableTransformerDebug_ALL=false\n";
+        m_old = std::filesystem::current_path(error);
+        std::filesystem::current_path(m_root / "Bin", error);
+    }
+    ~BenchLaneTree()
+    {
+        if (m_root.empty())
+            return;
+        std::error_code error;
+        std::filesystem::current_path(m_old, error);
+        std::filesystem::remove_all(m_root, error);
+    }
+
+private:
+    std::filesystem::path m_root;
+    std::filesystem::path m_old;
+};
+
 int main(int argc, char** argv)
 {
     BenchRun::Initialize(&argc, argv);
+    const BenchLaneTree tree;
     BenchFramework::Start(nullptr);
 
     std::vector<BenchRun::Ratio> vRatios;

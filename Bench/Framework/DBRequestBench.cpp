@@ -9,8 +9,10 @@
 // - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
 //   least an answer carrying a document needs.
 // The thread, the direct path and the raw one with one parse over answers of many rows
-// (ThreadRows, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows whose id is
-// at most the argument), and
+// (ThreadRowsFirstParsed, ThreadRowsEveryRowRead, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
+// whose id is at most the argument; the thread, named no result processor, parses the first
+// row into its answer and fetches the others raw, which is what ThreadRowsFirstParsed times;
+// ThreadRowsEveryRowRead names a result processor, so every row's document is read), and
 // StandaloneRows: the thread's object run standalone collecting every row as a document, as
 // a database storage list reads a whole list, to show that an answer grows linearly.
 // All report queries (rows for the many-row paths) per second (items_per_second) and the
@@ -44,8 +46,10 @@
 #include "DBInterfaceThread.h"
 #include "DataPacketManager.h"
 #include "DataRequestPacket.h"
+#include "FactoryBase.h"
 #include "LaneDataSource.h"
 #include "StructuralConfigLoader.h"
+#include "SystemFactoryConfig.h"
 #include "TestThread.h"
 #include "TextConfigLoader.h"
 #include "ThesselFactory.h"
@@ -70,9 +74,22 @@ const char kQueries[] =
 // The rows of the table "many".
 const int kManyRows = 4000;
 
+// "uptoEveryRow": the rows of "upto" through a result processor that reads the "Id" of every
+// row's document into its answer (the test library's "ListRows").
 const char kThreadConfig[] =
-    "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='docs'><DBConfig>docs</DBConfig></DBInterface>"
-    "<DBInterface Name='upto'><DBConfig>upto</DBConfig></DBInterface></DBInterfaceList></DBManagerThreadConfig>";
+    "<DBManagerThreadConfig><DataProcessorClassFactoryList><DataProcessorClassFactory><ClassName>Lister</ClassName>"
+    "<ClassFactoryName>CreateRowLister</ClassFactoryName><FactoryLoaderName>TestProcessors</FactoryLoaderName>"
+    "<InitializationString></InitializationString></DataProcessorClassFactory></DataProcessorClassFactoryList>"
+    "<DataProcessorMethodList><DataProcessorMethod Name='listAll'><ClassName>Lister</ClassName>"
+    "<Method>ListRows</Method></DataProcessorMethod></DataProcessorMethodList>"
+    "<DBInterfaceList><DBInterface Name='docs'><DBConfig>docs</DBConfig></DBInterface>"
+    "<DBInterface Name='upto'><DBConfig>upto</DBConfig></DBInterface>"
+    "<DBInterface Name='uptoEveryRow'><DBConfig>upto</DBConfig><DataResultProcessor>listAll</DataResultProcessor>"
+    "</DBInterface></DBInterfaceList></DBManagerThreadConfig>";
+
+const char kFactoryConfig[] =
+    "<FactoryConfig><Factory name='TestProcessors'><LibraryPath>TorvikTestThreads.dll</LibraryPath>"
+    "<ComponentClassFactory>CreateNewTestDataResultProcessorFactory</ComponentClassFactory></Factory></FactoryConfig>";
 
 const char kLoadConfig[] =
     "<LoadConfig><ThreadChildList UniqueName='BenchRoot'><ChildThread UniqueName='DB'>"
@@ -106,7 +123,12 @@ public:
             {"DBConfig", kQueries},
             {"DBThread", kThreadConfig},
             {"LoadConfig", kLoadConfig},
+            {"FactoryConfig", kFactoryConfig},
             {"CaptureConfig", "<CaptureConfig><Files/><Rules/></CaptureConfig>"}}));
+        SystemFactoryConfig* pFactories = new SystemFactoryConfig();
+        if (!pFactories->Initialize("FactoryConfig"))
+            std::abort();
+        FactoryBase::SetFactoryConfigBase(pFactories);
         m_pRoot = CreateNewTestThread();
         static_cast<RecordingThread*>(m_pRoot)->SetOnEvent([this](RecordingThread&, EventPacket& evt) {
             if (evt.GetPacketID() != DataRequestPacket::DATA_RESPONSE_PACKET)
@@ -115,7 +137,7 @@ public:
             if (m_bReadNextAnswer)
             {
                 XMLDataWrapper* pDoc = evt.GetContainedDataPtr();
-                m_strAnswerId = pDoc != nullptr ? pDoc->GetDataStr("/Item/Id", TRUE).c_str() : "";
+                m_strAnswerId = pDoc != nullptr ? pDoc->GetDataStr(m_strAnswerPath.c_str(), TRUE).c_str() : "";
                 m_bReadNextAnswer = false;
             }
             ++m_nAnswers;
@@ -132,17 +154,23 @@ public:
     {
         m_pRoot->StartShutdown(3000, true);
         if (m_pRoot->WaitForAllThreadsDestroyed(10000))
+        {
             delete m_pRoot;
+            FactoryBase::ReleaseFactoryConfigBase();
+        }
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
 
-    // The "Id" of the next answer's document, read outside the timed loop.
-    std::string AnswerId(int nValue, const char* szQuery = "docs", const char* szParameter = "minId")
+    // The text at strPath ("Id" of the row by default) of the next answer's document, read
+    // outside the timed loop.
+    std::string AnswerId(int nValue, const char* szQuery = "docs", const char* szParameter = "minId",
+                         const std::string& strPath = "/Item/Id")
     {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_bReadNextAnswer = true;
+            m_strAnswerPath = strPath;
         }
         if (!RoundTrip(nValue, szQuery, szParameter))
             return "";
@@ -172,6 +200,7 @@ private:
     std::condition_variable m_answered;
     long m_nAnswers = 0;
     bool m_bReadNextAnswer = false;
+    std::string m_strAnswerPath = "/Item/Id";
     std::string m_strAnswerId;
 };
 
@@ -352,19 +381,21 @@ BENCHMARK(RawOdbcAndParse)->UseRealTime();
 
 // ---- Many rows ----
 
-void ThreadRows(benchmark::State& state)
+// The round trips of a query of state.range(0) rows through the thread, once bAnswered
+// said its first answer is right.
+void TimeThreadRows(benchmark::State& state, const char* szQuery, bool bAnswered)
 {
-    BenchDatabase& database = Database();
     const int nRows = static_cast<int>(state.range(0));
-    if (database.AnswerId(nRows, "upto", "maxId") != "1")
+    if (!bAnswered)
     {
-        state.SkipWithError("the database interface thread did not answer with the first row");
+        state.SkipWithError("the database interface thread did not answer as it should");
         return;
     }
+    BenchDatabase& database = Database();
     const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
-        if (!database.RoundTrip(nRows, "upto", "maxId"))
+        if (!database.RoundTrip(nRows, szQuery, "maxId"))
         {
             state.SkipWithError("an answer did not arrive");
             break;
@@ -373,7 +404,26 @@ void ThreadRows(benchmark::State& state)
     cpu.Report(state, state.iterations() * nRows);
     state.SetItemsProcessed(state.iterations() * nRows);
 }
-BENCHMARK(ThreadRows)->Arg(1000)->Arg(4000)->UseRealTime();
+
+void ThreadRowsFirstParsed(benchmark::State& state)
+{
+    // The answer is the first row.
+    TimeThreadRows(state, "upto", Database().AnswerId(static_cast<int>(state.range(0)), "upto", "maxId") == "1");
+}
+BENCHMARK(ThreadRowsFirstParsed)->Arg(1000)->Arg(4000)->UseRealTime();
+
+// The thread's answer built from every row: a result processor reads each row's document.
+void ThreadRowsEveryRowRead(benchmark::State& state)
+{
+    const int nRows = static_cast<int>(state.range(0));
+    // The answer lists every row's id, 1 to nRows.
+    const std::string strIds = Database().AnswerId(nRows, "uptoEveryRow", "maxId", "/Rows/Ids");
+    const std::string strLast = "," + std::to_string(nRows);
+    TimeThreadRows(state, "uptoEveryRow",
+                   strIds.rfind("1,", 0) == 0 && strIds.size() >= strLast.size() &&
+                       strIds.compare(strIds.size() - strLast.size(), strLast.size(), strLast) == 0);
+}
+BENCHMARK(ThreadRowsEveryRowRead)->Arg(1000)->Arg(4000)->UseRealTime();
 
 // As DirectQuery: every row fetched as a document, the first one kept.
 void DirectRows(benchmark::State& state)
@@ -473,11 +523,13 @@ int main(int argc, char** argv)
                                               {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
                                               // Per row: the thread against the direct path and the raw one.
-                                              {"ThreadRows/1000/real_time", "DirectRows/1000/real_time", ""},
-                                              {"ThreadRows/1000/real_time", "RawRows/1000/real_time", ""},
-                                              {"ThreadRows/4000/real_time", "DirectRows/4000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/4000/real_time", "DirectRows/4000/real_time", ""},
+                                              {"ThreadRowsEveryRowRead/1000/real_time", "DirectRows/1000/real_time", ""},
+                                              {"ThreadRowsEveryRowRead/4000/real_time", "ThreadRowsEveryRowRead/1000/real_time", ""},
                                               // Linear in the rows: four times the rows, four times the time.
-                                              {"ThreadRows/4000/real_time", "ThreadRows/1000/real_time", ""},
+                                              {"ThreadRowsFirstParsed/4000/real_time", "ThreadRowsFirstParsed/1000/real_time", ""},
                                               {"DirectRows/4000/real_time", "DirectRows/1000/real_time", ""},
                                               {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""}});
     benchmark::Shutdown();

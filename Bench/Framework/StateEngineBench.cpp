@@ -5,8 +5,9 @@
 // - DirectCall and InvokeMethodByName: the same worker method called directly, and by name
 //   through InvokeMethod, as the baselines of one call;
 // - EventsPerSecond: events whose pass runs 1, 10 or 50 action items, one posted after the
-//   other's pass; TransitionsPerSecond: events that run one item and change state (two per
-//   iteration, there and back, so the client is in its first state after each); EventBurst:
+//   other's pass; TransitionsPerSecond: events that run one item and change state, and the
+//   entered state's "Auto" item (two per iteration, there and back, so the client is in its
+//   first state after each); EventBurst:
 //   200 events of one item posted at once, until the last pass; BareThreadWithMapLookup and
 //   BareThreadBurst: their bare sides, a plain thread that looks the event up in a map and
 //   calls the worker's method as many times as the event's pass has items;
@@ -110,7 +111,11 @@ std::string Table()
     strXML += "<StateAction Trigger=\"Filtered\">" + Items(1) + "</StateAction>";
     for (int nCount : kItemCounts)
         strXML += "<StateAction Trigger=\"ITEMS" + std::to_string(nCount) + "\">" + Items(nCount) + "</StateAction>";
-    strXML += Flip("Other") + "</StateTriggers></State><State Name=\"Other\"><StateTriggers>" + Flip("Run");
+    // Each state that a transition enters has the "Auto" actions the engine runs on
+    // entering it, so no pass looks for a trigger or state the table lacks.
+    const std::string strAuto = "<StateAction Trigger=\"Auto\">" + Items(1) + "</StateAction>";
+    strXML += Flip("Other") + strAuto + "</StateTriggers></State><State Name=\"Other\"><StateTriggers>" + Flip("Run") +
+              strAuto;
     return strXML + "</StateTriggers></State></StateTable></StateProcessingRoot>";
 }
 
@@ -437,14 +442,15 @@ void EventBurst(benchmark::State& state)
 BENCHMARK(EventBurst)->UseRealTime();
 
 // Events that each run one item and change state: "Run" to "Other" and back, so that every
-// other benchmark finds the client in "Run".
+// other benchmark finds the client in "Run". A transition's pass ends with the entered
+// state's one "Auto" item, which the wait takes in.
 void TransitionsPerSecond(benchmark::State& state)
 {
     BenchTree& tree = Tree();
     for (auto _ : state)
     {
         RecordingLog::Clear();
-        if (!tree.RoundTrip("FLIP", 1) || !tree.RoundTrip("FLIP", 1))
+        if (!tree.RoundTrip("FLIP", 2) || !tree.RoundTrip("FLIP", 2))
         {
             state.SkipWithError("a transition did not run within 10 s");
             break;

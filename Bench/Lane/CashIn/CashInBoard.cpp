@@ -221,9 +221,8 @@ public:
         m_pCash = m_pRoot->FindDecendentThreadByUniqueName("Cash");
         m_bReady = m_pLink != nullptr && m_pCash != nullptr && UsbBoardSim::WaitForCashPortOpen(20s) && Enable() &&
                    HostLinkUp();
-        // The tree runs to the process end; its threads are not stopped, so the process
-        // ends without running the libraries' destructors under them.
-        std::atexit([] { std::_Exit(0); });
+        // The tree runs to the process end; its threads are not stopped, so main ends
+        // the process without running the libraries' destructors under them.
     }
 
     bool Ready() const { return m_bReady; }

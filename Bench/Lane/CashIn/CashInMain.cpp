@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -187,9 +188,10 @@ int main(int argc, char** argv)
         // Non-zero when a run stopped with an error (a tender that did not come, say).
         const int nExit = BenchRun::RunAndReport(CashInRatios());
         benchmark::Shutdown();
-        // A path's lane may end the process at exit without flushing what was reported.
+        // A path's lane runs to the process end (its threads are not stopped): the
+        // process ends here with the run's code, without the destructors under them.
         std::fflush(nullptr);
-        return nExit;
+        std::_Exit(nExit);
     }
     char szSelf[4096] = {};
     if (::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1) <= 0)

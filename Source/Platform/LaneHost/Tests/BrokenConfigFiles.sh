@@ -15,6 +15,8 @@ set -euo pipefail
 lanehost=$1
 src=$2
 case_name=$3
+# Off the library path the test library is not found either: the lane's own object manager.
+[ "$case_name" != libraries ] || object_manager=lane
 . "$(dirname "$0")/LaneTree.sh"
 
 lane=$tree/Config/Lane

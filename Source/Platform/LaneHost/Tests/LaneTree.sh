@@ -45,6 +45,11 @@ open(p, 'w').write(s)
 PY
 }
 
+# Every lane of a test stops after the test library's 0.1 s, unless the script set
+# $object_manager before sourcing this file: another creator of that library, or "lane"
+# for the lane's own object manager and its 10 s (one test measures that stop).
+[ "${object_manager:-}" = lane ] || use_test_object_manager "${object_manager:-CreateNewQuickObjectManagerThread}"
+
 # Milliseconds since the epoch.
 now_ms() {
   date +%s%3N

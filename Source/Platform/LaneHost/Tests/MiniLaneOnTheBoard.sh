@@ -10,6 +10,8 @@ lanehost=$1
 src=$2
 laneboard=$3
 simulator=$4
+# The one lane of the tests that stops after the lane's own 10 s, as a user meets it.
+object_manager=lane
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
 

@@ -4,6 +4,8 @@
 set -euo pipefail
 lanehost=$1
 src=$2
+# The lane's own object manager, whose creator is then misnamed.
+object_manager=lane
 . "$(dirname "$0")/LaneTree.sh"
 sed -i 's/CreateNewObjectManagerThread/CreateNewObjectManagerThreadMisnamed/' "$tree/Config/Lane/LoadConfig.xml"
 start_lanehost

@@ -5,8 +5,8 @@
 set -euo pipefail
 lanehost=$1
 src=$2
+object_manager=CreateNewFourSecondObjectManagerThread
 . "$(dirname "$0")/LaneTree.sh"
-use_test_object_manager CreateNewFourSecondObjectManagerThread
 start_lanehost
 wait_running
 first=$(now_ms)

@@ -7,7 +7,6 @@ set -euo pipefail
 lanehost=$1
 src=$2
 . "$(dirname "$0")/LaneTree.sh"
-use_test_object_manager CreateNewQuickObjectManagerThread
 start_lanehost
 wait_running
 kill -TERM "$pid"
