@@ -57,6 +57,13 @@ public:
     }
 
     std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
+    // The server's resident memory in kB ("VmRSS").
+    long ResidentKb() const
+    {
+        const std::string strStatus = ReadFile("/proc/" + std::to_string(m_pServer->Pid()) + "/status");
+        const size_t nAt = strStatus.find("VmRSS:");
+        return nAt == std::string::npos ? -1 : std::atol(strStatus.c_str() + nAt + 6);
+    }
     // Every generation of the log, oldest first.
     std::string AllLogs() const
     {
@@ -170,11 +177,12 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     const int nSilent = lanes.Connect(4096);
     ASSERT_NE(-1, nSilent);
     ASSERT_FALSE(ServedLanes::ReadUntilStatusReply(nSilent).empty());
+    const long lResidentBefore = lanes.ResidentKb();
     std::string strBatch;
     for (int n = 0; n < 500; ++n)
         strBatch += Frame(LaneCommandText("RequestStatus"));
     // More replies than the connection takes in, whatever the system makes of its buffers.
-    for (int nBatch = 0; nBatch < 24; ++nBatch)
+    for (int nBatch = 0; nBatch < 48; ++nBatch)
         ASSERT_EQ(static_cast<ssize_t>(strBatch.size()), ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
     const std::string strLast = Frame(LaneCommandText("CheckInterface"));
     ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSilent, strLast.data(), strLast.size(), MSG_NOSIGNAL));
@@ -198,5 +206,9 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     EXPECT_EQ(1u, Greetings(frames));
     EXPECT_LE(frames.size(), 3u);
     EXPECT_EQ("", ReadFrameText(nNext, 1000ms));
+    // What the silent lane made the server hold went with it (it held about 2 MB more).
+#ifndef CARVELL_TESTS_SANITIZED
+    EXPECT_LT(lanes.ResidentKb(), lResidentBefore + 1024) << lResidentBefore;
+#endif
     ::close(nNext);
 }

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "BnrSimulator.h"
+#include "BusyLoops.h"
 #include "CarvellTestSupport.h"
 #include "NoteRecyclerProtocol.h"
 
@@ -401,6 +402,7 @@ class ServerKillAtRandom : public ::testing::TestWithParam<unsigned int>
 TEST_P(ServerKillAtRandom, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoDispenseOrEmpty)
 {
     const unsigned int nSeed = GetParam();
+    BusyLoops load(4);
     std::mt19937 random(nSeed);
     SCOPED_TRACE("seed " + std::to_string(nSeed));
     KilledLane lane;
@@ -573,6 +575,7 @@ class ServerKillAmongNotes : public ::testing::TestWithParam<unsigned int>
 TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcrossKillsBeforeAmongAndAfterTheNotes)
 {
     const unsigned int nSeed = GetParam();
+    BusyLoops load(4);
     std::mt19937 random(nSeed);
     SCOPED_TRACE("seed " + std::to_string(nSeed));
     KilledLane lane;
@@ -850,6 +853,7 @@ bool JournalHasUnreportedNote(const std::string& strJournal)
 // journal holds no note unreported once all are booked.
 TEST(ServerKill, ANoteALaneThatAcknowledgesDidNotBookReachesTheNextLaneAndOneItBookedIsNotBookedAgain)
 {
+    BusyLoops load(4);
     enum class Death
     {
         LaneBeforeTheFrame,

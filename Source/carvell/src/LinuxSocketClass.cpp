@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -521,6 +522,9 @@ void SocketClass::CloseFailedConnection()
     // and so do the notes it was sent and did not book.
     DropRepliesForConnection(nConnection);
     SendUnacknowledgedNotesAgain(nConnection);
+    // The threads' heaps keep what a lane's flood of requests made them take, freed or not:
+    // it goes back to the system with the lane.
+    malloc_trim(0);
 }
 
 void SocketClass::ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError)

@@ -4,7 +4,8 @@
 // server collects a stream of notes; the lane's table books each tender's amount into the
 // persisted cash data. The lane is killed (SIGKILL) at random points and started again.
 // Note n is worth 4^n, so the booked sum tells, digit by digit in base 4, which notes were
-// booked and how often.
+// booked and how often. The server names its notes and keeps each until the lane says it
+// booked it, as the real server does for a lane that acknowledges.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyLoops.h"
 #include "LaneTreeFiles.h"
 #include "NoteRecycler/NoteRecyclerLaneTree.h"
 #include "NoteRecycler/ScriptedRecyclerServer.h"
@@ -171,54 +173,58 @@ protected:
         return false;
     }
 
-    static constexpr int kNotes = 12;
+    static constexpr int kNotes = 15;
+    static constexpr int kRounds = 8;
     NoteRecyclerTesting::ScriptedRecyclerServer m_server;
     fs::path m_tree;
     pid_t m_pid = -1;
     int m_nRuns = 0;
 };
 
-TEST_F(NoteRecyclerLaneKillTest, EveryCollectedNoteIsTenderedOnceUnlessItReachedALaneKilledBeforeItsBooking)
+// Rounds of notes, the lane killed after every second note at a random moment of its way
+// (on the wire, read, tendered, booked, said booked), under four busy loops: every note the
+// server collected is booked exactly once.
+TEST_F(NoteRecyclerLaneKillTest, EveryCollectedNoteIsTenderedExactlyOnceAcrossLaneKills)
 {
     const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::mt19937 random(uSeed);
     SCOPED_TRACE("seed " + std::to_string(uSeed));
     const std::vector<std::chrono::microseconds> killAfter{0us, 300us, 1ms, 3ms, 10ms, 40ms};
-    std::vector<bool> vKilled(kNotes, false);
-
-    ASSERT_NO_FATAL_FAILURE(StartLane());
-    for (int n = 0; n < kNotes; ++n)
+    BusyLoops load(4);
+    int nKills = 0;
+    for (int nRound = 0; nRound < kRounds; ++nRound)
     {
-        ASSERT_TRUE(m_server.CollectNote(static_cast<long>(NoteValue(n)))) << "note " << n;
-        if (n % 3 != 1)
-        {
-            ASSERT_TRUE(WaitBooked(n)) << "note " << n << " not booked";
-            continue;
-        }
-        std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
-        KillLane();
-        vKilled[static_cast<size_t>(n)] = true;
-        EXPECT_GE(Booked(), 0) << "the file is whole after the kill at note " << n;
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        // Each round books from nothing, under a cash-in of its own.
+        LaneTreeFiles::Write(PersistedPath(), "<PersistedCashData/>");
+        m_server.NameNotes(std::to_string(1800000000 + nRound));
         ASSERT_NO_FATAL_FAILURE(StartLane());
-    }
-    KillLane();
+        for (int n = 0; n < kNotes; ++n)
+        {
+            ASSERT_TRUE(m_server.CollectNote(static_cast<long>(NoteValue(n)))) << "note " << n;
+            if (n % 2 == 0)
+            {
+                ASSERT_TRUE(WaitBooked(n)) << "note " << n << " not booked";
+                continue;
+            }
+            std::this_thread::sleep_for(killAfter[random() % killAfter.size()]);
+            KillLane();
+            ++nKills;
+            EXPECT_GE(Booked(), 0) << "the file is whole after the kill at note " << n;
+            ASSERT_NO_FATAL_FAILURE(StartLane());
+        }
+        // The last note killed on may still be on its way to the last lane.
+        ASSERT_TRUE(m_server.WaitFor([](NoteRecyclerTesting::ScriptedRecyclerServer& s) { return s.NotesUnbookedLocked() == 0; },
+                                     60s))
+            << m_server.NotesUnbooked() << " notes not booked";
+        KillLane();
 
-    const long long llBooked = Booked();
-    ASSERT_GE(llBooked, 0);
-    int nLost = 0;
-    for (int n = 0; n < kNotes; ++n)
-    {
-        const int nTimes = Times(llBooked, n);
-        EXPECT_LE(nTimes, 1) << "note " << n << " tendered twice";
-        if (nTimes == 1)
-            continue;
-        // The one window: the note reached a lane that was killed before it booked it.
-        EXPECT_TRUE(vKilled[static_cast<size_t>(n)]) << "note " << n << " lost although its lane ran on";
-        ++nLost;
+        const long long llBooked = Booked();
+        ASSERT_GE(llBooked, 0);
+        for (int n = 0; n < kNotes; ++n)
+            EXPECT_EQ(1, Times(llBooked, n)) << "note " << n << " of round " << nRound;
     }
-    EXPECT_EQ(kNotes, static_cast<int>(m_server.Collected().size()));
-    std::cout << kNotes << " notes collected, " << m_nRuns << " lane runs, " << nLost
-              << " lost in the window (reached a lane killed before its booking)" << std::endl;
+    std::cout << kRounds * kNotes << " notes collected, " << m_nRuns << " lane runs, " << nKills << " kills" << std::endl;
 }
 
 // The server names its notes; after the lane's restart it sends the last one again, as a

@@ -3,7 +3,9 @@
 // (five decimal digits of length, then the XML text) and records them, and sends the
 // events a test scripts in the same framing. It keeps a ledger of the notes it collected
 // and the amounts it paid out, and drops the link on command; the lane's comm thread then
-// connects again.
+// connects again. Asked to name its notes, it gives each an identity ("NoteId"), keeps it
+// until the lane says "NoteBooked" for it, and sends the notes kept again on each new
+// connection, as the real server does for a lane that acknowledges.
 #pragma once
 
 #include <arpa/inet.h>
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace NoteRecyclerTesting
@@ -56,6 +59,20 @@ public:
     }
 
     int Port() const { return m_nPort; }
+
+    // From now on every note collected has an identity under this cash-in number.
+    void NameNotes(const std::string& strCashIn)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_strCashIn = strCashIn;
+    }
+    // Named notes sent and not yet booked by a lane.
+    size_t NotesUnbooked()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return NotesUnbookedLocked();
+    }
+    size_t NotesUnbookedLocked() const { return m_vUnbooked.size(); }
 
     // The command texts received, in order ("Dispense:<amount>" for a dispense).
     std::vector<std::string> Commands()
@@ -101,17 +118,28 @@ public:
     // without a connection.
     bool SendEvent(const std::string& strType, const std::string& strBody = "")
     {
-        return SendText("<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>BNR</Device><ConnectionId>7787</ConnectionId>"
-                        "<ID>BNR</ID><BNREvent><EventType>" +
-                        strType + "</EventType>" + strBody + "</BNREvent></KWVMessage>");
+        return SendText(EventText(strType, strBody));
+    }
+
+    static std::string EventText(const std::string& strType, const std::string& strBody)
+    {
+        return "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>BNR</Device><ConnectionId>7787</ConnectionId>"
+               "<ID>BNR</ID><BNREvent><EventType>" +
+               strType + "</EventType>" + strBody + "</BNREvent></KWVMessage>";
     }
 
     bool SendText(const std::string& strText)
     {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return SendFrameLocked(strText);
+    }
+
+private:
+    bool SendFrameLocked(const std::string& strText)
+    {
         char szHeader[8];
         std::snprintf(szHeader, sizeof(szHeader), "%05zu", strText.size());
         const std::string strFrame = szHeader + strText;
-        std::lock_guard<std::mutex> lock(m_lock);
         if (m_connFd < 0)
             return false;
         size_t nSent = 0;
@@ -125,19 +153,32 @@ public:
         return true;
     }
 
+public:
     // A note goes into the ledger and its "BillCollected" event to the lane.
     bool CollectNote(long lValue)
     {
         long lTotal = 0;
+        std::string strNoteId;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_vCollected.push_back(lValue);
             for (long lNote : m_vCollected)
                 lTotal += lNote;
+            if (!m_strCashIn.empty())
+                strNoteId = m_strCashIn + "-" + std::to_string(++m_nPlace);
         }
-        return SendEvent("BillCollected", "<BNRCollected><Collected>" + std::to_string(lValue) +
-                                              "</Collected><TotalCollected>" + std::to_string(lTotal) +
-                                              "</TotalCollected></BNRCollected>");
+        const std::string strText =
+            EventText("BillCollected", "<BNRCollected><Collected>" + std::to_string(lValue) + "</Collected><TotalCollected>" +
+                                           std::to_string(lTotal) + "</TotalCollected>" +
+                                           (strNoteId.empty() ? "" : "<NoteId>" + strNoteId + "</NoteId>") +
+                                           "</BNRCollected>");
+        if (!strNoteId.empty())
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_vUnbooked.emplace_back(strNoteId, strText);
+        }
+        // A named note kept waits for the next connection when this one fails.
+        return SendText(strText) || !strNoteId.empty();
     }
 
     std::vector<long> Collected()
@@ -207,6 +248,9 @@ private:
                 m_connFd = fd;
                 m_strPending.clear();
                 ++m_nConnections;
+                // The notes no lane booked yet go to this one first.
+                for (const auto& unbooked : m_vUnbooked)
+                    SendFrameLocked(unbooked.second);
                 m_changed.notify_all();
                 continue;
             }
@@ -231,7 +275,23 @@ private:
                     const size_t nBody = static_cast<size_t>(std::strtoul(m_strPending.substr(0, 5).c_str(), nullptr, 10));
                     if (m_strPending.size() < 5 + nBody)
                         break;
-                    m_vCommands.push_back(CommandOf(m_strPending.substr(5, nBody)));
+                    const std::string strText = m_strPending.substr(5, nBody);
+                    m_vCommands.push_back(CommandOf(strText));
+                    if (m_vCommands.back() == "NoteBooked")
+                    {
+                        const size_t nId = strText.find("<NoteId>");
+                        const size_t nIdEnd = strText.find("</NoteId>");
+                        const std::string strId =
+                            nId == std::string::npos || nIdEnd == std::string::npos ? "" : strText.substr(nId + 8, nIdEnd - nId - 8);
+                        for (auto it = m_vUnbooked.begin(); it != m_vUnbooked.end(); ++it)
+                        {
+                            if (it->first == strId)
+                            {
+                                m_vUnbooked.erase(it);
+                                break;
+                            }
+                        }
+                    }
                     m_strPending.erase(0, 5 + nBody);
                 }
                 m_changed.notify_all();
@@ -246,6 +306,10 @@ private:
     std::string m_strPending;
     std::vector<std::string> m_vCommands;
     std::vector<long> m_vCollected;
+    std::string m_strCashIn;
+    int m_nPlace = 0;
+    // Identity and text of each named note no lane booked yet, oldest first.
+    std::vector<std::pair<std::string, std::string>> m_vUnbooked;
     std::atomic<bool> m_bStop{false};
     std::mutex m_lock;
     std::condition_variable m_changed;
