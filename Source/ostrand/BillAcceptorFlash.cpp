@@ -25,8 +25,10 @@ const int ACCEPTOR_MODEL_KNOWN = 100;
 const int ACCEPTOR_FAILED = 100;
 const int ACCEPTOR_NOT_READY = 101;
 const int ACCEPTOR_READY_CALLS = 61;
-// The acceptor takes its firmware in blocks of 32 bytes: a shorter file holds none.
+// The acceptor takes its firmware in blocks of 32 bytes: a shorter file holds none, and a
+// file of more blocks than the block number counts (0xFFFF) is more than it takes.
 const long ACCEPTOR_BLOCK_BYTES = 32;
+const long long ACCEPTOR_MOST_BYTES = 0xFFFFll * ACCEPTOR_BLOCK_BYTES;
 
 // Set when a flash step timed out or was refused: the run ends at once with 100, without
 // the refresh, the restart or a further flash.
@@ -64,13 +66,22 @@ int FlashAcceptorFile(const zelkString& strPath, int nStage, int nDoneResult)
                          FLASH_STARTED_LINE,
                          BILL_ACCEPTOR_LOCK,
                          strLockText,
-                         ACCEPTOR_BLOCK_BYTES};
+                         ACCEPTOR_BLOCK_BYTES,
+                         ACCEPTOR_MOST_BYTES};
     if (RunFlashStep(step) != FlashStepEnd::Ended)
     {
         s_bAcceptorRunAborted = true;
         return ACCEPTOR_FAILED;
     }
     return billAcceptorState.load() == 5 ? ACCEPTOR_FAILED : nDoneResult;
+}
+
+// The acceptor holds the file's version: a lock left by an interrupted flash has nothing
+// more to resume (its model and stage were read at the start), and would open the readiness
+// gate on later runs.
+void AcceptorFileNotNeeded()
+{
+    RemovePlatformFile(BILL_ACCEPTOR_LOCK);
 }
 
 bool AcceptorGateOpen()
@@ -183,6 +194,7 @@ int flashBillAcceptorApplication()
     if (FirmwareNameHoldsVersion(choice.strPath, strVersion, strPattern))
     {
         std::printf("%s\n", ACCEPTOR_NOT_NEEDED_LINE);
+        AcceptorFileNotNeeded();
         return 0;
     }
     if (!AcceptorGateOpen())
@@ -218,6 +230,7 @@ int flashBillAcceptorVariantOrCombined(zelkString kind)
     if (FirmwareNameHoldsVersion(BAFileName, strVersion, s_strAcceptorFilePattern))
     {
         std::printf("%s\n", ACCEPTOR_NOT_NEEDED_LINE);
+        AcceptorFileNotNeeded();
         return 0;
     }
     if (!AcceptorGateOpen())

@@ -5,6 +5,7 @@
 #include "FlashRoutines.h"
 #include "FlashStep.h"
 #include "OstrandState.h"
+#include "PlatformFile.h"
 
 namespace
 {
@@ -13,6 +14,8 @@ const int DISPENSER_FLASH_DONE = 1;
 const int DISPENSER_FLASH_FAILED = 100;
 const int DISPENSER_NOT_READY = 101;
 const char* const DISPENSER_PATTERN = "*.prg";
+// The dispenser's download counts the program's bytes in 32 bits.
+const long long DISPENSER_MOST_BYTES = 0xFFFFFFFFll;
 
 } // namespace
 
@@ -29,6 +32,9 @@ int flashBillDispenser()
     if (FirmwareNameHoldsVersion(choice.strPath, strVersion, DISPENSER_PATTERN))
     {
         std::printf("Firmware update not required\n");
+        // The dispenser holds the file's version: a lock left by an interrupted flash has
+        // nothing more to resume, and would open the readiness gate on later runs.
+        RemovePlatformFile(BILL_DISPENSER_LOCK);
         return 0;
     }
     if (!FlashGateOpen(billDispenserState, BILL_DISPENSER_LOCK))
@@ -42,7 +48,9 @@ int flashBillDispenser()
                          "Flashing bill dispenser using file %s\n",
                          FLASH_STARTED_LINE,
                          BILL_DISPENSER_LOCK,
-                         "Update in progress..."};
+                         "Update in progress...",
+                         1,
+                         DISPENSER_MOST_BYTES};
     if (RunFlashStep(step) != FlashStepEnd::Ended)
         return DISPENSER_FLASH_FAILED;
     return billDispenserState.load() == 5 ? DISPENSER_FLASH_FAILED : DISPENSER_FLASH_DONE;

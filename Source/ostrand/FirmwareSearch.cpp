@@ -149,5 +149,11 @@ bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVe
 {
     const size_t nSeparator = strPath.find_last_of("/\\");
     const zelkString strName = nSeparator == zelkString::npos ? strPath : zelkString(strPath.substr(nSeparator + 1));
-    return HoldsVersionToken(FirmwareVersionField(strName, strPattern), strVersion);
+    // A device may report its version with blanks around it ("D1 "): they are no part of it.
+    const char* const kBlanks = " \t\r\n";
+    const size_t nFirst = strVersion.find_first_not_of(kBlanks);
+    const zelkString strTrimmed = nFirst == zelkString::npos
+                                      ? zelkString()
+                                      : zelkString(strVersion.substr(nFirst, strVersion.find_last_not_of(kBlanks) - nFirst + 1));
+    return HoldsVersionToken(FirmwareVersionField(strName, strPattern), strTrimmed);
 }

@@ -1,9 +1,14 @@
 #include "FlashStep.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Hostrin.h"
 #include "PlatformFile.h"
@@ -32,14 +37,56 @@ void WriteFlashLock(const char* szLockPath, const zelkString& strText)
         std::fwrite(strText.data(), 1, strText.size(), pLock.get());
 }
 
-// False, with the line that says so, for a file too short to hold an image: a device put
-// into its loader and given nothing is left without firmware.
-bool FileHoldsAnImage(const zelkString& strPath, long nMinBytes)
+const char* EntryKind(mode_t uMode)
+{
+    if (S_ISDIR(uMode))
+        return "a directory";
+    if (S_ISCHR(uMode) || S_ISBLK(uMode))
+        return "a device";
+    if (S_ISFIFO(uMode))
+        return "a FIFO";
+    if (S_ISSOCK(uMode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// Empty for a regular file that opens for reading; else what the path is. Opened without
+// blocking, and only once it is known to be a regular file.
+std::string WhyNotAFile(const char* szPath, struct stat& info)
+{
+    if (::stat(szPath, &info) != 0)
+        return std::string("unreadable (") + std::strerror(errno) + ")";
+    if (!S_ISREG(info.st_mode))
+        return EntryKind(info.st_mode);
+    const int nFile = ::open(szPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (nFile < 0)
+        return std::string("unreadable (") + std::strerror(errno) + ")";
+    ::close(nFile);
+    return std::string();
+}
+
+// False, with the line that says so, for a path that holds no image the device takes: not
+// a regular file that can be read (the newest entry of a tier may be a folder, a FIFO or a
+// link to a device), a file too short (a device put into its loader and given nothing is
+// left without firmware) or larger than the device takes.
+bool FileHoldsAnImage(const zelkString& strPath, long nMinBytes, long long llMaxBytes)
 {
     struct stat info;
-    if (::stat(strPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= nMinBytes)
-        return true;
+    const std::string strWhy = WhyNotAFile(strPath.c_str(), info);
+    if (!strWhy.empty())
+    {
+        std::printf("ERROR: File %s is %s, not a firmware file: nothing sent\n", strPath.c_str(), strWhy.c_str());
+        return false;
+    }
     const long long llSize = static_cast<long long>(info.st_size);
+    if (llMaxBytes > 0 && llSize > llMaxBytes)
+    {
+        std::printf("ERROR: File %s is %lld bytes, more than the %lld bytes the device takes: nothing sent\n",
+                    strPath.c_str(), llSize, llMaxBytes);
+        return false;
+    }
+    if (llSize >= nMinBytes)
+        return true;
     if (nMinBytes <= 1)
         std::printf("ERROR: File %s is %lld bytes: it holds no firmware, nothing sent\n", strPath.c_str(), llSize);
     else
@@ -92,7 +139,7 @@ FlashStepEnd RunFlashStep(const FlashStep& step, unsigned long nLimitMs)
                     FLASH_DATA_TEXT_MAX - zelkString::traits_type::length(FILE_NAME_PREFIX), step.strPath.c_str());
         return FlashStepEnd::Refused;
     }
-    if (!FileHoldsAnImage(step.strPath, step.nMinBytes))
+    if (!FileHoldsAnImage(step.strPath, step.nMinBytes, step.llMaxBytes))
         return FlashStepEnd::Refused;
     // Set before the command goes out, so that an outcome reported at once is kept.
     step.pState->store(3);

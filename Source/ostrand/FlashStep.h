@@ -50,14 +50,18 @@ struct FlashStep
     // A file shorter than this holds no image the device takes: refused before anything is
     // sent. 1 refuses an empty file; a device that takes its image in blocks names one block.
     long nMinBytes = 1;
+    // A larger file is more than the device takes: refused before anything is sent. 0: no
+    // bound is known.
+    long long llMaxBytes = 0;
 };
 
 enum class FlashStepEnd
 {
     Ended,    // the listener moved the state away from 3; the lock is removed
     TimedOut, // no outcome within the limit; the lock stays for the next run
-    Refused,  // the path does not fit the command's data text, or the file is shorter than
-              // nMinBytes; nothing sent or changed
+    Refused,  // the path does not fit the command's data text, is not a regular file that can
+              // be read, or the file is shorter than nMinBytes or larger than llMaxBytes;
+              // nothing sent or changed
 };
 
 FlashStepEnd RunFlashStep(const FlashStep& step, unsigned long nLimitMs = FLASH_OUTCOME_LIMIT_MS);

@@ -1,5 +1,8 @@
 #include "BillAcceptorUpload.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +20,12 @@ namespace Pellwick
 uint8_t BA_Buffer[kBABufferSize];
 int BA_NoOfBytesInFile = 0;
 bool Uploaded = false;
+
+namespace
+{
+// Files that went out whole in this run.
+int g_nFilesSent = 0;
+} // namespace
 
 namespace
 {
@@ -67,13 +76,21 @@ bool NamedFilesFit(std::initializer_list<const char*> files)
 {
     for (const char* szFile : files)
     {
-        const long nSize = szFile[0] != '\0' ? FirmwareFileSize(szFile) : -1;
+        if (szFile[0] == '\0')
+            continue;
+        std::string strWhy;
+        const long nSize = FirmwareFileSize(szFile, &strWhy);
+        if (nSize < 0)
+        {
+            RefuseUnusableFile(szFile, strWhy);
+            return false;
+        }
         if (nSize > kBABufferSize)
         {
             RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
             return false;
         }
-        if (nSize >= 0 && nSize < kBABlockSize)
+        if (nSize < kBABlockSize)
         {
             RefuseShortFile(szFile, nSize, kBABlockSize, "Bill Acceptor", "block");
             return false;
@@ -158,13 +175,15 @@ bool FindBAFile(const char* szTyped)
     {
         std::snprintf(BA_FileName, sizeof(BA_FileName), "%s%s", pFolders[n], szTyped);
         WriteLog("Verifying File Exists %s\n", BA_FileName);
-        FILE* pFile = std::fopen(BA_FileName, "rb");
-        if (pFile == nullptr)
+        // The first place that has the name is taken, whatever it holds: loading it then
+        // refuses what is not a readable regular file, rather than an older file elsewhere
+        // going out in its place.
+        struct stat info;
+        if (::stat(BA_FileName, &info) != 0 && errno == ENOENT)
         {
             WriteLog("ERROR: Can not open file\n");
             continue;
         }
-        std::fclose(pFile);
         WriteLog("File Found\n");
         return true;
     }
@@ -312,14 +331,13 @@ int LoadFile(const char* szFile)
     WriteLog("Opening File %s\n", szFile);
     std::printf("Opening file %s\n", szFile);
     long nSize = 0;
-    const FirmwareRead eRead = ReadFirmwareFile(szFile, BA_Buffer, kBABufferSize, &nSize);
+    std::string strWhy;
+    const FirmwareRead eRead = ReadFirmwareFile(szFile, BA_Buffer, kBABufferSize, &nSize, &strWhy);
+    // Refused as a file of the wrong size is: another try would meet the same file.
     if (eRead == FirmwareRead::NotOpened)
     {
-        WriteLog("ERROR: Can not Open File!\n");
-        std::printf("ERROR: Can not open file.\n");
-        if (!bGbl_CommandLineValid)
-            WaitEnterKey();
-        return 1;
+        RefuseUnusableFile(szFile, strWhy);
+        return 2;
     }
     std::printf("Reading File...\n");
     WriteLog("Loading File\n");
@@ -439,6 +457,7 @@ int Upload_File(const char* szFile)
     Uploaded = true;
     if (BA_SetUploadMode() != 0 || UploadBillAcceptor() != 0)
         return 1;
+    ++g_nFilesSent;
     return 0;
 }
 
@@ -477,6 +496,7 @@ int BA_Firmware_Upload()
         Update_Utility00();
     }
     int nResult = 0;
+    const int nSentBefore = g_nFilesSent;
     if (bGbl_CommandLineValid)
     {
         nResult = UploadByModel();
@@ -498,6 +518,14 @@ int BA_Firmware_Upload()
     if (BA_Request_Info() != 0 || bGbl_BA_Offline)
     {
         std::printf("ERROR: Requesting Bill Acceptor Information\n");
+        // Files went out and the acceptor does not answer after them: nothing confirms
+        // that it took them, and it may be left without firmware.
+        if (nResult == 0 && g_nFilesSent > nSentBefore)
+        {
+            std::printf("ERROR: Bill Acceptor Not Answering After Its Upload, Upload Failed\n");
+            WriteLog("ERROR: Bill Acceptor Not Answering After Its Upload, Upload Failed\n");
+            return 1;
+        }
     }
     else if (!bGbl_BA_UploadMode)
     {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Console.h"
 #include "FirmwareFile.h"
@@ -59,14 +60,12 @@ int AskTSKFileName(char* szFile, int nSize)
             RefuseName();
             continue;
         }
-        FILE* pFile = std::fopen(szFile, "rb");
-        if (pFile == nullptr)
+        std::string strWhy;
+        if (FirmwareFileSize(szFile, &strWhy) < 0)
         {
-            WriteLog("ERROR: Can not Find File %s\n", szFile);
-            std::printf("ERROR: Can not find file %s\n", szFile);
+            RefuseUnusableFile(szFile, strWhy);
             continue;
         }
-        std::fclose(pFile);
         WriteLog("Found File %s\n", szFile);
         return 0;
     }
@@ -102,11 +101,11 @@ int LoadTSKFile(const char* szFile)
     }
     std::printf("Opening file %s\n", szChosen);
     long nSize = 0;
-    const FirmwareRead eRead = ReadFirmwareFile(szChosen, TSKBuffer, kTSKBufferSize, &nSize);
+    std::string strWhy;
+    const FirmwareRead eRead = ReadFirmwareFile(szChosen, TSKBuffer, kTSKBufferSize, &nSize, &strWhy);
     if (eRead == FirmwareRead::NotOpened)
     {
-        WriteLog("ERROR: Can not Open File %s\n", szChosen);
-        std::printf("ERROR: Can not open file.\n");
+        RefuseUnusableFile(szChosen, strWhy);
         return -1;
     }
     std::printf("Reading File...\n");
@@ -168,7 +167,10 @@ int SetSecurityModuleToUploadMode()
                              kUploadModeGuard[0], kUploadModeGuard[1], kUploadModeGuard[2]};
     const int nResult = WriteLoaderPacket(kLoaderUploadMode, data, sizeof(data));
     if (nResult != 0)
+    {
         WriteLog("ERROR: Sending Upload Mode Command to Security Module, Code %d\n", nResult);
+        std::printf("ERROR: Sending Upload Mode Command to Security Module Failed, Code %d\n", nResult);
+    }
     return nResult;
 }
 
@@ -180,9 +182,13 @@ int UploadTSKFile()
     {
         const int nLength = NoOfBytesInFile < kMaxPacketData ? NoOfBytesInFile : kMaxPacketData;
         const int nResult = WriteLoaderPacket(kLoaderFileData, TSKBuffer + nOffset, nLength);
+        // The loader acknowledges no packet: a write that failed is the only sign that the
+        // board went (unplugged, powered off), so every one is checked.
         if (nResult != 0)
         {
-            WriteLog("ERROR: Writting Data to Security Module, Code %d", nResult);
+            WriteLog("ERROR: Writting Data to Security Module, Code %d\n", nResult);
+            std::printf("ERROR: Writing Data to Security Module Failed, Code %d, %d Bytes Not Sent\n", nResult,
+                        NoOfBytesInFile);
             return nResult;
         }
         nOffset += nLength;

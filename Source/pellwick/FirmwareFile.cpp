@@ -1,7 +1,12 @@
 #include "FirmwareFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
 #include "PellwickState.h"
 
@@ -11,36 +16,119 @@ namespace Pellwick
 namespace
 {
 
-using FileStream = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-// The bytes left to the end of the stream, counted by reading (the file may be a pipe).
-long CountRest(FILE* pFile)
+const char* KindOf(mode_t uMode)
 {
-    long nRest = 0;
-    uint8_t chunk[4096];
-    for (size_t nRead; (nRead = std::fread(chunk, 1, sizeof(chunk), pFile)) > 0;)
-        nRest += static_cast<long>(nRead);
-    return nRest;
+    if (S_ISDIR(uMode))
+        return "a directory";
+    if (S_ISCHR(uMode) || S_ISBLK(uMode))
+        return "a device";
+    if (S_ISFIFO(uMode))
+        return "a FIFO";
+    if (S_ISSOCK(uMode))
+        return "a socket";
+    return "not a regular file";
+}
+
+std::string Unreadable(int nError)
+{
+    return std::string("unreadable (") + std::strerror(nError) + ")";
+}
+
+// The open descriptor of a regular file with its size, or -1 with the reason. The name is
+// looked at before it is opened, so that opening has no effect on a device or a FIFO; the
+// opened file is looked at again, as the name may have changed in between.
+int OpenRegularFile(const char* szFile, long long* pllSize, std::string* pstrWhy)
+{
+    struct stat info;
+    if (::stat(szFile, &info) != 0)
+    {
+        *pstrWhy = Unreadable(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        *pstrWhy = KindOf(info.st_mode);
+        return -1;
+    }
+    const int nFile = ::open(szFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (nFile < 0)
+    {
+        *pstrWhy = Unreadable(errno);
+        return -1;
+    }
+    if (::fstat(nFile, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        *pstrWhy = S_ISREG(info.st_mode) ? Unreadable(errno) : KindOf(info.st_mode);
+        ::close(nFile);
+        return -1;
+    }
+    *pllSize = static_cast<long long>(info.st_size);
+    return nFile;
+}
+
+// Reads up to nCount bytes; fewer only at the end of the file or on an error.
+long ReadUpTo(int nFile, uint8_t* pBuffer, long nCount)
+{
+    long nRead = 0;
+    while (nRead < nCount)
+    {
+        const ssize_t n = ::read(nFile, pBuffer + nRead, static_cast<size_t>(nCount - nRead));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        nRead += n;
+    }
+    return nRead;
 }
 
 } // namespace
 
-FirmwareRead ReadFirmwareFile(const char* szFile, uint8_t* pBuffer, int nCapacity, long* pnSize)
+FirmwareRead ReadFirmwareFile(const char* szFile, uint8_t* pBuffer, int nCapacity, long* pnSize, std::string* pstrWhy)
 {
     *pnSize = 0;
-    FileStream pFile(std::fopen(szFile, "rb"), &std::fclose);
-    if (!pFile)
+    std::string strWhy;
+    long long llSize = 0;
+    const int nFile = OpenRegularFile(szFile, &llSize, &strWhy);
+    if (nFile < 0)
+    {
+        if (pstrWhy != nullptr)
+            *pstrWhy = strWhy;
         return FirmwareRead::NotOpened;
-    const long nLoaded = static_cast<long>(std::fread(pBuffer, 1, static_cast<size_t>(nCapacity), pFile.get()));
-    const long nRest = CountRest(pFile.get());
-    *pnSize = nLoaded + nRest;
-    return nRest > 0 ? FirmwareRead::TooLarge : FirmwareRead::Loaded;
+    }
+    const long nLoaded = ReadUpTo(nFile, pBuffer, nCapacity);
+    // One byte past the buffer tells a file too large, without reading the rest of it.
+    uint8_t uBeyond = 0;
+    const bool bMore = ReadUpTo(nFile, &uBeyond, 1) > 0;
+    ::close(nFile);
+    if (bMore)
+    {
+        *pnSize = llSize > nLoaded ? static_cast<long>(llSize) : nLoaded + 1;
+        return FirmwareRead::TooLarge;
+    }
+    *pnSize = nLoaded;
+    return FirmwareRead::Loaded;
 }
 
-long FirmwareFileSize(const char* szFile)
+long FirmwareFileSize(const char* szFile, std::string* pstrWhy)
 {
-    FileStream pFile(std::fopen(szFile, "rb"), &std::fclose);
-    return pFile ? CountRest(pFile.get()) : -1;
+    std::string strWhy;
+    long long llSize = 0;
+    const int nFile = OpenRegularFile(szFile, &llSize, &strWhy);
+    if (nFile < 0)
+    {
+        if (pstrWhy != nullptr)
+            *pstrWhy = strWhy;
+        return -1;
+    }
+    ::close(nFile);
+    return static_cast<long>(llSize);
+}
+
+void RefuseUnusableFile(const char* szFile, const std::string& strWhy)
+{
+    std::printf("ERROR: File %s is %s: not uploaded\n", szFile, strWhy.c_str());
+    WriteLog("ERROR: File %s is %s, Refused\n", szFile, strWhy.c_str());
 }
 
 void RefuseOversizeFile(const char* szFile, long nSize, int nCapacity, const char* szDevice)

@@ -402,6 +402,13 @@ std::string StartUpRequestFailure(const char* szFailed, const char* szRefused)
     return strLine;
 }
 
+// A switch that only changes how an upload runs, and asks for nothing by itself.
+bool IsModifier(const CommandSwitch& entry)
+{
+    return entry.eAction == SwitchAction::ForceUpload || entry.szFile == sGbl_SM_AltFileName ||
+           entry.szFile == sGbl_BA_SuccFileName;
+}
+
 // Another try would meet the same file or the same acceptor.
 bool BAUploadWorthRetrying(int nResult)
 {
@@ -473,6 +480,8 @@ void RunCommandLine()
 
 std::string CommandLineUsageError(int nArgs, char** ppArgs)
 {
+    bool bTask = false;
+    std::string strModifier; // the first switch that only modifies an upload
     for (int nArg = 1; nArg < nArgs; ++nArg)
     {
         const CommandSwitch* pSwitch = nullptr;
@@ -488,12 +497,21 @@ std::string CommandLineUsageError(int nArgs, char** ppArgs)
         if (pSwitch == nullptr)
             return std::string("ERROR: Usage: unknown switch \"") + ppArgs[nArg] + "\"; pellwick takes " +
                    AcceptedSwitches() + " (any case, or a leading part)";
+        if (!IsModifier(*pSwitch))
+            bTask = true;
+        else if (strModifier.empty())
+            strModifier = ppArgs[nArg];
         if (pSwitch->eAction != SwitchAction::File)
             continue;
-        if (++nArg >= nArgs)
+        // An empty name (a script's unset variable) names no file.
+        if (++nArg >= nArgs || ppArgs[nArg][0] == '\0')
             return std::string("ERROR: Usage: switch \"") + ppArgs[nArg - 1] + "\" (" + pSwitch->szName +
                    ") needs a file name after it";
     }
+    if (!bTask && !strModifier.empty())
+        return std::string("ERROR: Usage: switch \"") + strModifier +
+               "\" only goes with an upload, and no upload or other task is named; pellwick takes " +
+               AcceptedSwitches() + " (any case, or a leading part)";
     return std::string();
 }
 

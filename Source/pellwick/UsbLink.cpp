@@ -96,8 +96,13 @@ int WritePacketTo(unsigned char uEndpoint, USB_DataMsgStru packet, int* pnSent)
     for (int n = 0; n < packet.USB_DataLength; ++n)
         uSum += packet.USB_DeviceData[n];
     packet.USB_DeviceData[packet.USB_DataLength] = static_cast<uint8_t>(uSum & 0xFF);
-    return libusb_bulk_transfer(g_pBoard, uEndpoint, reinterpret_cast<unsigned char*>(&packet),
-                                packet.USB_DataLength + 4, pnSent, kTransferWaitMs);
+    const int nLength = packet.USB_DataLength + 4;
+    const int nResult = libusb_bulk_transfer(g_pBoard, uEndpoint, reinterpret_cast<unsigned char*>(&packet), nLength,
+                                             pnSent, kTransferWaitMs);
+    // A packet only partly sent is not sent: the board takes whole packets.
+    if (nResult == 0 && *pnSent != nLength)
+        return LIBUSB_ERROR_IO;
+    return nResult;
 }
 
 int PortCommand(uint8_t uPort, uint8_t uCommand)

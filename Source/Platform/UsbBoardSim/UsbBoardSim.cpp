@@ -114,6 +114,15 @@ struct SimState
     int nLiveContexts = 0;
     // Per product id: how often it was unplugged.
     std::map<uint16_t, int> pluggings;
+    // The board goes after a write a test named (PullBoardAtWrite).
+    struct PullAt
+    {
+        bool bArmed = false;
+        uint8_t uEndpoint = 0;
+        std::vector<uint8_t> prefix;
+        int nLeft = 0;
+        UsbBoardSim::BoardPull eHow = UsbBoardSim::BoardPull::Unplugged;
+    } pull;
 };
 
 SimState& State()
@@ -359,6 +368,22 @@ void RepeatCashReplies(SimState& state)
     }
 }
 
+// Defined with the socket below: the board goes as a test asked (PullBoardAtWrite).
+void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
+
+// Under the lock: whether this write is the one the armed pull waits for.
+bool WriteEndsTheBoard(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
+{
+    SimState::PullAt& pull = state.pull;
+    if (!pull.bArmed || uProduct != UsbDeviceIds::kBoardProductId || uEndpoint != pull.uEndpoint ||
+        bytes.size() < pull.prefix.size() || !std::equal(pull.prefix.begin(), pull.prefix.end(), bytes.begin()))
+        return false;
+    if (--pull.nLeft > 0)
+        return false;
+    pull.bArmed = false;
+    return true;
+}
+
 // Under the lock: a record written to a device, kept and answered as the device does.
 void DeviceWrite(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
 {
@@ -372,6 +397,8 @@ void DeviceWrite(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const st
     if (bValid && uProduct == UsbDeviceIds::kConveyorControllerProductId &&
         uEndpoint == UsbDeviceIds::kControllerDevicesOut && bytes[0] == kSimBoardPort && bytes[1] == kSimPacketData)
         UsbBoardSimInternal::ConveyorCommandLocked(std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + bytes[2]));
+    if (WriteEndsTheBoard(state, uProduct, uEndpoint, bytes))
+        PullBoardLocked(state, state.pull.eHow);
     state.changed.notify_all();
 }
 
@@ -441,6 +468,10 @@ const uint8_t kFrameDetachHeard = 'U';
 // answers 'Y' after the records, so that a read finds what its write brought.
 const uint8_t kFrameSyncAsk = 'Q';
 const uint8_t kFrameSyncDone = 'Y';
+// A program's synchronous write ('S') is answered 'K' with one byte: 0 taken, 1 the device
+// is gone, so that the write fails as on a real cable.
+const uint8_t kFrameSyncWrite = 'S';
+const uint8_t kFrameSyncWriteDone = 'K';
 
 struct SocketFrame
 {
@@ -581,6 +612,26 @@ void TellLanePlugging(uint8_t uType, uint16_t uVendorId, uint16_t uProductId)
         ++served.unpluggingsUnheard[uProductId];
 }
 
+// Under the lock: a device with that product id is attached.
+bool AttachedLocked(const SimState& state, uint16_t uProduct)
+{
+    return std::any_of(state.attached.begin(), state.attached.end(),
+                       [uProduct](const std::pair<uint16_t, uint16_t>& ids) { return ids.second == uProduct; });
+}
+
+void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow)
+{
+    ServedBoard& served = Served();
+    if (eHow == UsbBoardSim::BoardPull::ProcessEnded && served.nLane >= 0)
+    {
+        // The lane's process sees its socket end, as when the board's process is killed.
+        ::shutdown(served.nLane, SHUT_RDWR);
+        return;
+    }
+    DetachLocked(state, UsbDeviceIds::kBoardProductId);
+    TellLanePlugging(kFrameDetach, 0, UsbDeviceIds::kBoardProductId);
+}
+
 void ServeLane(int nSocket)
 {
     SimState& state = State();
@@ -588,6 +639,17 @@ void ServeLane(int nSocket)
     SocketFrame frame;
     while (ReadFrame(nSocket, frame))
     {
+        if (frame.uType == kFrameSyncWrite)
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            const bool bGone = served.nLane != nSocket || served.unpluggingsUnheard[frame.uProduct] > 0 ||
+                               !AttachedLocked(state, frame.uProduct);
+            if (!bGone)
+                DeviceWrite(state, frame.uProduct, frame.uEndpoint, frame.bytes);
+            SendFrame(nSocket, {kFrameSyncWriteDone, frame.uProduct, frame.uEndpoint, {static_cast<uint8_t>(bGone)}});
+            PumpToLane(state, served);
+            continue;
+        }
         if (frame.uType == kFrameSyncAsk)
         {
             std::lock_guard<std::mutex> guard(state.lock);
@@ -674,6 +736,11 @@ struct BoardConnection
     bool bReached = true;
     int nSocket = -1; // set once, before any transfer
     int nSyncs = 0;   // 'Y' frames taken, under the state's lock
+    // 'K' frames taken and whether the last said the write was taken; whether the board's
+    // process is gone. Under the state's lock.
+    int nWriteAnswers = 0;
+    bool bLastWriteTaken = false;
+    bool bBoardGone = false;
 };
 
 BoardConnection& Connection()
@@ -688,10 +755,17 @@ void ReadFromServedBoard(int nSocket)
     SocketFrame frame;
     while (ReadFrame(nSocket, frame))
     {
-        if (frame.uType == kFrameSyncDone)
+        if (frame.uType == kFrameSyncDone || frame.uType == kFrameSyncWriteDone)
         {
             std::lock_guard<std::mutex> guard(state.lock);
-            ++Connection().nSyncs;
+            BoardConnection& connection = Connection();
+            if (frame.uType == kFrameSyncDone)
+                ++connection.nSyncs;
+            else
+            {
+                ++connection.nWriteAnswers;
+                connection.bLastWriteTaken = !frame.bytes.empty() && frame.bytes[0] == 0;
+            }
             state.changed.notify_all();
             continue;
         }
@@ -711,11 +785,15 @@ void ReadFromServedBoard(int nSocket)
             state.changed.notify_all();
         }
     }
-    // The board's process is gone: its devices with it.
+    // The board's process is gone: its devices with it, as if unplugged, so that every
+    // transfer to them fails with no device.
     std::lock_guard<std::mutex> guard(state.lock);
-    state.attached.clear();
-    for (Submitted& entry : state.submitted)
-        entry.bCancelled = true;
+    std::set<uint16_t> products;
+    for (const auto& ids : state.attached)
+        products.insert(ids.second);
+    for (uint16_t uProduct : products)
+        DetachLocked(state, uProduct);
+    Connection().bBoardGone = true;
     state.changed.notify_all();
 }
 
@@ -795,24 +873,40 @@ bool ForwardToServedBoard(SimState&, uint16_t uProduct, uint8_t uEndpoint, const
 namespace UsbBoardSimInternal
 {
 
-void Write(uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
-{
-    SimState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (ForwardToServedBoard(state, uProduct, uEndpoint, bytes))
-    {
-        state.endpoints[EndpointKey(uProduct, uEndpoint)].written.push_back(
-            {bytes, RecordValid(bytes), std::chrono::steady_clock::now()});
-        state.changed.notify_all();
-        return;
-    }
-    DeviceWrite(state, uProduct, uEndpoint, bytes);
-}
-
-bool TakeRead(uint16_t uProduct, uint8_t uEndpoint, std::vector<uint8_t>& bytes)
+int Write(const libusb_device_handle* pHandle, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
 {
     SimState& state = State();
     std::unique_lock<std::mutex> guard(state.lock);
+    if (HandleGone(state, pHandle))
+        return LIBUSB_ERROR_NO_DEVICE;
+    const uint16_t uProduct = pHandle->uProductId;
+    BoardConnection& connection = Connection();
+    if (connection.nSocket < 0)
+    {
+        DeviceWrite(state, uProduct, uEndpoint, bytes);
+        return LIBUSB_SUCCESS;
+    }
+    const int nAnswers = connection.nWriteAnswers;
+    if (connection.bBoardGone || !SendFrame(connection.nSocket, {kFrameSyncWrite, uProduct, uEndpoint, bytes}))
+        return LIBUSB_ERROR_IO;
+    if (!state.changed.wait_for(guard, std::chrono::seconds(5),
+                                [&] { return connection.nWriteAnswers > nAnswers || connection.bBoardGone; }))
+        return LIBUSB_ERROR_TIMEOUT;
+    if (connection.nWriteAnswers == nAnswers || !connection.bLastWriteTaken)
+        return LIBUSB_ERROR_NO_DEVICE;
+    state.endpoints[EndpointKey(uProduct, uEndpoint)].written.push_back(
+        {bytes, RecordValid(bytes), std::chrono::steady_clock::now()});
+    state.changed.notify_all();
+    return LIBUSB_SUCCESS;
+}
+
+int TakeRead(const libusb_device_handle* pHandle, uint8_t uEndpoint, std::vector<uint8_t>& bytes)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    if (HandleGone(state, pHandle))
+        return LIBUSB_ERROR_NO_DEVICE;
+    const uint16_t uProduct = pHandle->uProductId;
     auto& reads = state.endpoints[EndpointKey(uProduct, uEndpoint)].reads;
     BoardConnection& connection = Connection();
     if (reads.empty() && connection.nSocket >= 0)
@@ -821,12 +915,14 @@ bool TakeRead(uint16_t uProduct, uint8_t uEndpoint, std::vector<uint8_t>& bytes)
         if (SendFrame(connection.nSocket, {kFrameSyncAsk, 0, 0, {}}))
             state.changed.wait_for(guard, std::chrono::seconds(5), [&] { return connection.nSyncs > nSyncs; });
     }
+    if (HandleGone(state, pHandle))
+        return LIBUSB_ERROR_NO_DEVICE;
     auto& waiting = state.endpoints[EndpointKey(uProduct, uEndpoint)].reads;
     if (waiting.empty())
-        return false;
+        return LIBUSB_ERROR_TIMEOUT;
     bytes = std::move(waiting.front());
     waiting.pop_front();
-    return true;
+    return LIBUSB_SUCCESS;
 }
 
 uint16_t ProductOf(const libusb_device_handle* pHandle)
@@ -854,6 +950,7 @@ void Reset()
         entry.second.nMaxInFlight = entry.second.nInFlight;
     }
     state.eventFailures.clear();
+    state.pull = SimState::PullAt();
     state.nOpenAttempts = 0;
     state.ports.clear();
     state.cash = CashModuleState();
@@ -872,6 +969,17 @@ void Attach(uint16_t uVendorId, uint16_t uProductId)
     std::lock_guard<std::mutex> guard(state.lock);
     AttachLocked(state, uVendorId, uProductId);
     TellLanePlugging(kFrameAttach, uVendorId, uProductId);
+}
+
+void PullBoardAtWrite(uint8_t uEndpoint, const std::vector<uint8_t>& prefix, int nNth, BoardPull eHow)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.pull.bArmed = nNth > 0;
+    state.pull.uEndpoint = uEndpoint;
+    state.pull.prefix = prefix;
+    state.pull.nLeft = nNth;
+    state.pull.eHow = eHow;
 }
 
 void Detach(uint16_t uProductId)

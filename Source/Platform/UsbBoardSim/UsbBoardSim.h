@@ -30,7 +30,9 @@
 // had not yet read is lost. Detach and Attach in the board's process reach the connected
 // lane's process too: there the device goes and comes back as in Detach and Attach (its
 // transfers end with no device, opens find it again), and what the lane writes to it in
-// between is lost.
+// between is lost. A synchronous write (a service program's) is answered by the board's
+// process, so it fails with no device once the board is unplugged, and every transfer
+// fails so once the board's process is gone.
 //
 // A scanner/scale module on ports 1, 2 and 4 (UsbBoardSimScanner.cpp) records the
 // commands it gets, sends labels on a test's word and answers weight polls.
@@ -68,6 +70,16 @@ void Attach(uint16_t uVendorId, uint16_t uProductId);
 // was about to send is lost. Attach plugs it in again: found again, with every port
 // closed as after power-up (the counts stay).
 void Detach(uint16_t uProductId);
+// How the board goes in PullBoardAtWrite: unplugged (Detach), or its process ends (a lane
+// in another process sees its socket close; in this process, as unplugged).
+enum class BoardPull
+{
+    Unplugged,
+    ProcessEnded
+};
+// After the nNth record written to that endpoint of the board that begins with prefix
+// (counted from this call) is taken, the board goes as eHow says; nNth 0 disarms it.
+void PullBoardAtWrite(uint8_t uEndpoint, const std::vector<uint8_t>& prefix, int nNth, BoardPull eHow);
 // The next claim of interface 0 on that device returns nCode (a negative libusb code).
 void FailClaim(uint16_t uProductId, int nCode);
 

@@ -64,11 +64,13 @@ void ResetConveyorLocked();
 
 // ---- Synchronous transfers, given by the core ----
 // A record written to a device by a synchronous transfer: kept and answered here, or sent
-// to the served board.
-void Write(uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes);
-// The next record waiting for that IN endpoint; false when none is there. With a served
-// board, the board first hands over everything it has.
-bool TakeRead(uint16_t uProduct, uint8_t uEndpoint, std::vector<uint8_t>& bytes);
+// to the served board, which says whether it took it. LIBUSB_ERROR_NO_DEVICE when the
+// device is gone (unplugged, or the board's process ended), as libusb answers.
+int Write(const libusb_device_handle* pHandle, uint8_t uEndpoint, const std::vector<uint8_t>& bytes);
+// The next record waiting for that IN endpoint; LIBUSB_ERROR_TIMEOUT when none is there,
+// LIBUSB_ERROR_NO_DEVICE when the device is gone. With a served board, the board first
+// hands over everything it has.
+int TakeRead(const libusb_device_handle* pHandle, uint8_t uEndpoint, std::vector<uint8_t>& bytes);
 uint16_t ProductOf(const libusb_device_handle* pHandle);
 
 // ---- The peripherals (called with the core's lock held) ----

@@ -41,6 +41,8 @@ struct ServiceDevices
     bool bAcceptorInLoader = false;
     int nLastBlock = -1;
     bool bWrongEchoNext = false;
+    bool bSilentAfterLoader = false; // armed: silent from its next "B9" on
+    bool bSilent = false;
     int nLoaderEntries = 0;
     int nLoaderExits = 0;
     std::vector<int> blocks;
@@ -161,6 +163,7 @@ bool AcceptorLoaderAnswer(ServiceDevices& devices, const std::vector<uint8_t>& c
         if (devices.bAcceptorInLoader)
             ++devices.nLoaderExits;
         devices.bAcceptorInLoader = false;
+        devices.bSilent = devices.bSilentAfterLoader;
         return true;
     case '1':
     case '4':
@@ -260,7 +263,7 @@ bool CashDeviceAnswer(const std::vector<uint8_t>& command, std::vector<std::vect
     if (UsbBoardSimInternal::NoteDispenserCommandLocked(command))
         return true;
     if (command.size() >= 2 && command[0] == 'B')
-        return AcceptorLoaderAnswer(Devices(), command, replies);
+        return Devices().bSilent || AcceptorLoaderAnswer(Devices(), command, replies);
     if (command.size() >= 2 && command[0] == 'D')
         return NoteDispenserAnswer(Devices(), command, replies);
     return false;
@@ -443,6 +446,13 @@ void AcceptorWrongEchoNext()
     scripts.devices.bWrongEchoNext = true;
 }
 
+void AcceptorSilentAfterLoader()
+{
+    PeripheralScripts& scripts = Scripts();
+    std::lock_guard<std::mutex> guard(scripts.lock);
+    scripts.devices.bSilentAfterLoader = true;
+}
+
 AcceptorLoaderState AcceptorLoader()
 {
     PeripheralScripts& scripts = Scripts();
@@ -504,7 +514,8 @@ void SetDispenseHistory(const std::string& strStartDate, const std::vector<Histo
 extern "C" {
 
 // Synchronous transfers: a write is kept and answered at once; a read takes what waits
-// for the endpoint and times out at once when nothing does.
+// for the endpoint and times out at once when nothing does. Both fail with no device once
+// the device is gone, as libusb's do.
 int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned char endpoint, unsigned char* data,
                                      int length, int* actual_length, unsigned int)
 {
@@ -512,17 +523,17 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned 
         *actual_length = 0;
     if (dev_handle == nullptr || data == nullptr || length < 0)
         return LIBUSB_ERROR_INVALID_PARAM;
-    const uint16_t uProduct = UsbBoardSimInternal::ProductOf(dev_handle);
     if ((endpoint & LIBUSB_ENDPOINT_IN) == 0)
     {
-        UsbBoardSimInternal::Write(uProduct, endpoint, std::vector<uint8_t>(data, data + length));
-        if (actual_length != nullptr)
+        const int nResult = UsbBoardSimInternal::Write(dev_handle, endpoint, std::vector<uint8_t>(data, data + length));
+        if (nResult == LIBUSB_SUCCESS && actual_length != nullptr)
             *actual_length = length;
-        return LIBUSB_SUCCESS;
+        return nResult;
     }
     std::vector<uint8_t> record;
-    if (!UsbBoardSimInternal::TakeRead(uProduct, endpoint, record))
-        return LIBUSB_ERROR_TIMEOUT;
+    const int nRead = UsbBoardSimInternal::TakeRead(dev_handle, endpoint, record);
+    if (nRead != LIBUSB_SUCCESS)
+        return nRead;
     const size_t nCopy = std::min(record.size(), static_cast<size_t>(length));
     std::memcpy(data, record.data(), nCopy);
     if (actual_length != nullptr)

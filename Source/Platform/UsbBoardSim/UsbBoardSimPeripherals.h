@@ -36,6 +36,8 @@ BoardLoaderUpload BoardLoader();
 void SetAcceptorInLoader(int nLastBlock);
 // The next echo carries a wrong block number.
 void AcceptorWrongEchoNext();
+// From the next "B9" on the acceptor answers nothing, scripted answers included.
+void AcceptorSilentAfterLoader();
 struct AcceptorLoaderState
 {
     bool bInLoader = false;

@@ -121,11 +121,15 @@ TEST_F(FirmwareChoiceTest, ALongPathIsRefusedAndAStepWithoutOutcomeKeepsItsLock)
     EXPECT_TRUE(m_tree.Calls().empty());
     EXPECT_FALSE(m_tree.Exists("Bin/Flash-BillDispenser/Flashlock.txt"));
 
-    step.strPath = zelkString(245, 'p');
+    // A file whose path fills the 245 characters the command takes.
+    const std::string strFolder = "Bin/Flash-BillDispenser/";
+    const std::string strName(245 - m_tree.Path(strFolder).size(), 'p');
+    m_tree.Write(strFolder + strName, "firmware");
+    step.strPath = m_tree.Path(strFolder + strName).c_str();
     EXPECT_EQ(FlashStepEnd::TimedOut, RunFlashStep(step, 2000));
     EXPECT_EQ(3, state.load());
     EXPECT_EQ(std::vector<std::string>{"SendCashDeviceCommandWithData|FirmwareUpdateBillDispenser|FileName=" +
-                                       std::string(245, 'p')},
+                                       m_tree.Path(strFolder + strName)},
               m_tree.Calls());
     EXPECT_EQ("Update in progress...", LaneTree::Read(m_tree.Path("Bin/Flash-BillDispenser/Flashlock.txt")));
 }

@@ -1,6 +1,10 @@
 // The flash and log modes of the ostrand program run whole against the access library
 // stand-in, in a lane tree (model 510, "vantrel" lane) whose script gives each outcome.
 #include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +250,112 @@ TEST(FlashProgramTest, AFileThatHoldsNoFirmwareIsRefusedBeforeAnythingIsSent)
     const ProgramRun run = RunFlashMode(tree, "BillAcceptor");
     EXPECT_EQ(1, run.nStatus) << run.strOutput;
     EXPECT_EQ(1u, CallsStartingWith(run, CASH_COMMAND).size());
+}
+
+// The newest entry of a tier that is not a regular file (a folder, a FIFO, a link to a
+// device) or a file larger than the device takes is refused before the update command goes
+// out, naming the file and what it is: the run fails with 100 and no lock is written.
+TEST(FlashProgramTest, APathThatIsNotAFirmwareFileIsRefusedBeforeAnythingIsSent)
+{
+    struct Device
+    {
+        const char* szSelector;
+        std::string strFile;
+        const char* szLock;
+        std::string strVersions;
+        std::string strCoinHandler;
+        long long llMost; // 0: no bound is known
+    };
+    const Device devices[] = {
+        {"BillDispenser", DISPENSER_TREE + "Update/new.prg", "Bin/Flash-BillDispenser/Flashlock.txt", "Model:SC83", "",
+         0xFFFFFFFFll},
+        {"BillAcceptor", ACCEPTOR_TREE + "Update/SC83V1_EUR_1.BIN", "Bin/Flash-BillAcceptor/Flashlock.txt",
+         "Model:SC83 FirmwareVersion:V2", "", 0xFFFFll * 32},
+        {"CoinHandler", COIN_TREE + "Acceptor/Update/TOR2.bin", "Bin/Flash-CoinHandler/Flashlock.txt", "Model:SC83",
+         "IsRecycler:true,AcceptorFirmware:TO-01,ControllerFirmware:PT-01,", 0},
+    };
+    struct Kind
+    {
+        const char* szKind;
+        std::function<void(const std::string&)> make;
+        std::string strWhat; // after "ERROR: File <path> is "
+    };
+    const Kind kinds[] = {
+        {"directory", [](const std::string& strPath) { ASSERT_EQ(::mkdir(strPath.c_str(), 0700), 0); },
+         "a directory, not a firmware file: nothing sent"},
+        {"FIFO", [](const std::string& strPath) { ASSERT_EQ(::mkfifo(strPath.c_str(), 0600), 0); },
+         "a FIFO, not a firmware file: nothing sent"},
+        {"link to /dev/zero", [](const std::string& strPath) { ASSERT_EQ(::symlink("/dev/zero", strPath.c_str()), 0); },
+         "a device, not a firmware file: nothing sent"},
+        {"sparse 5 GB", [](const std::string& strPath) { ASSERT_EQ(::truncate(strPath.c_str(), 5ll << 30), 0); },
+         "5368709120 bytes, more than the "},
+    };
+    for (const Device& device : devices)
+    {
+        for (const Kind& kind : kinds)
+        {
+            if (device.llMost == 0 && std::string(kind.szKind) == "sparse 5 GB")
+                continue;
+            SCOPED_TRACE(std::string(device.szSelector) + ", " + kind.szKind);
+            LaneTree tree;
+            std::vector<std::string> rules =
+                FlashLaneAnswers(device.strVersions, "FirmwareVersion:D1", device.strCoinHandler);
+            rules.push_back(
+                OutcomeAnswer("SendCashDeviceCommandWithData", "*", "FirmwareUpdateSuccessful_MeiNoteAcceptor"));
+            PrepareFlashLane(tree, rules);
+            tree.Write(std::string(device.szLock).substr(0, std::string(device.szLock).rfind('/')) + "/readme", "");
+            // The folder made with a placeholder that gives way to the entry.
+            FirmwareFile(tree, device.strFile);
+            ASSERT_EQ(::unlink(tree.Path(device.strFile).c_str()), 0);
+            if (std::string(kind.szKind) == "sparse 5 GB")
+                tree.Write(device.strFile, "");
+            kind.make(tree.Path(device.strFile));
+            const ProgramRun run = RunFlashMode(tree, device.szSelector);
+
+            EXPECT_EQ(100, run.nStatus) << run.strOutput;
+            const std::string strChosen =
+                tree.Path(device.strFile).insert(tree.Path(device.strFile).rfind('/'), "/");
+            const std::vector<std::string> lines = Lines(run.strOutput);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(0u, lines.back().find("ERROR: File " + strChosen + " is " + kind.strWhat)) << run.strOutput;
+            EXPECT_TRUE(CallsStartingWith(run, CASH_COMMAND).empty()) << run.strOutput;
+            EXPECT_FALSE(tree.Exists(device.szLock));
+        }
+    }
+}
+
+// A device that already holds the file's version needs no flash: a lock an interrupted run
+// left goes, so that it no longer opens the readiness gate; a version reported with blanks
+// around it is the version.
+TEST(FlashProgramTest, AFileNotRequiredRemovesAStaleLock)
+{
+    const struct
+    {
+        const char* szSelector;
+        std::string strFile;
+        const char* szLock;
+        const char* szLockText;
+        std::string strAcceptor;
+        std::string strDispenser;
+    } cases[] = {
+        {"BillDispenser", DISPENSER_TREE + "Update/D1.prg", "Bin/Flash-BillDispenser/Flashlock.txt",
+         "Update in progress...", "Model:SC83", "FirmwareVersion:D1 "},
+        {"BillAcceptor", ACCEPTOR_TREE + "Update/SC83V123456_EUR_1.BIN", "Bin/Flash-BillAcceptor/Flashlock.txt",
+         "SC83 3", "Currency:EUR FirmwareVersion:V123456 Model:SC83", "FirmwareVersion:D1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szSelector);
+        LaneTree tree;
+        PrepareFlashLane(tree, FlashLaneAnswers(c.strAcceptor, c.strDispenser, ""));
+        FirmwareFile(tree, c.strFile);
+        tree.Write(c.szLock, c.szLockText);
+        const ProgramRun run = RunFlashMode(tree, c.szSelector);
+        EXPECT_EQ(0, run.nStatus) << run.strOutput;
+        EXPECT_TRUE(Printed(run, "not required") || Printed(run, "not needed")) << run.strOutput;
+        EXPECT_TRUE(CallsStartingWith(run, CASH_COMMAND).empty()) << run.strOutput;
+        EXPECT_FALSE(tree.Exists(c.szLock)) << run.strOutput;
+    }
 }
 
 TEST(FlashProgramTest, ALockAtTheVariantStageFlashesOnlyTheVariantAndExitsFour)

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,11 +190,20 @@ protected:
     int Finish(std::chrono::seconds limit = 30s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline && ReadSome(100))
-        {
-        }
+        bool bOutputEnded = false;
+        while (!bOutputEnded && std::chrono::steady_clock::now() < deadline)
+            bOutputEnded = !ReadSome(100);
         int nStatus = 0;
-        if (::waitpid(m_pid, &nStatus, 0) != m_pid)
+        const pid_t nEnded = ::waitpid(m_pid, &nStatus, bOutputEnded ? 0 : WNOHANG);
+        if (nEnded == 0)
+        {
+            // Still running at the limit (a hang): ended here, and the run fails.
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+            return -3;
+        }
+        if (nEnded != m_pid)
             return -1;
         m_pid = -1;
         return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -2;
@@ -377,6 +388,16 @@ TEST_F(PellwickProgram, ARefusedCommandLineIsAUsageError)
         {{"-HardwareVersionRequest"},
          "ERROR: Usage: switch \"-HardwareVersionRequest\" (-HardwareVersionRequest) needs a file name after it"},
         {{"-GetVersion", "-sc66"}, "ERROR: Usage: switch \"-sc66\" (-SC66) needs a file name after it"},
+        // An empty name is no name: a service script's unset variable.
+        {{"-SecurityModuleUpload", ""},
+         "ERROR: Usage: switch \"-SecurityModuleUpload\" (-SecurityModuleUpload) needs a file name after it"},
+        {{"-HardwareVersionRequest", ""},
+         "ERROR: Usage: switch \"-HardwareVersionRequest\" (-HardwareVersionRequest) needs a file name after it"},
+        // Switches that only change how an upload runs name no task by themselves.
+        {{"-CreateSuccFile", "s.txt"}, "ERROR: Usage: switch \"-CreateSuccFile\" only goes with an upload, and no "
+                                       "upload or other task is named; " + strAccepted},
+        {{"-AltInputFile", "x.TSK", "-ForceUpload"}, "ERROR: Usage: switch \"-AltInputFile\" only goes with an "
+                                                     "upload, and no upload or other task is named; " + strAccepted},
     };
     WriteFile(m_folder / "Utility01.txt", "the last run's log\n");
     for (const Case& c : cases)
@@ -656,6 +677,121 @@ TEST_F(PellwickProgram, BoardUploadFromTheCommandLine)
     EXPECT_TRUE(Printed("\nUpload Failed!")) << m_strOut;
 }
 
+// A board pulled in the middle of an upload, unplugged or with the board's process ended:
+// a real board acknowledges no loader packet, so the failed write is the only signal, and
+// the run ends with the upload's failure code and ERROR: line, no success file.
+TEST_F(PellwickProgram, ABoardPulledInTheMiddleOfAnUploadFailsIt)
+{
+    const std::vector<uint8_t> kLoaderData{0, 0xF1};
+    const std::vector<uint8_t> kAcceptorBlock{5, 6, 36, 'B', '8'};
+    struct Case
+    {
+        const char* szName;
+        std::vector<std::string> args;
+        uint8_t uEndpoint;
+        std::vector<uint8_t> prefix;
+        UsbBoardSim::BoardPull eHow;
+        int nExit;
+        const char* szLastLine;
+    };
+    const std::vector<std::string> boardUpload{"-SecurityModuleUpload", "SCv4_2.TSK"};
+    const std::vector<std::string> acceptorUpload{"-SCN66_APP", "SCN_APP_0124.bin", "-CreateSuccFile", "ok.txt"};
+    const Case cases[] = {
+        {"board upload, unplugged", boardUpload, UsbDeviceIds::kBoardSystemPortOut, kLoaderData,
+         UsbBoardSim::BoardPull::Unplugged, 1060 & 0xFF, "ERROR: Security Module Firmware Upload Failed!"},
+        {"board upload, board's process ended", boardUpload, UsbDeviceIds::kBoardSystemPortOut, kLoaderData,
+         UsbBoardSim::BoardPull::ProcessEnded, 1060 & 0xFF, "ERROR: Security Module Firmware Upload Failed!"},
+        {"acceptor upload, unplugged", acceptorUpload, UsbDeviceIds::kBoardDevicesOut, kAcceptorBlock,
+         UsbBoardSim::BoardPull::Unplugged, 1070 & 0xFF, "ERROR: Bill Acceptor Firmware Upload Failed!"},
+        {"acceptor upload, board's process ended", acceptorUpload, UsbDeviceIds::kBoardDevicesOut, kAcceptorBlock,
+         UsbBoardSim::BoardPull::ProcessEnded, 1070 & 0xFF, "ERROR: Bill Acceptor Firmware Upload Failed!"},
+    };
+    WriteFile(m_folder / "SCv4_2.TSK", TskImage(600, 4));
+    WriteFile(m_folder / "SCN_APP_0124.bin", std::string(320, 'a'));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        UsbBoardSim::StopServing();
+        UsbBoardSim::Reset();
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+        ScriptBoard("0466", '2');
+        UsbBoardSim::PullBoardAtWrite(c.uEndpoint, c.prefix, 1, c.eHow);
+        StartAgain(c.args);
+        EXPECT_EQ(Finish(), c.nExit);
+        EXPECT_EQ(LastLine(), c.szLastLine) << m_strOut;
+        EXPECT_FALSE(Printed("Upload Complete")) << m_strOut;
+        EXPECT_FALSE(fs::exists(m_folder / "ok.txt"));
+    }
+    // Only the first loader packet reached the board.
+    UsbBoardSim::StopServing();
+}
+
+// A firmware path that is not a readable regular file is refused up front, naming the file
+// and what it is, for the board and the acceptor alike; nothing is sent, and a file larger
+// than the device takes is not read to its end (a link to /dev/zero has none, a FIFO
+// would block its open).
+TEST_F(PellwickProgram, AFirmwarePathThatIsNotARegularFileIsRefused)
+{
+    struct Kind
+    {
+        const char* szKind;
+        std::function<void(const fs::path&)> make;
+        std::string strWhy; // after "ERROR: File <name> is "
+    };
+    std::vector<Kind> kinds = {
+        {"dir", [](const fs::path& path) { fs::create_directory(path); }, "a directory: not uploaded"},
+        {"zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, "a device: not uploaded"},
+        {"fifo", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO: not uploaded"},
+        {"missing", [](const fs::path&) {}, "unreadable (No such file or directory): not uploaded"},
+        {"huge",
+         [](const fs::path& path) {
+             WriteFile(path, "");
+             fs::resize_file(path, 5ull << 30); // sparse
+         },
+         "5368709120 bytes, more than the "},
+    };
+    if (::geteuid() != 0) // root reads any file
+        kinds.push_back({"unreadable",
+                         [](const fs::path& path) {
+                             WriteFile(path, std::string(100, 'x'));
+                             fs::permissions(path, fs::perms::none);
+                         },
+                         "unreadable (Permission denied): not uploaded"});
+    for (const Kind& kind : kinds)
+    {
+        const std::string strBoardFile = std::string("SCv4_") + kind.szKind + ".TSK";
+        const std::string strAcceptorFile = std::string(kind.szKind) + "_SCN66.bin";
+        kind.make(m_folder / strBoardFile);
+        kind.make(m_folder / strAcceptorFile);
+        struct Run
+        {
+            std::vector<std::string> args;
+            std::string strFile;
+            int nExit;
+            const char* szLastLine;
+        };
+        const Run runs[] = {
+            {{"-SecurityModuleUpload", strBoardFile}, strBoardFile, 1060 & 0xFF,
+             "ERROR: Security Module Firmware Upload Failed!"},
+            {{"-SCN66", strAcceptorFile, "-CreateSuccFile", "ok.txt"}, strAcceptorFile, 1080 & 0xFF,
+             "ERROR: Bill Acceptor Firmware File Refused, Nothing Uploaded"},
+        };
+        for (const Run& run : runs)
+        {
+            SCOPED_TRACE(run.strFile);
+            StartAgain(run.args);
+            EXPECT_EQ(Finish(), run.nExit);
+            EXPECT_TRUE(Printed("ERROR: File " + run.strFile + " is " + kind.strWhy)) << m_strOut;
+            EXPECT_EQ(LastLine(), run.szLastLine) << m_strOut;
+            EXPECT_EQ(UsbBoardSim::BoardLoader().nStarts, 0);
+            EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 0);
+            EXPECT_FALSE(Printed("Count 2")) << m_strOut; // a refusal is not tried again
+            EXPECT_FALSE(fs::exists(m_folder / "ok.txt"));
+        }
+    }
+}
+
 // A board upload the command line asked for and that failed ends with its ERROR: line,
 // after the link has closed, with nothing sent to the loader: a file that holds no
 // firmware, an alternate file whose name does not suit the board (an "A" model board
@@ -755,6 +891,22 @@ TEST_F(PellwickProgram, BillAcceptorUploadFromTheCommandLine)
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 2);
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().image, ProgramBytes(std::string(33, 'v') + std::string(31, '\0')));
     EXPECT_TRUE(fs::exists(m_folder / "ok.txt"));
+}
+
+// An acceptor that takes every block and then answers nothing cannot be read back: nothing
+// confirms the upload, which fails, with no success file.
+TEST_F(PellwickProgram, AnAcceptorSilentAfterItsUploadFailsIt)
+{
+    WriteFile(m_folder / "SCN_APP_0124.bin", std::string(70, 'a'));
+    UsbBoardSim::AcceptorSilentAfterLoader();
+    Start({"-SCN66_APP", "SCN_APP_0124.bin", "-CreateSuccFile", "ok.txt"});
+    EXPECT_EQ(Finish(), 1070 & 0xFF);
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nExits, 1);
+    EXPECT_TRUE(Printed("ERROR: Bill Acceptor Not Answering After Its Upload, Upload Failed")) << m_strOut;
+    EXPECT_EQ(LastLine(), "ERROR: Bill Acceptor Firmware Upload Failed!") << m_strOut;
+    EXPECT_FALSE(Printed("Upload Complete")) << m_strOut;
+    EXPECT_FALSE(Printed("Success File")) << m_strOut;
+    EXPECT_FALSE(fs::exists(m_folder / "ok.txt"));
 }
 
 // Nothing is flashed and no success file made when the files named do not suit the

@@ -231,6 +231,7 @@ TEST_F(PellwickUpload, AnAcceptorFileGoesOutInEchoedBlocksPaddedWithZeros)
 TEST_F(PellwickUpload, AnAcceptorInItsLoaderResumesAfterItsLastBlockWithTheRememberedModel)
 {
     WriteFile(kModelMemoryFile, "SCN66\nSM - x\n");
+    ScriptAcceptor('U', "SCN"); // how it answers once out of its loader
     UsbBoardSim::SetAcceptorInLoader(9);
     WriteFile("SCN_APP_0100.bin", std::string(400, 'a'));
     std::strcpy(sGbl_SCN66_AppFileName, "SCN_APP_0100.bin");

@@ -242,6 +242,12 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
                      "Invalid Sound File Header encounterd while processing alternate chunks: %s", strFileName.c_str());
             m_LastError.Format("Error With file header: %s", strFileName.c_str());
         }
+        else if (chunks.bRiff && chunks.bFmt && !chunks.bData)
+        {
+            m_LastError.Format("WAV File Format is invalid: headerid = RIFF, fmtid = fmt  dataid=none: %s has no data "
+                               "chunk",
+                               strFileName.c_str());
+        }
         else if (!chunks.bRiff || !chunks.bFmt || !chunks.bData)
         {
             m_LastError.Format("WAV File Format is invalid: headerid = %.4s, fmtid = %.4s dataid=%.4s",
@@ -262,7 +268,9 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
                               WaveU16(fmt), m_wavFmt.nChannels, static_cast<int>(m_wavFmt.nSamplesPerSec),
                               static_cast<int>(m_wavFmt.nAvgBytesPerSec), m_wavFmt.nBlockAlign,
                               m_wavFmt.wBitsPerSample);
-            const int32_t nDataSize = static_cast<int32_t>(chunks.nDataSize);
+            // Unsigned, as the file has it: a streaming writer leaves 0xFFFFFFFF, which claims
+            // more than any file holds, and only the bytes present are kept below.
+            const uint32_t nDataSize = chunks.nDataSize;
             const zelkString strNotPcm = NotPcmText(chunks);
             if (!strNotPcm.empty())
             {
@@ -270,10 +278,21 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
                 m_LastError.Format("Error With file format: %s holds %s, not PCM samples", strFileName.c_str(),
                                    strNotPcm.c_str());
             }
-            else if (nDataSize <= 0 || m_wavFmt.nChannels != 1)
+            else if (nDataSize == 0 || m_wavFmt.nChannels != 1)
             {
-                m_LastError.Format("Error Initializing Buffer for file (%s) size = %d, channels = %d \n",
+                m_LastError.Format("Error Initializing Buffer for file (%s) size = %u, channels = %d \n",
                                    strFileName.c_str(), nDataSize, m_wavFmt.nChannels);
+            }
+            else if (GetFormat() == SND_PCM_FORMAT_UNKNOWN)
+            {
+                // No device format plays these samples: read as another they would be noise.
+                m_LastError.Format("Error With file format: %s holds %d-bit samples in %d-byte blocks, a layout the "
+                                   "sound device has no format for",
+                                   strFileName.c_str(), m_wavFmt.wBitsPerSample, m_wavFmt.nBlockAlign);
+            }
+            else if (m_wavFmt.nSamplesPerSec == 0)
+            {
+                m_LastError.Format("Error With file format: %s has a sample rate of 0 Hz", strFileName.c_str());
             }
             else
             {
@@ -281,8 +300,7 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
                 // kept, so nothing unread is ever played and a false size costs no memory.
                 const long lPresent = chunks.lFileSize > chunks.lDataOffset ? chunks.lFileSize - chunks.lDataOffset : 0;
                 const uint32_t nPresent = static_cast<uint32_t>(lPresent);
-                const uint32_t nWanted = static_cast<uint32_t>(nDataSize) < nPresent ? static_cast<uint32_t>(nDataSize)
-                                                                                    : nPresent;
+                const uint32_t nWanted = nDataSize < nPresent ? nDataSize : nPresent;
                 unsigned char* pBuffer = nWanted > 0 ? new (std::nothrow) unsigned char[nWanted] : nullptr;
                 if (pBuffer == nullptr)
                 {
@@ -389,25 +407,34 @@ LinuxSoundBufferServer* LinuxSoundFile::GetServer()
 
 snd_pcm_format_t LinuxSoundFile::GetFormat()
 {
-    switch (m_wavFmt.wBitsPerSample)
+    const unsigned int nBits = m_wavFmt.wBitsPerSample;
+    const unsigned int nAlign = m_wavFmt.nBlockAlign;
+    switch (nBits)
     {
     case 8:
         return SND_PCM_FORMAT_U8;
     case 16:
         return SND_PCM_FORMAT_S16_LE;
     case 24:
-        if (m_wavFmt.nBlockAlign == 3)
+        if (nAlign == 3)
             return SND_PCM_FORMAT_S24_3LE;
-        if (m_wavFmt.nBlockAlign == 4)
+        if (nAlign == 4)
             return SND_PCM_FORMAT_S24_LE;
-        printf("Invalid wave file format provided: %d - %d\n", 24, m_wavFmt.nBlockAlign);
-        return SND_PCM_FORMAT_U8;
+        return SND_PCM_FORMAT_UNKNOWN;
     case 32:
         return SND_PCM_FORMAT_S32_LE;
     default:
-        printf("Invalid wave file format provided: %d\n", m_wavFmt.wBitsPerSample);
-        return SND_PCM_FORMAT_U8;
+        break;
     }
+    // Fewer bits than the container holds stand in its high bits, the rest zero: the samples
+    // play in the container's format, as sox reads them.
+    if (nBits > 8 && nBits < 16 && nAlign == 2)
+        return SND_PCM_FORMAT_S16_LE;
+    if (nBits > 16 && nBits < 24 && nAlign == 3)
+        return SND_PCM_FORMAT_S24_3LE;
+    if (nBits > 24 && nBits < 32 && nAlign == 4)
+        return SND_PCM_FORMAT_S32_LE;
+    return SND_PCM_FORMAT_UNKNOWN;
 }
 
 int LinuxSoundFile::FrameBytes(snd_pcm_format_t eFormat)

@@ -75,6 +75,8 @@ public:
     virtual void LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString strFileName);
 
     HANDLE GetHeap() const { return m_heap; }
+    // The device format of the file's samples; SND_PCM_FORMAT_UNKNOWN for a layout that has
+    // none (such a file is refused when loaded).
     snd_pcm_format_t GetFormat();
     const WAVEFORMATEX& GetWaveFormat() const { return m_wavFmt; }
 

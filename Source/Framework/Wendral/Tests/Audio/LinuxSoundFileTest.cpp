@@ -113,6 +113,16 @@ TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
     cutInFmt.resize(20);
     WavShape overclaim = mono;
     overclaim.claimedDataSize = 1000000;
+    // Sizes of 2 GiB and more are unsigned claims too; 0xFFFFFFFF is what a streaming
+    // writer leaves.
+    WavShape streamed = mono;
+    streamed.claimedDataSize = 0xFFFFFFFF;
+    WavShape claims2GiB = mono;
+    claims2GiB.claimedDataSize = 0x80000000;
+    WavShape claimsBelow2GiB = mono;
+    claimsBelow2GiB.claimedDataSize = 0x7FFFFFFF;
+    std::vector<unsigned char> noData = WavBytes(mono);
+    noData.resize(36); // the RIFF header and fmt only
 
     struct Row
     {
@@ -125,6 +135,11 @@ TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
         {"mono.wav", WavBytes(mono), true, "", 100},
         {"chunk.wav", WavBytes(listChunk), true, "", 100},
         {"overclaim.wav", WavBytes(overclaim), true, "", 100},
+        {"streamed.wav", WavBytes(streamed), true, "", 100},
+        {"claims2GiB.wav", WavBytes(claims2GiB), true, "", 100},
+        {"claimsBelow2GiB.wav", WavBytes(claimsBelow2GiB), true, "", 100},
+        {"nodata.wav", noData, false,
+         "WAV File Format is invalid: headerid = RIFF, fmtid = fmt  dataid=none: %s has no data chunk", 0},
         {"stereo.wav", WavBytes(stereo), false, "Error Initializing Buffer for file (%s) size = 100, channels = 2 \n", 0},
         {"empty.wav", WavBytes(empty), false, "Error Initializing Buffer for file (%s) size = 0, channels = 1 \n", 0},
         {"cut.wav", cutInChunk, false, "Error With file header: %s", 0},
@@ -145,7 +160,7 @@ TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
             strError.replace(pos, 2, strPath);
         EXPECT_EQ(strError, pFile->GetLastError());
         EXPECT_EQ(row.size, pFile->GetPlayBufferSize());
-        if (row.loaded)
+        if (row.loaded && pFile->IsInitialized())
         {
             EXPECT_EQ(0, memcmp(mono.data.data(), pFile->GetPlayBuffer(), 100));
         }
@@ -158,25 +173,52 @@ TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
     delete pMissing;
 }
 
-TEST_F(LinuxSoundFileTest, BitsAndBlockAlignChooseTheDeviceFormat)
+// Samples of fewer bits than their container play in the container's format, as sox reads
+// them (the bits stand high, the rest zero); a layout with no device format, and a rate of
+// 0 Hz, refuse the file: nothing falls back to 8-bit frames.
+TEST_F(LinuxSoundFileTest, BitsAndBlockAlignChooseTheDeviceFormatOrRefuseTheFile)
 {
+    const snd_pcm_format_t kRefused = SND_PCM_FORMAT_UNKNOWN;
     struct Row
     {
         uint16_t bits, align;
         snd_pcm_format_t format;
-    } rows[] = {{8, 1, SND_PCM_FORMAT_U8},      {16, 2, SND_PCM_FORMAT_S16_LE}, {24, 3, SND_PCM_FORMAT_S24_3LE},
-                {24, 4, SND_PCM_FORMAT_S24_LE}, {24, 6, SND_PCM_FORMAT_U8},     {32, 4, SND_PCM_FORMAT_S32_LE},
-                {12, 2, SND_PCM_FORMAT_U8}};
+        uint32_t rate;
+    } rows[] = {
+        {8, 1, SND_PCM_FORMAT_U8, 8000},       {16, 2, SND_PCM_FORMAT_S16_LE, 8000}, {24, 3, SND_PCM_FORMAT_S24_3LE, 8000},
+        {24, 4, SND_PCM_FORMAT_S24_LE, 8000},  {32, 4, SND_PCM_FORMAT_S32_LE, 8000}, {9, 2, SND_PCM_FORMAT_S16_LE, 8000},
+        {12, 2, SND_PCM_FORMAT_S16_LE, 8000},  {15, 2, SND_PCM_FORMAT_S16_LE, 8000}, {17, 3, SND_PCM_FORMAT_S24_3LE, 8000},
+        {20, 3, SND_PCM_FORMAT_S24_3LE, 8000}, {25, 4, SND_PCM_FORMAT_S32_LE, 8000}, {31, 4, SND_PCM_FORMAT_S32_LE, 8000},
+        {0, 1, kRefused, 8000},                {4, 1, kRefused, 8000},               {12, 1, kRefused, 8000},
+        {12, 3, kRefused, 8000},               {20, 4, kRefused, 8000},              {24, 6, kRefused, 8000},
+        {33, 5, kRefused, 8000},               {16, 2, kRefused, 0},
+    };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(testing::Message() << row.bits << "/" << row.align);
+        SCOPED_TRACE(testing::Message() << row.bits << "/" << row.align << " at " << row.rate << " Hz");
         WavShape shape;
         shape.bits = row.bits;
         shape.blockAlign = row.align;
+        shape.rate = row.rate;
         shape.data = Ramp(12, 0);
-        LinuxSoundFile* pFile = Load(nullptr, Write("f.wav", WavBytes(shape)));
-        ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
-        EXPECT_EQ(row.format, pFile->GetFormat());
+        const std::string strPath = Write("f.wav", WavBytes(shape));
+        LinuxSoundFile* pFile = Load(nullptr, strPath);
+        if (row.format == kRefused)
+        {
+            EXPECT_FALSE(pFile->IsInitialized());
+            const std::string strError =
+                row.rate == 0 ? "Error With file format: " + strPath + " has a sample rate of 0 Hz"
+                              : "Error With file format: " + strPath + " holds " + std::to_string(row.bits) +
+                                    "-bit samples in " + std::to_string(row.align) +
+                                    "-byte blocks, a layout the sound device has no format for";
+            EXPECT_EQ(strError, pFile->GetLastError());
+            EXPECT_FALSE(pFile->StartPlaying());
+        }
+        else
+        {
+            ASSERT_TRUE(pFile->IsInitialized()) << pFile->GetLastError();
+            EXPECT_EQ(row.format, pFile->GetFormat());
+        }
         delete pFile;
     }
 }
@@ -197,15 +239,15 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
     third.data = Ramp(77, 200);
     WavShape removed;
     removed.data = Ramp(50, 9);
-    WavShape wide; // 24 bits in blocks of 6: played as U8, every byte a frame
-    wide.bits = 24;
-    wide.blockAlign = 6;
-    wide.data = Ramp(31, 60);
+    WavShape twelve; // 12 bits in 16-bit containers: played as 16-bit frames
+    twelve.bits = 12;
+    twelve.blockAlign = 2;
+    twelve.data = Ramp(31, 60);
 
     std::vector<unsigned char> expected;
     const int countBefore = LinuxSoundFile::GetSoundFileCount();
     std::vector<std::pair<WavShape*, bool>> plays = {
-        {&first, false}, {&second, false}, {&removed, true}, {&third, false}, {&wide, false}};
+        {&first, false}, {&second, false}, {&removed, true}, {&third, false}, {&twelve, false}};
     int n = 0;
     for (auto& play : plays)
     {
@@ -227,14 +269,14 @@ TEST_F(LinuxSoundFileTest, TheWriterPlaysFilesOneAtATimeTheirSamplesInOrder)
             EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat());
             EXPECT_EQ(44100u, server.GetCurrentRate());
         }
-        if (play.first == &wide)
+        if (play.first == &twelve)
         {
-            EXPECT_NE(std::string::npos, strPrinted.find("Invalid wave file format provided: 24 - 6\n")) << strPrinted;
-            EXPECT_EQ(SND_PCM_FORMAT_U8, server.GetCurrentFormat());
+            EXPECT_EQ(std::string::npos, strPrinted.find("Invalid wave file format")) << strPrinted;
+            EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat());
         }
         delete pFile;
     }
-    EXPECT_EQ(SND_PCM_FORMAT_U8, server.GetCurrentFormat());
+    EXPECT_EQ(SND_PCM_FORMAT_S16_LE, server.GetCurrentFormat()); // the twelve-bit file's
     EXPECT_EQ(8000u, server.GetCurrentRate());
     EXPECT_EQ(countBefore, LinuxSoundFile::GetSoundFileCount());
 
@@ -287,6 +329,8 @@ TEST_F(LinuxSoundFileTest, EveryRiffLayoutOfPcmPlaysItsSamplesAndOtherCodingsAre
         {"extensible24in32.wav",
          RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 8000, 32, 4, ExtensibleExtra(24, 1))), RiffChunk("data", pcm32)}),
          &pcm32, SND_PCM_FORMAT_S32_LE, ""},
+        {"pcm12.wav", RiffFile({RiffChunk("fmt ", FmtBody(1, 1, 22050, 12, 2)), data16}), &pcm16, SND_PCM_FORMAT_S16_LE,
+         ""},
         {"extensible24.wav", // as sox writes 24-bit files
          RiffFile({RiffChunk("fmt ", FmtBody(0xFFFE, 1, 8000, 24, 3, ExtensibleExtra(24, 1))), fact,
                    RiffChunk("data", pcm24)}),
@@ -358,7 +402,7 @@ TEST_F(LinuxSoundFileTest, EveryRiffLayoutOfPcmPlaysItsSamplesAndOtherCodingsAre
         delete pFile;
         ++n;
     }
-    EXPECT_EQ(9, n);
+    EXPECT_EQ(10, n);
     LinuxSoundFile::ShutdownSoundWritingThread();
     server.TearDownSoundDevice();
     ExpectSameBytes(expected, config.RawBytes());

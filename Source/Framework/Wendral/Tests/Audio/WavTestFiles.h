@@ -16,7 +16,7 @@ struct WavShape
     uint16_t bits = 8;
     uint16_t blockAlign = 0; // 0: channels * bits / 8
     std::vector<unsigned char> data;
-    int32_t claimedDataSize = -1;            // -1: the data's real size
+    int64_t claimedDataSize = -1;            // -1: the data's real size; else its low 32 bits
     std::vector<unsigned char> chunkBeforeData; // a whole chunk (header and body) put before "data"
     const char* riffId = "RIFF";
 };
@@ -48,7 +48,8 @@ inline std::vector<unsigned char> WavBytes(const WavShape& shape)
     PutU16(out, shape.bits);
     out.insert(out.end(), shape.chunkBeforeData.begin(), shape.chunkBeforeData.end());
     out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutU32(out, static_cast<uint32_t>(shape.claimedDataSize >= 0 ? shape.claimedDataSize : static_cast<int32_t>(shape.data.size())));
+    PutU32(out, static_cast<uint32_t>(shape.claimedDataSize >= 0 ? shape.claimedDataSize
+                                                                 : static_cast<int64_t>(shape.data.size())));
     out.insert(out.end(), shape.data.begin(), shape.data.end());
     return out;
 }
