@@ -16,6 +16,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "EventPacket.h"
+#include "SimpleEventPacket.h"
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -143,10 +144,40 @@ void BM_DumpLoad_ByHand(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+
+// The dump alone, to the text that travels: the base packet, and a simple event packet with
+// the same fields and its data, whose dump writes its field into the base's text.
+template <class MakePacket>
+void DumpToText(benchmark::State& state, MakePacket make)
+{
+    std::unique_ptr<EventPacket> pPacket(make());
+    for (long i = 0; i < state.range(0); ++i)
+        pPacket->AddCustomProperty(PropertyName(i).c_str(), "value & <more>");
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pData(pPacket->DumpEventPacket());
+        benchmark::DoNotOptimize(pData->GetContainedXML(TRUE, false).size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Dump_EventPacket(benchmark::State& state)
+{
+    DumpToText(state, [] { return ThesselFactory::GetThesselFactory()->GetNewEventPacket(kPacketId, kSource); });
+}
+
+void BM_Dump_SimpleEventPacket(benchmark::State& state)
+{
+    DumpToText(state, [] {
+        return ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(kPacketId, kSource, "scan 0123456789 & <x>");
+    });
+}
 } // namespace
 
 BENCHMARK(BM_DumpLoad_EventPacket)->Arg(0)->Arg(4)->Arg(16);
 BENCHMARK(BM_DumpLoad_ByHand)->Arg(0)->Arg(4)->Arg(16);
+BENCHMARK(BM_Dump_EventPacket)->Arg(4)->Arg(16);
+BENCHMARK(BM_Dump_SimpleEventPacket)->Arg(4)->Arg(16);
 
 int main(int argc, char** argv)
 {
@@ -157,5 +188,7 @@ int main(int argc, char** argv)
         vRatios.push_back({std::string("BM_DumpLoad_EventPacket/") + szCount, std::string("BM_DumpLoad_ByHand/") + szCount,
                            "items_per_second"});
     }
+    for (const char* szCount : {"4", "16"})
+        vRatios.push_back({std::string("BM_Dump_SimpleEventPacket/") + szCount, std::string("BM_Dump_EventPacket/") + szCount, ""});
     return RunWithXmlEngine(argc, argv, vRatios);
 }

@@ -1,6 +1,8 @@
 #include "BinaryDataEventPacket.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -8,7 +10,6 @@
 namespace
 {
 
-const char* const kDataIdentifier = "//EventPacket/DataIdentifier";
 const char* const kDataIdentifierField = "DataIdentifier";
 const char* const kContainedData = "ContainedData";
 
@@ -97,7 +98,14 @@ bool BinaryDataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        m_DataIdentifier = pData->GetDataStr(kDataIdentifierField, TRUE);
+        zelkString strIdentifier;
+        zelkString strError;
+        if (!ReadTextField(pData, kDataIdentifierField, strIdentifier, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
+        m_DataIdentifier = strIdentifier;
         const zelkString strHex = pData->GetDataStr(kContainedData, TRUE);
         const std::size_t nBytes = strHex.length() / 2;
         if (nBytes == 0)
@@ -123,19 +131,15 @@ bool BinaryDataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
 
 XMLDataWrapper* BinaryDataEventPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE)
-        return pData;
     try
     {
-        pData->SetDataStr(kDataIdentifier, m_DataIdentifier, TRUE);
-        if (!m_data.empty())
-            pData->SetDataBinary(kContainedData, m_data.data(), static_cast<LONG>(m_data.size()), TRUE);
-        return pData;
+        std::string strText = DumpTextStart();
+        AppendTextField(strText, kDataIdentifierField, m_DataIdentifier);
+        AppendBinaryField(strText, kContainedData, m_data.data(), static_cast<LONG>(m_data.size()));
+        return FinishDumpText(std::move(strText));
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
@@ -149,13 +151,22 @@ bool CapturePacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        SetSubSystemName(pData->GetDataStr("ContainedData/SystemName", TRUE));
-        SetClassName(pData->GetDataStr("ContainedData/ClassName", TRUE));
-        SetFileName(pData->GetDataStr("ContainedData/FileName", TRUE));
+        zelkString strSystem, strClass, strFile, strMessage, strError;
+        if (!ReadTextField(pData, "ContainedData/SystemName", strSystem, strError) ||
+            !ReadTextField(pData, "ContainedData/ClassName", strClass, strError) ||
+            !ReadTextField(pData, "ContainedData/FileName", strFile, strError) ||
+            !ReadTextField(pData, "ContainedData/OutputMessage", strMessage, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
+        SetSubSystemName(strSystem.c_str());
+        SetClassName(strClass.c_str());
+        SetFileName(strFile.c_str());
         SetLineNum(pData->GetDataLong("ContainedData/LineNum", TRUE));
         SetCaptureLevel(pData->GetDataInt("ContainedData/CaptureLevel", TRUE));
         LoadTimeStamp(pData);
-        SetOutputMessage(pData->GetDataStr("ContainedData/OutputMessage", TRUE));
+        SetOutputMessage(strMessage.c_str());
         return true;
     }
     catch (...)
@@ -185,25 +196,24 @@ void CapturePacket::LoadTimeStamp(XMLDataWrapper* pData)
 
 XMLDataWrapper* CapturePacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE)
-        return pData;
     try
     {
-        pData->SetDataStr("ContainedData/SystemName", GetSubSystemName(), TRUE);
-        pData->SetDataStr("ContainedData/ClassName", GetClassName(), TRUE);
-        pData->SetDataStr("ContainedData/FileName", GetFileName(), TRUE);
-        pData->SetDataLong("ContainedData/LineNum", GetLineNum(), TRUE);
-        pData->SetDataInt("ContainedData/CaptureLevel", GetCaptureLevel(), TRUE);
+        std::string strText = DumpTextStart();
+        strText += "<ContainedData>";
+        AppendTextField(strText, "SystemName", GetSubSystemName());
+        AppendTextField(strText, "ClassName", GetClassName());
+        AppendTextField(strText, "FileName", GetFileName());
+        AppendNumberField(strText, "LineNum", static_cast<int32_t>(GetLineNum()));
+        AppendNumberField(strText, "CaptureLevel", static_cast<int32_t>(GetCaptureLevel()));
         BYTE aBytes[TIME_STAMP_BYTES];
         TimeStampToBytes(m_TimeStamp, aBytes);
-        pData->SetDataBinary(kTimeStampElement, aBytes, TIME_STAMP_BYTES, TRUE);
-        pData->SetDataStr("ContainedData/OutputMessage", GetOutputMessage(), TRUE);
-        return pData;
+        AppendBinaryField(strText, "TimeStamp", aBytes, TIME_STAMP_BYTES);
+        AppendTextField(strText, "OutputMessage", GetOutputMessage());
+        strText += "</ContainedData>";
+        return FinishDumpText(std::move(strText));
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
 }

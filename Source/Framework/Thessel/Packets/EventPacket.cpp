@@ -613,44 +613,125 @@ void EventPacket::GetPropertiesList(ParameterList& lstProperties)
 
 XMLDataWrapper* EventPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = nullptr;
     try
     {
-        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        if (pFactory == nullptr)
-            return nullptr;
-        // The text is written straight from the fields; the wrapper keeps it and builds its
-        // document only when a caller reads or changes the document.
-        std::string strText = "<EventPacket>";
-        AppendElement(strText, "FrameworkClassType", m_FrameworkClassType, false);
-        AppendElement(strText, "PacketID", GetPacketID(), false);
-        AppendElement(strText, "SourceName", GetSourceName(), false);
-        ParameterList lstProperties;
-        GetCustomProperties(lstProperties);
-        if (lstProperties.size() > 0)
-        {
-            strText += "<CustomProperties>";
-            for (unsigned int i = 0; i < lstProperties.size(); ++i)
-            {
-                const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
-                strText += "<CustomProperty>";
-                AppendElement(strText, kPropertyName, pEntry->ElementName, true);
-                AppendElement(strText, kPropertyValue, pEntry->strValue, true);
-                strText += "</CustomProperty>";
-            }
-            strText += "</CustomProperties>";
-        }
-        strText += "</EventPacket>";
-        pData = pFactory->GetNewWrittenXMLDataWrapper(std::move(strText));
-        if (pData != nullptr && pData->Loaded() == TRUE)
-            pData->SetDataAccessQuery(kPacketQuery);
-        return pData;
+        return FinishDumpText(DumpTextStart());
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
+}
+
+std::string EventPacket::DumpTextStart()
+{
+    std::string strText = "<EventPacket>";
+    AppendElement(strText, "FrameworkClassType", m_FrameworkClassType, false);
+    AppendElement(strText, "PacketID", GetPacketID(), false);
+    AppendElement(strText, "SourceName", GetSourceName(), false);
+    ParameterList lstProperties;
+    GetCustomProperties(lstProperties);
+    if (lstProperties.size() > 0)
+    {
+        strText += "<CustomProperties>";
+        for (unsigned int i = 0; i < lstProperties.size(); ++i)
+        {
+            const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
+            strText += "<CustomProperty>";
+            AppendElement(strText, kPropertyName, pEntry->ElementName, true);
+            AppendElement(strText, kPropertyValue, pEntry->strValue, true);
+            strText += "</CustomProperty>";
+        }
+        strText += "</CustomProperties>";
+    }
+    return strText;
+}
+
+void EventPacket::AppendTextField(std::string& strText, const char* szName, const zelkString& strValue)
+{
+    AppendElement(strText, szName, strValue, false);
+}
+
+void EventPacket::AppendBinaryField(std::string& strText, const char* szName, const BYTE* pBytes, LONG nLen)
+{
+    if (pBytes == nullptr || nLen < 1)
+        return;
+    static const char szDigits[] = "0123456789ABCDEF";
+    strText += '<';
+    strText += szName;
+    strText += '>';
+    for (LONG i = 0; i < nLen; ++i)
+    {
+        strText += szDigits[pBytes[i] >> 4];
+        strText += szDigits[pBytes[i] & 0x0F];
+    }
+    strText += "</";
+    strText += szName;
+    strText += '>';
+}
+
+void EventPacket::AppendNumberField(std::string& strText, const char* szName, int32_t nValue)
+{
+    AppendElement(strText, szName, zelkString(std::to_string(nValue)), false);
+}
+
+EventPacket::CarriedDocument EventPacket::AppendDocumentField(std::string& strText, const char* szName,
+                                                              XMLDataWrapper* pDocument)
+{
+    zelkString strXML;
+    bool bSerialised = false;
+    if (pDocument->TextPending())
+    {
+        strXML = pDocument->GetContainedXML(TRUE, false);
+        bSerialised = true;
+    }
+    // A written text is given as it stands, with no document built: its element alone.
+    if (!pDocument->TextPending())
+    {
+        DOMNode* pRoot = pDocument->GetRawDOM(TRUE, false);
+        if (pRoot == nullptr)
+        {
+            AppendElement(strText, szName, zelkString(), false);
+            return CarriedDocument::Written;
+        }
+        if (pRoot->getPreviousSibling() != nullptr || pRoot->getNextSibling() != nullptr)
+            return CarriedDocument::NeedsDocument;
+        if (!bSerialised)
+            strXML = pDocument->GetContainedXML(TRUE, false);
+    }
+    if (strXML.empty())
+    {
+        zelkString strError;
+        strError.Format("%s: %s", szName, pDocument->GetLastError().c_str());
+        throw BaseException(strError, -1);
+    }
+    strText += '<';
+    strText += szName;
+    strText += '>';
+    strText += strXML;
+    strText += "</";
+    strText += szName;
+    strText += '>';
+    return CarriedDocument::Written;
+}
+
+XMLDataWrapper* EventPacket::FinishDumpText(std::string strText)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return nullptr;
+    strText += "</EventPacket>";
+    // The wrapper keeps the text and builds its document only when a caller reads or
+    // changes the document.
+    XMLDataWrapper* pData = pFactory->GetNewWrittenXMLDataWrapper(std::move(strText));
+    if (pData != nullptr && pData->Loaded() == TRUE)
+        pData->SetDataAccessQuery(kPacketQuery);
+    return pData;
+}
+
+bool EventPacket::ReadTextField(XMLDataWrapper* pData, const char* szName, zelkString& strText, zelkString& strError)
+{
+    return ReadCarriedText(pData, szName, TRUE, strText, strError);
 }
 
 bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)

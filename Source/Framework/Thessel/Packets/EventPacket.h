@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,40 @@ protected:
     // "... Loading Event Packet...").
     [[noreturn]] static void ThrowDumpError();
     [[noreturn]] static void ThrowLoadError();
+
+    // ---- The dump's text, for the subclasses' dumps ----
+    // A subclass dump writes its fields into the text the base writes, with no document:
+    //   std::string strText = DumpTextStart();  ... AppendTextField(strText, ...) ...
+    //   return FinishDumpText(std::move(strText));
+    // The packet element opened and the base fields written.
+    std::string DumpTextStart();
+    // Appends the element szName holding strValue as the base fields are written: as
+    // element text, or as its bytes in hexadecimal marked encoding="hex" when XML cannot
+    // carry it (XMLTextForm); "<Name/>" when empty.
+    static void AppendTextField(std::string& strText, const char* szName, const zelkString& strValue);
+    // The bytes as upper-case hexadecimal text, as a document's binary setter writes them;
+    // nothing at all for no bytes, as that setter leaves the element out.
+    static void AppendBinaryField(std::string& strText, const char* szName, const BYTE* pBytes, LONG nLen);
+    // The number in decimal, as a document's number setters write a 32-bit value.
+    static void AppendNumberField(std::string& strText, const char* szName, int32_t nValue);
+    // How AppendDocumentField wrote a carried document.
+    enum class CarriedDocument
+    {
+        Written,       // the element is in the text
+        NeedsDocument, // nodes beside the document element: nothing written; copy it as a node
+    };
+    // Appends the element szName holding a copy of the document element of pDocument (the
+    // caller's, loaded), as a document's SetDataXML puts it there: the text serialising
+    // writes of it (a kept written text as it stands), or "<Name/>" for a read-only
+    // document, which lends no node. Throws BaseException naming szName when the document
+    // cannot be written as text.
+    static CarriedDocument AppendDocumentField(std::string& strText, const char* szName, XMLDataWrapper* pDocument);
+    // Closes the packet element; the wrapper that keeps the text, as the base dump returns
+    // it (null without a factory).
+    static XMLDataWrapper* FinishDumpText(std::string strText);
+    // The text of the field szName (below the packet element, inside a PacketFieldScope) as
+    // AppendTextField wrote it; false with strError naming the field when it cannot be read.
+    static bool ReadTextField(XMLDataWrapper* pData, const char* szName, zelkString& strText, zelkString& strError);
 
     HANDLE m_heap;
     void* m_pRefPtr;

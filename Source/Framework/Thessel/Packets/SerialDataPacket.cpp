@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -112,6 +114,13 @@ bool SerialDataPacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
+        zelkString strPortNum;
+        zelkString strError;
+        if (!ReadTextField(pData, kPortNum, strPortNum, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
         const zelkString strHex = pData->GetDataStr(kSerialData, TRUE);
         const size_t nBytes = strHex.size() / 2;
         if (nBytes > static_cast<size_t>(MAX_LOADED_DATA_SIZE))
@@ -124,7 +133,7 @@ bool SerialDataPacket::LoadEventPacket(XMLDataWrapper* pData)
         const LONG nDecoded =
             nBytes > 0 ? m_support.EncodeBinaryData(strHex, buffer.data(), static_cast<LONG>(nBytes), false) : 0;
         SetData(buffer.data(), nDecoded);
-        SetPortNum(pData->GetDataStr(kPortNum, TRUE));
+        SetPortNum(strPortNum);
 
         const bool bPolling = pData->GetDataBool(kPolling, TRUE);
         const bool bSendChangesOnly = pData->GetDataBool(kSendChangesOnly, TRUE);
@@ -148,27 +157,28 @@ bool SerialDataPacket::LoadEventPacket(XMLDataWrapper* pData)
 
 XMLDataWrapper* SerialDataPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE)
-        return pData;
     try
     {
-        pData->SetDataBinary(kSerialData, GetData(), GetDataSize(), TRUE);
-        pData->SetDataStr(kPortNum, GetPortNum(), TRUE);
-        pData->SetDataBool(kPolling, m_bPolling, TRUE);
-        pData->SetDataBool(kSendChangesOnly, m_bSendChangesOnly, TRUE);
-        pData->SetDataBool(kResendOnError, m_bResendOnError, TRUE);
-        pData->SetDataInt(kPollInterval, m_lPollInterval, TRUE);
-        pData->SetDataInt(kRepeatCount, m_lRepeatCount, TRUE);
-        pData->SetDataInt(kResponseTimeout, m_lResponseTimeout, TRUE);
-        pData->SetDataInt(kPollTimeout, m_lPollTimeout, TRUE);
-        pData->SetDataInt(kMaxRetryCount, m_lMaxRetryCount, TRUE);
-        pData->SetDataBool(kDuplicateAllowed, m_bDuplicateAllowed, TRUE);
-        return pData;
+        const char* const szTrue = "true";
+        const char* const szFalse = "false";
+        std::string strText = DumpTextStart();
+        strText += "<ContainedData>";
+        AppendBinaryField(strText, "SerialData", GetData(), GetDataSize());
+        AppendTextField(strText, "PortNum", GetPortNum());
+        AppendTextField(strText, "Polling", m_bPolling ? szTrue : szFalse);
+        AppendTextField(strText, "SendChangesOnly", m_bSendChangesOnly ? szTrue : szFalse);
+        AppendTextField(strText, "ResendOnError", m_bResendOnError ? szTrue : szFalse);
+        AppendNumberField(strText, "PollInterval", static_cast<int32_t>(m_lPollInterval));
+        AppendNumberField(strText, "RepeatCount", static_cast<int32_t>(m_lRepeatCount));
+        AppendNumberField(strText, "ResponseTimeout", static_cast<int32_t>(m_lResponseTimeout));
+        AppendNumberField(strText, "PollTimeout", static_cast<int32_t>(m_lPollTimeout));
+        AppendNumberField(strText, "MaxRetryCount", static_cast<int32_t>(m_lMaxRetryCount));
+        AppendTextField(strText, "DuplicateAllowed", m_bDuplicateAllowed ? szTrue : szFalse);
+        strText += "</ContainedData>";
+        return FinishDumpText(std::move(strText));
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
 }

@@ -1,6 +1,8 @@
 #include "SimpleEventPacket.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -51,7 +53,14 @@ bool SimpleEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        SetData(pData->GetDataStr("ContainedData", TRUE));
+        zelkString strData;
+        zelkString strError;
+        if (!ReadTextField(pData, "ContainedData", strData, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
+        SetData(strData.c_str());
         return true;
     }
     catch (...)
@@ -62,17 +71,14 @@ bool SimpleEventPacket::LoadEventPacket(XMLDataWrapper* pData)
 
 XMLDataWrapper* SimpleEventPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE)
-        return pData;
     try
     {
-        pData->SetDataStr("ContainedData", GetData(), TRUE);
-        return pData;
+        std::string strText = DumpTextStart();
+        AppendTextField(strText, "ContainedData", GetData());
+        return FinishDumpText(std::move(strText));
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
 }

@@ -1,6 +1,8 @@
 #include "SystemsManagementPacket.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ContainerPayload.h"
 #include "ExceptionDefs.h"
@@ -65,7 +67,14 @@ bool SystemsManagementPacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        SetPacketType(pData->GetDataStr(kPacketType, TRUE));
+        zelkString strType;
+        zelkString strError;
+        if (!ReadTextField(pData, kPacketType, strType, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
+        SetPacketType(strType.c_str());
         ContainerPayload::Read(pData, kPacketgingData, m_PacketData);
         return true;
     }
@@ -77,18 +86,27 @@ bool SystemsManagementPacket::LoadEventPacket(XMLDataWrapper* pData)
 
 XMLDataWrapper* SystemsManagementPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE || m_PacketData == nullptr)
-        return pData;
     try
     {
-        pData->SetDataStr(kPacketType, GetPacketType(), TRUE);
-        ContainerPayload::Write(pData, kPacketgingData, m_PacketData);
-        return pData;
+        std::string strText = DumpTextStart();
+        if (m_PacketData == nullptr)
+            return FinishDumpText(std::move(strText));
+        strText += "<ContainedData>";
+        AppendTextField(strText, "PacketType", GetPacketType());
+        XMLDataWrapper* pContainerDoc = m_PacketData->GetContainedDataPtr();
+        const bool bCopyAsNode = pContainerDoc != nullptr && pContainerDoc->Loaded() &&
+                                 AppendDocumentField(strText, "PacketgingData", pContainerDoc) ==
+                                     CarriedDocument::NeedsDocument;
+        strText += "</ContainedData>";
+        if (!bCopyAsNode)
+            return FinishDumpText(std::move(strText));
+        std::unique_ptr<XMLDataWrapper> pData(FinishDumpText(std::move(strText)));
+        if (pData != nullptr && pData->Loaded() == TRUE)
+            ContainerPayload::Write(pData.get(), kPacketgingData, m_PacketData);
+        return pData.release();
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
 }

@@ -1,6 +1,8 @@
 #include "XMLEventPacket.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
@@ -89,25 +91,27 @@ bool XMLEventPacket::LoadEventPacket(XMLDataWrapper* pData)
 
 XMLDataWrapper* XMLEventPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE)
-        return pData;
     try
     {
-        if (m_pData != nullptr && m_pData->Loaded())
-            pData->SetDataXML("ContainedData", m_pData, true, TRUE);
-        return pData;
+        std::string strText = DumpTextStart();
+        if (m_pData != nullptr && m_pData->Loaded() &&
+            AppendDocumentField(strText, kContainedDataQuery, m_pData) == CarriedDocument::NeedsDocument)
+        {
+            std::unique_ptr<XMLDataWrapper> pData(FinishDumpText(std::move(strText)));
+            if (pData != nullptr && pData->Loaded() == TRUE)
+                pData->SetDataXML(kContainedDataQuery, m_pData, true, TRUE);
+            return pData.release();
+        }
+        return FinishDumpText(std::move(strText));
     }
     catch (const BaseException& e)
     {
-        delete pData;
         zelkString strError;
         strError.Format("BaseException thrown Dumping Event Packet: %s ", e.m_strDescription.c_str());
         throw BaseException(strError, e.m_error_code);
     }
     catch (...)
     {
-        delete pData;
         // This class has always reported its own dump failures in these words.
         throw BaseException("Unknown Error Dumpin Event Packet", -1);
     }

@@ -21,6 +21,8 @@
 #include "SimpleEventPacket.h"
 #include "SystemsManagementPacket.h"
 #include "XMLEventPacket.h"
+#include "XMLTextForm.h"
+#include "ExceptionDefs.h"
 
 namespace
 {
@@ -316,5 +318,115 @@ TEST_F(PacketDumpTableTest, EveryClassDumpsTheTextItAlwaysWrote)
     {
         EXPECT_FALSE(vTexts[i].empty()) << "packet " << i;
         EXPECT_EQ(vExpected[i], vTexts[i]) << "packet " << i << " of class " << i / kPacketsPerClass;
+    }
+}
+
+// Every text field of a subclass follows the base fields' rule: a text XML cannot carry is
+// written in hexadecimal on an element marked encoding="hex", the dump loads, and a load
+// gives back the same bytes (and dumps the same text again).
+TEST_F(PacketDumpTableTest, SubclassTextsXMLCannotCarryComeBackAsTheSameBytes)
+{
+    struct Field
+    {
+        const char* szElement;
+        std::function<EventPacket*(const std::string&)> make;
+        std::function<std::string(EventPacket&)> read;
+    };
+    const std::vector<Field> fields = {
+        {"ContainedData",
+         [](const std::string& s) { return Factory().GetNewSimpleEventPacket("Id", "S", s.c_str()); },
+         [](EventPacket& p) { return std::string(dynamic_cast<SimpleEventPacket&>(p).GetData()); }},
+        {"SystemName",
+         [](const std::string& s) {
+             CapturePacket* p = Factory().GetNewCapturePacket("Id", "S");
+             p->SetSubSystemName(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<CapturePacket&>(p).GetSubSystemName()); }},
+        {"ClassName",
+         [](const std::string& s) {
+             CapturePacket* p = Factory().GetNewCapturePacket("Id", "S");
+             p->SetClassName(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<CapturePacket&>(p).GetClassName()); }},
+        {"FileName",
+         [](const std::string& s) {
+             CapturePacket* p = Factory().GetNewCapturePacket("Id", "S");
+             p->SetFileName(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<CapturePacket&>(p).GetFileName()); }},
+        {"OutputMessage",
+         [](const std::string& s) {
+             CapturePacket* p = Factory().GetNewCapturePacket("Id", "S");
+             p->SetOutputMessage(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<CapturePacket&>(p).GetOutputMessage()); }},
+        {"PortNum",
+         [](const std::string& s) {
+             SerialDataPacket* p = Factory().GetNewSerialDataPacket("Id", "S");
+             p->SetPortNum(zelkString(s));
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<SerialDataPacket&>(p).GetPortNum()); }},
+        {"DataIdentifier",
+         [](const std::string& s) {
+             BYTE aData[] = {1, 2};
+             return Factory().GetNewBinaryDataEventPacket("Id", "S", aData, 2, zelkString(s));
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<BinaryDataEventPacket&>(p).GetDataIdentifier()); }},
+        {"PacketType",
+         [](const std::string& s) {
+             SystemsManagementPacket* p = Factory().GetNewSystemsManagementPacket("Id", "S");
+             p->SetPacketData(RootFrom(kRecord).release());
+             p->SetPacketType(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<SystemsManagementPacket&>(p).GetPacketType()); }},
+    };
+    for (const std::string strText : {std::string("a\x01" "b"), std::string("\x1D"), std::string("\xFF"),
+                                      std::string("scan ]C1\x1D" "0123"), std::string("caf\xE9 <&>")})
+    {
+        for (const Field& field : fields)
+        {
+            SCOPED_TRACE(std::string(field.szElement) + " holding " + std::string(XMLTextForm::ToHex(strText)));
+            Packet<EventPacket> pPacket(field.make(strText));
+            Document pDump(pPacket->DumpEventPacket());
+            ASSERT_TRUE(pDump && pDump->Loaded());
+            const std::string strDump = Text(pDump.get());
+            EXPECT_NE(std::string::npos, strDump.find("<" + std::string(field.szElement) + " encoding=\"hex\">" +
+                                                      std::string(XMLTextForm::ToHex(strText)) + "</"))
+                << strDump;
+
+            for (bool bKept : {true, false})
+            {
+                SCOPED_TRACE(bKept ? "from the kept text" : "from a parsed document");
+                Document pSource(bKept ? pPacket->DumpEventPacket() : FromText(strDump).release());
+                Packet<EventPacket> pLoaded(field.make(""));
+                ASSERT_TRUE(pLoaded->LoadEventPacket(pSource.get())) << pLoaded->GetLastError();
+                EXPECT_EQ(strText, field.read(*pLoaded));
+                EXPECT_EQ(strDump, DumpText(*pLoaded));
+            }
+        }
+    }
+}
+
+// A carried document that cannot be written as text fails the dump, naming the field; its
+// packet is not dumped as loaded with nothing in it.
+TEST_F(PacketDumpTableTest, ACarriedDocumentThatCannotBeWrittenFailsTheDumpNamingTheField)
+{
+    Packet<XMLEventPacket> pPacket(Factory().GetNewXMLEventPacket("Id", "S", FromText("<r><v>x</v></r>").release()));
+    ASSERT_TRUE(pPacket->GetContainedDataPtr()->SetDataStr("v", "a\x01" "b", TRUE));
+    try
+    {
+        Document pDump(pPacket->DumpEventPacket());
+        ADD_FAILURE() << "dumped as " << Text(pDump.get());
+    }
+    catch (const BaseException& e)
+    {
+        EXPECT_EQ(0u, std::string(e.m_strDescription).find("BaseException thrown Dumping Event Packet: ContainedData: "))
+            << e.m_strDescription;
     }
 }
