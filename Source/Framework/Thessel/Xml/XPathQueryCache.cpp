@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <xalanc/XPath/XPathEvaluator.hpp>
+#include <xalanc/XPath/XalanXPathException.hpp>
 
 #include "XMLDataWrapper.h"
 
@@ -116,6 +117,42 @@ std::string WithCDATAAsText(const std::string& strQuery)
     return strResult;
 }
 
+// Xalan's expression parser recurses once per nested parenthesis or bracket and has no
+// bound of its own: some tens of thousands end the process. Queries come from outside too
+// (host-link packets name paths), so the nesting and the length are bounded first.
+void CheckQueryBounds(const std::string& strQuery)
+{
+    zelkString strRefused;
+    if (strQuery.size() > XPathQueryCache::MAX_QUERY_LENGTH)
+        strRefused.Format("XPath queries longer than %u characters are not allowed",
+                          static_cast<unsigned>(XPathQueryCache::MAX_QUERY_LENGTH));
+    std::size_t nDepth = 0;
+    char chOpenQuote = 0;
+    for (std::size_t i = 0; strRefused.empty() && i < strQuery.size(); ++i)
+    {
+        const char ch = strQuery[i];
+        if (chOpenQuote != 0)
+        {
+            if (ch == chOpenQuote)
+                chOpenQuote = 0;
+        }
+        else if (ch == '\'' || ch == '"')
+            chOpenQuote = ch;
+        else if (ch == '(' || ch == '[')
+        {
+            if (++nDepth > XPathQueryCache::MAX_QUERY_DEPTH)
+                strRefused.Format("XPath queries nested deeper than %u levels are not allowed",
+                                  static_cast<unsigned>(XPathQueryCache::MAX_QUERY_DEPTH));
+        }
+        else if ((ch == ')' || ch == ']') && nDepth > 0)
+            --nDepth;
+    }
+    if (strRefused.empty())
+        return;
+    xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
+    throw xalanc::XalanXPathException(xalanc::XalanDOMString(strRefused.c_str(), manager), manager);
+}
+
 // The evaluator that compiles and destroys the kept queries; its own lock, since a query
 // may be destroyed by its last user on any thread. Lives while any query it made does.
 struct Compiler
@@ -185,6 +222,7 @@ XPathQueryCache::CompiledQuery XPathQueryCache::Find(const zelkString& sQuery)
 
 void XPathQueryCache::RunText(const zelkString& sQuery, xalanc::XalanDOMString& strXPath)
 {
+    CheckQueryBounds(sQuery);
     XMLDataWrapper::SetXalanStringFromZelkString(zelkString(WithCDATAAsText(sQuery)), strXPath);
 }
 
@@ -205,4 +243,11 @@ std::size_t XPathQueryCache::Size()
     Store& store = TheStore();
     std::shared_lock<std::shared_mutex> reader(store.lock);
     return store.queries.size();
+}
+
+zelkString XPathQueryCache::ShownInError(const zelkString& sQuery)
+{
+    if (sQuery.length() <= MAX_QUERY_SHOWN)
+        return sQuery;
+    return zelkString(sQuery.substr(0, MAX_QUERY_SHOWN) + "...");
 }
