@@ -8,7 +8,8 @@
 // keeps a CDATA section as a node of its own kind, which text() does not select, while to
 // XPath (and in the read-only source tree) a CDATA section is text. Each text() test on an
 // axis that can hold text becomes one that selects text and CDATA alike, so a writable and
-// a read-only wrapper answer alike. A run of text and CDATA side by side stays its pieces in
+// a read-only wrapper answer alike (an empty CDATA section, no node to XPath, and an
+// attribute on the axes that hold the context node are passed over). A run of text and CDATA side by side stays its pieces in
 // a writable wrapper, one text node in a read-only one.
 //
 // A compiled query is immutable and may run on several threads at once. The cache keeps at
