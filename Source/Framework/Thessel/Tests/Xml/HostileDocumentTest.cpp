@@ -358,22 +358,27 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
     }
 }
 
-// Loading a document and reading it grow linearly with the length of one text node, in
-// both wrappers: eight times as much takes about eight times as long (the bound leaves room
-// for a busy machine, not for the square).
-TEST_F(HostileDocumentTest, OneLongTextLoadsInLinearTime)
+// One long text node loads as fast as the same bytes spread over many elements, in both
+// wrappers (the read-only tree grew its text by each piece the parser handed it, the square
+// of its length: 3 s for 40 MB against 0.3 s over 1,000 elements). Compared on the same
+// machine at the same size, so the bound holds under load.
+TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
-    auto longText = [](std::size_t nBytes) { return "<R><T>" + std::string(nBytes, 'x') + "</T></R>"; };
+    const std::size_t nBytes = 40000000;
+    auto spread = [nBytes](const char* szOpen, const char* szClose) {
+        std::string strXML = "<R>";
+        for (int i = 0; i < 1000; ++i)
+            strXML += std::string("<T>") + szOpen + std::string(nBytes / 1000, 'x') + szClose + "</T>";
+        return strXML + "</R>";
+    };
     const struct
     {
         const char* szWhat;
-        std::string strSmall;
-        std::string strLarge;
-        const char* szQuery;
+        std::string strOne;
+        std::string strMany;
     } cases[] = {
-        {"a long text", longText(5u << 19), longText(20u << 20), "string-length(/R/T)"},
-        {"a long text in CDATA", "<R><T><![CDATA[" + std::string(5u << 19, 'x') + "]]></T></R>",
-         "<R><T><![CDATA[" + std::string(20u << 20, 'x') + "]]></T></R>", "string-length(/R/T)"},
+        {"text", "<R><T>" + std::string(nBytes, 'x') + "</T></R>", spread("", "")},
+        {"CDATA", "<R><T><![CDATA[" + std::string(nBytes, 'x') + "]]></T></R>", spread("<![CDATA[", "]]>")},
     };
     for (const auto& c : cases)
     {
@@ -384,13 +389,14 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsInLinearTime)
                 return Fastest([&]() {
                     Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
                     ASSERT_TRUE(p->Loaded()) << strWhat << ": " << p->GetLastError();
-                    EXPECT_NE("", std::string(p->GetSingleValue(c.szQuery, TRUE))) << strWhat;
+                    EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
+                        << strWhat;
                 });
             };
-            const double dSmall = load(c.strSmall);
-            const double dLarge = load(c.strLarge);
-            EXPECT_LT(dLarge, 24 * dSmall + 0.05) << strWhat << ": " << dSmall << " s against " << dLarge << " s";
-            std::printf("%s: %.4f s, eight times as much %.4f s\n", strWhat.c_str(), dSmall, dLarge);
+            const double dMany = load(c.strMany);
+            const double dOne = load(c.strOne);
+            EXPECT_LT(dOne, 4 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
+            std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
     }
 }
