@@ -165,6 +165,7 @@ bool IsInList(const NodeRefList& list, int nListIndex)
 // The last-error text of a failed LoadNodeList; call only inside a catch block.
 zelkString LoadListExceptionText(const zelkString& sQuery)
 {
+    const zelkString sShown = XPathQueryCache::ShownInError(sQuery);
     zelkString sText;
     try
     {
@@ -172,17 +173,17 @@ zelkString LoadListExceptionText(const zelkString& sQuery)
     }
     catch (const DOMException& e) // DOMXPathException too
     {
-        sText.Format("Error loading %s: Err = %d, Desc = %s", sQuery.c_str(), static_cast<int>(e.code),
+        sText.Format("Error loading %s: Err = %d, Desc = %s", sShown.c_str(), static_cast<int>(e.code),
                      XMLDataWrapper::zelkStringFromXMLCh(e.getMessage()).c_str());
     }
     catch (const XSLException& e)
     {
-        sText.Format("Error loading %s: Err = %s", sQuery.c_str(),
+        sText.Format("Error loading %s: Err = %s", sShown.c_str(),
                      XMLDataWrapper::zelkStringFromXalanDOMChar(e.getMessage().c_str()).c_str());
     }
     catch (...)
     {
-        sText.Format("Unknown Error loading %s", sQuery.c_str());
+        sText.Format("Unknown Error loading %s", sShown.c_str());
     }
     return sText;
 }

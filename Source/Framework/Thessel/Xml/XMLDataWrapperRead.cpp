@@ -88,6 +88,7 @@ enum class QueryExceptionTexts
 // bParserFault tells that a Xerces XML or DOM exception was given a parser text.
 zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts texts, bool& bParserFault)
 {
+    const zelkString sShown = XPathQueryCache::ShownInError(sQuery);
     zelkString sText;
     bParserFault = false;
     try
@@ -96,12 +97,12 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
     }
     catch (const DOMXPathException& e)
     {
-        sText.Format("Error loading %s: Err = %d, Desc = %s", sQuery.c_str(), static_cast<int>(e.code),
+        sText.Format("Error loading %s: Err = %d, Desc = %s", sShown.c_str(), static_cast<int>(e.code),
                      XMLDataWrapper::zelkStringFromXMLCh(e.getMessage()).c_str());
     }
     catch (const XSLException& e)
     {
-        sText.Format("Error loading %s: Err = %s", sQuery.c_str(),
+        sText.Format("Error loading %s: Err = %s", sShown.c_str(),
                      XMLDataWrapper::zelkStringFromXalanDOMChar(e.getMessage().c_str()).c_str());
     }
     catch (const XMLException& e)
@@ -112,7 +113,7 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
             bParserFault = true;
         }
         else
-            sText.Format("Unknown Error loading %s", sQuery.c_str());
+            sText.Format("Unknown Error loading %s", sShown.c_str());
     }
     catch (const DOMException& e)
     {
@@ -122,11 +123,11 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
             bParserFault = true;
         }
         else
-            sText.Format("Unknown Error loading %s", sQuery.c_str());
+            sText.Format("Unknown Error loading %s", sShown.c_str());
     }
     catch (...)
     {
-        sText.Format("Unknown Error loading %s", sQuery.c_str());
+        sText.Format("Unknown Error loading %s", sShown.c_str());
     }
     return sText;
 }

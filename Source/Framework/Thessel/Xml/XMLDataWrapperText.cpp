@@ -104,7 +104,7 @@ public:
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const Attributes& attrs) override
     {
-        m_Guard.EnterElement(m_pLocator);
+        m_Guard.EnterElement(m_pLocator, attrs.getLength());
         m_target.startElement(uri, localname, qname, attrs);
     }
     void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override

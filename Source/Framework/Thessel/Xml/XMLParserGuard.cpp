@@ -40,9 +40,9 @@ public:
     {
         zelkParseGuard::RefuseDocType(m_pLocator);
     }
-    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes&) override
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
     {
-        m_Guard.EnterElement(m_pLocator);
+        m_Guard.EnterElement(m_pLocator, attrs.getLength());
     }
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { m_Guard.LeaveElement(); }
     void error(const SAXParseException& e) override { throw e; }
@@ -91,12 +91,18 @@ void zelkParseGuard::RefuseDocType(const Locator* pLocator)
     ThrowAt(kDocTypeRefused, pLocator);
 }
 
-void zelkParseGuard::EnterElement(const Locator* pLocator)
+void zelkParseGuard::EnterElement(const Locator* pLocator, XMLSize_t nAttributes)
 {
     if (++m_nDepth > kMaxElementDepth)
     {
         zelkString strMessage;
         strMessage.Format("Elements nested deeper than %d levels are not allowed", kMaxElementDepth);
+        ThrowAt(strMessage.c_str(), pLocator);
+    }
+    if (nAttributes > static_cast<XMLSize_t>(kMaxAttributes))
+    {
+        zelkString strMessage;
+        strMessage.Format("Elements with more than %d attributes are not allowed", kMaxAttributes);
         ThrowAt(strMessage.c_str(), pLocator);
     }
 }
@@ -129,7 +135,7 @@ void zelkGuardedDOMParser::startElement(const XMLElementDecl& elemDecl, const un
                                         const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
                                         const XMLSize_t attrCount, const bool isEmpty, const bool isRoot)
 {
-    m_Guard.EnterElement(getScanner()->getLocator());
+    m_Guard.EnterElement(getScanner()->getLocator(), attrCount);
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
     // An empty element gets no end call.
     if (isEmpty)
@@ -165,7 +171,8 @@ void zelkGuardedSourceTreeHandler::startDTD(const XMLCh* const, const XMLCh* con
 void zelkGuardedSourceTreeHandler::startElement(const XMLCh* const uri, const XMLCh* const localname,
                                                 const XMLCh* const qname, const Attributes& attrs)
 {
-    m_Guard.EnterElement(m_pLocator);
+    m_Guard.EnterElement(m_pLocator, attrs.getLength());
+    HandOnText();
     XalanSourceTreeContentHandler::startElement(uri, localname, qname, attrs);
 }
 
@@ -173,7 +180,57 @@ void zelkGuardedSourceTreeHandler::endElement(const XMLCh* const uri, const XMLC
                                               const XMLCh* const qname)
 {
     m_Guard.LeaveElement();
+    HandOnText();
     XalanSourceTreeContentHandler::endElement(uri, localname, qname);
+}
+
+void zelkGuardedSourceTreeHandler::characters(const XMLCh* const chars, const XMLSize_t length)
+{
+    m_strText.append(chars, length);
+}
+
+void zelkGuardedSourceTreeHandler::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length)
+{
+    HandOnText();
+    XalanSourceTreeContentHandler::ignorableWhitespace(chars, length);
+}
+
+void zelkGuardedSourceTreeHandler::processingInstruction(const XMLCh* const target, const XMLCh* const data)
+{
+    HandOnText();
+    XalanSourceTreeContentHandler::processingInstruction(target, data);
+}
+
+void zelkGuardedSourceTreeHandler::comment(const XMLCh* const chars, const XMLSize_t length)
+{
+    HandOnText();
+    XalanSourceTreeContentHandler::comment(chars, length);
+}
+
+void zelkGuardedSourceTreeHandler::startCDATA()
+{
+    HandOnText();
+    XalanSourceTreeContentHandler::startCDATA();
+}
+
+void zelkGuardedSourceTreeHandler::endCDATA()
+{
+    HandOnText();
+    XalanSourceTreeContentHandler::endCDATA();
+}
+
+void zelkGuardedSourceTreeHandler::endDocument()
+{
+    HandOnText();
+    XalanSourceTreeContentHandler::endDocument();
+}
+
+void zelkGuardedSourceTreeHandler::HandOnText()
+{
+    if (m_strText.empty())
+        return;
+    XalanSourceTreeContentHandler::characters(m_strText.data(), m_strText.size());
+    m_strText.clear();
 }
 
 // ---- whole-document check and the engine's sources ----

@@ -28,8 +28,14 @@ public:
     void Reset();
     // Throws: a document type declaration at the locator's position.
     [[noreturn]] static void RefuseDocType(const XERCES_CPP_NAMESPACE::Locator* pLocator);
-    // Throws when the new element is nested deeper than kMaxElementDepth.
-    void EnterElement(const XERCES_CPP_NAMESPACE::Locator* pLocator);
+    // More attributes on one element than this are refused: the writable document's
+    // attribute lists are searched whole for each attribute added, so a document of one
+    // element with tens of thousands took seconds to build.
+    static const int kMaxAttributes = 1000;
+
+    // Throws when the new element is nested deeper than kMaxElementDepth or has more than
+    // kMaxAttributes attributes.
+    void EnterElement(const XERCES_CPP_NAMESPACE::Locator* pLocator, XMLSize_t nAttributes);
     void LeaveElement();
 
 private:
@@ -70,10 +76,23 @@ public:
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const XERCES_CPP_NAMESPACE::Attributes& attrs) override;
     void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
+    // The tree's own handler grows its text by exactly each piece the parser hands it, so one
+    // long text cost the square of its length: the pieces are gathered here and handed on
+    // whole before any other event.
+    void characters(const XMLCh* const chars, const XMLSize_t length) override;
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override;
+    void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
+    void comment(const XMLCh* const chars, const XMLSize_t length) override;
+    void startCDATA() override;
+    void endCDATA() override;
+    void endDocument() override;
 
 private:
+    void HandOnText();
+
     const XERCES_CPP_NAMESPACE::Locator* m_pLocator;
     zelkParseGuard m_Guard;
+    std::u16string m_strText;
 };
 
 // Parses the whole source with the limits above and builds nothing: true when it is well

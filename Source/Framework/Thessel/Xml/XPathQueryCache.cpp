@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <xalanc/XPath/XPathEvaluator.hpp>
+#include <xalanc/XPath/XalanXPathException.hpp>
 
 #include "XMLDataWrapper.h"
 
@@ -31,8 +32,15 @@ bool NamesAPrefix(const std::string& strQuery)
 }
 
 // The node test that selects text and CDATA sections: on an axis of the tree's nodes, those
-// that are neither an element, a comment, a processing instruction nor the root.
-const char kTextOrCDATA[] = "node()[not(self::*|self::comment()|self::processing-instruction()) and parent::node()]";
+// that are neither an element, a comment, a processing instruction nor the root. An empty
+// CDATA section is no text to XPath (the parser makes no node of it in the read-only tree).
+const char kTextOrCDATA[] =
+    "node()[not(self::*|self::comment()|self::processing-instruction()) and parent::node() and "
+    "(self::text() or string(.)!='')]";
+// The same on the axes that may hold the context node itself, which may be an attribute.
+const char kTextOrCDATANotAttribute[] =
+    "node()[not(self::*|self::comment()|self::processing-instruction()) and parent::node() and "
+    "(self::text() or string(.)!='') and count(.|../@*)!=count(../@*)]";
 
 bool IsQueryNameChar(char ch)
 {
@@ -46,18 +54,18 @@ bool IsQuerySpace(char ch)
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
 }
 
-// Whether the node test that starts at nStart is on an axis of the tree's nodes: any but
-// the attribute and namespace axes, where the test of kTextOrCDATA does not hold. A name
-// behind a single colon is a prefixed function, one behind "$" a variable.
-bool OnTextAxis(const std::string& strQuery, std::size_t nStart)
+// The test that the text() node test starting at nStart becomes, or null where it stays:
+// on the attribute and namespace axes, behind a single colon (a prefixed function) or a "$"
+// (a variable). The axes that hold the context node get the test that passes attributes by.
+const char* TextTestFor(const std::string& strQuery, std::size_t nStart)
 {
     std::size_t nPos = nStart;
     while (nPos > 0 && IsQuerySpace(strQuery[nPos - 1]))
         --nPos;
     if (nPos == 0 || strQuery[nPos - 1] != ':')
-        return nPos == 0 || (strQuery[nPos - 1] != '@' && strQuery[nPos - 1] != '$');
+        return nPos == 0 || (strQuery[nPos - 1] != '@' && strQuery[nPos - 1] != '$') ? kTextOrCDATA : nullptr;
     if (nPos < 2 || strQuery[nPos - 2] != ':')
-        return false;
+        return nullptr;
     nPos -= 2;
     while (nPos > 0 && IsQuerySpace(strQuery[nPos - 1]))
         --nPos;
@@ -65,7 +73,11 @@ bool OnTextAxis(const std::string& strQuery, std::size_t nStart)
     while (nPos > 0 && IsQueryNameChar(strQuery[nPos - 1]))
         --nPos;
     const std::string strAxis = strQuery.substr(nPos, nEnd - nPos);
-    return strAxis != "attribute" && strAxis != "namespace";
+    if (strAxis == "attribute" || strAxis == "namespace")
+        return nullptr;
+    if (strAxis == "self" || strAxis == "ancestor-or-self" || strAxis == "descendant-or-self")
+        return kTextOrCDATANotAttribute;
+    return kTextOrCDATA;
 }
 
 // The query with every text() node test on an axis that can hold text replaced by
@@ -103,10 +115,11 @@ std::string WithCDATAAsText(const std::string& strQuery)
         std::size_t nClose = nOpen + 1;
         while (nClose < strQuery.size() && IsQuerySpace(strQuery[nClose]))
             ++nClose;
+        const char* szTest = nullptr;
         if (strQuery.compare(nPos, nEnd - nPos, "text") == 0 && nOpen < strQuery.size() && strQuery[nOpen] == '(' &&
-            nClose < strQuery.size() && strQuery[nClose] == ')' && OnTextAxis(strQuery, nPos))
+            nClose < strQuery.size() && strQuery[nClose] == ')' && (szTest = TextTestFor(strQuery, nPos)) != nullptr)
         {
-            strResult += kTextOrCDATA;
+            strResult += szTest;
             nPos = nClose + 1;
             continue;
         }
@@ -114,6 +127,42 @@ std::string WithCDATAAsText(const std::string& strQuery)
         nPos = nEnd;
     }
     return strResult;
+}
+
+// Xalan's expression parser recurses once per nested parenthesis or bracket and has no
+// bound of its own: some tens of thousands end the process. Queries come from outside too
+// (host-link packets name paths), so the nesting and the length are bounded first.
+void CheckQueryBounds(const std::string& strQuery)
+{
+    zelkString strRefused;
+    if (strQuery.size() > XPathQueryCache::MAX_QUERY_LENGTH)
+        strRefused.Format("XPath queries longer than %u characters are not allowed",
+                          static_cast<unsigned>(XPathQueryCache::MAX_QUERY_LENGTH));
+    std::size_t nDepth = 0;
+    char chOpenQuote = 0;
+    for (std::size_t i = 0; strRefused.empty() && i < strQuery.size(); ++i)
+    {
+        const char ch = strQuery[i];
+        if (chOpenQuote != 0)
+        {
+            if (ch == chOpenQuote)
+                chOpenQuote = 0;
+        }
+        else if (ch == '\'' || ch == '"')
+            chOpenQuote = ch;
+        else if (ch == '(' || ch == '[')
+        {
+            if (++nDepth > XPathQueryCache::MAX_QUERY_DEPTH)
+                strRefused.Format("XPath queries nested deeper than %u levels are not allowed",
+                                  static_cast<unsigned>(XPathQueryCache::MAX_QUERY_DEPTH));
+        }
+        else if ((ch == ')' || ch == ']') && nDepth > 0)
+            --nDepth;
+    }
+    if (strRefused.empty())
+        return;
+    xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
+    throw xalanc::XalanXPathException(xalanc::XalanDOMString(strRefused.c_str(), manager), manager);
 }
 
 // The evaluator that compiles and destroys the kept queries; its own lock, since a query
@@ -171,7 +220,20 @@ XPathQueryCache::CompiledQuery XPathQueryCache::Find(const zelkString& sQuery)
         xalanc::XPath* pCompiled = nullptr;
         {
             std::lock_guard<std::mutex> compiling(pCompiler->lock);
-            pCompiled = pCompiler->evaluator.createXPath(strXPath.c_str());
+            try
+            {
+                pCompiled = pCompiler->evaluator.createXPath(strXPath.c_str());
+            }
+            catch (...)
+            {
+                // The error names the query as written, not its rewritten text() tests.
+                xalanc::XalanDOMString strWritten;
+                XMLDataWrapper::SetXalanStringFromZelkString(sQuery, strWritten);
+                if (strWritten == strXPath)
+                    throw;
+                pCompiler->evaluator.destroyXPath(pCompiler->evaluator.createXPath(strWritten.c_str()));
+                throw;
+            }
         }
         pResult = CompiledQuery(pCompiled, [pCompiler](const xalanc::XPath* p) {
             std::lock_guard<std::mutex> destroying(pCompiler->lock);
@@ -185,6 +247,7 @@ XPathQueryCache::CompiledQuery XPathQueryCache::Find(const zelkString& sQuery)
 
 void XPathQueryCache::RunText(const zelkString& sQuery, xalanc::XalanDOMString& strXPath)
 {
+    CheckQueryBounds(sQuery);
     XMLDataWrapper::SetXalanStringFromZelkString(zelkString(WithCDATAAsText(sQuery)), strXPath);
 }
 
@@ -205,4 +268,11 @@ std::size_t XPathQueryCache::Size()
     Store& store = TheStore();
     std::shared_lock<std::shared_mutex> reader(store.lock);
     return store.queries.size();
+}
+
+zelkString XPathQueryCache::ShownInError(const zelkString& sQuery)
+{
+    if (sQuery.length() <= MAX_QUERY_SHOWN)
+        return sQuery;
+    return zelkString(sQuery.substr(0, MAX_QUERY_SHOWN) + "...");
 }

@@ -8,7 +8,8 @@
 // keeps a CDATA section as a node of its own kind, which text() does not select, while to
 // XPath (and in the read-only source tree) a CDATA section is text. Each text() test on an
 // axis that can hold text becomes one that selects text and CDATA alike, so a writable and
-// a read-only wrapper answer alike. A run of text and CDATA side by side stays its pieces in
+// a read-only wrapper answer alike (an empty CDATA section, no node to XPath, and an
+// attribute on the axes that hold the context node are passed over). A run of text and CDATA side by side stays its pieces in
 // a writable wrapper, one text node in a read-only one.
 //
 // A compiled query is immutable and may run on several threads at once. The cache keeps at
@@ -28,6 +29,10 @@ class XPathQueryCache
 {
 public:
     static constexpr std::size_t MAX_QUERIES = 1024;
+    // Longer or more deeply nested queries are refused before they are compiled; the
+    // system's own stay far below both.
+    static constexpr std::size_t MAX_QUERY_LENGTH = 65536;
+    static constexpr std::size_t MAX_QUERY_DEPTH = 256;
 
     typedef std::shared_ptr<const xalanc::XPath> CompiledQuery;
 
@@ -37,6 +42,10 @@ public:
     static CompiledQuery Find(const zelkString& sQuery);
     // The Xalan text of sQuery as every wrapper runs it, for the queries not kept here.
     static void RunText(const zelkString& sQuery, xalanc::XalanDOMString& strXPath);
+    // The query as an error text quotes it: a long one by its first MAX_QUERY_SHOWN characters
+    // and "...", so the text stays readable and within what a formatted text can hold.
+    static constexpr std::size_t MAX_QUERY_SHOWN = 256;
+    static zelkString ShownInError(const zelkString& sQuery);
     // Drops every kept query; queries still in use end with their last user. Called when the
     // XML engine terminates.
     static void Clear();

@@ -4,6 +4,7 @@
 // load in a time that does not grow with what they carry.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,3 +265,138 @@ TEST_F(HostileDocumentTest, APacketReadsOnlyItsOwnFieldsWhereverThePacketLies)
 }
 
 } // namespace
+
+// The expression parser recurses once per nesting level: a query nested tens of thousands
+// deep ended the process. Queries past the bounds are refused before they are compiled,
+// by every reader of both wrappers, naming the bound; queries within them still run.
+TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBound)
+{
+    auto repeat = [](const std::string& strPiece, std::size_t nTimes) {
+        std::string strResult;
+        for (std::size_t i = 0; i < nTimes; ++i)
+            strResult += strPiece;
+        return strResult;
+    };
+    const struct
+    {
+        const char* szWhat;
+        std::string strQuery;
+        const char* szRefusal; // null: the query runs
+    } cases[] = {
+        {"30,000 parentheses", repeat("(", 30000) + "1" + repeat(")", 30000), "nested deeper than 256 levels"},
+        {"20,000 predicates", "/R" + repeat("[1", 20000) + repeat("]", 20000), "nested deeper than 256 levels"},
+        {"12,000 function calls", repeat("not(", 12000) + "1" + repeat(")", 12000), "nested deeper than 256 levels"},
+        {"unclosed parentheses", repeat("(", 300), "nested deeper than 256 levels"},
+        {"a long query", "1" + repeat("+1", 40000), "longer than 65536 characters"},
+        {"256 parentheses", repeat("(", 256) + "1" + repeat(")", 256), nullptr},
+        {"parentheses in a literal", "string-length('" + repeat("(", 1000) + "')", nullptr},
+    };
+    for (bool bReadOnly : {false, true})
+    {
+        Wrapper p(Factory().GetNewXMLDataWrapper("<R><A>1</A></R>", bReadOnly));
+        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+        for (const auto& c : cases)
+        {
+            const std::string strWhat = std::string(c.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
+            const zelkString strValue = p->GetSingleValue(c.strQuery.c_str(), TRUE);
+            const std::string strError = p->GetLastError();
+            if (c.szRefusal == nullptr)
+            {
+                EXPECT_EQ("", strError) << strWhat;
+                EXPECT_FALSE(strValue.empty()) << strWhat;
+                continue;
+            }
+            EXPECT_NE(std::string::npos, strError.find(std::string("XPath queries ") + c.szRefusal))
+                << strWhat << ": " << strError.substr(0, 200);
+            EXPECT_FALSE(p->NodeExists(c.strQuery.c_str(), TRUE)) << strWhat;
+            EXPECT_NE(std::string::npos, std::string(p->GetLastError()).find(c.szRefusal)) << strWhat;
+            EXPECT_FALSE(p->LoadNodeList(c.strQuery.c_str(), TRUE)) << strWhat;
+            EXPECT_NE(std::string::npos, std::string(p->GetLastError()).find(c.szRefusal)) << strWhat;
+        }
+        EXPECT_EQ("1", std::string(p->GetSingleValue("/R/A", TRUE))) << "the wrapper still answers";
+    }
+}
+
+namespace
+{
+
+// The fastest of three runs of work, in seconds.
+double Fastest(const std::function<void()>& work)
+{
+    auto fastest = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    }
+    return std::chrono::duration<double>(fastest).count();
+}
+
+} // namespace
+
+std::string ManyAttributes(int nCount)
+{
+    std::string strXML = "<R><E";
+    for (int i = 0; i < nCount; ++i)
+        strXML += " a" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
+    return strXML + "/></R>";
+}
+
+// The writable document searches an element's whole attribute list for each attribute it
+// adds (seconds for tens of thousands on one element): every loader refuses more than 1000,
+// and loads 1000 quickly.
+TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
+{
+    ExpectRefusedEverywhere("many attributes", ManyAttributes(20000), "Elements with more than 1000 attributes");
+    for (bool bReadOnly : {false, true})
+    {
+        const std::string strXML = ManyAttributes(1000);
+        Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+        EXPECT_EQ("1000", std::string(p->GetSingleValue("count(/R/E/@*)", TRUE)));
+    }
+}
+
+// One long text node loads as fast as the same bytes spread over many elements, in both
+// wrappers (the read-only tree grew its text by each piece the parser handed it, the square
+// of its length: 3 s for 40 MB against 0.3 s over 1,000 elements). Compared on the same
+// machine at the same size, so the bound holds under load.
+TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
+{
+    const std::size_t nBytes = 40000000;
+    auto spread = [nBytes](const char* szOpen, const char* szClose) {
+        std::string strXML = "<R>";
+        for (int i = 0; i < 1000; ++i)
+            strXML += std::string("<T>") + szOpen + std::string(nBytes / 1000, 'x') + szClose + "</T>";
+        return strXML + "</R>";
+    };
+    const struct
+    {
+        const char* szWhat;
+        std::string strOne;
+        std::string strMany;
+    } cases[] = {
+        {"text", "<R><T>" + std::string(nBytes, 'x') + "</T></R>", spread("", "")},
+        {"CDATA", "<R><T><![CDATA[" + std::string(nBytes, 'x') + "]]></T></R>", spread("<![CDATA[", "]]>")},
+    };
+    for (const auto& c : cases)
+    {
+        for (bool bReadOnly : {false, true})
+        {
+            const std::string strWhat = std::string(c.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
+            auto load = [&](const std::string& strXML) {
+                return Fastest([&]() {
+                    Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+                    ASSERT_TRUE(p->Loaded()) << strWhat << ": " << p->GetLastError();
+                    EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
+                        << strWhat;
+                });
+            };
+            const double dMany = load(c.strMany);
+            const double dOne = load(c.strOne);
+            EXPECT_LT(dOne, 4 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
+            std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
+        }
+    }
+}

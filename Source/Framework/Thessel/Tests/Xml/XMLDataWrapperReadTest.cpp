@@ -609,3 +609,44 @@ TEST_F(XMLDataWrapperReadTest, BothWrappersAnswerEveryQueryAlike)
         }
     }
 }
+
+// text() as the XPath data model has it, in both wrappers: an attribute is no text node on
+// any axis, an empty CDATA section is no node, and a query that does not compile is named
+// as written. The answers are those of XPath 1.0 (libxml2 with CDATA merged agrees).
+TEST_F(XMLDataWrapperReadTest, TextTestsFollowTheXPathDataModelInBothWrappers)
+{
+    const char* const szXml = "<r><e x=\"1\">t<f y=\"2\"/></e><c><![CDATA[]]></c><g><![CDATA[]]><h/></g></r>";
+    const struct
+    {
+        const char* szQuery;
+        const char* szExpected;
+    } rows[] = {
+        {"count(//e/@x/self::text())", "0"},
+        {"count(//e/@x/ancestor-or-self::text())", "0"},
+        {"count(//e/@x/descendant-or-self::text())", "0"},
+        {"count(//f/@y/ancestor-or-self::text())", "0"},
+        {"count(//e/text()/self::text())", "1"},
+        {"count(//e/text()/ancestor-or-self::text())", "1"},
+        {"count(//e/descendant-or-self::text())", "1"},
+        {"count(//c/text())", "0"},
+        {"count(//g/text())", "0"},
+        {"count(//text())", "1"},
+        {"count(/r/*[text()])", "1"},
+        {"string(//e/@x/self::node())", "1"},
+    };
+    for (bool bReadOnly : {false, true})
+    {
+        Wrapper p(Factory().GetNewXMLDataWrapper(szXml, bReadOnly));
+        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+        for (const auto& row : rows)
+        {
+            EXPECT_EQ(row.szExpected, Str(p->GetSingleValue(row.szQuery, TRUE)))
+                << row.szQuery << (bReadOnly ? " (read-only)" : " (writable)");
+            EXPECT_EQ("", Str(p->GetLastError())) << row.szQuery;
+        }
+        EXPECT_FALSE(p->NodeExists("//r/text()text()", TRUE));
+        const std::string strError = Str(p->GetLastError());
+        EXPECT_NE(std::string::npos, strError.find("//r/text()text()")) << strError;
+        EXPECT_EQ(std::string::npos, strError.find("node()[")) << strError;
+    }
+}
