@@ -5,9 +5,17 @@
 # libUsbBoardSim.so in place of libusb and reaches the board in the board program
 # (laneboard) over a Unix socket; laneboard plays the shopper of Config/Demo/Scenario.txt
 # once, and the application stand-in in lanehost answers its scans from
-# Config/Demo/Items.txt and prints what the lane tells it. It runs until Ctrl-C or SIGTERM,
-# which shuts the framework down in order; the board program stops after it.
+# Config/Demo/Items.txt and prints what the lane tells it. It runs until Ctrl-C, SIGTERM or
+# SIGHUP (a closed terminal), which shut the framework down in order; the board program
+# stops after it. It takes no arguments.
 set -euo pipefail
+usage="usage: ./run.sh (no arguments): builds and runs the sample lane in build/run until Ctrl-C; see the README"
+if [ $# -gt 0 ]; then
+  case $1 in
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "run.sh: unknown argument \"$1\"" >&2; echo "$usage" >&2; exit 2 ;;
+  esac
+fi
 cd "$(dirname "$0")"
 src=$(pwd)
 run=$src/build/run

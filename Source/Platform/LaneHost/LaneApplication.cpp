@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -81,6 +82,21 @@ bool PlainId(const std::string& strId)
     return true;
 }
 
+// A price in dollars, "3" or "1.25", as cents.
+bool ReadPrice(const std::string& strText, long& nCents)
+{
+    const size_t nDot = strText.find('.');
+    const std::string strWhole = strText.substr(0, nDot);
+    const std::string strCents = nDot == std::string::npos ? "00" : strText.substr(nDot + 1);
+    if (strWhole.empty() || strWhole.size() > 6 || strCents.size() != 2)
+        return false;
+    for (char c : strWhole + strCents)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    nCents = std::stol(strWhole) * 100 + std::stol(strCents);
+    return true;
+}
+
 std::unique_ptr<XMLDataWrapper> ParseDocument(const std::string& strDocument)
 {
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
@@ -114,9 +130,9 @@ bool ParseItemLine(const std::string& strLine, std::string& strId, ItemRecord& i
         item.bPay = true;
         return true;
     }
-    if (words.size() != 3)
+    if (words.size() != 4)
     {
-        strError = "an item line is an id, a type and the weight ranges";
+        strError = "an item line is an id, a type, the weight ranges and the price";
         return false;
     }
     if (!PlainId(words[0]))
@@ -147,6 +163,11 @@ bool ParseItemLine(const std::string& strLine, std::string& strId, ItemRecord& i
         strError = "no weight range";
         return false;
     }
+    if (!ReadPrice(words[3], item.nPriceCents))
+    {
+        strError = "the price \"" + words[3] + "\" is not dollars (\"3\" or \"1.25\")";
+        return false;
+    }
     strId = words[0];
     item.strType = words[1];
     return true;
@@ -167,11 +188,19 @@ bool LoadItemFile(const std::string& strPath, std::map<std::string, ItemRecord>&
         ItemRecord item;
         if (!ParseItemLine(strLine, strId, item, strError))
             fnSay("error: item file " + strPath + " line " + std::to_string(nLine) + ": " + strError +
-                  "; a scan of it gets no records");
+                  "; a scan of it is answered as an unknown item's");
         else if (!strId.empty())
             items[strId] = item;
     }
     return true;
+}
+
+std::string Dollars(long nCents)
+{
+    char szText[32];
+    std::snprintf(szText, sizeof(szText), "%s$%ld.%02ld", nCents < 0 ? "-" : "", std::labs(nCents) / 100,
+                  std::labs(nCents) % 100);
+    return szText;
 }
 
 std::string DescribePacket(const std::string& strDocument)
@@ -193,7 +222,7 @@ std::string DescribePacket(const std::string& strDocument)
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
         if (pData != nullptr && pData->Loaded())
             for (const char* szField : {"ScanDataLabel", "KeyedItemID", "SecurityMessage", "ValidationStatus", "MeasuredWeight",
-                                        "ValidStartMode", "CurrentMode"})
+                                        "ValidStartMode", "CurrentMode", "ErrorKey", "ErrorMessage"})
             {
                 const zelkString strValue = pData->GetDataStr((std::string("//") + szField).c_str(), TRUE);
                 if (!strValue.empty())
@@ -474,7 +503,14 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
     }
     if (found == m_items.end())
     {
-        m_fnSay("item " + strLabel + ": not in the item file; no records");
+        // As the host application does with an item it will not sell: the lane drops it.
+        if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ABORT_ITEM_MSG",
+                         "<PurchaseRequest><RequestID>" + strLabel + "</RequestID></PurchaseRequest>"))
+        {
+            SayNotSent("item " + strLabel + ": its abort");
+            return;
+        }
+        m_fnSay("item " + strLabel + ": not in the item file; not sold, aborted");
         return;
     }
     std::string strWeights;
@@ -485,14 +521,16 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
                      "<SecurityRecord><RequestID>" + strLabel + "</RequestID><ItemType>" + found->second.strType +
                          "</ItemType><Weights>" + strWeights + "</Weights></SecurityRecord>") ||
         !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "POS_ITEM_RECEIVED_MSG",
-                     "<AddItemResponse><RequestID>" + strLabel +
-                         "</RequestID><LineItem><ExtendedPrice>1.00</ExtendedPrice><Quantity>1</Quantity></LineItem>"
-                         "</AddItemResponse>"))
+                     "<AddItemResponse><RequestID>" + strLabel + "</RequestID><LineItem><ExtendedPrice>" +
+                         Dollars(found->second.nPriceCents).substr(1) +
+                         "</ExtendedPrice><Quantity>1</Quantity></LineItem></AddItemResponse>"))
     {
         SayNotSent("item " + strLabel + ": its security record or sale record");
         return;
     }
-    m_fnSay("item " + strLabel + ": scan, security record and sale record sent");
+    m_nTotal += found->second.nPriceCents;
+    m_fnSay("item " + strLabel + ": scan, security record and sale record sent (" +
+            Dollars(found->second.nPriceCents) + "; total " + Dollars(m_nTotal) + ")");
 }
 
 void LaneApplication::Pay()
@@ -502,7 +540,7 @@ void LaneApplication::Pay()
         SayNotSent("the request for tender mode");
         return;
     }
-    m_fnSay("pay: tender mode asked");
+    m_fnSay("pay: total " + Dollars(m_nTotal) + "; tender mode asked");
 }
 
 bool LaneApplication::SwitchAcceptors(bool bOn)
@@ -531,17 +569,50 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         m_fnSay("pay: tender mode; acceptors enabled");
         return;
     }
-    if (strCommand != "CashCollected" || !m_bAccepting.exchange(false))
+    if (strCommand != "CashCollected")
         return;
-    // Paid: no more cash, and back to the transaction.
-    const std::string strPaid = std::string("paid ") + control.GetCustomPropertyValue("Amount").c_str();
+    const std::string strAmount = control.GetCustomPropertyValue("Amount").c_str();
+    char* pEnd = nullptr;
+    const long nAmount = std::strtol(strAmount.c_str(), &pEnd, 10);
+    if (strAmount.empty() || *pEnd != '\0' || nAmount < 0)
+    {
+        m_fnSay("error: a tender whose amount \"" + strAmount + "\" is no number of cents; not counted");
+        return;
+    }
+    if (!m_bAccepting)
+    {
+        // Taken while the acceptors were being disabled: the shopper's money is theirs.
+        m_nChange += nAmount;
+        m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; credited to the change, now " +
+                Dollars(m_nChange));
+        return;
+    }
+    m_nPaid += nAmount;
+    if (m_nPaid < m_nTotal)
+    {
+        m_fnSay("pay: " + Dollars(nAmount) + " taken; paid " + Dollars(m_nPaid) + " of " + Dollars(m_nTotal) + ", " +
+                Dollars(m_nTotal - m_nPaid) + " to pay");
+        return;
+    }
+    EndPayment();
+}
+
+void LaneApplication::EndPayment()
+{
+    m_bAccepting = false;
+    m_nChange = m_nPaid - m_nTotal;
+    const std::string strPaid =
+        "total " + Dollars(m_nTotal) + ", paid " + Dollars(m_nPaid) + ", change " + Dollars(m_nChange);
+    // The next sale starts from nothing.
+    m_nTotal = 0;
+    m_nPaid = 0;
     if (!SwitchAcceptors(false) ||
         !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE"))
     {
-        m_fnSay("error: " + strPaid + ", but the acceptors' disable or tender mode's end was not sent");
+        m_fnSay("error: pay: " + strPaid + ", but the acceptors' disable or tender mode's end was not sent");
         return;
     }
-    m_fnSay(strPaid + "; acceptors disabled, tender mode ended");
+    m_fnSay("pay: " + strPaid + "; acceptors disabled, tender mode ended");
 }
 
 } // namespace LaneHostApplication

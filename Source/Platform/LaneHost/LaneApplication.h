@@ -7,16 +7,24 @@
 // answers each label the scanner reads with the item's scan, its security record and its
 // sale record from the item file. Each packet the lane sends it is printed as one line.
 //
-// Paying: a label the item file names as the pay button is the shopper asking to pay. The
-// application asks the lane for tender mode ("START_TENDER_MODE") and, once granted,
-// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"). A
-// tender ("CashCollected") pays: the acceptors are disabled and tender mode ends
-// ("STOP_TENDER_MODE"), so the shopper may scan on. The transaction's end disables
-// acceptors still enabled.
+// A label that is no item of the item file is answered as the host application answers an
+// item it will not sell: "ABORT_ITEM_MSG" for its request id, so the lane rejects it and
+// takes the next item.
 //
-// Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...]", or
-// "pay <id>" for the pay button's label; '#' starts a comment. A line it cannot read is
-// printed as an error and left out: a scan of that item gets no records.
+// Paying: a label the item file names as the pay button is the shopper asking to pay the
+// total of the items sold since the last payment (their sale records' prices). The
+// application asks the lane for tender mode ("START_TENDER_MODE") and, once granted,
+// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"). Each
+// tender ("CashCollected") is added to the amount paid; once that reaches the total, the
+// acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"), with the total, the
+// amount paid and the change told, so the shopper may scan on. A tender that arrives after
+// that (taken as the acceptors were disabled) is credited to the change, never dropped.
+// The transaction's end disables acceptors still enabled.
+//
+// Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...] <price>" (the
+// price in dollars, "1.25" or "3"), or "pay <id>" for the pay button's label; '#' starts a
+// comment. A line it cannot read is printed as an error and left out: a scan of that item
+// is answered as an unknown item's.
 //
 // Threads: one thread of its own reads the link and answers; Stop joins it; EndTransaction
 // may come from any thread.
@@ -41,6 +49,8 @@ struct ItemRecord
 {
     std::string strType;
     std::vector<std::pair<int, int>> ranges;
+    // The sale record's price, in cents.
+    long nPriceCents = 0;
     // The pay button's label, no item.
     bool bPay = false;
 };
@@ -57,6 +67,9 @@ bool ParseItemLine(const std::string& strLine, std::string& strId, ItemRecord& i
 // cmd=<command>" for device control packets, "<packet id> from <source>" for others;
 // "<unreadable>" for a document that is no packet.
 std::string DescribePacket(const std::string& strDocument);
+
+// An amount in cents as dollars: "$1.25".
+std::string Dollars(long nCents);
 
 class LaneApplication
 {
@@ -85,8 +98,11 @@ private:
     void AnswerScan(const std::string& strLabel);
     // The shopper pays: tender mode asked.
     void Pay();
-    // Granted tender mode enables the acceptors; a tender disables them and ends it.
+    // Granted tender mode enables the acceptors; tenders are added up, and the one that
+    // reaches the total disables them and ends tender mode.
     void HandleTender(DeviceControlPacket& control);
+    // Disables the acceptors and ends tender mode, telling the total, paid and change.
+    void EndPayment();
     // Sends "EnableAcceptor" or "DisableAcceptor" to the cash machine.
     bool SwitchAcceptors(bool bOn);
 
@@ -102,6 +118,11 @@ private:
     bool m_bMasterAsked = false;
     // The acceptors were enabled and not yet disabled; EndTransaction reads it.
     std::atomic<bool> m_bAccepting{false};
+    // In cents: the sale records sent since the last payment ended, and what that payment
+    // has taken so far; the change of the last payment ended.
+    long m_nTotal = 0;
+    long m_nPaid = 0;
+    long m_nChange = 0;
 };
 
 } // namespace LaneHostApplication

@@ -2,7 +2,7 @@
 // starts the framework and waits until it asks to end, then stops it and exits with the
 // framework's exit code.
 //
-// SIGINT and SIGTERM are blocked in every thread (the mask is set before any thread
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) are blocked in every thread (the mask is set before any thread
 // exists, so all inherit it) and taken by a thread of its own, which asks the object
 // manager to shut down: Ctrl-C ends the framework in order. A framework without its object
 // manager is not run, and a signal that cannot reach the manager stops the framework
@@ -55,6 +55,7 @@
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
 #include "LaneApplication.h"
+#include "LinuxUsbThread.h"
 #include "ObjectManagerThread.h"
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
@@ -244,6 +245,17 @@ int PortOption(const char* szName)
     return !strValue.empty() && *pEnd == '\0' && nPort > 0 && nPort <= 65535 ? static_cast<int>(nPort) : 0;
 }
 
+// The USB links of pThread and of everything below it: the lane's boards.
+void FindBoards(ThreadBase* pThread, std::vector<LinuxUsbThread*>& boards)
+{
+    if (pThread == nullptr)
+        return;
+    if (LinuxUsbThread* pBoard = dynamic_cast<LinuxUsbThread*>(pThread))
+        boards.push_back(pBoard);
+    for (ThreadBase* pChild : pThread->GetListOfChildThreads(""))
+        FindBoards(pChild, boards);
+}
+
 // Set once a signal has asked the framework to end.
 std::atomic<bool> g_bSignalled(false);
 
@@ -415,12 +427,14 @@ int main(int argc, char** argv)
     // A shell starts a background job with SIGINT ignored, and an ignored signal is lost
     // before sigwait sees it: the signals taken below get their default disposition back
     // (they stay blocked, so that never runs).
-    for (int nSignal : {SIGINT, SIGTERM, SIGUSR1})
+    for (int nSignal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
         std::signal(nSignal, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // A closed terminal stops the lane as Ctrl-C does: its capture is closed in order.
+    sigaddset(&stopSignals, SIGHUP);
     sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
@@ -480,12 +494,21 @@ int main(int argc, char** argv)
     // The port shown is one the lane holds, not only the one its option names.
     const int nHostLinkPort = PortOption(kHostLinkPortOption);
     const std::string strHostLink = nHostLinkPort > 0 ? ListeningOn(links, nHostLinkPort) : std::string();
-    if (notListening.empty())
+    // Errors while every link listens left a device or thread of the lane dead: such a lane
+    // never runs as it should. (A link that cannot listen logs errors too; once it listens
+    // after all, the lane runs.)
+    const bool bDeadAtStart = notListening.empty() && CaptureSupport::GetErrorCount() > 0;
+    if (notListening.empty() && !bDeadAtStart)
         Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
+    else if (bDeadAtStart)
+        Say("lanehost: the framework started in %lld ms, but the lane does not run as it should: its start-up "
+            "logged errors\n",
+            nStartMs);
     else
         Say("lanehost: the framework started in %lld ms, but the lane does not run as it should: %s\n", nStartMs,
             notListening.size() == 1 ? "a link does not listen" : "links do not listen");
     const std::uint64_t nErrorsTold = SayStartupErrors(bConsoleLog);
+    std::atomic<bool> bAllListened(notListening.empty());
     Say("  threads:   %s\n", strThreads.c_str());
     Say("  capture:   %s\n", FullPath(kCaptureFolder).c_str());
     if (bConsoleLog)
@@ -596,12 +619,43 @@ int main(int argc, char** argv)
             }
             if (bAll && !bAllTold)
             {
-                Say("lanehost: every link listens now: framework running\n");
+                bAllListened = true;
+                if (bDeadAtStart)
+                    Say("lanehost: every link listens now\n");
+                else
+                    Say("lanehost: every link listens now: framework running\n");
                 bAllTold = true;
             }
             // Nothing more can change: every link listens, or those that do not will not.
             if (!bHope && (pApplication || nManagerPort == 0))
                 return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
+        }
+    });
+
+    // A board that goes after its first connection, and comes back, is told on the terminal.
+    std::vector<LinuxUsbThread*> boards;
+    FindBoards(pManager, boards);
+    std::thread boardWatch([&boards]() {
+        std::vector<int> seen(boards.size(), -1);
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> lock(g_stopLock);
+                if (g_bStopping)
+                    return;
+            }
+            for (size_t i = 0; i < boards.size(); ++i)
+            {
+                const int nNow = boards[i]->BoardConnected() ? 1 : 0;
+                if (seen[i] == 1 && nNow == 0)
+                    Say("lanehost: the board of %s is gone; the lane looks for it again\n",
+                        boards[i]->GetUniqueName().c_str());
+                else if (seen[i] == 0 && nNow == 1)
+                    Say("lanehost: the board of %s is back\n", boards[i]->GetUniqueName().c_str());
+                if (nNow == 1 || seen[i] != -1)
+                    seen[i] = nNow;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
         }
     });
@@ -613,6 +667,7 @@ int main(int argc, char** argv)
     }
     lateErrors.join();
     linkWatch.join();
+    boardWatch.join();
     if (pApplication)
         pApplication->Stop();
     // Nobody asked: a thread of the lane gave up.
@@ -633,6 +688,21 @@ int main(int argc, char** argv)
         Say("lanehost: stopped (exit code 1): the lane ended by itself after %llu error%s\n",
             static_cast<unsigned long long>(CaptureSupport::GetErrorCount()),
             CaptureSupport::GetErrorCount() == 1 ? "" : "s");
+        return 1;
+    }
+    // A lane that never ran as it should has failed, however it was stopped.
+    if (nExitCode == 0 && (!bAllListened || bDeadAtStart))
+    {
+        std::string strWhy;
+        for (const std::string& strLink : notListening)
+            strWhy += (strWhy.empty() ? "" : "; ") + strLink;
+        if (bDeadAtStart)
+            Say("lanehost: stopped (exit code 1): the lane never ran as it should: its start-up logged %llu error%s "
+                "(above)\n",
+                static_cast<unsigned long long>(nErrorsTold), nErrorsTold == 1 ? "" : "s");
+        else
+            Say("lanehost: stopped (exit code 1): the lane never ran as it should: not every link listened (%s)\n",
+                strWhy.c_str());
         return 1;
     }
     Say("lanehost: stopped (exit code %d)\n", nExitCode);

@@ -148,6 +148,48 @@ bool ExtractFileExists(const zelkString& strName)
     return SupportFunc::FileExists(zelkString(kExtractFolder) + "\\" + strName);
 }
 
+// A capture file that a killed run left open has no closing line: the backup copy is cut
+// after its last whole line and closed, so that every kept file reads as XML (an empty
+// copy is dropped).
+void CloseCopyLeftOpen(const std::string& strPath)
+{
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (pFile == nullptr)
+        return;
+    std::string strText;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pFile)) > 0;)
+        strText.append(buffer, n);
+    std::fclose(pFile);
+    // Killed before its first record: it holds nothing, and an empty file is no document.
+    if (strText.empty())
+    {
+        std::remove(strPath.c_str());
+        return;
+    }
+    static const std::string kDeclaration = "<?xml";
+    if (strText.compare(0, kDeclaration.size(), kDeclaration) != 0)
+        return;
+    const size_t nRootStart = strText.find("\n<");
+    const size_t nRootEnd = nRootStart == std::string::npos ? std::string::npos : strText.find('>', nRootStart);
+    if (nRootEnd == std::string::npos)
+        return;
+    const std::string strRoot = strText.substr(nRootStart + 2, nRootEnd - nRootStart - 2);
+    const std::string strClosing = "</" + strRoot + ">";
+    const size_t nLast = strText.find_last_not_of(" \r\n\t");
+    if (nLast != std::string::npos && nLast + 1 >= strClosing.size() &&
+        strText.compare(nLast + 1 - strClosing.size(), strClosing.size(), strClosing) == 0)
+        return;
+    strText.erase(strText.find_last_of('\n') + 1);
+    strText += "<!-- the run that wrote this file ended without closing it; closed at the next start -->\n" +
+               strClosing + "\n";
+    pFile = std::fopen(strPath.c_str(), "wb");
+    if (pFile == nullptr)
+        return;
+    std::fwrite(strText.data(), 1, strText.size(), pFile);
+    std::fclose(pFile);
+}
+
 } // namespace
 
 void CaptureThread::SetExtractArchiveWait(int nWaits, int nIntervalMs)
@@ -368,8 +410,9 @@ void CaptureThread::BackupCapture()
         for (const zelkString& strFile : vFiles)
         {
             const zelkString strName = SupportFunc::StripPathFromFilename(strFile.c_str());
-            if (copied.insert(strName.c_str()).second)
-                SupportFunc::CopyFile(strFile, strBackup + "\\" + strName, false);
+            if (copied.insert(strName.c_str()).second &&
+                SupportFunc::CopyFile(strFile, strBackup + "\\" + strName, false))
+                CloseCopyLeftOpen(SupportFunc::GetPlatformPath((strBackup + "\\" + strName).c_str()).c_str());
         }
         SupportFunc::CopyFile("..\\Capture\\MemoryManagerError.log", strBackup + "\\MemoryManagerError.log", false);
     }

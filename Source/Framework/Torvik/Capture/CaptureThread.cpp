@@ -162,8 +162,14 @@ void CaptureThread::ReadConfiguration()
     }
     DuplicateExtractTimeout = m_config.GetDuplicateExtractTimeout();
     m_nBackupsKept = m_config.GetBackupsKept();
+    // On the terminal too: a word such as "lots" reads as 0, and the lane would keep
+    // fewer backups than its operator meant without a sign.
     if (m_nBackupsKept < 1)
     {
+        std::fprintf(stderr, "Capture configuration: BackupsKept reads as %d, not a whole number of 1 or more; its "
+                             "default 1 is used (one start's backup is kept).\n",
+                     m_nBackupsKept);
+        std::fflush(stderr);
         m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureThreadSourceFile, __LINE__,
                                       "BackupsKept %d is below 1; 1 is used.", m_nBackupsKept);
         m_nBackupsKept = 1;

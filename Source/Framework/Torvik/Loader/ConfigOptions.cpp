@@ -1,6 +1,7 @@
 // ConfigOptions: life cycle and value access of the option store.
 #include "ConfigOptions.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <xercesc/dom/DOMNode.hpp>
@@ -208,6 +209,37 @@ void ConfigOptions::MarkChanged()
     // Readers take the store lock for a value, so one that sees the new count meets the
     // finished change.
     m_nChangeCount.fetch_add(1);
+}
+
+// The definitions' names: those the store added for implicit options (bImplicit), or the
+// others.
+std::vector<zelkString> ConfigOptions::DefinitionNames(bool bImplicit)
+{
+    std::vector<zelkString> names;
+    ConfigurationDefinitionType* pDefs = IsLoaded() ? GetDefinitions() : nullptr;
+    const int nDefs = pDefs != nullptr ? pDefs->GetConfigDefLength() : 0;
+    for (int i = 0; i < nDefs; ++i)
+        if (OptionsConfigDefType* pDef = pDefs->GetConfigDef(i))
+            if ((pDef->GetFeatureID() == "Implicit") == bImplicit)
+                names.push_back(pDef->GetName());
+    return names;
+}
+
+std::vector<zelkString> ConfigOptions::GetImplicitNames()
+{
+    AutoLock<SyncMutex> lock(&m_storeLock);
+    // An earlier store may have added the definition already, shared with this one.
+    std::vector<zelkString> names = DefinitionNames(true);
+    for (const zelkString& sName : m_implicitNames)
+        if (std::find(names.begin(), names.end(), sName) == names.end())
+            names.push_back(sName);
+    return names;
+}
+
+std::vector<zelkString> ConfigOptions::GetDefinedNames()
+{
+    AutoLock<SyncMutex> lock(&m_storeLock);
+    return DefinitionNames(false);
 }
 
 bool ConfigOptions::GetRefusedValue(const zelkString& sKeyName, zelkString& strValue, zelkString& strSource)

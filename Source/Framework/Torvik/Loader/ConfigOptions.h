@@ -119,12 +119,17 @@ public:
     // the store was filled (its default stands); false when none was refused, or the option
     // was set, released or cleared since.
     bool GetRefusedValue(const zelkString& sKeyName, zelkString& strValue, zelkString& strSource);
+    // The names of the last fill that no definition held (kept as implicit options), and
+    // the names the definitions hold.
+    std::vector<zelkString> GetImplicitNames();
+    std::vector<zelkString> GetDefinedNames();
 
 protected:
     // The definitions of a loaded store, or null.
     ConfigurationDefinitionType* GetDefinitions();
     // The definition of the name, or null.
     OptionsConfigDefType* GetDefinition(const zelkString& sKeyName);
+    std::vector<zelkString> DefinitionNames(bool bImplicit);
     bool IsLoaded();
     // The definition of a name for the readers: null, with the warning captured, when the
     // store is not loaded or the name is not defined. Under m_storeLock.
@@ -176,6 +181,7 @@ protected:
     std::vector<zelkString> m_startupMessageList;
     // Option name to the value refused for it; dropped when the option is set or released.
     ZelkQuor::SyncMap<zelkString, RefusedValue> m_RefusedList;
+    std::vector<zelkString> m_implicitNames;
 
     // Makes a value and its source one step, and guards the definition list (see above).
     // Recursive; taken before any map lock, never after one.

@@ -113,6 +113,7 @@ bool ConfigOptions::Fill(const zelkString& strInitializeString, ValueLookupBase*
             return false;
 
         ZelkQuor::SyncMap<zelkString, bool> knownNames;
+        m_implicitNames.clear();
         InitializeValues(pDefs, pRefLookup, knownNames);
         ApplyLinkedOverrides(pDefs);
         AddImplicitOptions(pDefs, pRefLookup, knownNames);
@@ -299,6 +300,7 @@ void ConfigOptions::AddImplicitOptions(ConfigurationDefinitionType* pDefs, Value
             pDefs->AddNewConfigDef(pNew.release(), sName);
             AddStartupMessage("Implicit Option Added to runtime configuratios: %s=%s (%s)", sName.c_str(),
                               strValue.c_str(), strSource.c_str());
+            m_implicitNames.push_back(sName);
             m_StringList.setValue(sName, strValue);
             m_SourceList.setValue(sName, strSource);
         }

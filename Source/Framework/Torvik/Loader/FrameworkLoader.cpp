@@ -210,6 +210,8 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
             bSuccess = InstallFinalStore(P);
             if (!bSuccess)
                 std::puts("Error Loading Configs, System may crash !!!!!");
+            else
+                ReportUndefinedOptionNames(fileList);
         }
         else
         {

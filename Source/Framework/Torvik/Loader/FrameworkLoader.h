@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SyncTools.h"
@@ -172,6 +173,16 @@ private:
     bool LoadFeaturePasses(ValueLookupBase*& P, bool bForceAllFeaturesEnabled, const char* strStopAfterInclude);
     // The final store built from P and installed; false when it was refused.
     bool InstallFinalStore(ValueLookupBase*& P);
+    // Names each option of the files that no definition holds on standard error, with
+    // the nearest defined name when one is close.
+    void ReportUndefinedOptionNames(const std::vector<zelkString>& files);
+
+public:
+    // The defined name nearest to strName when it is a slip of a few letters; empty
+    // otherwise.
+    static std::string NearestOptionName(const std::string& strName, const std::vector<std::string>& defined);
+
+private:
     void LoadFactoryMap();
     void ReadSwitches(ValueLookupBase* P);
     bool StartRoots(std::vector<zelkString>& processes, ParameterList* pOverrideOptions, bool bStartProcessesFirst,

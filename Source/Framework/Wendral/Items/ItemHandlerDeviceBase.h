@@ -344,6 +344,9 @@ public:
                                   zelkString sReturnState);
 
 protected:
+    // Force-validate with recovery, and a lane whose transaction ended: logs or throws
+    // away each open item and removes it (ItemAdmission.cpp).
+    void SettleOpenItemsForRecovery();
     // A device error of class and name "ItemHandler" on port 6, routed by the device's
     // proxies.
     void PostItemHandlerError(int nErrorNum, const char* szKey, const char* szMessage, long nLine);
@@ -406,9 +409,6 @@ private:
     int LaneReturnState();
     void SetLaneReturnState(int eState);
     int ReturnStateAfterTendering();
-    // Force-validate with recovery: logs or throws away each open item and removes it
-    // (ItemAdmission.cpp).
-    void SettleOpenItemsForRecovery();
 
     void ConstructCommon(ItemHandlerSupport* pSupport);
     bool DispatchItemMessage(DevicePacket::DataMsgStr* pRecord, bool& bHandled);

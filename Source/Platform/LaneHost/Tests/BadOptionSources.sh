@@ -13,6 +13,11 @@
 #   dbrows      option-database rows with a non-XML value and with a lane number that is no
 #               number: each row named by table and key; the lane runs on the others
 #   definitions a cut option-definition document: the start fails naming file and line
+#   backups     "BackupsKept" of the capture configuration reading "lots" (0): named with the
+#               default that stands
+#   names       option names no definition holds (a misspelt "HostLinkPrt", a made-up
+#               "Zebra"): each named with its file, the misspelt one with the defined name
+#               nearest to it; kept as implicit options, and the port stays the option's own
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -97,6 +102,26 @@ case $case_name in
     wait_running
     expect "Option row X_OPTION_LIST (STORE_NUM 1, LANE_NUMBER 0, OPTION_LEVEL 'Broken') skipped: its OPTION_DATA is not XML"
     expect "Option row X_OPTION_LIST (STORE_NUM 1, LANE_NUMBER 'one', OPTION_LEVEL 'Store') skipped: its lane number is no number."
+    ;;
+  names)
+    options=$tree/Config/Personalizations/LaneOptions.xml
+    sed -i "s|</BehavioralConfigValues>|<Config Name=\"HostLinkPrt\"><Value>48070</Value></Config><Config Name=\"Zebra\"><Value>1</Value></Config></BehavioralConfigValues>|" "$options"
+    grep -q HostLinkPrt "$options"
+    start_lanehost --db-options
+    wait_running
+    expect "Option HostLinkPrt in $options has no definition (did you mean HostLinkPort?): it is kept as an implicit option, which nothing checks."
+    expect "Option Zebra in $options has no definition: it is kept as an implicit option, which nothing checks."
+    [ "$(grep -c "Option HostLinkPrt" "$tree/out.txt")" -eq 1 ] || { show_output; echo "reported more than once"; exit 1; }
+    # The shipped names are all defined.
+    [ "$(grep -c "has no definition" "$tree/out.txt")" -eq 2 ] || { show_output; echo "another name reported"; exit 1; }
+    expect "  host link: 127.0.0.1 port $port (option HostLinkPort)"
+    ;;
+  backups)
+    sed -i 's|<BackupsKept>5</BackupsKept>|<BackupsKept>lots</BackupsKept>|' "$tree/Config/Lane/CaptureConfig.xml"
+    grep -q "<BackupsKept>lots" "$tree/Config/Lane/CaptureConfig.xml"
+    start_lanehost --db-options
+    wait_running
+    wait_for_line "Capture configuration: BackupsKept reads as 0, not a whole number of 1 or more; its default 1 is used (one start's backup is kept)."
     ;;
   definitions)
     head -n 8 "$src/Config/Lane/ConfigDefinition.xml" > "$tree/Config/Lane/ConfigDefinition.xml"

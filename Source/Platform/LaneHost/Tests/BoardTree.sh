@@ -41,6 +41,11 @@ wait_until() {
   show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
 }
 
+# Tells the board program's shopper to go on from a wait-go line.
+go_on() {
+  kill -USR1 "$board_pid"
+}
+
 # Waits up to 30 s for the board program to print that line.
 wait_board_line() {
   wait_until "the board did not say: $1" grep -qF "laneboard: $1" "$tree/board.txt"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One broken configuration file of the sample lane tree, named by the third argument; the
 # lane still comes up, but lanehost's status says that the start-up logged errors and names
-# the file (with the parser's line and column where it has them):
+# the file (with the parser's line and column where it has them), never says "framework
+# running", and the run ends with exit 1 and a last line that says why:
 #   comm    a cut CommConfig.xml: the comm threads do not start, so the status names them
 #           and shows no host link port
 #   device  no DeviceConfig.xml: the device threads do not start
@@ -38,7 +39,8 @@ case $case_name in
   device)
     rm "$lane/DeviceConfig.xml"
     start_lanehost --db-options
-    wait_running
+    wait_block
+    expect "but the lane does not run as it should: its start-up logged errors"
     expect "errors:    the start-up logged"
     expect "Error initializing device configuration: InitializeConfig( 'DeviceConfig' ) failed"
     expect "unable to open primary document entity '$lane/DeviceConfig.xml'"
@@ -56,14 +58,15 @@ case $case_name in
   libraries)
     unset LD_LIBRARY_PATH
     start_lanehost --db-options
-    wait_running
+    wait_block
+    expect "but the lane does not run as it should: its start-up logged errors"
     expect "errors:    the start-up logged"
     expect "ObjectManager: Child thread SecurityModule not started: its creator CreateNewSecurityModuleThread could not be loaded from wendral.dll"
     ;;
   table)
     head -c 3000 "$src/Config/Lane/SampleLane.xml" > "$lane/SampleLane.xml"
     start_lanehost --db-options
-    wait_running
+    wait_block
     # The client loads its table once it runs: its errors are in the running block or
     # follow it.
     wait_for_line "State table 'SampleLane' does not load:"
@@ -79,7 +82,12 @@ case $case_name in
     echo "unknown case $case_name"; exit 2 ;;
 esac
 show_output
-stop_lanehost
+! grep -q "framework running" "$tree/out.txt" || { echo "the block says running over errors"; exit 1; }
+kill -TERM "$pid"
+wait_ended 250
+[ "$code" -eq 1 ] || { show_output; echo "lanehost ended with $code, not 1"; exit 1; }
+tail -n 1 "$tree/out.txt" | grep -q "^lanehost: stopped (exit code 1): the lane never ran as it should: " ||
+  { tail -n 3 "$tree/out.txt"; echo "the last line does not say why the run failed"; exit 1; }
 if [ "$case_name" = comm ]; then
   # The capture errors took an extract, named after the lane and terminal numbers.
   ls "$tree/Extract" | grep -q "_L01_T01_Extract_CaptureError" || { ls -l "$tree/Extract"; echo "no extract of lane 01"; exit 1; }

@@ -43,7 +43,7 @@ wait_until "the lane did not lose the board" trace_has_lost
 kill -USR1 "$board_pid"
 wait_board_line "scenario line 8: replug 60"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
-wait_app "paid 1000; acceptors disabled, tender mode ended"
+wait_app "pay: total \$0.00, paid \$10.00, change \$10.00; acceptors disabled, tender mode ended"
 
 kill -TERM "$pid"
 wait_ended 400

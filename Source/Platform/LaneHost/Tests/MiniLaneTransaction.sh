@@ -17,7 +17,7 @@
 #   application then disables them and leaves tender mode (a pay line of the item file it
 #   cannot read is reported at start);
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
-#   records;
+#   records, so it is aborted;
 # - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
 #   cleared (220 g on it) and reports it clear once the bag is out;
 # and SIGTERM ends the lane with exit 0.
@@ -33,9 +33,9 @@ simulator=$4
 sed -i "s|</BehavioralConfigValues>|<Config Name=\"NIBGeneralItemsAudio1\"><Value>1</Value></Config><Config Name=\"NIBGeneralItemsAudio2\"><Value>1</Value></Config><Config Name=\"AddlGeneralItemsTime\"><Value>1</Value></Config></BehavioralConfigValues>|" \
   "$tree/Config/Personalizations/LaneOptions.xml"
 cat > "$tree/Items.txt" <<'ITEMS'
-036000291452 NORMAL 100-120
-012345678905 NORMAL 300-340
-036000291469 NORMAL 100-x
+036000291452 NORMAL 100-120 1.00
+012345678905 NORMAL 300-340 1.00
+036000291469 NORMAL 100-x 1.00
 pay 999999999993
 pay 999999999994 999999999995
 ITEMS
@@ -76,9 +76,6 @@ SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
 
-go_on() {
-  kill -USR1 "$board_pid"
-}
 # Waits up to 30 s until the lane's sound output holds the samples of the tone $1 (the
 # beginning of them: the output plugin holds back up to one buffer until more comes).
 # The lane's ALSA configuration needs no sound card, so a lane that plays nothing fails.
@@ -147,6 +144,8 @@ connections=$(trace_lines "$connected" | wc -l)
 go_on
 wait_board_line "scenario line 14: unplug"
 wait_trace "$lost" 1
+# The terminal says so, once it goes and once it is back.
+wait_for_line "is gone; the lane looks for it again"
 go_on
 wait_app "item 036000291452: scan, security record and sale record sent" 2
 go_on
@@ -155,6 +154,8 @@ wait_app "$ready" 4
 # The link connected anew (the trace is written in batches: waited for only now, so the
 # item's not-in-bag timers do not run meanwhile).
 wait_trace "$connected" $((connections + 1))
+wait_for_line "is back"
+[ "$(grep -c "lanehost: the board of .* is gone" "$tree/out.txt")" -eq 1 ] || { show_output; echo "the board's going told more than once"; exit 1; }
 threads_after=$(thread_starts_and_ends)
 ! grep -q "Thread shutting down" <<<"$threads_after" || { echo "$threads_after"; echo "a thread ended"; exit 1; }
 [ "$threads_before" = "$threads_after" ] ||
@@ -171,10 +172,10 @@ wait_app "$ready" 5
 go_on
 wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
-wait_app "paid 1000; acceptors disabled, tender mode ended"
+wait_app "pay: total \$3.00, paid \$10.00, change \$7.00; acceptors disabled, tender mode ended"
 wait_board_line "scenario line 27: note 24"
 go_on
-wait_app "item 036000291469: not in the item file; no records"
+wait_app "item 036000291469: not in the item file; not sold, aborted"
 # The application ends the transaction: the lane asks for its bagging area to be cleared
 # and sees it cleared once the bag is taken out.
 zeros=$(app_lines | grep -c "SecurityMessage=SCALE_ZERO" || true)
@@ -212,11 +213,11 @@ READY_NEXT_ITEM_MSG
 PLAY_NOT_ON_BELT_AUDIO1_MSG
 PLAY_NOT_ON_BELT_AUDIO2_MSG
 ValidationStatus=VALIDATED_NOT_IN_BAG
-pay: tender mode asked
+pay: total $3.00; tender mode asked
 cmd=START_TENDER_RESPONSE ValidStartMode=true CurrentMode=TENDER_MODE
 pay: tender mode; acceptors enabled
 CashAcceptor/NoteIn cmd=CashCollected Amount=1000 Display=$10
-paid 1000
+pay: total $3.00, paid $10.00, change $7.00
 cmd=STOP_TENDER_RESPONSE ValidStartMode=true CurrentMode=NORMAL_MODE
 transaction completed sent
 SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=220

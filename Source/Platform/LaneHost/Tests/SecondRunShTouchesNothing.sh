@@ -53,3 +53,17 @@ after=$(listing)
 [ "$code" -ne 124 ] || { echo "the second run.sh did not end"; exit 1; }
 grep -qF "run.sh: a lane already runs in $run (run.sh process 4242, lanehost process 4250)" "$tree/out.txt" ||
   { echo "the running lane is not named"; exit 1; }
+
+# An argument starts no lane either: --help prints the usage line, any other is refused
+# (exit 2); neither touches the lane's files nor waits for the lock.
+for arg in --help -h --bogus; do
+  set +e
+  PATH=$tree/stubs:$PATH timeout 60 "$tree/run.sh" "$arg" > "$tree/out.txt" 2>&1
+  code=$?
+  set -e
+  case $arg in --bogus) want=2 ;; *) want=0 ;; esac
+  [ "$code" -eq "$want" ] || { cat "$tree/out.txt"; echo "run.sh $arg exited $code, not $want"; exit 1; }
+  grep -q "^usage: ./run.sh" "$tree/out.txt" || { cat "$tree/out.txt"; echo "run.sh $arg printed no usage"; exit 1; }
+  ! grep -q "a lane already runs" "$tree/out.txt" || { echo "run.sh $arg went on to the lock"; exit 1; }
+done
+[ "$before" = "$(listing)" ] || { echo "an argument touched the running lane's files"; exit 1; }

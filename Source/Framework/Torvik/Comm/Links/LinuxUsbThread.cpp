@@ -369,6 +369,7 @@ void LinuxUsbThread::ThreadQueueImpl()
     bool bReconnecting = false;
     while (RunConnection(bReconnecting))
     {
+        m_bBoardConnected = false;
         // A reconnection that failed part-way never became ready.
         const bool bStepFailed = USB_InterfaceStatus != UIDS_Ready;
         Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__,
@@ -394,6 +395,7 @@ bool LinuxUsbThread::RunConnection(bool bReconnecting)
         if (m_Eventque.getSize() > 0)
             ProcessQueueEvent();
         SendConnectMessage();
+        m_bBoardConnected = true;
         m_bMessagesRemaingToBeProcessedAfterShutdownRequested = true;
         while (!m_bShutdownRequested || m_bMessagesRemaingToBeProcessedAfterShutdownRequested)
         {

@@ -62,6 +62,10 @@ public:
         KIND_CONVCTL = 3
     };
 
+    // Whether the board is connected and ready now (any thread): the host tells its
+    // operator when the board goes and comes back.
+    bool BoardConnected() const { return m_bBoardConnected; }
+
     typedef CommBinaryTransformer_SecurityModule_Protocol::USB_DataMsgStru USB_DataMsgStru;
     typedef USB_DataMsgStru USB_DataMsg;
 
@@ -223,6 +227,7 @@ protected:
     std::vector<pthread_t> m_workerThreads;
 
 private:
+    std::atomic<bool> m_bBoardConnected{false};
     // Asks for a pause before the next devices write; shared by all links of the process.
     static std::atomic<bool> bsDelayNextWriteRequest;
 

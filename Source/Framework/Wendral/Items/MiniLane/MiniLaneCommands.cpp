@@ -239,6 +239,7 @@ bool MiniLaneItemHandler::TransactionCompletedCommand()
                     MiniCommandTicks());
     MLC_LOG(CAPTURE_LEVEL_DEBUG, "Item Handler Received Transaction Completed Message");
     ItemList.ValidatedItemsInTheOrder = false;
+    DropItemsOfEndedTransaction();
     LogItemHandlerDebugEvents("End Transaction");
     LogSysmgmtEvent(SystemEventIdEnum::AUDIT_END_TRANSACTION, "End Transaction");
     if (!m_bRequestWeightPending)
@@ -268,6 +269,20 @@ bool MiniLaneItemHandler::TransactionCompletedCommand()
     SendCBAstatus(ItemList.WeightStatus, ItemList.TotalWeight);
     LogItemHandlerDebugEvents("Stop Transaction");
     return true;
+}
+
+// An item still active when its transaction ends (one the application never sold or
+// aborted) would hold the lane's only bucket: no later item could be taken until a restart.
+void MiniLaneItemHandler::DropItemsOfEndedTransaction()
+{
+    if (ItemList.NumItems <= 0)
+        return;
+    MLC_LOG(CAPTURE_LEVEL_WARNING, "IH: Transaction completed with %d items still active; they are settled and removed",
+            static_cast<int>(ItemList.NumItems));
+    for (ItemMotionBaseStr* pItem : ItemList.Item)
+        if (pItem != nullptr)
+            pItem->ItemTimeoutID = KillItemActionTimer(pItem->ItemTimeoutID);
+    SettleOpenItemsForRecovery();
 }
 
 void MiniLaneItemHandler::RefuseMode(const char* szResponse)

@@ -383,6 +383,7 @@ private:
     bool TransactionStartedCommand();
     bool TransactionCompletedCommand();
     void RefuseMode(const char* szResponse);
+    void DropItemsOfEndedTransaction();
     void AcceptExtraItemAtTender();
     bool MiniStartTenderCommand();
     bool MiniStopTenderCommand();

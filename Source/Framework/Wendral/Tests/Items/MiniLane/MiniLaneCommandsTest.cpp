@@ -177,6 +177,32 @@ TEST_F(MiniLaneCommandsTest, TransactionStartAndEndMoveTheLaneByTheConfiguredMod
     }
 }
 
+// An item the application neither sold nor aborted before the transaction ended would hold
+// the only bucket: every later scan was refused ("Not Enough Item Buckets!!!") until a restart.
+TEST_F(MiniLaneCommandsTest, AnEndedTransactionLeavesNoItemActiveAndTheNextScanIsTaken)
+{
+    for (const char* szMode : {"FULL_SECURITY", "CUSTOMER_SPEED_MODE"})
+    {
+        MakeLane(szMode, CmdState::ACTIVE_TRANS_NO_ITEM, 400, 400);
+        ASSERT_FALSE(HasFatalFailure());
+        m_mini->List().ActiveTransaction = true;
+        ASSERT_TRUE(Command("ITEM_SCANNED_MSG", "<PurchaseRequest><RequestID>R1</RequestID></PurchaseRequest>"));
+        ASSERT_EQ(1, static_cast<int>(m_mini->List().NumItems)) << szMode;
+        EXPECT_TRUE(Command("TRANSACTION_COMPLETED_MSG")) << szMode;
+        EXPECT_EQ(0, static_cast<int>(m_mini->List().NumItems)) << szMode;
+        EXPECT_FALSE(m_mini->Buffer(0).RecordActive) << szMode;
+        EXPECT_EQ(nullptr, m_mini->List().Item[0]) << szMode;
+
+        // The next transaction takes its first item.
+        m_mini->List().State = CmdState::ACTIVE_TRANS_NO_ITEM;
+        m_mini->List().ActiveTransaction = true;
+        m_source.Clear();
+        EXPECT_TRUE(Command("ITEM_SCANNED_MSG", "<PurchaseRequest><RequestID>R2</RequestID></PurchaseRequest>"));
+        EXPECT_EQ(1, static_cast<int>(m_mini->List().NumItems)) << szMode;
+        EXPECT_EQ(0, Lines(CaptureLevelType::CAPTURE_LEVEL_ERROR, "IH: Not Enough Item Buckets!!!")) << szMode;
+    }
+}
+
 TEST_F(MiniLaneCommandsTest, TenderIsTakenOnlyWithoutItemsAndAcceptsAReportedExtraItem)
 {
     const struct

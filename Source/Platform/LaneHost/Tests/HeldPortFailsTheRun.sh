@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A port that another program holds for the whole run: the lane never runs as it should, so
+# however it is stopped, lanehost ends with exit 1 and a last line naming the link that never
+# listened and why.
+set -euo pipefail
+lanehost=$1
+src=$2
+. "$(dirname "$0")/LaneTree.sh"
+use_test_object_manager CreateNewQuickObjectManagerThread
+python3 - "$port" > "$tree/holder.txt" 2>&1 <<'PY' &
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen(1)
+print("listening", flush=True)
+time.sleep(600)
+PY
+holder_pid=$!
+trap 'kill -KILL "$holder_pid" 2>/dev/null || true; if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
+for _ in $(seq 1 100); do
+  grep -q listening "$tree/holder.txt" && break
+  sleep 0.1
+done
+grep -q listening "$tree/holder.txt" || { echo "the other program does not listen"; exit 1; }
+start_lanehost
+wait_block
+! grep -q "framework running" "$tree/out.txt" || { show_output; echo "the block says running"; exit 1; }
+kill -TERM "$pid"
+wait_ended 250
+show_output
+[ "$code" -eq 1 ] || { echo "lanehost ended with $code, not 1"; exit 1; }
+tail -n 1 "$tree/out.txt" | grep -qF "lanehost: stopped (exit code 1): the lane never ran as it should: not every link listened (HostLink cannot listen on 127.0.0.1 port $port: bind(): 98 - Address already in use)" ||
+  { echo "the last line does not say why the run failed"; exit 1; }
