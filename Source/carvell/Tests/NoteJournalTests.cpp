@@ -68,14 +68,14 @@ TEST(NoteJournal, AnEarlierRunsUnmarkedRecordsAreFoundUpToTheLastWholeRecord)
     const std::string strWhole = ReadFile(NoteJournal::JOURNAL_FILE_NAME);
     WriteFile(NoteJournal::JOURNAL_FILE_NAME, strWhole + strWhole.substr(0, NoteJournal::RECORD_SIZE / 2));
 
-    // This run sees the two unmarked ones; the cut record is left out, the next note follows it.
+    // This run sees the two unmarked ones; the cut record is cut off, the next note takes its slot.
     const auto unreported = NoteJournal::UnreportedFromEarlierRuns();
     EXPECT_EQ((std::vector<uint32_t>{1000, 2000}), ValuesOf(unreported));
     ASSERT_EQ(2u, unreported.size());
     EXPECT_EQ(2u, unreported[0].ulNumber);
     EXPECT_EQ(1500u, unreported[0].ulTotal);
     EXPECT_EQ(7, unreported[1].nCashInId);
-    EXPECT_EQ(5u, NoteJournal::RecordNoteTaken(8, 100, 100).ulNumber);
+    EXPECT_EQ(4u, NoteJournal::RecordNoteTaken(8, 100, 100).ulNumber);
     EXPECT_EQ((std::vector<uint32_t>{500, 1000, 2000, 100}), ValuesOf(NoteJournal::ReadRecords()));
     // This run's own note is not an earlier run's.
     EXPECT_EQ(2u, NoteJournal::UnreportedFromEarlierRuns().size());
@@ -84,7 +84,7 @@ TEST(NoteJournal, AnEarlierRunsUnmarkedRecordsAreFoundUpToTheLastWholeRecord)
     ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
     ASSERT_TRUE(NoteJournal::MarkNoteReported(3));
     EXPECT_FALSE(NoteJournal::EmptyWhenAllReported());
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(5));
+    ASSERT_TRUE(NoteJournal::MarkNoteReported(4));
     EXPECT_TRUE(NoteJournal::UnreportedFromEarlierRuns().empty());
     EXPECT_TRUE(NoteJournal::EmptyWhenAllReported());
     EXPECT_EQ("", ReadFile(NoteJournal::JOURNAL_FILE_NAME));
@@ -134,9 +134,10 @@ TEST(NoteJournal, EachCashInBeginsWithAMarkAndItsNotesKeepTheirPlacesAcrossRunsA
     EXPECT_FALSE(NoteJournal::EmptyWhenAllReported());
     ASSERT_TRUE(NoteJournal::MarkNoteReported(6));
     EXPECT_TRUE(NoteJournal::EmptyWhenAllReported());
-    char mark[64];
-    std::snprintf(mark, sizeof(mark), "S 0000000001 %010lu 0000000002 0000000000\n", ulSecond);
-    EXPECT_EQ(mark, ReadFile(NoteJournal::JOURNAL_FILE_NAME));
+    char mark[96];
+    std::snprintf(mark, sizeof(mark), "S 0000000001 %010lu 0000000002 0000000000 %010lu 0000000002 ", ulSecond, ulSecond);
+    ASSERT_EQ(static_cast<size_t>(NoteJournal::RECORD_SIZE), ReadFile(NoteJournal::JOURNAL_FILE_NAME).size());
+    EXPECT_EQ(mark, ReadFile(NoteJournal::JOURNAL_FILE_NAME).substr(0, 68));
     EXPECT_FALSE(NoteJournal::EmptyWhenAllReported()); // a mark alone has nothing to empty
     NoteJournal::CloseJournal();
     const NoteJournal::JournalRecord late = NoteJournal::RecordNoteTaken(9, 1000, 3500);
