@@ -197,6 +197,11 @@ public:
         int nSignal = 0;
         EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
         EXPECT_EQ(SIGKILL, nSignal);
+        // A server killed during its start may have bound a port of its own: the next start
+        // is told by a port other than that one.
+        const uint16_t nLogged = ListeningPort(Log());
+        if (nLogged != 0)
+            m_nPort = nLogged;
         // What the server sent before it died is the lane's: read it to the connection's end.
         while (m_nClient != -1 && !Next(1000ms).empty())
         {
@@ -630,6 +635,14 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
             }
         }
         lane.Kill();
+        // Half the cycles die again while the restarted server recovers (a supply that
+        // flickers, a restart loop): a random moment of its start, before the lane is back.
+        if (random() % 2 == 0)
+        {
+            lane.Launch();
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+            lane.Kill();
+        }
         lane.Start();
         ExpectEveryNoteCreditedOnce(lane, nRepeated);
         // The recovery closed the cash-in the kill left open.
