@@ -1,7 +1,9 @@
 // The note journal across runs of the program: records left unreported by an earlier run,
 // a record cut short by a stop in mid-write, the emptying once every note is reported, and
 // the notes' identities, which stay what they were across runs and emptyings.
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,5 +171,77 @@ TEST(NoteJournal, NotesAfterAMarkOfAnEarlierVersionHaveNoIdentityAndTheNextCashI
     const unsigned long ulBefore = static_cast<unsigned long>(std::time(nullptr));
     EXPECT_TRUE(NoteJournal::RecordCashInStarted());
     EXPECT_GE(MarkedCashIn(4), ulBefore);
+    NoteJournal::CloseJournal();
+}
+
+// Each record names its own identity and carries its own check: a damaged record is left
+// out and counted, and the notes around it keep the identities they were sent with.
+TEST(NoteJournal, ADamagedRecordIsCountedAndLeftOutAndShiftsNoOtherIdentity)
+{
+    const struct
+    {
+        const char* szCase;
+        size_t nRecord; // the record damaged: 0 the mark, 1 to 3 the notes
+        std::function<void(std::string&, size_t)> damage;
+    } cases[] = {
+        {"a value changed", 3, [](std::string& strText, size_t nAt) { strText[nAt + 33] = '9'; }},
+        {"the mark unreadable", 0, [](std::string& strText, size_t nAt) { strText.replace(nAt, 10, "##########"); }},
+        {"a note's bytes zeroed", 1, [](std::string& strText, size_t nAt) { strText.replace(nAt, 20, std::string(20, '\0')); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        InstallationTree tree;
+        WorkingFolder folder(tree);
+        NoteJournal::CloseJournal();
+        ASSERT_TRUE(NoteJournal::RecordCashInStarted());
+        const unsigned long ulCashIn = MarkedCashIn(0);
+        for (uint32_t ulValue : {500u, 1000u, 2000u})
+            ASSERT_NE(0u, NoteJournal::RecordNoteTaken(7, ulValue, ulValue).ulNumber);
+        // A report rewrites the state alone; the record still checks.
+        ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
+        NoteJournal::CloseJournal();
+        std::string strText = ReadFile(NoteJournal::JOURNAL_FILE_NAME);
+        testCase.damage(strText, testCase.nRecord * NoteJournal::RECORD_SIZE);
+        WriteFile(NoteJournal::JOURNAL_FILE_NAME, strText);
+
+        EXPECT_EQ(1u, NoteJournal::DamagedRecords());
+        std::vector<std::string> expected;
+        for (int nPlace = 1; nPlace <= 3; ++nPlace)
+        {
+            if (static_cast<size_t>(nPlace) != testCase.nRecord)
+                expected.push_back(Id(ulCashIn, nPlace));
+        }
+        std::vector<std::string> identities;
+        for (const auto& record : NoteJournal::ReadRecords())
+        {
+            if (!record.bCashInStart)
+                identities.push_back(NoteJournal::NoteIdentity(record).c_str());
+        }
+        EXPECT_EQ(expected, identities);
+        EXPECT_EQ(testCase.nRecord == 0 ? 0u : ulCashIn, NoteJournal::ReadLastCashIn().ulCashInNumber);
+        NoteJournal::CloseJournal();
+    }
+}
+
+// The last cash-in number given is kept apart from the journal: a journal lost after cash-ins
+// numbered ahead of the clock goes on above them.
+TEST(NoteJournal, CashInNumbersGoOnAboveTheLastGivenWhenTheJournalIsLost)
+{
+    InstallationTree tree;
+    WorkingFolder folder(tree);
+    NoteJournal::CloseJournal();
+    unsigned long ulLast = 0;
+    for (int n = 0; n < 6; ++n)
+    {
+        ASSERT_TRUE(NoteJournal::RecordCashInStarted());
+        EXPECT_GT(MarkedCashIn(0), ulLast);
+        ulLast = MarkedCashIn(0);
+    }
+    NoteJournal::CloseJournal();
+    ASSERT_EQ(0, std::remove(NoteJournal::JOURNAL_FILE_NAME));
+    ASSERT_TRUE(NoteJournal::RecordCashInStarted());
+    EXPECT_GT(MarkedCashIn(0), ulLast);
+    EXPECT_EQ(std::to_string(MarkedCashIn(0)) + "\n", ReadFile(NoteJournal::CASH_IN_NUMBER_FILE_NAME));
     NoteJournal::CloseJournal();
 }
