@@ -4,14 +4,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "BnrInterface.h"
 #include "BnrInterfaceRig.h"
@@ -72,9 +77,16 @@ size_t CallCount(const BnrSimulator& simulator, const std::string& strCall)
     return nCount;
 }
 
+// The journal's marks and notes; the recycler's counts written with each mark are left out.
 std::vector<std::string> JournalRecords()
 {
-    return SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME));
+    std::vector<std::string> records;
+    for (const std::string& strRecord : SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME)))
+    {
+        if (strRecord.rfind("C ", 0) != 0)
+            records.push_back(strRecord);
+    }
+    return records;
 }
 
 // The cash-in number of the mark in that record ("S <number> <cash-in> ...").
@@ -150,8 +162,8 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     EXPECT_EQ(3, bnr.m_CollectedNoteCount);
     EXPECT_EQ(3500u, bnr.m_TotalCollected);
     char expected[64];
-    std::snprintf(expected, sizeof(expected), "T 0000000004 %010d 0000002000 0000003500", nCashInId);
-    EXPECT_EQ(expected, records[3]);
+    std::snprintf(expected, sizeof(expected), "T %010d 0000002000 0000003500 %010lu 0000000003", nCashInId, ulFirstCashIn);
+    EXPECT_EQ(expected, records[3].substr(0, 1) + records[3].substr(12, 55));
 
     // A resume keeps the running total; the note count starts again.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -178,11 +190,11 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     // the earlier notes, its number above the last.
     ASSERT_TRUE(WaitFor([] { return JournalRecords().size() == 7; })) << JournalRecords().size();
     const std::vector<std::string> all = JournalRecords();
-    char mark[64];
-    std::snprintf(mark, sizeof(mark), "S 0000000005 %010lu 0000000000 0000000000", ulResumed);
-    EXPECT_EQ(mark, all[4]);
-    EXPECT_EQ(0u, all[5].find("T 0000000006 "));
-    EXPECT_EQ(0u, all[6].find("S 0000000007 "));
+    char mark[96];
+    std::snprintf(mark, sizeof(mark), " %010lu 0000000000 0000000000 %010lu 0000000000 ", ulResumed, ulResumed);
+    EXPECT_EQ(std::string("S") + mark, all[4].substr(0, 1) + all[4].substr(12, 56));
+    EXPECT_EQ(0u, all[5].find("T "));
+    EXPECT_EQ(0u, all[6].find("S "));
     EXPECT_GT(CashInNumberOfMark(all[6]), ulResumed);
 }
 
@@ -241,21 +253,36 @@ TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
               CashReportTextsOf(CMT_NOTE_COLLECTED));
 }
 
-TEST(BnrInterfaceCash, AJournalThatCannotBeWrittenStillLetsTheNoteBeReported)
+// The journal cannot take the cash-in's mark (a folder where the file should be, or a
+// full disk): the acceptor is not enabled, the lane hears so, and the recycler takes no
+// note that could be paid twice after a kill.
+TEST(BnrInterfaceCash, ACashInWhoseMarkCannotBeJournaledTakesNoNote)
 {
-    CashRig cash;
-    // A folder where the file should be (the start-up's cash-in check left a mark): it
-    // cannot be opened for writing. The note goes without an identity.
-    NoteJournal::CloseJournal();
-    ASSERT_EQ(0, std::remove(NoteJournal::JOURNAL_FILE_NAME));
-    ASSERT_EQ(0, ::mkdir(NoteJournal::JOURNAL_FILE_NAME, 0755));
-    const size_t nLogBefore = cash.Rig().Log().size();
-    cash.OpenCashIn();
-    ASSERT_TRUE(cash.Simulator().InsertNote(1000));
-    ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED));
-    EXPECT_EQ(CollectedText(1000, 1000), CashReportTextsOf(CMT_NOTE_COLLECTED).at(0));
-    EXPECT_TRUE(cash.Rig().HasFailureRecord("Note Journal ../Config/carvellNoteJournal.dat cannot be Opened : Is a directory"));
-    EXPECT_EQ(std::string::npos, cash.Rig().Log().find("Note Journal Record", nLogBefore));
+    const char* const cases[] = {"a folder", "a full disk"};
+    for (const char* szCase : cases)
+    {
+        SCOPED_TRACE(szCase);
+        CashRig cash;
+        BnrInterface& bnr = cash.Bnr();
+        NoteJournal::CloseJournal();
+        ASSERT_EQ(0, std::remove(NoteJournal::JOURNAL_FILE_NAME));
+        if (std::string(szCase) == "a folder")
+            ASSERT_EQ(0, ::mkdir(NoteJournal::JOURNAL_FILE_NAME, 0755));
+        else
+            ASSERT_EQ(0, ::symlink("/dev/full", NoteJournal::JOURNAL_FILE_NAME));
+        ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
+        ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED));
+        EXPECT_NE(0, bnr.BNREnableCollector());
+        EXPECT_EQ(1u, CountCashReports(CMT_INF_ENABLE_FAILED));
+        EXPECT_FALSE(cash.Simulator().AcceptorEnabled());
+        EXPECT_FALSE(cash.Simulator().InsertNote(1000));
+        EXPECT_TRUE(cash.Simulator().Ledger().empty());
+        EXPECT_TRUE(cash.Rig().HasFailureRecord(
+            "BNREnableCollector(): the Note Journal holds no Mark of the Cash-In : the Acceptor is not Enabled"));
+        EXPECT_TRUE(cash.Rig().HasFailureRecord(std::string(szCase) == "a folder"
+                                                    ? "Note Journal ../Config/carvellNoteJournal.dat cannot be Opened : Is a directory"
+                                                    : "Note Journal Cash-In Start cannot be Written : No space left on device"));
+    }
 }
 
 TEST(BnrInterfaceCash, TheNoteMaximumIsExactlyFifteenNotesWithoutACancel)
@@ -429,4 +456,105 @@ TEST(BnrInterfaceCash, AFailingCancelLatchesTheFaultAndFailsOnlyAStartedCollecti
         EXPECT_EQ(std::make_pair(CMT_COLLECT_FAILED, std::string(BnrInterface::CollectionFailedMessage())), reports[1]);
         EXPECT_FALSE(bnr.m_bCollectionStarted);
     }
+}
+
+namespace
+{
+
+// The descriptor the process holds on the journal, or -1.
+int JournalDescriptor()
+{
+    char real[PATH_MAX];
+    if (::realpath(NoteJournal::JOURNAL_FILE_NAME, real) == nullptr)
+        return -1;
+    for (int nFd = 0; nFd < 1024; ++nFd)
+    {
+        char link[PATH_MAX];
+        const std::string strPath = "/proc/self/fd/" + std::to_string(nFd);
+        const ssize_t nLength = ::readlink(strPath.c_str(), link, sizeof(link) - 1);
+        if (nLength > 0 && std::string(link, static_cast<size_t>(nLength)) == real)
+            return nFd;
+    }
+    return -1;
+}
+
+// What a lane that credits each identity once credits of the notes reported: values in
+// ascending order; a note without an identity is credited each time.
+std::vector<unsigned long> CreditedByIdentity(const std::vector<std::string>& texts, size_t& nWithout)
+{
+    std::map<std::string, unsigned long> credited;
+    std::vector<unsigned long> values;
+    nWithout = 0;
+    for (const std::string& strText : texts)
+    {
+        const size_t nValue = strText.find("<Collected>");
+        const unsigned long ulValue = std::stoul(strText.substr(nValue + 11));
+        const size_t nId = strText.find("<NoteId>");
+        if (nId == std::string::npos)
+        {
+            ++nWithout;
+            values.push_back(ulValue);
+            continue;
+        }
+        const std::string strId = strText.substr(nId + 8, strText.find("</NoteId>") - nId - 8);
+        const auto found = credited.emplace(strId, ulValue);
+        if (found.second)
+            values.push_back(ulValue);
+        else
+            EXPECT_EQ(found.first->second, ulValue) << "note " << strId << " came with another value";
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+std::vector<unsigned long> TakenByTheRecycler(const BnrSimulator& simulator)
+{
+    std::vector<unsigned long> taken;
+    for (const auto& entry : simulator.Ledger())
+    {
+        if (entry.strKind == "taken")
+            taken.push_back(entry.ulValue);
+    }
+    std::sort(taken.begin(), taken.end());
+    return taken;
+}
+
+} // namespace
+
+// The disk fills while notes come in: they go to the lane with the identities the recovery
+// of the next start gives the notes the journal lacks, so that after a stop and the start's
+// recovery (which sends them again) a lane crediting each identity once credits each note
+// the recycler took exactly once.
+TEST(BnrInterfaceCash, NotesSentWhileTheJournalIsFullCarryTheIdentitiesTheRecoveryGivesThem)
+{
+    CashRig cash;
+    BnrInterface& bnr = cash.Bnr();
+    cash.OpenCashIn();
+    ASSERT_TRUE(cash.Simulator().InsertNote(500));
+    ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 1));
+    // The disk is full from here on: every write of the journal fails with ENOSPC.
+    const int nJournal = JournalDescriptor();
+    ASSERT_NE(-1, nJournal);
+    const int nSaved = ::dup(nJournal);
+    const int nFull = ::open("/dev/full", O_RDWR | O_CLOEXEC);
+    ASSERT_NE(-1, nFull);
+    ASSERT_NE(-1, ::dup2(nFull, nJournal));
+    for (uint32_t ulValue : {1000u, 500u, 1000u})
+        ASSERT_TRUE(cash.Simulator().InsertNote(ulValue));
+    ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 4));
+    EXPECT_NE(std::string::npos, cash.Rig().Log().find("cannot be Written : No space left on device"));
+    ASSERT_NE(-1, ::dup2(nSaved, nJournal));
+    ::close(nSaved);
+    ::close(nFull);
+
+    // The server stops with the cash-in open; the next start's recovery ends it.
+    NoteJournal::CloseJournal();
+    ASSERT_EQ(0, bnr.ImplementHardwareInterfaceRecoveryProcedures("Initialize", false));
+    ASSERT_TRUE(WaitFor([&] { return !cash.Simulator().CashInOpen(); }));
+    ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_COMPLETE));
+    const std::vector<std::string> reported = CashReportTextsOf(CMT_NOTE_COLLECTED);
+    EXPECT_EQ(7u, reported.size()) << "the three notes the journal lacks are sent again";
+    size_t nWithout = 0;
+    EXPECT_EQ(TakenByTheRecycler(cash.Simulator()), CreditedByIdentity(reported, nWithout));
+    EXPECT_EQ(0u, nWithout);
 }

@@ -91,7 +91,7 @@ public:
             const unsigned long ulTotal = static_cast<unsigned long>(TagNumber(strText, "TotalCollected"));
             m_collected.push_back({ulValue, ulTotal});
             char record[32];
-            std::snprintf(record, sizeof(record), " %010lu %010lu\n", ulValue, ulTotal);
+            std::snprintf(record, sizeof(record), " %010lu %010lu ", ulValue, ulTotal);
             EXPECT_NE(std::string::npos, Journal().find(record)) << "no journal record before the frame of " << ulValue;
         }
         if (!strText.empty())
@@ -166,7 +166,7 @@ public:
         std::vector<std::string> records;
         for (const std::string& strRecord : SplitLines(Journal()))
         {
-            if (strRecord.rfind("S ", 0) != 0)
+            if (strRecord.rfind("S ", 0) != 0 && strRecord.rfind("C ", 0) != 0)
                 records.push_back(strRecord);
         }
         ASSERT_LE(records.size(), m_collected.size());

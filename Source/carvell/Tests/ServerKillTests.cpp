@@ -10,6 +10,7 @@
 // identity).
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -28,6 +29,7 @@
 #include "BnrSimulator.h"
 #include "BusyLoops.h"
 #include "CarvellTestSupport.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 
 namespace
@@ -125,6 +127,7 @@ public:
     std::string Properties() const { return ReadFile(m_tree.Path("Config/carvellConfig.ini")); }
     const std::vector<std::vector<CollectedNote>>& Connections() const { return m_connections; }
     const std::string& StatusReply() const { return m_strStatusReply; }
+    const InstallationTree& Tree() const { return m_tree; }
 
     // Starts the server, waits until it is ready on a new port, connects as the lane and
     // reads the greeting, the notes sent again and the status reply.
@@ -148,6 +151,9 @@ public:
             << "the server did not become ready";
         m_nPort = ListeningPort(Log());
     }
+
+    // Starts the server without waiting for anything: a kill may come at any step of its start.
+    void Launch() { m_pServer.reset(new ServerProcess(m_tree)); }
 
     // A lane that connects and closes at once, before the server has greeted it.
     void ConnectAndCloseAtOnce()
@@ -192,6 +198,11 @@ public:
         int nSignal = 0;
         EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
         EXPECT_EQ(SIGKILL, nSignal);
+        // A server killed during its start may have bound a port of its own: the next start
+        // is told by a port other than that one.
+        const uint16_t nLogged = ListeningPort(Log());
+        if (nLogged != 0)
+            m_nPort = nLogged;
         // What the server sent before it died is the lane's: read it to the connection's end.
         while (m_nClient != -1 && !Next(1000ms).empty())
         {
@@ -627,6 +638,14 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
             }
         }
         lane.Kill();
+        // Half the cycles die again while the restarted server recovers (a supply that
+        // flickers, a restart loop): a random moment of its start, before the lane is back.
+        if (random() % 2 == 0)
+        {
+            lane.Launch();
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+            lane.Kill();
+        }
         lane.Start();
         ExpectEveryNoteCreditedOnce(lane, nRepeated);
         // The recovery closed the cash-in the kill left open.
@@ -640,6 +659,40 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ServerKillAmongNotes, ::testing::Values(11u, 2718u, 31337u, 5u, 65537u, 777u));
 
+namespace
+{
+
+// The journal's records of notes (taken or reported), as their indexes among its records.
+std::vector<size_t> NoteRecordIndexes(const std::string& strJournal)
+{
+    std::vector<size_t> indexes;
+    const std::vector<std::string> records = SplitLines(strJournal);
+    for (size_t n = 0; n < records.size(); ++n)
+    {
+        if (!records[n].empty() && (records[n][0] == 'T' || records[n][0] == 'R'))
+            indexes.push_back(n);
+    }
+    return indexes;
+}
+
+// The journal's last record of a note: its state, or 0 when there is none.
+char LastNoteState(const std::string& strJournal)
+{
+    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+    return notes.empty() ? 0 : strJournal[notes.back() * NoteJournal::RECORD_SIZE];
+}
+
+// Appends the record of a note taken to the tree's journal, as the server writes it.
+void JournalNoteTaken(const InstallationTree& tree, int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
+{
+    WorkingFolder folder(tree);
+    NoteJournal::CloseJournal();
+    EXPECT_NE(0u, NoteJournal::RecordNoteTaken(nCashInId, ulValue, ulTotal).ulNumber);
+    NoteJournal::CloseJournal();
+}
+
+} // namespace
+
 TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNextLane)
 {
     KilledLane lane;
@@ -648,23 +701,27 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     lane.InsertNote(1000, true);
-    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("T ") == std::string::npos; })) << lane.Journal();
+    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("\nT ") == std::string::npos; })) << lane.Journal();
     lane.Kill();
 
     // As the kill could have left it: the last note's mark never reached the file (its
     // frame went out), a third note taken and journaled but never sent, and a record cut
     // short in mid-write.
     ASSERT_TRUE(simulator.InsertNote(2000));
-    std::vector<std::string> records = SplitLines(lane.Journal());
-    ASSERT_EQ(3u, records.size());
-    ASSERT_EQ(0u, records[0].rfind("S 0000000001 ", 0)) << records[0];
-    const std::string strCashIn = std::to_string(std::stoul(records[0].substr(13, 10)));
+    std::string strJournal = lane.Journal();
+    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+    ASSERT_EQ(2u, notes.size());
+    ASSERT_EQ(0u, strJournal.rfind("S 0000000001 ", 0)) << strJournal;
+    const std::string strCashIn = std::to_string(std::stoul(strJournal.substr(13, 10)));
     EXPECT_EQ(strCashIn + "-1", lane.Connections().back().at(0).strNoteId);
-    records[2][0] = 'T';
-    const std::string strThird = "T 0000000004" + records[2].substr(12, 11) + " 0000002000 0000003500";
-    std::string strJournal =
-        records[0] + "\n" + records[1] + "\n" + records[2] + "\n" + strThird + "\n" + strThird.substr(0, 20);
+    strJournal[notes[1] * NoteJournal::RECORD_SIZE] = 'T';
     WriteFile(lane.JournalPath(), strJournal);
+    const int32_t nCashInId = static_cast<int32_t>(std::stol(strJournal.substr(notes[1] * NoteJournal::RECORD_SIZE + 13, 10)));
+    JournalNoteTaken(lane.Tree(), nCashInId, 2000, 3500);
+    const std::string strWhole = lane.Journal();
+    const std::string strTorn = strWhole.substr(strWhole.size() - NoteJournal::RECORD_SIZE, 20);
+    WriteFile(lane.JournalPath(), strWhole + strTorn);
+    const size_t nRecords = SplitLines(strWhole).size();
 
     lane.Start();
     const auto& replayed = lane.Connections().back();
@@ -681,20 +738,22 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     // Right after the greeting, before any other event.
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[1].find("<EventType>BillCollected</EventType>") != std::string::npos);
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[2].find("<EventType>BillCollected</EventType>") != std::string::npos);
-    // Both marked once sent; the cut record stays as it is.
+    // Both marked once sent; the cut record is cut off.
     ASSERT_TRUE(WaitFor([&] {
-        const std::vector<std::string> now = SplitLines(lane.Journal());
-        return now.size() == 5 && now[2][0] == 'R' && now[3][0] == 'R' && now[4] == strThird.substr(0, 20);
+        const std::string strNow = lane.Journal();
+        return strNow.size() == strWhole.size() && NoteRecordIndexes(strNow).size() == 3 && strNow.find("\nT ") == std::string::npos;
     })) << lane.Journal();
+    EXPECT_EQ(nRecords, SplitLines(lane.Journal()).size());
 
     // The next cash-in's start, with every whole note reported, empties the journal, the
-    // cut record with it, down to its own mark; its note follows, marked once sent. Its
-    // end keeps only the mark, which counts the note.
+    // cut record with it, down to its own mark and counts; its note follows, marked once
+    // sent. Its end keeps only the mark, which counts the note.
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     ASSERT_TRUE(WaitFor([&] {
         const std::string strNow = lane.Journal();
-        return strNow.size() == 92 && strNow.compare(0, 13, "S 0000000001 ") == 0 && strNow.compare(46, 13, "R 0000000002 ") == 0;
+        return strNow.compare(0, 13, "S 0000000001 ") == 0 && NoteRecordIndexes(strNow).size() == 1 && LastNoteState(strNow) == 'R' &&
+               strNow.size() % NoteJournal::RECORD_SIZE == 0;
     })) << lane.Journal();
     const std::string strNextCashIn = lane.Journal().substr(13, 10);
     EXPECT_GT(std::stoul(strNextCashIn), std::stoul(strCashIn));
@@ -702,8 +761,11 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
     lane.Command("EndCashInputTransaction");
     lane.Await("<Status>BillCollectionCompleted</Status>");
-    EXPECT_TRUE(WaitFor([&] { return lane.Journal() == "S 0000000001 " + strNextCashIn + " 0000000001 0000000000\n"; }))
-        << lane.Journal();
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string strNow = lane.Journal();
+        return strNow.size() == static_cast<size_t>(NoteJournal::RECORD_SIZE) &&
+               strNow.compare(0, 68, "S 0000000001 " + strNextCashIn + " 0000000001 0000000000 " + strNextCashIn + " 0000000001 ") == 0;
+    })) << lane.Journal();
 }
 
 // The lane closes while the server still holds its connection, and a note is taken at once:
@@ -724,9 +786,8 @@ TEST(ServerKill, ANoteTakenJustAfterTheLaneClosedReachesTheNextLaneAcrossAKill)
     ASSERT_TRUE(WaitFor([&] {
         const std::string strJournal = lane.Journal();
         const std::string strLog = lane.Log();
-        const bool bJournaled = strJournal.size() == 3 * 46;
-        return strLog.find("the Packet counts as Not Sent") != std::string::npos ||
-               (bJournaled && strJournal[2 * 46] == 'R') ||
+        const bool bJournaled = NoteRecordIndexes(strJournal).size() == 2;
+        return strLog.find("the Packet counts as Not Sent") != std::string::npos || (bJournaled && LastNoteState(strJournal) == 'R') ||
                (bJournaled && strLog.find("*** PROCESSSING RECONNECT on ERROR ***") != std::string::npos);
     })) << lane.Journal();
     lane.Kill();
@@ -754,11 +815,11 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     lane.Start();
     lane.OpenCashIn();
     lane.InsertNote(500, true);
-    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000002") == 46; })) << lane.Journal();
+    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
     lane.Kill();
     // As a kill before the frame went out leaves it.
     std::string strJournal = lane.Journal();
-    strJournal[46] = 'T';
+    strJournal[NoteRecordIndexes(strJournal).at(0) * NoteJournal::RECORD_SIZE] = 'T';
     WriteFile(lane.JournalPath(), strJournal);
 
     lane.StartServer();
@@ -771,7 +832,7 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     EXPECT_EQ(1u, nGreetings);
     ASSERT_EQ(1u, lane.Connections().back().size());
     EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
-    EXPECT_TRUE(WaitFor([&] { return lane.Journal().find("R 0000000002") == 46; })) << lane.Journal();
+    EXPECT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
     // Nothing else was left for it.
     while (!lane.Next(1000ms).empty())
     {
@@ -840,7 +901,7 @@ private:
 
 bool JournalHasUnreportedNote(const std::string& strJournal)
 {
-    for (size_t nAt = 0; nAt < strJournal.size(); nAt += 46)
+    for (size_t nAt = 0; nAt < strJournal.size(); nAt += NoteJournal::RECORD_SIZE)
         if (strJournal[nAt] == 'T')
             return true;
     return false;
@@ -939,4 +1000,195 @@ TEST(ServerKill, ALaneThatDoesNotAcknowledgeHasItsNotesReportedOnceTheirFramesWe
     lane.ConnectLane();
     EXPECT_TRUE(lane.Connections().back().empty());
     EXPECT_EQ(std::string::npos, lane.Log().find("it goes to the next Lane"));
+// Where the second kill comes during the start-up recovery of a cash-in the first kill left
+// open with notes the journal lacks.
+enum class RecoveryKill
+{
+    AtTheCashInCheck,     // the recovery has found the cash-in open
+    AtTheFirstRecord,     // the journal holds the first note the recovery found missing
+    AtTheLastRecord,      // the journal holds every note the recovery found missing
+    AtTheCashInEnd,       // the recycler's cash-in is ended
+};
+
+struct RecoveryKillCase
+{
+    RecoveryKill eKill;
+    const char* szName;
+};
+
+} // namespace
+
+// A supply that flickers: killed with a cash-in open, notes go in while the server is dead,
+// and the restarted server is killed again at a step of its recovery; a third start ends it.
+// Every note the recycler took is credited exactly once by a lane crediting each identity once.
+TEST(ServerKill, ASecondKillAtAnyStepOfTheRecoveryLosesNoNoteAndPaysNoneTwice)
+{
+    const RecoveryKillCase cases[] = {
+        {RecoveryKill::AtTheCashInCheck, "at the cash-in check"},
+        {RecoveryKill::AtTheFirstRecord, "at the first recovered record"},
+        {RecoveryKill::AtTheLastRecord, "at the last recovered record"},
+        {RecoveryKill::AtTheCashInEnd, "at the cash-in's end"},
+    };
+    for (const RecoveryKillCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szName);
+        KilledLane lane;
+        BnrSimulator& simulator = lane.Simulator();
+        lane.Start();
+        lane.OpenCashIn();
+        lane.InsertNote(500, true);
+        lane.Kill();
+        const size_t nJournaled = NoteRecordIndexes(lane.Journal()).size();
+        for (uint32_t ulValue : {1000u, 2000u, 500u, 1000u})
+            ASSERT_TRUE(simulator.InsertNote(ulValue));
+
+        lane.Launch();
+        switch (testCase.eKill)
+        {
+        case RecoveryKill::AtTheCashInCheck:
+            ASSERT_TRUE(WaitFor([&] { return lane.Log().find("Checking for BNR stuck in Cash Entry") != std::string::npos; }));
+            break;
+        case RecoveryKill::AtTheFirstRecord:
+            ASSERT_TRUE(WaitFor([&] { return NoteRecordIndexes(lane.Journal()).size() > nJournaled; }));
+            break;
+        case RecoveryKill::AtTheLastRecord:
+            ASSERT_TRUE(WaitFor([&] { return NoteRecordIndexes(lane.Journal()).size() >= nJournaled + 4; }));
+            break;
+        case RecoveryKill::AtTheCashInEnd:
+            ASSERT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }));
+            break;
+        }
+        lane.Kill();
+
+        lane.Start();
+        size_t nRepeated = 0;
+        ExpectEveryNoteCreditedOnce(lane, nRepeated);
+        EXPECT_EQ(5u, TakenValues(simulator).size());
+        EXPECT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }));
+    }
+}
+
+// Six cash-ins back to back run the cash-in numbers ahead of the clock; the journal is then
+// lost (a restore, a reinstall of the program): the next cash-ins' notes still have
+// identities the lane never credited.
+TEST(ServerKill, NoteIdentitiesNeverRepeatAfterTheJournalIsLost)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    const auto cashIn = [&](uint32_t ulValue) {
+        lane.OpenCashIn();
+        lane.InsertNote(ulValue, true);
+        lane.Command("DisableAcceptor");
+        lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+        lane.Command("EndCashInputTransaction");
+        lane.Await("<Status>BillCollectionCompleted</Status>");
+    };
+    for (int n = 0; n < 6; ++n)
+        cashIn(500);
+    lane.Kill();
+    ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
+
+    lane.Start();
+    for (uint32_t ulValue : {1000u, 1000u, 500u, 2000u})
+        cashIn(ulValue);
+    size_t nRepeated = 0;
+    EXPECT_EQ(TakenValues(simulator), CreditedValues(lane.Connections(), nRepeated));
+    EXPECT_EQ(0u, nRepeated);
+}
+
+namespace
+{
+
+struct JournalDamage
+{
+    const char* szName;
+    // Changes the journal's text as the damage leaves it.
+    std::function<void(std::string&)> damage;
+    bool bDeleted;
+};
+
+} // namespace
+
+// A cash-in of three notes, each credited and marked, the server killed and a fourth note
+// taken while it is dead; the journal is then damaged. The start's recovery sends no note
+// again as new money: the lane hears the cash-in is to be reconciled at the cash office,
+// with the notes and the amount the recycler's order holds.
+TEST(ServerKill, ADamagedOrMissingJournalAtARestartPaysNoNoteTwiceAndIsToldToTheLane)
+{
+    const JournalDamage damages[] = {
+        {"cut to nothing", [](std::string& strJournal) { strJournal.clear(); }, false},
+        {"deleted", [](std::string&) {}, true},
+        {"a value changed in the last record",
+         [](std::string& strJournal) {
+             const size_t nAt = NoteRecordIndexes(strJournal).back() * NoteJournal::RECORD_SIZE + 24;
+             strJournal[nAt + 9] = strJournal[nAt + 9] == '0' ? '1' : '0';
+         },
+         false},
+        {"the first record unreadable", [](std::string& strJournal) { strJournal.replace(0, 10, "##########"); }, false},
+        {"a record gone from the middle",
+         [](std::string& strJournal) { strJournal.erase(NoteRecordIndexes(strJournal)[1] * NoteJournal::RECORD_SIZE, NoteJournal::RECORD_SIZE); },
+         false},
+    };
+    for (const JournalDamage& damage : damages)
+    {
+        SCOPED_TRACE(damage.szName);
+        KilledLane lane;
+        BnrSimulator& simulator = lane.Simulator();
+        lane.Start();
+        lane.OpenCashIn();
+        for (uint32_t ulValue : {500u, 1000u, 2000u})
+            lane.InsertNote(ulValue, true);
+        ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && lane.Journal().find("\nT ") == std::string::npos; }));
+        lane.Kill();
+        ASSERT_TRUE(simulator.InsertNote(500));
+        if (damage.bDeleted)
+            ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
+        else
+        {
+            std::string strJournal = lane.Journal();
+            damage.damage(strJournal);
+            WriteFile(lane.JournalPath(), strJournal);
+        }
+
+        lane.Start();
+        // It may come ahead of the greeting: it waits, as a note does, for a lane to take it.
+        std::string strReconcile;
+        for (const std::string& strFrame : lane.FramesOfConnection())
+            strReconcile = strFrame.find("<EventType>NotesToReconcile</EventType>") != std::string::npos ? strFrame : strReconcile;
+        if (strReconcile.empty())
+            strReconcile = lane.Await("<EventType>NotesToReconcile</EventType>");
+        EXPECT_NE(std::string::npos, strReconcile.find("<Notes>4</Notes><Amount>4000</Amount>")) << strReconcile;
+        // Nothing more comes as money: the lane credited the three it heard, once each.
+        while (!lane.Next(1000ms).empty())
+        {
+        }
+        size_t nRepeated = 0;
+        EXPECT_EQ((std::vector<unsigned long>{500, 1000, 2000}), CreditedValues(lane.Connections(), nRepeated));
+        EXPECT_FALSE(simulator.CashInOpen());
+        EXPECT_NE(std::string::npos, lane.Properties().find("NotesToReconcile=Notes to Reconcile at the Cash Office : 4 Notes of 4000"))
+            << lane.Properties();
+    }
+}
+
+// A record cut short by a stop in mid-write is a note never sent: found missing, it is sent
+// once, with the other notes credited once.
+TEST(ServerKill, ATornLastRecordIsANoteNeverSentAndIsSentOnceAtTheRestart)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    lane.OpenCashIn();
+    for (uint32_t ulValue : {500u, 1000u})
+        lane.InsertNote(ulValue, true);
+    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && lane.Journal().find("\nT ") == std::string::npos; }));
+    lane.Kill();
+    ASSERT_TRUE(simulator.InsertNote(2000));
+    const std::string strJournal = lane.Journal();
+    WriteFile(lane.JournalPath(), strJournal + strJournal.substr(strJournal.size() - NoteJournal::RECORD_SIZE, 30));
+
+    lane.Start();
+    size_t nRepeated = 0;
+    ExpectEveryNoteCreditedOnce(lane, nRepeated);
+    EXPECT_EQ(std::string::npos, lane.Properties().find("NotesToReconcile"));
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -391,6 +392,16 @@ private:
     bool StartRecoveryReset(bool bRecordFailure);
     void CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical);
     void CloseStuckCashIn(bool& bCritical);
+    // Before the start-up recovery ends an earlier run's cash-in: the acceptor stopped, the
+    // notes the recycler's counts hold beyond the journal's are journaled in one step and
+    // sent, so that no note lives only in the order the end hands over.
+    void JournalNotesBeforeCashInEnd();
+    // The recycler's cash-in counts per note value (the first counter of each logical unit);
+    // false when the cash units cannot be read.
+    static bool QueryCashInCounts(std::map<uint32_t, uint32_t>& counts);
+    // Notes the recycler took that the journal cannot account for: logged, recorded, kept in
+    // the properties file and sent to the lane for the cash office; none is sent as money.
+    void ReportNotesToReconcile(const char* szReason, uint32_t ulNotes, uint32_t ulAmount);
     // The maintenance steps: the wait for a park or empty (0 when it completed with 0, else
     // a positive failure code), one unit's empty, and whether the cash-unit data holds a
     // physical unit of that name.

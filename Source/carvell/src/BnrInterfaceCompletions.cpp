@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ const char COMPLETIONS_SOURCE[] = "src/BnrInterface";
 const int32_t NOTE_MAXIMUM = 15;
 const unsigned long PRESENT_TIMEOUT_MS = 30000;
 const int CASH_IN_END_STATUS_ATTEMPTS = 50;
+// How long the recovery waits for the acceptor to stop before it counts the notes.
+const unsigned long CASH_IN_STOP_TIMEOUT_MS = 2500;
 
 
 // What a cash-in start or end completion reports in an interface status.
@@ -80,7 +83,11 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
     if (!bFailed)
     {
         m_bCheckNextCashInEnd = false;
-        NoteJournal::RecordCashInStarted();
+        // With the recycler's counts at the start, a recovery can tell the notes of this
+        // cash-in before its end hands over the order.
+        std::map<uint32_t, uint32_t> counts;
+        QueryCashInCounts(counts);
+        NoteJournal::RecordCashInStarted(counts);
     }
     const BNRInfStatus eStatus = m_eInterfaceStatus;
     const CollectionGate eGate = GateOfStatus(eStatus);
@@ -216,10 +223,141 @@ void BnrInterface::ProcessCashCompleteData(bool bCashIn)
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
 }
 
+namespace
+{
+
+// The notes of the journal's last cash-in per value: on file, and sent by this run while
+// the journal could not take them.
+std::map<uint32_t, uint32_t> JournaledByValue(const NoteJournal::LastCashIn& last, uint32_t& ulTotal, int32_t& nCashInId)
+{
+    std::map<uint32_t, uint32_t> journaled = last.sentUnjournaled;
+    ulTotal = 0;
+    nCashInId = 0;
+    for (const NoteJournal::JournalRecord& record : last.notes)
+    {
+        ++journaled[record.ulValue];
+        ulTotal = record.ulTotal;
+        nCashInId = record.nCashInId;
+    }
+    return journaled;
+}
+
+// What the recycler counted against what the journal holds: the notes missing from the
+// journal (ascending values), or a reason why the two cannot be matched.
+const char* MatchJournal(const NoteJournal::LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
+                         const std::map<uint32_t, uint32_t>& journaled, std::vector<uint32_t>& missing)
+{
+    missing.clear();
+    uint32_t ulCounted = 0;
+    for (const auto& item : counted)
+        ulCounted += item.second;
+    if (ulCounted == 0)
+        return nullptr;
+    if (last.ulDamaged != 0)
+        return "the Note Journal is Damaged";
+    if (last.ulCashInNumber == 0)
+        return "the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )";
+    for (const auto& item : journaled)
+    {
+        const auto found = counted.find(item.first);
+        if (item.second > (found == counted.end() ? 0 : found->second))
+            return "the Note Journal holds Notes the Recycler's Cash-In does not";
+    }
+    for (const auto& item : counted)
+    {
+        const auto found = journaled.find(item.first);
+        const uint32_t ulHeld = found == journaled.end() ? 0 : found->second;
+        for (uint32_t n = ulHeld; n < item.second; ++n)
+            missing.push_back(item.first);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool BnrInterface::QueryCashInCounts(std::map<uint32_t, uint32_t>& counts)
+{
+    counts.clear();
+    std::unique_ptr<T_XfsCashUnit> pCashUnit(new T_XfsCashUnit());
+    BnrPutU32(pCashUnit->bytes, BNR_CU_LOGICAL_LIST + BNR_LIST_MAX_SIZE, BNR_LOGICAL_CAPACITY);
+    BnrPutU32(pCashUnit->bytes, BNR_CU_PHYSICAL_LIST + BNR_LIST_MAX_SIZE, BNR_PHYSICAL_CAPACITY);
+    const int32_t nResult = bnr_QueryCashUnit(pCashUnit.get());
+    if (nResult != 0)
+    {
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Cash-In Counts cannot be Read : bnr_QueryCashUnit() m_BnrResult = %s",
+               BnrResultText(nResult).c_str());
+        return false;
+    }
+    const uint32_t ulUnits = LogicalUnitCount(*pCashUnit);
+    for (uint32_t n = 0; n < ulUnits; ++n)
+    {
+        const uint32_t ulValue = BnrGetU32(pCashUnit->bytes, BnrLogicalUnitOffset(n) + BNR_LCU_VALUE);
+        if (ulValue != 0)
+            counts[ulValue] += BnrGetU32(pCashUnit->bytes, BnrLogicalUnitOffset(n) + BNR_LCU_COUNTERS);
+    }
+    return true;
+}
+
+void BnrInterface::ReportNotesToReconcile(const char* szReason, uint32_t ulNotes, uint32_t ulAmount)
+{
+    zelkString strText;
+    strText.Format("Notes to Reconcile at the Cash Office : %u Notes of %u the Recycler took, %s; none is Sent as Money", ulNotes,
+                   ulAmount, szReason);
+    LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "%s", strText.c_str());
+    UpdatePropertiesFile("NotesToReconcile", strText, "Status");
+    ReportToControl(CMT_NOTE_COLLECTED,
+                    NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                       NoteRecyclerProtocol::NotesToReconcileBody(ulNotes, ulAmount, szReason)));
+}
+
+void BnrInterface::JournalNotesBeforeCashInEnd()
+{
+    const NoteJournal::LastCashIn before = NoteJournal::ReadLastCashIn();
+    // Without the counts at the cash-in's start (a journal of an earlier version, damaged or
+    // missing) the end's order is all there is.
+    if (before.ulCashInNumber == 0 || before.ulDamaged != 0 || !before.bCounted)
+        return;
+    // The acceptor stopped first: the cancel's completion comes after the events of every
+    // note taken before it, so the journal holds every note this run heard of.
+    SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
+    const int32_t nCancel = bnr_Cancel();
+    if (nCancel >= 0)
+        WaitMessageOrCommandTimeout("JournalNotesBeforeCashInEnd", __LINE__);
+    std::map<uint32_t, uint32_t> counts;
+    if (!QueryCashInCounts(counts))
+        return;
+    std::map<uint32_t, uint32_t> counted;
+    for (const auto& count : counts)
+    {
+        const auto found = before.countAtStart.find(count.first);
+        const uint32_t ulAtStart = found == before.countAtStart.end() ? 0 : found->second;
+        if (count.second < ulAtStart)
+        {
+            AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Cash-In Count of %u went back ( %u from %u ) : left to the Cash-In End",
+                   count.first, count.second, ulAtStart);
+            return;
+        }
+        if (count.second > ulAtStart)
+            counted[count.first] = count.second - ulAtStart;
+    }
+    const NoteJournal::LastCashIn last = NoteJournal::ReadLastCashIn();
+    uint32_t ulTotal = 0;
+    int32_t nCashInId = 0;
+    const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
+    std::vector<uint32_t> missing;
+    // A mismatch is the end's to report, with the order's notes.
+    if (MatchJournal(last, counted, journaled, missing) != nullptr || missing.empty())
+        return;
+    for (uint32_t ulValue : missing)
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
+    for (const NoteJournal::JournalRecord& record : NoteJournal::RecordNotesRecovered(nCashInId, missing, ulTotal))
+        ReportNoteCollected(record);
+}
+
 void BnrInterface::ReportNotesMissingFromJournal()
 {
-    // The notes the order counts, by value, in the order of its items.
-    std::vector<std::pair<uint32_t, int32_t>> counted;
+    // The notes the order counts, by value.
+    std::map<uint32_t, uint32_t> counted;
     pthread_mutex_lock(&m_BnrInterfaceDataStructs_lock);
     ++m_CS_DataStructures_locked;
     if (!m_QueryCashUnit_valid)
@@ -236,34 +374,37 @@ void BnrInterface::ReportNotesMissingFromJournal()
             const int32_t nCount = static_cast<int32_t>(BnrGetU32(pOrder, nAt + 4));
             if (ulUnit < 1 || ulUnit > ulUnits || nCount <= 0)
                 continue;
-            counted.emplace_back(BnrGetU32(m_QueryCashUnit.bytes, BnrLogicalUnitOffset(ulUnit - 1) + BNR_LCU_VALUE), nCount);
+            counted[BnrGetU32(m_QueryCashUnit.bytes, BnrLogicalUnitOffset(ulUnit - 1) + BNR_LCU_VALUE)] +=
+                static_cast<uint32_t>(nCount);
         }
     }
     --m_CS_DataStructures_locked;
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
 
-    std::map<uint32_t, int32_t> journaled;
+    const NoteJournal::LastCashIn last = NoteJournal::ReadLastCashIn();
     uint32_t ulTotal = 0;
     int32_t nCashInId = 0;
-    for (const NoteJournal::JournalRecord& record : NoteJournal::NotesOfLastCashIn())
+    const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
+    std::vector<uint32_t> missing;
+    const char* szMismatch = MatchJournal(last, counted, journaled, missing);
+    if (szMismatch != nullptr)
     {
-        ++journaled[record.ulValue];
-        ulTotal = record.ulTotal;
-        nCashInId = record.nCashInId;
-    }
-    for (const auto& item : counted)
-    {
-        int32_t& nHeld = journaled[item.first];
-        const int32_t nMissing = item.second - std::min(nHeld, item.second);
-        nHeld -= item.second - nMissing;
-        for (int32_t n = 0; n < nMissing; ++n)
+        // The journal cannot tell which of the order's notes the lane has: none is sent again.
+        uint32_t ulNotes = 0;
+        uint32_t ulAmount = 0;
+        for (const auto& item : counted)
         {
-            ulTotal += item.first;
-            AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u / %u", item.first,
-                   ulTotal);
-            ReportNoteCollected(NoteJournal::RecordNoteTaken(nCashInId, item.first, ulTotal));
+            ulNotes += item.second;
+            ulAmount += item.first * item.second;
         }
+        ReportNotesToReconcile(szMismatch, ulNotes, ulAmount);
+        return;
     }
+    for (uint32_t ulValue : missing)
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
+    // In one synced step: a stop meanwhile leaves every one of them on file, or none.
+    for (const NoteJournal::JournalRecord& record : NoteJournal::RecordNotesRecovered(nCashInId, missing, ulTotal))
+        ReportNoteCollected(record);
 }
 
 void BnrInterface::ProcessCashDispensed(bool bFailed)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AppLogging.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
 #include "carvell.h"
@@ -103,6 +104,15 @@ int BnrInterface::BNREndCashInputTransaction(bool bBulkMode)
 int BnrInterface::BNREnableCollector()
 {
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BNREnableCollector()");
+    // A note of a cash-in without its mark on file would have no identity: a kill could
+    // pay it twice. The acceptor stays off until the journal can be written.
+    if (!NoteJournal::CashInMarkOnFile())
+    {
+        LogAndRecordFailure(OPERATIONS_SOURCE, __LINE__,
+                            "BNREnableCollector(): the Note Journal holds no Mark of the Cash-In : the Acceptor is not Enabled");
+        ReportToControlTwice(CMT_INF_ENABLE_FAILED, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_ENABLE_FAILED"));
+        return ENABLE_FAILED_RESULT;
+    }
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BNREnableCollector:  Calling bnr_CashIn()");
     SetCompletionTimeout(CASH_IN_TIMEOUT_MS, "bnr_CashIn(): BNR_INTERFACE_WAKEUP ", true);
     const uint32_t ulAmountLimit = CASH_IN_AMOUNT_LIMIT;

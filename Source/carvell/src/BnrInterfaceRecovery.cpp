@@ -116,6 +116,8 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
            BnrResultText(nStart).c_str());
     if (nStart == -XFS_E_CDR_CASHIN_ACTIVE)
     {
+        if (m_bStartupRecoveryRunning)
+            JournalNotesBeforeCashInEnd();
         CloseStuckCashIn(bCritical);
         return;
     }

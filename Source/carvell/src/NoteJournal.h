@@ -4,22 +4,31 @@
 // after a stop names a note the lane may never have booked.
 //
 // Records are fixed-size text lines, so that record n lies at (n - 1) * RECORD_SIZE:
-//   "<state> <journal number> <cash-in id> <note value> <running total>\n"
-// with the state 'T' (taken) or 'R' (reported) and four ten-digit unsigned decimals. Each
-// cash-in the recycler starts begins with a mark of state 'S': its cash-in field holds the
-// server's cash-in number and its value field the notes of that cash-in before the mark
-// (0, or what an emptying left out). The notes after the last mark are the open cash-in's,
-// and without a mark every note in the journal is.
-// A note's identity is its cash-in number and its place in that cash-in,
-// "<cash-in number>-<place>"; it stays the same across a restart, so that a lane credits a
-// note sent again only once. Cash-in numbers only grow: an emptied journal keeps the mark
-// of its last cash-in, and a new journal starts at the time's seconds. Notes after a mark of
-// an earlier version (number 0), or before any mark, have no identity.
+//   "<state> <number> <cash-in id> <value> <total> <cash-in number> <place> <check>\n"
+// six ten-digit unsigned decimals and the record's CRC-32 in eight hex digits, taken over
+// what comes before it with a reported note's state read as taken (the mark of a report
+// changes the state byte alone). The states: 'T' a note taken, 'R' a note reported, 'S' the
+// mark of a cash-in the recycler started, 'C' a count of the recycler taken at that start.
+// Each record names its own identity: a note's cash-in number and place; a mark its cash-in
+// number (also in the cash-in id field) and the notes of that cash-in before it (also in the
+// value field: 0, or what an emptying left out); a count the mark's number, in its value
+// field a note value and in its total field the recycler's cash-in count of that value.
+// The notes after the last mark are the open cash-in's.
+// A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so
+// that a lane credits a note sent again only once. A note the journal does not hold (taken
+// while the server was down, or while the journal could not be written) has the place
+// <value> * 1000 + n, the n-th such note of that value in its cash-in, which the live server
+// and the recovery count alike. Cash-in numbers only grow, also without the journal: the
+// last one given is kept apart, in "../Config/carvellCashInNumber.dat".
+// A journal of the earlier layout (46-byte records without the last three fields) is read,
+// and rewritten in this layout, when it is opened. Notes after a mark of an earlier version
+// (number 0), or before any mark, have no identity.
 // Journal numbers go on from the records already in the file. Any thread; the journal's
 // own lock serialises the writes.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "ZelkString.h"
@@ -27,8 +36,12 @@
 namespace NoteJournal
 {
 
-extern const char JOURNAL_FILE_NAME[]; // "../Config/carvellNoteJournal.dat"
-const int RECORD_SIZE = 46;
+extern const char JOURNAL_FILE_NAME[];          // "../Config/carvellNoteJournal.dat"
+extern const char CASH_IN_NUMBER_FILE_NAME[];   // "../Config/carvellCashInNumber.dat"
+const int RECORD_SIZE = 77;
+const int EARLIER_RECORD_SIZE = 46;
+// Places from here on are of notes the journal did not take: <value> * 1000 + n.
+const uint32_t UNJOURNALED_PLACE_FACTOR = 1000;
 
 // One whole record of the journal.
 struct JournalRecord
@@ -39,9 +52,22 @@ struct JournalRecord
     int32_t nCashInId; // the recycler's; for a mark, the server's cash-in number
     uint32_t ulValue;  // for a mark, the notes of its cash-in before it
     uint32_t ulTotal;
-    // A note's cash-in number (0: none) and place in that cash-in, from the mark before it.
+    // A note's cash-in number (0: none) and place in that cash-in.
     uint32_t ulCashInNumber;
     uint32_t ulPlace;
+};
+
+// What the journal tells of the cash-in the recycler opened last.
+struct LastCashIn
+{
+    uint32_t ulCashInNumber = 0;              // of its mark; 0 when there is none
+    std::vector<JournalRecord> notes;         // after the mark, oldest first
+    bool bCounted = false;                    // the recycler's counts at its start are on file
+    std::map<uint32_t, uint32_t> countAtStart; // note value -> the recycler's cash-in count
+    uint32_t ulDamaged = 0;                   // records anywhere in the journal that do not read
+    // Notes of this run sent under the place of a note the journal did not take, and not on
+    // file (the journal could not be written): note value -> count.
+    std::map<uint32_t, uint32_t> sentUnjournaled;
 };
 
 // "<cash-in number>-<place>", or empty for a record that has no identity.
@@ -49,21 +75,35 @@ zelkString NoteIdentity(const JournalRecord& record);
 
 // Appends and syncs the record of a collected note. The record as written, its journal
 // number 0 when the journal cannot be written (logged at error level and recorded as a
-// failure).
+// failure); it then still has the identity the recovery will give it when the cash-in's
+// mark is on file.
 JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
+// Notes the recycler counts and the journal lacks, found by a recovery: appended in one
+// synced write, each at the place of a note the journal did not take. The records with
+// their identities (numbers 0 when they cannot be written).
+std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore);
 // A cash-in the recycler started: a journal whose notes are all reported is emptied, and
 // the cash-in's mark with its new number is appended, synced. False, logged and recorded,
 // when the journal cannot be changed; the cash-in's notes then have no identity.
 bool RecordCashInStarted();
+// The same, with the recycler's cash-in counts per note value at the start, written with
+// the mark in one synced step.
+bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart);
+// Whether the journal holds the mark of the cash-in the recycler started last.
+bool CashInMarkOnFile();
 // Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
 // when the mark cannot be written.
 bool MarkNoteReported(uint32_t ulJournalNumber);
-// The journal's whole records, oldest first: a record cut short by a stop in mid-write, or
-// one that does not read as a record, is left out. None when there is no journal file.
+// The journal's whole notes and marks, oldest first: a record cut short by a stop in
+// mid-write, or one that does not read as a record or fails its check, is left out. None
+// when there is no journal file.
 std::vector<JournalRecord> ReadRecords();
+// Records that fail their check or do not read, a last one cut short excepted.
+uint32_t DamagedRecords();
 // The notes of the cash-in the recycler opened last: those after the last mark, every
 // note when there is none. Oldest first.
 std::vector<JournalRecord> NotesOfLastCashIn();
+LastCashIn ReadLastCashIn();
 // The notes an earlier run of the program wrote and never marked as reported: notes the
 // lane may never have booked.
 std::vector<JournalRecord> UnreportedFromEarlierRuns();

@@ -13,6 +13,7 @@ const char EVENT_TOTALS_RESPONSE[] = "TotalsResponse";
 const char EVENT_HARDWARE_STATUS[] = "HardwareStatus";
 const char EVENT_RESET_COMPLETE[] = "ResetComplete";
 const char EVENT_BILL_COLLECTED[] = "BillCollected";
+const char EVENT_NOTES_TO_RECONCILE[] = "NotesToReconcile";
 const char EVENT_BILL_DISPENSE_COMPLETE[] = "BillDispenseComplete";
 const char EVENT_BILL_DISPENSE_FAILED[] = "BillDispenseFailed";
 const char EVENT_BILL_PRESENT_COMPLETE[] = "BillPresentComplete";
@@ -142,6 +143,14 @@ zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record)
     return EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(record.ulValue, record.ulTotal, NoteJournal::NoteIdentity(record)));
 }
 
+zelkString NotesToReconcileBody(unsigned long ulNotes, unsigned long ulAmount, const char* szReason)
+{
+    zelkString strBody;
+    strBody.Format("<BNRReconcile><Notes>%lu</Notes><Amount>%lu</Amount><Reason>%s</Reason></BNRReconcile>", ulNotes, ulAmount,
+                   szReason);
+    return strBody;
+}
+
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors)
 {
     zelkString strText;
@@ -217,7 +226,7 @@ OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEve
     if (!IsWholeMessage(strText) || nClose == zelkString::npos)
         return OutgoingKind::Reply;
     strEventType = strText.substr(nStart, nClose - nStart);
-    for (const char* szMoney : {EVENT_BILL_COLLECTED, EVENT_BILL_DISPENSE_COMPLETE, EVENT_BILL_DISPENSE_FAILED,
+    for (const char* szMoney : {EVENT_BILL_COLLECTED, EVENT_NOTES_TO_RECONCILE, EVENT_BILL_DISPENSE_COMPLETE, EVENT_BILL_DISPENSE_FAILED,
                                 EVENT_BILL_PRESENT_COMPLETE, EVENT_BILL_PRESENT_FAILED})
     {
         if (strEventType == szMoney)

@@ -20,6 +20,7 @@ extern const char EVENT_TOTALS_RESPONSE[];
 extern const char EVENT_HARDWARE_STATUS[];
 extern const char EVENT_RESET_COMPLETE[];
 extern const char EVENT_BILL_COLLECTED[];
+extern const char EVENT_NOTES_TO_RECONCILE[]; // "NotesToReconcile"
 extern const char EVENT_BILL_DISPENSE_COMPLETE[];
 extern const char EVENT_BILL_DISPENSE_FAILED[];
 extern const char EVENT_BILL_PRESENT_COMPLETE[];
@@ -78,6 +79,9 @@ zelkString ResetCompleteBody();
 zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected, const zelkString& strNoteId);
 // The "BillCollected" message of a note's journal record, its identity with it.
 zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record);
+// Notes the recycler took that the journal cannot account for: their count, their amount in
+// cents and why, for the cash office.
+zelkString NotesToReconcileBody(unsigned long ulNotes, unsigned long ulAmount, const char* szReason);
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors);
 // The dispense's amount, the error name, and the warnings-and-errors element (or, in the
 // dispatch's refusal, the description element).
