@@ -1000,6 +1000,11 @@ TEST(ServerKill, ALaneThatDoesNotAcknowledgeHasItsNotesReportedOnceTheirFramesWe
     lane.ConnectLane();
     EXPECT_TRUE(lane.Connections().back().empty());
     EXPECT_EQ(std::string::npos, lane.Log().find("it goes to the next Lane"));
+}
+
+namespace
+{
+
 // Where the second kill comes during the start-up recovery of a cash-in the first kill left
 // open with notes the journal lacks.
 enum class RecoveryKill

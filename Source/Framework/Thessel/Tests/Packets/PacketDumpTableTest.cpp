@@ -386,7 +386,7 @@ TEST_F(PacketDumpTableTest, SubclassTextsXMLCannotCarryComeBackAsTheSameBytes)
          },
          [](EventPacket& p) { return std::string(dynamic_cast<SystemsManagementPacket&>(p).GetPacketType()); }},
     };
-    for (const std::string strText : {std::string("a\x01" "b"), std::string("\x1D"), std::string("\xFF"),
+    for (const std::string& strText : {std::string("a\x01" "b"), std::string("\x1D"), std::string("\xFF"),
                                       std::string("scan ]C1\x1D" "0123"), std::string("caf\xE9 <&>")})
     {
         for (const Field& field : fields)
