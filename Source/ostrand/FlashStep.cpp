@@ -1,17 +1,14 @@
 #include "FlashStep.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Hostrin.h"
 #include "PlatformFile.h"
+#include "RegularFile.h"
 
 const char* const BILL_DISPENSER_LOCK = ".\\Flash-BillDispenser\\Flashlock.txt";
 const char* const BILL_ACCEPTOR_LOCK = ".\\Flash-BillAcceptor\\Flashlock.txt";
@@ -37,32 +34,15 @@ void WriteFlashLock(const char* szLockPath, const zelkString& strText)
         std::fwrite(strText.data(), 1, strText.size(), pLock.get());
 }
 
-const char* EntryKind(mode_t uMode)
+// Empty for a regular file that opens for reading (its size in *pllSize); else what the
+// path is.
+std::string WhyNotAFile(const char* szPath, long long* pllSize)
 {
-    if (S_ISDIR(uMode))
-        return "a directory";
-    if (S_ISCHR(uMode) || S_ISBLK(uMode))
-        return "a device";
-    if (S_ISFIFO(uMode))
-        return "a FIFO";
-    if (S_ISSOCK(uMode))
-        return "a socket";
-    return "not a regular file";
-}
-
-// Empty for a regular file that opens for reading; else what the path is. Opened without
-// blocking, and only once it is known to be a regular file.
-std::string WhyNotAFile(const char* szPath, struct stat& info)
-{
-    if (::stat(szPath, &info) != 0)
-        return std::string("unreadable (") + std::strerror(errno) + ")";
-    if (!S_ISREG(info.st_mode))
-        return EntryKind(info.st_mode);
-    const int nFile = ::open(szPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (nFile < 0)
-        return std::string("unreadable (") + std::strerror(errno) + ")";
-    ::close(nFile);
-    return std::string();
+    std::string strWhy;
+    const int nFile = RegularFile::Open(szPath, pllSize, &strWhy);
+    if (nFile >= 0)
+        ::close(nFile);
+    return strWhy;
 }
 
 // False, with the line that says so, for a path that holds no image the device takes: not
@@ -71,14 +51,13 @@ std::string WhyNotAFile(const char* szPath, struct stat& info)
 // left without firmware) or larger than the device takes.
 bool FileHoldsAnImage(const zelkString& strPath, long nMinBytes, long long llMaxBytes)
 {
-    struct stat info;
-    const std::string strWhy = WhyNotAFile(strPath.c_str(), info);
+    long long llSize = 0;
+    const std::string strWhy = WhyNotAFile(strPath.c_str(), &llSize);
     if (!strWhy.empty())
     {
         std::printf("ERROR: File %s is %s, not a firmware file: nothing sent\n", strPath.c_str(), strWhy.c_str());
         return false;
     }
-    const long long llSize = static_cast<long long>(info.st_size);
     if (llMaxBytes > 0 && llSize > llMaxBytes)
     {
         std::printf("ERROR: File %s is %lld bytes, more than the %lld bytes the device takes: nothing sent\n",

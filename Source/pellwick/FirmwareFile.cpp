@@ -1,70 +1,18 @@
 #include "FirmwareFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "PellwickState.h"
+#include "RegularFile.h"
 
 namespace Pellwick
 {
 
 namespace
 {
-
-const char* KindOf(mode_t uMode)
-{
-    if (S_ISDIR(uMode))
-        return "a directory";
-    if (S_ISCHR(uMode) || S_ISBLK(uMode))
-        return "a device";
-    if (S_ISFIFO(uMode))
-        return "a FIFO";
-    if (S_ISSOCK(uMode))
-        return "a socket";
-    return "not a regular file";
-}
-
-std::string Unreadable(int nError)
-{
-    return std::string("unreadable (") + std::strerror(nError) + ")";
-}
-
-// The open descriptor of a regular file with its size, or -1 with the reason. The name is
-// looked at before it is opened, so that opening has no effect on a device or a FIFO; the
-// opened file is looked at again, as the name may have changed in between.
-int OpenRegularFile(const char* szFile, long long* pllSize, std::string* pstrWhy)
-{
-    struct stat info;
-    if (::stat(szFile, &info) != 0)
-    {
-        *pstrWhy = Unreadable(errno);
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode))
-    {
-        *pstrWhy = KindOf(info.st_mode);
-        return -1;
-    }
-    const int nFile = ::open(szFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (nFile < 0)
-    {
-        *pstrWhy = Unreadable(errno);
-        return -1;
-    }
-    if (::fstat(nFile, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        *pstrWhy = S_ISREG(info.st_mode) ? Unreadable(errno) : KindOf(info.st_mode);
-        ::close(nFile);
-        return -1;
-    }
-    *pllSize = static_cast<long long>(info.st_size);
-    return nFile;
-}
 
 // Reads up to nCount bytes; fewer only at the end of the file or on an error.
 long ReadUpTo(int nFile, uint8_t* pBuffer, long nCount)
@@ -89,7 +37,7 @@ FirmwareRead ReadFirmwareFile(const char* szFile, uint8_t* pBuffer, int nCapacit
     *pnSize = 0;
     std::string strWhy;
     long long llSize = 0;
-    const int nFile = OpenRegularFile(szFile, &llSize, &strWhy);
+    const int nFile = RegularFile::Open(szFile, &llSize, &strWhy);
     if (nFile < 0)
     {
         if (pstrWhy != nullptr)
@@ -114,7 +62,7 @@ long FirmwareFileSize(const char* szFile, std::string* pstrWhy)
 {
     std::string strWhy;
     long long llSize = 0;
-    const int nFile = OpenRegularFile(szFile, &llSize, &strWhy);
+    const int nFile = RegularFile::Open(szFile, &llSize, &strWhy);
     if (nFile < 0)
     {
         if (pstrWhy != nullptr)

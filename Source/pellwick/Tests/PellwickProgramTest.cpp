@@ -112,6 +112,17 @@ protected:
         UsbBoardSim::SetPeripheralAnswer("A7", ImageReplies(image));
     }
 
+    // The board served anew, fresh and scripted as above; unplugged unless bAttached.
+    void ServeFreshBoard(const std::string& strVersion = "0466", bool bAttached = true)
+    {
+        UsbBoardSim::StopServing();
+        UsbBoardSim::Reset();
+        if (bAttached)
+            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
+        ScriptBoard(strVersion, '2');
+    }
+
     void Start(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv{PELLWICK_BINARY};
@@ -302,12 +313,7 @@ TEST_F(PellwickProgram, StartUpFailuresEndWithTheirCodes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
-        UsbBoardSim::StopServing();
-        UsbBoardSim::Reset();
-        if (!c.bUnplugged)
-            UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
-        ScriptBoard("0466", '2');
+        ServeFreshBoard("0466", !c.bUnplugged);
         for (int n = 0; n < c.nSilentVersions; ++n)
             UsbBoardSim::QueueBoardAnswer("Z2", {});
         if (c.bSilentChecksum)
@@ -498,11 +504,7 @@ TEST_F(PellwickProgram, FunctionsFollowTheBoardVersion)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szVersion);
-        UsbBoardSim::StopServing();
-        UsbBoardSim::Reset();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
-        ScriptBoard(c.szVersion, '2');
+        ServeFreshBoard(c.szVersion);
         if (m_nMaster >= 0)
             ::close(m_nMaster);
         m_strOut.clear();
@@ -600,11 +602,7 @@ TEST_F(PellwickProgram, SwitchSettingsEndTheRunByTheBoardsAnswer)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
-        UsbBoardSim::StopServing();
-        UsbBoardSim::Reset();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
-        ScriptBoard("0466", '2');
+        ServeFreshBoard();
         if (c.szAnswer != nullptr)
             UsbBoardSim::SetBoardAnswer("ZF", c.szAnswer);
         StartAgain(c.args);
@@ -711,11 +709,7 @@ TEST_F(PellwickProgram, ABoardPulledInTheMiddleOfAnUploadFailsIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
-        UsbBoardSim::StopServing();
-        UsbBoardSim::Reset();
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-        ASSERT_TRUE(UsbBoardSim::ServeBoard((m_folder / "board.sock").string()));
-        ScriptBoard("0466", '2');
+        ServeFreshBoard();
         UsbBoardSim::PullBoardAtWrite(c.uEndpoint, c.prefix, 1, c.eHow);
         StartAgain(c.args);
         EXPECT_EQ(Finish(), c.nExit);
@@ -723,8 +717,6 @@ TEST_F(PellwickProgram, ABoardPulledInTheMiddleOfAnUploadFailsIt)
         EXPECT_FALSE(Printed("Upload Complete")) << m_strOut;
         EXPECT_FALSE(fs::exists(m_folder / "ok.txt"));
     }
-    // Only the first loader packet reached the board.
-    UsbBoardSim::StopServing();
 }
 
 // A firmware path that is not a readable regular file is refused up front, naming the file
