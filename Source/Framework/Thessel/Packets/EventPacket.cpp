@@ -91,6 +91,12 @@ zelkString WithParsedLineEnds(const zelkString& strText)
 // one, and a peer reads them so.
 void AppendElement(std::string& strOut, const char* szName, const zelkString& strText, bool bParsedLineEnds)
 {
+    if (strText.find('\0') != zelkString::npos)
+    {
+        zelkString strError;
+        strError.Format("Cannot dump the packet: %s holds a 00 byte, which no load gives back", szName);
+        throw BaseException(strError, -1);
+    }
     strOut += '<';
     strOut += szName;
     if (!XMLTextForm::CarriesAsText(strText))
@@ -120,6 +126,36 @@ void AppendElement(std::string& strOut, const char* szName, const zelkString& st
 const char* const kPropertyName = "PropertyName";
 const char* const kPropertyValue = "PropertyValue";
 
+// XMLTextForm's read-back, refusing the bytes no packet text holds: a 00 byte would end the
+// text wherever it is used as a C string.
+bool ReadBackText(const zelkString& strElementText, const zelkString& strEncoding, zelkString& strText,
+                  zelkString& strWhy)
+{
+    zelkString strRead;
+    if (!XMLTextForm::ReadBack(strElementText, strEncoding, strRead, strWhy))
+        return false;
+    if (strRead.find('\0') != zelkString::npos)
+    {
+        strWhy.Format("encoding %s text holding a 00 byte", strEncoding.c_str());
+        return false;
+    }
+    strText = strRead;
+    return true;
+}
+
+// Whether a load gives back a text the dump writes as strText: not when it is empty, or
+// blank in element text (the reader trims element text), or holds a 00 byte.
+bool LoadGivesBack(const zelkString& strText, bool bMayBeEmpty)
+{
+    if (strText.find('\0') != zelkString::npos)
+        return false;
+    if (bMayBeEmpty || !XMLTextForm::CarriesAsText(strText))
+        return true;
+    zelkString strTrimmed(strText);
+    strTrimmed.Trim(true);
+    return !strTrimmed.empty();
+}
+
 // The text of the element szName as a dump wrote it: as it stands, or given back from the
 // form of a text XML cannot carry. False, with strError naming the element and why, when
 // the element holds a form that cannot be read.
@@ -131,7 +167,7 @@ bool ReadCarriedText(XMLDataWrapper* pData, const char* szName, BOOL bRoot, zelk
     const zelkString strEncoding =
         pNode != nullptr ? pData->GetAttribValue(pNode, XMLTextForm::kEncodingAttribute) : zelkString();
     zelkString strWhy;
-    if (XMLTextForm::ReadBack(strElementText, strEncoding, strText, strWhy))
+    if (ReadBackText(strElementText, strEncoding, strText, strWhy))
         return true;
     strError.Format("%s: %s", szName, strWhy.c_str());
     return false;
@@ -216,7 +252,7 @@ public:
             strElementText += XMLDataWrapper::zelkStringFromXMLCh(pChild->getNodeValue());
         }
         zelkString strWhy;
-        if (XMLTextForm::ReadBack(Trimmed(strElementText), strEncoding, strText, strWhy))
+        if (ReadBackText(Trimmed(strElementText), strEncoding, strText, strWhy))
             return Result::Read;
         strError.Format("%s: %s", szName, strWhy.c_str());
         return Result::Unreadable;
@@ -482,7 +518,7 @@ private:
         if (!field.bPlain)
             return Result::NotPlain;
         zelkString strWhy;
-        if (XMLTextForm::ReadBack(Trimmed(XMLDataWrapper::zelkStringFromXMLCh(field.text.c_str())),
+        if (ReadBackText(Trimmed(XMLDataWrapper::zelkStringFromXMLCh(field.text.c_str())),
                                   Trimmed(field.strEncoding), strText, strWhy))
             return Result::Read;
         strError.Format("%s: %s", szName, strWhy.c_str());
@@ -625,9 +661,13 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
 
 std::string EventPacket::DumpTextStart()
 {
+    // Nothing is written that a load would drop or refuse.
+    const zelkString strPacketId = GetPacketID();
+    if (!LoadGivesBack(strPacketId, false))
+        throw BaseException("Cannot dump the packet: its PacketID is empty, blank or holds a 00 byte", -1);
     std::string strText = "<EventPacket>";
     AppendElement(strText, "FrameworkClassType", m_FrameworkClassType, false);
-    AppendElement(strText, "PacketID", GetPacketID(), false);
+    AppendElement(strText, "PacketID", strPacketId, false);
     AppendElement(strText, "SourceName", GetSourceName(), false);
     ParameterList lstProperties;
     GetCustomProperties(lstProperties);
@@ -637,6 +677,14 @@ std::string EventPacket::DumpTextStart()
         for (unsigned int i = 0; i < lstProperties.size(); ++i)
         {
             const ParameterList::ParameterDataType* pEntry = lstProperties.ItemData(i);
+            if (!LoadGivesBack(pEntry->ElementName, false) || !LoadGivesBack(pEntry->strValue, true))
+            {
+                zelkString strError;
+                strError.Format("Cannot dump the packet: custom property %u (\"%s\") has a name that is empty or "
+                                "blank, or a name or value holding a 00 byte",
+                                i + 1, zelkString(pEntry->ElementName).c_str());
+                throw BaseException(strError, -1);
+            }
             strText += "<CustomProperty>";
             AppendElement(strText, kPropertyName, pEntry->ElementName, true);
             AppendElement(strText, kPropertyValue, pEntry->strValue, true);
@@ -793,15 +841,16 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
                 return false;
             }
         }
-        SetPacketID(strPacketId);
-        SetSourceName(strSource);
-        for (const auto& property : vProperties)
-            AddCustomProperty(property.first, property.second);
-        if (GetPacketID().empty())
+        // A packet without an id is refused before anything is set: it is left as it was.
+        if (strPacketId.empty())
         {
             SetLastError(-1, "%s", "Cannot load the packet: the document holds no EventPacket with a PacketID");
             return false;
         }
+        SetPacketID(strPacketId);
+        SetSourceName(strSource);
+        for (const auto& property : vProperties)
+            AddCustomProperty(property.first, property.second);
         return true;
     }
     catch (...)

@@ -49,6 +49,9 @@ const uint32_t kNotTracked = UINT32_MAX;
 
 const char* const kDestructorPrefix = "XMLDataWrapper::~XMLDataWrapper(void) :: ";
 
+// What a load of nothing says, from the text and from the byte form alike.
+const char* const kEmptyTextRefused = "Empty Byte stream supplied to Load From XML";
+
 // True while the record still refers to a document or its Xalan view.
 bool RecordHoldsDocument(const zelkDOMDocumentType& record)
 {
@@ -412,6 +415,11 @@ BOOL XMLDataWrapper::LoadFromXML(const char* szXMLString)
             if (m_nInstanceId != kNotTracked && pTracker != nullptr)
                 pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, szText);
             InitializeDocument();
+            if (*szText == '\0')
+            {
+                m_sLastError = kEmptyTextRefused;
+                return;
+            }
             if (m_ParserSupport == nullptr)
             {
                 m_sLastError = "Document Support not loaded.";
@@ -448,7 +456,7 @@ BOOL XMLDataWrapper::LoadFromXML(unsigned char* szXMLString, int nLen)
             // A null buffer has nothing to parse, whatever length comes with it.
             if (nLen < 1 || szXMLString == nullptr)
             {
-                m_sLastError = "Empty Byte stream supplied to Load From XML";
+                m_sLastError = kEmptyTextRefused;
                 return;
             }
             if (m_ParserSupport == nullptr)

@@ -213,6 +213,9 @@ TEST_F(EventPacketTest, FreshPacketIsEmptyAndItsDocumentHasOnlyTheBaseElements)
     EXPECT_EQ(nullptr, pPacket->GetRefPtr());
     EXPECT_EQ("", pPacket->GetLastError());
 
+    // A packet without an id is not dumped: no load would take its text.
+    EXPECT_THROW(Document(pPacket->DumpEventPacket()), BaseException);
+    pPacket->SetPacketID("Id");
     Document pDocument(pPacket->DumpEventPacket());
     ASSERT_TRUE(pDocument && pDocument->Loaded());
     // The document keeps the data access query, so names resolve below the root.
@@ -223,7 +226,8 @@ TEST_F(EventPacketTest, FreshPacketIsEmptyAndItsDocumentHasOnlyTheBaseElements)
     EXPECT_FALSE(pDocument->NodeExists("CustomProperties", TRUE));
 
     Packet<EventPacket> pLoaded(Factory().GetNewEventPacket());
-    EXPECT_FALSE(pLoaded->LoadEventPacket(pDocument.get()));
+    EXPECT_TRUE(pLoaded->LoadEventPacket(pDocument.get()));
+    EXPECT_EQ("Id", pLoaded->GetPacketID());
 }
 
 TEST_F(EventPacketTest, DocumentListsTheBaseElementsInOrderBeforeThePayload)
@@ -507,7 +511,7 @@ TEST_F(EventPacketTest, ReadingMergesPropertiesIntoThoseThePacketHas)
     EXPECT_EQ((std::vector<std::string>{"keep=k", "x=3", "novalue="}), CustomProperties(*pPacket));
 }
 
-TEST_F(EventPacketTest, ReadingWithoutPacketIdFailsButStillAppliesSourceAndProperties)
+TEST_F(EventPacketTest, ReadingWithoutPacketIdFailsAndLeavesThePacketAsItWas)
 {
     Document pDocument = FromText("<EventPacket><FrameworkClassType>TimerEventPacket</FrameworkClassType>"
                                   "<SourceName>B</SourceName><CustomProperties><CustomProperty>"
@@ -516,9 +520,10 @@ TEST_F(EventPacketTest, ReadingWithoutPacketIdFailsButStillAppliesSourceAndPrope
     Packet<EventPacket> pPacket(Factory().GetNewEventPacket("old", "old"));
 
     EXPECT_FALSE(pPacket->LoadEventPacket(pDocument.get()));
-    EXPECT_EQ("", pPacket->GetPacketID());
-    EXPECT_EQ("B", pPacket->GetSourceName());
-    EXPECT_EQ((std::vector<std::string>{"x=1"}), CustomProperties(*pPacket));
+    EXPECT_EQ("Cannot load the packet: the document holds no EventPacket with a PacketID", pPacket->GetLastError());
+    EXPECT_EQ("old", pPacket->GetPacketID());
+    EXPECT_EQ("old", pPacket->GetSourceName());
+    EXPECT_EQ(0, pPacket->GetCustomPropertiesCount());
     // The class type always comes from the object that loads.
     EXPECT_EQ("EventPacket", pPacket->GetFrameworkClassType());
 }
@@ -934,4 +939,93 @@ TEST_F(EventPacketTest, TrackerRecordFollowsThePacketWhileTrackingIsOn)
 
     MemoryTracker::ResetForTesting();
     std::filesystem::remove_all(strFolder);
+}
+
+// Names and ids a load would drop: the dump refuses a packet with an empty or blank id and a
+// property with an empty or blank name, naming what it refuses, rather than writing a text
+// whose load fails or leaves the property out. The load refuses hexadecimal holding a 00
+// byte, which would cut the text, naming the element, and sets nothing it has not read.
+TEST_F(EventPacketTest, NamesAndIdsALoadWouldDropAreRefused)
+{
+    struct DumpRow
+    {
+        const char* szWhat;
+        const char* szId;
+        const char* szName;
+        const char* szError; // null: the dump succeeds and loads back
+    };
+    const DumpRow dumps[] = {
+        {"empty id", "", "p", "Cannot dump the packet: its PacketID is empty, blank or holds a 00 byte"},
+        {"blank id", " \t\r\n", "p", "Cannot dump the packet: its PacketID is empty, blank or holds a 00 byte"},
+        {"empty name", "Id", "", "Cannot dump the packet: custom property 2 (\"\") has a name that is empty or blank"},
+        {"blank name", "Id", " \n ", "Cannot dump the packet: custom property 2 (\" \n \") has a name that is empty"},
+        {"name XML cannot carry", "Id", "\x01", nullptr},
+        {"id XML cannot carry", "\x01", "p", nullptr},
+    };
+    for (const DumpRow& row : dumps)
+    {
+        SCOPED_TRACE(row.szWhat);
+        Packet<SimpleEventPacket> pPacket(Factory().GetNewSimpleEventPacket(row.szId, "S", "d"));
+        pPacket->AddCustomProperty("first", "1");
+        pPacket->AddCustomProperty(row.szName, "v");
+        std::string strError;
+        std::string strDump;
+        try
+        {
+            strDump = DumpText(*pPacket);
+        }
+        catch (const BaseException& e)
+        {
+            strError = e.m_strDescription;
+        }
+        if (row.szError != nullptr)
+        {
+            EXPECT_NE(std::string::npos, strError.find(row.szError)) << strError;
+            continue;
+        }
+        ASSERT_EQ("", strError);
+        Document pDocument = FromText(strDump);
+        Packet<SimpleEventPacket> pLoaded(Factory().GetNewSimpleEventPacket());
+        ASSERT_TRUE(pLoaded->LoadEventPacket(pDocument.get())) << pLoaded->GetLastError();
+        EXPECT_EQ(CustomProperties(*pPacket), CustomProperties(*pLoaded));
+        EXPECT_EQ(std::string(row.szId), std::string(pLoaded->GetPacketID()));
+    }
+
+    const std::string strHead = "<EventPacket><PacketID>B</PacketID>";
+    struct LoadRow
+    {
+        std::string strXML;
+        const char* szError;
+    };
+    const LoadRow loads[] = {
+        {strHead + "<CustomProperties><CustomProperty><PropertyName>p</PropertyName>"
+                   "<PropertyValue encoding=\"hex\">610062</PropertyValue></CustomProperty></CustomProperties></EventPacket>",
+         "Cannot load the packet: custom property p: PropertyValue: encoding hex text holding a 00 byte"},
+        {strHead + "<CustomProperties><CustomProperty><PropertyName encoding=\"hex\">00</PropertyName>"
+                   "<PropertyValue>v</PropertyValue></CustomProperty></CustomProperties></EventPacket>",
+         "Cannot load the packet: custom property 1: PropertyName: encoding hex text holding a 00 byte"},
+        {"<EventPacket><PacketID encoding=\"hex\">4100</PacketID></EventPacket>",
+         "Cannot load the packet: PacketID: encoding hex text holding a 00 byte"},
+        {strHead + "<SourceName encoding=\"hex\">00</SourceName></EventPacket>",
+         "Cannot load the packet: SourceName: encoding hex text holding a 00 byte"},
+        {strHead + "<ContainedData encoding=\"hex\">6100</ContainedData></EventPacket>",
+         "Cannot load the packet: ContainedData: encoding hex text holding a 00 byte"},
+    };
+    for (const LoadRow& row : loads)
+    {
+        SCOPED_TRACE(row.strXML);
+        for (bool bKept : {false, true})
+        {
+            Document pDocument(bKept ? Factory().GetNewXMLDataWrapper(row.strXML.c_str(), false)
+                                     : FromText(row.strXML).release());
+            Packet<SimpleEventPacket> pPacket(Factory().GetNewSimpleEventPacket("old", "old", "old"));
+            EXPECT_FALSE(pPacket->LoadEventPacket(pDocument.get()));
+            EXPECT_EQ(row.szError, std::string(pPacket->GetLastError()));
+            // A field of the base fails the load before anything is set; the simple
+            // packet's own field after the base fields are set.
+            if (row.strXML.find("<ContainedData") == std::string::npos)
+                EXPECT_EQ("old", std::string(pPacket->GetSourceName()));
+            EXPECT_EQ("old", std::string(pPacket->GetData()));
+        }
+    }
 }

@@ -312,6 +312,31 @@ TEST_F(XMLDataWrapperLoadTest, FailedLoadsLeaveTheWrapperEmpty)
     }
 }
 
+// An empty text is refused in one message whichever way it comes: as text, as bytes, kept
+// by a wrapper, or read-only.
+TEST_F(XMLDataWrapperLoadTest, AnEmptyTextIsRefusedInOneMessageFromTextAndBytes)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    unsigned char bytes[] = "";
+    std::unique_ptr<XMLDataWrapper> pLoaded(pFactory->GetNewXMLDataWrapper());
+    pLoaded->LoadFromXML("");
+    std::unique_ptr<XMLDataWrapper> pNull(pFactory->GetNewXMLDataWrapper());
+    pNull->LoadFromXML(static_cast<const char*>(nullptr));
+    std::unique_ptr<XMLDataWrapper> wrappers[] = {
+        std::move(pLoaded), std::move(pNull),
+        std::unique_ptr<XMLDataWrapper>(pFactory->GetNewXMLDataWrapper("", false)),
+        std::unique_ptr<XMLDataWrapper>(pFactory->GetNewXMLDataWrapper("", true)),
+        std::unique_ptr<XMLDataWrapper>(pFactory->GetNewXMLDataWrapper(bytes, 0)),
+    };
+    for (std::unique_ptr<XMLDataWrapper>& pWrapper : wrappers)
+    {
+        SCOPED_TRACE(&pWrapper - wrappers);
+        ASSERT_NE(nullptr, pWrapper);
+        EXPECT_FALSE(pWrapper->Loaded());
+        EXPECT_EQ("Empty Byte stream supplied to Load From XML", std::string(pWrapper->GetLastError()));
+    }
+}
+
 TEST_F(XMLDataWrapperLoadTest, AWrapperLoadsAgainAfterAFailedParse)
 {
     WrapperPtr wrapper = MakeWrapper();

@@ -25,10 +25,22 @@ bool IsNameChar(char ch)
     return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '-';
 }
 
-// Printable ASCII that the serialiser writes as it is, in text and in attribute values.
+// Printable ASCII that the serialiser writes as it is, in text and in attribute values, as
+// a table: a text run is one look-up a byte.
+struct PlainChars
+{
+    bool bPlain[256] = {};
+    PlainChars()
+    {
+        for (int ch = 0x20; ch <= 0x7E; ++ch)
+            bPlain[ch] = ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
+    }
+};
+const PlainChars kPlainChars;
+
 bool IsPlainChar(char ch)
 {
-    return ch >= 0x20 && ch <= 0x7E && ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
+    return kPlainChars.bPlain[static_cast<unsigned char>(ch)];
 }
 
 // The name at nPos, which moves past it; empty when there is none or it may be reserved.
@@ -127,9 +139,10 @@ bool CommEventTransformer_XMLEventPacket::IsWrittenForm(const std::string& strWh
             if (vOpen.empty())
                 return false;
             // Text of white space alone is not written between elements.
-            bool bBlank = true;
-            for (; nPos < strText.size() && IsPlainChar(strText[nPos]); ++nPos)
-                bBlank = bBlank && strText[nPos] == ' ';
+            const size_t nStart = nPos;
+            while (nPos < strText.size() && IsPlainChar(strText[nPos]))
+                ++nPos;
+            const bool bBlank = strText.find_first_not_of(' ', nStart) >= nPos;
             if (bBlank || nPos >= strText.size() || strText[nPos] != '<')
                 return false;
             bJustOpened = false;
