@@ -238,10 +238,11 @@ void DocMParsed::RunParse(const InputSource* pSource, const char* szPath)
 
 bool DocMParsed::TakeParsedDocument(zelkDOMDocumentType& stReturn)
 {
-    const zelkString strError = m_pErrorReporter.GetLastError();
-    if (!strError.empty())
+    // A warning (an encoding declared against the one the bytes show) is traced, not refused,
+    // as the read-only support does.
+    if (m_pErrorReporter.Refused())
     {
-        SetLastError(strError.c_str());
+        SetLastError(m_pErrorReporter.GetLastError().c_str());
         return false;
     }
     stReturn.pDOMDocument = m_DOMParser.getDocument();

@@ -96,7 +96,11 @@ int DocMParserInterface::DeclarationLength(const BYTE* pData, int nLen)
     // and a byte-order mark may come first.
     const size_t nStart = strHead.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (nStart == zelkString::npos || strHead.compare(nStart, 5, "<?XML") != 0)
-        return 0;
+    {
+        // A byte-order mark alone goes too: behind the header it would be text before the
+        // root element, while the same bytes in a file load.
+        return nLen >= 3 && pData[0] == 0xEF && pData[1] == 0xBB && pData[2] == 0xBF ? 3 : 0;
+    }
     const size_t nEnd = strHead.find("?>", nStart);
     return nEnd == zelkString::npos ? -1 : static_cast<int>(nEnd) + 2;
 }

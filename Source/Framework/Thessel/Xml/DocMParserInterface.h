@@ -43,7 +43,8 @@ public:
 protected:
     // VerifyXMLHeader's rule.
     static bool NeedsStandardHeader(const BYTE* pData, int nLen);
-    // How many bytes of the data PrependXMLHeader drops (its declaration), or -1 when the
+    // How many bytes of the data PrependXMLHeader drops (its declaration, or a leading
+    // byte-order mark when there is none), or -1 when the
     // declaration is not closed within the first 254 bytes.
     static int DeclarationLength(const BYTE* pData, int nLen);
     // The name of in-memory data in messages: its first bytes, at most 30, up to a NUL.

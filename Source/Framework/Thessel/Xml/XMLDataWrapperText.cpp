@@ -136,7 +136,8 @@ public:
     {
         zelkParseGuard::RefuseDocType(m_pLocator);
     }
-    void warning(const SAXParseException& e) override { throw e; }
+    // A warning is no refusal, as for the document parser.
+    void warning(const SAXParseException&) override {}
     void error(const SAXParseException& e) override { throw e; }
     void fatalError(const SAXParseException& e) override { throw e; }
 

@@ -172,6 +172,7 @@ void zelkRulesErrorReporter::error(const SAXParseException& e)
 {
     m_csLastError = FormatParseProblem("XML Rules Error: Document - %s -- %s(line %d:%d) -- %s",
                                        m_csDocumentIdentifier, e, m_nFirstLineShift);
+    m_bRefused = true;
     Trace("%s", m_csLastError.c_str());
 }
 
@@ -179,6 +180,7 @@ void zelkRulesErrorReporter::fatalError(const SAXParseException& e)
 {
     m_csLastError = FormatParseProblem("XML Rules Fatal Error: Document - %s -- %s(line %d:%d): %s",
                                        m_csDocumentIdentifier, e, m_nFirstLineShift);
+    m_bRefused = true;
     Trace("%s", m_csLastError.c_str());
 }
 
@@ -187,6 +189,7 @@ void zelkRulesErrorReporter::resetErrors()
     m_csLastError.clear();
     m_csDocumentIdentifier.clear();
     m_nFirstLineShift = 0;
+    m_bRefused = false;
 }
 
 zelkString zelkRulesErrorReporter::GetLastError()

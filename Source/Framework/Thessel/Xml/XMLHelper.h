@@ -83,6 +83,9 @@ public:
     void resetErrors() override;
 
     zelkString GetLastError();
+    // An error or a fatal error was reported since the last reset: the parse is refused.
+    // A warning alone leaves the document standing.
+    bool Refused() const { return m_bRefused; }
     zelkString GetDocumentIdentifier();
     // szIdentifier (the caller's text, copied) is quoted in every later report.
     void SetDocumentIdentifier(LPCTSTR szIdentifier);
@@ -95,6 +98,7 @@ private:
     zelkString m_csLastError;
     zelkString m_csDocumentIdentifier;
     int m_nFirstLineShift = 0;
+    bool m_bRefused = false;
 };
 
 // An error handler for DOM operations: keeps the last message and lets the operation go on.

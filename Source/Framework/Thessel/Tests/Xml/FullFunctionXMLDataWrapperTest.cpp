@@ -465,3 +465,43 @@ TEST_F(FullFunctionXMLDataWrapperTest, MergingAnOptionFileGrowsLinearlyWithItsOp
     EXPECT_LT(dLarge, 24 * dSmall + 0.05) << "500 options: " << dSmall << " s, 4000: " << dLarge << " s";
     std::printf("merge of 500 options %.4f s, of 4000 %.4f s\n", dSmall, dLarge);
 }
+
+// Texts every loader reads alike: a parser warning (an encoding declared against the one
+// the bytes show) is traced, not a refusal, in the writable, byte and read-only loads and in
+// an option file's merge; a UTF-8 byte-order mark without a declaration goes in memory as
+// it does in a file.
+TEST_F(FullFunctionXMLDataWrapperTest, WarningsAndAByteOrderMarkLoadInEveryLoader)
+{
+    const struct
+    {
+        const char* szWhat;
+        std::string strXML;
+    } cases[] = {
+        {"UTF-8 declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Cfg><A>1</A></Cfg>"},
+        {"a byte-order mark, no declaration", "\xEF\xBB\xBF<Cfg><A>1</A></Cfg>"},
+        {"a byte-order mark and a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><Cfg><A>1</A></Cfg>"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::filesystem::path file = TempFolder() / "texts.xml";
+        WriteFile(file, c.strXML);
+        for (bool bReadOnly : {false, true})
+        {
+            const std::string strWhat = std::string(c.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
+            Wrapper pText(Factory().GetNewXMLDataWrapper(c.strXML.c_str(), bReadOnly));
+            EXPECT_TRUE(pText->Loaded()) << strWhat << " from text: " << pText->GetLastError();
+            EXPECT_EQ("1", Eval(*pText, "/Cfg/A")) << strWhat << " from text";
+            Wrapper pFile(Factory().GetNewXMLDataWrapper(bReadOnly, ""));
+            EXPECT_TRUE(pFile->Load(file.c_str())) << strWhat << " from a file: " << pFile->GetLastError();
+            EXPECT_EQ("1", Eval(*pFile, "/Cfg/A")) << strWhat << " from a file";
+        }
+        std::string strBytes = c.strXML;
+        Wrapper pBytes(Factory().GetNewXMLDataWrapper(reinterpret_cast<LPBYTE>(&strBytes[0]),
+                                                      static_cast<int>(strBytes.size())));
+        EXPECT_TRUE(pBytes->Loaded()) << c.szWhat << " from bytes: " << pBytes->GetLastError();
+        EXPECT_EQ("1", Eval(*pBytes, "/Cfg/A")) << c.szWhat << " from bytes";
+        FullWrapper pMerged = FullFromText("<Cfg><B>2</B></Cfg>");
+        EXPECT_TRUE(pMerged->MergeFromFile(file.c_str())) << c.szWhat << ": " << pMerged->GetLastError();
+        EXPECT_EQ("<Cfg><B>2</B><A>1</A></Cfg>", Xml(*pMerged)) << c.szWhat;
+    }
+}
