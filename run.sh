@@ -96,6 +96,9 @@ export ALSA_CONFIG_PATH=$run/Config/Lane/LaneSound.conf
 echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz samples) and ALSA's null device"
 
 cd "$run/Bin"
+# A closed terminal hangs up this script too: it waits for lanehost's orderly stop (lanehost
+# takes SIGHUP back) and ends with its exit code.
+trap '' HUP
 set +e
 # lanehost keeps the lock (descriptor 9) and writes its process id beside this script's.
 (
