@@ -96,17 +96,24 @@ export ALSA_CONFIG_PATH=$run/Config/Lane/LaneSound.conf
 echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz samples) and ALSA's null device"
 
 cd "$run/Bin"
-# A closed terminal hangs up this script too: it waits for lanehost's orderly stop (lanehost
-# takes SIGHUP back) and ends with its exit code.
-trap '' HUP
 set +e
 # lanehost keeps the lock (descriptor 9) and writes its process id beside this script's.
 (
   printf 'lanehost process %d\n' "$BASHPID" >> "$lock"
   LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
     exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
-)
-code=$?
+) &
+lanehost_pid=$!
+# Ctrl-C reaches lanehost itself (it takes SIGINT back); a closed terminal hangs up only this
+# script, which passes it on. Either way the script waits for lanehost's orderly stop and
+# ends with its exit code.
+trap '' INT
+trap 'kill -HUP "$lanehost_pid" 2>/dev/null || true' HUP
+while :; do
+  wait "$lanehost_pid"
+  code=$?
+  kill -0 "$lanehost_pid" 2>/dev/null || break
+done
 set -e
 kill -TERM "$board_pid" 2>/dev/null || true
 wait "$board_pid" 2>/dev/null || true
