@@ -102,8 +102,18 @@ set +e
   printf 'lanehost process %d\n' "$BASHPID" >> "$lock"
   LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
     exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
-)
-code=$?
+) &
+lanehost_pid=$!
+# Ctrl-C reaches lanehost itself (it takes SIGINT back); a closed terminal hangs up only this
+# script, which passes it on. Either way the script waits for lanehost's orderly stop and
+# ends with its exit code.
+trap '' INT
+trap 'kill -HUP "$lanehost_pid" 2>/dev/null || true' HUP
+while :; do
+  wait "$lanehost_pid"
+  code=$?
+  kill -0 "$lanehost_pid" 2>/dev/null || break
+done
 set -e
 kill -TERM "$board_pid" 2>/dev/null || true
 wait "$board_pid" 2>/dev/null || true
