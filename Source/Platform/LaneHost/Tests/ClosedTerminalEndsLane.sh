@@ -7,7 +7,6 @@ set -euo pipefail
 lanehost=$1
 src=$2
 . "$(dirname "$0")/LaneTree.sh"
-use_test_object_manager CreateNewQuickObjectManagerThread
 
 # Whether every file named reads as an XML document; names the first that does not.
 all_xml() {

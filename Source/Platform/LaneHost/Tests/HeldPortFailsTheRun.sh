@@ -6,7 +6,6 @@ set -euo pipefail
 lanehost=$1
 src=$2
 . "$(dirname "$0")/LaneTree.sh"
-use_test_object_manager CreateNewQuickObjectManagerThread
 python3 - "$port" > "$tree/holder.txt" 2>&1 <<'PY' &
 import socket, sys, time
 s = socket.socket()
