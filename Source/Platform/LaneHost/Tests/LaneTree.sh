@@ -5,6 +5,9 @@ tree=$(mktemp -d)
 pid=
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
+# The extract script beside the program, as run.sh puts it there: without it the capture
+# thread's shell says so on lanehost's standard error, in the middle of its lines.
+cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$tree/Bin/TakeExtract.sh"
 cp -r "$src/Config" "$tree/Config"
 cp -r "$src/Shared" "$tree/Shared"
 printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$tree/SystemConfig.ini"
