@@ -149,11 +149,8 @@ bool LoadGivesBack(const zelkString& strText, bool bMayBeEmpty)
 {
     if (strText.find('\0') != zelkString::npos)
         return false;
-    if (bMayBeEmpty || !XMLTextForm::CarriesAsText(strText))
-        return true;
-    zelkString strTrimmed(strText);
-    strTrimmed.Trim(true);
-    return !strTrimmed.empty();
+    // Blank is tab, CR, LF and space alone, which element text carries and the reader trims.
+    return bMayBeEmpty || strText.find_first_not_of("\t\r\n ") != zelkString::npos;
 }
 
 // The text of the element szName as a dump wrote it: as it stands, or given back from the
