@@ -3,6 +3,8 @@
 //
 // Option names, values and messages reach capture and events only as arguments of fixed
 // formats, never as formats themselves.
+#include <string>
+
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "ConfigDefRootType.h"
@@ -57,7 +59,8 @@ void CheckNumeric(ConstraintType* pConstraint, const zelkString& sValue, CheckOu
     const LONG nValue = SupportFunc::GetLongValue(sValue);
     if (OutsideBounds(nValue, pConstraint->GetMinValue(), pConstraint->GetMaxValue()))
         outcome.Fail(OptionValueChecks::kOutOfRange,
-                     OptionValueChecks::RangeDetail(pConstraint->GetMinValue(), pConstraint->GetMaxValue(), nValue));
+                     OptionValueChecks::RangeDetail(pConstraint->GetMinValue(), pConstraint->GetMaxValue(),
+                                                    zelkString(std::to_string(nValue))));
 }
 
 void CheckLength(ConstraintType* pConstraint, const zelkString& sValue, CheckOutcome& outcome)
@@ -65,7 +68,8 @@ void CheckLength(ConstraintType* pConstraint, const zelkString& sValue, CheckOut
     const long long nLength = static_cast<long long>(sValue.size());
     if (OutsideBounds(nLength, pConstraint->GetMinLength(), pConstraint->GetMaxLength()))
         outcome.Fail("String Config Value incorrect length",
-                     OptionValueChecks::RangeDetail(pConstraint->GetMinLength(), pConstraint->GetMaxLength(), nLength));
+                     OptionValueChecks::RangeDetail(pConstraint->GetMinLength(), pConstraint->GetMaxLength(),
+                                                    zelkString(std::to_string(nLength))));
 }
 
 // Exact, case-sensitive match with one of the choices.

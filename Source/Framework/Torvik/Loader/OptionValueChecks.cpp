@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "ChoiceConstraintType.h"
 #include "ConstraintType.h"
@@ -30,23 +31,33 @@ void Refused(Refusal& refusal, const zelkString& sWhy, const char* szMsg, const 
     refusal.sDetail = sDetail;
 }
 
-// The whole number that the text holds, blanks around it allowed; false when it holds
-// anything else or lies outside the 32-bit range the options are read in.
-bool ReadWholeNumber(const zelkString& strValue, long long& nValue)
+enum class WholeNumber
+{
+    Read,
+    NotANumber,
+    OutOfRange
+};
+
+// The whole number that the text holds, blanks around it allowed: NotANumber when it holds
+// anything else, OutOfRange when it lies outside the 32-bit range the options are read in.
+WholeNumber ReadWholeNumber(const zelkString& strValue, long long& nValue)
 {
     const char* szBegin = strValue.c_str();
     while (std::isspace(static_cast<unsigned char>(*szBegin)))
         ++szBegin;
     if (*szBegin == '\0')
-        return false;
+        return WholeNumber::NotANumber;
     char* szEnd = nullptr;
     errno = 0;
     nValue = std::strtoll(szBegin, &szEnd, 10);
-    if (szEnd == szBegin || errno == ERANGE)
-        return false;
+    if (szEnd == szBegin)
+        return WholeNumber::NotANumber;
+    const bool bTooLarge = errno == ERANGE;
     while (std::isspace(static_cast<unsigned char>(*szEnd)))
         ++szEnd;
-    return *szEnd == '\0' && nValue >= INT32_MIN && nValue <= INT32_MAX;
+    if (*szEnd != '\0')
+        return WholeNumber::NotANumber;
+    return bTooLarge || nValue < INT32_MIN || nValue > INT32_MAX ? WholeNumber::OutOfRange : WholeNumber::Read;
 }
 
 // Read unchecked, "abc" would be 0 and "99999" a port number cut to 16 bits. A bound that
@@ -54,9 +65,16 @@ bool ReadWholeNumber(const zelkString& strValue, long long& nValue)
 bool RefuseInteger(OptionsConfigDefType* pDef, const zelkString& strValue, bool bConstraints, Refusal& refusal)
 {
     long long nValue = 0;
-    if (!ReadWholeNumber(strValue, nValue))
+    const WholeNumber read = ReadWholeNumber(strValue, nValue);
+    if (read == WholeNumber::NotANumber)
     {
         Refused(refusal, "is not a whole number", "Numeric Config Value not a whole number", SpecifiedDetail(strValue));
+        return true;
+    }
+    if (read == WholeNumber::OutOfRange)
+    {
+        Refused(refusal, "lies outside the range a 32-bit whole number holds", kOutOfRange,
+                RangeDetail(std::to_string(INT32_MIN), std::to_string(INT32_MAX), strValue));
         return true;
     }
     if (!bConstraints)
@@ -71,13 +89,13 @@ bool RefuseInteger(OptionsConfigDefType* pDef, const zelkString& strValue, bool 
         const zelkString sMax = pConstraint->GetMaxValue();
         long long nMin = 0;
         long long nMax = 0;
-        const bool bMin = ReadWholeNumber(sMin, nMin);
-        const bool bMax = ReadWholeNumber(sMax, nMax);
+        const bool bMin = ReadWholeNumber(sMin, nMin) == WholeNumber::Read;
+        const bool bMax = ReadWholeNumber(sMax, nMax) == WholeNumber::Read;
         if ((bMin && nValue < nMin) || (bMax && nValue > nMax))
         {
             zelkString sWhy;
             sWhy.Format("lies outside its range %s to %s", bMin ? sMin.c_str() : "any", bMax ? sMax.c_str() : "any");
-            Refused(refusal, sWhy, kOutOfRange, RangeDetail(sMin, sMax, nValue));
+            Refused(refusal, sWhy, kOutOfRange, RangeDetail(sMin, sMax, strValue));
             return true;
         }
     }
@@ -140,10 +158,10 @@ bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, Refusal& ref
     return false;
 }
 
-zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, long long nSpecified)
+zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& sSpecified)
 {
     zelkString sDetail;
-    sDetail.Format("Min = %s, Max = %s, Specified Value = %lld", sMin.c_str(), sMax.c_str(), nSpecified);
+    sDetail.Format("Min = %s, Max = %s, Specified Value = %s", sMin.c_str(), sMax.c_str(), sSpecified.c_str());
     return sDetail;
 }
 

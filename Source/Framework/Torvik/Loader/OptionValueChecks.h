@@ -27,13 +27,14 @@ struct Refusal
 
 // True, with why, when the value its source gave cannot stand for the option: a boolean
 // option's value that is no true or false word, an integer option's that is no whole number
-// in 32 bits, and, unless the definition names a custom validation command (whose validator
+// or lies outside 32 bits, and, unless the definition names a custom validation command (whose validator
 // decides alone), an integer outside a "Numeric" range or a "string" option's value that is
 // none of the choices of its "Enumeration".
 bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, Refusal& refusal);
 
-// The detail of a failed range: "Min = %s, Max = %s, Specified Value = %d".
-zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, long long nSpecified);
+// The detail of a failed range: "Min = %s, Max = %s, Specified Value = %s", the value as
+// its source wrote it ("+15", "015").
+zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& sSpecified);
 // The detail that names a value: "Specified Value = %s".
 zelkString SpecifiedDetail(const zelkString& strValue);
 // Whether the value equals, byte for byte, one of the constraint's choices.

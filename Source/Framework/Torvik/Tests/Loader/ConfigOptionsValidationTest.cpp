@@ -478,10 +478,14 @@ TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSou
               Definition("Case", "string", "Fast", Policy("Warning") + Enumeration({"Fast", "Slow"})) +
               // A list without choices holds nothing to refuse by.
               Definition("Open", "string", "x", "<Constraint Type='Enumeration'/>") +
-              Definition("Fine", "integer", "1", Policy("Warning") + Numeric("1", "10")))}});
+              Definition("Fine", "integer", "1", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Plus", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Zero", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Huge", "integer", "5", Policy("Warning") + Numeric("1", "10")))}});
     std::unique_ptr<StartupProbeStore> pStore =
         FilledStore(Entry("Count", "15") + Entry("Lots", "lots") + Entry("Flag", "banana") + Entry("Mode", "Turbo") +
-                    Entry("Case", "fast") + Entry("Open", "any") + Entry("Fine", "10"));
+                    Entry("Case", "fast") + Entry("Open", "any") + Entry("Fine", "10") + Entry("Plus", "+15") +
+                    Entry("Zero", "015") + Entry("Huge", "4294967311"));
 
     struct Row
     {
@@ -504,6 +508,13 @@ TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSou
         // Choices are compared byte for byte.
         {"Case", "fast", "Fast", "is not one of the values it takes (Fast, Slow)",
          "String Config Value not valid for enumeration", "Specified Value = fast"},
+        // The value as written, not the number read from it.
+        {"Plus", "+15", "5", "lies outside its range 1 to 10", "Numeric Config Value Out of Range",
+         "Min = 1, Max = 10, Specified Value = +15"},
+        {"Zero", "015", "5", "lies outside its range 1 to 10", "Numeric Config Value Out of Range",
+         "Min = 1, Max = 10, Specified Value = 015"},
+        {"Huge", "4294967311", "5", "lies outside the range a 32-bit whole number holds",
+         "Numeric Config Value Out of Range", "Min = -2147483648, Max = 2147483647, Specified Value = 4294967311"},
         {"Open", "any", "any", nullptr, nullptr, nullptr},
         {"Fine", "10", "10", nullptr, nullptr, nullptr},
     };
