@@ -138,4 +138,13 @@ case $case_name in
     echo "unknown case $case_name"; exit 2 ;;
 esac
 show_output
-stop_lanehost
+# A case on the shipped ports may find them held by another lane: that run fails, with exit 1
+# and the links named; any other run ends with 0.
+if grep -qE "does not run as it should: (a link does|links do) not listen" "$tree/out.txt"; then
+  kill -TERM "$pid"
+  wait_ended 250
+  [ "$code" -eq 1 ] || { show_output; echo "lanehost ended with $code, not 1"; exit 1; }
+  tail -n 1 "$tree/out.txt" | grep -q "^lanehost: stopped (exit code 1): the lane never ran as it should: not every link listened"
+else
+  stop_lanehost
+fi
