@@ -1024,7 +1024,9 @@ TEST_F(EventPacketTest, NamesAndIdsALoadWouldDropAreRefused)
             // A field of the base fails the load before anything is set; the simple
             // packet's own field after the base fields are set.
             if (row.strXML.find("<ContainedData") == std::string::npos)
+            {
                 EXPECT_EQ("old", std::string(pPacket->GetSourceName()));
+            }
             EXPECT_EQ("old", std::string(pPacket->GetData()));
         }
     }
