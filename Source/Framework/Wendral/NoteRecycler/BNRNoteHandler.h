@@ -242,6 +242,13 @@ protected:
     // The collected note of a "BillCollected": tendered unless the server's identity of it
     // ("NoteId") was credited already; a note without one is tendered each time.
     void ProcessCollectedNote(XMLDataWrapper* pDoc);
+    // The notes of a "NotesToReconcile": the server's journal cannot tell which of them the
+    // lane has, so none is credited; the cash office reconciles them.
+    void ProcessNotesToReconcile(XMLDataWrapper* pDoc);
+    // Money of the server's that is not credited: logged, and heard by the application as a
+    // cash device error of the recycler with that key and parameters.
+    void ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,
+                                const char* szParm2, const char* szParm3);
     // The identities credited, each with its value ("<identity>:<value>"), the persisted
     // ones read in on first use.
     std::vector<zelkString>& CreditedNoteIds();

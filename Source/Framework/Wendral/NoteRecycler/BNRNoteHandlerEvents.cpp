@@ -286,6 +286,10 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
         {
             ProcessCollectedNote(pDoc);
         }
+        else if (sEventType == "NotesToReconcile")
+        {
+            ProcessNotesToReconcile(pDoc);
+        }
         else if (sEventType == "BillDispenseComplete")
         {
             SetDispenseDetailPending(false);
@@ -405,13 +409,11 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
             if (!sCredited.empty() && sCredited != SupportFunc::GetStrValue(static_cast<LONG>(nCashAmount)))
             {
                 // Another note under a known identity: neither credited nor dropped unheard.
-                BNR_LOG(1, "BNR::ProcessEventPacket() - Note %s of %ld was credited with %s, not tendered", sNoteId.c_str(),
-                        nCashAmount, sCredited.c_str());
-                LogCashDeviceEvent(DEVICE_EVENT_ERROR, "Note %s of %ld was credited with %s: not tendered", sNoteId.c_str(),
-                                   nCashAmount, sCredited.c_str());
-                AddDeviceErrorDetail("BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", sNoteId.c_str(),
-                                     SupportFunc::GetStrValue(static_cast<LONG>(nCashAmount)).c_str(), sCredited.c_str());
-                SendCashDeviceError("");
+                zelkString sText;
+                sText.Format("Note %s of %ld was credited with %s: not tendered", sNoteId.c_str(), nCashAmount,
+                             sCredited.c_str());
+                ReportMoneyNotCredited(sText, "BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", sNoteId.c_str(),
+                                       SupportFunc::GetStrValue(static_cast<LONG>(nCashAmount)).c_str(), sCredited.c_str());
                 return;
             }
             BNR_LOG(2, "BNR::ProcessEventPacket() - Note %s of %ld credited already, not tendered again", sNoteId.c_str(),
@@ -425,6 +427,26 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
         BnrKeepRecentCashIns(vCredited);
     }
     TenderIdentifiedNote(nCashAmount, csDisplayAmount, sNoteId);
+}
+
+void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
+{
+    const zelkString sNotes = SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(QueryText(pDoc, "//BNRReconcile/Notes"))));
+    const zelkString sAmount = SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(QueryText(pDoc, "//BNRReconcile/Amount"))));
+    const zelkString sReason = QueryText(pDoc, "//BNRReconcile/Reason");
+    zelkString sText;
+    sText.Format("Notes to Reconcile at the Cash Office : %s Notes of %s, %s: not tendered", sNotes.c_str(), sAmount.c_str(),
+                 sReason.c_str());
+    ReportMoneyNotCredited(sText, "BNR_NOTES_TO_RECONCILE", sNotes.c_str(), sAmount.c_str(), sReason.c_str());
+}
+
+void BNRNoteHandler::ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,
+                                            const char* szParm2, const char* szParm3)
+{
+    BNR_LOG(1, "BNR::ProcessEventPacket() - %s", sText.c_str());
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s", sText.c_str());
+    AddDeviceErrorDetail(szErrorKey, szParm1, szParm2, szParm3);
+    SendCashDeviceError("");
 }
 
 namespace

@@ -380,6 +380,30 @@ protected:
         return m_pStore->GetStrDataContent("//PersistedCashData/BNRCreditedNotes").c_str();
     }
 
+    // The errors the handler holds, each its key and then its parameters.
+    std::vector<std::vector<std::string>> Errors() const
+    {
+        std::vector<std::vector<std::string>> vErrors;
+        DeviceStatusListType* pErrors = m_pHandler->GetDeviceErrorList();
+        for (int nError = 0; nError < pErrors->GetStatusDetailLength(); ++nError)
+        {
+            vErrors.push_back({pErrors->GetStatusDetail(nError)->GetStatus().c_str()});
+            ParmListType* pParameters = pErrors->GetStatusDetail(nError)->GetParmList();
+            for (int n = 0; pParameters != nullptr && n < pParameters->GetParmLength(); ++n)
+                vErrors.back().push_back(pParameters->GetParm(n).c_str());
+        }
+        return vErrors;
+    }
+
+    // Whether the server was told any note is booked.
+    bool NoteBookedSent() const
+    {
+        for (const std::string& strSent : m_pRecyclerThread->m_vChild)
+            if (strSent.find("NoteBooked") != std::string::npos)
+                return true;
+        return false;
+    }
+
     std::string m_strFile;
     std::unique_ptr<DataStorageContainer> m_pStore;
     size_t m_nBooked = 0;
@@ -484,17 +508,9 @@ TEST_F(NoteRecyclerCreditTest, AnIdentityCreditedWithAnotherValueIsAnErrorTheApp
     Note(5000, "1800000000-1");
     EXPECT_TRUE(Book().empty());
     EXPECT_EQ(1u, Posted("CashDeviceContainsErrors").size());
-    DeviceStatusListType* pErrors = m_pHandler->GetDeviceErrorList();
-    ASSERT_EQ(1, pErrors->GetStatusDetailLength());
-    EXPECT_EQ("BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", std::string(pErrors->GetStatusDetail(0)->GetStatus()));
-    ParmListType* pParameters = pErrors->GetStatusDetail(0)->GetParmList();
-    ASSERT_NE(nullptr, pParameters);
-    std::vector<std::string> vParameters;
-    for (int n = 0; n < pParameters->GetParmLength(); ++n)
-        vParameters.push_back(pParameters->GetParm(n).c_str());
-    EXPECT_EQ((std::vector<std::string>{"1800000000-1", "5000", "2000"}), vParameters);
-    for (const std::string& strSent : m_pRecyclerThread->m_vChild)
-        EXPECT_EQ(std::string::npos, strSent.find("NoteBooked")) << strSent;
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", "1800000000-1", "5000", "2000"}}),
+              Errors());
+    EXPECT_FALSE(NoteBookedSent());
 
     ASSERT_TRUE(m_pStore->SetStrDataContent("//PersistedCashData/BNRCreditedNotes", "1800000000-7"));
     Restart();
@@ -502,6 +518,32 @@ TEST_F(NoteRecyclerCreditTest, AnIdentityCreditedWithAnotherValueIsAnErrorTheApp
     Note(500, "1800000000-7");
     EXPECT_TRUE(Book().empty());
     EXPECT_TRUE(Posted("CashDeviceContainsErrors").empty());
+}
+
+// Notes the server's journal cannot account for after its restart come as one count and
+// amount, in the server's own layout (the body behind the event): no tender, and the
+// application hears a cash device error of the recycler naming the notes, the amount and
+// the reason, for the cash office.
+TEST_F(NoteRecyclerCreditTest, NotesToReconcileAreAnErrorTheApplicationHearsAndNeverATender)
+{
+    Note(2000, "1800000000-1");
+    EXPECT_EQ((std::vector<std::string>{"2000"}), Book());
+    Clear();
+    std::unique_ptr<XMLEventPacket> pPacket(NoteRecyclerTesting::EventPacketOf(
+        "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>"
+        "<BNREvent><EventType>NotesToReconcile</EventType></BNREvent><BNRReconcile><Notes>4</Notes><Amount>4000</Amount>"
+        "<Reason>the Note Journal is Damaged</Reason></BNRReconcile></KWVMessage>"));
+    m_pHandler->ProcessEventPacket(pPacket.get());
+
+    EXPECT_TRUE(Posted("CashCollected").empty());
+    EXPECT_TRUE(Book().empty());
+    EXPECT_EQ("1800000000-1:2000", Credited());
+    const std::vector<DeviceControlPacket*> vErrors = Posted("CashDeviceContainsErrors");
+    ASSERT_EQ(1u, vErrors.size());
+    EXPECT_EQ(std::string(m_pHandler->GetLogicalName()), std::string(vErrors[0]->GetDeviceName()));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"BNR_NOTES_TO_RECONCILE", "4", "4000", "the Note Journal is Damaged"}}),
+              Errors());
+    EXPECT_FALSE(NoteBookedSent());
 }
 
 TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
