@@ -29,9 +29,16 @@ grep -qF "Shutdown framework complete." "$tree/Capture/AppShutdown.log"
 grep -q "lanehost: stopped (exit code 0)" "$tree/out.txt"
 all_xml "$tree"/Capture/Trace_*.xml "$tree"/Capture/Errors_*.xml
 
-# Killed outright: the files it had open are left without their closing lines.
+# Killed outright: the files it had open are left without their closing lines. The orderly
+# run's closed files go first, so that the files looked at are the killed run's own, and the
+# kill waits until that run has written a record (under load it may come later than the block).
+rm -f "$tree"/Capture/Trace_*.xml "$tree"/Capture/Errors_*.xml
 start_lanehost
 wait_running
+for _ in $(seq 1 300); do
+  [ -z "$(find "$tree/Capture" -maxdepth 1 -name 'Trace_*.xml' -size +0 -print -quit)" ] || break
+  sleep 0.1
+done
 kill -KILL "$pid"
 wait_ended 50
 # Those that hold records (one killed before its first record is empty, and not kept).
