@@ -32,8 +32,12 @@ for _ in range(7):
 PY
 wait_ended_or_told() {
   for _ in $(seq 1 300); do
-    [ "$(grep -c "Refused command: the lane knows only Open, Pause and Close" "$tree/out.txt")" -ge 5 ] &&
-      grep -q "lanehost: the start-up logged .* more error.*only the first 5 are shown here" "$tree/out.txt" && return 0
+    # All seven told, each heading with its lines: errors that come together are told under one
+    # heading, so the headings' counts are added up rather than one form of heading awaited.
+    [ "$(sed -n 's/^lanehost: the start-up logged \([0-9]*\) more error.*/\1/p' "$tree/out.txt" |
+         awk '{ n += $1 } END { print n + 0 }')" -ge 7 ] &&
+      [ "$(grep -c "^lanehost: the start-up logged" "$tree/out.txt")" -eq "$(grep -c "^  all of them:" "$tree/out.txt")" ] &&
+      return 0
     sleep 0.1
   done
   show_output; echo "the late errors were not told"; exit 1
