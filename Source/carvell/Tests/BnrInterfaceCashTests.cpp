@@ -507,18 +507,6 @@ std::vector<unsigned long> CreditedByIdentity(const std::vector<std::string>& te
     return values;
 }
 
-std::vector<unsigned long> TakenByTheRecycler(const BnrSimulator& simulator)
-{
-    std::vector<unsigned long> taken;
-    for (const auto& entry : simulator.Ledger())
-    {
-        if (entry.strKind == "taken")
-            taken.push_back(entry.ulValue);
-    }
-    std::sort(taken.begin(), taken.end());
-    return taken;
-}
-
 } // namespace
 
 // The disk fills while notes come in: they go to the lane with the identities the recovery
@@ -555,6 +543,6 @@ TEST(BnrInterfaceCash, NotesSentWhileTheJournalIsFullCarryTheIdentitiesTheRecove
     const std::vector<std::string> reported = CashReportTextsOf(CMT_NOTE_COLLECTED);
     EXPECT_EQ(7u, reported.size()) << "the three notes the journal lacks are sent again";
     size_t nWithout = 0;
-    EXPECT_EQ(TakenByTheRecycler(cash.Simulator()), CreditedByIdentity(reported, nWithout));
+    EXPECT_EQ(TakenValues(cash.Simulator()), CreditedByIdentity(reported, nWithout));
     EXPECT_EQ(0u, nWithout);
 }

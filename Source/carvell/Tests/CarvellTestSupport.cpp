@@ -1,5 +1,7 @@
 #include "CarvellTestSupport.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,9 +24,22 @@
 #include <unistd.h>
 
 #include "AppLogging.h"
+#include "BnrSimulator.h"
 
 namespace CarvellTesting
 {
+
+std::vector<unsigned long> TakenValues(const BnrSimulator& simulator)
+{
+    std::vector<unsigned long> taken;
+    for (const auto& entry : simulator.Ledger())
+    {
+        if (entry.strKind == "taken")
+            taken.push_back(entry.ulValue);
+    }
+    std::sort(taken.begin(), taken.end());
+    return taken;
+}
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {

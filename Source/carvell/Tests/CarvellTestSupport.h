@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+class BnrSimulator;
+
 namespace CarvellTesting
 {
 
@@ -28,6 +30,10 @@ std::vector<std::string> SplitLines(const std::string& strText);
 size_t CountOccurrences(const std::string& strText, const std::string& strFind);
 // Whether the texts occur in the text in this order.
 bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
+
+// The values of the notes the simulator took, in ascending order: its ledger, which a
+// lane's credits are held to.
+std::vector<unsigned long> TakenValues(const BnrSimulator& simulator);
 
 // The start of every server message, and a whole message as the lane must receive it.
 extern const char EXPECTED_MESSAGE_HEAD[];

@@ -339,19 +339,6 @@ const char* KillPointName(KillPoint ePoint)
     }
 }
 
-// The values of the notes the simulator took, in ascending order.
-std::vector<unsigned long> TakenValues(const BnrSimulator& simulator)
-{
-    std::vector<unsigned long> taken;
-    for (const auto& entry : simulator.Ledger())
-    {
-        if (entry.strKind == "taken")
-            taken.push_back(entry.ulValue);
-    }
-    std::sort(taken.begin(), taken.end());
-    return taken;
-}
-
 // The values of the notes a lane credits, in ascending order: each identity once, a note
 // without one each time it comes. nRepeated counts the notes heard again under an identity
 // already credited; an identity heard with another value or total is a failure.
