@@ -11,7 +11,12 @@
 //   200 events of one item posted at once, until the last pass; BareThreadWithMapLookup and
 //   BareThreadBurst: their bare sides, a plain thread that looks the event up in a map and
 //   calls the worker's method as many times as the event's pass has items;
-//   BareThreadBurstWithPackets: the burst's bare side with an event packet an event;
+//   BareThreadBurstWithPackets: the burst's bare side with an event packet an event; the
+//   burst and the bare threads also report "cpu_us", the CPU time of the whole process per
+//   iteration (posting and processing), which other work on a shared machine does not stretch as
+//   it stretches the wall time: run them pinned to one core (taskset -c N), with repetitions
+//   interleaved (--benchmark_enable_random_interleaving=true), so that a change of the
+//   machine's load falls on both sides of the ratio, and compare their medians;
 // - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
 //   finds in the third of three tests, after property and XPath tests, against the
 //   packet id taken as it is in EventToAction.
@@ -38,6 +43,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -311,6 +317,22 @@ BenchTree& Tree()
     return *g_pTree;
 }
 
+// The CPU time of the whole process (the posting thread, the client's or the bare thread, and
+// any other), in microseconds. On a machine shared with other work a burst's wall time also
+// holds the time its threads waited for a core; the CPU time they spent does not.
+double ProcessCpuMicros()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The counter "cpu_us": the process's CPU time per iteration since fStartMicros.
+void ReportCpu(benchmark::State& state, double fStartMicros)
+{
+    state.counters["cpu_us"] = benchmark::Counter(ProcessCpuMicros() - fStartMicros, benchmark::Counter::kAvgIterations);
+}
+
 void ReportCentiles(benchmark::State& state, std::vector<double>& vMicros)
 {
     if (vMicros.empty())
@@ -428,6 +450,7 @@ const int kBurstEvents = 200;
 void EventBurst(benchmark::State& state)
 {
     BenchTree& tree = Tree();
+    const double fCpuStart = ProcessCpuMicros();
     for (auto _ : state)
     {
         RecordingLog::Clear();
@@ -437,6 +460,7 @@ void EventBurst(benchmark::State& state)
             break;
         }
     }
+    ReportCpu(state, fCpuStart);
     state.SetItemsProcessed(state.iterations() * kBurstEvents);
 }
 BENCHMARK(EventBurst)->UseRealTime();
@@ -503,6 +527,7 @@ void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets 
         }
     });
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const double fCpuStart = ProcessCpuMicros();
     for (auto _ : state)
     {
         RecordingLog::Clear();
@@ -522,6 +547,7 @@ void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets 
             break;
         }
     }
+    ReportCpu(state, fCpuStart);
     {
         std::lock_guard<std::mutex> guard(lock);
         bStop = true;
@@ -653,6 +679,7 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
         vRatios.push_back({std::string("EventsPerSecond/") + szItems + "/real_time",
                            std::string("BareThreadWithMapLookup/") + szItems + "/real_time", ""});
     vRatios.push_back({"EventBurst/real_time", "BareThreadBurstWithPackets/real_time", ""});
+    vRatios.push_back({"EventBurst/real_time", "BareThreadBurstWithPackets/real_time", "cpu_us"});
     vRatios.push_back({"EventBurst/real_time", "BareThreadBurst/real_time", ""});
     // Two transitions per iteration against one bare event.
     vRatios.push_back({"TransitionsPerSecond/real_time", "BareThreadWithMapLookup/1/real_time", ""});
