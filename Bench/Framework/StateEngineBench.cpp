@@ -675,6 +675,13 @@ BENCHMARK(BareThreadBurstWithPackets)->UseRealTime();
 // own documents: the floor of a pass of the engine's shape.
 void BareThreadBurstWithLookups(benchmark::State& state)
 {
+    // One event through the client first: its thread has then loaded its documents.
+    RecordingLog::Clear();
+    if (!Tree().RoundTrip("ITEMS1", 1))
+    {
+        state.SkipWithError("the client's first event did not run within 10 s");
+        return;
+    }
     NamedLookups lookups(Tree().m_pClient);
     if (!lookups.Ready())
     {
