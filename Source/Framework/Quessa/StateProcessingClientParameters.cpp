@@ -58,6 +58,10 @@ ParamKind KindOf(const zelkString& strType)
         {"INTEGER", ParamKind::Integer},         {"BOOLEAN", ParamKind::Boolean},
         {"CHAR", ParamKind::Char},               {"EVENTPACKET", ParamKind::EventPacket},
         {"XMLDATA", ParamKind::XmlData},         {"TYPEDDATA", ParamKind::TypedData}};
+    // Tables mostly write the type in upper case: an exact match needs no case mapping.
+    for (const auto& kind : kKinds)
+        if (strType == kind.first)
+            return kind.second;
     for (const auto& kind : kKinds)
         if (EqualsUpper(strType, kind.first))
             return kind.second;
