@@ -12,6 +12,14 @@
 //   BareThreadBurst: their bare sides, a plain thread that looks the event up in a map and
 //   calls the worker's method as many times as the event's pass has items;
 //   BareThreadBurstWithPackets: the burst's bare side with an event packet an event;
+//   BareThreadBurstWithLookups: that bare side making, for each event, the look-ups by name
+//   of an engine pass over the client's own documents and calling the worker by name through
+//   the client (the floor of the engine's shape, see NamedLookups); the
+//   burst and the bare threads also report "cpu_us", the CPU time of the whole process per
+//   iteration (posting and processing), which other work on a shared machine does not stretch as
+//   it stretches the wall time: run them pinned to one core (taskset -c N), with repetitions
+//   interleaved (--benchmark_enable_random_interleaving=true), so that a change of the
+//   machine's load falls on both sides of the ratio, and compare their medians;
 // - FilteredEventToAction: EventToAction for a packet whose trigger the trigger filter
 //   finds in the third of three tests, after property and XPath tests, against the
 //   packet id taken as it is in EventToAction.
@@ -38,6 +46,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,12 +62,21 @@
 #include "LaneDataSource.h"
 #include "ParameterList.h"
 #include "RecordingWorker.h"
+#include "ActionItemType.h"
+#include "StateActionDataEntryType.h"
+#include "StateActionDataType.h"
+#include "StateActionHandlerType.h"
 #include "StateActionListType.h"
+#include "StateActionMapType.h"
+#include "StateActionParameterType.h"
+#include "StateActionParametersListType.h"
 #include "StateDefinitionType.h"
 #include "StateProcessingEngine.h"
 #include "StateProcessingRootType.h"
 #include "StateTableType.h"
+#include "StateTriggerFilterDefType.h"
 #include "StateTriggersListType.h"
+#include "TriggerFiltersType.h"
 #include "StateProcessingClient.h"
 #include "StructuralConfigLoader.h"
 #include "SystemFactoryConfig.h"
@@ -311,6 +329,22 @@ BenchTree& Tree()
     return *g_pTree;
 }
 
+// The CPU time of the whole process (the posting thread, the client's or the bare thread, and
+// any other), in microseconds. On a machine shared with other work a burst's wall time also
+// holds the time its threads waited for a core; the CPU time they spent does not.
+double ProcessCpuMicros()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The counter "cpu_us": the process's CPU time per iteration since fStartMicros.
+void ReportCpu(benchmark::State& state, double fStartMicros)
+{
+    state.counters["cpu_us"] = benchmark::Counter(ProcessCpuMicros() - fStartMicros, benchmark::Counter::kAvgIterations);
+}
+
 void ReportCentiles(benchmark::State& state, std::vector<double>& vMicros)
 {
     if (vMicros.empty())
@@ -428,6 +462,7 @@ const int kBurstEvents = 200;
 void EventBurst(benchmark::State& state)
 {
     BenchTree& tree = Tree();
+    const double fCpuStart = ProcessCpuMicros();
     for (auto _ : state)
     {
         RecordingLog::Clear();
@@ -437,6 +472,7 @@ void EventBurst(benchmark::State& state)
             break;
         }
     }
+    ReportCpu(state, fCpuStart);
     state.SetItemsProcessed(state.iterations() * kBurstEvents);
 }
 BENCHMARK(EventBurst)->UseRealTime();
@@ -460,13 +496,91 @@ void TransitionsPerSecond(benchmark::State& state)
 }
 BENCHMARK(TransitionsPerSecond)->UseRealTime();
 
+// The look-ups by name that a pass of the client's engine makes for an event of one item,
+// done by hand over the client's own documents, as the floor of the engine's shape: the
+// packet id in the trigger filters, the entry state, the current state for its pre-state
+// item, its list and its post-state item, the exit state, the list's trigger, the item's
+// handler in the action map, each data entry's parameter and each parameter's data entry, a
+// parameter list of its own for the call, and the worker called by class and method name
+// through the client. Nothing of the engine's pass besides: no trace-level tests, flags,
+// cache probes, records, breakpoints or option reads.
+class NamedLookups
+{
+public:
+    explicit NamedLookups(StateProcessingClient* pClient)
+        : m_pClient(pClient), m_Filters(false)
+    {
+        StateProcessingEngine* pEngine = pClient->GetStateEnginePtr();
+        m_pTable = pEngine->GetStateTable()->GetStateTable();
+        m_pMap = pEngine->GetActionTable()->GetActionMap();
+        m_Filters.InitializeConfig("BenchFilters", nullptr);
+    }
+
+    bool Ready() { return m_pTable != nullptr && m_pMap != nullptr && m_Filters.GetTriggerFilters() != nullptr; }
+
+    void Pass(const zelkString& strTrigger)
+    {
+        benchmark::DoNotOptimize(m_Filters.GetTriggerFilters()->GetEventPacketFilter(strTrigger));
+        benchmark::DoNotOptimize(m_pTable->GetState(m_strEntry));
+        benchmark::DoNotOptimize(m_pTable->GetState(m_strCurrent));
+        StateDefinitionType* pState = m_pTable->GetState(m_strCurrent);
+        StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
+        StateActionListType* pList = pTriggers != nullptr ? pTriggers->GetStateAction(strTrigger) : nullptr;
+        for (int i = 0; pList != nullptr && i < pList->GetActionItemLength(); ++i)
+        {
+            ActionItemType* pItem = pList->GetActionItem(i);
+            if (pItem != nullptr)
+                Call(pItem->GetActionRef(), pItem->GetActionData());
+        }
+        benchmark::DoNotOptimize(m_pTable->GetState(m_strCurrent));
+        benchmark::DoNotOptimize(m_pTable->GetState(m_strExit));
+    }
+
+private:
+    void Call(const zelkString& strAction, StateActionDataType* pData)
+    {
+        StateActionHandlerType* pHandler = m_pMap->GetActionHandler(strAction);
+        if (pHandler == nullptr)
+            return;
+        const zelkString strClass = pHandler->GetClassName();
+        const zelkString strMethod = pHandler->GetMethod();
+        StateActionParametersListType* pParams = pHandler->GetParameters();
+        for (int i = 0; pData != nullptr && pParams != nullptr && i < pData->GetDataLength(); ++i)
+        {
+            StateActionDataEntryType* pEntry = pData->GetData(i);
+            if (pEntry != nullptr && pParams->GetParameter(pEntry->GetName()) == nullptr)
+                return;
+        }
+        ParameterList params;
+        for (int i = 0; pParams != nullptr && i < pParams->GetParameterLength(); ++i)
+        {
+            StateActionParameterType* pParam = pParams->GetParameter(i);
+            if (pParam == nullptr)
+                continue;
+            const zelkString strName = pParam->GetName();
+            StateActionDataEntryType* pEntry = pData != nullptr ? pData->GetData(strName) : nullptr;
+            params.Add(pEntry != nullptr ? pEntry->GetValue() : pParam->GetDefaultValue(), strName.c_str());
+        }
+        m_pClient->Invoke(strClass, strMethod, &params, false);
+    }
+
+    StateProcessingClient* m_pClient;
+    StateTriggerFilterDefType m_Filters;
+    StateTableType* m_pTable = nullptr;
+    StateActionMapType* m_pMap = nullptr;
+    const zelkString m_strEntry = "EntryTrigger";
+    const zelkString m_strExit = "ExitTrigger";
+    const zelkString m_strCurrent = "Run";
+};
+
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
 // times as the event's pass has items, with the same wait for the calls as the client's
 // rows. nEvents ids are posted at once per iteration. With bPackets each event is an event
 // packet made by the factory, as the client's are, whose id the thread reads and which it
 // deletes after the call.
-void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets = false)
+void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets = false,
+                NamedLookups* pLookups = nullptr)
 {
     RecordingWorker worker;
     std::map<std::string, std::function<void()>> handlers;
@@ -496,13 +610,19 @@ void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets 
             Event event = queue.front();
             queue.pop_front();
             guard.unlock();
-            auto it = handlers.find(event.pPacket != nullptr ? event.pPacket->GetPacketID() : event.strId);
-            if (it != handlers.end())
-                it->second();
+            if (pLookups != nullptr)
+                pLookups->Pass(event.pPacket->GetPacketID());
+            else
+            {
+                auto it = handlers.find(event.pPacket != nullptr ? event.pPacket->GetPacketID() : event.strId);
+                if (it != handlers.end())
+                    it->second();
+            }
             delete event.pPacket;
         }
     });
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const double fCpuStart = ProcessCpuMicros();
     for (auto _ : state)
     {
         RecordingLog::Clear();
@@ -522,6 +642,7 @@ void BareThread(benchmark::State& state, int nItems, int nEvents, bool bPackets 
             break;
         }
     }
+    ReportCpu(state, fCpuStart);
     {
         std::lock_guard<std::mutex> guard(lock);
         bStop = true;
@@ -549,6 +670,27 @@ void BareThreadBurstWithPackets(benchmark::State& state)
     BareThread(state, 1, kBurstEvents, true);
 }
 BENCHMARK(BareThreadBurstWithPackets)->UseRealTime();
+
+// The same with the engine's look-ups by name for each event (NamedLookups), on the client's
+// own documents: the floor of a pass of the engine's shape.
+void BareThreadBurstWithLookups(benchmark::State& state)
+{
+    // One event through the client first: its thread has then loaded its documents.
+    RecordingLog::Clear();
+    if (!Tree().RoundTrip("ITEMS1", 1))
+    {
+        state.SkipWithError("the client's first event did not run within 10 s");
+        return;
+    }
+    NamedLookups lookups(Tree().m_pClient);
+    if (!lookups.Ready())
+    {
+        state.SkipWithError("the client's documents are not loaded");
+        return;
+    }
+    BareThread(state, 1, kBurstEvents, true, &lookups);
+}
+BENCHMARK(BareThreadBurstWithLookups)->UseRealTime();
 
 // The cache's schema in the data source "Lane", created at first use.
 void UseLaneDatabase()
@@ -653,7 +795,10 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
         vRatios.push_back({std::string("EventsPerSecond/") + szItems + "/real_time",
                            std::string("BareThreadWithMapLookup/") + szItems + "/real_time", ""});
     vRatios.push_back({"EventBurst/real_time", "BareThreadBurstWithPackets/real_time", ""});
+    vRatios.push_back({"EventBurst/real_time", "BareThreadBurstWithPackets/real_time", "cpu_us"});
     vRatios.push_back({"EventBurst/real_time", "BareThreadBurst/real_time", ""});
+    vRatios.push_back({"EventBurst/real_time", "BareThreadBurstWithLookups/real_time", "cpu_us"});
+    vRatios.push_back({"BareThreadBurstWithLookups/real_time", "BareThreadBurstWithPackets/real_time", "cpu_us"});
     // Two transitions per iteration against one bare event.
     vRatios.push_back({"TransitionsPerSecond/real_time", "BareThreadWithMapLookup/1/real_time", ""});
     vRatios.push_back({"EventToAction/real_time", "BareThreadWithMapLookup/1/real_time", ""});

@@ -159,14 +159,14 @@ protected:
     ZelkQuor::SyncMap<zelkString, zelkString> m_EventRegistrationList;
 
 private:
-    // The inputs of one data entry, after pre-processing.
+    // The inputs of one data entry, after pre-processing. A literal entry (no source type,
+    // nothing pre-processed) fills only SourceType and Value.
     struct DataEntryFields
     {
         zelkString Source;
         zelkString ExtraData;
         zelkString SourceType;
         zelkString Value;
-        zelkString PreProcess;
         bool ReadOnly = false;
         bool RootData = false;
     };

@@ -1,8 +1,10 @@
 // The parameter builder of the client: one declared worker parameter resolved from its
 // state-table data entry (a literal, a storage container or list, the current event, an
 // option, the last trigger) and appended to the call's parameter list.
+#include <cctype>
 #include <cstdarg>
 #include <memory>
+#include <utility>
 
 #include "CaptureSupport.h"
 #include "DataEventPacket.h"
@@ -21,25 +23,78 @@
 namespace
 {
 
-bool IsTextType(const zelkString& strType)
+// The declared data types, read as their upper-cased text is compared.
+enum class ParamKind
 {
-    return strType == "STRING" || strType == "LONG" || strType == "INTEGER" || strType == "BOOLEAN" ||
-           strType == "CHAR";
+    String,
+    Long,
+    Integer,
+    Boolean,
+    Char,
+    EventPacket,
+    XmlData,
+    TypedData,
+    Other
+};
+
+// Whether strText upper-cased character by character (as zelkString::MakeUpper does) is
+// szUpper, without making the upper-cased copy: each parameter of each call asks this.
+bool EqualsUpper(const zelkString& strText, const char* szUpper)
+{
+    size_t i = 0;
+    for (; i < strText.size(); ++i)
+    {
+        if (szUpper[i] == '\0' ||
+            static_cast<char>(std::toupper(static_cast<unsigned char>(strText[i]))) != szUpper[i])
+            return false;
+    }
+    return szUpper[i] == '\0';
 }
 
-void AppendText(ParameterList* pList, const zelkString& strType, const zelkString& strValue, const char* szName,
-                bool bDataList)
+ParamKind KindOf(const zelkString& strType)
 {
-    if (strType == "STRING")
-        pList->Add(strValue, szName, bDataList);
-    else if (strType == "LONG")
+    static const std::pair<const char*, ParamKind> kKinds[] = {
+        {"STRING", ParamKind::String},           {"LONG", ParamKind::Long},
+        {"INTEGER", ParamKind::Integer},         {"BOOLEAN", ParamKind::Boolean},
+        {"CHAR", ParamKind::Char},               {"EVENTPACKET", ParamKind::EventPacket},
+        {"XMLDATA", ParamKind::XmlData},         {"TYPEDDATA", ParamKind::TypedData}};
+    // Tables mostly write the type in upper case: an exact match needs no case mapping.
+    for (const auto& kind : kKinds)
+        if (strType == kind.first)
+            return kind.second;
+    for (const auto& kind : kKinds)
+        if (EqualsUpper(strType, kind.first))
+            return kind.second;
+    return ParamKind::Other;
+}
+
+bool IsTextKind(ParamKind eKind)
+{
+    return eKind == ParamKind::String || eKind == ParamKind::Long || eKind == ParamKind::Integer ||
+           eKind == ParamKind::Boolean || eKind == ParamKind::Char;
+}
+
+// strValue is taken: a text entry keeps it without another copy.
+void AppendText(ParameterList* pList, ParamKind eKind, zelkString strValue, const char* szName, bool bDataList)
+{
+    switch (eKind)
+    {
+    case ParamKind::String:
+        pList->Add(std::move(strValue), szName, bDataList);
+        break;
+    case ParamKind::Long:
         pList->Add(static_cast<long>(SupportFunc::GetLongValue(strValue)), szName, bDataList);
-    else if (strType == "INTEGER")
+        break;
+    case ParamKind::Integer:
         pList->Add(SupportFunc::GetIntValue(strValue), szName, bDataList);
-    else if (strType == "BOOLEAN")
+        break;
+    case ParamKind::Boolean:
         pList->Add(SupportFunc::GetBoolValue(strValue), szName, bDataList);
-    else
+        break;
+    default:
         pList->Add(SupportFunc::GetCharValue(strValue), szName, bDataList);
+        break;
+    }
 }
 
 // A view on the named configuration view of the option store, or null; owned by the caller.
@@ -78,35 +133,23 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
     try
     {
         const zelkString strDeclaredType = pParam->GetDataType();
-        zelkString strType = strDeclaredType;
-        strType.MakeUpper();
+        const ParamKind eKind = KindOf(strDeclaredType);
         const zelkString strName = pParam->GetName();
         const char* szName = strName.c_str();
         if (pEntry == nullptr)
         {
-            if (IsTextType(strType))
-                AppendText(pList, strType, pParam->GetDefaultValue(), szName, bDataList);
-            else if (strType == "EVENTPACKET")
+            if (IsTextKind(eKind))
+                AppendText(pList, eKind, pParam->GetDefaultValue(), szName, bDataList);
+            else if (eKind == ParamKind::EventPacket)
                 pList->Add(static_cast<EventPacket*>(nullptr), szName, false, bDataList);
-            else if (strType == "XMLDATA")
+            else if (eKind == ParamKind::XmlData)
                 pList->Add(static_cast<XMLDataWrapper*>(nullptr), szName, false, bDataList);
-            else if (strType == "TYPEDDATA")
+            else if (eKind == ParamKind::TypedData)
                 pList->Add(static_cast<TypedDataContainer*>(nullptr), szName, false, bDataList);
             else
                 return false;
             return true;
         }
-
-        DataEntryFields fields;
-        fields.Source = pEntry->GetSource();
-        fields.ExtraData = pEntry->GetExtraData();
-        fields.SourceType = pEntry->GetSourceType();
-        fields.SourceType.MakeUpper();
-        fields.ReadOnly = pEntry->GetReadOnly();
-        fields.RootData = pEntry->GetRootData();
-        fields.Value = pEntry->GetValue();
-        fields.PreProcess = pEntry->GetPreProcess();
-        fields.PreProcess.MakeUpper();
 
         if (strDeclaredType == "DATALIST" && !bDataList)
         {
@@ -115,9 +158,21 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
                 return m_StateEngine->BuildDataList(pList, pData->GetDataList(), bValidate);
         }
 
-        ExtendableDataEntryType* pExtendable = fields.PreProcess == "YES" && !fields.Value.empty()
-                                                   ? dynamic_cast<ExtendableDataEntryType*>(pEntry)
-                                                   : nullptr;
+        DataEntryFields fields;
+        fields.SourceType = pEntry->GetSourceType();
+        fields.SourceType.MakeUpper();
+        fields.Value = pEntry->GetValue();
+        const bool bPreProcess = !fields.Value.empty() && EqualsUpper(pEntry->GetPreProcess(), "YES");
+        // A literal (no source type, nothing to pre-process) reads nothing else of the entry.
+        if (!fields.SourceType.empty() || bPreProcess)
+        {
+            fields.Source = pEntry->GetSource();
+            fields.ExtraData = pEntry->GetExtraData();
+            fields.ReadOnly = pEntry->GetReadOnly();
+            fields.RootData = pEntry->GetRootData();
+        }
+
+        ExtendableDataEntryType* pExtendable = bPreProcess ? dynamic_cast<ExtendableDataEntryType*>(pEntry) : nullptr;
         if (pExtendable != nullptr)
         {
             VarInputType* pInputs = pExtendable->GetVarInput();
@@ -148,7 +203,7 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         auto list = [&]() { return ListOf(pHolder, fields.Source); };
         bool bResult = true;
 
-        if (IsTextType(strType))
+        if (IsTextKind(eKind))
         {
             const zelkString& st = fields.SourceType;
             if (st.empty())
@@ -226,11 +281,11 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
                 PARAM_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Source Type Specified in BuildParameterList: %s", st.c_str());
                 bResult = false;
             }
-            AppendText(pList, strType, fields.Value, szName, bDataList);
+            AppendText(pList, eKind, std::move(fields.Value), szName, bDataList);
             return bResult;
         }
 
-        if (strType == "EVENTPACKET")
+        if (eKind == ParamKind::EventPacket)
         {
             if (fields.SourceType.empty())
                 pList->Add(static_cast<EventPacket*>(nullptr), szName, false, bDataList);
@@ -245,7 +300,7 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
             return true;
         }
 
-        if (strType == "TYPEDDATA")
+        if (eKind == ParamKind::TypedData)
         {
             TypedDataContainer* pContainer = nullptr;
             if (fields.SourceType == "TYPEDDATAFACTORY")
@@ -262,7 +317,7 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
             return true;
         }
 
-        if (strType == "XMLDATA")
+        if (eKind == ParamKind::XmlData)
             return BuildXMLParameter(fields, pHolder, pList, szName, bValidate, bDataList);
         return false;
     }

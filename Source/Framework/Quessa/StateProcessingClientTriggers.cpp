@@ -73,7 +73,8 @@ zelkString StateProcessingClient::TriggerFilter(EventPacket* pEvent)
 bool StateProcessingClient::MatchFilter(EventPacket* pEvent, zelkString& strResult, zelkString& strCriteria)
 {
     TriggerFiltersType* pFilters = m_FilterDefinitions.Valid() ? m_FilterDefinitions.GetTriggerFilters() : nullptr;
-    EventPacketFilterType* pFilter = pFilters != nullptr ? pFilters->GetEventPacketFilter(pEvent->GetPacketID()) : nullptr;
+    // strResult holds the packet id on entry.
+    EventPacketFilterType* pFilter = pFilters != nullptr ? pFilters->GetEventPacketFilter(strResult) : nullptr;
     for (int i = 0; pFilter != nullptr && i < pFilter->GetEventFilterTestLength(); ++i)
     {
         EventFilterTestType* pTest = pFilter->GetEventFilterTest(i);
