@@ -1,12 +1,17 @@
 // A parent's frame through a client comm thread (five-digit length header, XML event
 // packets) to an echoing server comm thread and back, against a raw blocking socket echo
 // of the same frames (TCP_NODELAY on both ends, as on the comm sockets), in the same run:
+// Each comm row is run twice: with the caller's text as the parent's packet holds it (the
+// wrapper of that text: CommThreads), and with a document the caller parsed from it
+// (CommDocuments).
 // - Throughput: N frames posted at once, timed until every echo is back (frames per
 //   second);
 // - RoundTrip: one frame at a time; the median and the 99th percentile of the round trips
 //   are reported as counters (microseconds), with the process's context switches per round
 //   trip (every thread's, as getrusage counts them).
-// Frames of 100 bytes and of 16 KiB.
+// Frames of 100 bytes and of 16 KiB. The round trips are also set against the same threads
+// and hops built of bare parts (BareHops: a mutex-and-condition queue for the parent, a
+// poll of socket and eventfd for each link), the floor of the comm rows' shape.
 //
 // A request of 100 data bytes through a serial comm thread at 115200 baud (STX, length,
 // data, ETX, XOR) to a simulated device on a pseudo-terminal that echoes it, and its reply
@@ -20,20 +25,28 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -78,16 +91,23 @@ void SetNoDelay(int fd)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
 }
 
-int PickFreePort()
+// A socket bound to a free loopback port, which address gets.
+int BindLoopback(sockaddr_in& address)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    address = sockaddr_in{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t nLength = sizeof(address);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
-    ::close(fd);
+    return fd;
+}
+
+int PickFreePort()
+{
+    sockaddr_in address;
+    ::close(BindLoopback(address));
     return ntohs(address.sin_port);
 }
 
@@ -172,16 +192,21 @@ public:
         ConfigTracker::ReleaseConfigTracker();
     }
 
-    // Posts one frame to the client comm thread.
-    void Send(const std::string& strXml)
+    // Posts one frame to the client comm thread: a caller's text, kept as the wrapper of
+    // that text (the factory's text form), or with bDocument a document the caller parsed.
+    void Send(const std::string& strXml, bool bDocument)
     {
-        XMLDataWrapper* pData = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
-        pData->LoadFromXML(strXml.c_str());
+        ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+        XMLDataWrapper* pData = nullptr;
+        if (bDocument)
+        {
+            pData = pFactory->GetNewXMLDataWrapper();
+            pData->LoadFromXML(strXml.c_str());
+        }
+        else
+            pData = pFactory->GetNewXMLDataWrapper(strXml.c_str(), false);
         m_pRoot->PostChildMessage(
-            "Client",
-            ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Bench",
-                                                                      pData),
-            false);
+            "Client", pFactory->GetNewXMLEventPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Bench", pData), false);
     }
 
     EchoCount m_echoes;
@@ -217,13 +242,8 @@ class RawEcho
 public:
     RawEcho()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t nLength = sizeof(address);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &nLength);
+        sockaddr_in address;
+        m_listener = BindLoopback(address);
         ::listen(m_listener, 1);
         m_server = std::thread([this] {
             const int fd = ::accept(m_listener, nullptr, nullptr);
@@ -327,7 +347,8 @@ void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
         state.counters["switches_per_rt"] = (ContextSwitches() - dSwitchesBefore) / static_cast<double>(vMicros.size());
 }
 
-void BM_Throughput_CommThreads(benchmark::State& state)
+// The comm rows: a caller's text (CommThreads), or a document it parsed (CommDocuments).
+void Throughput_CommThreads(benchmark::State& state, bool bDocument)
 {
     CommPath path;
     if (!path.m_bConnected)
@@ -340,7 +361,7 @@ void BM_Throughput_CommThreads(benchmark::State& state)
     {
         path.m_echoes.Expect(kFramesPerIteration);
         for (int i = 0; i < kFramesPerIteration; ++i)
-            path.Send(strXml);
+            path.Send(strXml, bDocument);
         if (!path.m_echoes.Wait())
         {
             state.SkipWithError("the echoes were not all back within 10 s");
@@ -375,7 +396,17 @@ void BM_Throughput_RawSocket(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
 
-void BM_RoundTrip_CommThreads(benchmark::State& state)
+void BM_Throughput_CommThreads(benchmark::State& state)
+{
+    Throughput_CommThreads(state, false);
+}
+
+void BM_Throughput_CommDocuments(benchmark::State& state)
+{
+    Throughput_CommThreads(state, true);
+}
+
+void RoundTrip_CommThreads(benchmark::State& state, bool bDocument)
 {
     CommPath path;
     if (!path.m_bConnected)
@@ -386,9 +417,19 @@ void BM_RoundTrip_CommThreads(benchmark::State& state)
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
     TimeRoundTrips(state, [&] {
         path.m_echoes.Expect(1);
-        path.Send(strXml);
+        path.Send(strXml, bDocument);
         return path.m_echoes.Wait();
     });
+}
+
+void BM_RoundTrip_CommThreads(benchmark::State& state)
+{
+    RoundTrip_CommThreads(state, false);
+}
+
+void BM_RoundTrip_CommDocuments(benchmark::State& state)
+{
+    RoundTrip_CommThreads(state, true);
 }
 
 void BM_RoundTrip_RawSocket(benchmark::State& state)
@@ -398,6 +439,196 @@ void BM_RoundTrip_RawSocket(benchmark::State& state)
     std::string strBack;
     TimeRoundTrips(state, [&] {
         return RawEcho::SendAll(echo.Client(), strFrame) && RawEcho::ReadFrame(echo.Client(), strBack);
+    });
+}
+
+// The same shape with bare parts, the floor of the comm rows: a parent thread on a
+// mutex-and-condition queue, and two link threads (client and server) that each poll their
+// socket and an eventfd that a post to them writes, send each posted frame with one send
+// (TCP_NODELAY) and hand each received frame to the parent, which echoes the server's and
+// counts the client's. Frames are moved, never copied, between the threads.
+template <class Item>
+class BareQueue
+{
+public:
+    void Post(Item item)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_items.push_back(std::move(item));
+        }
+        m_ready.notify_one();
+    }
+    // False once stopped.
+    bool Take(Item& item)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_ready.wait(guard, [&] { return m_bStopped || !m_items.empty(); });
+        if (m_items.empty())
+            return false;
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        return true;
+    }
+    // Takes every item waiting, without waiting.
+    void TakeAll(std::deque<Item>& items)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        items.swap(m_items);
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bStopped = true;
+        }
+        m_ready.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::deque<Item> m_items;
+    bool m_bStopped = false;
+};
+
+class BareLink
+{
+public:
+    // fd: a connected socket, which the link closes. Each received body goes to onFrame.
+    BareLink(int fd, std::function<void(std::string)> onFrame)
+        : m_fd(fd), m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_onFrame(std::move(onFrame))
+    {
+        SetNoDelay(m_fd);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~BareLink()
+    {
+        m_bStop.store(true);
+        Wake();
+        m_thread.join();
+        ::close(m_fd);
+        ::close(m_wakeFd);
+    }
+    // Queues a body to send, with its five-digit header.
+    void Post(std::string strBody)
+    {
+        m_queue.Post(std::move(strBody));
+        Wake();
+    }
+
+private:
+    void Wake()
+    {
+        const uint64_t nOne = 1;
+        (void)!::write(m_wakeFd, &nOne, sizeof(nOne));
+    }
+    void Run()
+    {
+        std::string strIn;
+        std::vector<char> vBuffer(16384);
+        std::deque<std::string> items;
+        std::string strFrame;
+        while (!m_bStop.load())
+        {
+            pollfd pollers[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+            if (::poll(pollers, 2, 1000) < 0)
+                continue;
+            if ((pollers[1].revents & POLLIN) != 0)
+            {
+                uint64_t nCount = 0;
+                (void)!::read(m_wakeFd, &nCount, sizeof(nCount));
+                m_queue.TakeAll(items);
+                for (std::string& strBody : items)
+                {
+                    char szHeader[8];
+                    std::snprintf(szHeader, sizeof(szHeader), "%05zu", strBody.size());
+                    strFrame.assign(szHeader, 5);
+                    strFrame += strBody;
+                    if (!RawEcho::SendAll(m_fd, strFrame))
+                        return;
+                }
+                items.clear();
+            }
+            if ((pollers[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            const ssize_t n = ::recv(m_fd, vBuffer.data(), vBuffer.size(), 0);
+            if (n <= 0)
+                return;
+            strIn.append(vBuffer.data(), static_cast<size_t>(n));
+            while (strIn.size() >= 5)
+            {
+                const size_t nBody = std::strtoul(strIn.substr(0, 5).c_str(), nullptr, 10);
+                if (strIn.size() < 5 + nBody)
+                    break;
+                m_onFrame(strIn.substr(5, nBody));
+                strIn.erase(0, 5 + nBody);
+            }
+        }
+    }
+
+    int m_fd;
+    int m_wakeFd;
+    std::function<void(std::string)> m_onFrame;
+    BareQueue<std::string> m_queue;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+class BarePath
+{
+public:
+    BarePath()
+    {
+        sockaddr_in address;
+        const int listener = BindLoopback(address);
+        ::listen(listener, 1);
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        const int server = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        m_parent = std::thread([this] {
+            std::pair<bool, std::string> item;
+            while (m_parentQueue.Take(item))
+            {
+                if (item.first)
+                    m_pServer->Post(std::move(item.second));
+                else
+                    m_echoes.Arrived();
+            }
+        });
+        m_pServer = std::make_unique<BareLink>(
+            server, [this](std::string strBody) { m_parentQueue.Post({true, std::move(strBody)}); });
+        m_pClient = std::make_unique<BareLink>(
+            client, [this](std::string strBody) { m_parentQueue.Post({false, std::move(strBody)}); });
+    }
+    ~BarePath()
+    {
+        m_pClient.reset();
+        m_pServer.reset();
+        m_parentQueue.Stop();
+        m_parent.join();
+    }
+    void Send(const std::string& strXml) { m_pClient->Post(strXml); }
+
+    EchoCount m_echoes;
+
+private:
+    // Each frame with whether the server link received it.
+    BareQueue<std::pair<bool, std::string>> m_parentQueue;
+    std::thread m_parent;
+    std::unique_ptr<BareLink> m_pServer;
+    std::unique_ptr<BareLink> m_pClient;
+};
+
+void BM_RoundTrip_BareHops(benchmark::State& state)
+{
+    BarePath path;
+    const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    TimeRoundTrips(state, [&] {
+        path.m_echoes.Expect(1);
+        path.Send(strXml);
+        return path.m_echoes.Wait();
     });
 }
 
@@ -576,9 +807,12 @@ void BM_FormCheck_PooledReader(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Throughput_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Throughput_CommDocuments)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Throughput_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_CommDocuments)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_BareHops)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_SerialCommThread)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FormCheck_WrittenForm)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond);
@@ -629,11 +863,19 @@ int main(int argc, char** argv)
     std::vector<BenchRun::Ratio> vRatios;
     for (const char* szBytes : {"100", "16384"})
     {
+        const std::string strRaw = std::string("BM_RoundTrip_RawSocket/") + szBytes + "/real_time";
+        const std::string strBare = std::string("BM_RoundTrip_BareHops/") + szBytes + "/real_time";
+        for (const char* szRows : {"CommThreads", "CommDocuments"})
+        {
+            const std::string strRows = std::string("BM_RoundTrip_") + szRows + "/" + szBytes + "/real_time";
+            for (const char* szCounter : {"median_us", "switches_per_rt"})
+                vRatios.push_back({strRows, strRaw, szCounter});
+            vRatios.push_back({strRows, strBare, "median_us"});
+            vRatios.push_back({std::string("BM_Throughput_") + szRows + "/" + szBytes + "/real_time",
+                               std::string("BM_Throughput_RawSocket/") + szBytes + "/real_time", ""});
+        }
         for (const char* szCounter : {"median_us", "switches_per_rt"})
-            vRatios.push_back({std::string("BM_RoundTrip_CommThreads/") + szBytes + "/real_time",
-                               std::string("BM_RoundTrip_RawSocket/") + szBytes + "/real_time", szCounter});
-        vRatios.push_back({std::string("BM_Throughput_CommThreads/") + szBytes + "/real_time",
-                           std::string("BM_Throughput_RawSocket/") + szBytes + "/real_time", ""});
+            vRatios.push_back({strBare, strRaw, szCounter});
     }
     for (const char* szBytes : {"100", "16384"})
         vRatios.push_back({std::string("BM_FormCheck_PooledReader/") + szBytes,

@@ -92,3 +92,18 @@ void SimpleEventPacket::SetData(const char* szData)
 {
     m_SimpleData = szData;
 }
+
+void SimpleEventPacket::SetDataText(zelkString strData)
+{
+    const size_t nNul = strData.find('\0');
+    if (nNul != zelkString::npos)
+        strData.resize(nNul);
+    m_SimpleData = std::move(strData);
+}
+
+zelkString SimpleEventPacket::TakeDataText()
+{
+    zelkString strData(std::move(m_SimpleData));
+    m_SimpleData.clear();
+    return strData;
+}

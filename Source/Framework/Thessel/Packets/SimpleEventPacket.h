@@ -42,6 +42,13 @@ public:
 
     virtual zelkString GetData();
     virtual void SetData(const char* szData);
+    // For a holder that hands the text on (a framer, a link) without copying it: the text
+    // as the packet holds it (valid while the packet and its text last), the text given
+    // over (it ends at its first NUL, as SetData's does), and the text taken out (the
+    // packet's is empty after).
+    const zelkString& DataText() const { return m_SimpleData; }
+    void SetDataText(zelkString strData);
+    zelkString TakeDataText();
 
 protected:
     zelkString m_SimpleData;

@@ -303,6 +303,11 @@ XMLDataWrapper* ThesselFactory::GetNewWrittenXMLDataWrapper(std::string strText)
     return NewOnClassHeap<XMLDataWrapper>(std::move(strText), XMLDataWrapper::TextOrigin::Written);
 }
 
+XMLDataWrapper* ThesselFactory::GetNewWrittenXMLDataWrapperCopy(std::string strText)
+{
+    return NewOnClassHeap<XMLDataWrapper>(std::move(strText), XMLDataWrapper::TextOrigin::WrittenCopy);
+}
+
 XMLDataWrapper* ThesselFactory::GetNewXMLDataWrapper(LPBYTE pData, int nLen)
 {
     return NewOnClassHeap<XMLDataWrapper>(pData, nLen);

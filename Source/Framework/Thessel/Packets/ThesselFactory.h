@@ -106,6 +106,8 @@ public:
     // A wrapper that keeps strText, a text the framework wrote in the form serialising
     // writes, and builds its document when first asked for it.
     virtual XMLDataWrapper* GetNewWrittenXMLDataWrapper(std::string strText);
+    // The same wrapper as Clone makes of that one, without making that one first.
+    virtual XMLDataWrapper* GetNewWrittenXMLDataWrapperCopy(std::string strText);
     // A wrapper loaded from nLen bytes at pData, which stay the caller's.
     virtual XMLDataWrapper* GetNewXMLDataWrapper(LPBYTE pData, int nLen);
     // A wrapper holding a deep copy of newClone, which stays the caller's; with a null

@@ -101,6 +101,9 @@ public:
         // no white space between elements): well formed, and GetContainedXML(TRUE, false)
         // gives it back byte for byte.
         Written,
+        // A Written text as Clone copies the wrapper of one: its document, once built, is
+        // a parser-free copy ("Clone" as its source).
+        WrittenCopy,
     };
     // A wrapper that keeps strText and builds its document only when an operation needs it:
     // then it is exactly the wrapper XMLDataWrapper(heap, text, false) makes (a parsed
@@ -351,6 +354,10 @@ public:
     // ---- A kept text (see the TextOrigin constructor) ----
     // True while the wrapper keeps its text and has built no document.
     bool TextPending();
+    // A copy of the kept text while no document is built and the engine runs, with
+    // bWritten telling whether it is a Written text (which GetContainedXML(TRUE, false)
+    // gives as it is); false otherwise, and then the document answers. Builds nothing.
+    bool CopyKeptText(std::string& strText, bool& bWritten);
     // What ReadPendingText found.
     enum class TextRead
     {

@@ -191,8 +191,9 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin orig
 {
     ConstructCommon();
     m_strPendingText = std::move(strText);
-    m_bPendingTextWritten = origin == TextOrigin::Written;
+    m_bPendingTextWritten = origin != TextOrigin::Outside;
     m_bPendingTextLoads = m_bPendingTextWritten;
+    m_bPendingTextCopied = origin == TextOrigin::WrittenCopy;
     m_bTextPending = true;
 }
 
@@ -200,6 +201,17 @@ bool XMLDataWrapper::TextPending()
 {
     Lock lock(&m_syncLock);
     return m_bTextPending;
+}
+
+bool XMLDataWrapper::CopyKeptText(std::string& strText, bool& bWritten)
+{
+    Lock lock(&m_syncLock);
+    // Without a document manager the load fails for want of a support, whatever the text.
+    if (!m_bTextPending || m_DocumentManager == nullptr)
+        return false;
+    strText = m_strPendingText;
+    bWritten = m_bPendingTextWritten;
+    return true;
 }
 
 XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler)

@@ -71,7 +71,7 @@ int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::TransformFromBinaryToEven
 int CommBinaryTransformer_JavaIntHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                                    EventPacket* pPacket)
 {
-    zelkString strBody;
+    std::string_view strBody;
     if (!LengthHeaderFraming::TakeOutgoingText(*this, kJavaIntHeaderClass, pPacket, strBody))
         return BINARY_TRANSFORMER_ERROR;
     const BYTE placeholder[kHeader] = {0, 0, 0, 0};

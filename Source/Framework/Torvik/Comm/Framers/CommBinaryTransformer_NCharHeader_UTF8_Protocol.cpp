@@ -161,7 +161,7 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(std::str
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                                  EventPacket* pPacket)
 {
-    zelkString strBody;
+    std::string_view strBody;
     if (!LengthHeaderFraming::TakeOutgoingText(*this, kClass, pPacket, strBody))
         return BINARY_TRANSFORMER_ERROR;
     const int nHeader = m_nCharHeader < m_maxCharHeader ? m_nCharHeader : m_maxCharHeader;

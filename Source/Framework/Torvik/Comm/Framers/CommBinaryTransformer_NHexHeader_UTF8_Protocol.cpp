@@ -80,7 +80,7 @@ int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromBinaryToEvent(B
 int CommBinaryTransformer_NHexHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,
                                                                                 EventPacket* pPacket)
 {
-    zelkString strBody;
+    std::string_view strBody;
     if (!LengthHeaderFraming::TakeOutgoingText(*this, kNHexHeaderClass, pPacket, strBody))
         return BINARY_TRANSFORMER_ERROR;
     const int nHeader = HeaderSize();

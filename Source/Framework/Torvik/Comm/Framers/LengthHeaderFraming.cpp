@@ -37,18 +37,20 @@ int DeliverText(CommBinaryTransformerBase& framer, LPCTSTR szClass, const BYTE* 
     // The text ends at the first NUL of the body.
     const void* pNul = std::memchr(pBody, 0, static_cast<size_t>(nLength));
     const size_t nText = pNul ? static_cast<const BYTE*>(pNul) - pBody : static_cast<size_t>(nLength);
-    const std::string strText(reinterpret_cast<const char*>(pBody), nText);
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    pPacket = pFactory ? pFactory->GetNewSimpleEventPacket("", "", strText.c_str()) : nullptr;
-    if (pPacket == nullptr)
+    SimpleEventPacket* pSimple = pFactory ? pFactory->GetNewSimpleEventPacket("", "", nullptr) : nullptr;
+    pPacket = pSimple;
+    if (pSimple == nullptr)
     {
         framer.SetLastError(-1, "%s: Unable to create the event packet for a received frame.", szClass);
         return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
     }
+    pSimple->SetDataText(zelkString(reinterpret_cast<const char*>(pBody), nText));
     return nConsumed;
 }
 
-bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventPacket* pPacket, zelkString& strText)
+bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventPacket* pPacket,
+                      std::string_view& strText)
 {
     SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(pPacket);
     if (pSimple == nullptr)
@@ -56,9 +58,9 @@ bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventP
         framer.SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"SimpleEventPacket\".", szClass);
         return false;
     }
-    strText = pSimple->GetData();
     // The text is a C string: it ends at its first NUL.
-    strText.resize(std::strlen(strText.c_str()));
+    const zelkString& strData = pSimple->DataText();
+    strText = std::string_view(strData.c_str(), std::strlen(strData.c_str()));
     if (strText.empty())
     {
         framer.SetLastError(-1, "%s: Invalid event packet - simple type must contain non-empty string value.",
@@ -68,7 +70,7 @@ bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventP
     return true;
 }
 
-int WriteFrame(BYTE* pData, int& nSize, const BYTE* pHeader, int nHeader, const zelkString& strBody)
+int WriteFrame(BYTE* pData, int& nSize, const BYTE* pHeader, int nHeader, std::string_view strBody)
 {
     const long long nFrame = static_cast<long long>(nHeader) + static_cast<long long>(strBody.size());
     if (nFrame > INT_MAX)

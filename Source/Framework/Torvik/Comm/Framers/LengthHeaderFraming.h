@@ -3,6 +3,8 @@
 // the capacity rule of the binary transformer contract.
 #pragma once
 
+#include <string_view>
+
 #include "CommBinaryTransformerBase.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
@@ -25,12 +27,14 @@ int RefuseBadHeader(CommBinaryTransformerBase& framer, LPCTSTR szClass);
 int DeliverText(CommBinaryTransformerBase& framer, LPCTSTR szClass, const BYTE* pBody, int nLength, int nConsumed,
                 EventPacket*& pPacket);
 
-// The text of an outgoing SimpleEventPacket (pPacket stays the caller's). False, with the
+// The text of an outgoing SimpleEventPacket, up to its first NUL, as the packet holds it:
+// strText stays valid while pPacket (the caller's) and its text last. False, with the
 // refusal's last error, for a packet of another class or an empty text.
-bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventPacket* pPacket, zelkString& strText);
+bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventPacket* pPacket,
+                      std::string_view& strText);
 
 // Writes the nHeader bytes at pHeader and then strBody into pData. A frame larger than
 // nSize sets nSize to its length and returns -2; otherwise returns the frame length.
-int WriteFrame(BYTE* pData, int& nSize, const BYTE* pHeader, int nHeader, const zelkString& strBody);
+int WriteFrame(BYTE* pData, int& nSize, const BYTE* pHeader, int nHeader, std::string_view strBody);
 
 } // namespace LengthHeaderFraming

@@ -78,7 +78,8 @@ void CommEventTransformerBase::SetLastError(int nError, LPCTSTR szFormat, ...)
     }
 }
 
-SimpleEventPacket* CommEventTransformerBase::TakeSimpleText(EventPacket* pEntry, LPCTSTR szClass, zelkString& strText)
+SimpleEventPacket* CommEventTransformerBase::TakeSimpleText(EventPacket* pEntry, LPCTSTR szClass, zelkString& strText,
+                                                            bool bTakeOut)
 {
     SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(pEntry);
     if (pSimple == nullptr)
@@ -86,11 +87,11 @@ SimpleEventPacket* CommEventTransformerBase::TakeSimpleText(EventPacket* pEntry,
         SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"SimpleEventPacket\".", szClass);
         return nullptr;
     }
-    strText = pSimple->GetData();
-    if (strText.empty())
+    if (pSimple->DataText().empty())
     {
         SetLastError(-1, "%s: Invalid event packet - simple type must contain non-empty string value.", szClass);
         return nullptr;
     }
+    strText = bTakeOut ? pSimple->TakeDataText() : pSimple->GetData();
     return pSimple;
 }

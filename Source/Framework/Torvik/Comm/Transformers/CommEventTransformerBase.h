@@ -49,8 +49,11 @@ public:
 protected:
     // The entry as a SimpleEventPacket with a text. Otherwise null, with the last error
     // szClass + ": Invalid event packet pointer ..." or ": Invalid event packet - simple
-    // type must contain non-empty string value." (szClass is the link's class name).
-    SimpleEventPacket* TakeSimpleText(EventPacket* pEntry, LPCTSTR szClass, zelkString& strText);
+    // type must contain non-empty string value." (szClass is the link's class name). With
+    // bTakeOut the text is moved out of the packet (for a link that deletes it next) rather
+    // than copied.
+    SimpleEventPacket* TakeSimpleText(EventPacket* pEntry, LPCTSTR szClass, zelkString& strText,
+                                      bool bTakeOut = false);
 
     zelkString m_csLastError;
     int m_nLastError;

@@ -1,8 +1,14 @@
 // Text to parsed XML and back.
 #include "CommEventTransformer_XMLEventPacket.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
@@ -43,6 +49,37 @@ bool IsPlainChar(char ch)
     return kPlainChars.bPlain[static_cast<unsigned char>(ch)];
 }
 
+// Where the run of plain characters from nPos ends: the first byte that is not plain, or
+// the end. Sixteen bytes a step where the processor has SSE2, so a long text costs a
+// fraction of a byte look-up a byte; the table decides the rest.
+size_t PlainRunEnd(std::string_view strText, size_t nPos)
+{
+#ifdef __SSE2__
+    const __m128i vAboveControls = _mm_set1_epi8(0x1F);
+    const __m128i vDelete = _mm_set1_epi8(0x7F);
+    const __m128i vAmp = _mm_set1_epi8('&'), vLt = _mm_set1_epi8('<'), vGt = _mm_set1_epi8('>');
+    const __m128i vQuot = _mm_set1_epi8('"'), vApos = _mm_set1_epi8('\'');
+    while (nPos + 16 <= strText.size())
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strText.data() + nPos));
+        // Signed bytes: those of 0x80 and above are negative, so one compare refuses them
+        // with the control characters.
+        const __m128i vInRange = _mm_and_si128(_mm_cmpgt_epi8(v, vAboveControls), _mm_cmplt_epi8(v, vDelete));
+        const __m128i vMarkup =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vAmp), _mm_cmpeq_epi8(v, vLt)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vGt), _mm_cmpeq_epi8(v, vQuot)),
+                                      _mm_cmpeq_epi8(v, vApos)));
+        const int nPlain = _mm_movemask_epi8(_mm_andnot_si128(vMarkup, vInRange));
+        if (nPlain != 0xFFFF)
+            return nPos + static_cast<size_t>(__builtin_ctz(~nPlain & 0xFFFF));
+        nPos += 16;
+    }
+#endif
+    while (nPos < strText.size() && IsPlainChar(strText[nPos]))
+        ++nPos;
+    return nPos;
+}
+
 // The name at nPos, which moves past it; empty when there is none or it may be reserved.
 std::string_view ReadName(std::string_view strText, size_t& nPos)
 {
@@ -80,7 +117,7 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
     for (EventPacket*& pEntry : events)
     {
         zelkString strText;
-        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kXMLEventPacketClass, strText);
+        SimpleEventPacket* pSimple = TakeSimpleText(pEntry, kXMLEventPacketClass, strText, true);
         if (pSimple == nullptr)
             return false;
         const zelkString strPacketId = pSimple->GetPacketID();
@@ -91,28 +128,32 @@ bool CommEventTransformer_XMLEventPacket::TransformIncomingEvents(std::vector<Ev
         // The text's wrapper, and the copy of its document that the packet keeps: what
         // parsing into an empty wrapper and refreshing the document in place would give,
         // made so that a wrapper which keeps its text builds no document until a reader
-        // of the packet asks for one.
+        // of the packet asks for one. A text in the written form is known to load, so its
+        // copy is made from the text straight away.
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-        XMLDataWrapper* pLoaded = nullptr;
-        if (pFactory != nullptr)
-            pLoaded = IsWrittenForm(strText) ? pFactory->GetNewWrittenXMLDataWrapper(strText)
-                                             : pFactory->GetNewXMLDataWrapper(strText.c_str(), false);
-        if (pLoaded == nullptr)
+        XMLDataWrapper* pWrapper = nullptr;
+        if (pFactory != nullptr && IsWrittenForm(strText))
+            pWrapper = pFactory->GetNewWrittenXMLDataWrapperCopy(std::move(strText));
+        else
+        {
+            XMLDataWrapper* pLoaded = pFactory != nullptr ? pFactory->GetNewXMLDataWrapper(strText.c_str(), false) : nullptr;
+            if (pLoaded != nullptr && !pLoaded->Loaded())
+            {
+                SetLastError(-1, "Error calling LoadFromXML(): %s)", pLoaded->GetLastError().c_str());
+                delete pLoaded;
+                return false;
+            }
+            pWrapper = pLoaded != nullptr ? pLoaded->Clone() : nullptr;
+            if (pWrapper != nullptr)
+                Retire(pLoaded);
+            else
+                pWrapper = pLoaded;
+        }
+        if (pWrapper == nullptr)
         {
             SetLastError(-1, "%s", "Error Constructing new XMLDataWrapper)");
             return false;
         }
-        if (!pLoaded->Loaded())
-        {
-            SetLastError(-1, "Error calling LoadFromXML(): %s)", pLoaded->GetLastError().c_str());
-            delete pLoaded;
-            return false;
-        }
-        XMLDataWrapper* pWrapper = pLoaded->Clone();
-        if (pWrapper != nullptr)
-            Retire(pLoaded);
-        else
-            pWrapper = pLoaded;
         pEntry = pFactory->GetNewXMLEventPacket(strPacketId.c_str(), strSource.c_str(), pWrapper);
         if (pEntry == nullptr)
         {
@@ -140,8 +181,7 @@ bool CommEventTransformer_XMLEventPacket::IsWrittenForm(const std::string& strWh
                 return false;
             // Text of white space alone is not written between elements.
             const size_t nStart = nPos;
-            while (nPos < strText.size() && IsPlainChar(strText[nPos]))
-                ++nPos;
+            nPos = PlainRunEnd(strText, nPos);
             const bool bBlank = strText.find_first_not_of(' ', nStart) >= nPos;
             if (bBlank || nPos >= strText.size() || strText[nPos] != '<')
                 return false;
@@ -175,8 +215,7 @@ bool CommEventTransformer_XMLEventPacket::IsWrittenForm(const std::string& strWh
                 if (ReadName(strText, nPos).empty() || strText.substr(nPos, 2) != "=\"")
                     return false;
                 nPos += 2;
-                while (nPos < strText.size() && IsPlainChar(strText[nPos]))
-                    ++nPos;
+                nPos = PlainRunEnd(strText, nPos);
                 if (nPos >= strText.size() || strText[nPos] != '"')
                     return false;
                 ++nPos;
@@ -218,24 +257,36 @@ bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerB
             link.SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"XMLEventPacket\".", szClass);
             return false;
         }
-        if (!pXML->Valid())
+        // A kept text in the written form is what serialising its document would write:
+        // it goes as it stands, with no document built.
+        XMLDataWrapper* pData = pXML->GetContainedDataPtr();
+        std::string strKept;
+        bool bWritten = false;
+        zelkString strText;
+        if (pData != nullptr && pData->CopyKeptText(strKept, bWritten) && (bWritten || IsWrittenForm(strKept)))
+            strText.assign(std::move(strKept));
+        else
         {
-            pEntry = nullptr;
-            delete pXML;
-            link.SetLastError(-1, "%s: Invalid event packet - XML event packet is not loaded.", szClass);
-            return false;
+            if (!pXML->Valid())
+            {
+                pEntry = nullptr;
+                delete pXML;
+                link.SetLastError(-1, "%s: Invalid event packet - XML event packet is not loaded.", szClass);
+                return false;
+            }
+            strText = pData->GetContainedXML(TRUE, false);
         }
-        const zelkString strText = pXML->GetContainedDataPtr()->GetContainedXML(TRUE, false);
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         SimpleEventPacket* pSimple =
             pFactory ? pFactory->GetNewSimpleEventPacket(pXML->GetPacketID().c_str(), pXML->GetSourceName().c_str(),
-                                                         strText.c_str())
+                                                         nullptr)
                      : nullptr;
         if (pSimple == nullptr)
         {
             link.SetLastError(-1, "%s: Unable to create the event packet for the XML text.", szClass);
             return false;
         }
+        pSimple->SetDataText(std::move(strText));
         pEntry = pSimple;
         // Its document is destroyed once the frame is sent.
         link.Retire(pXML);

@@ -21,8 +21,9 @@ public:
     bool TransformOutgoingEvents(std::vector<EventPacket*>& events) override;
 
     // The outgoing step of the XML links: every entry of events, an XMLEventPacket, is
-    // replaced by a SimpleEventPacket with its document's text. link's last error gets the
-    // refusal, with szClass naming the link in it.
+    // replaced by a SimpleEventPacket with its document's text; a wrapper that still keeps
+    // a text in the written form gives that text, with no document built. link's last
+    // error gets the refusal, with szClass naming the link in it.
     static bool XMLPacketsToText(CommEventTransformerBase& link, LPCTSTR szClass, std::vector<EventPacket*>& events);
 
     // True when strText is one well-formed element in the form the document's serialiser

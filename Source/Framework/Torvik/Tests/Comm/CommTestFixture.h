@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -274,7 +276,11 @@ protected:
         m_pRoot = CallGenericClassFactory<ThreadBase>("CreateNewTestThread", ThreadTreeTesting::kTestLibrary);
         ASSERT_NE(nullptr, m_pRoot);
         m_pTop = dynamic_cast<RecordingThread*>(m_pRoot);
-        m_pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) { Record(packet); });
+        m_pTop->SetOnEvent([this](RecordingThread& top, EventPacket& packet) {
+            if (m_onPacket)
+                m_onPacket(top, packet);
+            Record(packet);
+        });
         m_pRoot->StartThread(nullptr, "", "Top", "Tests", "LoadConfig");
         ASSERT_TRUE(WaitForStartUp(m_pRoot));
     }
@@ -363,6 +369,9 @@ protected:
     ThreadBase* Comm(const char* szName) { return m_pRoot->FindDecendentThreadByUniqueName(szName); }
 
     RecordingThread* m_pTop = nullptr;
+    // What the parent does with each packet before it is recorded, on its own thread; set
+    // before StartComm.
+    std::function<void(RecordingThread&, EventPacket&)> m_onPacket;
     std::mutex m_seenLock;
     std::vector<Seen> m_vSeen;
 };

@@ -77,6 +77,37 @@ TEST_F(CommThreadTest, XmlPacketsCrossBetweenAClientAndAServerCommThreadBothWays
     EXPECT_EQ(std::to_string(nPort), atClient.strConnectionId);
 }
 
+// A parent that sends a received packet on as it came: a text in the written form reaches
+// the peer byte for byte (20,000 bytes: both buffers grow for it), another text as its
+// document is written, and one that does not load is refused and sends nothing.
+TEST_F(CommThreadTest, AReceivedTextSentOnReachesThePeerAsItsDocumentWouldBeWritten)
+{
+    PeerListener peer;
+    m_onPacket = [](RecordingThread& top, EventPacket& packet) {
+        if (packet.GetPacketID() != kReceived)
+            return;
+        EventPacket* pOn = packet.ClonePacket();
+        pOn->SetPacketID(EventPacket::COMM_SEND_DATA_PACKET_ID);
+        top.PostChildMessage("Link", pOn, false);
+    };
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port()), "CommBinaryTransformer_5CharHeader_UTF8_Protocol",
+                                  {"CommEventTransformer_XMLEventPacket"}));
+    PeerConnection connection = peer.Accept();
+    ASSERT_TRUE(connection.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+
+    const std::string strLong = "<Frame n=\"1\">" + std::string(20000, 'x') + "</Frame>";
+    const std::string strSpaced = "<a x='1'>\n  <b>t &amp; u</b>\n</a>";
+    std::unique_ptr<XMLDataWrapper> pSpaced(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+    ASSERT_TRUE(pSpaced->LoadFromXML(strSpaced.c_str()));
+    ASSERT_TRUE(connection.Send(Frame(strLong) + Frame(strSpaced) + Frame("<a><b></a>") + Frame("<z/>")));
+    EXPECT_EQ(strLong, connection.ReceiveFrame());
+    EXPECT_EQ(std::string(pSpaced->GetContainedXML(TRUE, false)), connection.ReceiveFrame());
+    EXPECT_EQ("<z/>", connection.ReceiveFrame());
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 3));
+    EXPECT_EQ(3u, SeenOf(kReceived, "Link").size());
+}
+
 TEST_F(CommThreadTest, APeerCloseGivesADisconnectAndAReconnection)
 {
     PeerListener peer;

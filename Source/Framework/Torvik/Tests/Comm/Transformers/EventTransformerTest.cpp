@@ -273,6 +273,85 @@ TEST_F(EventTransformerTest, WrittenFormTreesDeeperThanTheParserAllowsAreRefused
     }
 }
 
+// The form check reads runs of text and values many bytes at a time: wherever a byte that
+// serialising would not write as it is falls in a long run, the text is not taken as
+// written, and a run of bytes it writes as they are is, and comes back from its document.
+TEST_F(EventTransformerTest, TheFormCheckFindsEveryByteThatIsNotWrittenAsItIsWhereverItFallsInALongRun)
+{
+    const std::vector<std::pair<char, bool>> vBytes = {
+        {' ', true},    {'~', true},     {'!', true},     {'=', true},    {'&', false},   {'<', false},
+        {'>', false},   {'"', false},    {'\'', false},   {'\t', false},  {'\n', false},  {'\r', false},
+        {'\x1F', false}, {'\x7F', false}, {'\x80', false}, {'\xC3', false}, {'\xFF', false}};
+    for (const auto& [chByte, bPlain] : vBytes)
+        for (size_t nAt = 0; nAt < 48; ++nAt)
+        {
+            std::string strRun(48, 'x');
+            strRun[nAt] = chByte;
+            for (const std::string& strText : {"<a>" + strRun + "</a>", "<a v=\"" + strRun + "\">t</a>",
+                                               "<a><b v=\"y\"/>" + strRun + "<c/></a>"})
+            {
+                SCOPED_TRACE(strText);
+                ASSERT_EQ(bPlain, CommEventTransformer_XMLEventPacket::IsWrittenForm(strText));
+                if (!bPlain)
+                    continue;
+                std::unique_ptr<XMLDataWrapper> pParsed(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+                ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str()));
+                ASSERT_EQ(strText, std::string(pParsed->GetContainedXML(TRUE, false)));
+            }
+        }
+}
+
+// A caller's text (the factory's text form) goes out as its document would be written: a
+// text in the written form as it stands, any other as the parser and serialiser make it,
+// one that does not load refused; a kept text changed after it was made goes out changed.
+TEST_F(EventTransformerTest, ACallersTextGoesOutAsItsDocumentWouldBeWritten)
+{
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const std::string strLong = "<Frame>" + std::string(20000, 'x') + "</Frame>";
+    const std::vector<std::string> vTexts = {
+        strLong,
+        "<a x=\"two words\"><b>1</b><c/></a>",
+        "<a x='1'>\n  <b>t</b>\n</a>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b>1</b></a>",
+        "<a><b>Soap &amp; water</b><c></c></a>",
+        "<a><![CDATA[<raw>]]></a>",
+        "<a x=\"1\" y=\"2\"/>",
+    };
+    std::unique_ptr<CommEventTransformerBase> pLink = Link(kEventTransformerXml);
+    auto Send = [&](XMLDataWrapper* pData, Events& events) {
+        events.Vector().push_back(
+            pFactory->GetNewXMLEventPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Top", pData));
+        return pLink->TransformOutgoingEvents(events.Vector());
+    };
+    for (const std::string& strText : vTexts)
+    {
+        SCOPED_TRACE(strText.substr(0, 60));
+        std::unique_ptr<XMLDataWrapper> pParsed(pFactory->GetNewXMLDataWrapper());
+        ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str()));
+        Events events;
+        ASSERT_TRUE(Send(pFactory->GetNewXMLDataWrapper(strText.c_str(), false), events)) << pLink->GetLastError();
+        EXPECT_EQ(std::string(pParsed->GetContainedXML(TRUE, false)), events.TextAt(0));
+        EXPECT_EQ(EventPacket::COMM_SEND_DATA_PACKET_ID, events.At(0)->GetPacketID());
+        EXPECT_EQ("Top", events.At(0)->GetSourceName());
+    }
+
+    for (const char* szBad : {"<a><b></a>", "<a>", "<a>x>y</b></a>"})
+    {
+        SCOPED_TRACE(szBad);
+        Events events;
+        EXPECT_FALSE(Send(pFactory->GetNewXMLDataWrapper(szBad, false), events));
+        EXPECT_EQ(nullptr, events.At(0));
+        EXPECT_EQ("CommEventTransformer_XMLEventPacket: Invalid event packet - XML event packet is not loaded.",
+                  std::string(pLink->GetLastError()));
+    }
+
+    std::unique_ptr<XMLDataWrapper> pChanged(pFactory->GetNewXMLDataWrapper("<a><b>1</b></a>", false));
+    ASSERT_TRUE(pChanged->SetDataStr("b", "2", TRUE));
+    Events events;
+    ASSERT_TRUE(Send(pChanged.release(), events));
+    EXPECT_EQ("<a><b>2</b></a>", events.TextAt(0));
+}
+
 // A copy of a kept text that turns out not to load when its document is built is not
 // loaded from then on and says why in the parser's words, as the text's own wrapper does.
 TEST_F(EventTransformerTest, ACopyWhoseBuildFailsCarriesTheParsersError)
