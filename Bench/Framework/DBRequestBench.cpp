@@ -2,8 +2,10 @@
 // DataPacketManager directly, on one SQLite file behind the data source "Lane":
 // - ThreadRoundTrip: "DATA_REQUEST_PACKET" posted from the benchmark thread to the thread
 //   "DB" of a running tree, until its "DATA_RESPONSE_PACKET" reaches the root;
-// - DirectQuery: on the benchmark thread, the same parameter bound, the query run and the
-//   first row's document fetched and copied, as the thread does for its answer.
+// - DirectQuery: on the benchmark thread, the same parameter bound, the query run, every
+//   row fetched as a document and the first one copied;
+// - DirectFirstRowAnswer: the same on the manager as the thread does it for its answer: the
+//   first row's document kept as the answer, the other rows fetched as raw text;
 // - RawOdbc: the bare side, the same statement prepared once on its own connection; per
 //   query the parameter bound, executed, every row fetched and the first row's text kept;
 // - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
@@ -233,7 +235,44 @@ void ThreadRoundTrip(benchmark::State& state)
 }
 BENCHMARK(ThreadRoundTrip)->UseRealTime();
 
-void DirectQuery(benchmark::State& state)
+// The answer to "docs" for minId 1, made on the manager after the query ran: every row
+// fetched as a document and the first one copied, or (bAsThread) as the thread makes it,
+// the first row's document handed on as it is and the rows after it fetched as raw text.
+// Null when no first row loaded.
+std::unique_ptr<XMLDataWrapper> DirectAnswer(DataPacketManager& manager, bool bAsThread)
+{
+    if (bAsThread)
+    {
+        XMLDataWrapper* pRow = nullptr;
+        bool bMore = manager.GetNextXMLDATA(pRow, false);
+        std::unique_ptr<XMLDataWrapper> pAnswer(pRow);
+        if (pAnswer == nullptr || !pAnswer->Loaded())
+            return nullptr;
+        while (bMore)
+        {
+            zelkString strRow;
+            bMore = manager.GetNextRawDATA(strRow);
+            if (strRow.empty())
+                break;
+        }
+        return pAnswer;
+    }
+    std::unique_ptr<XMLDataWrapper> pFirst;
+    for (bool bMore = true; bMore;)
+    {
+        XMLDataWrapper* pRow = nullptr;
+        bMore = manager.GetNextXMLDATA(pRow, false);
+        if (pRow == nullptr)
+            break;
+        if (pFirst == nullptr)
+            pFirst.reset(pRow);
+        else
+            delete pRow;
+    }
+    return std::unique_ptr<XMLDataWrapper>(pFirst != nullptr ? pFirst->Clone() : nullptr);
+}
+
+void TimeDirect(benchmark::State& state, bool bAsThread)
 {
     Database();
     DataPacketManager manager("docs", DBAccessBase::LANE_STORE_DB);
@@ -252,26 +291,30 @@ void DirectQuery(benchmark::State& state)
             state.SkipWithError(manager.GetLastError().c_str());
             break;
         }
-        // The thread fetches every row and answers with a copy of the first.
-        std::unique_ptr<XMLDataWrapper> pFirst;
-        for (bool bMore = true; bMore;)
+        std::unique_ptr<XMLDataWrapper> pAnswer = DirectAnswer(manager, bAsThread);
+        if (pAnswer == nullptr)
         {
-            XMLDataWrapper* pRow = nullptr;
-            bMore = manager.GetNextXMLDATA(pRow, false);
-            if (pRow == nullptr)
-                break;
-            if (pFirst == nullptr)
-                pFirst.reset(pRow);
-            else
-                delete pRow;
+            state.SkipWithError("the first row did not load");
+            break;
         }
-        std::unique_ptr<XMLDataWrapper> pAnswer(pFirst != nullptr ? pFirst->Clone() : nullptr);
         benchmark::DoNotOptimize(pAnswer.get());
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
+
+void DirectQuery(benchmark::State& state)
+{
+    TimeDirect(state, false);
+}
 BENCHMARK(DirectQuery)->UseRealTime();
+
+// The same work as RawOdbcAndParse: one row parsed, the other fetched.
+void DirectFirstRowAnswer(benchmark::State& state)
+{
+    TimeDirect(state, true);
+}
+BENCHMARK(DirectFirstRowAnswer)->UseRealTime();
 
 // A statement of kQueries on its own ODBC connection to "Lane", prepared once.
 class RawStatement
@@ -521,6 +564,7 @@ int main(int argc, char** argv)
     const int nExit = BenchRun::RunAndReport({{"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbc/real_time", ""},
                                               {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"DirectFirstRowAnswer/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
                                               // Per row: the thread against the direct path and the raw one.
                                               {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},

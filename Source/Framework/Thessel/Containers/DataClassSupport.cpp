@@ -220,9 +220,9 @@ namespace
 
 // The document of source's members that BuildAndReturnDataContent makes, built on an element
 // made with DOM calls instead of parsed from its text: a parse, even of an empty element,
-// costs more than the whole copy of a small object. Only its DOM is read: the view is not
-// brought up to date. Null when none can be made; bNameRefused when that is because no
-// element can have the container's name.
+// costs more than the whole copy of a small object. The document is the copy's own
+// afterwards. Null when none can be made; bNameRefused when that is because no element can
+// have the container's name.
 std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool& bNameRefused)
 {
     bNameRefused = false;
@@ -268,6 +268,20 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
     {
         // As BuildAndReturnDataContent: what was dumped before the failure is copied.
     }
+    // The document becomes a copy's own: it reads and is addressed as a fresh copy of it
+    // would be, through a view of all that the dump wrote.
+    try
+    {
+        pOutput->ReleaseAllLists();
+        pOutput->InitializeNodeList();
+        pOutput->InitializeSingleNode(nullptr, "");
+        pOutput->SetDataAccessQuery("");
+        pOutput->RebuildDocumentWrapper();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
     return std::unique_ptr<XMLDataWrapper>(pOutput.release());
 }
 
@@ -283,9 +297,13 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
     }
     bool bNameRefused = false;
     std::unique_ptr<XMLDataWrapper> pContent(MembersDocument(source, bNameRefused));
-    // A name no element can have leaves the copy as a document that did not parse does.
-    if (pContent || bNameRefused)
-        copy.LoadFromDataPacket(pLookup, pContent.get(), false);
+    // The members' document is made for the copy alone: it becomes the copy's own instead
+    // of being copied once more. A name no element can have leaves the copy as a document
+    // that did not parse does.
+    if (pContent)
+        copy.LoadOwnDocument(pLookup, pContent.release());
+    else if (bNameRefused)
+        copy.LoadFromDataPacket(pLookup, nullptr, false);
 }
 
 namespace

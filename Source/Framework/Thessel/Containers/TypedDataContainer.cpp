@@ -268,6 +268,21 @@ bool TypedDataContainer::LoadFromDataPacket(ValueLookupBase* pLookup, XMLDataWra
                    });
 }
 
+bool TypedDataContainer::LoadOwnDocument(ValueLookupBase* pLookup, XMLDataWrapper* pData)
+{
+    std::unique_ptr<XMLDataWrapper> pOwned(pData);
+    // The container's own wrapper is not given to it twice.
+    if (pData != nullptr && pData == m_ContainedData)
+        return LoadFromDataPacket(pLookup, pOwned.release(), false);
+    SetContainerName(GetContainerName().c_str());
+    return RunLoad({*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, m_bReadOnly}, pLookup, false,
+                   false, "Unknown Exception LoadFromDataPacket", [&](ThesselFactory*) -> XMLDataWrapper* {
+                       if (pOwned == nullptr || !pOwned->Loaded())
+                           return nullptr;
+                       return pOwned.release();
+                   });
+}
+
 bool TypedDataContainer::LoadFromDOMNode(ValueLookupBase* pLookup, xercesc::DOMNode* pNode, bool bReadOnly)
 {
     return RunLoad({*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, m_bReadOnly}, pLookup, bReadOnly,

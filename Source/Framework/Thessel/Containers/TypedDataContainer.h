@@ -84,6 +84,10 @@ public:
     // pData was loaded. Otherwise it copies pData, which stays the caller's.
     virtual bool LoadFromDataPacket(ValueLookupBase* pLookup, XMLDataWrapper* pData, bool bReadOnly);
     virtual bool LoadFromDOMNode(ValueLookupBase* pLookup, xercesc::DOMNode* pNode, bool bReadOnly);
+    // As LoadFromDataPacket (not read-only) with pData itself as the container's document
+    // instead of a copy of it: pData is a writable wrapper that nothing else holds, and it
+    // belongs to the container from the call on (deleted at once when it is not loaded).
+    bool LoadOwnDocument(ValueLookupBase* pLookup, XMLDataWrapper* pData);
     virtual bool SaveContents(const char* szPath);
 
     // Merge front ends: each returns false, reading nothing, while the container is not

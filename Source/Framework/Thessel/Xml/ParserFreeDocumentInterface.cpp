@@ -106,10 +106,12 @@ void ParserFreeDocumentInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn
         stReturn.pXalanDocument = nullptr;
         if (stReturn.pDOMDocument != nullptr)
         {
+            // The support's own document goes whole: releasing it frees its memory at once,
+            // where taking its nodes out one by one walks the whole tree. GetDocument makes
+            // the next one when a load needs it.
             if (stReturn.pDOMDocument == m_Document)
-                ClearDocumentContents();
-            else
-                stReturn.pDOMDocument->release();
+                m_Document = nullptr;
+            stReturn.pDOMDocument->release();
             stReturn.pDOMDocument = nullptr;
         }
     }

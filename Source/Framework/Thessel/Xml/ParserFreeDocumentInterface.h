@@ -18,8 +18,8 @@ public:
     ParserFreeDocumentInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager);
     virtual ~ParserFreeDocumentInterface();
 
-    // Releases the Xalan view; the support's own document is emptied and kept, any other
-    // document in stReturn is released.
+    // Releases the Xalan view and the document in stReturn, the support's own one too (the
+    // next GetDocument makes a new one).
     void ClearDOMDocument(zelkDOMDocumentType& stReturn) override;
     // Owned by the support.
     XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() override;

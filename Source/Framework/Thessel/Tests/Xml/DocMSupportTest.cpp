@@ -568,15 +568,20 @@ TEST_F(DocMSupportTest, ParserFreeDocumentIsBuiltInMemoryAndWrapped)
     EXPECT_EQ(u"built", Evaluate(*pSupport, record, u"/Root/Item"));
     EXPECT_GT(manager.GetAllocationCount(4), 0);
 
-    // Clearing keeps the support's own document, emptied.
+    // Clearing releases the support's own document whole, and its memory with it.
     pSupport->ClearDOMDocument(record);
     ExpectEmpty(record);
-    EXPECT_EQ(nullptr, pDocument->getFirstChild());
+    EXPECT_EQ(0, manager.GetAllocationCount(4));
 
-    // Asking again gives the same document, emptied again.
-    pDocument->appendChild(pDocument->createElement(u"Again"));
-    EXPECT_EQ(pDocument, pSupport->GetDocument());
-    EXPECT_EQ(nullptr, pDocument->getFirstChild());
+    // The next one is a new empty document on the same worker; asking again while it is
+    // held gives it back, emptied.
+    DOMDocument* pNext = pSupport->GetDocument();
+    ASSERT_NE(nullptr, pNext);
+    EXPECT_EQ(nullptr, pNext->getFirstChild());
+    pNext->appendChild(pNext->createElement(u"Again"));
+    EXPECT_GT(manager.GetAllocationCount(4), 0);
+    EXPECT_EQ(pNext, pSupport->GetDocument());
+    EXPECT_EQ(nullptr, pNext->getFirstChild());
 }
 
 TEST_F(DocMSupportTest, ParserFreeClearReleasesAForeignDocument)

@@ -594,3 +594,62 @@ TEST_F(DBRequestTest, AnAnswerWithoutRowsCarriesWhatTheRequestCarried)
     EXPECT_EQ("", none.strXML);
     EXPECT_EQ("9", Property(none, "minId"));
 }
+
+// A data object that holds no document travels as its members: the answer carries them,
+// awkward texts as they were, also after the requester changed and freed its own object,
+// and the answer's document reads as those members written out.
+TEST_F(DBRequestTest, AnObjectWithoutADocumentReachesTheAnswerAsItWasWhenPosted)
+{
+    StartTree();
+    const std::string strAwkward = "b & c <d> \"q\" 'r' \xC3\xA9\tx ]]>";
+    std::string strExpectedFields;
+    {
+        DBInterfaceListType input(false);
+        DBInterfaceType* pFirst = new DBInterfaceType(false);
+        pFirst->SetName(strAwkward.c_str());
+        pFirst->SetDBConfig("q&<1>");
+        pFirst->SetDataResultProcessor("");
+        input.AddNewDBInterface(pFirst, strAwkward.c_str());
+        DBInterfaceType* pSecond = new DBInterfaceType(false);
+        pSecond->SetName("plain");
+        pSecond->SetDBConfig("");
+        pSecond->SetDataResultProcessor("p");
+        input.AddNewDBInterface(pSecond, "plain");
+        ASSERT_EQ(nullptr, input.GetContainedDataPtr());
+        strExpectedFields = InterfaceFields(&input);
+        ASSERT_EQ(strAwkward + ":q&<1>:;plain::p;", strExpectedFields);
+        for (int nMinId : {9, 1})
+        {
+            DataRequestPacket* pData = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
+                DataRequestPacket::DATA_REQUEST_PACKET, "Top", &input, "docs");
+            pData->SetRequestID("r3");
+            pData->GetRequestParametersPtr()->Add(nMinId, "minId");
+            DBInterfaceListType* pCarried = dynamic_cast<DBInterfaceListType*>(pData->GetContainedData());
+            ASSERT_NE(nullptr, pCarried);
+            EXPECT_EQ(strExpectedFields, InterfaceFields(pCarried));
+            Post(pData);
+        }
+        // The packets' objects are their own: what the requester does next, and freeing its
+        // object, reaches neither.
+        DBInterfaceType* pLater = new DBInterfaceType(false);
+        pLater->SetName("later");
+        input.AddNewDBInterface(pLater, "later");
+        input.GetDBInterface(1)->SetDBConfig("changed");
+    }
+    // No row: the answer is the object as the request carried it.
+    const Answer none = WaitForAnswer(1);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, none.strId);
+    EXPECT_EQ("docs/r3", none.strRequest);
+    EXPECT_EQ(strExpectedFields, none.strFields);
+    std::unique_ptr<XMLDataWrapper> pCarried(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(none.strXML.c_str(), false));
+    ASSERT_TRUE(pCarried->Loaded()) << none.strXML;
+    DBInterfaceListType reread(false);
+    ASSERT_TRUE(reread.LoadFromDataPacket(nullptr, pCarried.get(), false));
+    EXPECT_EQ(strExpectedFields, InterfaceFields(&reread));
+    EXPECT_EQ("q&<1>", pCarried->GetDataStr("/DBInterfaceList/DBInterface[1]/DBConfig", TRUE));
+    // Rows: the first row's document replaces it.
+    const Answer rows = WaitForAnswer(2);
+    EXPECT_EQ("|2||||", rows.strDocument);
+    EXPECT_EQ("", rows.strFields);
+}
