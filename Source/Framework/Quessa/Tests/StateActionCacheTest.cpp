@@ -392,6 +392,39 @@ TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsR
         EXPECT_EQ(std::string::npos, strRow.find("VOID")) << strRow;
 }
 
+// Rows stored without a table definition (an upload whose definition was not saved) are not
+// removed with the definition: a fresh load clears each list it stores of such a state, and
+// of no other, so that no longer list leaves items behind.
+TEST_F(StateActionCacheTest, AFreshLoadClearsTheListsOfRowsStoredWithoutADefinition)
+{
+    for (int nIndex = 1; nIndex <= 5; ++nIndex)
+        RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 1, 'Sale', 'ITEM', 0, " + std::to_string(nIndex) +
+               ", '<ActionItem Index=\"old\"><ActionRef>Old</ActionRef></ActionItem>')");
+    RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 0, 'Idle', 'START', 0, 2, "
+           "'<ActionItem Index=\"old\"><ActionRef>Old</ActionRef></ActionItem>')");
+    // Another table's rows stay.
+    RunSQL("INSERT INTO StateActionCache VALUES ('OtherClient', 0, 'Idle', 'START', 0, 2, "
+           "'<ActionItem Index=\"old\"><ActionRef>Old</ActionRef></ActionItem>')");
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Idle/START/2/0/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1",
+                                        "Sale/ITEM/3/0/1", "Sale/PostStateTrigger/1/0/1",
+                                        "Sale/PreStateTrigger/1/0/1"}),
+              StoredRows());
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
+    EXPECT_EQ((std::vector<std::string>{"Rec", "Rec", "Goto"}),
+              (std::vector<std::string>{pItems->GetActionItem(0)->GetActionRef().c_str(),
+                                        pItems->GetActionItem(1)->GetActionRef().c_str(),
+                                        pItems->GetActionItem(2)->GetActionRef().c_str()}));
+    // A later fresh load, with the definition saved, stores the same rows.
+    pEngine = Load("CacheTable", true);
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Idle/START/2/0/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1",
+                                        "Sale/ITEM/3/0/1", "Sale/PostStateTrigger/1/0/1",
+                                        "Sale/PreStateTrigger/1/0/1"}),
+              StoredRows());
+}
+
 TEST_F(StateActionCacheTest, RemovingTransientActionsEmptiesOnlyTheTransientLists)
 {
     std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
