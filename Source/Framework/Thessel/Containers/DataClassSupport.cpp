@@ -403,8 +403,8 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
 namespace
 {
 
-// The scratch document is made again after this many objects: what the DOM gives back
-// when a node is released is not all that it took.
+// The scratch document is made again after this many objects, which frees the nodes of
+// their dumps.
 const int kWritesPerScratch = 512;
 
 } // namespace
@@ -479,8 +479,10 @@ bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
         // What the dump left under the root goes, whatever the dump's result.
         bool bWritten = bDumped && pElement != nullptr && pElement->getParentNode() == pRoot &&
                         DataClassSupport::AppendElementText(strText, pElement);
+        // Taken out, not released: releasing a node costs more than its memory is worth
+        // until the scratch document goes.
         while (xercesc::DOMNode* pChild = pRoot->getFirstChild())
-            pRoot->removeChild(pChild)->release();
+            pRoot->removeChild(pChild);
         if (!bWritten)
             strText.clear();
         return bWritten;
