@@ -291,6 +291,8 @@ private:
     bool CacheState(StateDefinitionType* pState);
     bool CacheStateItem(const zelkString& strState, ActionItemType* pItem, LPCTSTR szEntryName);
     void LearnStoredStates();
+    // Ends an upload: what LearnStoredStates knew no longer holds, and the item writer goes.
+    void ForgetUploadMarks();
     // RemoveStateActionDBEntry, unless the list cannot have rows (see m_StoredStates).
     bool ClearStoredList(const zelkString& strState, const zelkString& strTrigger);
     // The number of rows read; -1 when the query could not run.

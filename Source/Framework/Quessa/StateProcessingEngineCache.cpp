@@ -367,10 +367,7 @@ void StateProcessingEngine::CacheStateActions()
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
-        m_pItemWriter.reset();
-        m_bStoredStatesKnown = false;
-        m_StoredStates.clear();
-        m_ClearedLists.clear();
+        ForgetUploadMarks();
         if (bError)
             m_bCacheLoadFailed = true;
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", EngineCacheBoolText(bError));
@@ -378,15 +375,22 @@ void StateProcessingEngine::CacheStateActions()
     catch (...)
     {
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+        ForgetUploadMarks();
         m_bCacheLoadFailed = true;
     }
 }
 
-void StateProcessingEngine::LearnStoredStates()
+void StateProcessingEngine::ForgetUploadMarks()
 {
+    m_pItemWriter.reset();
     m_bStoredStatesKnown = false;
     m_StoredStates.clear();
     m_ClearedLists.clear();
+}
+
+void StateProcessingEngine::LearnStoredStates()
+{
+    ForgetUploadMarks();
     // Removing the table's definition removed its rows; rows stored without a definition
     // (an upload whose definition was not saved) may remain. One question instead of a
     // delete per list.
