@@ -15,6 +15,7 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "EngineText.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -117,9 +118,8 @@ void DataClassSupport::DumpElement::SetAttributes(ParameterList& list)
         xercesc::DOMNode* pAttribute = nullptr;
         if (pAttributes != nullptr)
         {
-            XMLCh* pName = xercesc::XMLString::transcode(sName.c_str());
-            pAttribute = pAttributes->getNamedItem(pName);
-            xercesc::XMLString::release(&pName);
+            const zelkEngineText name(sName);
+            pAttribute = pAttributes->getNamedItem(name.Get());
         }
         if (pAttribute != nullptr)
         {

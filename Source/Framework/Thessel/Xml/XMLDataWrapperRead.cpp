@@ -213,24 +213,11 @@ zelkString XMLDataWrapper::zelkStringFromXMLCh(const XMLCh* pText)
 
 void XMLDataWrapper::SetXalanStringFromZelkString(const zelkString& sValue, XalanDOMString& strXalan)
 {
-    // Attribute names and most texts asked for are ASCII, which the code page's transcoder
-    // gives back unchanged: they are widened as they stand, a read of every attribute of a
-    // document being the largest part of a load otherwise.
-    const char* szValue = sValue.c_str();
-    size_t nLength = 0;
-    while (szValue[nLength] != '\0' && static_cast<unsigned char>(szValue[nLength]) < 0x80)
-        ++nLength;
-    if (szValue[nLength] == '\0')
-    {
-        strXalan.clear();
-        strXalan.reserve(nLength);
-        for (size_t i = 0; i < nLength; ++i)
-            strXalan.push_back(static_cast<XalanDOMChar>(szValue[i]));
-        return;
-    }
-    zelkStringToWideChar wide(sValue);
-    if (wide.GetReadOnlyBuffer() != nullptr)
-        strXalan.assign(wide.GetReadOnlyBuffer());
+    // Attribute names and most texts asked for are ASCII, carried over by hand: every
+    // attribute an object reads made its name this way.
+    const zelkEngineText wide(sValue);
+    if (wide.Get() != nullptr)
+        strXalan.assign(wide.Get());
     else
         strXalan.clear();
 }
