@@ -122,19 +122,32 @@ std::string Flip(const std::string& strTarget)
            strTarget + "</Value></Data></ActionData></ActionItem></StateAction>";
 }
 
-std::string Table()
+// The table of the bench tree; for FirstEventAfterStart (bFirst) "Run" has a trigger "FIRST"
+// whose item is tagged "first", and nExtra states follow "Run" and "Other", of three
+// triggers of one item each.
+std::string Table(bool bFirst = false, int nExtra = 0, const char* szName = "BenchTable")
 {
-    std::string strXML = "<StateProcessingRoot><StateTable Name=\"BenchTable\" ActionMap=\"BenchActions\" "
+    std::string strXML = std::string("<StateProcessingRoot><StateTable Name=\"") + szName + "\" ActionMap=\"BenchActions\" "
                          "InitialState=\"Run\" TriggerFilterName=\"BenchFilters\"><State Name=\"Run\"><StateTriggers>";
     strXML += "<StateAction Trigger=\"Filtered\">" + Items(1) + "</StateAction>";
+    if (bFirst)
+        strXML += "<StateAction Trigger=\"FIRST\"><ActionItem Index=\"1\"><ActionRef>Rec</ActionRef><ActionData>"
+                  "<Data Name=\"Tag\"><Value>first</Value></Data></ActionData></ActionItem></StateAction>";
     for (int nCount : kItemCounts)
         strXML += "<StateAction Trigger=\"ITEMS" + std::to_string(nCount) + "\">" + Items(nCount) + "</StateAction>";
     // Each state that a transition enters has the "Auto" actions the engine runs on
     // entering it, so no pass looks for a trigger or state the table lacks.
     const std::string strAuto = "<StateAction Trigger=\"Auto\">" + Items(1) + "</StateAction>";
     strXML += Flip("Other") + strAuto + "</StateTriggers></State><State Name=\"Other\"><StateTriggers>" + Flip("Run") +
-              strAuto;
-    return strXML + "</StateTriggers></State></StateTable></StateProcessingRoot>";
+              strAuto + "</StateTriggers></State>";
+    for (int nState = 1; nState <= nExtra; ++nState)
+    {
+        strXML += "<State Name=\"Extra" + std::to_string(nState) + "\"><StateTriggers>";
+        for (int nTrigger = 1; nTrigger <= 3; ++nTrigger)
+            strXML += "<StateAction Trigger=\"E" + std::to_string(nTrigger) + "\">" + Items(1) + "</StateAction>";
+        strXML += "</StateTriggers></State>";
+    }
+    return strXML + "</StateTable></StateProcessingRoot>";
 }
 
 // Ten states marked CacheActions, each with entry and exit items and four lists of five.
@@ -186,10 +199,28 @@ const char kFilters[] =
     "</TestValue><TriggerResponse>Filtered</TriggerResponse></TestFilter></EventFilterTest>"
     "</EventPacketFilter></TriggerFilters></StateTriggerFilterDef>";
 
-const char kLoadConfig[] =
-    "<LoadConfig><ThreadChildList UniqueName=\"BenchRoot\"><ChildThread UniqueName=\"Client\">"
-    "<LibraryPath>quessa.dll</LibraryPath><ComponentClassFactory>CreateNewStateProcessingClient</ComponentClassFactory>"
-    "<InitializeString>BenchTable</InitializeString></ChildThread></ThreadChildList></LoadConfig>";
+// The extra state counts of FirstEventAfterStart.
+const int kExtraStateCounts[] = {0, 250, 1000};
+
+std::string ClientList(const std::string& strRoot, const std::string& strClient, const std::string& strTable)
+{
+    return "<ThreadChildList UniqueName=\"" + strRoot + "\"><ChildThread UniqueName=\"" + strClient +
+           "\"><LibraryPath>quessa.dll</LibraryPath><ComponentClassFactory>CreateNewStateProcessingClient"
+           "</ComponentClassFactory><InitializeString>" + strTable + "</InitializeString></ChildThread></ThreadChildList>";
+}
+
+// The bench tree's client, and one client a table of FirstEventAfterStart under a root of
+// its own.
+std::string LoadConfig()
+{
+    std::string strXML = "<LoadConfig>" + ClientList("BenchRoot", "Client", "BenchTable");
+    for (int nExtra : kExtraStateCounts)
+    {
+        const std::string strCount = std::to_string(nExtra);
+        strXML += ClientList("FirstEventRoot" + strCount, "FirstEventClient" + strCount, "FirstEventTable" + strCount);
+    }
+    return strXML + "</LoadConfig>";
+}
 
 const char kFactoryConfig[] =
     "<FactoryConfig><Factory name=\"RecordingFactory\"><LibraryPath>QuessaTestWorkers.dll</LibraryPath>"
@@ -238,7 +269,7 @@ void InstallConfigs()
         // trace line of the pass would be printed and flushed on the client's thread.
         CaptureSupport::SetEnableNormalCapture(false);
         CaptureSupport::SetEnableDebugCapture(false);
-        std::map<std::string, std::string> configs = {{"LoadConfig", kLoadConfig},
+        std::map<std::string, std::string> configs = {{"LoadConfig", LoadConfig()},
                                                       {"BenchTable", Table()},
                                                       {"CacheTable", CacheTable()},
                                                       {"DBConfig", LaneConfig("DBConfig.xml")},
@@ -247,6 +278,11 @@ void InstallConfigs()
                                                       {"FactoryConfig", kFactoryConfig},
                                                       {"CaptureConfig", kCaptureConfig},
                                                       {"ConfigurationDefinition", OptionDefinitions()}};
+        for (int nExtra : kExtraStateCounts)
+        {
+            const std::string strTable = "FirstEventTable" + std::to_string(nExtra);
+            configs[strTable] = Table(true, nExtra, strTable.c_str());
+        }
         for (const auto& extra : StateEngineBenchExtraConfigs())
         {
             if (extra.first == "LoadConfig")
@@ -572,6 +608,49 @@ private:
     const zelkString m_strExit = "ExitTrigger";
     const zelkString m_strCurrent = "Run";
 };
+
+// The first event after a client starts, whose first pass loads its table: a client of
+// the bench table with a trigger "FIRST" and state.range(0) extra states is started under a
+// root of its own, and the time runs from its start until the item of its first "FIRST"
+// event ran. The tree is stopped outside the time. A later event is EventToAction.
+void FirstEventAfterStart(benchmark::State& state)
+{
+    Tree();
+    const std::string strCount = std::to_string(state.range(0));
+    const std::string strRoot = "FirstEventRoot" + strCount;
+    const std::string strClient = "FirstEventClient" + strCount;
+    const auto ranFirst = [] {
+        const std::vector<std::string> vEntries = RecordingLog::Entries();
+        return std::any_of(vEntries.begin(), vEntries.end(),
+                           [](const std::string& strEntry) { return strEntry.find("first") != std::string::npos; });
+    };
+    for (auto _ : state)
+    {
+        RecordingLog::Clear();
+        const auto start = std::chrono::steady_clock::now();
+        ThreadBase* pRoot = CreateNewTestThread();
+        pRoot->StartThread(nullptr, "", strRoot.c_str(), "Bench", "LoadConfig");
+        pRoot->WaitForAllThreadsCreated();
+        ThreadBase* pClient = pRoot->FindDecendentThreadByUniqueName(strClient.c_str());
+        bool bRan = false;
+        if (pClient != nullptr)
+        {
+            pClient->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket("FIRST", "Bench"), false);
+            // The initial state's "Auto" item may come before or after it.
+            for (size_t nCount = 1; !bRan && RecordingLog::WaitForEntries(nCount, std::chrono::seconds(10)); ++nCount)
+                bRan = ranFirst();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        pRoot->StartShutdown(3000, true);
+        delete pRoot;
+        if (!bRan)
+        {
+            state.SkipWithError("the first event's item did not run within 10 s");
+            break;
+        }
+    }
+}
+BENCHMARK(FirstEventAfterStart)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many

@@ -25,6 +25,7 @@
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
+#include "DataClassSupport.h"
 #include "OptionView.h"
 #include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
@@ -162,6 +163,15 @@ protected:
     DataPacketManager* m_InsertStateActionList;
     DataPacketManager* m_ExtractStateActionList;
     DataPacketManager* m_ClearStateActionList;
+    // Writes the items' texts while a fresh load stores them; dropped after it.
+    std::unique_ptr<DataContentWriter> m_pItemWriter;
+    // While a fresh load stores its lists: the states the database still held rows of
+    // once the table's rows were removed (known only when that question was answered), and
+    // the lists cleared since, as state, a zero byte and trigger. A list of neither has no
+    // rows to clear.
+    bool m_bStoredStatesKnown = false;
+    std::unordered_set<std::string> m_StoredStates;
+    std::unordered_set<std::string> m_ClearedLists;
     zelkString m_sDBCacheIdentifier;
     zelkString m_sStateTableName;
     SupportFunc m_support;
@@ -280,6 +290,11 @@ private:
     int AddCachedTriggers(StateDefinitionType* pState, DataPacketManager* pTriggers);
     bool CacheState(StateDefinitionType* pState);
     bool CacheStateItem(const zelkString& strState, ActionItemType* pItem, LPCTSTR szEntryName);
+    void LearnStoredStates();
+    // Ends an upload: what LearnStoredStates knew no longer holds, and the item writer goes.
+    void ForgetUploadMarks();
+    // RemoveStateActionDBEntry, unless the list cannot have rows (see m_StoredStates).
+    bool ClearStoredList(const zelkString& strState, const zelkString& strTrigger);
     // The number of rows read; -1 when the query could not run.
     int FetchCachedActionItems(StateDefinitionType* pState, StateActionListType* pList, const zelkString& sEntryName);
     // The cache holds no row for (state, trigger or entry name): a query found none since the

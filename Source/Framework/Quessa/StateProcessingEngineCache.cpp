@@ -6,11 +6,13 @@
 // Database failures never stop the engine: each is logged, and a disconnect while an item
 // is stored is tried once more.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ActionItemType.h"
 #include "DBAccessBase.h"
+#include "DataClassSupport.h"
 #include "DataPacketManager.h"
 #include "FrameworkLoader.h"
 #include "QuessaTrace.h"
@@ -357,12 +359,15 @@ void StateProcessingEngine::CacheStateActions()
                     m_sDBCacheIdentifier.c_str());
         bool bError = !SetCacheParameters(m_ClearStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
                       !SetCacheParameters(m_InsertStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}});
+        if (!bError)
+            LearnStoredStates();
         for (int i = 0; i < Table()->GetStateLength() && !bError; ++i)
         {
             StateDefinitionType* pState = Table()->GetState(i);
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
+        ForgetUploadMarks();
         if (bError)
             m_bCacheLoadFailed = true;
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", EngineCacheBoolText(bError));
@@ -370,8 +375,44 @@ void StateProcessingEngine::CacheStateActions()
     catch (...)
     {
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+        ForgetUploadMarks();
         m_bCacheLoadFailed = true;
     }
+}
+
+void StateProcessingEngine::ForgetUploadMarks()
+{
+    m_pItemWriter.reset();
+    m_bStoredStatesKnown = false;
+    m_StoredStates.clear();
+    m_ClearedLists.clear();
+}
+
+void StateProcessingEngine::LearnStoredStates()
+{
+    ForgetUploadMarks();
+    // Removing the table's definition removed its rows; rows stored without a definition
+    // (an upload whose definition was not saved) may remain. One question instead of a
+    // delete per list.
+    std::unique_ptr<DataPacketManager> pStates = NewCacheQuery("GetStateNameList");
+    bool bRetry = false;
+    if (!CacheQueriesReady(pStates.get()) ||
+        !SetCacheParameters(pStates.get(), {{"AppName", m_sDBCacheIdentifier.c_str()}}) || !pStates->ExecuteQuery(bRetry))
+        return;
+    do
+    {
+        // No row reads as an empty name too: a state of that name keeps its deletes.
+        m_StoredStates.insert(StateCacheQueryValues::Text(pStates.get(), "StateName").c_str());
+    } while (pStates->GetNextDataRow());
+    m_bStoredStatesKnown = true;
+}
+
+bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const zelkString& strTrigger)
+{
+    const bool bClearedBefore = !m_ClearedLists.insert(std::string(strState.c_str()) + '\0' + strTrigger.c_str()).second;
+    if (m_bStoredStatesKnown && !bClearedBefore && m_StoredStates.count(strState.c_str()) == 0)
+        return true;
+    return RemoveStateActionDBEntry(strState, strTrigger);
 }
 
 bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
@@ -407,7 +448,7 @@ bool StateProcessingEngine::CacheStateItem(const zelkString& strState, ActionIte
 {
     if (pItem == nullptr || pItem->GetActionRef().empty())
         return true;
-    if (!RemoveStateActionDBEntry(strState, szEntryName))
+    if (!ClearStoredList(strState, szEntryName))
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading %s for state %s", szEntryName, strState.c_str());
     if (!SetCacheParameters(m_InsertStateActionList, {{"TriggerName", szEntryName}}, {{"Transient", 0}}))
@@ -425,9 +466,9 @@ bool StateProcessingEngine::InternalCacheStateAction(zelkString sStateName, Stat
                     strTrigger.c_str());
         // The list is marked cached: rows an earlier configuration stored for this trigger
         // would otherwise be fetched and run.
-        return RemoveStateActionDBEntry(sStateName, strTrigger);
+        return ClearStoredList(sStateName, strTrigger);
     }
-    if (!RemoveStateActionDBEntry(sStateName, strTrigger))
+    if (!ClearStoredList(sStateName, strTrigger))
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
                 strTrigger.c_str());
@@ -449,11 +490,15 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
 {
     if (pItem == nullptr)
         return true;
-    std::unique_ptr<XMLDataWrapper> pXML(pItem->BuildAndReturnDataContent());
-    if (pXML == nullptr || !pXML->Loaded())
+    // The item's text is written from its members directly: a document of its own and its
+    // XPath view, made and dropped for every item, were most of a fresh load's time.
+    if (m_pItemWriter == nullptr)
+        m_pItemWriter = std::make_unique<DataContentWriter>();
+    std::string strXML;
+    if (!m_pItemWriter->Write(*pItem, strXML))
         return true;
     // A document that does not fit would leave the previous item's XML in the buffer.
-    if (!m_InsertStateActionList->SetOutputXMLDATA(pXML.get()))
+    if (!m_InsertStateActionList->SetOutputXMLText(strXML))
     {
         CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed due to DB error: %s!!!",
                     m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex,

@@ -9,9 +9,11 @@
 
 #include "ActionItemType.h"
 #include "ActionRespType.h"
+#include "DataClassSupport.h"
 #include "DataListDataEntryType.h"
 #include "DataListType.h"
 #include "ExtendableDataEntryType.h"
+#include "OptionsConfigDefType.h"
 #include "PreProcessDataEntryType.h"
 #include "PreProcessDataType.h"
 #include "SimpleDataEntryType.h"
@@ -517,6 +519,91 @@ TEST_F(StateTableTypesTest, VariableInputsAppendTheirFeaturesInputsAndMakeOneAtT
     EXPECT_EQ(pInput, pEntry->GetVarInput());
     EXPECT_EQ(0, pInput->GetInputSourceLength());
     EXPECT_EQ("", Str(pEntry->GetName()));
+}
+
+// The text a fresh load stores of each item, written from the item's dump without a document
+// of its own, reads back to the same object as the text of the document that
+// BuildAndReturnDataContent makes did: every kind of member, texts that need escapes in
+// elements, attributes and CDATA sections, non-ASCII text and empty values. One writer
+// serves object after object.
+TEST_F(StateTableTypesTest, TheWrittenTextOfAnObjectReadsBackAsItsDumpedDocument)
+{
+    const std::string strAwkward = "a&b<c>d\"e'f]]>g\th\ni \xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E ";
+    std::unique_ptr<StateActionListType> pList = Read<StateActionListType>(kStateAction);
+    pList->SetContainerName("StateAction");
+    std::unique_ptr<ActionItemType> pAwkward(new ActionItemType(false));
+    pAwkward->SetContainerName("PreStateTrigger");
+    pAwkward->SetIndex(strAwkward.c_str());
+    pAwkward->SetActionRef(strAwkward.c_str());
+    pAwkward->AddDoc(strAwkward.c_str(), "1");
+    pAwkward->AddDoc("", "2");
+    std::unique_ptr<OptionsConfigDefType> pDefinition = Read<OptionsConfigDefType>(
+        "<ConfigDef Name='X'><Type>xml</Type><XMLDefaultValue><![CDATA[<a b=\"1\">x &amp; ]]]]><![CDATA[> y</a>]]>"
+        "</XMLDefaultValue><DefaultValue></DefaultValue></ConfigDef>");
+    pDefinition->SetContainerName("ConfigDef");
+    std::unique_ptr<OptionsConfigDefType> pAwkwardDefinition(new OptionsConfigDefType(false));
+    pAwkwardDefinition->SetContainerName("ConfigDef");
+    pAwkwardDefinition->SetName(strAwkward.c_str());
+    pAwkwardDefinition->SetXMLDefaultValue(strAwkward.c_str());
+    struct Case
+    {
+        const char* szName;
+        TypedDataContainer* pObject;
+        std::function<TypedDataContainer*()> make;
+    };
+    const std::vector<Case> cases = {
+        {"every kind of entry", pList.get(), [] { return new StateActionListType(false); }},
+        {"one item of the list", pList->GetActionItem("1"), [] { return new ActionItemType(false); }},
+        {"escapes and non-ASCII", pAwkward.get(), [] { return new ActionItemType(false); }},
+        {"a CDATA section", pDefinition.get(), [] { return new OptionsConfigDefType(false); }},
+        {"escapes in a CDATA section", pAwkwardDefinition.get(), [] { return new OptionsConfigDefType(false); }},
+    };
+    const auto dumped = [](TypedDataContainer& object) {
+        std::unique_ptr<XMLDataWrapper> pBuilt(object.BuildAndReturnDataContent());
+        return pBuilt != nullptr ? pBuilt->GetBinaryXML(TRUE, false) : std::string("(none)");
+    };
+    const auto reread = [&](const Case& c, const std::string& strText) {
+        std::unique_ptr<TypedDataContainer> pReread(c.make());
+        Document pDocument = FromText(strText);
+        EXPECT_TRUE(pReread->LoadFromDataPacket(nullptr, pDocument.get(), false)) << strText;
+        return dumped(*pReread);
+    };
+    DataContentWriter writer;
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.szName);
+            std::string strText = "left over";
+            ASSERT_TRUE(writer.Write(*c.pObject, strText));
+            EXPECT_EQ(reread(c, dumped(*c.pObject)), reread(c, strText)) << strText;
+            EXPECT_EQ("", Str(c.pObject->GetLastError()));
+        }
+    }
+    std::unique_ptr<TypedDataContainer> pReread(new StateActionListType(false));
+    std::string strText;
+    ASSERT_TRUE(writer.Write(*pList, strText));
+    Document pDocument = FromText(strText);
+    ASSERT_TRUE(pReread->LoadFromDataPacket(nullptr, pDocument.get(), false));
+    EXPECT_EQ(Describe(*pList), Describe(static_cast<StateActionListType&>(*pReread))) << strText;
+
+    // Where no element can have the object's name, BuildAndReturnDataContent gives no loaded
+    // document: nothing is written, and the object records no error.
+    for (const char* szName : {"two words", "", "p:refix"})
+    {
+        SCOPED_TRACE(szName);
+        ActionItemType unnamed(false);
+        unnamed.SetContainerName(szName);
+        unnamed.SetActionRef("x");
+        std::unique_ptr<XMLDataWrapper> pBuilt(unnamed.BuildAndReturnDataContent());
+        EXPECT_TRUE(pBuilt == nullptr || !pBuilt->Loaded());
+        strText = "left over";
+        EXPECT_FALSE(writer.Write(unnamed, strText));
+        EXPECT_EQ("", strText);
+        EXPECT_EQ("", Str(unnamed.GetLastError()));
+    }
+    ASSERT_TRUE(writer.Write(*pAwkward, strText));
+    EXPECT_NE(std::string::npos, strText.find("PreStateTrigger"));
 }
 
 } // namespace ConfigTypesTesting

@@ -2,6 +2,8 @@
 // lane's own query document and schema script: what a fresh load stores and drops, how a
 // later start rebuilds the table and fills its lists on first use, and what happens when
 // the database cannot be used.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +73,23 @@ std::vector<std::string> ListXML(StateActionListType* pList)
     for (int i = 0; pList != nullptr && i < pList->GetActionItemLength(); ++i)
         vItems.push_back(ItemXML(pList->GetActionItem(i)));
     return vItems;
+}
+
+// A table of nStates states of three triggers of one item each.
+std::string GrowingTable(const std::string& strName, int nStates)
+{
+    std::string strXML = "<StateProcessingRoot><StateTable Name='" + strName +
+                         "' ActionMap='CacheActions' InitialState='S1' TriggerFilterName='CacheFilters'>";
+    for (int nState = 1; nState <= nStates; ++nState)
+    {
+        strXML += "<State Name='S" + std::to_string(nState) + "'><StateTriggers>";
+        for (int nTrigger = 1; nTrigger <= 3; ++nTrigger)
+            strXML += "<StateAction Trigger='T" + std::to_string(nTrigger) +
+                      "'><ActionItem Index='1'><ActionRef>Rec</ActionRef><ActionData><Data Name='Tag'><Value>x</Value>"
+                      "</Data></ActionData></ActionItem></StateAction>";
+        strXML += "</StateTriggers></State>";
+    }
+    return strXML + "</StateTable></StateProcessingRoot>";
 }
 
 } // namespace
@@ -390,6 +409,65 @@ TEST_F(StateActionCacheTest, AnEmptyTriggerListNeverRunsAnEarlierConfigurationsR
     EXPECT_EQ(0, pVoid->GetActionItemLength());
     for (const std::string& strRow : StoredRows())
         EXPECT_EQ(std::string::npos, strRow.find("VOID")) << strRow;
+}
+
+// Rows stored without a table definition (an upload whose definition was not saved) are not
+// removed with the definition: a fresh load clears each list it stores of such a state, and
+// of no other, so that no longer list leaves items behind.
+TEST_F(StateActionCacheTest, AFreshLoadClearsTheListsOfRowsStoredWithoutADefinition)
+{
+    for (int nIndex = 1; nIndex <= 5; ++nIndex)
+        RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 1, 'Sale', 'ITEM', 0, " + std::to_string(nIndex) +
+               ", '<ActionItem Index=\"old\"><ActionRef>Old</ActionRef></ActionItem>')");
+    RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 0, 'Idle', 'START', 0, 2, "
+           "'<ActionItem Index=\"old\"><ActionRef>Old</ActionRef></ActionItem>')");
+    // Another table's rows stay.
+    RunSQL("INSERT INTO StateActionCache VALUES ('OtherClient', 0, 'Idle', 'START', 0, 2, "
+           "'<ActionItem Index=\"old\"><ActionRef>Old</ActionRef></ActionItem>')");
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Idle/START/2/0/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1",
+                                        "Sale/ITEM/3/0/1", "Sale/PostStateTrigger/1/0/1",
+                                        "Sale/PreStateTrigger/1/0/1"}),
+              StoredRows());
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
+    EXPECT_EQ((std::vector<std::string>{"Rec", "Rec", "Goto"}),
+              (std::vector<std::string>{pItems->GetActionItem(0)->GetActionRef().c_str(),
+                                        pItems->GetActionItem(1)->GetActionRef().c_str(),
+                                        pItems->GetActionItem(2)->GetActionRef().c_str()}));
+    // A later fresh load, with the definition saved, stores the same rows.
+    pEngine = Load("CacheTable", true);
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Idle/START/2/0/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1",
+                                        "Sale/ITEM/3/0/1", "Sale/PostStateTrigger/1/0/1",
+                                        "Sale/PreStateTrigger/1/0/1"}),
+              StoredRows());
+}
+
+// A fresh load, its upload included, takes time in proportion to the table's states: eight
+// times the states take well under sixteen times as long (the best of three loads a side,
+// taken in turn).
+TEST_F(StateActionCacheTest, AFreshLoadTakesTimeInProportionToTheTablesStates)
+{
+    m_configs["Small"] = GrowingTable("Small", 200);
+    m_configs["Large"] = GrowingTable("Large", 1600);
+    ServeConfigs(m_configs);
+    const auto seconds = [this](const char* szTable) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<StateProcessingEngine> pEngine = Load(szTable, true);
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(szTable[0] == 'S' ? 200 : 1600, pEngine->GetStateTable()->GetStateTable()->GetStateLength());
+        return dSeconds;
+    };
+    double dSmall = 1e9;
+    double dLarge = 1e9;
+    for (int nRound = 0; nRound < 3; ++nRound)
+    {
+        dSmall = std::min(dSmall, seconds("Small"));
+        dLarge = std::min(dLarge, seconds("Large"));
+    }
+    EXPECT_LT(dLarge, 16 * dSmall) << "200 states: " << dSmall << " s, 1600 states: " << dLarge << " s";
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
 }
 
 TEST_F(StateActionCacheTest, RemovingTransientActionsEmptiesOnlyTheTransientLists)

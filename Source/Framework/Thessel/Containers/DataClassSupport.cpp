@@ -15,6 +15,7 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "EngineText.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -117,9 +118,8 @@ void DataClassSupport::DumpElement::SetAttributes(ParameterList& list)
         xercesc::DOMNode* pAttribute = nullptr;
         if (pAttributes != nullptr)
         {
-            XMLCh* pName = xercesc::XMLString::transcode(sName.c_str());
-            pAttribute = pAttributes->getNamedItem(pName);
-            xercesc::XMLString::release(&pName);
+            const zelkEngineText name(sName);
+            pAttribute = pAttributes->getNamedItem(name.Get());
         }
         if (pAttribute != nullptr)
         {
@@ -286,6 +286,227 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
 }
 
 } // namespace
+
+namespace
+{
+
+enum class TextKind
+{
+    Raw,       // names and CDATA sections: as they are
+    Text,      // element text
+    Attribute  // attribute values
+};
+
+// UTF-16 as UTF-8; in text and attributes the characters a parser would read otherwise
+// are written as references. A lone surrogate is written as a reference.
+void AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
+{
+    if (pText == nullptr)
+        return;
+    const bool bAttribute = eKind == TextKind::Attribute;
+    for (const XMLCh* p = pText; *p != 0; ++p)
+    {
+        unsigned long nChar = *p;
+        switch (eKind == TextKind::Raw ? 0 : nChar)
+        {
+        case '&': strOut += "&amp;"; continue;
+        case '<': strOut += "&lt;"; continue;
+        case '>': strOut += "&gt;"; continue;
+        case '\r': strOut += "&#13;"; continue;
+        case '"':
+        case '\t':
+        case '\n':
+            if (bAttribute)
+            {
+                strOut += nChar == '"' ? "&quot;" : nChar == '\t' ? "&#9;" : "&#10;";
+                continue;
+            }
+            break;
+        default: break;
+        }
+        if (nChar < 0x80)
+        {
+            strOut += static_cast<char>(nChar);
+            continue;
+        }
+        if (nChar >= 0xD800 && nChar <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+        {
+            nChar = 0x10000 + ((nChar - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        }
+        else if (nChar >= 0xD800 && nChar <= 0xDFFF)
+        {
+            strOut += "&#" + std::to_string(nChar) + ";";
+            continue;
+        }
+        if (nChar < 0x800)
+            strOut += static_cast<char>(0xC0 | (nChar >> 6));
+        else
+        {
+            if (nChar < 0x10000)
+                strOut += static_cast<char>(0xE0 | (nChar >> 12));
+            else
+            {
+                strOut += static_cast<char>(0xF0 | (nChar >> 18));
+                strOut += static_cast<char>(0x80 | ((nChar >> 12) & 0x3F));
+            }
+            strOut += static_cast<char>(0x80 | ((nChar >> 6) & 0x3F));
+        }
+        strOut += static_cast<char>(0x80 | (nChar & 0x3F));
+    }
+}
+
+} // namespace
+
+bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement)
+{
+    if (pElement == nullptr || pElement->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
+        return false;
+    strOut += '<';
+    AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw);
+    if (const xercesc::DOMNamedNodeMap* pAttributes = pElement->getAttributes())
+    {
+        for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+        {
+            const xercesc::DOMNode* pAttribute = pAttributes->item(i);
+            strOut += ' ';
+            AppendEscaped(strOut, pAttribute->getNodeName(), TextKind::Raw);
+            strOut += "=\"";
+            AppendEscaped(strOut, pAttribute->getNodeValue(), TextKind::Attribute);
+            strOut += '"';
+        }
+    }
+    const xercesc::DOMNode* pChild = pElement->getFirstChild();
+    if (pChild == nullptr)
+    {
+        strOut += "/>";
+        return true;
+    }
+    strOut += '>';
+    for (; pChild != nullptr; pChild = pChild->getNextSibling())
+    {
+        switch (pChild->getNodeType())
+        {
+        case xercesc::DOMNode::ELEMENT_NODE:
+            if (!AppendElementText(strOut, pChild))
+                return false;
+            break;
+        case xercesc::DOMNode::TEXT_NODE: AppendEscaped(strOut, pChild->getNodeValue(), TextKind::Text); break;
+        case xercesc::DOMNode::CDATA_SECTION_NODE:
+        {
+            // A "]]>" inside ends one section and starts the next.
+            std::string strSection;
+            AppendEscaped(strSection, pChild->getNodeValue(), TextKind::Raw);
+            const std::string strSplit = "]]]]><![CDATA[>";
+            for (size_t nPos = 0; (nPos = strSection.find("]]>", nPos)) != std::string::npos; nPos += strSplit.size())
+                strSection.replace(nPos, 3, strSplit);
+            strOut += "<![CDATA[" + strSection + "]]>";
+            break;
+        }
+        default: return false;
+        }
+    }
+    strOut += "</";
+    AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw);
+    strOut += '>';
+    return true;
+}
+
+// ---- DataContentWriter ----
+
+namespace
+{
+
+// The scratch document is made again after this many objects, which frees the nodes of
+// their dumps.
+const int kWritesPerScratch = 512;
+
+} // namespace
+
+DataContentWriter::DataContentWriter() = default;
+
+DataContentWriter::~DataContentWriter() = default;
+
+bool DataContentWriter::NameAccepted(const zelkString& sName)
+{
+    const auto found = m_names.find(sName);
+    if (found != m_names.end())
+        return found->second;
+    // As MembersDocument makes the document element: namespace-aware, as the parser does.
+    bool bAccepted = true;
+    xercesc::DOMDocument* pScratch = xercesc::DOMImplementation::getImplementation()->createDocument();
+    try
+    {
+        const zelkStringToWideChar name(sName);
+        pScratch->createElementNS(nullptr, name.GetReadOnlyBuffer());
+    }
+    catch (const xercesc::DOMException&)
+    {
+        bAccepted = false;
+    }
+    catch (...)
+    {
+        pScratch->release();
+        throw;
+    }
+    pScratch->release();
+    m_names[sName] = bAccepted;
+    return bAccepted;
+}
+
+bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
+{
+    strText.clear();
+    try
+    {
+        if (!NameAccepted(source.GetContainerName()))
+            return false;
+        if (m_pScratch != nullptr && m_nWritten >= kWritesPerScratch)
+            m_pScratch.reset();
+        if (m_pScratch == nullptr)
+        {
+            ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+            if (pFactory == nullptr)
+                return false;
+            xercesc::DOMDocument* pDocument = xercesc::DOMImplementation::getImplementation()->createDocument();
+            try
+            {
+                const zelkStringToWideChar name(zelkString("Content"));
+                m_pScratch.reset(
+                    pFactory->GetNewFullFunctionXMLDataWrapper(pDocument->createElementNS(nullptr, name.GetReadOnlyBuffer())));
+            }
+            catch (...)
+            {
+                pDocument->release();
+                throw;
+            }
+            pDocument->release();
+            m_nWritten = 0;
+        }
+        xercesc::DOMDocument* pDocument = m_pScratch->Loaded() ? m_pScratch->GetContainedDocument() : nullptr;
+        xercesc::DOMElement* pRoot = pDocument != nullptr ? pDocument->getDocumentElement() : nullptr;
+        if (pRoot == nullptr)
+            return false;
+        ++m_nWritten;
+        xercesc::DOMNode* pElement = nullptr;
+        const bool bDumped = source.DumpMergeContentsII(pRoot, m_pScratch.get(), pElement, true);
+        // What the dump left under the root goes, whatever the dump's result.
+        bool bWritten = bDumped && pElement != nullptr && pElement->getParentNode() == pRoot &&
+                        DataClassSupport::AppendElementText(strText, pElement);
+        // Taken out, not released: releasing a node costs more than its memory is worth
+        // until the scratch document goes.
+        while (xercesc::DOMNode* pChild = pRoot->getFirstChild())
+            pRoot->removeChild(pChild);
+        if (!bWritten)
+            strText.clear();
+        return bWritten;
+    }
+    catch (...)
+    {
+        strText.clear();
+        return false;
+    }
+}
 
 void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
                                 ValueLookupBase* pLookup)

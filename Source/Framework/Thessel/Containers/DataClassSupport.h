@@ -8,6 +8,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "ParameterList.h"
 #include "TypedDataContainer.h"
@@ -102,6 +105,12 @@ public:
     static void LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
                          ValueLookupBase* pLookup);
 
+    // Appends the text of a DOM element and everything under it: elements, attributes,
+    // text and CDATA sections, with "&", "<", ">" (and in attributes '"', tab and line
+    // ends) written so that a parser reads the same values back. False for any other kind
+    // of node, which it does not write.
+    static bool AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement);
+
     // Deletes every entry that the map or the list holds, each once (the two hold the
     // same entries, except after a merge or an AddNew that left one in only one of them),
     // and empties both. An exception from an entry's destructor is swallowed.
@@ -133,4 +142,30 @@ public:
 
     // Deletes every keyed text the map or the list holds, each once, and empties both.
     static void DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list);
+};
+
+// Writes the text of the document that BuildAndReturnDataContent makes of an object's
+// members, as GetBinaryXML(TRUE, false) writes it for a reader (UTF-8, no declaration),
+// for object after object: each is dumped under the root of one scratch document, written
+// straight from the DOM (neither parsed nor given an XPath view) and taken out again. A
+// document of each object's own, made and dropped, cost more than the dump itself. Used
+// by one thread at a time.
+class DataContentWriter
+{
+public:
+    DataContentWriter();
+    ~DataContentWriter();
+    DataContentWriter(const DataContentWriter&) = delete;
+    DataContentWriter& operator=(const DataContentWriter&) = delete;
+
+    // False, with strText empty, where BuildAndReturnDataContent gives no loaded document:
+    // no element can have the object's name, or its dump fails.
+    bool Write(TypedDataContainer& source, std::string& strText);
+
+private:
+    bool NameAccepted(const zelkString& sName);
+
+    std::unique_ptr<FullFunctionXMLDataWrapper> m_pScratch;
+    std::map<zelkString, bool> m_names;
+    int m_nWritten = 0;
 };

@@ -213,9 +213,11 @@ zelkString XMLDataWrapper::zelkStringFromXMLCh(const XMLCh* pText)
 
 void XMLDataWrapper::SetXalanStringFromZelkString(const zelkString& sValue, XalanDOMString& strXalan)
 {
-    zelkStringToWideChar wide(sValue);
-    if (wide.GetReadOnlyBuffer() != nullptr)
-        strXalan.assign(wide.GetReadOnlyBuffer());
+    // Attribute names and most texts asked for are ASCII, carried over by hand: every
+    // attribute an object reads made its name this way.
+    const zelkEngineText wide(sValue);
+    if (wide.Get() != nullptr)
+        strXalan.assign(wide.Get());
     else
         strXalan.clear();
 }

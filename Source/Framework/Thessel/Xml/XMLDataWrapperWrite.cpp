@@ -600,32 +600,32 @@ DOMAttr* XMLDataWrapper::CreateNewAttribute(const zelkString& sAttrName, DOMDocu
 {
     if (pDoc == nullptr)
         return nullptr;
-    zelkStringToWideChar name(sAttrName);
-    return pDoc->createAttribute(name.GetReadOnlyBuffer());
+    const zelkEngineText name(sAttrName);
+    return pDoc->createAttribute(name.Get());
 }
 
 DOMCDATASection* XMLDataWrapper::CreateNewCDATAElement(const zelkString& sValue, DOMDocument* pDoc)
 {
     if (pDoc == nullptr)
         return nullptr;
-    zelkStringToWideChar value(sValue);
-    return pDoc->createCDATASection(value.GetReadOnlyBuffer());
+    const zelkEngineText value(sValue);
+    return pDoc->createCDATASection(value.Get());
 }
 
 void XMLDataWrapper::SetAttributeValue(const zelkString& sAttrValue, DOMNode* pAttrib)
 {
     if (pAttrib == nullptr)
         return;
-    zelkStringToWideChar value(sAttrValue);
-    pAttrib->setNodeValue(value.GetReadOnlyBuffer());
+    const zelkEngineText value(sAttrValue);
+    pAttrib->setNodeValue(value.Get());
 }
 
 void XMLDataWrapper::SetTextData(const zelkString& sValue, DOMText* pText)
 {
     if (pText == nullptr)
         return;
-    zelkStringToWideChar value(sValue);
-    pText->setData(value.GetReadOnlyBuffer());
+    const zelkEngineText value(sValue);
+    pText->setData(value.Get());
 }
 
 // ---- Text utilities ----

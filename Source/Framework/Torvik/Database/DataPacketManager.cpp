@@ -733,7 +733,12 @@ bool DataPacketManager::SetOutputXMLDATA(XMLDataWrapper* pXML)
         SetLastError(-1, "OutputContainer not valid: %s", pXML != nullptr ? pXML->GetLastError().c_str() : "NULL");
         return false;
     }
-    const std::string strText = pXML->GetBinaryXML(TRUE, false);
+    return SetOutputXMLText(pXML->GetBinaryXML(TRUE, false));
+}
+
+bool DataPacketManager::SetOutputXMLText(const std::string& strText)
+{
+    ZeroXMLBuffer();
     if (m_XMLOutputBuffer.size() < strText.size() + 100)
     {
         SetLastError(-1, "Database Output Buffer to Small: %d Req %d", static_cast<int>(m_XMLOutputBuffer.size()),

@@ -84,6 +84,8 @@ public:
     // pOut: a new document owned by the caller (also when the result is false), or null.
     virtual bool GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly);
     virtual bool SetOutputXMLDATA(XMLDataWrapper* pXML);
+    // As SetOutputXMLDATA, for the text a document's GetBinaryXML(TRUE, false) would give.
+    bool SetOutputXMLText(const std::string& strText);
     virtual bool SetOutputRawDATA(zelkString sText);
     virtual bool GetNextRawDATA(zelkString& sOut);
     // Fetches the next row into the bound columns and refreshes the text entries.
