@@ -297,9 +297,13 @@ bool LaneApplication::Connect()
 
 void LaneApplication::EndTransaction()
 {
-    // No cash is taken once the transaction has ended.
-    if (m_bAccepting.exchange(false) && !SwitchAcceptors(false))
-        SayNotSent("the acceptors' disable");
+    {
+        // No cash is taken once the transaction has ended.
+        std::lock_guard<std::mutex> lock(m_acceptLock);
+        m_bEnableWaits = false;
+        if (m_bAccepting.exchange(false) && !SwitchAcceptors(false))
+            SayNotSent("the acceptors' disable");
+    }
     // The lane then clears its bagging area: asked for the scale's status, it waits until
     // the bags are out.
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
@@ -438,6 +442,11 @@ void LaneApplication::Handle(const std::string& strDocument)
             if (!SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kMasterClass))
                 SayNotSent("the master's status request");
         }
+        if (strClass == kCashClass && !m_bCashKnown)
+        {
+            m_bCashKnown = true;
+            EnableAcceptorsIfAsked();
+        }
         if (strClass == kItemHandlerClass && !m_bOpened)
         {
             m_bOpened = true;
@@ -560,13 +569,13 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
             m_fnSay("pay: tender mode refused; no cash taken");
             return;
         }
-        if (!SwitchAcceptors(true))
         {
-            SayNotSent("the acceptors' enable");
-            return;
+            std::lock_guard<std::mutex> lock(m_acceptLock);
+            m_bEnableWaits = true;
         }
-        m_bAccepting = true;
-        m_fnSay("pay: tender mode; acceptors enabled");
+        if (!m_bCashKnown)
+            m_fnSay("pay: tender mode; the acceptors are enabled once the cash machine has announced itself");
+        EnableAcceptorsIfAsked();
         return;
     }
     if (strCommand != "CashCollected")
@@ -597,8 +606,24 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     EndPayment();
 }
 
+void LaneApplication::EnableAcceptorsIfAsked()
+{
+    std::lock_guard<std::mutex> lock(m_acceptLock);
+    if (!m_bEnableWaits || !m_bCashKnown)
+        return;
+    m_bEnableWaits = false;
+    if (!SwitchAcceptors(true))
+    {
+        SayNotSent("the acceptors' enable");
+        return;
+    }
+    m_bAccepting = true;
+    m_fnSay("pay: tender mode; acceptors enabled");
+}
+
 void LaneApplication::EndPayment()
 {
+    std::lock_guard<std::mutex> lock(m_acceptLock);
     m_bAccepting = false;
     m_nChange = m_nPaid - m_nTotal;
     const std::string strPaid =

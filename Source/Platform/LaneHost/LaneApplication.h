@@ -14,7 +14,10 @@
 // Paying: a label the item file names as the pay button is the shopper asking to pay the
 // total of the items sold since the last payment (their sale records' prices). The
 // application asks the lane for tender mode ("START_TENDER_MODE") and, once granted,
-// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"). Each
+// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"), or, while
+// the cash machine has not yet announced itself (a loaded lane's cash thread may still be
+// starting), as soon as it has: the device manager refuses a packet for a device it does
+// not know yet, and the shopper's note would find the acceptors off. Each
 // tender ("CashCollected") is added to the amount paid; once that reaches the total, the
 // acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"), with the total, the
 // amount paid and the change told, so the shopper may scan on. A tender that arrives after
@@ -103,6 +106,8 @@ private:
     void HandleTender(DeviceControlPacket& control);
     // Disables the acceptors and ends tender mode, telling the total, paid and change.
     void EndPayment();
+    // Enables the acceptors if granted tender mode waits for it and the cash machine is known.
+    void EnableAcceptorsIfAsked();
     // Sends "EnableAcceptor" or "DisableAcceptor" to the cash machine.
     bool SwitchAcceptors(bool bOn);
 
@@ -116,6 +121,13 @@ private:
     int m_nSocket = -1;
     bool m_bOpened = false;
     bool m_bMasterAsked = false;
+    // The cash machine has announced itself (link thread only).
+    bool m_bCashKnown = false;
+    // Guards the acceptors' state below together with the enable or disable sent for it:
+    // the link's thread and EndTransaction change it.
+    std::mutex m_acceptLock;
+    // Tender mode was granted and the acceptors are not enabled yet.
+    bool m_bEnableWaits = false;
     // The acceptors were enabled and not yet disabled; EndTransaction reads it.
     std::atomic<bool> m_bAccepting{false};
     // In cents: the sale records sent since the last payment ended, and what that payment

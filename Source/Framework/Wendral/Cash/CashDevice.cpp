@@ -412,6 +412,11 @@ void CashDevice::LinkBack()
     RequestStatus();
 }
 
+bool CashDevice::AcceptorWasAsked() const
+{
+    return m_eAcceptorAsked != AcceptorAsked::Nothing;
+}
+
 void CashDevice::KeepAcceptorAsked(bool bEnable)
 {
     m_eAcceptorAsked = bEnable ? AcceptorAsked::Enable : AcceptorAsked::Disable;

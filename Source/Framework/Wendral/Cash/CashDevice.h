@@ -150,6 +150,8 @@ public:
     // a command sent while the link was down went nowhere. Nothing for a device that
     // accepts no cash.
     virtual void LinkBack();
+    // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
+    bool AcceptorWasAsked() const;
     // Called by the concrete device after the transport is chosen: the dispensed amount
     // reset and the largest coin dispense from the configuration. Returns 1.
     virtual long Initialize();

@@ -612,8 +612,12 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     const bool bWasOffline = GetHardwarePortOffline();
     const bool bResult = FrameworkDeviceBase::ProcessDeviceData(pData);
     const bool bOffline = GetHardwarePortOffline();
-    // The first connection is the start-up's, whose status cycle asks every member.
-    const bool bLinkBack = bWasOffline && !bOffline && m_bCashPortConnectedOnce;
+    // The first connection is the start-up's, whose status cycle asks every member; but an
+    // acceptor already asked to enable or disable (the application may ask as soon as the
+    // machine has announced itself) had that command ignored while the port was offline,
+    // and gets it as after a link that came back.
+    const bool bConnected = bWasOffline && !bOffline;
+    const bool bLinkBack = bConnected && m_bCashPortConnectedOnce;
     if (!bOffline)
         m_bCashPortConnectedOnce = true;
     if (bLinkBack)
@@ -625,7 +629,7 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
             if (!pMember->GetPortID().empty())
                 continue;
             pMember->SetHardwarePortOffline(bOffline);
-            if (bLinkBack)
+            if (bLinkBack || (bConnected && pMember->AcceptorWasAsked()))
                 pMember->LinkBack();
         }
         catch (...)

@@ -165,6 +165,11 @@ public:
                                     long LineNum, const char* szFile);
 
 protected:
+    // The "DEVICE_ERROR_PACKET_ID" packet PostDeviceErrorMessageImpl sends (its message
+    // logged); null when none could be made. The caller owns it.
+    DeviceControlPacket* NewDeviceErrorPacket(const char* DeviceClass, const char* DeviceName, int CommPort,
+                                              int ErrorNum, const char* ErrorKey, const char* ErrorMessage,
+                                              long LineNum, const char* szFile);
     // A log line through the capture support; szFormat is a printf format.
     void Log(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
         __attribute__((format(printf, 4, 5)));

@@ -76,6 +76,38 @@ zelkString DocumentError(DeviceControlPacket* pPacket)
 
 } // namespace
 
+DeviceControlPacket* FrameworkDeviceBase::NewDeviceErrorPacket(const char* DeviceClass, const char* DeviceName,
+                                                               int CommPort, int ErrorNum, const char* ErrorKey,
+                                                               const char* ErrorMessage, long LineNum,
+                                                               const char* szFile)
+{
+    DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        DeviceClass != nullptr ? DeviceClass : "", DeviceControlPacket::DEVICE_ERROR_PACKET_ID, GetUniqueName().c_str(),
+        true);
+    if (pPacket == nullptr)
+        return nullptr;
+    pPacket->SetDeviceName(DeviceName != nullptr ? DeviceName : "");
+    const char* szMessage = ErrorMessage != nullptr ? ErrorMessage : "";
+    const char* szFileName = szFile != nullptr ? szFile : "";
+    if (XMLDataWrapper* pData = LoadedData(pPacket, m_AlternateErrorPacketSource.get()))
+    {
+        pData->SetDataInt("//DeviceError/CommPort", CommPort, TRUE);
+        pData->SetDataLong("//DeviceError/ErrorLine", static_cast<LONG>(LineNum), TRUE);
+        pData->SetDataStr("//DeviceError/ErrorFile", szFileName, TRUE);
+        pData->SetDataInt("//DeviceError/ErrorNumber", ErrorNum, TRUE);
+        pData->SetDataStr("//DeviceError/ErrorMessage", szMessage, TRUE);
+        pData->SetDataStr("//DeviceError/ErrorKey", ErrorKey != nullptr ? ErrorKey : "", TRUE);
+        REPORT_LOG(CAPTURE_LEVEL_WARNING, "%s:%d", pData->GetDataStr("//DeviceError/ErrorMessage", TRUE).c_str(),
+                   pData->GetDataInt("//DeviceError/ErrorNumber", TRUE));
+    }
+    else
+    {
+        REPORT_LOG(CAPTURE_LEVEL_ERROR, "%s:%d  Line = %d, File = %s, CommPort=%d ", szMessage, ErrorNum,
+                   static_cast<int>(LineNum), szFileName, CommPort);
+    }
+    return pPacket;
+}
+
 void FrameworkDeviceBase::PostDeviceErrorMessageImpl(const char* szTarget, const char* DeviceClass,
                                                      const char* DeviceName, int CommPort, int ErrorNum,
                                                      const char* ErrorKey, const char* ErrorMessage, long LineNum,
@@ -83,30 +115,10 @@ void FrameworkDeviceBase::PostDeviceErrorMessageImpl(const char* szTarget, const
 {
     try
     {
-        DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-            DeviceClass != nullptr ? DeviceClass : "", DeviceControlPacket::DEVICE_ERROR_PACKET_ID,
-            GetUniqueName().c_str(), true);
+        DeviceControlPacket* pPacket =
+            NewDeviceErrorPacket(DeviceClass, DeviceName, CommPort, ErrorNum, ErrorKey, ErrorMessage, LineNum, szFile);
         if (pPacket == nullptr)
             return;
-        pPacket->SetDeviceName(DeviceName != nullptr ? DeviceName : "");
-        const char* szMessage = ErrorMessage != nullptr ? ErrorMessage : "";
-        const char* szFileName = szFile != nullptr ? szFile : "";
-        if (XMLDataWrapper* pData = LoadedData(pPacket, m_AlternateErrorPacketSource.get()))
-        {
-            pData->SetDataInt("//DeviceError/CommPort", CommPort, TRUE);
-            pData->SetDataLong("//DeviceError/ErrorLine", static_cast<LONG>(LineNum), TRUE);
-            pData->SetDataStr("//DeviceError/ErrorFile", szFileName, TRUE);
-            pData->SetDataInt("//DeviceError/ErrorNumber", ErrorNum, TRUE);
-            pData->SetDataStr("//DeviceError/ErrorMessage", szMessage, TRUE);
-            pData->SetDataStr("//DeviceError/ErrorKey", ErrorKey != nullptr ? ErrorKey : "", TRUE);
-            REPORT_LOG(CAPTURE_LEVEL_WARNING, "%s:%d", pData->GetDataStr("//DeviceError/ErrorMessage", TRUE).c_str(),
-                       pData->GetDataInt("//DeviceError/ErrorNumber", TRUE));
-        }
-        else
-        {
-            REPORT_LOG(CAPTURE_LEVEL_ERROR, "%s:%d  Line = %d, File = %s, CommPort=%d ", szMessage, ErrorNum,
-                       static_cast<int>(LineNum), szFileName, CommPort);
-        }
         if (szTarget != nullptr && szTarget[0] != '\0')
             SendMessageToSource(szTarget, pPacket, false);
         else

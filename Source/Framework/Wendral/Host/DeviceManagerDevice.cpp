@@ -120,13 +120,8 @@ void DeviceManagerDevice::GetDeviceList(ParameterList& list)
 
 // ---- Routing to the devices ----
 
-void DeviceManagerDevice::SendEventToDevice(DeviceControlPacket* pEvt)
+std::vector<zelkString> DeviceManagerDevice::TargetThreads(const zelkString& strClass, const zelkString& strName) const
 {
-    if (pEvt == nullptr)
-        return;
-    std::unique_ptr<DeviceControlPacket> pOwned(pEvt);
-    const zelkString strClass = pEvt->GetDeviceClass();
-    const zelkString strName = pEvt->GetDeviceName();
     std::vector<zelkString> vTargets;
     for (const DeviceListStruct& entry : m_vDeviceList)
     {
@@ -140,6 +135,17 @@ void DeviceManagerDevice::SendEventToDevice(DeviceControlPacket* pEvt)
             break;
         }
     }
+    return vTargets;
+}
+
+void DeviceManagerDevice::SendEventToDevice(DeviceControlPacket* pEvt)
+{
+    if (pEvt == nullptr)
+        return;
+    std::unique_ptr<DeviceControlPacket> pOwned(pEvt);
+    const zelkString strClass = pEvt->GetDeviceClass();
+    const zelkString strName = pEvt->GetDeviceName();
+    const std::vector<zelkString> vTargets = TargetThreads(strClass, strName);
     const zelkString strOwnThread = ThreadName();
     for (const zelkString& strTarget : vTargets)
     {
@@ -243,6 +249,12 @@ bool DeviceManagerDevice::DispatchHostControlPacket(XMLEventPacket* pXml)
     if (CaptureSupport* pCapture = GetCaptureSupport())
         pCapture->DebugCaptureXMLContent(pDocument, 0, __FILE__, __LINE__, "Device Manager External Packet Received: ");
     DebugPrint("Packet received: ", pDocument);
+    if (!pControl->GetDeviceClass().empty() &&
+        TargetThreads(pControl->GetDeviceClass(), pControl->GetDeviceName()).empty())
+    {
+        RefuseForUnknownDevice(*pControl);
+        return true;
+    }
     if (pControl->GetPacketID() == DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID)
     {
         NotifyDevices(pControl.release());
@@ -251,6 +263,31 @@ bool DeviceManagerDevice::DispatchHostControlPacket(XMLEventPacket* pXml)
     MANAGER_LOG(CAPTURE_LEVEL_DEBUG, "Sending Packet to Device: PacketID = %s", pControl->GetPacketID().c_str());
     SendEventToDevice(pControl.release());
     return true;
+}
+
+void DeviceManagerDevice::RefuseForUnknownDevice(DeviceControlPacket& control)
+{
+    const zelkString strClass = control.GetDeviceClass();
+    const zelkString strName = control.GetDeviceName();
+    zelkString strMessage;
+    strMessage.Format("No device of class \"%s\" named \"%s\" is known to the device manager: the packet %s "
+                      "(command \"%s\") was not delivered",
+                      strClass.c_str(), strName.c_str(), control.GetPacketID().c_str(), control.GetCommand().c_str());
+    try
+    {
+        std::unique_ptr<DeviceControlPacket> pError(NewDeviceErrorPacket(
+            strClass.c_str(), strName.c_str(), 0, 0, "INVALID_TARGET_DEVICE", strMessage.c_str(), __LINE__, __FILE__));
+        std::unique_ptr<XMLDataWrapper> x(pError != nullptr ? XmlFormOf(pError.get()) : nullptr);
+        if (x != nullptr && x->Loaded())
+        {
+            PostDocumentToComm(x.release());
+            return;
+        }
+    }
+    catch (...)
+    {
+    }
+    MANAGER_LOG(CAPTURE_LEVEL_ERROR, "%s; the host could not be told", strMessage.c_str());
 }
 
 bool DeviceManagerDevice::DispatchHostEvent(EventPacket* pData)

@@ -2,7 +2,8 @@
 // thread has the lane's device threads and the host link's comm thread as children. It
 // learns which devices exist, and in which thread, from device notify packets; routes the
 // host's device control packets to those threads by class (every device of the class for
-// a packet without a device name, the first match for one with a name); forwards the lane's
+// a packet without a device name, the first match for one with a name), and refuses a host
+// packet for a device it does not know with an error packet to the host; forwards the lane's
 // packets to the host while the link is up; answers the host's status request for the
 // manager itself; and turns a host shut-down or prepare-for-shut-down packet into one
 // shut-down request to its thread's sources.
@@ -59,8 +60,13 @@ private:
     bool AutoInitializeDevices();
     // A notify packet for the manager itself, into its own queue.
     void NotifySelf(bool bPriority);
+    // The threads of the known devices a packet for that class and name goes to.
+    std::vector<zelkString> TargetThreads(const zelkString& strClass, const zelkString& strName) const;
     // A host document rebuilt as a device control packet; true when consumed.
     bool DispatchHostControlPacket(XMLEventPacket* pXml);
+    // A host packet for a device not (yet) known: the host gets an "INVALID_TARGET_DEVICE"
+    // error naming it, so that nothing it asked is lost without a word.
+    void RefuseForUnknownDevice(DeviceControlPacket& control);
     // Another host event packet; the result of the dispatch.
     bool DispatchHostEvent(EventPacket* pData);
 };

@@ -11,10 +11,45 @@ cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$tree/Bin/TakeExtract.sh"
 cp -r "$src/Config" "$tree/Config"
 cp -r "$src/Shared" "$tree/Shared"
 printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$tree/SystemConfig.ini"
-# The host link, the bridge and the device manager listen on ports the system has free now,
-# not on the shipped ones, which another lane of this machine may hold.
+# The host link, the bridge and the device manager listen on ports free now, not on the
+# shipped ones, which another lane of this machine may hold. A port the system picks (bind to
+# port 0) is one of its ephemeral ports, which any connection opened before the lane binds may
+# take (seen with many lanes started side by side): the ports are below that range, and each
+# is marked in a folder the copies of the tests share, by a link to this test's tree, so that
+# no copy beside it picks it too. A mark outlives its tree only when a test was killed; one
+# whose tree is an hour gone is cleared.
 free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  python3 - "${TMPDIR:-/tmp}/lanehost-test-ports" "$tree" <<'PY'
+import os, random, socket, sys, time
+folder, tree = sys.argv[1], sys.argv[2]
+os.makedirs(folder, exist_ok=True)
+for name in os.listdir(folder):
+    mark = os.path.join(folder, name)
+    try:
+        if not os.path.exists(mark) and time.time() - os.lstat(mark).st_mtime > 3600:
+            os.unlink(mark)
+    except OSError:
+        pass
+first_ephemeral = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+first = 20000 if first_ephemeral > 21000 else 1024
+for _ in range(1000):
+    port = random.randrange(first, first_ephemeral)
+    mark = os.path.join(folder, str(port))
+    try:
+        os.symlink(tree, mark)
+    except FileExistsError:
+        continue
+    probe = socket.socket()
+    try:
+        probe.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        probe.close()
+    print(port)
+    sys.exit(0)
+sys.exit("no free port below " + str(first_ephemeral))
+PY
 }
 port=$(free_port)
 bridge_port=$(free_port)

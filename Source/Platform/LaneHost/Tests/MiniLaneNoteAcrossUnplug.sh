@@ -31,7 +31,9 @@ wait_running
 
 lost="(SecM) : Device lost, searching for it again"
 trace_has_lost() {
-  cat "$tree"/Capture/Trace_*.xml 2>/dev/null | grep -qF -- "$lost"
+  # Read by grep itself: "cat | grep -q" fails under pipefail once the traces outgrow the
+  # pipe, as cat is cut off when grep has found the line.
+  grep -qF -- "$lost" "$tree"/Capture/Trace_*.xml 2>/dev/null
 }
 
 # The lane takes items: the pay button's label asks for tender mode.

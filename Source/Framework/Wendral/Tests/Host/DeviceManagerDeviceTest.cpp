@@ -129,6 +129,51 @@ TEST_F(DeviceManagerTest, WithoutAutomaticDiscoveryDevicesAreLearntFromTheirOwnN
     EXPECT_EQ(ManagerLines(), LogStarting(std::string("Control(") + DeviceControlPacket::DEVICE_DISABLE_PACKET_ID));
 }
 
+// A host packet for a device the manager does not know (yet: its thread may still be
+// starting) is not dropped without a word: the host gets an "INVALID_TARGET_DEVICE" error
+// naming the device, the packet and its command, and the device nothing. Once the device
+// has announced itself, the same packet reaches it.
+TEST_F(DeviceManagerTest, AHostPacketForADeviceNotYetKnownIsRefusedToTheHostAndReachesTheDeviceOnceAnnounced)
+{
+    ScriptedHost host;
+    ThreadBase* pManager = StartManager(host, false);
+    ASSERT_NE(nullptr, pManager);
+    ASSERT_TRUE(host.Accept());
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host));
+
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scale", "Scale1", "EnableScale")));
+    const std::string kRefused = "DeviceControlPacket DEVICE_ERROR_PACKET_ID";
+    std::string strRefusal;
+    for (std::string strDocument; (strDocument = host.Next()) != "";)
+        if (ScriptedHost::DescribeDocument(strDocument).compare(0, kRefused.size(), kRefused) == 0)
+        {
+            strRefusal = strDocument;
+            break;
+        }
+    ASSERT_NE("", strRefusal);
+    EXPECT_EQ("DeviceControlPacket DEVICE_ERROR_PACKET_ID from Manager-DeviceImpl Scale/Scale1",
+              ScriptedHost::DescribeDocument(strRefusal));
+    std::unique_ptr<XMLDataWrapper> pRefusal(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strRefusal.c_str(), false));
+    ASSERT_TRUE(pRefusal->Loaded());
+    EXPECT_EQ("INVALID_TARGET_DEVICE", std::string(pRefusal->GetDataStr("//DeviceError/ErrorKey", TRUE)));
+    EXPECT_EQ("No device of class \"Scale\" named \"Scale1\" is known to the device manager: the packet "
+              "DEVICE_SEND_DATA_PACKET_ID (command \"EnableScale\") was not delivered",
+              std::string(pRefusal->GetDataStr("//DeviceError/ErrorMessage", TRUE)));
+    EXPECT_EQ(ManagerLines(), LogStarting(DeviceEntry(kManagerSendData, "Scale", "Scale1", "EnableScale")));
+
+    pManager->PostMessage(Control(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "Scale", "Scale1", "", "Dev"), false);
+    EXPECT_EQ("DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev Scale/Scale1",
+              HostWaitsFor(host, "DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev"));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scale", "Scale1", "EnableScale")));
+    EXPECT_TRUE(DeviceLog::WaitFor(DeviceEntry(kManagerSendData, "Scale", "Scale1", "EnableScale"), ThreadTestSupport::kSoon));
+    // Nothing more was refused.
+    ManagerLines vSkipped;
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host, &vSkipped));
+    for (const std::string& strLine : vSkipped)
+        EXPECT_EQ(std::string::npos, strLine.find("DEVICE_ERROR_PACKET_ID")) << strLine;
+}
+
 // The host may ask for the manager's status as soon as the link is up, while the manager's
 // notification of itself still waits in its queue: the request is routed to the manager all
 // the same, never dropped for want of a known device.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <libusb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -83,10 +84,11 @@ protected:
 
     // The lane with the two acceptors, their acceptance switched on. Without the board the
     // security module is configured but not available: the simulated cash port serves.
-    void StartAcceptorLane(bool bBoard = true)
+    // bPluggedIn false: the board is used but not plugged in yet; the lane just runs.
+    void StartAcceptorLane(bool bBoard = true, bool bPluggedIn = true)
     {
         SetOption("SecurityModuleAvailable", bBoard ? "Yes" : "No");
-        if (bBoard)
+        if (bBoard && bPluggedIn)
             UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         const std::string strHandlers =
             CashBoardTree::AcceptorHandlers() +
@@ -130,7 +132,7 @@ protected:
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         ASSERT_TRUE(pMap->Initialize("FactoryConfig"));
         FactoryBase::SetFactoryConfigBase(pMap);
-        RunAcceptorLane(bBoard);
+        RunAcceptorLane(bBoard && bPluggedIn);
     }
 
     // Starts the tree (again) and, on the board, switches acceptance on.
@@ -429,6 +431,43 @@ TEST_F(CashAcceptorBoardTest, WithoutABoardTheSimulatedCashPortBringsTheAcceptor
         [&] { return PersistedFile().find("<CAD-CommSequenceNum>") != std::string::npos; }, 10s))
         << PersistedFile();
     EXPECT_TRUE(Tenders().empty());
+}
+
+// The application may enable the acceptors as soon as the cash machine has announced
+// itself, before the machine has heard that its cash port is connected (on a loaded lane the
+// port's notice can come after the application's request; here the board is plugged in
+// only after it). The enable, ignored while the port is offline, is kept: once the port
+// connects the acceptors are asked for their status and then enabled, each once.
+TEST_F(CashAcceptorBoardTest, AnEnableAskedBeforeTheCashPortFirstConnectsReachesTheBoardOnceItConnects)
+{
+    StartAcceptorLane(true, false);
+    Post("ENABLE");
+    CashDevice* pNote = nullptr;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { pNote = Manager()->GetDevicePtrByName("NoteIn"); }));
+    ASSERT_NE(nullptr, pNote);
+    bool bOffline = false;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bOffline = pNote->GetHardwarePortOffline(); }));
+    ASSERT_TRUE(bOffline);
+    UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    ASSERT_TRUE(UsbBoardSim::WaitForCashPortOpen(10s));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85; }, 10s))
+        << "coin acceptor enabled " << UsbBoardSim::CoinAcceptorEnabled() << ", note mask "
+        << static_cast<int>(UsbBoardSim::NoteEnableMask());
+    // Status first, then the enable, and nothing twice.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    std::vector<std::vector<uint8_t>> vNote;
+    for (const std::vector<uint8_t>& command : UsbBoardSim::CashCommands())
+        if (!command.empty() && command[0] == 'B')
+            vNote.push_back(command);
+    const std::vector<std::vector<uint8_t>> vExpected{{'B', '1'}, {'B', '2', 0x85}};
+    EXPECT_EQ(1, std::count(vNote.begin(), vNote.end(), vExpected[1]));
+    const auto itEnable = std::find(vNote.begin(), vNote.end(), vExpected[1]);
+    EXPECT_NE(vNote.end(), std::find(vNote.begin(), itEnable, vExpected[0]));
+    // The enabled acceptor takes a note and it is tendered.
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(WaitForTenders(1));
+    EXPECT_EQ(std::vector<std::string>{"$10"}, Tenders());
 }
 
 // A jam starts the jam timer (shortened here); when it expires with the jam still there the

@@ -1,0 +1,257 @@
+// The application stand-in against a scripted device manager on 127.0.0.1: the manager's
+// part is played by the test, which announces devices and answers as the lane would, and
+// reads the documents the application sends, in the order sent.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DeviceControlPacket.h"
+#include "LaneApplication.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+using LaneHostApplication::ItemRecord;
+using LaneHostApplication::LaneApplication;
+
+const char* const kPayLabel = "999999999993";
+
+// The manager's end of the link: listens on a port the system picks and trades whole
+// EventPacket documents with the one application it accepts.
+class ScriptedManager
+{
+public:
+    ScriptedManager()
+    {
+        m_nListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLength = sizeof(address);
+        if (::bind(m_nListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(m_nListener, 1) == 0 &&
+            ::getsockname(m_nListener, reinterpret_cast<sockaddr*>(&address), &nLength) == 0)
+            m_nPort = ntohs(address.sin_port);
+    }
+    ~ScriptedManager()
+    {
+        if (m_nConnection >= 0)
+            ::close(m_nConnection);
+        ::close(m_nListener);
+    }
+
+    int Port() const { return m_nPort; }
+    bool Accept()
+    {
+        pollfd poller{m_nListener, POLLIN, 0};
+        if (::poll(&poller, 1, 10000) <= 0)
+            return false;
+        m_nConnection = ::accept4(m_nListener, nullptr, nullptr, SOCK_CLOEXEC);
+        return m_nConnection >= 0;
+    }
+
+    // A control packet as the lane sends it: from that device, with the command and data.
+    bool Send(const char* szId, const char* szClass, const char* szCommand = "", const char* szData = "")
+    {
+        std::unique_ptr<DeviceControlPacket> pPacket(
+            ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szClass, szId, "Lane", false));
+        pPacket->SetDeviceName(szClass);
+        pPacket->SetCommand(szCommand);
+        if (szData[0] != '\0')
+            pPacket->SetData(szData);
+        std::unique_ptr<XMLDataWrapper> pDocument(pPacket->DumpEventPacket());
+        const std::string strText(pDocument->GetContainedXML(TRUE, true).c_str());
+        return ::send(m_nConnection, strText.data(), strText.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(strText.size());
+    }
+    bool Announce(const char* szClass) { return Send(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, szClass); }
+
+    // The next document from the application as "<packet id> <class> <command>"; empty when
+    // none came within 10 s.
+    std::string Next()
+    {
+        for (;;)
+        {
+            const size_t nEnd = m_buffer.find("</EventPacket>");
+            if (nEnd != std::string::npos)
+            {
+                const std::string strDocument = m_buffer.substr(0, nEnd + 14);
+                m_buffer.erase(0, nEnd + 14);
+                return Describe(strDocument);
+            }
+            pollfd poller{m_nConnection, POLLIN, 0};
+            if (::poll(&poller, 1, 10000) <= 0)
+                return "";
+            char buffer[8192];
+            const ssize_t n = ::recv(m_nConnection, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                return "";
+            m_buffer.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    // The documents read until one that starts with strPrefix (included); the last is not
+    // it when none came.
+    std::vector<std::string> ReadUntil(const std::string& strPrefix)
+    {
+        std::vector<std::string> vRead;
+        for (std::string strLine; !(strLine = Next()).empty();)
+        {
+            vRead.push_back(strLine);
+            if (strLine.compare(0, strPrefix.size(), strPrefix) == 0)
+                break;
+        }
+        return vRead;
+    }
+
+private:
+    static std::string Describe(const std::string& strDocument)
+    {
+        std::unique_ptr<XMLDataWrapper> pDocument(
+            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strDocument.c_str(), false));
+        std::unique_ptr<DeviceControlPacket> pControl(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket());
+        if (pDocument == nullptr || !pDocument->Loaded() ||
+            pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE) != "DeviceControlPacket" ||
+            !pControl->LoadEventPacket(pDocument.get()))
+            return "event";
+        return std::string(pControl->GetPacketID().c_str()) + " " + pControl->GetDeviceClass().c_str() + " " +
+               pControl->GetCommand().c_str();
+    }
+
+    int m_nListener = -1;
+    int m_nConnection = -1;
+    int m_nPort = 0;
+    std::string m_buffer;
+};
+
+class LaneApplicationTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { XMLDataWrapper::InitializeXMLEngine(); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(0, m_manager.Port());
+        std::map<std::string, ItemRecord> items;
+        items[kPayLabel].bPay = true;
+        m_pApplication.reset(new LaneApplication(m_manager.Port(), items, [this](const std::string& strLine) {
+            std::lock_guard<std::mutex> lock(m_sayLock);
+            m_vSaid.push_back(strLine);
+            m_said.notify_all();
+        }));
+        m_pApplication->Start();
+        ASSERT_TRUE(m_manager.Accept());
+        // The application asks every device to announce itself.
+        ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", m_manager.Next());
+    }
+    void TearDown() override
+    {
+        if (m_pApplication)
+            m_pApplication->Stop();
+    }
+
+    // The shopper scans the pay button and the lane grants tender mode; true once the
+    // application has had the grant.
+    bool PayInTenderMode()
+    {
+        const std::string strScan = std::string("<ScanData><ScanDataLabel>") + kPayLabel + "</ScanDataLabel></ScanData>";
+        if (!m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner", "", strScan.c_str()))
+            return false;
+        if (m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler START_TENDER_MODE").empty())
+            return false;
+        return m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler",
+                              "START_TENDER_RESPONSE",
+                              "<TenderResponse><ValidStartMode>true</ValidStartMode>"
+                              "<CurrentMode>TENDER_MODE</CurrentMode></TenderResponse>");
+    }
+
+    // A mark in the stream: the lane is ready for the next item, the application enables
+    // the scanner; what the application sent before that is returned.
+    std::vector<std::string> SentBeforeAMark()
+    {
+        EXPECT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler",
+                                   "READY_NEXT_ITEM_MSG"));
+        std::vector<std::string> vSent = m_manager.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner");
+        EXPECT_FALSE(vSent.empty());
+        if (!vSent.empty())
+            vSent.pop_back();
+        return vSent;
+    }
+
+    bool WaitSaid(const std::string& strLine)
+    {
+        std::unique_lock<std::mutex> lock(m_sayLock);
+        return m_said.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (const std::string& strSaid : m_vSaid)
+                if (strSaid == strLine)
+                    return true;
+            return false;
+        });
+    }
+
+    ScriptedManager m_manager;
+    std::unique_ptr<LaneApplication> m_pApplication;
+    std::mutex m_sayLock;
+    std::condition_variable m_said;
+    std::vector<std::string> m_vSaid;
+};
+
+const char* const kEnable = "DEVICE_SEND_DATA_PACKET_ID CashDeviceManager EnableAcceptor";
+
+// Tender mode granted before the cash machine has announced itself (its thread still
+// starting on a loaded lane): an enable sent then would reach no device. The application
+// enables the acceptors once the machine is known, and once only.
+TEST_F(LaneApplicationTest, TenderModeGrantedBeforeTheCashMachineIsKnownEnablesTheAcceptorsOnceItIs)
+{
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_TRUE(WaitSaid("pay: tender mode; the acceptors are enabled once the cash machine has announced itself"));
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE(kEnable, strSent);
+
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    const std::vector<std::string> vSent = m_manager.ReadUntil(kEnable);
+    ASSERT_FALSE(vSent.empty());
+    EXPECT_EQ(kEnable, vSent.back());
+    EXPECT_TRUE(WaitSaid("pay: tender mode; acceptors enabled"));
+    // Announced again (the application asked every device): no second enable.
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE(kEnable, strSent);
+}
+
+// Known first, as on a lane at rest: the grant enables the acceptors at once.
+TEST_F(LaneApplicationTest, TenderModeGrantedWithTheCashMachineKnownEnablesTheAcceptorsAtOnce)
+{
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(PayInTenderMode());
+    const std::vector<std::string> vSent = m_manager.ReadUntil(kEnable);
+    ASSERT_FALSE(vSent.empty());
+    EXPECT_EQ(kEnable, vSent.back());
+    EXPECT_TRUE(WaitSaid("pay: tender mode; acceptors enabled"));
+}
+
+// The transaction ends while the enable waits for the cash machine: nothing is enabled when
+// the machine announces itself later.
+TEST_F(LaneApplicationTest, ATransactionEndedWhileTheEnableWaitsEnablesNothingLater)
+{
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_TRUE(WaitSaid("pay: tender mode; the acceptors are enabled once the cash machine has announced itself"));
+    m_pApplication->EndTransaction();
+    ASSERT_FALSE(m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS").empty());
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE(kEnable, strSent);
+}
+
+} // namespace
