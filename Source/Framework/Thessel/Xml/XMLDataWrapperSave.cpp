@@ -120,22 +120,20 @@ public:
     // What is below pNode, without pNode itself; false when there is nothing.
     bool WalkChildren(xalanc::XalanNode* pNode, const zelkXercesDocumentView* pView)
     {
-        const DOMNode* pDOM = pView != nullptr ? pView->mapNode(pNode) : nullptr;
-        if (pView != nullptr && (pDOM == nullptr || pDOM->getNodeType() != DOMNode::ELEMENT_NODE ||
-                                 pDOM->getFirstChild() == nullptr))
-            return false;
-        if (pView == nullptr && pNode->getFirstChild() == nullptr)
-            return false;
-        if (pView != nullptr)
+        if (pView == nullptr)
         {
-            for (const DOMNode* pChild = pDOM->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
-                WriteDOM(pChild, *pView);
-        }
-        else
-        {
-            for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+            if (pNode->getFirstChild() == nullptr)
+                return false;
+            for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
+                 pChild = pChild->getNextSibling())
                 m_Walker.traverseSubtree(pChild);
+            return true;
         }
+        const DOMNode* pDOM = pView->mapNode(pNode);
+        if (pDOM == nullptr || pDOM->getNodeType() != DOMNode::ELEMENT_NODE || pDOM->getFirstChild() == nullptr)
+            return false;
+        for (const DOMNode* pChild = pDOM->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+            WriteDOM(pChild, *pView);
         return true;
     }
     void Flush() { m_Formatter.Flush(); }
