@@ -17,13 +17,13 @@
 #include <xalanc/XalanDOM/XalanDocument.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
 #include <xalanc/XercesParserLiaison/FormatterToXercesDOM.hpp>
-#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include "LocalHeapDef.h"
 #include "MemoryManager.h"
 #include "WinTypes.h"
 #include "XMLHelper.h"
+#include "XercesDocumentView.h"
 #include "ZelkString.h"
 
 class XMLDataWrapper;
@@ -49,7 +49,7 @@ struct zelkDOMDocumentType
     // The DOM document; null for a read-only document.
     XERCES_CPP_NAMESPACE::DOMDocument* pDOMDocument = nullptr;
     // The Xalan view of pDOMDocument.
-    XALAN_CPP_NAMESPACE::XercesDocumentWrapper* pDocumentWrapper = nullptr;
+    zelkXercesDocumentView* pDocumentWrapper = nullptr;
     // Namespace prefixes for XPath evaluation; owned by the record's support.
     XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver* pPrefixResolver = nullptr;
     // The root element as a Xalan node; queries from the root start here.

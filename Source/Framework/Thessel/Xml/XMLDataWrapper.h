@@ -479,6 +479,13 @@ protected:
     // After an attribute was added to an element: when there is a Xalan view, rebuilds it,
     // which cannot otherwise see the attribute, and keeps the same node active. Under m_syncLock.
     void AfterAttributeAdded();
+    // Rebuilds the Xalan view now and keeps the same node active, through its DOM node.
+    // Under m_syncLock.
+    void RebuildKeepingActiveNode();
+    // A write through a text node: the text node is the whole run of text and CDATA
+    // sections that pPiece is part of, so the run becomes its first piece, which keeps its
+    // kind and holds strData. Under m_syncLock.
+    void ReplaceTextRun(xercesc::DOMNode* pPiece, const zelkString& strData);
 
     // Called by RebuildDocumentWrapper once the new Xalan view exists: the node lists held
     // nodes of the old view. Each list is evaluated again by its own query, from the root

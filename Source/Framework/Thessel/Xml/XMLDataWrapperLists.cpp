@@ -18,7 +18,6 @@
 #include <xalanc/XPath/NodeRefList.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
-#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -622,8 +621,11 @@ BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
     {
         DOMNode* pNext = m_TreeWalker->nextNode();
         XalanNode* pXalanNode = nullptr;
-        if (pNext != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
-            pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pNext);
+        // An empty CDATA section is no node in the view: the walk goes on past it.
+        while (pNext != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr &&
+               (pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pNext)) == nullptr &&
+               zelkXercesDocumentView::IsTextPiece(pNext))
+            pNext = m_TreeWalker->nextNode();
         if (pXalanNode == nullptr)
         {
             // The end of the walk; the walker stays at its end.

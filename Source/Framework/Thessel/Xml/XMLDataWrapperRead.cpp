@@ -16,7 +16,6 @@
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
-#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -190,6 +189,21 @@ XObjectPtr EvaluateQuery(const XPathScope& scope, XalanNode* pContext, const zel
         return scope.evaluator().evaluate(support, pContext, query, resolver...);
     };
     return RunQuery<XObjectPtr>(scope, pContext, sQuery, run);
+}
+
+// The CDATA sections among the children of the DOM node pNode, joined; trimmed on request.
+zelkString CDATAOf(const DOMNode* pNode, bool bTrim)
+{
+    zelkString sValue;
+    for (const DOMNode* pChild = pNode != nullptr ? pNode->getFirstChild() : nullptr; pChild != nullptr;
+         pChild = pChild->getNextSibling())
+    {
+        if (pChild->getNodeType() == DOMNode::CDATA_SECTION_NODE)
+            sValue += XMLDataWrapper::zelkStringFromXMLCh(pChild->getNodeValue());
+    }
+    if (bTrim)
+        sValue.Trim(true);
+    return sValue;
 }
 
 bool HasPrefix(const zelkString& sText, const char* szPrefix)
@@ -623,6 +637,11 @@ zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
         XalanNode* pChild = spNode->getFirstChild();
         if (pChild == nullptr)
             sValue = zelkStringFromXalanDOMChar(spNode->getNodeValue().c_str());
+        else if (m_ActiveDocument.pDocumentWrapper != nullptr)
+        {
+            // The view shows text and CDATA as one; the CDATA rules need the DOM's pieces.
+            return GetStringValue(const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(spNode)));
+        }
         else
         {
             // Direct text children only; a CDATA child makes the CDATA sections the value.
@@ -658,6 +677,20 @@ zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
         return sValue;
     try
     {
+        // A text or CDATA section reads as the text node it is part of: its whole run.
+        if (zelkXercesDocumentView::IsTextPiece(spNode))
+        {
+            DOMNode* pLast = zelkXercesDocumentView::RunEnd(spNode);
+            for (DOMNode* pPiece = zelkXercesDocumentView::RunStart(spNode);; pPiece = pPiece->getNextSibling())
+            {
+                sValue += zelkStringFromXMLCh(pPiece->getNodeValue());
+                if (pPiece == pLast)
+                    break;
+            }
+            if (m_bTrimWhiteSpace)
+                sValue.Trim(true);
+            return sValue;
+        }
         // A Xerces attribute keeps its value in text children, so attributes read here too.
         zelkString sJoined;
         bool bHasCDATA = false;
@@ -669,11 +702,7 @@ zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
                 bHasCDATA = true;
         }
         if (bHasCDATA)
-        {
-            EnsureCurrentView();
-            XalanNode* pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, spNode);
-            sValue = GetLookupReferenceValue(GetCDATAValue(pXalanNode));
-        }
+            sValue = GetLookupReferenceValue(CDATAOf(spNode, m_bTrimWhiteSpace));
         else
             sValue = sJoined;
         if (m_bTrimWhiteSpace)
@@ -694,6 +723,8 @@ zelkString XMLDataWrapper::GetCDATAValue(XalanNode* spNode)
         return sValue;
     try
     {
+        if (m_ActiveDocument.pDocumentWrapper != nullptr)
+            return CDATAOf(m_ActiveDocument.pDocumentWrapper->mapNode(spNode), m_bTrimWhiteSpace);
         XalanDOMString strJoined;
         for (XalanNode* pChild = spNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
         {
@@ -715,6 +746,12 @@ bool XMLDataWrapper::IsSingleNodeCDATA(XalanNode* spNode)
 {
     if (spNode == nullptr || spNode->getNodeType() != XalanNode::ELEMENT_NODE)
         return false;
+    if (m_ActiveDocument.pDocumentWrapper != nullptr)
+    {
+        const DOMNode* pElement = m_ActiveDocument.pDocumentWrapper->mapNode(spNode);
+        const DOMNode* pFirstPiece = pElement != nullptr ? pElement->getFirstChild() : nullptr;
+        return pFirstPiece != nullptr && pFirstPiece->getNodeType() == DOMNode::CDATA_SECTION_NODE;
+    }
     XalanNode* pFirst = spNode->getFirstChild();
     return pFirst != nullptr && pFirst->getNodeType() == XalanNode::CDATA_SECTION_NODE;
 }

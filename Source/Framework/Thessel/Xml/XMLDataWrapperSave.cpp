@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <xalanc/DOMSupport/XalanDocumentPrefixResolver.hpp>
@@ -15,12 +16,13 @@
 #include <xalanc/PlatformSupport/XalanOutputStreamPrintWriter.hpp>
 #include <xalanc/PlatformSupport/XalanStdOutputStream.hpp>
 #include <xalanc/PlatformSupport/XalanTranscodingServices.hpp>
+#include <xalanc/PlatformSupport/NamedNodeMapAttributeList.hpp>
 #include <xalanc/XMLSupport/FormatterToXMLUnicode.hpp>
 #include <xalanc/XMLSupport/FormatterTreeWalker.hpp>
 #include <xalanc/XMLSupport/XalanDummyIndentWriter.hpp>
 #include <xalanc/XMLSupport/XalanUTF8Writer.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
-#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -35,6 +37,7 @@
 #include "ThesselFactory.h"
 #include "XercesDocumentView.h"
 
+using xercesc::DOMNode;
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
 
@@ -93,8 +96,46 @@ public:
     XMLTextSerializer(const XMLTextSerializer&) = delete;
     XMLTextSerializer& operator=(const XMLTextSerializer&) = delete;
 
-    // pNode stays its view's.
-    void Walk(xalanc::XalanNode* pNode) { m_Walker.traverseSubtree(pNode); }
+    // pNode and what is below it; pNode stays its view's. pView is the writable view pNode
+    // belongs to, or null for a read-only source tree.
+    void Walk(xalanc::XalanNode* pNode, const zelkXercesDocumentView* pView)
+    {
+        if (pView == nullptr)
+        {
+            m_Walker.traverseSubtree(pNode);
+            return;
+        }
+        DOMNode* pFirst = const_cast<DOMNode*>(pView->mapNode(pNode));
+        if (pFirst == nullptr)
+            return;
+        // A text node of the view is the run of pieces its DOM node starts.
+        DOMNode* pLast = zelkXercesDocumentView::IsTextPiece(pFirst) ? zelkXercesDocumentView::RunEnd(pFirst) : pFirst;
+        for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
+        {
+            WriteDOM(pPiece, *pView);
+            if (pPiece == pLast)
+                break;
+        }
+    }
+    // What is below pNode, without pNode itself; false when there is nothing.
+    bool WalkChildren(xalanc::XalanNode* pNode, const zelkXercesDocumentView* pView)
+    {
+        if (pView == nullptr)
+        {
+            if (pNode->getFirstChild() == nullptr)
+                return false;
+            for (xalanc::XalanNode* pChild = pNode->getFirstChild(); pChild != nullptr;
+                 pChild = pChild->getNextSibling())
+                m_Walker.traverseSubtree(pChild);
+            return true;
+        }
+        const DOMNode* pDOM = pView->mapNode(pNode);
+        if (pDOM == nullptr || pDOM->getNodeType() != DOMNode::ELEMENT_NODE || pDOM->getFirstChild() == nullptr)
+            return false;
+        for (const DOMNode* pChild = pDOM->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+            WriteDOM(pChild, *pView);
+        return true;
+    }
     void Flush() { m_Formatter.Flush(); }
     // Ends the document, which flushes a declaration not yet written.
     void EndDocument() { m_Formatter.endDocument(); }
@@ -103,6 +144,77 @@ public:
     std::string Text() const { return m_Text.str(); }
 
 private:
+    // The DOM at and below pTop through the formatter, as the tree walker writes the nodes of
+    // a view, but with every text and CDATA section as the DOM holds it: the view shows a run
+    // of them as one text node, and a run of empty CDATA sections as none.
+    void WriteDOM(const DOMNode* pTop, const zelkXercesDocumentView& view)
+    {
+        const DOMNode* pNode = pTop;
+        while (pNode != nullptr)
+        {
+            bool bDescend = false;
+            switch (pNode->getNodeType())
+            {
+            case DOMNode::ELEMENT_NODE:
+            {
+                const xalanc::XalanNode* pElement = zelkXercesDocumentView::MapNode(&view, pNode);
+                if (pElement == nullptr || pElement->getAttributes() == nullptr)
+                    throw std::logic_error("an element missing from the view");
+                xalanc::NamedNodeMapAttributeList attributes(*pElement->getAttributes(),
+                                                             *xercesc::XMLPlatformUtils::fgMemoryManager);
+                m_Formatter.startElement(pElement->getNodeName().c_str(), attributes);
+                bDescend = pNode->getFirstChild() != nullptr;
+                break;
+            }
+            case DOMNode::TEXT_NODE:
+            case DOMNode::CDATA_SECTION_NODE:
+            {
+                const xercesc::DOMCharacterData* pText = static_cast<const xercesc::DOMCharacterData*>(pNode);
+                const XMLCh* pData = pText->getData() != nullptr ? pText->getData() : u"";
+                const auto nLength = static_cast<xalanc::FormatterListener::size_type>(pText->getLength());
+                if (pNode->getNodeType() == DOMNode::TEXT_NODE)
+                    m_Formatter.characters(pData, nLength);
+                else
+                    m_Formatter.cdata(pData, nLength);
+                break;
+            }
+            case DOMNode::COMMENT_NODE:
+                m_Formatter.comment(pNode->getNodeValue() != nullptr ? pNode->getNodeValue() : u"");
+                break;
+            case DOMNode::PROCESSING_INSTRUCTION_NODE:
+                m_Formatter.processingInstruction(pNode->getNodeName(),
+                                                  pNode->getNodeValue() != nullptr ? pNode->getNodeValue() : u"");
+                break;
+            case DOMNode::ENTITY_REFERENCE_NODE:
+                m_Formatter.entityReference(pNode->getNodeName());
+                break;
+            case DOMNode::DOCUMENT_NODE:
+                bDescend = pNode->getFirstChild() != nullptr;
+                break;
+            default:
+                break;
+            }
+            if (bDescend)
+            {
+                pNode = pNode->getFirstChild();
+                continue;
+            }
+            for (;;)
+            {
+                if (pNode->getNodeType() == DOMNode::ELEMENT_NODE)
+                    m_Formatter.endElement(pNode->getNodeName());
+                if (pNode == pTop)
+                    return;
+                if (pNode->getNextSibling() != nullptr)
+                {
+                    pNode = pNode->getNextSibling();
+                    break;
+                }
+                pNode = pNode->getParentNode();
+            }
+        }
+    }
+
     std::ostringstream m_Text;
     xalanc::XalanStdOutputStream m_OutputStream;
     xalanc::XalanOutputStreamPrintWriter m_Writer;
@@ -154,7 +266,7 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
         xalanc::XalanNode* pNode = bRoot ? m_ActiveDocument.pXalanDocument : m_ptrSingleNode;
         if (pNode == nullptr)
             return zelkString();
-        serializer.Walk(pNode);
+        serializer.Walk(pNode, m_ActiveDocument.pDocumentWrapper);
         serializer.Flush();
         strText = serializer.Text();
         CollapseCrLfLf(strText);
@@ -194,7 +306,7 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
         {
             if (m_ActiveDocument.pXalanDocument == nullptr)
                 return std::string();
-            serializer.Walk(m_ActiveDocument.pXalanDocument);
+            serializer.Walk(m_ActiveDocument.pXalanDocument, m_ActiveDocument.pDocumentWrapper);
             serializer.Flush();
         }
         else
@@ -202,17 +314,12 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
             // What is inside the active node, without the node's own tags.
             if (m_ptrSingleNode == nullptr)
                 return std::string();
-            xalanc::XalanNode* pChild = m_ptrSingleNode->getFirstChild();
-            if (pChild == nullptr)
+            if (serializer.WalkChildren(m_ptrSingleNode, m_ActiveDocument.pDocumentWrapper))
+                serializer.Flush();
+            else
             {
                 serializer.EndDocument();
                 serializer.AppendRaw(GetStringValue(m_ptrSingleNode));
-            }
-            else
-            {
-                for (; pChild != nullptr; pChild = pChild->getNextSibling())
-                    serializer.Walk(pChild);
-                serializer.Flush();
             }
         }
         strText = serializer.Text();
@@ -276,7 +383,6 @@ void XMLDataWrapper::RebuildDocumentWrapper()
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
     m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
-    zelkXercesDocumentView::AfterRebuild(m_ActiveDocument.pDocumentWrapper);
     m_ActiveDocument.pXalanDocument = m_ActiveDocument.pDocumentWrapper->getDocumentElement();
     // The resolver holds the namespace nodes of the old view; without a new one, queries
     // with a prefix stop resolving after the first change.
@@ -306,12 +412,17 @@ void XMLDataWrapper::EnsureCurrentView()
 
 void XMLDataWrapper::AfterAttributeAdded()
 {
-    xalanc::XercesDocumentWrapper* pView = m_ActiveDocument.pDocumentWrapper;
+    // The view keeps each element's attributes as they were when it was built; a new one is
+    // missing from it, and reading or serialising the element then fails.
+    RebuildKeepingActiveNode();
+}
+
+void XMLDataWrapper::RebuildKeepingActiveNode()
+{
+    zelkXercesDocumentView* pView = m_ActiveDocument.pDocumentWrapper;
     if (pView == nullptr)
         return;
-    // The view keeps each element's attributes as they were when it was built; a new one is
-    // missing from it, and reading or serialising the element then fails. Rebuilding drops
-    // the Xalan nodes, so the active node is found again through its DOM node.
+    // Rebuilding drops the Xalan nodes, so the active node is found again through its DOM node.
     const xercesc::DOMNode* pActive = nullptr;
     if (m_bSingleNodeActive && m_ptrSingleNode != nullptr)
         pActive = pView->mapNode(m_ptrSingleNode);

@@ -20,6 +20,7 @@
 #include <xercesc/dom/DOMText.hpp>
 
 #include "EngineText.h"
+#include "XercesDocumentView.h"
 
 using xercesc::DOMAttr;
 using xercesc::DOMCDATASection;
@@ -277,6 +278,11 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
     {
         if (domNode == nullptr)
             return false;
+        if (zelkXercesDocumentView::IsTextPiece(domNode))
+        {
+            ReplaceTextRun(domNode, strData);
+            return true;
+        }
         for (DOMNode* pChild = domNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
         {
             if (pChild->getNodeType() == DOMNode::TEXT_NODE)
@@ -302,6 +308,24 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
         m_sLastError.Format("Unknown Error in UpdateActiveNode Active Node with %s", strData.c_str());
     }
     return false;
+}
+
+void XMLDataWrapper::ReplaceTextRun(DOMNode* pPiece, const zelkString& strData)
+{
+    DOMNode* pFirst = zelkXercesDocumentView::RunStart(pPiece);
+    DOMNode* pLast = zelkXercesDocumentView::RunEnd(pPiece);
+    // A run of empty CDATA sections is no node in the view; once it holds text it is one.
+    bool bRebuild = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
+    SetTextData(strData, static_cast<DOMText*>(pFirst));
+    while (pLast != pFirst)
+    {
+        DOMNode* pRemoved = pLast;
+        pLast = pLast->getPreviousSibling();
+        pRemoved->getParentNode()->removeChild(pRemoved)->release();
+        bRebuild = true;
+    }
+    if (bRebuild)
+        RebuildKeepingActiveNode();
 }
 
 DOMNode* XMLDataWrapper::CreateNewNode(const char* szXPathQuery, BOOL bRoot)
@@ -422,6 +446,18 @@ bool XMLDataWrapper::RemoveNode(const char* sQuery, BOOL bRoot)
         {
             m_sLastError = "Cannot Remove Root Node!!!";
             return false;
+        }
+        // A text node is its whole run of text and CDATA sections: the pieces after the
+        // first go first.
+        if (zelkXercesDocumentView::IsTextPiece(pNode))
+        {
+            pNode = zelkXercesDocumentView::RunStart(pNode);
+            for (DOMNode* pLast = zelkXercesDocumentView::RunEnd(pNode); pLast != pNode;)
+            {
+                DOMNode* pPiece = pLast;
+                pLast = pLast->getPreviousSibling();
+                pParent->removeChild(pPiece)->release();
+            }
         }
         DOMNode* pRemoved = pParent->removeChild(pNode);
         if (pRemoved == nullptr)

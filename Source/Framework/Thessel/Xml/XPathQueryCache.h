@@ -4,13 +4,8 @@
 // kept: those compile the same for every document, while a prefix is resolved at compile
 // time against the document's own resolver.
 //
-// Every query runs as written except its text() node tests: Xalan's view of a Xerces DOM
-// keeps a CDATA section as a node of its own kind, which text() does not select, while to
-// XPath (and in the read-only source tree) a CDATA section is text. Each text() test on an
-// axis that can hold text becomes one that selects text and CDATA alike, so a writable and
-// a read-only wrapper answer alike (an empty CDATA section, no node to XPath, and an
-// attribute on the axes that hold the context node are passed over). A run of text and CDATA side by side stays its pieces in
-// a writable wrapper, one text node in a read-only one.
+// Every query runs as written: both wrappers' views show text as XPath has it (a run of
+// text and CDATA sections side by side is one text node), so text() needs no help.
 //
 // A compiled query is immutable and may run on several threads at once. The cache keeps at
 // most MAX_QUERIES and starts over when full; a query handed out stays alive until its last

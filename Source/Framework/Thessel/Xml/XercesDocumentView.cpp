@@ -1,64 +1,671 @@
 #include "XercesDocumentView.h"
 
-#include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include <xalanc/PlatformSupport/DOMStringHelper.hpp>
+#include <xalanc/XalanDOM/XalanAttr.hpp>
+#include <xalanc/XalanDOM/XalanComment.hpp>
+#include <xalanc/XalanDOM/XalanElement.hpp>
+#include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
+#include <xalanc/XalanDOM/XalanNodeList.hpp>
+#include <xalanc/XalanDOM/XalanProcessingInstruction.hpp>
+#include <xalanc/XalanDOM/XalanText.hpp>
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMCharacterData.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMProcessingInstruction.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+using xalanc::XalanAttr;
+using xalanc::XalanDocument;
+using xalanc::XalanDOMString;
+using xalanc::XalanElement;
+using xalanc::XalanNamedNodeMap;
 using xalanc::XalanNode;
-using xalanc::XercesDocumentWrapper;
+using xalanc::XalanNodeList;
+using xalanc::XalanSize_t;
+using xercesc::DOMNode;
+
+namespace zelkView
+{
+
+typedef XalanNode::IndexType IndexType;
+
+// Keeps cache equal to the text of pData, assigning only when it differs: an unchanged value
+// keeps its buffer, so what a caller holds of it stays valid.
+void ReadInto(XalanDOMString& cache, const XMLCh* pData)
+{
+    const XMLSize_t nLength = pData != nullptr ? xercesc::XMLString::stringLen(pData) : 0;
+    if (cache.size() == nLength && (nLength == 0 || std::memcmp(cache.c_str(), pData, nLength * sizeof(XMLCh)) == 0))
+        return;
+    cache.assign(pData != nullptr ? pData : u"", nLength);
+}
+
+// The same for the joined data of the sibling pieces pFirst to pLast.
+void ReadRunInto(XalanDOMString& cache, const DOMNode* pFirst, const DOMNode* pLast)
+{
+    XalanDOMString::size_type nAt = 0;
+    bool bSame = true;
+    for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
+    {
+        const xercesc::DOMCharacterData* pText = static_cast<const xercesc::DOMCharacterData*>(pPiece);
+        const XMLCh* pData = pText->getData();
+        const XMLSize_t nLength = pData != nullptr ? pText->getLength() : 0;
+        if (bSame && nLength > 0 &&
+            (nAt + nLength > cache.size() || std::memcmp(cache.c_str() + nAt, pData, nLength * sizeof(XMLCh)) != 0))
+            bSame = false;
+        nAt += nLength;
+        if (pPiece == pLast)
+            break;
+    }
+    if (bSame && nAt == cache.size())
+        return;
+    cache.clear();
+    cache.reserve(nAt);
+    for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
+    {
+        const xercesc::DOMCharacterData* pText = static_cast<const xercesc::DOMCharacterData*>(pPiece);
+        if (pText->getData() != nullptr)
+            cache.append(pText->getData(), pText->getLength());
+        if (pPiece == pLast)
+            break;
+    }
+}
+
+// A node's children as a list, walked through its links; XPath itself walks the links.
+class ChildList final : public XalanNodeList
+{
+public:
+    explicit ChildList(const XalanNode& owner) : m_owner(owner) {}
+
+    XalanNode* item(XalanSize_t index) const override
+    {
+        XalanNode* pChild = m_owner.getFirstChild();
+        for (; pChild != nullptr && index > 0; --index)
+            pChild = pChild->getNextSibling();
+        return pChild;
+    }
+
+    XalanSize_t getLength() const override
+    {
+        XalanSize_t nCount = 0;
+        for (XalanNode* pChild = m_owner.getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+            ++nCount;
+        return nCount;
+    }
+
+private:
+    const XalanNode& m_owner;
+};
+
+// The links of a node in the view; m_pLastLinks only while the view is built.
+struct Links
+{
+    XalanNode* m_pParent = nullptr;
+    XalanNode* m_pPrevious = nullptr;
+    XalanNode* m_pNext = nullptr;
+    XalanNode* m_pFirst = nullptr;
+    XalanNode* m_pLast = nullptr;
+    Links* m_pLastLinks = nullptr;
+
+    // Puts child, whose links are childLinks, after the last child of this node.
+    void AppendChild(XalanNode* pSelf, XalanNode* pChild, Links& childLinks)
+    {
+        childLinks.m_pParent = pSelf;
+        childLinks.m_pPrevious = m_pLast;
+        if (m_pLastLinks != nullptr)
+            m_pLastLinks->m_pNext = pChild;
+        else
+            m_pFirst = pChild;
+        m_pLast = pChild;
+        m_pLastLinks = &childLinks;
+    }
+};
+
+// What every view node answers alike; Base is its Xalan interface.
+template <class Base>
+class Linked : public Base, public Links
+{
+public:
+    Linked(zelkXercesDocumentView& view, const DOMNode* pDOM, IndexType nIndex)
+        : m_view(view), m_pDOM(pDOM), m_nIndex(nIndex), m_children(*this)
+    {
+    }
+
+    XalanNode* getParentNode() const override { return m_pParent; }
+    const XalanNodeList* getChildNodes() const override { return &m_children; }
+    XalanNode* getFirstChild() const override { return m_pFirst; }
+    XalanNode* getLastChild() const override { return m_pLast; }
+    XalanNode* getPreviousSibling() const override { return m_pPrevious; }
+    XalanNode* getNextSibling() const override { return m_pNext; }
+    const XalanNamedNodeMap* getAttributes() const override { return nullptr; }
+    XalanDocument* getOwnerDocument() const override { return &m_view; }
+    const XalanDOMString& getNamespaceURI() const override { return m_view.getNodeValue(); }
+    const XalanDOMString& getPrefix() const override { return m_view.getNodeValue(); }
+    const XalanDOMString& getLocalName() const override { return m_view.getNodeValue(); }
+    bool isIndexed() const override { return true; }
+    IndexType getIndex() const override { return m_nIndex; }
+
+    zelkXercesDocumentView& m_view;
+    const DOMNode* const m_pDOM;
+
+private:
+    const IndexType m_nIndex;
+    ChildList m_children;
+};
+
+// The names of an element or attribute, pooled.
+struct Names
+{
+    const XalanDOMString* pName;
+    const XalanDOMString* pURI;
+    const XalanDOMString* pPrefix;
+    const XalanDOMString* pLocal;
+};
+
+class Attribute;
+
+// An element's attributes: a stretch of the view's list of attributes.
+class AttributeMap final : public XalanNamedNodeMap
+{
+public:
+    explicit AttributeMap(const std::vector<Attribute*>& all) : m_all(all) {}
+
+    XalanNode* item(XalanSize_t index) const override;
+    XalanNode* getNamedItem(const XalanDOMString& name) const override;
+    XalanSize_t getLength() const override { return m_nCount; }
+    XalanNode* getNamedItemNS(const XalanDOMString& namespaceURI, const XalanDOMString& localName) const override;
+
+    std::size_t m_nFirst = 0;
+    XalanSize_t m_nCount = 0;
+
+private:
+    const std::vector<Attribute*>& m_all;
+};
+
+class Element final : public Linked<XalanElement>
+{
+public:
+    Element(zelkXercesDocumentView& view, const DOMNode* pDOM, IndexType nIndex, const Names& names,
+            const std::vector<Attribute*>& attributes, Element* pParentElement)
+        : Linked(view, pDOM, nIndex), m_names(names), m_attributes(attributes), m_pParentElement(pParentElement)
+    {
+    }
+
+    const XalanDOMString& getNodeName() const override { return *m_names.pName; }
+    const XalanDOMString& getNodeValue() const override { return m_view.getNodeValue(); }
+    NodeType getNodeType() const override { return ELEMENT_NODE; }
+    const XalanNamedNodeMap* getAttributes() const override { return &m_attributes; }
+    const XalanDOMString& getNamespaceURI() const override { return *m_names.pURI; }
+    const XalanDOMString& getPrefix() const override { return *m_names.pPrefix; }
+    const XalanDOMString& getLocalName() const override { return *m_names.pLocal; }
+    const XalanDOMString& getTagName() const override { return *m_names.pName; }
+
+    const Names m_names;
+    AttributeMap m_attributes;
+    Element* const m_pParentElement; // null at the top
+};
+
+class Attribute final : public Linked<XalanAttr>
+{
+public:
+    Attribute(zelkXercesDocumentView& view, const DOMNode* pDOM, IndexType nIndex, const Names& names, Element* pOwner)
+        : Linked(view, pDOM, nIndex), m_names(names), m_pOwner(pOwner), m_value(view.Memory())
+    {
+    }
+
+    const XalanDOMString& getNodeName() const override { return *m_names.pName; }
+    const XalanDOMString& getNodeValue() const override { return getValue(); }
+    NodeType getNodeType() const override { return ATTRIBUTE_NODE; }
+    const XalanDOMString& getNamespaceURI() const override { return *m_names.pURI; }
+    const XalanDOMString& getPrefix() const override { return *m_names.pPrefix; }
+    const XalanDOMString& getLocalName() const override { return *m_names.pLocal; }
+    const XalanDOMString& getName() const override { return *m_names.pName; }
+    const XalanDOMString& getValue() const override
+    {
+        ReadInto(m_value, static_cast<const xercesc::DOMAttr*>(m_pDOM)->getValue());
+        return m_value;
+    }
+    XalanElement* getOwnerElement() const override { return m_pOwner; }
+
+    const Names m_names;
+
+private:
+    Element* const m_pOwner;
+    mutable XalanDOMString m_value;
+};
+
+XalanNode* AttributeMap::item(XalanSize_t index) const
+{
+    return index < m_nCount ? m_all[m_nFirst + index] : nullptr;
+}
+
+XalanNode* AttributeMap::getNamedItem(const XalanDOMString& name) const
+{
+    for (XalanSize_t i = 0; i < m_nCount; ++i)
+    {
+        if (*m_all[m_nFirst + i]->m_names.pName == name)
+            return m_all[m_nFirst + i];
+    }
+    return nullptr;
+}
+
+XalanNode* AttributeMap::getNamedItemNS(const XalanDOMString& namespaceURI, const XalanDOMString& localName) const
+{
+    for (XalanSize_t i = 0; i < m_nCount; ++i)
+    {
+        const Names& names = m_all[m_nFirst + i]->m_names;
+        const XalanDOMString& local = names.pLocal->empty() ? *names.pName : *names.pLocal;
+        if (*names.pURI == namespaceURI && local == localName)
+            return m_all[m_nFirst + i];
+    }
+    return nullptr;
+}
+
+// One text node for the adjacent text and CDATA sections m_pDOM to m_pLastPiece.
+class TextRun final : public Linked<xalanc::XalanText>
+{
+public:
+    TextRun(zelkXercesDocumentView& view, const DOMNode* pFirst, const DOMNode* pLast, IndexType nIndex,
+            const XalanDOMString& name)
+        : Linked(view, pFirst, nIndex), m_pLastPiece(pLast), m_name(name), m_value(view.Memory())
+    {
+    }
+
+    const XalanDOMString& getNodeName() const override { return m_name; }
+    const XalanDOMString& getNodeValue() const override { return getData(); }
+    NodeType getNodeType() const override { return TEXT_NODE; }
+    const XalanDOMString& getData() const override
+    {
+        ReadRunInto(m_value, m_pDOM, m_pLastPiece);
+        return m_value;
+    }
+    bool isWhitespace() const override { return xalanc::isXMLWhitespace(getData()); }
+
+private:
+    const DOMNode* const m_pLastPiece;
+    const XalanDOMString& m_name;
+    mutable XalanDOMString m_value;
+};
+
+class Comment final : public Linked<xalanc::XalanComment>
+{
+public:
+    Comment(zelkXercesDocumentView& view, const DOMNode* pDOM, IndexType nIndex, const XalanDOMString& name)
+        : Linked(view, pDOM, nIndex), m_name(name), m_value(view.Memory())
+    {
+    }
+
+    const XalanDOMString& getNodeName() const override { return m_name; }
+    const XalanDOMString& getNodeValue() const override { return getData(); }
+    NodeType getNodeType() const override { return COMMENT_NODE; }
+    const XalanDOMString& getData() const override
+    {
+        ReadInto(m_value, static_cast<const xercesc::DOMCharacterData*>(m_pDOM)->getData());
+        return m_value;
+    }
+
+private:
+    const XalanDOMString& m_name;
+    mutable XalanDOMString m_value;
+};
+
+class Instruction final : public Linked<xalanc::XalanProcessingInstruction>
+{
+public:
+    Instruction(zelkXercesDocumentView& view, const DOMNode* pDOM, IndexType nIndex, const XalanDOMString& target)
+        : Linked(view, pDOM, nIndex), m_target(target), m_value(view.Memory())
+    {
+    }
+
+    const XalanDOMString& getNodeName() const override { return m_target; }
+    const XalanDOMString& getNodeValue() const override { return getData(); }
+    NodeType getNodeType() const override { return PROCESSING_INSTRUCTION_NODE; }
+    const XalanDOMString& getTarget() const override { return m_target; }
+    const XalanDOMString& getData() const override
+    {
+        ReadInto(m_value, static_cast<const xercesc::DOMProcessingInstruction*>(m_pDOM)->getData());
+        return m_value;
+    }
+
+private:
+    const XalanDOMString& m_target;
+    mutable XalanDOMString m_value;
+};
+
+struct Nodes
+{
+    Nodes(xercesc::MemoryManager& memory, const XalanNode& view) : empty(memory), children(view) {}
+
+    void Clear()
+    {
+        top = Links();
+        pDocumentElement = nullptr;
+        map.clear();
+        attributeList.clear();
+        elements.clear();
+        attributes.clear();
+        texts.clear();
+        comments.clear();
+        instructions.clear();
+        pool.clear();
+        pooled.clear();
+    }
+
+    const XalanDOMString& Pooled(xercesc::MemoryManager& memory, const XMLCh* szText)
+    {
+        if (szText == nullptr || *szText == 0)
+            return empty;
+        const auto found = pool.find(std::u16string_view(szText));
+        if (found != pool.end())
+            return *found->second;
+        const XalanDOMString& text = pooled.emplace_back(szText, memory);
+        pool.emplace(std::u16string_view(text.c_str(), text.size()), &text);
+        return text;
+    }
+
+    const XalanDOMString empty;
+    const ChildList children;
+    Links top;
+    XalanElement* pDocumentElement = nullptr;
+    std::unordered_map<const DOMNode*, XalanNode*> map;
+    // Each element's attributes, one stretch an element, in the order of the DOM.
+    std::vector<Attribute*> attributeList;
+    std::deque<Element> elements;
+    std::deque<Attribute> attributes;
+    std::deque<TextRun> texts;
+    std::deque<Comment> comments;
+    std::deque<Instruction> instructions;
+    std::unordered_map<std::u16string_view, const XalanDOMString*> pool;
+    std::deque<XalanDOMString> pooled;
+};
+
+} // namespace zelkView
+
+using zelkView::Element;
+using zelkView::Links;
 
 zelkXercesDocumentView::zelkXercesDocumentView(xercesc::MemoryManager& theManager,
                                                const xercesc::DOMDocument* pDocument)
-    : XercesDocumentWrapper(theManager, pDocument, false, true, false)
+    : m_memory(theManager), m_pDocument(pDocument), m_pNodes(new zelkView::Nodes(theManager, *this))
 {
-    FillMap();
+    rebuildWrapper();
 }
 
-XalanNode* zelkXercesDocumentView::MapNode(XercesDocumentWrapper* pView, const xercesc::DOMNode* pNode)
+zelkXercesDocumentView::~zelkXercesDocumentView() = default;
+
+void zelkXercesDocumentView::destroyWrapper()
 {
-    if (pView == nullptr || pNode == nullptr)
-        return nullptr;
-    if (const zelkXercesDocumentView* pOwn = dynamic_cast<const zelkXercesDocumentView*>(pView))
-    {
-        const auto found = pOwn->m_nodes.find(pNode);
-        if (found != pOwn->m_nodes.end())
-            return found->second;
-    }
-    return pView->mapNode(pNode);
+    m_pNodes->Clear();
 }
 
-void zelkXercesDocumentView::AfterRebuild(XercesDocumentWrapper* pView)
+bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)
 {
-    if (zelkXercesDocumentView* pOwn = dynamic_cast<zelkXercesDocumentView*>(pView))
-        pOwn->FillMap();
+    if (pNode == nullptr)
+        return false;
+    const DOMNode::NodeType type = pNode->getNodeType();
+    return type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
 }
 
-// Document order without recursion: in-memory documents have no depth bound.
-void zelkXercesDocumentView::FillMap()
+DOMNode* zelkXercesDocumentView::RunStart(DOMNode* pPiece)
 {
-    m_nodes.clear();
-    XalanNode* pNode = getFirstChild();
+    while (IsTextPiece(pPiece) && IsTextPiece(pPiece->getPreviousSibling()))
+        pPiece = pPiece->getPreviousSibling();
+    return pPiece;
+}
+
+DOMNode* zelkXercesDocumentView::RunEnd(DOMNode* pPiece)
+{
+    while (IsTextPiece(pPiece) && IsTextPiece(pPiece->getNextSibling()))
+        pPiece = pPiece->getNextSibling();
+    return pPiece;
+}
+
+// One walk of the DOM in document order, without recursion: in-memory documents have no
+// depth bound. The view's indexes are that order, an element's attributes after it.
+void zelkXercesDocumentView::rebuildWrapper()
+{
+    zelkView::Nodes& nodes = *m_pNodes;
+    nodes.Clear();
+    const XalanDOMString& textName = nodes.Pooled(m_memory, u"#text");
+    const XalanDOMString& commentName = nodes.Pooled(m_memory, u"#comment");
+    IndexType nIndex = 2;
+    auto namesOf = [&](const DOMNode* pNode) {
+        return zelkView::Names{&nodes.Pooled(m_memory, pNode->getNodeName()),
+                               &nodes.Pooled(m_memory, pNode->getNamespaceURI()),
+                               &nodes.Pooled(m_memory, pNode->getPrefix()),
+                               &nodes.Pooled(m_memory, pNode->getLocalName())};
+    };
+    Element* pParent = nullptr;
+    auto append = [&](XalanNode* pChild, Links& childLinks) {
+        if (pParent != nullptr)
+            pParent->AppendChild(pParent, pChild, childLinks);
+        else
+            nodes.top.AppendChild(this, pChild, childLinks);
+    };
+    const DOMNode* pNode = m_pDocument != nullptr ? m_pDocument->getFirstChild() : nullptr;
     while (pNode != nullptr)
     {
-        m_nodes.emplace(mapNode(pNode), pNode);
-        if (const xalanc::XalanNamedNodeMap* pAttributes = pNode->getAttributes())
+        switch (pNode->getNodeType())
         {
-            for (xalanc::XalanSize_t i = 0; i < pAttributes->getLength(); ++i)
+        case DOMNode::ELEMENT_NODE:
+        {
+            Element& element =
+                nodes.elements.emplace_back(*this, pNode, nIndex++, namesOf(pNode), nodes.attributeList, pParent);
+            append(&element, element);
+            nodes.map.emplace(pNode, &element);
+            if (pParent == nullptr && nodes.pDocumentElement == nullptr)
+                nodes.pDocumentElement = &element;
+            element.m_attributes.m_nFirst = nodes.attributeList.size();
+            if (const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes())
             {
-                XalanNode* pAttribute = pAttributes->item(i);
-                m_nodes.emplace(mapNode(pAttribute), pAttribute);
+                const XMLSize_t nCount = pAttributes->getLength();
+                for (XMLSize_t i = 0; i < nCount; ++i)
+                {
+                    const DOMNode* pAttribute = pAttributes->item(i);
+                    zelkView::Attribute& attribute =
+                        nodes.attributes.emplace_back(*this, pAttribute, nIndex++, namesOf(pAttribute), &element);
+                    nodes.attributeList.push_back(&attribute);
+                    nodes.map.emplace(pAttribute, &attribute);
+                }
+                element.m_attributes.m_nCount = static_cast<XalanSize_t>(nCount);
             }
+            if (pNode->getFirstChild() != nullptr)
+            {
+                pParent = &element;
+                pNode = pNode->getFirstChild();
+                continue;
+            }
+            break;
         }
-        if (XalanNode* pChild = pNode->getFirstChild())
+        case DOMNode::TEXT_NODE:
+        case DOMNode::CDATA_SECTION_NODE:
         {
-            pNode = pChild;
-            continue;
+            // Any text piece shows the run, even an empty one, whose data a write may fill
+            // without a rebuild; empty CDATA sections alone are no text to XPath.
+            const DOMNode* pLast = pNode;
+            bool bShown = false;
+            for (const DOMNode* pPiece = pNode; pPiece != nullptr && IsTextPiece(pPiece);
+                 pPiece = pPiece->getNextSibling())
+            {
+                pLast = pPiece;
+                bShown = bShown || pPiece->getNodeType() == DOMNode::TEXT_NODE ||
+                         static_cast<const xercesc::DOMCharacterData*>(pPiece)->getLength() > 0;
+            }
+            if (bShown)
+            {
+                zelkView::TextRun& text = nodes.texts.emplace_back(*this, pNode, pLast, nIndex++, textName);
+                append(&text, text);
+                for (const DOMNode* pPiece = pNode;; pPiece = pPiece->getNextSibling())
+                {
+                    nodes.map.emplace(pPiece, &text);
+                    if (pPiece == pLast)
+                        break;
+                }
+            }
+            pNode = pLast;
+            break;
+        }
+        case DOMNode::COMMENT_NODE:
+        {
+            zelkView::Comment& comment = nodes.comments.emplace_back(*this, pNode, nIndex++, commentName);
+            append(&comment, comment);
+            nodes.map.emplace(pNode, &comment);
+            break;
+        }
+        case DOMNode::PROCESSING_INSTRUCTION_NODE:
+        {
+            zelkView::Instruction& instruction =
+                nodes.instructions.emplace_back(*this, pNode, nIndex++, nodes.Pooled(m_memory, pNode->getNodeName()));
+            append(&instruction, instruction);
+            nodes.map.emplace(pNode, &instruction);
+            break;
+        }
+        default:
+            // A document type or an entity reference is no node to XPath; the parsers
+            // refuse both, so only a DOM built by hand holds one.
+            break;
         }
         while (pNode != nullptr && pNode->getNextSibling() == nullptr)
         {
             pNode = pNode->getParentNode();
-            if (pNode == this)
+            if (pNode == nullptr || pNode == m_pDocument)
                 pNode = nullptr;
+            else
+                pParent = pParent->m_pParentElement;
         }
         if (pNode != nullptr)
             pNode = pNode->getNextSibling();
     }
+}
+
+const DOMNode* zelkXercesDocumentView::mapNode(XalanNode* pNode) const
+{
+    if (pNode == this)
+        return m_pDocument;
+    if (pNode == nullptr || pNode->getOwnerDocument() != this)
+        return nullptr;
+    switch (pNode->getNodeType())
+    {
+    case ELEMENT_NODE:
+        return static_cast<const zelkView::Element*>(pNode)->m_pDOM;
+    case ATTRIBUTE_NODE:
+        return static_cast<const zelkView::Attribute*>(pNode)->m_pDOM;
+    case TEXT_NODE:
+        return static_cast<const zelkView::TextRun*>(pNode)->m_pDOM;
+    case COMMENT_NODE:
+        return static_cast<const zelkView::Comment*>(pNode)->m_pDOM;
+    case PROCESSING_INSTRUCTION_NODE:
+        return static_cast<const zelkView::Instruction*>(pNode)->m_pDOM;
+    default:
+        return nullptr;
+    }
+}
+
+XalanNode* zelkXercesDocumentView::MapNode(const zelkXercesDocumentView* pView, const DOMNode* pNode)
+{
+    if (pView == nullptr || pNode == nullptr)
+        return nullptr;
+    if (pNode == pView->m_pDocument)
+        return const_cast<zelkXercesDocumentView*>(pView);
+    const auto found = pView->m_pNodes->map.find(pNode);
+    return found != pView->m_pNodes->map.end() ? found->second : nullptr;
+}
+
+const XalanDOMString& zelkXercesDocumentView::getNodeName() const
+{
+    static const XalanDOMString s_name(u"#document", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    return s_name;
+}
+
+const XalanDOMString& zelkXercesDocumentView::getNodeValue() const
+{
+    return m_pNodes->empty;
+}
+
+XalanNode::NodeType zelkXercesDocumentView::getNodeType() const
+{
+    return DOCUMENT_NODE;
+}
+
+XalanNode* zelkXercesDocumentView::getParentNode() const
+{
+    return nullptr;
+}
+
+const XalanNodeList* zelkXercesDocumentView::getChildNodes() const
+{
+    return &m_pNodes->children;
+}
+
+XalanNode* zelkXercesDocumentView::getFirstChild() const
+{
+    return m_pNodes->top.m_pFirst;
+}
+
+XalanNode* zelkXercesDocumentView::getLastChild() const
+{
+    return m_pNodes->top.m_pLast;
+}
+
+XalanNode* zelkXercesDocumentView::getPreviousSibling() const
+{
+    return nullptr;
+}
+
+XalanNode* zelkXercesDocumentView::getNextSibling() const
+{
+    return nullptr;
+}
+
+const XalanNamedNodeMap* zelkXercesDocumentView::getAttributes() const
+{
+    return nullptr;
+}
+
+XalanDocument* zelkXercesDocumentView::getOwnerDocument() const
+{
+    return nullptr;
+}
+
+const XalanDOMString& zelkXercesDocumentView::getNamespaceURI() const
+{
+    return m_pNodes->empty;
+}
+
+const XalanDOMString& zelkXercesDocumentView::getPrefix() const
+{
+    return m_pNodes->empty;
+}
+
+const XalanDOMString& zelkXercesDocumentView::getLocalName() const
+{
+    return m_pNodes->empty;
+}
+
+bool zelkXercesDocumentView::isIndexed() const
+{
+    return true;
+}
+
+XalanNode::IndexType zelkXercesDocumentView::getIndex() const
+{
+    return 1;
+}
+
+XalanElement* zelkXercesDocumentView::getDocumentElement() const
+{
+    return m_pNodes->pDocumentElement;
+}
+
+XalanElement* zelkXercesDocumentView::getElementById(const XalanDOMString& elementId) const
+{
+    if (m_pDocument == nullptr)
+        return nullptr;
+    XalanNode* pNode = MapNode(this, m_pDocument->getElementById(elementId.c_str()));
+    return pNode != nullptr && pNode->getNodeType() == ELEMENT_NODE ? static_cast<XalanElement*>(pNode) : nullptr;
 }

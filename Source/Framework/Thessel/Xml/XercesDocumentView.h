@@ -1,30 +1,82 @@
-// The Xalan view of a Xerces DOM document as the writable supports build it: whole, so that
-// it knows document order, with its own map from DOM nodes to view nodes. Xalan's own node
-// map hashes a pointer into about fifteen bits, so filling it grows with the square of the
-// document; this map is filled in one walk of the built view and looked up in constant time.
+// The Xalan view of a Xerces DOM document as the writable supports build it: whole, in
+// document order, with its own map from DOM nodes to view nodes, in one walk of the DOM.
+//
+// The view shows the document as XPath's data model has it, as the read-only source tree
+// does: each run of adjacent text and CDATA sections is one text node, whose value is the
+// whole run, and a run of nothing but empty CDATA sections is no node. The DOM keeps its
+// pieces as they are, so a dump writes them back unchanged. Names are taken when the view is
+// built; values (texts, attributes, comments, instructions) are read from the DOM when asked,
+// so a change of data alone leaves the view valid, while a change of structure needs
+// rebuildWrapper().
 #pragma once
 
-#include <unordered_map>
+#include <memory>
 
-#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xalanc/XalanDOM/XalanDOMString.hpp>
+#include <xalanc/XalanDOM/XalanDocument.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
-class zelkXercesDocumentView : public xalanc::XercesDocumentWrapper
+namespace zelkView
+{
+struct Nodes;
+} // namespace zelkView
+
+class zelkXercesDocumentView : public xalanc::XalanDocument
 {
 public:
     // Not thread-safe: a view serves one wrapper, under that wrapper's lock.
     zelkXercesDocumentView(xercesc::MemoryManager& theManager, const xercesc::DOMDocument* pDocument);
+    ~zelkXercesDocumentView() override;
 
-    // The view node of pNode: through this class's map when pView is one, else (and for a
-    // node the map does not hold, such as the document itself) as XercesDocumentWrapper
-    // maps it. Null for a node added to the DOM after the view was last built.
-    static xalanc::XalanNode* MapNode(xalanc::XercesDocumentWrapper* pView, const xercesc::DOMNode* pNode);
+    zelkXercesDocumentView(const zelkXercesDocumentView&) = delete;
+    zelkXercesDocumentView& operator=(const zelkXercesDocumentView&) = delete;
 
-    // After rebuildWrapper() on pView: the view's nodes are new, so the map is made again.
-    static void AfterRebuild(xalanc::XercesDocumentWrapper* pView);
+    // After a change of structure in the DOM: every view node is made again.
+    void rebuildWrapper();
+    // Drops every view node; the view shows an empty document until rebuilt.
+    void destroyWrapper();
+
+    const xercesc::DOMDocument* getXercesDocument() const { return m_pDocument; }
+    xercesc::MemoryManager& Memory() const { return m_memory; }
+
+    // The DOM node behind a view node: for a text node the first piece of its run. Null for
+    // null or a node of another document.
+    const xercesc::DOMNode* mapNode(xalanc::XalanNode* pNode) const;
+    // The view node of pNode: every piece of a run gives the run's text node. Null for null,
+    // a node added to the DOM after the view was last built, and an empty CDATA section that
+    // shows as no node.
+    static xalanc::XalanNode* MapNode(const zelkXercesDocumentView* pView, const xercesc::DOMNode* pNode);
+
+    // A text or CDATA section and the pieces beside it: the first and the last of its run.
+    static bool IsTextPiece(const xercesc::DOMNode* pNode);
+    static xercesc::DOMNode* RunStart(xercesc::DOMNode* pPiece);
+    static xercesc::DOMNode* RunEnd(xercesc::DOMNode* pPiece);
+
+    // XalanNode
+    const xalanc::XalanDOMString& getNodeName() const override;
+    const xalanc::XalanDOMString& getNodeValue() const override;
+    NodeType getNodeType() const override;
+    xalanc::XalanNode* getParentNode() const override;
+    const xalanc::XalanNodeList* getChildNodes() const override;
+    xalanc::XalanNode* getFirstChild() const override;
+    xalanc::XalanNode* getLastChild() const override;
+    xalanc::XalanNode* getPreviousSibling() const override;
+    xalanc::XalanNode* getNextSibling() const override;
+    const xalanc::XalanNamedNodeMap* getAttributes() const override;
+    xalanc::XalanDocument* getOwnerDocument() const override;
+    const xalanc::XalanDOMString& getNamespaceURI() const override;
+    const xalanc::XalanDOMString& getPrefix() const override;
+    const xalanc::XalanDOMString& getLocalName() const override;
+    bool isIndexed() const override;
+    IndexType getIndex() const override;
+    // XalanDocument
+    xalanc::XalanElement* getDocumentElement() const override;
+    xalanc::XalanElement* getElementById(const xalanc::XalanDOMString& elementId) const override;
 
 private:
-    void FillMap();
-
-    std::unordered_map<const xercesc::DOMNode*, xalanc::XalanNode*> m_nodes;
+    xercesc::MemoryManager& m_memory;
+    const xercesc::DOMDocument* const m_pDocument;
+    // The view's nodes, its map from DOM nodes and its pool of names.
+    std::unique_ptr<zelkView::Nodes> m_pNodes;
 };

@@ -361,7 +361,9 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
 // One long text node loads as fast as the same bytes spread over many elements, in both
 // wrappers (the read-only tree grew its text by each piece the parser handed it, the square
 // of its length: 3 s for 40 MB against 0.3 s over 1,000 elements). Compared on the same
-// machine at the same size, so the bound holds under load.
+// machine at the same size, so the bound holds under load. The bound leaves room for the
+// parser's own cost of one long text, which the writable view no longer hides: over 1,000
+// elements the writable load takes less than half of what it did, one text a little less.
 TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
     const std::size_t nBytes = 40000000;
@@ -395,7 +397,7 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
             };
             const double dMany = load(c.strMany);
             const double dOne = load(c.strOne);
-            EXPECT_LT(dOne, 4 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
+            EXPECT_LT(dOne, 6 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
             std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
     }

@@ -555,8 +555,7 @@ TEST_F(XMLDataWrapperReadTest, QueriesReadTheSameWhenUsedAgain)
 // The read-only wrapper (a Xalan source tree) and the writable one (a view of the Xerces
 // DOM) answer every query alike, a CDATA section being text to XPath: each query runs on
 // both and every answer is compared, the single value, whether a node exists, and the node
-// list with each item's value. (A run of text and CDATA side by side is one text node in a
-// source tree and its pieces in the writable view; no row has one.)
+// list with each item's value.
 TEST_F(XMLDataWrapperReadTest, BothWrappersAnswerEveryQueryAlike)
 {
     struct Row
@@ -578,6 +577,10 @@ TEST_F(XMLDataWrapperReadTest, BothWrappersAnswerEveryQueryAlike)
           "//text()[contains(.,'y')]", "count(/C/*[text()])", "count(//text()/preceding::text())",
           "count(//descendant::text())", "/C/t[text()='text()']", "concat(/C/w/text()[1], /C/v/text()[1])",
           "count(/C/w/text() | /C/v/text())", "sum(//text()[. = 'b'])", "/C/*[text()='y']"}},
+        {"<C><w>a<![CDATA[b]]>c<e/><![CDATA[d]]>e</w><v><![CDATA[]]>x<![CDATA[ y ]]></v></C>",
+         {"//text()", "/C/w/text()", "/C/w/node()", "/C/w/text()[2]", "/C/w/text()[last()]",
+          "//e/preceding-sibling::node()", "//e/following::text()", "//text()/following-sibling::node()", "/C/v/text()", "name(/C/*[text()='abc'])",
+          "name(/C/w/text()/..)", "//text()[position()=1]", "string(/C/w)", "normalize-space(/C/v)"}},
         {"<C><Port><![CDATA[RefLookup=Key]]></Port><Sev>Severe</Sev><Sev><![CDATA[Severe]]></Sev></C>",
          {"/C/Port/text()", "count(//Sev[text()='Severe'])", "//Sev[text()='Severe']", "/C/Sev[2]/text()",
           ".//Sev[text()='Severe']"}},
@@ -611,42 +614,99 @@ TEST_F(XMLDataWrapperReadTest, BothWrappersAnswerEveryQueryAlike)
 }
 
 // text() as the XPath data model has it, in both wrappers: an attribute is no text node on
-// any axis, an empty CDATA section is no node, and a query that does not compile is named
-// as written. The answers are those of XPath 1.0 (libxml2 with CDATA merged agrees).
+// any axis, an empty CDATA section is no node, text and CDATA side by side are one text node
+// whose value is the whole run (counts, positions, the sibling and document-order axes and
+// the parent's string value see one node), and a query that does not compile is named as
+// written. The answers are those of XPath 1.0; libxml2 with CDATA merged (xmllint --nocdata)
+// gives the same, except that it keeps an empty text node for an empty CDATA section (the
+// rows on //m).
 TEST_F(XMLDataWrapperReadTest, TextTestsFollowTheXPathDataModelInBothWrappers)
 {
-    const char* const szXml = "<r><e x=\"1\">t<f y=\"2\"/></e><c><![CDATA[]]></c><g><![CDATA[]]><h/></g></r>";
-    const struct
+    struct Row
     {
         const char* szQuery;
         const char* szExpected;
-    } rows[] = {
-        {"count(//e/@x/self::text())", "0"},
-        {"count(//e/@x/ancestor-or-self::text())", "0"},
-        {"count(//e/@x/descendant-or-self::text())", "0"},
-        {"count(//f/@y/ancestor-or-self::text())", "0"},
-        {"count(//e/text()/self::text())", "1"},
-        {"count(//e/text()/ancestor-or-self::text())", "1"},
-        {"count(//e/descendant-or-self::text())", "1"},
-        {"count(//c/text())", "0"},
-        {"count(//g/text())", "0"},
-        {"count(//text())", "1"},
-        {"count(/r/*[text()])", "1"},
-        {"string(//e/@x/self::node())", "1"},
     };
-    for (bool bReadOnly : {false, true})
+    const struct
     {
-        Wrapper p(Factory().GetNewXMLDataWrapper(szXml, bReadOnly));
-        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
-        for (const auto& row : rows)
+        const char* szXml;
+        std::vector<Row> rows;
+    } documents[] = {
+        {"<r><e x=\"1\">t<f y=\"2\"/></e><c><![CDATA[]]></c><g><![CDATA[]]><h/></g></r>",
+         {
+             {"count(//e/@x/self::text())", "0"},
+             {"count(//e/@x/ancestor-or-self::text())", "0"},
+             {"count(//e/@x/descendant-or-self::text())", "0"},
+             {"count(//f/@y/ancestor-or-self::text())", "0"},
+             {"count(//e/text()/self::text())", "1"},
+             {"count(//e/text()/ancestor-or-self::text())", "1"},
+             {"count(//e/descendant-or-self::text())", "1"},
+             {"count(//c/text())", "0"},
+             {"count(//g/text())", "0"},
+             {"count(//text())", "1"},
+             {"count(/r/*[text()])", "1"},
+             {"string(//e/@x/self::node())", "1"},
+         }},
+        {"<r><e>a<![CDATA[b]]>c</e><f><![CDATA[x]]>y<g/>z<![CDATA[]]><![CDATA[w]]></f><h> <![CDATA[ p ]]> </h>"
+         "<k><![CDATA[]]>q</k><m><![CDATA[]]></m></r>",
+         {
+             {"count(//e/text())", "1"},
+             {"//e/text()", "abc"},
+             {"string(//e/text())", "abc"},
+             {"string(//e)", "abc"},
+             {"count(//e/node())", "1"},
+             {"count(//e/text() | //e/node())", "1"},
+             {"count(//e/text()/following-sibling::node())", "0"},
+             {"count(//e/text()/ancestor-or-self::text())", "1"},
+             {"count(//text()[.='b'])", "0"},
+             {"name(//text()[.='abc']/..)", "e"},
+             {"string(//*[text()='abc'])", "abc"},
+             {"count(//f/text())", "2"},
+             {"//f/text()[1]", "xy"},
+             {"//f/text()[2]", "zw"},
+             {"//f/text()[last()]", "zw"},
+             {"string(//f)", "xyzw"},
+             {"count(//f/node()[2]/self::text())", "0"},
+             {"count(//f/text()[1]/following-sibling::*)", "1"},
+             {"name(//f/text()[2]/preceding-sibling::node()[1])", "g"},
+             {"count(//g/preceding-sibling::node())", "1"},
+             {"count(//g/following-sibling::text())", "1"},
+             {"//g/following-sibling::text()", "zw"},
+             {"//g/preceding::text()[1]", "xy"},
+             {"//f/text()[contains(., 'w')]/preceding::text()[2]", "abc"},
+             {"//text()[preceding-sibling::*]", "zw"},
+             {"count(//text()[2])", "1"},
+             {"count(//text()[contains(., 'y')])", "1"},
+             {"concat(//e/text(), '|', //f/text()[2])", "abc|zw"},
+             {"normalize-space(//h)", "p"},
+             {"string-length(//h/text())", "5"},
+             {"count(//k/text())", "1"},
+             {"//k/text()", "q"},
+             {"count(//m/node())", "0"},
+             {"count(//e/following::text())", "4"},
+             {"count(//text())", "5"},
+             {"count(/r/*[text()])", "4"},
+             {"count(//node())", "12"},
+         }},
+    };
+    for (const auto& document : documents)
+    {
+        for (bool bReadOnly : {false, true})
         {
-            EXPECT_EQ(row.szExpected, Str(p->GetSingleValue(row.szQuery, TRUE)))
-                << row.szQuery << (bReadOnly ? " (read-only)" : " (writable)");
-            EXPECT_EQ("", Str(p->GetLastError())) << row.szQuery;
+            Wrapper p(Factory().GetNewXMLDataWrapper(document.szXml, bReadOnly));
+            ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+            // The values as they are, spaces and all.
+            p->SetTrimWhiteSpace(false);
+            for (const Row& row : document.rows)
+            {
+                EXPECT_EQ(row.szExpected, Str(p->GetSingleValue(row.szQuery, TRUE)))
+                    << row.szQuery << (bReadOnly ? " (read-only)" : " (writable)");
+                EXPECT_EQ("", Str(p->GetLastError())) << row.szQuery;
+            }
+            EXPECT_FALSE(p->NodeExists("//r/text()text()", TRUE));
+            const std::string strError = Str(p->GetLastError());
+            EXPECT_NE(std::string::npos, strError.find("//r/text()text()")) << strError;
+            EXPECT_EQ(std::string::npos, strError.find("node()[")) << strError;
         }
-        EXPECT_FALSE(p->NodeExists("//r/text()text()", TRUE));
-        const std::string strError = Str(p->GetLastError());
-        EXPECT_NE(std::string::npos, strError.find("//r/text()text()")) << strError;
-        EXPECT_EQ(std::string::npos, strError.find("node()[")) << strError;
     }
 }

@@ -25,6 +25,11 @@ class XMLDataWrapperWriteTest : public XMLWrapperTestFixture
 
 const char kWriteDoc[] = "h4_write.xml";
 
+std::string Str(const zelkString& s)
+{
+    return std::string(s.c_str());
+}
+
 } // namespace
 
 TEST_F(XMLDataWrapperWriteTest, TypedGettersConvertTheTextsOtherProgramsWrite)
@@ -394,6 +399,45 @@ TEST_F(XMLDataWrapperWriteTest, RemoveNodeTakesElementsOutButNotAttributes)
 
     EXPECT_TRUE(p->RemoveNode("//Root", 1));
     EXPECT_EQ("", p->GetContainedXML(TRUE, false));
+}
+
+// A query's text node in a writable wrapper is the whole run of text and CDATA sections
+// side by side: it reads as the run, through the wrapper and through its DOM node; a write
+// through it leaves one piece of the first piece's kind holding the new text, and removing
+// it removes the run. The document itself writes back as it did.
+TEST_F(XMLDataWrapperWriteTest, ATextNodeOfTextAndCDATAIsReadWrittenAndRemovedWhole)
+{
+    const std::string strXml = "<r><e>a<![CDATA[b]]>c</e><d><![CDATA[x]]>y</d><f>p<![CDATA[q]]><g/>z</f>"
+                               "<h><![CDATA[]]></h></r>";
+    Wrapper p(Factory().GetNewXMLDataWrapper(strXml.c_str(), false));
+    ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+    // As before: an empty CDATA section writes nothing.
+    EXPECT_EQ("<r><e>a<![CDATA[b]]>c</e><d><![CDATA[x]]>y</d><f>p<![CDATA[q]]><g/>z</f><h/></r>",
+              Str(p->GetContainedXML(1, false)));
+
+    EXPECT_EQ("abc", Str(p->GetStringValue(p->RetrieveNode("//e/text()", 1, false))));
+    ASSERT_TRUE(p->LoadNodeList("//f/text()", 1));
+    ASSERT_EQ(2, p->GetNodeListlength());
+    EXPECT_EQ("pq", Str(p->GetListItemValue(0)));
+    EXPECT_EQ("pq", Str(p->GetStringValue(p->GetListItemNode(0))));
+
+    ASSERT_TRUE(p->SetDataStr("//e/text()", "X", 1)) << p->GetLastError();
+    ASSERT_TRUE(p->SetDataStr("//d/text()", "Y", 1)) << p->GetLastError();
+    ASSERT_TRUE(p->RemoveNode("//f/text()[1]", 1)) << p->GetLastError();
+    // A run of empty CDATA sections only is no node until it holds text.
+    EXPECT_FALSE(p->NodeExists("//h/text()", 1));
+    ASSERT_TRUE(p->SelectNode("//h", 1));
+    ASSERT_TRUE(p->UpdateRawNode(p->GetRawDOM(0, false)->getFirstChild(), "H")) << p->GetLastError();
+    EXPECT_EQ("<r><e>X</e><d><![CDATA[Y]]></d><f><g/>z</f><h><![CDATA[H]]></h></r>", Str(p->GetContainedXML(1, false)));
+    EXPECT_EQ("H", Str(p->GetSingleValue("//h/text()", 1)));
+    EXPECT_EQ("1", Str(p->GetSingleValue("count(//f/text())", 1)));
+
+    // The active text node stays active through a write that joins its run.
+    Wrapper q(Factory().GetNewXMLDataWrapper("<r><e>a<![CDATA[b]]></e></r>", false));
+    ASSERT_TRUE(q->SelectNode("/r/e/text()", 1));
+    ASSERT_TRUE(q->UpdateActiveNode("Z")) << q->GetLastError();
+    EXPECT_EQ("Z", Str(q->GetSingleValue("", 0)));
+    EXPECT_EQ("<r><e>Z</e></r>", Str(q->GetContainedXML(1, false)));
 }
 
 TEST_F(XMLDataWrapperWriteTest, SetAttribValueChangesOrAddsAttributes)
