@@ -441,6 +441,16 @@ void LinuxCommSocket::ServerListenForConnections()
             CloseFd(m_listener);
             throw CommException(LookupLinuxErrorStr("bind()", nBindError), nBindError);
         }
+        // Listening here, not in the accept thread: another socket may take the port
+        // after the bind, and that failure must reach the comm thread as a failed listen,
+        // retried at its pace, not as an accept event answered at once.
+        if (::listen(m_listener, m_nNumberServerConnectionsAllowed) != 0)
+        {
+            const int nListenError = errno;
+            ServerStopListening();
+            CloseFd(m_listener);
+            throw CommException(LookupLinuxErrorStr("listen()", nListenError), nListenError);
+        }
         // Accepting never blocks: the accept thread waits in poll, where it can be woken.
         ::fcntl(m_listener, F_SETFL, ::fcntl(m_listener, F_GETFL, 0) | O_NONBLOCK);
     }
@@ -462,16 +472,6 @@ void LinuxCommSocket::ServerListenForConnections()
 void* LinuxCommSocket::WaitForSocketAccept(void* pArg)
 {
     SocketListenerType* pRecord = static_cast<SocketListenerType*>(pArg);
-    LinuxCommSocket* pServer = pRecord->server;
-    const int nListen = ::listen(pRecord->Listener, pServer->m_nNumberServerConnectionsAllowed);
-    if (nListen != 0)
-    {
-        pRecord->Error = errno;
-        std::printf("[%s]Server Socket Error: %d...\n", pRecord->portNum.c_str(), nListen);
-        std::fflush(stdout);
-        ThreadBase::SetEvent(pRecord->ConnectEvent);
-        return nullptr;
-    }
     for (;;)
     {
         pollfd pollers[2] = {{pRecord->Listener, POLLIN, 0}, {pRecord->wakeFd, POLLIN, 0}};

@@ -4,10 +4,56 @@
 // buffers around large frames, failed initialisation and shut-down with queued writes.
 #include "CommTestFixture.h"
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
 #include "../Loader/CapturedOutput.h"
 #include "CaptureSupport.h"
 #include "ThesselFactory.h"
 #include "TimerEventPacket.h"
+
+// Another socket may take a port between a server's bind and its listen. This program's
+// listen can be armed to make that happen on one port: a socket bound there with
+// SO_REUSEADDR (as the link binds) starts listening just before the link's listen, which
+// then fails with EADDRINUSE. Unarmed, and for every other socket, it is the library's.
+namespace PortTaking
+{
+std::atomic<int> g_nPort{0};
+std::atomic<int> g_nTaker{-1};
+std::atomic<int> g_nAttempts{0};
+// When the first listen on the port was called.
+std::atomic<std::chrono::steady_clock::rep> g_nFirstAttempt{0};
+
+int BoundPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t nLength = sizeof(address);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength) != 0 || address.sin_family != AF_INET)
+        return 0;
+    return ntohs(address.sin_port);
+}
+} // namespace PortTaking
+
+extern "C" int listen(int fd, int nBacklog)
+{
+    using RealListen = int (*)(int, int);
+    static const RealListen real = reinterpret_cast<RealListen>(dlsym(RTLD_NEXT, "listen"));
+    if (real == nullptr)
+        std::abort();
+    const int nTaker = PortTaking::g_nTaker.load();
+    if (nTaker >= 0 && fd != nTaker && PortTaking::BoundPort(fd) == PortTaking::g_nPort.load())
+    {
+        if (PortTaking::g_nAttempts.fetch_add(1) == 0)
+        {
+            PortTaking::g_nFirstAttempt = std::chrono::steady_clock::now().time_since_epoch().count();
+            real(nTaker, 4);
+        }
+    }
+    return real(fd, nBacklog);
+}
 
 namespace CommTesting
 {
@@ -184,13 +230,9 @@ TEST_F(CommThreadTest, AServerWhosePortIsHeldReportsWhyAndListensOnceItIsFree)
     pHolder.reset();
     const bool bListening =
         WaitUntil([&] { return pServer->GetListenReport().eState == CommThread::ListenState::LISTENING; });
-    // The port is held once the report says so; the accept thread starts listening on it
-    // a moment later.
-    PeerConnection client;
-    const bool bConnected = bListening && WaitUntil([&] {
-                                client = ConnectTo(nPort);
-                                return client.Valid();
-                            });
+    // The link listens once the report says so.
+    PeerConnection client = bListening ? ConnectTo(nPort) : PeerConnection();
+    const bool bConnected = client.Valid();
     const bool bServed = bConnected && WaitForCount(kConnected, "Server", 1);
     StopTree();
     const std::string strOut = testing::internal::GetCapturedStdout();
@@ -202,6 +244,61 @@ TEST_F(CommThreadTest, AServerWhosePortIsHeldReportsWhyAndListensOnceItIsFree)
     EXPECT_LE(3, CountOf(strOut, "ServerListenForConnections() failed.  Error = bind(): 98 - Address already in use"))
         << strOut;
     EXPECT_EQ(1, CountOf(strOut, "Listening for connections.")) << strOut;
+}
+
+// A port taken between the link's bind and its listen is a failure to listen like any
+// other: reported with the port and the system's reason, retried at the connection wait's
+// pace (not at once, over and over), and served once it is free.
+TEST_F(CommThreadTest, AServerWhosePortIsTakenBeforeItListensRetriesAtItsPaceAndServesOnceItIsFree)
+{
+    const int nPort = FreePort();
+    const int nTaker = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int nOn = 1;
+    ::setsockopt(nTaker, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+    sockaddr_in address = Loopback(nPort);
+    ASSERT_EQ(0, ::bind(nTaker, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    PortTaking::g_nAttempts = 0;
+    PortTaking::g_nFirstAttempt = 0;
+    PortTaking::g_nPort = nPort;
+    PortTaking::g_nTaker = nTaker;
+    testing::internal::CaptureStdout();
+    StartComm({"Server"}, CommEntry("Server", ServerParameters(nPort, "127.0.0.1")));
+    CommThread* pServer = dynamic_cast<CommThread*>(Comm("Server"));
+    const auto failures = [&] { return pServer == nullptr ? 0 : pServer->GetListenReport().nFailures; };
+    // Three failed rounds take two connection waits at least from the first listen; a
+    // retry at once would make thousands of attempts meanwhile.
+    const bool bRetried = WaitUntil([&] { return failures() >= 3; });
+    const std::chrono::steady_clock::duration elapsed =
+        std::chrono::steady_clock::now() -
+        std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(PortTaking::g_nFirstAttempt.load()));
+    const int nFailures = failures();
+    const int nAttempts = PortTaking::g_nAttempts.load();
+    const CommThread::ListenReport report =
+        pServer == nullptr ? CommThread::ListenReport() : pServer->GetListenReport();
+    PortTaking::g_nTaker = -1;
+    ::close(nTaker);
+    const bool bListening = bRetried && WaitUntil([&] {
+                                return pServer->GetListenReport().eState == CommThread::ListenState::LISTENING;
+                            });
+    PeerConnection client = bListening ? ConnectTo(nPort) : PeerConnection();
+    const bool bServed = client.Valid() && WaitForCount(kConnected, "Server", 1);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, pServer) << strOut;
+    ASSERT_TRUE(bRetried) << nAttempts << " listen attempts, " << nFailures << " failures reported\n"
+                          << strOut.substr(0, 4000);
+    EXPECT_LE(nAttempts, nFailures + 1);
+    // A timed wait may end a tick early.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(2 * CommThread::GetConnectionWait() * 9 / 10));
+    EXPECT_EQ(CommThread::ListenState::CANNOT_LISTEN, report.eState);
+    EXPECT_EQ(1, CountOf(strOut, "[port " + std::to_string(nPort) +
+                                     "] ServerListenForConnections() failed.  Error = listen(): 98 - Address "
+                                     "already in use"))
+        << strOut;
+    EXPECT_EQ(0, CountOf(strOut, "Server Socket Error")) << strOut;
+    ASSERT_TRUE(bListening) << strOut;
+    ASSERT_TRUE(client.Valid()) << strOut;
+    EXPECT_TRUE(bServed) << strOut;
 }
 
 // Urgent data are an exceptional condition on the link's socket: the link closes the
