@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -320,17 +321,23 @@ TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBo
 namespace
 {
 
-// The fastest of three runs of work, in seconds.
-double Fastest(const std::function<void()>& work)
+// The fastest of three runs of each of two pieces of work, in seconds. The runs alternate,
+// so that a load the machine takes on or sheds partway through reaches both sides alike.
+std::pair<double, double> FastestOfEach(const std::function<void()>& first, const std::function<void()>& second)
 {
-    auto fastest = std::chrono::steady_clock::duration::max();
-    for (int i = 0; i < 3; ++i)
-    {
+    auto fastest = [](const std::function<void()>& work, std::chrono::steady_clock::duration& best) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        best = std::min(best, std::chrono::steady_clock::now() - start);
+    };
+    auto bestFirst = std::chrono::steady_clock::duration::max();
+    auto bestSecond = bestFirst;
+    for (int i = 0; i < 3; ++i)
+    {
+        fastest(first, bestFirst);
+        fastest(second, bestSecond);
     }
-    return std::chrono::duration<double>(fastest).count();
+    return {std::chrono::duration<double>(bestFirst).count(), std::chrono::duration<double>(bestSecond).count()};
 }
 
 } // namespace
@@ -386,15 +393,12 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
         {
             const std::string strWhat = std::string(c.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
             auto load = [&](const std::string& strXML) {
-                return Fastest([&]() {
-                    Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
-                    ASSERT_TRUE(p->Loaded()) << strWhat << ": " << p->GetLastError();
-                    EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
-                        << strWhat;
-                });
+                Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+                ASSERT_TRUE(p->Loaded()) << strWhat << ": " << p->GetLastError();
+                EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
+                    << strWhat;
             };
-            const double dMany = load(c.strMany);
-            const double dOne = load(c.strOne);
+            const auto [dMany, dOne] = FastestOfEach([&]() { load(c.strMany); }, [&]() { load(c.strOne); });
             EXPECT_LT(dOne, 4 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
             std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
