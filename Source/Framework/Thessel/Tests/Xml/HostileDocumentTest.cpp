@@ -368,7 +368,9 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
 // One long text node loads as fast as the same bytes spread over many elements, in both
 // wrappers (the read-only tree grew its text by each piece the parser handed it, the square
 // of its length: 3 s for 40 MB against 0.3 s over 1,000 elements). Compared on the same
-// machine at the same size, so the bound holds under load.
+// machine at the same size, so the bound holds under load. The long text is the side that
+// slows more on a busy machine (0.66 s against 0.15 s with eight tests at once on two
+// cores), so the bound is 6 times, under the 9 times of the square growth.
 TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
     const std::size_t nBytes = 40000000;
@@ -399,7 +401,7 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
                     << strWhat;
             };
             const auto [dMany, dOne] = FastestOfEach([&]() { load(c.strMany); }, [&]() { load(c.strOne); });
-            EXPECT_LT(dOne, 4 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
+            EXPECT_LT(dOne, 6 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
             std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
     }
