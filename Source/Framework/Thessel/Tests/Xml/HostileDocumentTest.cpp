@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -320,17 +321,23 @@ TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBo
 namespace
 {
 
-// The fastest of three runs of work, in seconds.
-double Fastest(const std::function<void()>& work)
+// The fastest of three runs of each of two pieces of work, in seconds. The runs alternate,
+// so that a load the machine takes on or sheds partway through reaches both sides alike.
+std::pair<double, double> FastestOfEach(const std::function<void()>& first, const std::function<void()>& second)
 {
-    auto fastest = std::chrono::steady_clock::duration::max();
-    for (int i = 0; i < 3; ++i)
-    {
+    auto fastest = [](const std::function<void()>& work, std::chrono::steady_clock::duration& best) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        best = std::min(best, std::chrono::steady_clock::now() - start);
+    };
+    auto bestFirst = std::chrono::steady_clock::duration::max();
+    auto bestSecond = bestFirst;
+    for (int i = 0; i < 3; ++i)
+    {
+        fastest(first, bestFirst);
+        fastest(second, bestSecond);
     }
-    return std::chrono::duration<double>(fastest).count();
+    return {std::chrono::duration<double>(bestFirst).count(), std::chrono::duration<double>(bestSecond).count()};
 }
 
 } // namespace
@@ -361,9 +368,10 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
 // One long text node loads as fast as the same bytes spread over many elements, in both
 // wrappers (the read-only tree grew its text by each piece the parser handed it, the square
 // of its length: 3 s for 40 MB against 0.3 s over 1,000 elements). Compared on the same
-// machine at the same size, so the bound holds under load. The bound leaves room for the
-// parser's own cost of one long text, which the writable view no longer hides: over 1,000
-// elements the writable load takes less than half of what it did, one text a little less.
+// machine at the same size, taken in turn, so the bound holds under load. The long text is
+// the side that slows more on a busy machine (0.66 s against 0.15 s with eight tests at once
+// on two cores), and the writable view over 1,000 elements takes less than half of what it
+// did, so the bound is 6 times, under the 9 times of the square growth.
 TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
     const std::size_t nBytes = 40000000;
@@ -388,15 +396,12 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
         {
             const std::string strWhat = std::string(c.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
             auto load = [&](const std::string& strXML) {
-                return Fastest([&]() {
-                    Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
-                    ASSERT_TRUE(p->Loaded()) << strWhat << ": " << p->GetLastError();
-                    EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
-                        << strWhat;
-                });
+                Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+                ASSERT_TRUE(p->Loaded()) << strWhat << ": " << p->GetLastError();
+                EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
+                    << strWhat;
             };
-            const double dMany = load(c.strMany);
-            const double dOne = load(c.strOne);
+            const auto [dMany, dOne] = FastestOfEach([&]() { load(c.strMany); }, [&]() { load(c.strOne); });
             EXPECT_LT(dOne, 6 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
             std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
