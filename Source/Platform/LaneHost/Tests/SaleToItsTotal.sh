@@ -21,6 +21,7 @@ ITEMS
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 wait-go
+wait-scanner-on
 label 08A036000291469
 wait-go
 label 08A036000291452
