@@ -52,12 +52,13 @@ char ScaleStatus(long nGrams, bool bStable)
     return nGrams < 0 ? '3' : '1';
 }
 
-// Whether the scanner's last command on its port is that one.
+// Whether the last enable or disable the scanner got on its port is that one: polls and
+// wake-ups on the port between them change nothing.
 bool LastScannerCommandIs(const std::vector<uint8_t>& command)
 {
     const std::vector<UsbBoardSim::ScannerCommand> commands = UsbBoardSim::ScannerCommands();
     for (auto it = commands.rbegin(); it != commands.rend(); ++it)
-        if (it->uPort == kScannerPort)
+        if (it->uPort == kScannerPort && (it->data == kScannerEnable || it->data == kScannerDisable))
             return it->data == command;
     return false;
 }

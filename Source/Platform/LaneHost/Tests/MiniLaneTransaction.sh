@@ -58,18 +58,22 @@ wait-go
 unplug
 wait-go
 replug
+wait-scanner-on
 label 08A036000291452
 wait-go
 weight 220 stable
 # (the board plugged in again)
 wait-go
+wait-scanner-on
 label 08A012345678905
 wait-go
 # Paying: the pay button, then a $10 note once the lane takes notes.
+wait-scanner-on
 label 08A999999999993
 wait-cash-on
 note 24
 wait-go
+wait-scanner-on
 label 08A036000291469
 wait-go
 weight 0 stable
@@ -174,7 +178,7 @@ go_on
 wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
 wait_app "pay: total \$3.00, paid \$10.00, change \$7.00; acceptors disabled, tender mode ended"
-wait_board_line "scenario line 28: note 24"
+wait_board_line "scenario line 31: note 24"
 go_on
 wait_app "item 036000291469: not in the item file; not sold, aborted"
 # The application ends the transaction: the lane asks for its bagging area to be cleared

@@ -24,12 +24,15 @@ wait-go
 wait-scanner-on
 label 08A036000291469
 wait-go
+wait-scanner-on
 label 08A036000291452
 weight 110 stable
 wait-go
+wait-scanner-on
 label 08A012345678905
 weight 430 stable
 wait-go
+wait-scanner-on
 label 08A999999999993
 wait-cash-on
 note 8
