@@ -23,8 +23,9 @@ constexpr uint8_t kScannerPort = 1;
 constexpr uint8_t kFirstBoardPort = 1;
 constexpr uint8_t kLastBoardPort = 6;
 constexpr long kDefaultWaitSeconds = 30;
-// The scanner/scale's disable command on its port.
+// The scanner/scale's disable and enable commands on its port.
 const std::vector<uint8_t> kScannerDisable = {'0', '6'};
+const std::vector<uint8_t> kScannerEnable = {'0', '1'};
 // The note acceptor's enable mask with no note enabled.
 constexpr uint8_t kNoNotesEnabled = 0x80;
 // The scale's event time in its messages; the lane does not read it.
@@ -49,6 +50,17 @@ char ScaleStatus(long nGrams, bool bStable)
     if (bStable)
         return nGrams < 0 ? '2' : '0';
     return nGrams < 0 ? '3' : '1';
+}
+
+// Whether the last enable or disable the scanner got on its port is that one: polls and
+// wake-ups on the port between them change nothing.
+bool LastScannerCommandIs(const std::vector<uint8_t>& command)
+{
+    const std::vector<UsbBoardSim::ScannerCommand> commands = UsbBoardSim::ScannerCommands();
+    for (auto it = commands.rbegin(); it != commands.rend(); ++it)
+        if (it->uPort == kScannerPort && (it->data == kScannerEnable || it->data == kScannerDisable))
+            return it->data == command;
+    return false;
 }
 
 // True once fnDone is, polled until nSeconds have passed.
@@ -81,14 +93,15 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         strError = strWhy;
         return false;
     };
-    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" || strVerb == "replug" ||
-        strVerb == "wait-cash-on")
+    if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" ||
+        strVerb == "wait-scanner-on" || strVerb == "replug" || strVerb == "wait-cash-on")
     {
-        step.eKind = strVerb == "wait-open"      ? ScenarioStep::WAIT_OPEN
-                     : strVerb == "wait-go"      ? ScenarioStep::WAIT_GO
-                     : strVerb == "replug"       ? ScenarioStep::REPLUG
-                     : strVerb == "wait-cash-on" ? ScenarioStep::WAIT_CASH_ON
-                                                 : ScenarioStep::WAIT_SCANNER_OFF;
+        step.eKind = strVerb == "wait-open"         ? ScenarioStep::WAIT_OPEN
+                     : strVerb == "wait-go"         ? ScenarioStep::WAIT_GO
+                     : strVerb == "replug"          ? ScenarioStep::REPLUG
+                     : strVerb == "wait-cash-on"    ? ScenarioStep::WAIT_CASH_ON
+                     : strVerb == "wait-scanner-on" ? ScenarioStep::WAIT_SCANNER_ON
+                                                    : ScenarioStep::WAIT_SCANNER_OFF;
         step.nValue = kDefaultWaitSeconds;
         if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
             return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
@@ -193,15 +206,16 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     case ScenarioStep::WAIT_SCANNER_OFF:
-        if (!WaitFor(step.nValue, [] {
-                const std::vector<UsbBoardSim::ScannerCommand> commands = UsbBoardSim::ScannerCommands();
-                for (auto it = commands.rbegin(); it != commands.rend(); ++it)
-                    if (it->uPort == kScannerPort)
-                        return it->data == kScannerDisable;
-                return false;
-            }))
+        if (!WaitFor(step.nValue, [] { return LastScannerCommandIs(kScannerDisable); }))
         {
             strError = "the scanner was not disabled within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    case ScenarioStep::WAIT_SCANNER_ON:
+        if (!WaitFor(step.nValue, [] { return LastScannerCommandIs(kScannerEnable); }))
+        {
+            strError = "the scanner was not enabled within " + std::to_string(step.nValue) + " s";
             return false;
         }
         return true;

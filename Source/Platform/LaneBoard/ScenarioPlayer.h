@@ -4,8 +4,10 @@
 //
 //   # a comment; blank lines are skipped
 //   wait-open [seconds]          until the lane has the item port (6) open (default 30 s)
-//   wait-scanner-off [seconds]   until the scanner's last command is its disable (the
-//                                scanner/scale's "06" on port 1; default 30 s)
+//   wait-scanner-off [seconds]   until the scanner's last enable or disable is its disable
+//                                (the scanner/scale's "06" on port 1; default 30 s)
+//   wait-scanner-on [seconds]    until it is its enable ("01" on port 1): a label before
+//                                it is one the lane ignores
 //   wait-cash-on [seconds]       until the note acceptor takes notes (the lane enabled it;
 //                                default 30 s)
 //   wait-go [seconds]            until the player is told to go on (Go; laneboard: SIGUSR1),
@@ -43,6 +45,7 @@ struct ScenarioStep
         NOTHING, // blank or comment
         WAIT_OPEN,
         WAIT_SCANNER_OFF,
+        WAIT_SCANNER_ON,
         WAIT_GO,
         WAIT_CASH_ON,
         PAUSE,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "AppLogging.h"
 #include "BnrInterface.h"
@@ -23,6 +24,13 @@ pthread_mutex_t BnrControl::m_ControlInputQueue_lock;
 
 pthread_mutex_t m_BnrControlMessage_lock;
 pthread_cond_t m_BnrControlMessage_cond;
+
+void CreateControlMessageSignal()
+{
+    static std::once_flag s_created;
+    // The control loop's wait is measured on the monotonic clock.
+    std::call_once(s_created, [] { CreateMonotonicCondition(&m_BnrControlMessage_lock, &m_BnrControlMessage_cond); });
+}
 
 namespace
 {
@@ -79,8 +87,7 @@ BnrControl::BnrControl(int nPendingBufferLimit) : m_nPendingBufferLimit(nPending
            static_cast<unsigned>(m_eControlStatus), ReturnControlClassStatusString(m_eControlStatus));
     m_sWaitingOnResponse = "Startup";
     pthread_mutex_init(&m_ControlInputQueue_lock, nullptr);
-    // The control loop's wait is measured on the monotonic clock.
-    CreateMonotonicCondition(&m_BnrControlMessage_lock, &m_BnrControlMessage_cond);
+    CreateControlMessageSignal();
     SetControlStatus(CSS_CONSTRUCTED, BNR_CONTROL_SOURCE_NAME, __LINE__);
     SetControlStatus(CSS_READY_TO_INITIALIZE, BNR_CONTROL_SOURCE_NAME, __LINE__);
     // Published last: other threads post to the object as soon as they see it.
@@ -715,6 +722,7 @@ void BnrControl::ShutDownInterfaceThread()
 
 void WakeControlThreadForCloseDown()
 {
+    CreateControlMessageSignal();
     pthread_mutex_lock(&m_BnrControlMessage_lock);
     pthread_cond_broadcast(&m_BnrControlMessage_cond);
     pthread_mutex_unlock(&m_BnrControlMessage_lock);

@@ -73,9 +73,14 @@ inline bool IsStateIn(ControlClassStatus eState, std::initializer_list<ControlCl
 }
 
 // Signalled after every append to the control input queue; the control thread waits on it
-// with a deadline, for the queue to hold a message. Created by the BnrControl constructor.
+// with a deadline, for the queue to hold a message. Created once, by CreateControlMessageSignal.
 extern pthread_mutex_t m_BnrControlMessage_lock;
 extern pthread_cond_t m_BnrControlMessage_cond;
+// Creates the lock and condition above on its first call, from any thread; later calls do
+// nothing. Called before the control thread starts, so that a close-down that comes before
+// the thread has made its BnrControl signals a made condition (and the constructor never
+// makes them again while another thread holds them).
+void CreateControlMessageSignal();
 // Wakes the control thread's wait once gCloseDownControlThread is set, so that the close-down
 // does not wait for the wait's deadline. Any thread.
 void WakeControlThreadForCloseDown();

@@ -326,6 +326,9 @@ void StartUp()
 
 void StartControlThread()
 {
+    // Made here, before the thread: a signal can end the server before the thread has
+    // made its control object.
+    CreateControlMessageSignal();
     pthread_t controlThread;
     const int nResult = pthread_create(&controlThread, nullptr, BnrControlMain, nullptr);
     if (nResult != 0)

@@ -36,6 +36,10 @@ public:
     // True when sKeyName is known: strResult then holds its value and strSource the name
     // of the source that supplied it. Thread: as the implementation allows.
     virtual bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) = 0;
+    // The same value as its source wrote it, for messages that name it: a store that trims
+    // the blanks around what GetStringValue gives keeps them here. The base gives
+    // GetStringValue's answer.
+    virtual bool GetWrittenStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource);
     virtual bool GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& pResult, zelkString& strSource) = 0;
     virtual bool ReleaseStringValue(const zelkString& sKeyName, bool bForce) = 0;
     virtual bool ReleaseXMLValue(const zelkString& sKeyName, bool bForce) = 0;

@@ -146,6 +146,16 @@ bool ConfigOptions::GetStringValue(const zelkString& sKeyName, zelkString& strRe
     return false;
 }
 
+bool ConfigOptions::GetWrittenStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource)
+{
+    RefusedValue refused;
+    if (!m_RefusedList.getValue(sKeyName, refused, true))
+        return GetStringValue(sKeyName, strResult, strSource);
+    strResult = refused.sWritten;
+    strSource = refused.sSource;
+    return true;
+}
+
 bool ConfigOptions::GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& pResult, zelkString& sSource)
 {
     try

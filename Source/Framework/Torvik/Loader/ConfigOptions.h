@@ -65,6 +65,9 @@ public:
     bool IsValueXMLData(const zelkString& sKeyName) override;
     // The value and source of a defined text option. On false the outputs are untouched.
     bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override;
+    // For a value refused when the store was filled, that value as its source wrote it;
+    // GetStringValue's answer otherwise.
+    bool GetWrittenStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override;
     // The root node of a defined XML option's stored value, owned by the store.
     bool GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& pResult, zelkString& sSource) override;
     // Names of the stored text values in byte order, then of the stored XML values.
@@ -167,6 +170,8 @@ protected:
     struct RefusedValue
     {
         zelkString sValue;
+        // sValue with the blanks its source wrote around it.
+        zelkString sWritten;
         zelkString sSource;
         zelkString sMsg;
         zelkString sDetail;

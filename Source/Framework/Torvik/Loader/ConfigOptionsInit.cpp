@@ -194,16 +194,24 @@ void ConfigOptions::TakeStringValue(OptionsConfigDefType* pDef, const zelkString
     if (ConfigOptions* pStore = dynamic_cast<ConfigOptions*>(pRefLookup))
         pStore->GetRefusedValue(sLookupName, strValue, strSource);
     OptionValueChecks::Refusal refusal;
-    if (!OptionValueChecks::Refuse(pDef, strValue, refusal))
+    if (!OptionValueChecks::Refuse(pDef, strValue, strValue, refusal))
         return;
 
+    // The value is checked as the lookup read it; the reports name it as its source wrote
+    // it, blanks around it included. Asked for only here: most values stand.
+    zelkString strWritten;
+    zelkString strWrittenSource;
+    if (!pRefLookup->GetWrittenStringValue(sLookupName, strWritten, strWrittenSource))
+        strWritten = strValue;
+    else if (strWritten != strValue)
+        OptionValueChecks::Refuse(pDef, strValue, strWritten, refusal);
     const zelkString strDefault = pDef->GetDefaultValue();
     zelkString strText;
-    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(), strValue.c_str(),
+    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(), strWritten.c_str(),
                    strSource.c_str(), refusal.sWhy.c_str(), strDefault.c_str());
     AddStartupMessage("%s", strText.c_str());
     ReportRefusedValue(sName, strText);
-    m_RefusedList.setValue(sName, RefusedValue{strValue, strSource, refusal.sMsg, refusal.sDetail});
+    m_RefusedList.setValue(sName, RefusedValue{strValue, strWritten, strSource, refusal.sMsg, refusal.sDetail});
     strSource = "Default";
     strValue = strDefault;
 }

@@ -62,19 +62,20 @@ WholeNumber ReadWholeNumber(const zelkString& strValue, long long& nValue)
 
 // Read unchecked, "abc" would be 0 and "99999" a port number cut to 16 bits. A bound that
 // is no number bounds nothing.
-bool RefuseInteger(OptionsConfigDefType* pDef, const zelkString& strValue, bool bConstraints, Refusal& refusal)
+bool RefuseInteger(OptionsConfigDefType* pDef, const zelkString& strValue, const zelkString& strWritten,
+                   bool bConstraints, Refusal& refusal)
 {
     long long nValue = 0;
     const WholeNumber read = ReadWholeNumber(strValue, nValue);
     if (read == WholeNumber::NotANumber)
     {
-        Refused(refusal, "is not a whole number", "Numeric Config Value not a whole number", SpecifiedDetail(strValue));
+        Refused(refusal, "is not a whole number", "Numeric Config Value not a whole number", SpecifiedDetail(strWritten));
         return true;
     }
     if (read == WholeNumber::OutOfRange)
     {
         Refused(refusal, "lies outside the range a 32-bit whole number holds", kOutOfRange,
-                RangeDetail(std::to_string(INT32_MIN), std::to_string(INT32_MAX), strValue));
+                RangeDetail(std::to_string(INT32_MIN), std::to_string(INT32_MAX), strWritten));
         return true;
     }
     if (!bConstraints)
@@ -95,7 +96,7 @@ bool RefuseInteger(OptionsConfigDefType* pDef, const zelkString& strValue, bool 
         {
             zelkString sWhy;
             sWhy.Format("lies outside its range %s to %s", bMin ? sMin.c_str() : "any", bMax ? sMax.c_str() : "any");
-            Refused(refusal, sWhy, kOutOfRange, RangeDetail(sMin, sMax, strValue));
+            Refused(refusal, sWhy, kOutOfRange, RangeDetail(sMin, sMax, strWritten));
             return true;
         }
     }
@@ -104,7 +105,8 @@ bool RefuseInteger(OptionsConfigDefType* pDef, const zelkString& strValue, bool 
 
 // A word its definition does not list would be taken as none of them: a security mode
 // that is no mode leaves the scanner off.
-bool RefuseChoice(OptionsConfigDefType* pDef, const zelkString& strValue, Refusal& refusal)
+bool RefuseChoice(OptionsConfigDefType* pDef, const zelkString& strValue, const zelkString& strWritten,
+                  Refusal& refusal)
 {
     const int nConstraints = pDef->GetConstraintLength();
     for (int i = 0; i < nConstraints; ++i)
@@ -128,7 +130,7 @@ bool RefuseChoice(OptionsConfigDefType* pDef, const zelkString& strValue, Refusa
             continue;
         zelkString sWhy;
         sWhy.Format("is not one of the values it takes (%s)", sChoices.c_str());
-        Refused(refusal, sWhy, kNotAChoice, SpecifiedDetail(strValue));
+        Refused(refusal, sWhy, kNotAChoice, SpecifiedDetail(strWritten));
         return true;
     }
     return false;
@@ -136,7 +138,7 @@ bool RefuseChoice(OptionsConfigDefType* pDef, const zelkString& strValue, Refusa
 
 } // namespace
 
-bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, Refusal& refusal)
+bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, const zelkString& strWritten, Refusal& refusal)
 {
     if (pDef == nullptr)
         return false;
@@ -148,13 +150,13 @@ bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, Refusal& ref
         if (SupportFunc::ValueIsBool(strValue))
             return false;
         Refused(refusal, "is neither a true nor a false word", "Boolean Config Value neither true nor false",
-                SpecifiedDetail(strValue));
+                SpecifiedDetail(strWritten));
         return true;
     }
     if (sType == kIntegerType)
-        return RefuseInteger(pDef, strValue, bConstraints, refusal);
+        return RefuseInteger(pDef, strValue, strWritten, bConstraints, refusal);
     if (sType == kStringType && bConstraints)
-        return RefuseChoice(pDef, strValue, refusal);
+        return RefuseChoice(pDef, strValue, strWritten, refusal);
     return false;
 }
 

@@ -29,11 +29,12 @@ struct Refusal
 // option's value that is no true or false word, an integer option's that is no whole number
 // or lies outside 32 bits, and, unless the definition names a custom validation command (whose validator
 // decides alone), an integer outside a "Numeric" range or a "string" option's value that is
-// none of the choices of its "Enumeration".
-bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, Refusal& refusal);
+// none of the choices of its "Enumeration". strValue is checked; the reports name strWritten,
+// the same value as its source wrote it (" 15 " where the document read gave 15).
+bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, const zelkString& strWritten, Refusal& refusal);
 
 // The detail of a failed range: "Min = %s, Max = %s, Specified Value = %s", the value as
-// its source wrote it ("+15", "015").
+// its source wrote it ("+15", "015", " 15 ").
 zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& sSpecified);
 // The detail that names a value: "Specified Value = %s".
 zelkString SpecifiedDetail(const zelkString& strValue);

@@ -220,7 +220,14 @@ bool SimpleValueLookup::FindEntry(const zelkString& sKeyName, Entry& entry)
     entry.bHasValue = m_pXML->NodeExists("Value", FALSE);
     if (entry.bHasValue)
     {
-        entry.strValue = m_pXML->GetDataStr("Value", FALSE);
+        // Read once untrimmed; the value is what the document's trimming would have given.
+        const bool bTrim = m_pXML->GetTrimWhiteSpace();
+        m_pXML->SetTrimWhiteSpace(false);
+        entry.strWritten = m_pXML->GetDataStr("Value", FALSE);
+        m_pXML->SetTrimWhiteSpace(bTrim);
+        entry.strValue = entry.strWritten;
+        if (bTrim)
+            entry.strValue.Trim(true);
         entry.pValueNode = m_pXML->RetrieveNode("Value", FALSE, false);
     }
     entry.bHasSource = m_pXML->NodeExists("Source", FALSE);
@@ -251,15 +258,17 @@ bool SimpleValueLookup::ReferenceName(const zelkString& sKeyName, const Entry* p
     return false;
 }
 
-bool SimpleValueLookup::AskReference(const zelkString& sKeyName, const Entry* pEntry, zelkString& strResult,
-                                     zelkString& strSource)
+bool SimpleValueLookup::AskReference(const zelkString& sKeyName, const Entry* pEntry, bool bWritten,
+                                     zelkString& strResult, zelkString& strSource)
 {
     zelkString sName;
     if (!ReferenceName(sKeyName, pEntry, sName))
         return false;
     zelkString strValue;
     zelkString strRefSource;
-    if (!m_ValueRef->GetStringValue(sName, strValue, strRefSource))
+    const bool bAnswered = bWritten ? m_ValueRef->GetWrittenStringValue(sName, strValue, strRefSource)
+                                    : m_ValueRef->GetStringValue(sName, strValue, strRefSource);
+    if (!bAnswered)
         return false;
     strResult = strValue;
     strSource = strRefSource;
@@ -285,6 +294,18 @@ bool SimpleValueLookup::AskReferenceXML(const zelkString& sKeyName, const Entry*
 
 bool SimpleValueLookup::GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource)
 {
+    return LookupString(sKeyName, false, strResult, strSource);
+}
+
+bool SimpleValueLookup::GetWrittenStringValue(const zelkString& sKeyName, zelkString& strResult,
+                                              zelkString& strSource)
+{
+    return LookupString(sKeyName, true, strResult, strSource);
+}
+
+bool SimpleValueLookup::LookupString(const zelkString& sKeyName, bool bWritten, zelkString& strResult,
+                                     zelkString& strSource)
+{
     strSource = "Base";
     const bool bLoaded = DocumentLoaded();
     if (m_ValueRef == nullptr && !bLoaded)
@@ -302,20 +323,20 @@ bool SimpleValueLookup::GetStringValue(const zelkString& sKeyName, zelkString& s
     Entry entry;
     if (bLoaded && FindEntry(sKeyName, entry))
     {
-        if (AskReference(sKeyName, &entry, strResult, strSource))
+        if (AskReference(sKeyName, &entry, bWritten, strResult, strSource))
             return true;
         if (entry.bHasSource)
             strSource = entry.strSource;
         if (!entry.bHasValue)
             return false;
-        strResult = entry.strValue;
+        strResult = bWritten ? entry.strWritten : entry.strValue;
         return true;
     }
     if (!bLoaded)
         std::printf("SimpleValueLookup cannot lookup option Value [%s]: Document not loaded and value ref not "
                     "provided. \n",
                     sKeyName.c_str());
-    return AskReference(sKeyName, nullptr, strResult, strSource);
+    return AskReference(sKeyName, nullptr, bWritten, strResult, strSource);
 }
 
 bool SimpleValueLookup::LookupXMLNode(const zelkString& sKeyName, bool bInnerValue, xercesc::DOMNode*& pResult,

@@ -41,6 +41,8 @@ public:
     std::vector<zelkString> GetListOfOptionNames() override;
     bool IsValueXMLData(const zelkString& sKeyName) override;
     bool GetStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override;
+    // The entry's value with the blanks around it that GetStringValue trims.
+    bool GetWrittenStringValue(const zelkString& sKeyName, zelkString& strResult, zelkString& strSource) override;
     // The node belongs to the document and stays valid while the document is unchanged.
     // Any failure inside is thrown as a BaseException.
     bool GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& pResult, zelkString& sSource) override;
@@ -80,6 +82,8 @@ private:
     {
         bool bHasValue = false;
         zelkString strValue;
+        // The value before the document's trimming.
+        zelkString strWritten;
         bool bHasSource = false;
         zelkString strSource;
         bool bHasRefLookup = false;
@@ -92,7 +96,10 @@ private:
     bool FindEntry(const zelkString& sKeyName, Entry& entry);
     // The reference lookup's answer for the entry: its RefLookup name, else (for a separate
     // lookup) the same name. False when there is nothing to ask or no answer.
-    bool AskReference(const zelkString& sKeyName, const Entry* pEntry, zelkString& strResult, zelkString& strSource);
+    bool AskReference(const zelkString& sKeyName, const Entry* pEntry, bool bWritten, zelkString& strResult,
+                      zelkString& strSource);
+    // GetStringValue, or with bWritten GetWrittenStringValue.
+    bool LookupString(const zelkString& sKeyName, bool bWritten, zelkString& strResult, zelkString& strSource);
     bool AskReferenceXML(const zelkString& sKeyName, const Entry* pEntry, xercesc::DOMNode*& pResult,
                          zelkString& sSource);
     // The XML value node of the name, in the order of the lookups; bInnerValue takes an

@@ -40,6 +40,7 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"wait-open 5", ScenarioStep::WAIT_OPEN, 5, true, ""},
         {"wait-go", ScenarioStep::WAIT_GO, 30, true, ""},
         {"wait-scanner-off 3", ScenarioStep::WAIT_SCANNER_OFF, 3, true, ""},
+        {"wait-scanner-on", ScenarioStep::WAIT_SCANNER_ON, 30, true, ""},
         {"wait-cash-on", ScenarioStep::WAIT_CASH_ON, 30, true, ""},
         {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},
         {"weight 110 unstable", ScenarioStep::WEIGHT, 110, false, ""},

@@ -19,6 +19,8 @@ ITEMS
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 wait-go
+# The lane reports it takes items before its scanner is enabled.
+wait-scanner-on
 label 08A999999999993
 wait-cash-on
 note 24
@@ -40,10 +42,10 @@ trace_has_lost() {
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 kill -USR1 "$board_pid"
 wait_app "pay: tender mode; acceptors enabled"
-wait_board_line "scenario line 6: unplug"
+wait_board_line "scenario line 8: unplug"
 wait_until "the lane did not lose the board" trace_has_lost
 kill -USR1 "$board_pid"
-wait_board_line "scenario line 8: replug 60"
+wait_board_line "scenario line 10: replug 60"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
 wait_app "pay: total \$0.00, paid \$10.00, change \$10.00; acceptors disabled, tender mode ended"
 

@@ -43,6 +43,7 @@ ITEMS
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 wait-go
+wait-scanner-on
 label 08A036000291452
 wait-go
 weight 110 unstable
@@ -57,18 +58,22 @@ wait-go
 unplug
 wait-go
 replug
+wait-scanner-on
 label 08A036000291452
 wait-go
 weight 220 stable
 # (the board plugged in again)
 wait-go
+wait-scanner-on
 label 08A012345678905
 wait-go
 # Paying: the pay button, then a $10 note once the lane takes notes.
+wait-scanner-on
 label 08A999999999993
 wait-cash-on
 note 24
 wait-go
+wait-scanner-on
 label 08A036000291469
 wait-go
 weight 0 stable
@@ -108,7 +113,7 @@ wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
 wait_app "$ready" 3
 go_on
 wait_app "SecurityMessage=EXTRA_ITEM_DETECTED MeasuredWeight=200"
-wait_board_line "scenario line 9: wait-scanner-off"
+wait_board_line "scenario line 10: wait-scanner-off"
 # --- Sound: the extra item's prompt plays its tone. The samples of ExtraItem.wav reach the
 # lane's sound output (Capture/LaneSound.raw, before ALSA's null device).
 wait_tone_played ExtraItem
@@ -142,7 +147,7 @@ threads_before=$(thread_starts_and_ends)
 connections=$(trace_lines "$connected" | wc -l)
 [ "$(trace_lines "$lost" | wc -l)" -eq 0 ] || { echo "the board was lost before it was unplugged"; exit 1; }
 go_on
-wait_board_line "scenario line 14: unplug"
+wait_board_line "scenario line 15: unplug"
 wait_trace "$lost" 1
 # The terminal says so, once it goes and once it is back.
 wait_for_line "is gone; the lane looks for it again"
@@ -173,7 +178,7 @@ go_on
 wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
 wait_app "pay: total \$3.00, paid \$10.00, change \$7.00; acceptors disabled, tender mode ended"
-wait_board_line "scenario line 27: note 24"
+wait_board_line "scenario line 31: note 24"
 go_on
 wait_app "item 036000291469: not in the item file; not sold, aborted"
 # The application ends the transaction: the lane asks for its bagging area to be cleared

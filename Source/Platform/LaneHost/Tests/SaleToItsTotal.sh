@@ -21,14 +21,18 @@ ITEMS
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 wait-go
+wait-scanner-on
 label 08A036000291469
 wait-go
+wait-scanner-on
 label 08A036000291452
 weight 110 stable
 wait-go
+wait-scanner-on
 label 08A012345678905
 weight 430 stable
 wait-go
+wait-scanner-on
 label 08A999999999993
 wait-cash-on
 note 8

@@ -33,6 +33,9 @@ protected:
         ASSERT_NE(nullptr, m_pClient);
         // The client loads its table on its own thread; the calls below come from this one.
         Post(m_pClient, {});
+        // The client deletes the post's last packet on its own thread after the pass the post
+        // waited for: the cases that count packets start once it is gone.
+        ASSERT_TRUE(WaitUntil([] { return EventPacket::s_ObjectCount == 0; })) << EventPacket::s_ObjectCount;
         m_pTop = Find("Top");
         ASSERT_NE(nullptr, m_pTop);
         m_pTop->SetOnEvent([this](RecordingThread&, EventPacket& evt) { Record(evt); });

@@ -481,11 +481,16 @@ TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSou
               Definition("Fine", "integer", "1", Policy("Warning") + Numeric("1", "10")) +
               Definition("Plus", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
               Definition("Zero", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
-              Definition("Huge", "integer", "5", Policy("Warning") + Numeric("1", "10")))}});
+              Definition("Huge", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Blank", "integer", "5", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Word", "string", "Fast", Policy("Warning") + Enumeration({"Fast", "Slow"})) +
+              Definition("Near", "integer", "1", Policy("Warning") + Numeric("1", "10")) +
+              Definition("Pick", "string", "Fast", Policy("Warning") + Enumeration({"Fast", "Slow"})))}});
     std::unique_ptr<StartupProbeStore> pStore =
         FilledStore(Entry("Count", "15") + Entry("Lots", "lots") + Entry("Flag", "banana") + Entry("Mode", "Turbo") +
                     Entry("Case", "fast") + Entry("Open", "any") + Entry("Fine", "10") + Entry("Plus", "+15") +
-                    Entry("Zero", "015") + Entry("Huge", "4294967311"));
+                    Entry("Zero", "015") + Entry("Huge", "4294967311") + Entry("Blank", " 15 ") +
+                    Entry("Word", "\tTurbo ") + Entry("Near", " 5 ") + Entry("Pick", " Slow "));
 
     struct Row
     {
@@ -515,6 +520,13 @@ TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSou
          "Min = 1, Max = 10, Specified Value = 015"},
         {"Huge", "4294967311", "5", "lies outside the range a 32-bit whole number holds",
          "Numeric Config Value Out of Range", "Min = -2147483648, Max = 2147483647, Specified Value = 4294967311"},
+        // Blanks around a value are read past, but the reports name it with them.
+        {"Blank", " 15 ", "5", "lies outside its range 1 to 10", "Numeric Config Value Out of Range",
+         "Min = 1, Max = 10, Specified Value =  15 "},
+        {"Word", "\tTurbo ", "Fast", "is not one of the values it takes (Fast, Slow)",
+         "String Config Value not valid for enumeration", "Specified Value = \tTurbo "},
+        {"Near", " 5 ", "5", nullptr, nullptr, nullptr},
+        {"Pick", " Slow ", "Slow", nullptr, nullptr, nullptr},
         {"Open", "any", "any", nullptr, nullptr, nullptr},
         {"Fine", "10", "10", nullptr, nullptr, nullptr},
     };
