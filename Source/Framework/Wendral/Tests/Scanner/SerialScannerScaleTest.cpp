@@ -30,6 +30,8 @@ const char* const kSerialSendId = DeviceControlPacket::DEVICE_SEND_DATA_PACKET_I
 
 const char kBizerbaScanner[] = "DirectAttached_Scanner_BIZERBA_DUAL_CABLE";
 const char kBizerbaScale[] = "DirectAttached_Scale_BIZERBA_DUAL_CABLE";
+// The device's line for a port's connection it has taken.
+const char kConnected[] = "SSSD:ProcessSerialData() Message Handled by Base Class";
 
 std::string ScannerSerialEntry(const std::string& strName, const PtyPair& pty)
 {
@@ -64,8 +66,11 @@ protected:
     }
 
     // "Scan" on that device entry with one comm thread per name, each on its own
-    // pseudo-terminal with a simulated device running script; returns once App's status
-    // request for strScannerName was answered.
+    // pseudo-terminal with a simulated device running script; returns once the device has
+    // taken every port's connection and App's status request for strScannerName was
+    // answered online. The ports connect in their own time: a port still to open would
+    // flush what its device sends meanwhile, and its first disconnection would take the
+    // device offline, dropping commands, after App had begun.
     void StartSerial(const char* szEntry, const std::vector<std::string>& vPorts,
                      const SimulatedDevice::Script& script, const char* szScannerName = "Scanner")
     {
@@ -81,8 +86,11 @@ protected:
         m_extraConfigs["CommConfig"] = "<CommConfig>" + strEntries + "</CommConfig>";
         StartScanner(szEntry, "", strChildren);
         ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitUntil([&] { return CaptureCount(kConnected) >= vPorts.size(); }, 20s));
         Request(kSerialStatusId, "Scanner", szScannerName);
-        ASSERT_TRUE(WaitForEvents(std::string("DEVICE_STATUS_UPDATE_PACKET_ID from AppProxy Scanner/") + szScannerName, 1));
+        ASSERT_TRUE(WaitForEvents(std::string("DEVICE_STATUS_UPDATE_PACKET_ID from AppProxy Scanner/") + szScannerName +
+                                      " online=true",
+                                  1));
     }
 
     SimulatedDevice& Device(size_t n = 0) { return *m_devices[n]; }
@@ -156,8 +164,9 @@ TEST_P(SerialScannerOptionsTest, TheWindowTheExpansionAndTheNoticeFollowTheirOpt
     ASSERT_TRUE(WaitForRequest("E"));
     Pty().Write(Frame("S036000291452"));
     ASSERT_TRUE(WaitForEvents("DEVICE_DATA_RECEIVED_PACKET_ID", 1));
-    // Past the window: a status request is served behind any timer packet.
-    std::this_thread::sleep_for(300ms);
+    // Past the window, which re-enables the scanner where there is one: the status
+    // request's wake-up is the last "E".
+    ASSERT_TRUE(WaitForRequest("E", SerialRequestCount(c.vRequests, "E") - 1));
     Request(kSerialStatusId, "Scanner", "Scanner");
     ASSERT_TRUE(WaitForEvents("DEVICE_STATUS_UPDATE_PACKET_ID", 2));
     ASSERT_TRUE(WaitForRequest("E", SerialRequestCount(c.vRequests, "E")));
@@ -194,10 +203,12 @@ TEST_F(SerialScannerScaleTest, TheBizerbaScaleIsPolledWithEnqAndRecordSixAnswere
     Request(kSerialSendId, "Scale", "Scale", "StartContinuousPolling");
     ASSERT_TRUE(WaitForRequest("\x11", 1, 1));
     ASSERT_TRUE(WaitForRequest("\x05", 3, 1));
-    // ENQ, DC1, ENQ, ENQ: the polls after the first come a poll interval apart.
+    // ENQ, DC1, ENQ, ENQ: the polls after the first come a poll interval apart. A request
+    // is seen no sooner than it was sent, yet maybe later: only times from the start bound
+    // the device's waits (the gap between two seen requests may shrink).
     const std::vector<SerialTesting::Clock::time_point> vTimes = Device(1).Times();
     EXPECT_GE(vTimes[0] - started, 333ms);
-    EXPECT_GE(vTimes[3] - vTimes[2], 240ms);
+    EXPECT_GE(vTimes[3] - started, 333ms + 2 * 250ms);
     Request(kSerialSendId, "Scale", "Scale", "StopContinuousPolling");
     EXPECT_EQ("\x05", Device(1).Requests()[0]);
     EXPECT_EQ("\x11", Device(1).Requests()[1]);
@@ -255,7 +266,6 @@ TEST_F(SerialScannerScaleTest, ALostKeepAliveReenablesTheScannerOnReconnectionUn
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForRequest("336"));
     const std::string kLost = "COMM_ERROR received: ERROR_NO_DEVICE_RESPONSE";
-    const std::string kConnected = "SSSD:ProcessSerialData() Message Handled by Base Class";
     Request(kSerialEnableId, "Scanner", "Scanner");
     ASSERT_TRUE(WaitForRequest("01", 1));
     ASSERT_TRUE(WaitUntil([&] { return CaptureCount(kLost) >= 1; }, 20s));
@@ -325,6 +335,9 @@ TEST_F(SerialScannerScaleTest, AHandScannerAloneIsEnabledInSoftwareAndReportsHan
     StartSerial("SerialHandScanner", {"Hand"}, [](const std::string&, int, const PtyPair&) {}, "HandScanner");
     ASSERT_FALSE(HasFatalFailure());
     Request(kSerialEnableId, "Scanner", "HandScanner");
+    // A scan that reaches the device before its enable is refused: scan once it is on.
+    Request(kSerialStatusId, "Scanner", "HandScanner");
+    ASSERT_TRUE(WaitForEvents("<Enabled>true</Enabled>", 1));
     Pty().Write(Frame("036000291452"));
     ASSERT_TRUE(WaitForEvents("DEVICE_DATA_RECEIVED_PACKET_ID", 1));
     EXPECT_EQ((std::vector<std::string>{"DEVICE_DATA_RECEIVED_PACKET_ID from AppProxy Scanner/HandScanner "
