@@ -38,7 +38,8 @@ scripts/setup.sh
 echo "run.sh: configuring the build in build/"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
+# A tree that ran .ci/run keeps CI's build settings in its cache: the lane is built as usual.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" -DLANE_CI_BUILD=OFF >/dev/null
 echo "run.sh: building the libraries and lanehost (the first build takes a few minutes)"
 cmake --build build --parallel "$(nproc)" --target lanehost quessa wendral laneboard UsbBoardSim LaneSoundTones
 
