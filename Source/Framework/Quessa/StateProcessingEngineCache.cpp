@@ -496,7 +496,13 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         m_pItemWriter = std::make_unique<DataContentWriter>();
     std::string strXML;
     if (!m_pItemWriter->Write(*pItem, strXML))
-        return true;
+    {
+        // Left out, the item would be missing from the cached list: the upload fails and is
+        // rolled back, and the table runs from memory.
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: the item could not be written as text",
+                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
+        return false;
+    }
     // A document that does not fit would leave the previous item's XML in the buffer.
     if (!m_InsertStateActionList->SetOutputXMLText(strXML))
     {
