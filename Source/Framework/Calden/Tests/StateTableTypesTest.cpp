@@ -604,6 +604,19 @@ TEST_F(StateTableTypesTest, TheWrittenTextOfAnObjectReadsBackAsItsDumpedDocument
     }
     ASSERT_TRUE(writer.Write(*pAwkward, strText));
     EXPECT_NE(std::string::npos, strText.find("PreStateTrigger"));
+
+    // A character XML cannot carry would make a text no parser loads: nothing is written.
+    for (const char* szValue : {"a\x01b", "\x1b[0m", "a\xEF\xBF\xBE"})
+    {
+        SCOPED_TRACE(szValue);
+        ActionItemType uncarried(false);
+        uncarried.SetContainerName("ActionItem");
+        uncarried.SetActionRef(szValue);
+        strText = "left over";
+        EXPECT_FALSE(writer.Write(uncarried, strText));
+        EXPECT_EQ("", strText);
+    }
+    ASSERT_TRUE(writer.Write(*pAwkward, strText));
 }
 
 } // namespace ConfigTypesTesting

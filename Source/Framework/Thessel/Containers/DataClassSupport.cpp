@@ -298,11 +298,13 @@ enum class TextKind
 };
 
 // UTF-16 as UTF-8; in text and attributes the characters a parser would read otherwise
-// are written as references. A lone surrogate is written as a reference.
-void AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
+// are written as references. False for a character XML 1.0 cannot carry at all (a control
+// character other than tab, line feed and carriage return, a lone surrogate, U+FFFE or
+// U+FFFF): written, it would make a text no parser loads.
+bool AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
 {
     if (pText == nullptr)
-        return;
+        return true;
     const bool bAttribute = eKind == TextKind::Attribute;
     for (const XMLCh* p = pText; *p != 0; ++p)
     {
@@ -324,6 +326,8 @@ void AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
             break;
         default: break;
         }
+        if (nChar < 0x20 && nChar != '\t' && nChar != '\n' && nChar != '\r')
+            return false;
         if (nChar < 0x80)
         {
             strOut += static_cast<char>(nChar);
@@ -334,11 +338,8 @@ void AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
             nChar = 0x10000 + ((nChar - 0xD800) << 10) + (p[1] - 0xDC00);
             ++p;
         }
-        else if (nChar >= 0xD800 && nChar <= 0xDFFF)
-        {
-            strOut += "&#" + std::to_string(nChar) + ";";
-            continue;
-        }
+        else if ((nChar >= 0xD800 && nChar <= 0xDFFF) || nChar == 0xFFFE || nChar == 0xFFFF)
+            return false;
         if (nChar < 0x800)
             strOut += static_cast<char>(0xC0 | (nChar >> 6));
         else
@@ -354,6 +355,7 @@ void AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
         }
         strOut += static_cast<char>(0x80 | (nChar & 0x3F));
     }
+    return true;
 }
 
 } // namespace
@@ -363,16 +365,19 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
     if (pElement == nullptr || pElement->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
         return false;
     strOut += '<';
-    AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw);
+    if (!AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw))
+        return false;
     if (const xercesc::DOMNamedNodeMap* pAttributes = pElement->getAttributes())
     {
         for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
         {
             const xercesc::DOMNode* pAttribute = pAttributes->item(i);
             strOut += ' ';
-            AppendEscaped(strOut, pAttribute->getNodeName(), TextKind::Raw);
+            if (!AppendEscaped(strOut, pAttribute->getNodeName(), TextKind::Raw))
+                return false;
             strOut += "=\"";
-            AppendEscaped(strOut, pAttribute->getNodeValue(), TextKind::Attribute);
+            if (!AppendEscaped(strOut, pAttribute->getNodeValue(), TextKind::Attribute))
+                return false;
             strOut += '"';
         }
     }
@@ -391,12 +396,16 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
             if (!AppendElementText(strOut, pChild))
                 return false;
             break;
-        case xercesc::DOMNode::TEXT_NODE: AppendEscaped(strOut, pChild->getNodeValue(), TextKind::Text); break;
+        case xercesc::DOMNode::TEXT_NODE:
+            if (!AppendEscaped(strOut, pChild->getNodeValue(), TextKind::Text))
+                return false;
+            break;
         case xercesc::DOMNode::CDATA_SECTION_NODE:
         {
             // A "]]>" inside ends one section and starts the next.
             std::string strSection;
-            AppendEscaped(strSection, pChild->getNodeValue(), TextKind::Raw);
+            if (!AppendEscaped(strSection, pChild->getNodeValue(), TextKind::Raw))
+                return false;
             const std::string strSplit = "]]]]><![CDATA[>";
             for (size_t nPos = 0; (nPos = strSection.find("]]>", nPos)) != std::string::npos; nPos += strSplit.size())
                 strSection.replace(nPos, 3, strSplit);
