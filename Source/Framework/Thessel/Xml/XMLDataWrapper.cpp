@@ -360,7 +360,10 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
 {
     DocumentLock lock(this);
     m_ptrSingleNode = spNode;
-    m_ActiveSelectQuery.Format("%s", szQuery != nullptr ? szQuery : "");
+    if (szQuery != nullptr)
+        m_ActiveSelectQuery = szQuery;
+    else
+        m_ActiveSelectQuery.clear();
     m_bSingleNodeActive = spNode != nullptr ? TRUE : FALSE;
 }
 

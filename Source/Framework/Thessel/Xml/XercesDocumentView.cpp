@@ -391,16 +391,45 @@ using zelkView::Links;
 
 zelkXercesDocumentView::zelkXercesDocumentView(xercesc::MemoryManager& theManager,
                                                const xercesc::DOMDocument* pDocument)
-    : m_memory(theManager), m_pDocument(pDocument), m_pNodes(new zelkView::Nodes(theManager, *this))
+    : m_memory(theManager), m_pDocument(pDocument)
 {
-    rebuildWrapper();
 }
 
 zelkXercesDocumentView::~zelkXercesDocumentView() = default;
 
 void zelkXercesDocumentView::destroyWrapper()
 {
-    m_pNodes->Clear();
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    if (m_pNodes != nullptr)
+        m_pNodes->Clear();
+    m_state.store(m_pNodes != nullptr ? kReady : kDropped, std::memory_order_release);
+}
+
+bool zelkXercesDocumentView::IsBuilt() const
+{
+    return m_state.load(std::memory_order_acquire) == kReady && m_pNodes != nullptr;
+}
+
+zelkView::Nodes& zelkXercesDocumentView::Current() const
+{
+    if (m_state.load(std::memory_order_acquire) != kReady)
+        Build();
+    return *m_pNodes;
+}
+
+void zelkXercesDocumentView::Build() const
+{
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    const int nState = m_state.load(std::memory_order_relaxed);
+    if (nState == kReady)
+        return;
+    if (m_pNodes == nullptr)
+        m_pNodes.reset(new zelkView::Nodes(m_memory, *this));
+    if (nState == kUnbuilt)
+        Walk(*m_pNodes);
+    else
+        m_pNodes->Clear();
+    m_state.store(kReady, std::memory_order_release);
 }
 
 bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)
@@ -425,12 +454,18 @@ DOMNode* zelkXercesDocumentView::RunEnd(DOMNode* pPiece)
     return pPiece;
 }
 
-// One walk of the DOM in document order, without recursion: in-memory documents have no
-// depth bound. The view's indexes are that order, an element's attributes after it.
 void zelkXercesDocumentView::rebuildWrapper()
 {
-    zelkView::Nodes& nodes = *m_pNodes;
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    m_state.store(kUnbuilt, std::memory_order_release);
+}
+
+// One walk of the DOM in document order, without recursion: in-memory documents have no
+// depth bound. The view's indexes are that order, an element's attributes after it.
+void zelkXercesDocumentView::Walk(zelkView::Nodes& nodes) const
+{
     nodes.Clear();
+    zelkXercesDocumentView* const pThis = const_cast<zelkXercesDocumentView*>(this);
     const XalanDOMString& textName = nodes.Pooled(m_memory, u"#text");
     const XalanDOMString& commentName = nodes.Pooled(m_memory, u"#comment");
     IndexType nIndex = 2;
@@ -445,7 +480,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         if (pParent != nullptr)
             pParent->AppendChild(pParent, pChild, childLinks);
         else
-            nodes.top.AppendChild(this, pChild, childLinks);
+            nodes.top.AppendChild(pThis, pChild, childLinks);
     };
     const DOMNode* pNode = m_pDocument != nullptr ? m_pDocument->getFirstChild() : nullptr;
     while (pNode != nullptr)
@@ -455,7 +490,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         case DOMNode::ELEMENT_NODE:
         {
             Element& element =
-                nodes.elements.emplace_back(*this, pNode, nIndex++, namesOf(pNode), nodes.attributeList, pParent);
+                nodes.elements.emplace_back(*pThis, pNode, nIndex++, namesOf(pNode), nodes.attributeList, pParent);
             append(&element, element);
             nodes.map.emplace(pNode, &element);
             if (pParent == nullptr && nodes.pDocumentElement == nullptr)
@@ -468,7 +503,7 @@ void zelkXercesDocumentView::rebuildWrapper()
                 {
                     const DOMNode* pAttribute = pAttributes->item(i);
                     zelkView::Attribute& attribute =
-                        nodes.attributes.emplace_back(*this, pAttribute, nIndex++, namesOf(pAttribute), &element);
+                        nodes.attributes.emplace_back(*pThis, pAttribute, nIndex++, namesOf(pAttribute), &element);
                     nodes.attributeList.push_back(&attribute);
                     nodes.map.emplace(pAttribute, &attribute);
                 }
@@ -498,7 +533,7 @@ void zelkXercesDocumentView::rebuildWrapper()
             }
             if (bShown)
             {
-                zelkView::TextRun& text = nodes.texts.emplace_back(*this, pNode, pLast, nIndex++, textName);
+                zelkView::TextRun& text = nodes.texts.emplace_back(*pThis, pNode, pLast, nIndex++, textName);
                 append(&text, text);
                 for (const DOMNode* pPiece = pNode;; pPiece = pPiece->getNextSibling())
                 {
@@ -512,7 +547,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         }
         case DOMNode::COMMENT_NODE:
         {
-            zelkView::Comment& comment = nodes.comments.emplace_back(*this, pNode, nIndex++, commentName);
+            zelkView::Comment& comment = nodes.comments.emplace_back(*pThis, pNode, nIndex++, commentName);
             append(&comment, comment);
             nodes.map.emplace(pNode, &comment);
             break;
@@ -520,7 +555,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         case DOMNode::PROCESSING_INSTRUCTION_NODE:
         {
             zelkView::Instruction& instruction =
-                nodes.instructions.emplace_back(*this, pNode, nIndex++, nodes.Pooled(m_memory, pNode->getNodeName()));
+                nodes.instructions.emplace_back(*pThis, pNode, nIndex++, nodes.Pooled(m_memory, pNode->getNodeName()));
             append(&instruction, instruction);
             nodes.map.emplace(pNode, &instruction);
             break;
@@ -572,8 +607,9 @@ XalanNode* zelkXercesDocumentView::MapNode(const zelkXercesDocumentView* pView, 
         return nullptr;
     if (pNode == pView->m_pDocument)
         return const_cast<zelkXercesDocumentView*>(pView);
-    const auto found = pView->m_pNodes->map.find(pNode);
-    return found != pView->m_pNodes->map.end() ? found->second : nullptr;
+    const zelkView::Nodes& nodes = pView->Current();
+    const auto found = nodes.map.find(pNode);
+    return found != nodes.map.end() ? found->second : nullptr;
 }
 
 const XalanDOMString& zelkXercesDocumentView::getNodeName() const
@@ -582,9 +618,21 @@ const XalanDOMString& zelkXercesDocumentView::getNodeName() const
     return s_name;
 }
 
+namespace
+{
+
+// What the document node answers for the texts it has none of, without building the view.
+const XalanDOMString& NoText()
+{
+    static const XalanDOMString s_empty(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    return s_empty;
+}
+
+} // namespace
+
 const XalanDOMString& zelkXercesDocumentView::getNodeValue() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 XalanNode::NodeType zelkXercesDocumentView::getNodeType() const
@@ -599,17 +647,17 @@ XalanNode* zelkXercesDocumentView::getParentNode() const
 
 const XalanNodeList* zelkXercesDocumentView::getChildNodes() const
 {
-    return &m_pNodes->children;
+    return &Current().children;
 }
 
 XalanNode* zelkXercesDocumentView::getFirstChild() const
 {
-    return m_pNodes->top.m_pFirst;
+    return Current().top.m_pFirst;
 }
 
 XalanNode* zelkXercesDocumentView::getLastChild() const
 {
-    return m_pNodes->top.m_pLast;
+    return Current().top.m_pLast;
 }
 
 XalanNode* zelkXercesDocumentView::getPreviousSibling() const
@@ -634,17 +682,17 @@ XalanDocument* zelkXercesDocumentView::getOwnerDocument() const
 
 const XalanDOMString& zelkXercesDocumentView::getNamespaceURI() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 const XalanDOMString& zelkXercesDocumentView::getPrefix() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 const XalanDOMString& zelkXercesDocumentView::getLocalName() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 bool zelkXercesDocumentView::isIndexed() const
@@ -659,7 +707,7 @@ XalanNode::IndexType zelkXercesDocumentView::getIndex() const
 
 XalanElement* zelkXercesDocumentView::getDocumentElement() const
 {
-    return m_pNodes->pDocumentElement;
+    return Current().pDocumentElement;
 }
 
 XalanElement* zelkXercesDocumentView::getElementById(const XalanDOMString& elementId) const
