@@ -329,6 +329,22 @@ TEST_F(DocMSupportTest, InMemoryDataGetsTheStandardDeclarationUnlessItsOwnNamesA
     }
 }
 
+// Data that begins with its root element is parsed as it is, without the standard header,
+// and reads as the header would have it: UTF-8, with a byte that is no UTF-8 refused.
+TEST_F(DocMSupportTest, DataThatBeginsWithItsRootElementIsReadAsUTF8)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream("<R>\xC3\xA9\xE2\x82\xAC</R>", record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"\u00E9\u20AC", Evaluate(*pSupport, record, u"/R"));
+    EXPECT_FALSE(pSupport->ParseStream("<R>\xE9</R>", record));
+    // The text, line and column are those the header's parse gave.
+    EXPECT_EQ("XML Rules Fatal Error: Document - <R>\xE9</R> -- XML_DATA(line 1:1): invalid byte '<' at position 2 "
+              "of a 3-byte sequence",
+              std::string(pSupport->GetLastError().c_str()));
+    pSupport->ClearDOMDocument(record);
+}
+
 TEST_F(DocMSupportTest, DataThatNamesItsEncodingIsParsedInThatEncoding)
 {
     SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
