@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <xalanc/PlatformSupport/DOMStringHelper.hpp>
@@ -337,6 +339,29 @@ private:
     mutable XalanDOMString m_value;
 };
 
+// A deque made on its first entry: most documents hold no comments or instructions, and an
+// empty std::deque still allocates its map and a block.
+template <class T>
+class LazyDeque
+{
+public:
+    template <class... Args>
+    T& emplace_back(Args&&... args)
+    {
+        if (m_pItems == nullptr)
+            m_pItems.reset(new std::deque<T>());
+        return m_pItems->emplace_back(std::forward<Args>(args)...);
+    }
+    void clear()
+    {
+        if (m_pItems != nullptr)
+            m_pItems->clear();
+    }
+
+private:
+    std::unique_ptr<std::deque<T>> m_pItems;
+};
+
 struct Nodes
 {
     Nodes(xercesc::MemoryManager& memory, const XalanNode& view) : empty(memory), children(view) {}
@@ -375,13 +400,13 @@ struct Nodes
     std::unordered_map<const DOMNode*, XalanNode*> map;
     // Each element's attributes, one stretch an element, in the order of the DOM.
     std::vector<Attribute*> attributeList;
-    std::deque<Element> elements;
-    std::deque<Attribute> attributes;
-    std::deque<TextRun> texts;
-    std::deque<Comment> comments;
-    std::deque<Instruction> instructions;
+    LazyDeque<Element> elements;
+    LazyDeque<Attribute> attributes;
+    LazyDeque<TextRun> texts;
+    LazyDeque<Comment> comments;
+    LazyDeque<Instruction> instructions;
     std::unordered_map<std::u16string_view, const XalanDOMString*> pool;
-    std::deque<XalanDOMString> pooled;
+    LazyDeque<XalanDOMString> pooled;
 };
 
 } // namespace zelkView
@@ -466,8 +491,13 @@ void zelkXercesDocumentView::Walk(zelkView::Nodes& nodes) const
 {
     nodes.Clear();
     zelkXercesDocumentView* const pThis = const_cast<zelkXercesDocumentView*>(this);
-    const XalanDOMString& textName = nodes.Pooled(m_memory, u"#text");
-    const XalanDOMString& commentName = nodes.Pooled(m_memory, u"#comment");
+    // Kept for the process: their memory must not go back to an engine already ended.
+    static const XalanDOMString* const s_pTextName =
+        new XalanDOMString(u"#text", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    static const XalanDOMString* const s_pCommentName =
+        new XalanDOMString(u"#comment", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    const XalanDOMString& textName = *s_pTextName;
+    const XalanDOMString& commentName = *s_pCommentName;
     IndexType nIndex = 2;
     auto namesOf = [&](const DOMNode* pNode) {
         return zelkView::Names{&nodes.Pooled(m_memory, pNode->getNodeName()),
