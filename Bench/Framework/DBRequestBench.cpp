@@ -10,6 +10,12 @@
 //   query the parameter bound, executed, every row fetched and the first row's text kept;
 // - RawOdbcAndParse: RawOdbc and the first row's text parsed into a Xerces document, the
 //   least an answer carrying a document needs.
+// The floors of the two shapes, of bare parts:
+// - RawOdbcParseAndHops: RawOdbcAndParse on a thread of its own, reached and answered
+//   through the three hops a request takes (the benchmark thread to that thread, on to a
+//   relay thread as the root, and back), each a mutex-and-condition queue;
+// - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
+//   own and the first one copied into a new document, the work DirectQuery names.
 // The thread, the direct path and the raw one with one parse over answers of many rows
 // (ThreadRowsFirstParsed, ThreadRowsEveryRowRead, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
 // whose id is at most the argument; the thread, named no result processor, parses the first
@@ -29,6 +35,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -37,6 +46,7 @@
 
 #include <benchmark/benchmark.h>
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
@@ -365,6 +375,23 @@ public:
         return strFirst;
     }
 
+    // Runs the query for the value; every row's text, in order, into rows.
+    void AllRows(int nValue, std::vector<std::string>& rows)
+    {
+        m_nValue = nValue;
+        rows.clear();
+        if (!SQL_SUCCEEDED(SQLExecute(m_stmt)))
+            return;
+        char szText[256];
+        SQLLEN nLength = 0;
+        while (SQL_SUCCEEDED(SQLFetch(m_stmt)))
+        {
+            if (SQL_SUCCEEDED(SQLGetData(m_stmt, 1, SQL_C_CHAR, szText, sizeof(szText), &nLength)) && nLength > 0)
+                rows.emplace_back(szText, static_cast<size_t>(nLength));
+        }
+        SQLCloseCursor(m_stmt);
+    }
+
 private:
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
@@ -421,6 +448,152 @@ void RawOdbcAndParse(benchmark::State& state)
     RawOdbcRows(state, true, 0);
 }
 BENCHMARK(RawOdbcAndParse)->UseRealTime();
+
+// ---- Floors ----
+
+const char kDocsSQL[] = "SELECT xml FROM docs WHERE id > ? ORDER BY id";
+
+// One hop of bare parts: a count of posts under a mutex, and a condition.
+class BareQueue
+{
+public:
+    void Post()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_nPosted;
+        }
+        m_posted.notify_one();
+    }
+    // False once stopped with nothing left.
+    bool Take()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_posted.wait(lock, [this] { return m_nPosted > 0 || m_bStopped; });
+        if (m_nPosted == 0)
+            return false;
+        --m_nPosted;
+        return true;
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bStopped = true;
+        }
+        m_posted.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_posted;
+    long m_nPosted = 0;
+    bool m_bStopped = false;
+};
+
+// Whether strText parses into a document whose root element is "Item".
+bool ParsesAsItem(xercesc::XercesDOMParser& parser, const std::string& strText)
+{
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strText.data()), strText.size(), "row");
+    parser.parse(source);
+    xercesc::DOMDocument* pDocument = parser.getDocument();
+    const xercesc::DOMElement* pRoot = pDocument != nullptr ? pDocument->getDocumentElement() : nullptr;
+    const bool bItem = pRoot != nullptr && std::u16string_view(pRoot->getTagName()) == u"Item";
+    parser.resetDocumentPool();
+    return bItem;
+}
+
+void RawOdbcParseAndHops(benchmark::State& state)
+{
+    Database();
+    RawStatement statement(kDocsSQL);
+    if (!statement.Ready())
+    {
+        state.SkipWithError("the raw statement could not be prepared");
+        return;
+    }
+    BareQueue toWorker;
+    BareQueue toRelay;
+    BareQueue toBench;
+    bool bAnswered = true; // written by the worker before its post, read after the answer
+    std::thread worker([&] {
+        xercesc::XercesDOMParser parser;
+        while (toWorker.Take())
+        {
+            int nRows = 0;
+            bAnswered = ParsesAsItem(parser, statement.FirstRow(1, nRows)) && nRows == 2;
+            toRelay.Post();
+        }
+    });
+    std::thread relay([&] {
+        while (toRelay.Take())
+            toBench.Post();
+    });
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        toWorker.Post();
+        toBench.Take();
+        if (!bAnswered)
+        {
+            state.SkipWithError("not the rows asked for");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    toWorker.Stop();
+    worker.join();
+    toRelay.Stop();
+    relay.join();
+}
+BENCHMARK(RawOdbcParseAndHops)->UseRealTime();
+
+void RawOdbcTwoParsesAndCopy(benchmark::State& state)
+{
+    Database();
+    RawStatement statement(kDocsSQL);
+    if (!statement.Ready())
+    {
+        state.SkipWithError("the raw statement could not be prepared");
+        return;
+    }
+    xercesc::XercesDOMParser parser;
+    xercesc::DOMImplementation* pImplementation = xercesc::DOMImplementation::getImplementation();
+    std::vector<std::string> rows;
+    std::vector<xercesc::DOMDocument*> documents;
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        statement.AllRows(1, rows);
+        for (const std::string& strRow : rows)
+        {
+            xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strRow.data()), strRow.size(), "row");
+            parser.parse(source);
+            documents.push_back(parser.adoptDocument());
+        }
+        xercesc::DOMDocument* pCopy = nullptr;
+        if (rows.size() == 2 && documents[0] != nullptr && documents[0]->getDocumentElement() != nullptr)
+        {
+            pCopy = pImplementation->createDocument();
+            pCopy->appendChild(pCopy->importNode(documents[0]->getDocumentElement(), true));
+        }
+        benchmark::DoNotOptimize(pCopy);
+        for (xercesc::DOMDocument* pDocument : documents)
+            if (pDocument != nullptr)
+                pDocument->release();
+        documents.clear();
+        if (pCopy == nullptr)
+        {
+            state.SkipWithError("not the rows asked for");
+            break;
+        }
+        pCopy->release();
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RawOdbcTwoParsesAndCopy)->UseRealTime();
 
 // ---- Many rows ----
 
@@ -566,6 +739,12 @@ int main(int argc, char** argv)
                                               {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
+                                              // Each shape against its floor of bare parts, and the floor
+                                              // against raw + one parse.
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", ""},
+                                              {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", ""},
+                                              {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // Per row: the thread against the direct path and the raw one.
                                               {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},

@@ -1,12 +1,28 @@
 // FactoryBase, the factory and loader pools, and creator lookup in libraries loaded by name.
 #include "FactoryBase.h"
 
+#include <atomic>
 #include <cstdarg>
 
 #include "LibraryLoader.h"
 #include "SyncTools.h"
 
 FactoryConfigBase* FactoryBase::m_pFactoryConfigBase = nullptr;
+
+namespace
+{
+std::atomic<std::uint64_t> s_nPoolGeneration{1};
+} // namespace
+
+std::uint64_t FactoryBase::PoolGeneration()
+{
+    return s_nPoolGeneration.load(std::memory_order_acquire);
+}
+
+void FactoryBase::PoolChanged()
+{
+    s_nPoolGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 namespace ZelkQuor
 {
@@ -172,6 +188,7 @@ void FactoryBase::SetFactoryConfigBase(FactoryConfigBase* pConfig)
         return;
     FactoryConfigBase* pOld = m_pFactoryConfigBase;
     m_pFactoryConfigBase = pConfig;
+    PoolChanged();
     DeleteSwallowingExceptions(pOld);
 }
 
@@ -181,6 +198,7 @@ void FactoryBase::ReleaseFactoryConfigBase()
     // Forgotten before it is deleted, so that a failing destructor leaves no dangling pointer.
     FactoryConfigBase* pOld = m_pFactoryConfigBase;
     m_pFactoryConfigBase = nullptr;
+    PoolChanged();
     DeleteSwallowingExceptions(pOld);
 }
 
@@ -231,6 +249,7 @@ void LibraryLoaderPool::Initialize()
         m_pFactories = new std::vector<FactoryBase*>();
     if (m_pMutex == nullptr)
         m_pMutex = new SyncMutex();
+    FactoryBase::PoolChanged();
 }
 
 void LibraryLoaderPool::AddFactoryToPool(FactoryBase* p)
@@ -240,6 +259,7 @@ void LibraryLoaderPool::AddFactoryToPool(FactoryBase* p)
         // Kept as it is, fallback included: a caller may still hold an earlier one.
         ZelkQuor::AutoLock<ZelkQuor::SyncMutex> unpooledLock(&UnpooledLoadersLock());
         UnpooledFactories().push_back(p);
+        FactoryBase::PoolChanged();
         return;
     }
 
@@ -259,10 +279,12 @@ void LibraryLoaderPool::AddFactoryToPool(FactoryBase* p)
         }
     }
     m_pFactories->push_back(p);
+    FactoryBase::PoolChanged();
 }
 
 void LibraryLoaderPool::Free()
 {
+    FactoryBase::PoolChanged();
     delete m_pMutex;
     m_pMutex = nullptr;
 

@@ -76,6 +76,12 @@ public:
     static void LockMutex();
     static void UnlockMutex();
 
+    // A count that moves whenever the factory pool or the factory configuration changes:
+    // what a name loads stays the same until it moves. Any thread.
+    static std::uint64_t PoolGeneration();
+    // Moves the count; every change of the pool or the configuration calls it.
+    static void PoolChanged();
+
     // Takes ownership of pConfig and deletes the configuration installed before. Any thread.
     static void SetFactoryConfigBase(FactoryConfigBase* pConfig);
     // Deletes the installed configuration and forgets it.

@@ -219,8 +219,9 @@ namespace
 {
 
 // The document of source's members that BuildAndReturnDataContent makes, built on an element
-// made with DOM calls instead of parsed from its text: a parse, even of an empty element,
-// costs more than the whole copy of a small object. The document is the copy's own
+// made with DOM calls in the wrapper's own document instead of parsed from its text or
+// copied from another document: a parse, even of an empty element, costs more than the
+// whole copy of a small object. The document is the copy's own
 // afterwards. Null when none can be made; bNameRefused when that is because no element can
 // have the container's name.
 std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool& bNameRefused)
@@ -229,31 +230,12 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     if (pFactory == nullptr)
         return nullptr;
-    std::unique_ptr<FullFunctionXMLDataWrapper> pOutput;
-    try
-    {
-        xercesc::DOMDocument* pScratch = xercesc::DOMImplementation::getImplementation()->createDocument();
-        try
-        {
-            // Namespace-aware, as the parser makes a document element.
-            const zelkStringToWideChar name(source.GetContainerName());
-            pOutput.reset(pFactory->GetNewFullFunctionXMLDataWrapper(
-                pScratch->createElementNS(nullptr, name.GetReadOnlyBuffer())));
-        }
-        catch (...)
-        {
-            pScratch->release();
-            throw;
-        }
-        pScratch->release();
-    }
-    catch (const xercesc::DOMException&)
+    // A wrapper without a support until its element is made in a document of its own.
+    std::unique_ptr<FullFunctionXMLDataWrapper> pOutput(
+        pFactory->GetNewFullFunctionXMLDataWrapper(static_cast<xercesc::DOMNode*>(nullptr)));
+    if (pOutput != nullptr && !pOutput->LoadNewElement(source.GetContainerName()))
     {
         bNameRefused = true;
-        return nullptr;
-    }
-    catch (...)
-    {
         return nullptr;
     }
     if (pOutput == nullptr || !pOutput->Loaded())

@@ -1,5 +1,9 @@
 #include "ThesselFactory.h"
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
 #include <string>
 #include <utility>
 
@@ -350,7 +354,28 @@ CNLS* ThesselFactory::GetNewThreadCNLS(LPCTSTR szLocale, LPCTSTR szNumberFormat)
 
 ThesselFactory* ThesselFactory::GetThesselFactory()
 {
-    return FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
+    // Every packet and document is made through here: the factory the name loads is kept
+    // until the pool or the configuration changes, instead of being looked up each time.
+    static std::atomic<ThesselFactory*> s_pKept{nullptr};
+    static std::atomic<std::uint64_t> s_nKeptGeneration{0};
+    const std::uint64_t nGeneration = FactoryBase::PoolGeneration();
+    if (s_nKeptGeneration.load(std::memory_order_acquire) == nGeneration)
+    {
+        ThesselFactory* pKept = s_pKept.load(std::memory_order_acquire);
+        if (pKept != nullptr && s_nKeptGeneration.load(std::memory_order_acquire) == nGeneration)
+            return pKept;
+    }
+    ThesselFactory* pFactory = FactoryBase::LoadFactory<ThesselFactory>("ThesselFactory");
+    // Kept only while the generation it was loaded under is still the current one; the lock
+    // keeps a late writer of an older generation from overwriting a newer entry.
+    static std::mutex* s_pKeepLock = new std::mutex();
+    std::lock_guard<std::mutex> lock(*s_pKeepLock);
+    if (pFactory != nullptr && FactoryBase::PoolGeneration() == nGeneration)
+    {
+        s_pKept.store(pFactory, std::memory_order_release);
+        s_nKeptGeneration.store(nGeneration, std::memory_order_release);
+    }
+    return pFactory;
 }
 
 extern "C" FactoryBase* CreateNewThesselFactory()

@@ -45,27 +45,56 @@ bool DocMInterface::WrapDOMDocument(zelkDOMDocumentType& stReturn)
         return false;
     try
     {
-        // The view is built whole, with a map from DOM nodes: only a built view knows document
-        // order, so a single-node selection gives the first match, and the tree walk can map
-        // DOM nodes.
-        stReturn.pDocumentWrapper =
-            new zelkXercesDocumentView(XalanMemMgrs::getDefaultXercesMemMgr(), stReturn.pDOMDocument);
-        XalanElement* pRoot = stReturn.pDocumentWrapper->getDocumentElement();
-        stReturn.pXalanDocument = pRoot;
-        if (pRoot == nullptr)
+        // The view is built whole, with a map from DOM nodes, the first time it is used: only
+        // a built view knows document order, so a single-node selection gives the first
+        // match, and the tree walk can map DOM nodes.
+        if (stReturn.pDOMDocument->getDocumentElement() == nullptr)
         {
             SetLastError("Invalid Document");
             return false;
         }
-        stReturn.pPrefixResolver = new XalanDocumentPrefixResolver(
-            pRoot->getOwnerDocument(), XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
-            XalanMemMgrs::getDefaultXercesMemMgr());
+        stReturn.pDocumentWrapper =
+            new zelkXercesDocumentView(XalanMemMgrs::getDefaultXercesMemMgr(), stReturn.pDOMDocument);
+        stReturn.pXalanDocument = nullptr;
+        stReturn.pPrefixResolver = new zelkViewPrefixResolver(stReturn.pDocumentWrapper);
         return true;
     }
     catch (...)
     {
         return false;
     }
+}
+
+XalanNode* RootQueryNode(const zelkDOMDocumentType& record)
+{
+    if (record.pDocumentWrapper != nullptr)
+        return record.pDocumentWrapper->getDocumentElement();
+    return record.pXalanDocument;
+}
+
+zelkViewPrefixResolver::zelkViewPrefixResolver(const zelkXercesDocumentView* pView) : m_pView(pView)
+{
+}
+
+zelkViewPrefixResolver::~zelkViewPrefixResolver() = default;
+
+const XalanDocumentPrefixResolver& zelkViewPrefixResolver::Resolver() const
+{
+    std::call_once(m_made, [this] {
+        m_pResolver.reset(new XalanDocumentPrefixResolver(m_pView, XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
+                                                          XalanMemMgrs::getDefaultXercesMemMgr()));
+    });
+    return *m_pResolver;
+}
+
+const XalanDOMString* zelkViewPrefixResolver::getNamespaceForPrefix(const XalanDOMString& prefix) const
+{
+    return Resolver().getNamespaceForPrefix(prefix);
+}
+
+const XalanDOMString& zelkViewPrefixResolver::getURI() const
+{
+    return Resolver().getURI();
 }
 
 XERCES_CPP_NAMESPACE::DOMDocument* DocMInterface::GetDocument()

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/DOMSupport/XalanDocumentPrefixResolver.hpp>
@@ -42,6 +44,27 @@ protected:
     ~DocMSupportPool() = default;
 };
 
+// The namespace prefixes of a writable document's view, gathered on the first look-up: a
+// document that is never queried with a prefix neither walks nor builds its view for them.
+// The view must outlive it.
+class zelkViewPrefixResolver : public XALAN_CPP_NAMESPACE::PrefixResolver
+{
+public:
+    explicit zelkViewPrefixResolver(const zelkXercesDocumentView* pView);
+    ~zelkViewPrefixResolver() override;
+
+    const XALAN_CPP_NAMESPACE::XalanDOMString* getNamespaceForPrefix(
+        const XALAN_CPP_NAMESPACE::XalanDOMString& prefix) const override;
+    const XALAN_CPP_NAMESPACE::XalanDOMString& getURI() const override;
+
+private:
+    const XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver& Resolver() const;
+
+    const zelkXercesDocumentView* const m_pView;
+    mutable std::once_flag m_made;
+    mutable std::unique_ptr<XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver> m_pResolver;
+};
+
 // The record in which a support hands its document to a wrapper. The support fills it and
 // clears it; the wrapper only reads it. All pointers are null when nothing is held.
 struct zelkDOMDocumentType
@@ -51,14 +74,19 @@ struct zelkDOMDocumentType
     // The Xalan view of pDOMDocument.
     zelkXercesDocumentView* pDocumentWrapper = nullptr;
     // Namespace prefixes for XPath evaluation; owned by the record's support.
-    XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver* pPrefixResolver = nullptr;
-    // The root element as a Xalan node; queries from the root start here.
+    XALAN_CPP_NAMESPACE::PrefixResolver* pPrefixResolver = nullptr;
+    // The root element of a read-only source tree as a Xalan node; a writable document's is
+    // its view's document element (RootQueryNode gives either).
     XALAN_CPP_NAMESPACE::XalanNode* pXalanDocument = nullptr;
     // The Xalan document of a read-only source tree.
     XALAN_CPP_NAMESPACE::XalanDocument* pXalanMainDoc = nullptr;
     // The formatter that wrote a transform's result into pDOMDocument.
     XALAN_CPP_NAMESPACE::FormatterToXercesDOM* pXMLFormatter = nullptr;
 };
+
+// The root element as a Xalan node, where queries from the root start; null when the record
+// holds none.
+XALAN_CPP_NAMESPACE::XalanNode* RootQueryNode(const zelkDOMDocumentType& record);
 
 class DocMInterface
 {

@@ -61,6 +61,15 @@ bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)
 const BYTE* DocMParserInterface::StreamWithHeader(LPBYTE szStream, int& nLen,
                                                   std::unique_ptr<BYTE[]>& pWithHeader)
 {
+    // Data that begins with its root element has neither a declaration nor a byte-order
+    // mark: the parser reads it as UTF-8 XML 1.0 without the standard header, which would
+    // declare just that, and without the copy that puts the header in front.
+    if (szStream != nullptr && nLen > 1 && szStream[0] == '<')
+    {
+        const BYTE nNext = szStream[1];
+        if ((nNext >= 'A' && nNext <= 'Z') || (nNext >= 'a' && nNext <= 'z') || nNext == '_' || nNext >= 0x80)
+            return szStream;
+    }
     if (!VerifyXMLHeader(szStream, nLen))
         return szStream;
     const int nOriginalLen = nLen;

@@ -53,7 +53,8 @@ protected:
     // for a missing or non-positive-length buffer; else names the data to the reporter and
     // the memory tracker.
     bool BeginStreamParse(LPBYTE szStream, int nLen);
-    // The bytes to parse: szStream itself, or a standard-declaration copy held in
-    // pWithHeader (nLen then becomes its length). Null when the copy cannot be made.
+    // The bytes to parse: szStream itself (as it is when it begins with its root element),
+    // or a standard-declaration copy held in pWithHeader (nLen then becomes its length).
+    // Null when the copy cannot be made.
     const BYTE* StreamWithHeader(LPBYTE szStream, int& nLen, std::unique_ptr<BYTE[]>& pWithHeader);
 };

@@ -93,9 +93,7 @@ void ParserFreeDocumentInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn
     {
         if (XMLDataWrapper* pParent = GetParent())
         {
-            zelkString strData;
-            strData.Format("CLEARED: %s", pParent->GetRootElementName().c_str());
-            UpdateTrackerData(strData);
+            UpdateTrackerData("CLEARED: " + pParent->GetRootElementName());
         }
         if (stReturn.pDocumentWrapper != nullptr)
         {

@@ -360,7 +360,10 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
 {
     DocumentLock lock(this);
     m_ptrSingleNode = spNode;
-    m_ActiveSelectQuery.Format("%s", szQuery != nullptr ? szQuery : "");
+    if (szQuery != nullptr)
+        m_ActiveSelectQuery = szQuery;
+    else
+        m_ActiveSelectQuery.clear();
     m_bSingleNodeActive = spNode != nullptr ? TRUE : FALSE;
 }
 
@@ -480,14 +483,39 @@ BOOL XMLDataWrapper::LoadFromXML(unsigned char* szXMLString, int nLen)
 
 BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
 {
-    DocumentLock lock(this);
     if (newClone == nullptr)
         return FALSE;
+    return LoadRootElement(newClone->getNodeName(),
+                           [newClone](DOMDocument* pDocument) { return pDocument->importNode(newClone, true); });
+}
+
+bool XMLDataWrapper::LoadNewElement(const zelkString& sName)
+{
+    bool bNameRefused = false;
+    const zelkStringToWideChar name(sName);
+    LoadRootElement(name.GetReadOnlyBuffer(), [&](DOMDocument* pDocument) -> DOMNode* {
+        try
+        {
+            // Namespace-aware, as the parser makes a document element.
+            return pDocument->createElementNS(nullptr, name.GetReadOnlyBuffer());
+        }
+        catch (const xercesc::DOMException&)
+        {
+            bNameRefused = true;
+            return nullptr;
+        }
+    });
+    return !bNameRefused;
+}
+
+BOOL XMLDataWrapper::LoadRootElement(const XMLCh* szName, const std::function<DOMNode*(DOMDocument*)>& makeRoot)
+{
+    DocumentLock lock(this);
     try
     {
         MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
         if (m_nInstanceId != kNotTracked && pTracker != nullptr)
-            pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, zelkString(newClone->getNodeName()));
+            pTracker->UpdateXMLDataWrapperObject(m_nInstanceId, zelkString(szName));
 
         // A document already held goes first, through the support that holds it: the
         // support about to be used may empty or drop it, and nodes taken from it would dangle.
@@ -518,7 +546,8 @@ BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
             return TRUE;
         }
 
-        pDocument->appendChild(pDocument->importNode(newClone, true));
+        if (DOMNode* pRoot = makeRoot(pDocument))
+            pDocument->appendChild(pRoot);
         if (pDocument->getDocumentElement() != nullptr)
         {
             if (m_DocumentSupport->GetDocumentWrapper(m_ActiveDocument))

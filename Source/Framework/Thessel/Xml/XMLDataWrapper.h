@@ -138,6 +138,10 @@ public:
     // Deep-copies newClone (the caller keeps it) into a parser-free document of its own.
     // False only for a null node; success shows in Loaded.
     virtual BOOL LoadFromDOM(xercesc::DOMNode* newClone);
+    // As LoadFromDOM of an element named sName without attributes or children, made in the
+    // wrapper's own document instead of copied from another. False, with nothing loaded,
+    // when no element can have the name.
+    bool LoadNewElement(const zelkString& sName);
     virtual BOOL Loaded();
 
     // ---- 4. Copies and saving ----
@@ -542,6 +546,8 @@ private:
     // Makes the wrapper a parser-free deep copy of pNode (not null), as the DOM-node
     // constructor does.
     void LoadCopyOf(xercesc::DOMNode* pNode);
+    // LoadFromDOM with the root element that makeRoot makes in the new document (null: none).
+    BOOL LoadRootElement(const XMLCh* szName, const std::function<xercesc::DOMNode*(xercesc::DOMDocument*)>& makeRoot);
     // A new wrapper keeping the same text, known to load, whose document will be what Clone
     // makes of the built one. Under m_syncLock, with a text kept.
     XMLDataWrapper* ClonePendingText();

@@ -279,7 +279,7 @@ XalanNode* XMLDataWrapper::GetQueryContextNode(BOOL bRoot)
     DocumentLock lock(this);
     EnsureCurrentView();
     if (bRoot)
-        return m_ActiveDocument.pXalanDocument;
+        return RootQueryNode(m_ActiveDocument);
     return m_bSingleNodeActive ? m_ptrSingleNode : nullptr;
 }
 

@@ -263,7 +263,7 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
     {
         EnsureCurrentView();
         XMLTextSerializer serializer(bWriteXMLHeader);
-        xalanc::XalanNode* pNode = bRoot ? m_ActiveDocument.pXalanDocument : m_ptrSingleNode;
+        xalanc::XalanNode* pNode = bRoot ? RootQueryNode(m_ActiveDocument) : m_ptrSingleNode;
         if (pNode == nullptr)
             return zelkString();
         serializer.Walk(pNode, m_ActiveDocument.pDocumentWrapper);
@@ -304,9 +304,10 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
         XMLTextSerializer serializer(bWriteXMLHeader);
         if (bRoot)
         {
-            if (m_ActiveDocument.pXalanDocument == nullptr)
+            xalanc::XalanNode* pRoot = RootQueryNode(m_ActiveDocument);
+            if (pRoot == nullptr)
                 return std::string();
-            serializer.Walk(m_ActiveDocument.pXalanDocument, m_ActiveDocument.pDocumentWrapper);
+            serializer.Walk(pRoot, m_ActiveDocument.pDocumentWrapper);
             serializer.Flush();
         }
         else
@@ -383,15 +384,13 @@ void XMLDataWrapper::RebuildDocumentWrapper()
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
     m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
-    m_ActiveDocument.pXalanDocument = m_ActiveDocument.pDocumentWrapper->getDocumentElement();
     // The resolver holds the namespace nodes of the old view; without a new one, queries
     // with a prefix stop resolving after the first change.
     if (m_ActiveDocument.pPrefixResolver != nullptr)
     {
         delete m_ActiveDocument.pPrefixResolver;
         m_ActiveDocument.pPrefixResolver = nullptr;
-        m_ActiveDocument.pPrefixResolver =
-            new xalanc::XalanDocumentPrefixResolver(m_ActiveDocument.pDocumentWrapper);
+        m_ActiveDocument.pPrefixResolver = new zelkViewPrefixResolver(m_ActiveDocument.pDocumentWrapper);
     }
     ReloadNodeListsAfterRebuild();
 }

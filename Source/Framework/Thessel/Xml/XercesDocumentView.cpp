@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <xalanc/PlatformSupport/DOMStringHelper.hpp>
@@ -337,6 +339,29 @@ private:
     mutable XalanDOMString m_value;
 };
 
+// A deque made on its first entry: most documents hold no comments or instructions, and an
+// empty std::deque still allocates its map and a block.
+template <class T>
+class LazyDeque
+{
+public:
+    template <class... Args>
+    T& emplace_back(Args&&... args)
+    {
+        if (m_pItems == nullptr)
+            m_pItems.reset(new std::deque<T>());
+        return m_pItems->emplace_back(std::forward<Args>(args)...);
+    }
+    void clear()
+    {
+        if (m_pItems != nullptr)
+            m_pItems->clear();
+    }
+
+private:
+    std::unique_ptr<std::deque<T>> m_pItems;
+};
+
 struct Nodes
 {
     Nodes(xercesc::MemoryManager& memory, const XalanNode& view) : empty(memory), children(view) {}
@@ -375,13 +400,13 @@ struct Nodes
     std::unordered_map<const DOMNode*, XalanNode*> map;
     // Each element's attributes, one stretch an element, in the order of the DOM.
     std::vector<Attribute*> attributeList;
-    std::deque<Element> elements;
-    std::deque<Attribute> attributes;
-    std::deque<TextRun> texts;
-    std::deque<Comment> comments;
-    std::deque<Instruction> instructions;
+    LazyDeque<Element> elements;
+    LazyDeque<Attribute> attributes;
+    LazyDeque<TextRun> texts;
+    LazyDeque<Comment> comments;
+    LazyDeque<Instruction> instructions;
     std::unordered_map<std::u16string_view, const XalanDOMString*> pool;
-    std::deque<XalanDOMString> pooled;
+    LazyDeque<XalanDOMString> pooled;
 };
 
 } // namespace zelkView
@@ -391,16 +416,45 @@ using zelkView::Links;
 
 zelkXercesDocumentView::zelkXercesDocumentView(xercesc::MemoryManager& theManager,
                                                const xercesc::DOMDocument* pDocument)
-    : m_memory(theManager), m_pDocument(pDocument), m_pNodes(new zelkView::Nodes(theManager, *this))
+    : m_memory(theManager), m_pDocument(pDocument)
 {
-    rebuildWrapper();
 }
 
 zelkXercesDocumentView::~zelkXercesDocumentView() = default;
 
 void zelkXercesDocumentView::destroyWrapper()
 {
-    m_pNodes->Clear();
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    if (m_pNodes != nullptr)
+        m_pNodes->Clear();
+    m_state.store(m_pNodes != nullptr ? kReady : kDropped, std::memory_order_release);
+}
+
+bool zelkXercesDocumentView::IsBuilt() const
+{
+    return m_state.load(std::memory_order_acquire) == kReady && m_pNodes != nullptr;
+}
+
+zelkView::Nodes& zelkXercesDocumentView::Current() const
+{
+    if (m_state.load(std::memory_order_acquire) != kReady)
+        Build();
+    return *m_pNodes;
+}
+
+void zelkXercesDocumentView::Build() const
+{
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    const int nState = m_state.load(std::memory_order_relaxed);
+    if (nState == kReady)
+        return;
+    if (m_pNodes == nullptr)
+        m_pNodes.reset(new zelkView::Nodes(m_memory, *this));
+    if (nState == kUnbuilt)
+        Walk(*m_pNodes);
+    else
+        m_pNodes->Clear();
+    m_state.store(kReady, std::memory_order_release);
 }
 
 bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)
@@ -425,14 +479,25 @@ DOMNode* zelkXercesDocumentView::RunEnd(DOMNode* pPiece)
     return pPiece;
 }
 
-// One walk of the DOM in document order, without recursion: in-memory documents have no
-// depth bound. The view's indexes are that order, an element's attributes after it.
 void zelkXercesDocumentView::rebuildWrapper()
 {
-    zelkView::Nodes& nodes = *m_pNodes;
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    m_state.store(kUnbuilt, std::memory_order_release);
+}
+
+// One walk of the DOM in document order, without recursion: in-memory documents have no
+// depth bound. The view's indexes are that order, an element's attributes after it.
+void zelkXercesDocumentView::Walk(zelkView::Nodes& nodes) const
+{
     nodes.Clear();
-    const XalanDOMString& textName = nodes.Pooled(m_memory, u"#text");
-    const XalanDOMString& commentName = nodes.Pooled(m_memory, u"#comment");
+    zelkXercesDocumentView* const pThis = const_cast<zelkXercesDocumentView*>(this);
+    // Kept for the process: their memory must not go back to an engine already ended.
+    static const XalanDOMString* const s_pTextName =
+        new XalanDOMString(u"#text", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    static const XalanDOMString* const s_pCommentName =
+        new XalanDOMString(u"#comment", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    const XalanDOMString& textName = *s_pTextName;
+    const XalanDOMString& commentName = *s_pCommentName;
     IndexType nIndex = 2;
     auto namesOf = [&](const DOMNode* pNode) {
         return zelkView::Names{&nodes.Pooled(m_memory, pNode->getNodeName()),
@@ -445,7 +510,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         if (pParent != nullptr)
             pParent->AppendChild(pParent, pChild, childLinks);
         else
-            nodes.top.AppendChild(this, pChild, childLinks);
+            nodes.top.AppendChild(pThis, pChild, childLinks);
     };
     const DOMNode* pNode = m_pDocument != nullptr ? m_pDocument->getFirstChild() : nullptr;
     while (pNode != nullptr)
@@ -455,7 +520,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         case DOMNode::ELEMENT_NODE:
         {
             Element& element =
-                nodes.elements.emplace_back(*this, pNode, nIndex++, namesOf(pNode), nodes.attributeList, pParent);
+                nodes.elements.emplace_back(*pThis, pNode, nIndex++, namesOf(pNode), nodes.attributeList, pParent);
             append(&element, element);
             nodes.map.emplace(pNode, &element);
             if (pParent == nullptr && nodes.pDocumentElement == nullptr)
@@ -468,7 +533,7 @@ void zelkXercesDocumentView::rebuildWrapper()
                 {
                     const DOMNode* pAttribute = pAttributes->item(i);
                     zelkView::Attribute& attribute =
-                        nodes.attributes.emplace_back(*this, pAttribute, nIndex++, namesOf(pAttribute), &element);
+                        nodes.attributes.emplace_back(*pThis, pAttribute, nIndex++, namesOf(pAttribute), &element);
                     nodes.attributeList.push_back(&attribute);
                     nodes.map.emplace(pAttribute, &attribute);
                 }
@@ -498,7 +563,7 @@ void zelkXercesDocumentView::rebuildWrapper()
             }
             if (bShown)
             {
-                zelkView::TextRun& text = nodes.texts.emplace_back(*this, pNode, pLast, nIndex++, textName);
+                zelkView::TextRun& text = nodes.texts.emplace_back(*pThis, pNode, pLast, nIndex++, textName);
                 append(&text, text);
                 for (const DOMNode* pPiece = pNode;; pPiece = pPiece->getNextSibling())
                 {
@@ -512,7 +577,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         }
         case DOMNode::COMMENT_NODE:
         {
-            zelkView::Comment& comment = nodes.comments.emplace_back(*this, pNode, nIndex++, commentName);
+            zelkView::Comment& comment = nodes.comments.emplace_back(*pThis, pNode, nIndex++, commentName);
             append(&comment, comment);
             nodes.map.emplace(pNode, &comment);
             break;
@@ -520,7 +585,7 @@ void zelkXercesDocumentView::rebuildWrapper()
         case DOMNode::PROCESSING_INSTRUCTION_NODE:
         {
             zelkView::Instruction& instruction =
-                nodes.instructions.emplace_back(*this, pNode, nIndex++, nodes.Pooled(m_memory, pNode->getNodeName()));
+                nodes.instructions.emplace_back(*pThis, pNode, nIndex++, nodes.Pooled(m_memory, pNode->getNodeName()));
             append(&instruction, instruction);
             nodes.map.emplace(pNode, &instruction);
             break;
@@ -572,8 +637,9 @@ XalanNode* zelkXercesDocumentView::MapNode(const zelkXercesDocumentView* pView, 
         return nullptr;
     if (pNode == pView->m_pDocument)
         return const_cast<zelkXercesDocumentView*>(pView);
-    const auto found = pView->m_pNodes->map.find(pNode);
-    return found != pView->m_pNodes->map.end() ? found->second : nullptr;
+    const zelkView::Nodes& nodes = pView->Current();
+    const auto found = nodes.map.find(pNode);
+    return found != nodes.map.end() ? found->second : nullptr;
 }
 
 const XalanDOMString& zelkXercesDocumentView::getNodeName() const
@@ -582,9 +648,21 @@ const XalanDOMString& zelkXercesDocumentView::getNodeName() const
     return s_name;
 }
 
+namespace
+{
+
+// What the document node answers for the texts it has none of, without building the view.
+const XalanDOMString& NoText()
+{
+    static const XalanDOMString s_empty(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    return s_empty;
+}
+
+} // namespace
+
 const XalanDOMString& zelkXercesDocumentView::getNodeValue() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 XalanNode::NodeType zelkXercesDocumentView::getNodeType() const
@@ -599,17 +677,17 @@ XalanNode* zelkXercesDocumentView::getParentNode() const
 
 const XalanNodeList* zelkXercesDocumentView::getChildNodes() const
 {
-    return &m_pNodes->children;
+    return &Current().children;
 }
 
 XalanNode* zelkXercesDocumentView::getFirstChild() const
 {
-    return m_pNodes->top.m_pFirst;
+    return Current().top.m_pFirst;
 }
 
 XalanNode* zelkXercesDocumentView::getLastChild() const
 {
-    return m_pNodes->top.m_pLast;
+    return Current().top.m_pLast;
 }
 
 XalanNode* zelkXercesDocumentView::getPreviousSibling() const
@@ -634,17 +712,17 @@ XalanDocument* zelkXercesDocumentView::getOwnerDocument() const
 
 const XalanDOMString& zelkXercesDocumentView::getNamespaceURI() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 const XalanDOMString& zelkXercesDocumentView::getPrefix() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 const XalanDOMString& zelkXercesDocumentView::getLocalName() const
 {
-    return m_pNodes->empty;
+    return NoText();
 }
 
 bool zelkXercesDocumentView::isIndexed() const
@@ -659,7 +737,7 @@ XalanNode::IndexType zelkXercesDocumentView::getIndex() const
 
 XalanElement* zelkXercesDocumentView::getDocumentElement() const
 {
-    return m_pNodes->pDocumentElement;
+    return Current().pDocumentElement;
 }
 
 XalanElement* zelkXercesDocumentView::getElementById(const XalanDOMString& elementId) const

@@ -8,9 +8,14 @@
 // built; values (texts, attributes, comments, instructions) are read from the DOM when asked,
 // so a change of data alone leaves the view valid, while a change of structure needs
 // rebuildWrapper().
+//
+// The walk is made when the view is first used, not when it is made: a document that is
+// only copied, dumped or read through its DOM and then freed never pays for a view.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanDocument.hpp>
@@ -25,17 +30,20 @@ struct Nodes;
 class zelkXercesDocumentView : public xalanc::XalanDocument
 {
 public:
-    // Not thread-safe: a view serves one wrapper, under that wrapper's lock.
+    // A view serves one wrapper, under that wrapper's lock; the first use builds it once,
+    // whichever thread it comes from.
     zelkXercesDocumentView(xercesc::MemoryManager& theManager, const xercesc::DOMDocument* pDocument);
     ~zelkXercesDocumentView() override;
 
     zelkXercesDocumentView(const zelkXercesDocumentView&) = delete;
     zelkXercesDocumentView& operator=(const zelkXercesDocumentView&) = delete;
 
-    // After a change of structure in the DOM: every view node is made again.
+    // After a change of structure in the DOM: every view node is made again, on the next use.
     void rebuildWrapper();
     // Drops every view node; the view shows an empty document until rebuilt.
     void destroyWrapper();
+    // Whether the walk has been made since the view was made or last rebuilt.
+    bool IsBuilt() const;
 
     const xercesc::DOMDocument* getXercesDocument() const { return m_pDocument; }
     xercesc::MemoryManager& Memory() const { return m_memory; }
@@ -75,8 +83,22 @@ public:
     xalanc::XalanElement* getElementById(const xalanc::XalanDOMString& elementId) const override;
 
 private:
+    enum State
+    {
+        kUnbuilt, // the next use walks the DOM
+        kReady,   // the nodes show the document (or nothing, once destroyed)
+        kDropped  // destroyed before any walk: no nodes yet, and none to make
+    };
+
+    // The nodes, walked or made empty first when the state asks.
+    zelkView::Nodes& Current() const;
+    void Build() const;
+    void Walk(zelkView::Nodes& nodes) const;
+
     xercesc::MemoryManager& m_memory;
     const xercesc::DOMDocument* const m_pDocument;
-    // The view's nodes, its map from DOM nodes and its pool of names.
-    std::unique_ptr<zelkView::Nodes> m_pNodes;
+    // The view's nodes, its map from DOM nodes and its pool of names; made on first use.
+    mutable std::unique_ptr<zelkView::Nodes> m_pNodes;
+    mutable std::atomic<int> m_state{kUnbuilt};
+    mutable std::mutex m_buildLock;
 };

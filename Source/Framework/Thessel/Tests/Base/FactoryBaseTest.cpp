@@ -2,6 +2,7 @@
 // configuration names, else as the statically linked fallback "Static-<name>". The plug-in
 // library is a real shared library, loaded by name through LD_LIBRARY_PATH.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "ParameterList.h"
 #include "SyncTools.h"
 #include "TestFactoryPlugin.h"
+#include "ThesselFactory.h"
 
 using ZelkQuor::LibraryLoaderPool;
 
@@ -146,6 +148,31 @@ TEST_F(FactoryBaseTest, WithoutPoolsLoadsOfANameShareTheFallbackMadeFirst)
         t.join();
     for (TestPluginFactory* pLoaded : vLoaded)
         EXPECT_EQ(pFirst, pLoaded);
+}
+
+// The packet factory is looked up once per change of the pool or the configuration: the
+// same object until then, and after a change the one the pool holds now, never a deleted one.
+TEST_F(FactoryBaseTest, ThePacketFactoryIsKeptUntilThePoolOrTheConfigurationChanges)
+{
+    LibraryLoaderPool::Initialize();
+    ThesselFactory* pFirst = ThesselFactory::GetThesselFactory();
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(pFirst, FactoryBase::GetFactoryFromManagedPool("Static-ThesselFactory"));
+    const std::uint64_t nGeneration = FactoryBase::PoolGeneration();
+    EXPECT_EQ(pFirst, ThesselFactory::GetThesselFactory());
+    EXPECT_EQ(nGeneration, FactoryBase::PoolGeneration());
+
+    InstallConfig();
+    EXPECT_NE(nGeneration, FactoryBase::PoolGeneration());
+    EXPECT_EQ(pFirst, ThesselFactory::GetThesselFactory());
+
+    // Freeing the pools deletes the factory: the next call pools and gives a new one.
+    LibraryLoaderPool::Free();
+    LibraryLoaderPool::Initialize();
+    ThesselFactory* pAfter = ThesselFactory::GetThesselFactory();
+    ASSERT_NE(nullptr, pAfter);
+    EXPECT_EQ(pAfter, FactoryBase::GetFactoryFromManagedPool("Static-ThesselFactory"));
+    EXPECT_EQ(pAfter, ThesselFactory::GetThesselFactory());
 }
 
 TEST_F(FactoryBaseTest, LibraryFactoryReplacesAndDeletesThePooledFallback)

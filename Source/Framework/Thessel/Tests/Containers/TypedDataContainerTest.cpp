@@ -593,6 +593,30 @@ TEST_F(TypedDataContainerTest, CloneWithoutDocumentCopiesTheMembers)
     EXPECT_EQ(10, rCopy.GetOptionSet()->GetOption("1")->lValue);
 }
 
+// A copy of an object without a document whose name no element can have is left as a
+// document that did not load leaves it; a name an element can have is copied whole.
+TEST_F(TypedDataContainerTest, CloneWithoutDocumentUnderANameNoElementCanHaveLoadsNothing)
+{
+    for (const char* szName : {"1r", "a b", "p:q", "", "<r>"})
+    {
+        SCOPED_TRACE(szName);
+        std::unique_ptr<TestRootType> root = BuiltRoot();
+        root->SetContainerName(szName);
+        std::unique_ptr<TypedDataContainer> copy(root->Clone());
+        ASSERT_NE(nullptr, copy);
+        EXPECT_FALSE(copy->Valid());
+        EXPECT_EQ(nullptr, copy->GetContainedDataPtr());
+    }
+    std::unique_ptr<TestRootType> root = BuiltRoot();
+    root->SetContainerName("Other_Name-2");
+    std::unique_ptr<TypedDataContainer> copy(root->Clone());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(copy->Valid());
+    ASSERT_NE(nullptr, copy->GetContainedDataPtr());
+    EXPECT_EQ("Other_Name-2", Str(copy->GetContainedDataPtr()->GetRootElementName()));
+    EXPECT_EQ("Alpha", Str(static_cast<TestRootType&>(*copy).GetEntry("a")->GetName()));
+}
+
 TEST_F(TypedDataContainerTest, CloneOfAnEntryCopiesItsOwnElement)
 {
     TestRootType root(false);

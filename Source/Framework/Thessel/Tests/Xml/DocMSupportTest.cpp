@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
     {
         XPathEvaluator evaluator;
         const XObjectPtr result =
-            evaluator.evaluate(*support.GetDOMSupport(), record.pXalanDocument, szXPath, *record.pPrefixResolver);
+            evaluator.evaluate(*support.GetDOMSupport(), RootQueryNode(record), szXPath, *record.pPrefixResolver);
         const XalanDOMString& strValue = result->str();
         return std::u16string(strValue.c_str(), strValue.length());
     }
@@ -137,6 +138,51 @@ TEST_F(DocMSupportTest, ParsedSupportParsesAFileIntoAModifiableDOM)
     EXPECT_EQ(u"Apple", Evaluate(*pSupport, record, u"//Item[@type='cash']"));
     EXPECT_EQ(u"42", Evaluate(*pSupport, record, u"/Order/@id"));
 
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+}
+
+// The view walks the DOM on its first use, not at the parse: a document nobody queries
+// never pays for one. The first use builds it once whichever threads ask at the same time,
+// a rebuild shows the DOM as it is at the next use, and a view destroyed before any use
+// shows an empty document.
+TEST_F(DocMSupportTest, AWritableViewIsBuiltOnItsFirstUseOnly)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream("<r:Root xmlns:r='urn:r'><r:A>1</r:A><B>2</B></r:Root>", record));
+    ASSERT_NE(nullptr, record.pDocumentWrapper);
+    EXPECT_FALSE(record.pDocumentWrapper->IsBuilt());
+    EXPECT_EQ(u"1", Evaluate(*pSupport, record, u"/r:Root/r:A"));
+    EXPECT_TRUE(record.pDocumentWrapper->IsBuilt());
+
+    ASSERT_TRUE(pSupport->ParseStream("<Root><A>1</A><B>2</B></Root>", record));
+    zelkXercesDocumentView* pView = record.pDocumentWrapper;
+    ASSERT_FALSE(pView->IsBuilt());
+    const DOMNode* pB = record.pDOMDocument->getDocumentElement()->getLastChild();
+    std::vector<XalanNode*> found(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back([&, i] { found[i] = zelkXercesDocumentView::MapNode(pView, pB); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(nullptr, found[0]);
+    for (XalanNode* pNode : found)
+        EXPECT_EQ(found[0], pNode);
+    EXPECT_EQ(pB, pView->mapNode(found[0]));
+
+    DOMElement* pC = record.pDOMDocument->createElement(u"C");
+    record.pDOMDocument->getDocumentElement()->appendChild(pC);
+    EXPECT_EQ(nullptr, zelkXercesDocumentView::MapNode(pView, pC));
+    pView->rebuildWrapper();
+    EXPECT_FALSE(pView->IsBuilt());
+    EXPECT_NE(nullptr, zelkXercesDocumentView::MapNode(pView, pC));
+    EXPECT_EQ(u"C", Evaluate(*pSupport, record, u"name(/Root/*[3])"));
+
+    zelkXercesDocumentView unused(XalanMemMgrs::getDefaultXercesMemMgr(), record.pDOMDocument);
+    unused.destroyWrapper();
+    EXPECT_EQ(nullptr, unused.getDocumentElement());
+    EXPECT_EQ(nullptr, unused.getFirstChild());
     pSupport->ClearDOMDocument(record);
     ExpectEmpty(record);
 }
@@ -281,6 +327,22 @@ TEST_F(DocMSupportTest, InMemoryDataGetsTheStandardDeclarationUnlessItsOwnNamesA
         EXPECT_EQ(static_cast<int>(strExpected.size()), nLen) << c.szData;
         EXPECT_EQ(strExpected, std::string(reinterpret_cast<char*>(pResult.get()))) << c.szData;
     }
+}
+
+// Data that begins with its root element is parsed as it is, without the standard header,
+// and reads as the header would have it: UTF-8, with a byte that is no UTF-8 refused.
+TEST_F(DocMSupportTest, DataThatBeginsWithItsRootElementIsReadAsUTF8)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream("<R>\xC3\xA9\xE2\x82\xAC</R>", record)) << pSupport->GetLastError();
+    EXPECT_EQ(u"\u00E9\u20AC", Evaluate(*pSupport, record, u"/R"));
+    EXPECT_FALSE(pSupport->ParseStream("<R>\xE9</R>", record));
+    // The text, line and column are those the header's parse gave.
+    EXPECT_EQ("XML Rules Fatal Error: Document - <R>\xE9</R> -- XML_DATA(line 1:1): invalid byte '<' at position 2 "
+              "of a 3-byte sequence",
+              std::string(pSupport->GetLastError().c_str()));
+    pSupport->ClearDOMDocument(record);
 }
 
 TEST_F(DocMSupportTest, DataThatNamesItsEncodingIsParsedInThatEncoding)

@@ -68,7 +68,7 @@ std::u16string Evaluate(DocMInterface& support, const zelkDOMDocumentType& recor
 {
     XPathEvaluator evaluator;
     const XObjectPtr result =
-        evaluator.evaluate(*support.GetDOMSupport(), record.pXalanDocument, szXPath, *record.pPrefixResolver);
+        evaluator.evaluate(*support.GetDOMSupport(), RootQueryNode(record), szXPath, *record.pPrefixResolver);
     const XalanDOMString& strValue = result->str();
     return std::u16string(strValue.c_str(), strValue.length());
 }
