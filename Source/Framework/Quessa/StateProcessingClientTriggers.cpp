@@ -125,7 +125,8 @@ bool StateProcessingClient::ContentMatches(TestFilterType* pContent, XMLDataWrap
 void StateProcessingClient::TraceNotMatched(EventPacket* pEvent)
 {
     // Most events match no filter: the line's text is built only when it is written.
-    if (!GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG))
+    if (!CaptureSupport::LevelSwitchedOn(CaptureLevelType::CAPTURE_LEVEL_DEBUG) ||
+        !GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG))
         return;
     zelkString strArgument = pEvent->GetPacketID();
     if (CaptureSupport::GetEnableDebugCapture())

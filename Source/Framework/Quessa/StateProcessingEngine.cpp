@@ -98,16 +98,22 @@ StateTableType* StateProcessingEngine::Table()
     return m_StateTable.GetStateTable();
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName)
+StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName, FoundState** ppFound)
 {
+    if (ppFound != nullptr)
+        *ppFound = nullptr;
     StateTableType* pTable = Table();
     if (pTable == nullptr)
         return nullptr;
     const unsigned long nMark = pTable->GetChangeMark();
-    for (const FoundState& found : m_FoundStates)
+    for (FoundState& found : m_FoundStates)
     {
         if (found.pTable == pTable && found.nMark == nMark && found.strName == strName)
+        {
+            if (ppFound != nullptr)
+                *ppFound = &found;
             return found.pState;
+        }
     }
     StateDefinitionType* pState = pTable->GetState(strName);
     // An answer found while the table changed is not kept.
@@ -119,8 +125,16 @@ StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName)
         slot.nMark = nMark;
         slot.strName = strName;
         slot.pState = pState;
+        slot.nItemsNotCached = 0;
+        if (ppFound != nullptr)
+            *ppFound = &slot;
     }
     return pState;
+}
+
+bool StateProcessingEngine::FoundState::ItemNotCached(unsigned nItem, unsigned long nEpoch) const
+{
+    return nNoRowsEpoch == nEpoch && (nItemsNotCached & nItem) != 0;
 }
 
 // ---- Loading ----
@@ -505,17 +519,26 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
                                                     : "DoActionAfterStateProcessing exited early...stateTable is null");
         return false;
     }
-    StateDefinitionType* pState = FindState(GetCurrentState());
+    FoundState* pFound = nullptr;
+    StateDefinitionType* pState = FindState(GetCurrentState(), &pFound);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
     if (pItem == nullptr || pItem->GetActionRef().empty())
     {
-        // Asked at every pass of a state without the item: the names are made once.
+        // Asked at every pass of a state without the item: the names are made once, and
+        // once the action cache is known to hold no such item for the state (found with
+        // the table's change mark), it is not asked again until that knowledge goes.
         static const zelkString strPre("PreStateTrigger");
         static const zelkString strPost("PostStateTrigger");
-        LoadCachedActionItems(pState, nullptr, bBefore ? strPre : strPost);
-        pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
+        const zelkString& strEntry = bBefore ? strPre : strPost;
+        const unsigned nItem = bBefore ? FoundState::kPreStateItem : FoundState::kPostStateItem;
+        if (pFound == nullptr || !pFound->ItemNotCached(nItem, m_nNoRowsEpoch))
+        {
+            LoadCachedActionItems(pState, nullptr, strEntry);
+            pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
+            NoteItemNotCached(pState, strEntry, nItem);
+        }
         if (pItem == nullptr)
             return false;
     }
@@ -663,6 +686,13 @@ void StateProcessingEngine::ProcessPostActionResp(long resp, ActionRespType* pRe
 
 zelkString StateProcessingEngine::GetCurrentState()
 {
+    // A pass asks for the current state several times: on its thread the name read last
+    // is kept with the stack's change count and read again only when the stack changed.
+    const std::thread::id self = std::this_thread::get_id();
+    const bool bPassThread = m_PassThread.load() == self;
+    const unsigned long nChanges = m_StateStack.GetChangeCount();
+    if (bPassThread && m_KeptStateThread == self && m_nKeptStateChanges == nChanges)
+        return m_strKeptState;
     zelkString strState = "UNKNOWN_STATE";
     try
     {
@@ -672,6 +702,13 @@ zelkString StateProcessingEngine::GetCurrentState()
     }
     catch (...)
     {
+    }
+    // A name read while the stack changed is not kept.
+    if (bPassThread && m_StateStack.GetChangeCount() == nChanges)
+    {
+        m_strKeptState = strState;
+        m_nKeptStateChanges = nChanges;
+        m_KeptStateThread = self;
     }
     return strState;
 }

@@ -228,6 +228,11 @@ private:
     };
     std::atomic<std::thread::id> m_PassThread{std::thread::id()};
     int m_nPassDepth = 0;
+    // The current state as GetCurrentState read it last on a pass thread (that one), with
+    // the stack's change count then; used by that thread alone.
+    std::thread::id m_KeptStateThread;
+    unsigned long m_nKeptStateChanges = 0;
+    zelkString m_strKeptState;
     PassOptions m_PassOptions;
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
     // Whether LogScenarioTrace would write a record now, so that a caller builds the
@@ -251,14 +256,25 @@ private:
     // the same few states several times: each answer is kept with the table and its change
     // mark, and used again only while the mark stays, so that a state added or removed
     // (by a worker, say) is seen at the next question. Client thread only.
-    StateDefinitionType* FindState(const zelkString& strName);
     struct FoundState
     {
         StateTableType* pTable = nullptr;
         unsigned long nMark = 0;
         zelkString strName;
         StateDefinitionType* pState = nullptr;
+        // The state's pre- and post-state items that the action cache was found not to
+        // hold while m_nNoRowsEpoch was nNoRowsEpoch.
+        static const unsigned kPreStateItem = 1;
+        static const unsigned kPostStateItem = 2;
+        unsigned nItemsNotCached = 0;
+        unsigned long nNoRowsEpoch = 0;
+        bool ItemNotCached(unsigned nItem, unsigned long nEpoch) const;
     };
+    // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
+    StateDefinitionType* FindState(const zelkString& strName, FoundState** ppFound = nullptr);
+    // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
+    // in pState's slot that the cache holds no such item, when it knows so.
+    void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
     static const size_t kFoundStates = 4;
     FoundState m_FoundStates[kFoundStates];
     size_t m_nNextFoundState = 0;
@@ -301,6 +317,9 @@ private:
     // cache was last written. States without entry or exit items are entered on every
     // event, and asking the database each time costs more than the rest of the pass.
     std::unordered_set<std::string> m_NoCachedRows;
+    // Moves on whenever m_NoCachedRows is emptied (or the cache switched), so that what was
+    // kept from it elsewhere is dropped.
+    unsigned long m_nNoRowsEpoch = 0;
     static std::string NoCachedRowsKey(const zelkString& strState, const zelkString& strName);
     // The same knowledge found by the state object, for the probes of every pass: the
     // (state name, trigger or entry name) pairs seen without rows, compared again at each

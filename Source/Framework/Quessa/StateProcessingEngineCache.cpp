@@ -331,6 +331,31 @@ void StateProcessingEngine::ForgetNoCachedRows()
 {
     m_NoCachedRows.clear();
     m_NoCachedRowsByState.clear();
+    ++m_nNoRowsEpoch;
+}
+
+void StateProcessingEngine::NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem)
+{
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
+        return;
+    const unsigned long nMark = pTable->GetChangeMark();
+    for (FoundState& found : m_FoundStates)
+    {
+        if (found.pState != pState || found.pTable != pTable || found.nMark != nMark)
+            continue;
+        // Without the cache nothing is asked; otherwise only what a probe would answer at
+        // once from m_NoCachedRowsByState.
+        if (m_bCacheToDB && !KnownWithoutCachedRows(pState, pState->GetName(), strEntry))
+            return;
+        if (found.nNoRowsEpoch != m_nNoRowsEpoch)
+        {
+            found.nItemsNotCached = 0;
+            found.nNoRowsEpoch = m_nNoRowsEpoch;
+        }
+        found.nItemsNotCached |= nItem;
+        return;
+    }
 }
 
 void StateProcessingEngine::CacheStateActions()
