@@ -9,6 +9,7 @@
 #include "ActionRespType.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "KeptLookups.h"
 #include "QuessaTrace.h"
 #include "StateActionListType.h"
 #include "StateActionRespType.h"
@@ -98,43 +99,15 @@ StateTableType* StateProcessingEngine::Table()
     return m_StateTable.GetStateTable();
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName, FoundState** ppFound)
+StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName, KeptStates::Slot** ppFound)
 {
-    if (ppFound != nullptr)
-        *ppFound = nullptr;
-    StateTableType* pTable = Table();
-    if (pTable == nullptr)
-        return nullptr;
-    const unsigned long nMark = pTable->GetChangeMark();
-    for (FoundState& found : m_FoundStates)
-    {
-        if (found.pTable == pTable && found.nMark == nMark && found.strName == strName)
-        {
-            if (ppFound != nullptr)
-                *ppFound = &found;
-            return found.pState;
-        }
-    }
-    StateDefinitionType* pState = pTable->GetState(strName);
-    // An answer found while the table changed is not kept.
-    if (pTable->GetChangeMark() == nMark)
-    {
-        FoundState& slot = m_FoundStates[m_nNextFoundState];
-        m_nNextFoundState = (m_nNextFoundState + 1) % kFoundStates;
-        slot.pTable = pTable;
-        slot.nMark = nMark;
-        slot.strName = strName;
-        slot.pState = pState;
-        slot.nItemsNotCached = 0;
-        if (ppFound != nullptr)
-            *ppFound = &slot;
-    }
-    return pState;
+    return m_KeptStates.Find(Table(), strName, [&](StateTableType* pTable) { return pTable->GetState(strName); },
+                             ppFound);
 }
 
-bool StateProcessingEngine::FoundState::ItemNotCached(unsigned nItem, unsigned long nEpoch) const
+bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
 {
-    return nNoRowsEpoch == nEpoch && (nItemsNotCached & nItem) != 0;
+    return nNoRowsEpoch == nEpoch && (nItems & nItem) != 0;
 }
 
 // ---- Loading ----
@@ -437,7 +410,14 @@ StateActionListType* StateProcessingEngine::FindActionList(const zelkString& str
 {
     StateDefinitionType* pState = FindState(strState);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-    return pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
+    return FindStateAction(pTriggers, szTrigger);
+}
+
+StateActionListType* StateProcessingEngine::FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger)
+{
+    return m_KeptLists.Find(pTriggers, szTrigger, [&](StateTriggersListType* pIn) {
+        return pIn->GetStateAction(zelkString(szTrigger));
+    });
 }
 
 bool StateProcessingEngine::DoStateEntryFilter(LPCTSTR szTrigger)
@@ -519,7 +499,7 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
                                                     : "DoActionAfterStateProcessing exited early...stateTable is null");
         return false;
     }
-    FoundState* pFound = nullptr;
+    KeptStates::Slot* pFound = nullptr;
     StateDefinitionType* pState = FindState(GetCurrentState(), &pFound);
     if (pState == nullptr)
         return false;
@@ -532,8 +512,8 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
         static const zelkString strPre("PreStateTrigger");
         static const zelkString strPost("PostStateTrigger");
         const zelkString& strEntry = bBefore ? strPre : strPost;
-        const unsigned nItem = bBefore ? FoundState::kPreStateItem : FoundState::kPostStateItem;
-        if (pFound == nullptr || !pFound->ItemNotCached(nItem, m_nNoRowsEpoch))
+        const unsigned nItem = bBefore ? ItemsNotCached::kPreStateItem : ItemsNotCached::kPostStateItem;
+        if (pFound == nullptr || !pFound->extra.Holds(nItem, m_nNoRowsEpoch))
         {
             LoadCachedActionItems(pState, nullptr, strEntry);
             pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
@@ -594,7 +574,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     {
         StateDefinitionType* pState = FindState(zelkString(szState));
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-        StateActionListType* pList = pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
+        StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
         if (pTriggers == nullptr)
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Current State not defined in state table: %s!!!!", szState,
                          szState);

@@ -26,6 +26,7 @@
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "DataClassSupport.h"
+#include "KeptLookups.h"
 #include "OptionView.h"
 #include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
@@ -42,8 +43,12 @@ class DataListType;
 class DataPacketManager;
 class EventPacket;
 class ParameterList;
+class StateActionDataEntryType;
 class StateActionDataType;
+class StateActionHandlerType;
 class StateActionListType;
+class StateActionParameterType;
+class StateActionParametersListType;
 class StateDefinitionType;
 class StateTriggersListType;
 class StateProcessingClient;
@@ -252,36 +257,70 @@ private:
     StepResult ValidateState(StateDefinitionType* pState);
     StepResult ValidateItem(const zelkString& strState, const zelkString& strTrigger, int nItem, ActionItemType* pItem);
     StateTableType* Table();
+    // The pre- and post-state items of a found state that the action cache was found not to
+    // hold while m_nNoRowsEpoch was nNoRowsEpoch.
+    struct ItemsNotCached
+    {
+        static const unsigned kPreStateItem = 1;
+        static const unsigned kPostStateItem = 2;
+        unsigned nItems = 0;
+        unsigned long nNoRowsEpoch = 0;
+        bool Holds(unsigned nItem, unsigned long nEpoch) const;
+    };
+    typedef KeptLookups<StateDefinitionType, 4, ItemsNotCached> KeptStates;
+    KeptStates m_KeptStates;
     // The table's state of that name, or null, as Table()->GetState finds it. A pass asks for
     // the same few states several times: each answer is kept with the table and its change
     // mark, and used again only while the mark stays, so that a state added or removed
     // (by a worker, say) is seen at the next question. Client thread only.
-    struct FoundState
-    {
-        StateTableType* pTable = nullptr;
-        unsigned long nMark = 0;
-        zelkString strName;
-        StateDefinitionType* pState = nullptr;
-        // The state's pre- and post-state items that the action cache was found not to
-        // hold while m_nNoRowsEpoch was nNoRowsEpoch.
-        static const unsigned kPreStateItem = 1;
-        static const unsigned kPostStateItem = 2;
-        unsigned nItemsNotCached = 0;
-        unsigned long nNoRowsEpoch = 0;
-        bool ItemNotCached(unsigned nItem, unsigned long nEpoch) const;
-    };
     // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
-    StateDefinitionType* FindState(const zelkString& strName, FoundState** ppFound = nullptr);
+    StateDefinitionType* FindState(const zelkString& strName, KeptStates::Slot** ppFound = nullptr);
     // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
     // in pState's slot that the cache holds no such item, when it knows so.
     void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
-    static const size_t kFoundStates = 4;
-    FoundState m_FoundStates[kFoundStates];
-    size_t m_nNextFoundState = 0;
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state, or null.
     StateActionListType* FindActionList(const zelkString& strState, LPCTSTR szTrigger);
+    // pTriggers->GetStateAction of the trigger (null for a null pTriggers), kept with the
+    // list's change mark as FindState keeps states; likewise the action map's handlers.
+    StateActionListType* FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger);
+    KeptLookups<StateActionListType> m_KeptLists;
+    KeptLookups<StateActionHandlerType, 8> m_KeptHandlers;
+    // What CallFunc found of an action's data (pData, may be null) against its handler's
+    // parameters (pParams, may be null), kept with both lists and their change marks: the
+    // first data entry the handler does not declare, or else each declared parameter with
+    // its data entry (or null), in the parameters' order. nInUse counts the calls that read
+    // it now, so that a call made inside one (a pre-processor's) does not overwrite it.
+    struct DataPairing
+    {
+        bool bKept = false;
+        StateActionParametersListType* pParams = nullptr;
+        unsigned long nParamsMark = 0;
+        StateActionDataType* pData = nullptr;
+        unsigned long nDataMark = 0;
+        StateActionDataEntryType* pUndeclared = nullptr;
+        std::vector<std::pair<StateActionParameterType*, StateActionDataEntryType*>> vPairs;
+        int nInUse = 0;
+    };
+    static const size_t kPairings = 8;
+    DataPairing m_Pairings[kPairings];
+    size_t m_nNextPairing = 0;
+    void PairData(DataPairing& pairing, StateActionParametersListType* pParams, StateActionDataType* pData);
+    // The pairing of one call, kept or made, read while this lives.
+    class PairingInUse
+    {
+    public:
+        PairingInUse(StateProcessingEngine& engine, StateActionParametersListType* pParams, StateActionDataType* pData);
+        ~PairingInUse();
+        PairingInUse(const PairingInUse&) = delete;
+        PairingInUse& operator=(const PairingInUse&) = delete;
+        const DataPairing* operator->() const { return m_pPairing; }
+
+    private:
+        DataPairing* m_pPairing = nullptr;
+        std::unique_ptr<DataPairing> m_pOwn;
+    };
     // The body of ProcessActionItems, inside the depth bound.
     bool RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);

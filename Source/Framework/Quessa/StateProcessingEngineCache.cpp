@@ -336,26 +336,18 @@ void StateProcessingEngine::ForgetNoCachedRows()
 
 void StateProcessingEngine::NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem)
 {
-    StateTableType* pTable = Table();
-    if (pTable == nullptr)
+    KeptStates::Slot* pFound = m_KeptStates.SlotOf(Table(), pState);
+    // Without the cache nothing is asked; otherwise only what a probe would answer at once
+    // from m_NoCachedRowsByState.
+    if (pFound == nullptr || (m_bCacheToDB && !KnownWithoutCachedRows(pState, pState->GetName(), strEntry)))
         return;
-    const unsigned long nMark = pTable->GetChangeMark();
-    for (FoundState& found : m_FoundStates)
+    ItemsNotCached& items = pFound->extra;
+    if (items.nNoRowsEpoch != m_nNoRowsEpoch)
     {
-        if (found.pState != pState || found.pTable != pTable || found.nMark != nMark)
-            continue;
-        // Without the cache nothing is asked; otherwise only what a probe would answer at
-        // once from m_NoCachedRowsByState.
-        if (m_bCacheToDB && !KnownWithoutCachedRows(pState, pState->GetName(), strEntry))
-            return;
-        if (found.nNoRowsEpoch != m_nNoRowsEpoch)
-        {
-            found.nItemsNotCached = 0;
-            found.nNoRowsEpoch = m_nNoRowsEpoch;
-        }
-        found.nItemsNotCached |= nItem;
-        return;
+        items.nItems = 0;
+        items.nNoRowsEpoch = m_nNoRowsEpoch;
     }
+    items.nItems |= nItem;
 }
 
 void StateProcessingEngine::CacheStateActions()
