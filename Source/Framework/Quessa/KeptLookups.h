@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "ZelkString.h"
 
@@ -37,9 +38,10 @@ public:
         if (pList == nullptr)
             return nullptr;
         const unsigned long nMark = pList->GetChangeMark();
+        const NameView view(name);
         for (Slot& slot : m_slots)
         {
-            if (slot.pList == pList && slot.nMark == nMark && slot.strName == name)
+            if (slot.pList == pList && slot.nMark == nMark && view.Is(slot.strName))
             {
                 if (ppSlot != nullptr)
                     *ppSlot = &slot;
@@ -79,6 +81,22 @@ public:
     }
 
 private:
+    // A name to compare with the kept ones, its length taken once.
+    struct NameView
+    {
+        explicit NameView(const char* szName)
+            : szText(szName != nullptr ? szName : ""), nSize(std::strlen(szText))
+        {
+        }
+        explicit NameView(const zelkString& strName) : szText(strName.c_str()), nSize(strName.size()) {}
+        bool Is(const zelkString& strKept) const
+        {
+            return strKept.size() == nSize && std::memcmp(strKept.data(), szText, nSize) == 0;
+        }
+        const char* szText;
+        std::size_t nSize;
+    };
+
     Slot m_slots[N];
     std::size_t m_nNext = 0;
 };

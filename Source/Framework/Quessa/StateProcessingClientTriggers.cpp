@@ -74,7 +74,9 @@ bool StateProcessingClient::MatchFilter(EventPacket* pEvent, zelkString& strResu
 {
     TriggerFiltersType* pFilters = m_FilterDefinitions.Valid() ? m_FilterDefinitions.GetTriggerFilters() : nullptr;
     // strResult holds the packet id on entry.
-    EventPacketFilterType* pFilter = pFilters != nullptr ? pFilters->GetEventPacketFilter(strResult) : nullptr;
+    EventPacketFilterType* pFilter = m_KeptFilters.Find(pFilters, strResult, [&](TriggerFiltersType* pIn) {
+        return pIn->GetEventPacketFilter(strResult);
+    });
     for (int i = 0; pFilter != nullptr && i < pFilter->GetEventFilterTestLength(); ++i)
     {
         EventFilterTestType* pTest = pFilter->GetEventFilterTest(i);
