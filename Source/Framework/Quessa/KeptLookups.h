@@ -39,10 +39,14 @@ public:
             return nullptr;
         const unsigned long nMark = pList->GetChangeMark();
         const NameView view(name);
-        for (Slot& slot : m_slots)
+        // The slot that answered last first: a pass asks the same name several times.
+        for (std::size_t i = 0; i < N; ++i)
         {
+            const std::size_t nSlot = (m_nLastHit + i) % N;
+            Slot& slot = m_slots[nSlot];
             if (slot.pList == pList && slot.nMark == nMark && view.Is(slot.strName))
             {
+                m_nLastHit = nSlot;
                 if (ppSlot != nullptr)
                     *ppSlot = &slot;
                 return slot.pEntry;
@@ -99,4 +103,5 @@ private:
 
     Slot m_slots[N];
     std::size_t m_nNext = 0;
+    std::size_t m_nLastHit = 0;
 };

@@ -303,6 +303,25 @@ private:
         std::vector<std::pair<StateActionParameterType*, StateActionDataEntryType*>> vPairs;
         int nInUse = 0;
     };
+    // The parameter list of one CallFunc: on the pass thread one list per depth of calls
+    // inside calls, emptied when its call ends and used again by the next, so that a call
+    // finds the room of the one before; elsewhere a list of the call's own.
+    class CallList
+    {
+    public:
+        explicit CallList(StateProcessingEngine& engine);
+        ~CallList();
+        CallList(const CallList&) = delete;
+        CallList& operator=(const CallList&) = delete;
+        ParameterList& Get() const { return *m_pList; }
+
+    private:
+        StateProcessingEngine& m_engine;
+        ParameterList* m_pList = nullptr;
+        std::unique_ptr<ParameterList> m_pOwn;
+    };
+    std::vector<std::unique_ptr<ParameterList>> m_CallLists;
+    size_t m_nCallDepth = 0;
     static const size_t kPairings = 8;
     DataPairing m_Pairings[kPairings];
     size_t m_nNextPairing = 0;

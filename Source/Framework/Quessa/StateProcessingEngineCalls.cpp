@@ -1,6 +1,7 @@
 // The engine's worker calls: an action id through the action map to a worker function,
 // data lists, and the "?" substitution of pre-processed texts.
 #include <string>
+#include <thread>
 
 #include "DataListDataEntryType.h"
 #include "DataListType.h"
@@ -103,7 +104,8 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         }
         const zelkString strClass = pHandler->GetClassName();
         const zelkString strMethod = pHandler->GetMethod();
-        ParameterList params;
+        const CallList callList(*this);
+        ParameterList& params = callList.Get();
         {
             const PairingInUse pairing(*this, pHandler->GetParameters(), FunctionParm);
             if (pairing->pUndeclared != nullptr)
@@ -145,6 +147,30 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
     {
     }
     return nResult;
+}
+
+StateProcessingEngine::CallList::CallList(StateProcessingEngine& engine) : m_engine(engine)
+{
+    // A list of a pass's calls keeps its room for the next call at its depth; a call on
+    // another thread has a list of its own.
+    if (m_engine.m_PassThread.load() != std::this_thread::get_id())
+    {
+        m_pOwn.reset(new ParameterList());
+        m_pList = m_pOwn.get();
+        return;
+    }
+    if (m_engine.m_nCallDepth == m_engine.m_CallLists.size())
+        m_engine.m_CallLists.emplace_back(new ParameterList());
+    m_pList = m_engine.m_CallLists[m_engine.m_nCallDepth++].get();
+}
+
+StateProcessingEngine::CallList::~CallList()
+{
+    if (m_pOwn != nullptr)
+        return;
+    // Everything the call's list owns goes now, as with a list of the call's own.
+    m_pList->Clear();
+    --m_engine.m_nCallDepth;
 }
 
 void StateProcessingEngine::PairData(DataPairing& pairing, StateActionParametersListType* pParams,
