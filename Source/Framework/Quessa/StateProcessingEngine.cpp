@@ -105,6 +105,12 @@ StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName,
                              ppFound);
 }
 
+StateDefinitionType* StateProcessingEngine::FindState(LPCTSTR szName)
+{
+    return m_KeptStates.Find(Table(), szName,
+                             [&](StateTableType* pTable) { return pTable->GetState(zelkString(szName)); });
+}
+
 bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
 {
     return nNoRowsEpoch == nEpoch && (nItems & nItem) != 0;
@@ -572,7 +578,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = FindState(zelkString(szState));
+        StateDefinitionType* pState = FindState(szState);
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
         StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
         if (pTriggers == nullptr)

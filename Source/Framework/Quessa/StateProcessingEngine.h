@@ -275,6 +275,8 @@ private:
     // (by a worker, say) is seen at the next question. Client thread only.
     // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
     StateDefinitionType* FindState(const zelkString& strName, KeptStates::Slot** ppFound = nullptr);
+    // The same for a name not held as a text, which is made only when the table is asked.
+    StateDefinitionType* FindState(LPCTSTR szName);
     // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
     // in pState's slot that the cache holds no such item, when it knows so.
     void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
