@@ -6,6 +6,7 @@
 // may lock one itself and use the guarded object directly for a longer access.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -84,6 +85,7 @@ public:
         if (it == m_map.end())
         {
             m_map.insert(std::make_pair(key, value));
+            m_nKeys.store(m_map.size());
             return false;
         }
         if (previousValue != nullptr)
@@ -114,8 +116,15 @@ public:
             if (getValue(key, value, false))
                 SyncContainersDetail::DeleteIfPointer(value);
         }
-        return m_map.erase(key) > 0;
+        const bool bErased = m_map.erase(key) > 0;
+        m_nKeys.store(m_map.size());
+        return bErased;
     }
+
+    // Whether the map held no key after the last change made through this class's own
+    // functions, without the lock: a reader that finds it empty may skip a lookup, as if it
+    // had come just before a key added meanwhile.
+    bool SeemsEmpty() const { return m_nKeys.load() == 0; }
 
     // Empties the map; with bDelete every pointer value is deleted first, in key order, and
     // an exception thrown by a deletion is ignored.
@@ -136,6 +145,7 @@ public:
             }
         }
         m_map.clear();
+        m_nKeys.store(0);
     }
 
     // Appends every value, in key order; v is not cleared first.
@@ -159,6 +169,8 @@ public:
     std::map<K, V> m_map;
 
 private:
+    std::atomic<size_t> m_nKeys{0};
+
     SyncMap(const SyncMap&) = delete;
     SyncMap& operator=(const SyncMap&) = delete;
 };
@@ -274,6 +286,7 @@ public:
             delete pTop;
         }
         m_stack.push(element);
+        m_nChanges.fetch_add(1);
     }
 
     // The top element or null.
@@ -295,10 +308,15 @@ public:
                 T* pTop = m_stack.top();
                 m_stack.pop();
                 delete pTop;
+                m_nChanges.fetch_add(1);
             }
         }
         return GetTop();
     }
+
+    // Moves on at every push and pop made through this class, after the change: what a
+    // reader took from the top while the count stayed the same is still what the top holds.
+    unsigned long GetChangeCount() const { return m_nChanges.load(); }
 
     size_t getSize()
     {
@@ -310,6 +328,8 @@ public:
     std::stack<T*, std::deque<T*>> m_stack;
 
 private:
+    std::atomic<unsigned long> m_nChanges{0};
+
     SyncStack(const SyncStack&) = delete;
     SyncStack& operator=(const SyncStack&) = delete;
 };

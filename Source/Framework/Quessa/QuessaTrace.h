@@ -9,6 +9,7 @@
 #define QUESSA_TRACE(traceFunction, level, ...)                                                                \
     do                                                                                                         \
     {                                                                                                          \
-        if (GetCaptureSupport()->TakesLevel(CaptureLevelType::level))                                         \
+        if (CaptureSupport::LevelSwitchedOn(CaptureLevelType::level) &&                                        \
+            GetCaptureSupport()->TakesLevel(CaptureLevelType::level))                                          \
             traceFunction(CaptureLevelType::level, __LINE__, __VA_ARGS__);                                     \
     } while (0)

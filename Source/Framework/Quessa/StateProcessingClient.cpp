@@ -154,6 +154,9 @@ void StateProcessingClient::ThreadQueueImpl()
 void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
 {
     const bool bYield = m_TableOptions.GetOptionBool("StateProcessing-DoThreadYieldBetweenMessages");
+    // Every packet's id is compared with these: their lengths are known once.
+    static const zelkString strShutdownId(EventPacket::SHUTDOWN_PACKET_ID);
+    static const zelkString strRefreshId(REFRESH_CONTAINERS_EVENT);
     CLIENT_TRACE(CAPTURE_LEVEL_NORMAL, "Thread yield option = %s", bYield ? "true" : "false");
     for (;;)
     {
@@ -163,7 +166,7 @@ void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
         if (pEvent == nullptr)
             continue;
         const zelkString strId = pEvent->GetPacketID();
-        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+        if (strId == strShutdownId)
         {
             if (FinishOnShutdown(pEvent))
             {
@@ -172,7 +175,7 @@ void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
             }
             continue;
         }
-        if (strId == REFRESH_CONTAINERS_EVENT)
+        if (strId == strRefreshId)
             RefreshContainers();
         else
             HandleEvent(pEvent);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EventPacket.h"
+#include "KeptLookups.h"
 #include "OptionView.h"
 #include "ParameterList.h"
 #include "StateTriggerFilterDefType.h"
@@ -159,6 +160,10 @@ protected:
     ZelkQuor::SyncMap<zelkString, zelkString> m_EventRegistrationList;
 
 private:
+    // The packet ids' filters found in the trigger-filter document, kept with its list's
+    // change mark: every event asks for its id. Client thread only.
+    KeptLookups<EventPacketFilterType> m_KeptFilters;
+
     // The inputs of one data entry, after pre-processing. A literal entry (no source type,
     // nothing pre-processed) fills only SourceType and Value.
     struct DataEntryFields

@@ -80,7 +80,9 @@ bool StateProcessingClient::PermanentHandlerProcessing(zelkString sTrigger, Even
         // The copy keeps the record alive until the handler returns, whatever the handler
         // does to the registration meanwhile.
         std::shared_ptr<PermanentHandler> pRecord;
-        if (!m_PermanentHandlerList.getValue(sTrigger, pRecord) || pRecord == nullptr)
+        // Most tables register none: every event asks.
+        if (m_PermanentHandlerList.SeemsEmpty() || !m_PermanentHandlerList.getValue(sTrigger, pRecord) ||
+            pRecord == nullptr)
             return false;
         ParameterList::ParameterDataType* pEntry = pRecord->pList.ItemDataByName(kEventPacketEntry);
         if (pEntry != nullptr)

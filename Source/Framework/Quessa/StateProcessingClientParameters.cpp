@@ -151,7 +151,8 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
             return true;
         }
 
-        if (strDeclaredType == "DATALIST" && !bDataList)
+        // "DATALIST" is none of the kinds above.
+        if (eKind == ParamKind::Other && !bDataList && strDeclaredType == "DATALIST")
         {
             StateActionDataEntryType* pData = dynamic_cast<StateActionDataEntryType*>(pEntry);
             if (pData != nullptr)

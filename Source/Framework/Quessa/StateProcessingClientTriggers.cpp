@@ -74,7 +74,9 @@ bool StateProcessingClient::MatchFilter(EventPacket* pEvent, zelkString& strResu
 {
     TriggerFiltersType* pFilters = m_FilterDefinitions.Valid() ? m_FilterDefinitions.GetTriggerFilters() : nullptr;
     // strResult holds the packet id on entry.
-    EventPacketFilterType* pFilter = pFilters != nullptr ? pFilters->GetEventPacketFilter(strResult) : nullptr;
+    EventPacketFilterType* pFilter = m_KeptFilters.Find(pFilters, strResult, [&](TriggerFiltersType* pIn) {
+        return pIn->GetEventPacketFilter(strResult);
+    });
     for (int i = 0; pFilter != nullptr && i < pFilter->GetEventFilterTestLength(); ++i)
     {
         EventFilterTestType* pTest = pFilter->GetEventFilterTest(i);
@@ -125,7 +127,8 @@ bool StateProcessingClient::ContentMatches(TestFilterType* pContent, XMLDataWrap
 void StateProcessingClient::TraceNotMatched(EventPacket* pEvent)
 {
     // Most events match no filter: the line's text is built only when it is written.
-    if (!GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG))
+    if (!CaptureSupport::LevelSwitchedOn(CaptureLevelType::CAPTURE_LEVEL_DEBUG) ||
+        !GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG))
         return;
     zelkString strArgument = pEvent->GetPacketID();
     if (CaptureSupport::GetEnableDebugCapture())

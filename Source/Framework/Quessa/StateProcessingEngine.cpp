@@ -9,6 +9,7 @@
 #include "ActionRespType.h"
 #include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "KeptLookups.h"
 #include "QuessaTrace.h"
 #include "StateActionListType.h"
 #include "StateActionRespType.h"
@@ -98,29 +99,21 @@ StateTableType* StateProcessingEngine::Table()
     return m_StateTable.GetStateTable();
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName)
+StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName, KeptStates::Slot** ppFound)
 {
-    StateTableType* pTable = Table();
-    if (pTable == nullptr)
-        return nullptr;
-    const unsigned long nMark = pTable->GetChangeMark();
-    for (const FoundState& found : m_FoundStates)
-    {
-        if (found.pTable == pTable && found.nMark == nMark && found.strName == strName)
-            return found.pState;
-    }
-    StateDefinitionType* pState = pTable->GetState(strName);
-    // An answer found while the table changed is not kept.
-    if (pTable->GetChangeMark() == nMark)
-    {
-        FoundState& slot = m_FoundStates[m_nNextFoundState];
-        m_nNextFoundState = (m_nNextFoundState + 1) % kFoundStates;
-        slot.pTable = pTable;
-        slot.nMark = nMark;
-        slot.strName = strName;
-        slot.pState = pState;
-    }
-    return pState;
+    return m_KeptStates.Find(Table(), strName, [&](StateTableType* pTable) { return pTable->GetState(strName); },
+                             ppFound);
+}
+
+StateDefinitionType* StateProcessingEngine::FindState(LPCTSTR szName)
+{
+    return m_KeptStates.Find(Table(), szName,
+                             [&](StateTableType* pTable) { return pTable->GetState(zelkString(szName)); });
+}
+
+bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
+{
+    return nNoRowsEpoch == nEpoch && (nItems & nItem) != 0;
 }
 
 // ---- Loading ----
@@ -423,7 +416,14 @@ StateActionListType* StateProcessingEngine::FindActionList(const zelkString& str
 {
     StateDefinitionType* pState = FindState(strState);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-    return pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
+    return FindStateAction(pTriggers, szTrigger);
+}
+
+StateActionListType* StateProcessingEngine::FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger)
+{
+    return m_KeptLists.Find(pTriggers, szTrigger, [&](StateTriggersListType* pIn) {
+        return pIn->GetStateAction(zelkString(szTrigger));
+    });
 }
 
 bool StateProcessingEngine::DoStateEntryFilter(LPCTSTR szTrigger)
@@ -505,17 +505,26 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
                                                     : "DoActionAfterStateProcessing exited early...stateTable is null");
         return false;
     }
-    StateDefinitionType* pState = FindState(GetCurrentState());
+    KeptStates::Slot* pFound = nullptr;
+    StateDefinitionType* pState = FindState(GetCurrentState(), &pFound);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
     if (pItem == nullptr || pItem->GetActionRef().empty())
     {
-        // Asked at every pass of a state without the item: the names are made once.
+        // Asked at every pass of a state without the item: the names are made once, and
+        // once the action cache is known to hold no such item for the state (found with
+        // the table's change mark), it is not asked again until that knowledge goes.
         static const zelkString strPre("PreStateTrigger");
         static const zelkString strPost("PostStateTrigger");
-        LoadCachedActionItems(pState, nullptr, bBefore ? strPre : strPost);
-        pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
+        const zelkString& strEntry = bBefore ? strPre : strPost;
+        const unsigned nItem = bBefore ? ItemsNotCached::kPreStateItem : ItemsNotCached::kPostStateItem;
+        if (pFound == nullptr || !pFound->extra.Holds(nItem, m_nNoRowsEpoch))
+        {
+            LoadCachedActionItems(pState, nullptr, strEntry);
+            pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
+            NoteItemNotCached(pState, strEntry, nItem);
+        }
         if (pItem == nullptr)
             return false;
     }
@@ -569,9 +578,9 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = FindState(zelkString(szState));
+        StateDefinitionType* pState = FindState(szState);
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-        StateActionListType* pList = pTriggers != nullptr ? pTriggers->GetStateAction(zelkString(szTrigger)) : nullptr;
+        StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
         if (pTriggers == nullptr)
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Current State not defined in state table: %s!!!!", szState,
                          szState);
@@ -663,6 +672,13 @@ void StateProcessingEngine::ProcessPostActionResp(long resp, ActionRespType* pRe
 
 zelkString StateProcessingEngine::GetCurrentState()
 {
+    // A pass asks for the current state several times: on its thread the name read last
+    // is kept with the stack's change count and read again only when the stack changed.
+    const std::thread::id self = std::this_thread::get_id();
+    const bool bPassThread = m_PassThread.load() == self;
+    const unsigned long nChanges = m_StateStack.GetChangeCount();
+    if (bPassThread && m_KeptStateThread == self && m_nKeptStateChanges == nChanges)
+        return m_strKeptState;
     zelkString strState = "UNKNOWN_STATE";
     try
     {
@@ -672,6 +688,13 @@ zelkString StateProcessingEngine::GetCurrentState()
     }
     catch (...)
     {
+    }
+    // A name read while the stack changed is not kept.
+    if (bPassThread && m_StateStack.GetChangeCount() == nChanges)
+    {
+        m_strKeptState = strState;
+        m_nKeptStateChanges = nChanges;
+        m_KeptStateThread = self;
     }
     return strState;
 }

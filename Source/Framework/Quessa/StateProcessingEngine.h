@@ -26,6 +26,7 @@
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "DataClassSupport.h"
+#include "KeptLookups.h"
 #include "OptionView.h"
 #include "StateActionDefType.h"
 #include "StateProcessingRootType.h"
@@ -42,8 +43,12 @@ class DataListType;
 class DataPacketManager;
 class EventPacket;
 class ParameterList;
+class StateActionDataEntryType;
 class StateActionDataType;
+class StateActionHandlerType;
 class StateActionListType;
+class StateActionParameterType;
+class StateActionParametersListType;
 class StateDefinitionType;
 class StateTriggersListType;
 class StateProcessingClient;
@@ -228,6 +233,11 @@ private:
     };
     std::atomic<std::thread::id> m_PassThread{std::thread::id()};
     int m_nPassDepth = 0;
+    // The current state as GetCurrentState read it last on a pass thread (that one), with
+    // the stack's change count then; used by that thread alone.
+    std::thread::id m_KeptStateThread;
+    unsigned long m_nKeptStateChanges = 0;
+    zelkString m_strKeptState;
     PassOptions m_PassOptions;
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
     // Whether LogScenarioTrace would write a record now, so that a caller builds the
@@ -247,25 +257,91 @@ private:
     StepResult ValidateState(StateDefinitionType* pState);
     StepResult ValidateItem(const zelkString& strState, const zelkString& strTrigger, int nItem, ActionItemType* pItem);
     StateTableType* Table();
+    // The pre- and post-state items of a found state that the action cache was found not to
+    // hold while m_nNoRowsEpoch was nNoRowsEpoch.
+    struct ItemsNotCached
+    {
+        static const unsigned kPreStateItem = 1;
+        static const unsigned kPostStateItem = 2;
+        unsigned nItems = 0;
+        unsigned long nNoRowsEpoch = 0;
+        bool Holds(unsigned nItem, unsigned long nEpoch) const;
+    };
+    typedef KeptLookups<StateDefinitionType, 4, ItemsNotCached> KeptStates;
+    KeptStates m_KeptStates;
     // The table's state of that name, or null, as Table()->GetState finds it. A pass asks for
     // the same few states several times: each answer is kept with the table and its change
     // mark, and used again only while the mark stays, so that a state added or removed
     // (by a worker, say) is seen at the next question. Client thread only.
-    StateDefinitionType* FindState(const zelkString& strName);
-    struct FoundState
-    {
-        StateTableType* pTable = nullptr;
-        unsigned long nMark = 0;
-        zelkString strName;
-        StateDefinitionType* pState = nullptr;
-    };
-    static const size_t kFoundStates = 4;
-    FoundState m_FoundStates[kFoundStates];
-    size_t m_nNextFoundState = 0;
+    // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
+    StateDefinitionType* FindState(const zelkString& strName, KeptStates::Slot** ppFound = nullptr);
+    // The same for a name not held as a text, which is made only when the table is asked.
+    StateDefinitionType* FindState(LPCTSTR szName);
+    // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
+    // in pState's slot that the cache holds no such item, when it knows so.
+    void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state, or null.
     StateActionListType* FindActionList(const zelkString& strState, LPCTSTR szTrigger);
+    // pTriggers->GetStateAction of the trigger (null for a null pTriggers), kept with the
+    // list's change mark as FindState keeps states; likewise the action map's handlers.
+    StateActionListType* FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger);
+    KeptLookups<StateActionListType> m_KeptLists;
+    KeptLookups<StateActionHandlerType, 8> m_KeptHandlers;
+    // What CallFunc found of an action's data (pData, may be null) against its handler's
+    // parameters (pParams, may be null), kept with both lists and their change marks: the
+    // first data entry the handler does not declare, or else each declared parameter with
+    // its data entry (or null), in the parameters' order. nInUse counts the calls that read
+    // it now, so that a call made inside one (a pre-processor's) does not overwrite it.
+    struct DataPairing
+    {
+        bool bKept = false;
+        StateActionParametersListType* pParams = nullptr;
+        unsigned long nParamsMark = 0;
+        StateActionDataType* pData = nullptr;
+        unsigned long nDataMark = 0;
+        StateActionDataEntryType* pUndeclared = nullptr;
+        std::vector<std::pair<StateActionParameterType*, StateActionDataEntryType*>> vPairs;
+        int nInUse = 0;
+    };
+    // The parameter list of one CallFunc: on the pass thread one list per depth of calls
+    // inside calls, emptied when its call ends and used again by the next, so that a call
+    // finds the room of the one before; elsewhere a list of the call's own.
+    class CallList
+    {
+    public:
+        explicit CallList(StateProcessingEngine& engine);
+        ~CallList();
+        CallList(const CallList&) = delete;
+        CallList& operator=(const CallList&) = delete;
+        ParameterList& Get() const { return *m_pList; }
+
+    private:
+        StateProcessingEngine& m_engine;
+        ParameterList* m_pList = nullptr;
+        std::unique_ptr<ParameterList> m_pOwn;
+    };
+    std::vector<std::unique_ptr<ParameterList>> m_CallLists;
+    size_t m_nCallDepth = 0;
+    static const size_t kPairings = 8;
+    DataPairing m_Pairings[kPairings];
+    size_t m_nNextPairing = 0;
+    void PairData(DataPairing& pairing, StateActionParametersListType* pParams, StateActionDataType* pData);
+    // The pairing of one call, kept or made, read while this lives.
+    class PairingInUse
+    {
+    public:
+        PairingInUse(StateProcessingEngine& engine, StateActionParametersListType* pParams, StateActionDataType* pData);
+        ~PairingInUse();
+        PairingInUse(const PairingInUse&) = delete;
+        PairingInUse& operator=(const PairingInUse&) = delete;
+        const DataPairing* operator->() const { return m_pPairing; }
+
+    private:
+        DataPairing* m_pPairing = nullptr;
+        std::unique_ptr<DataPairing> m_pOwn;
+    };
     // The body of ProcessActionItems, inside the depth bound.
     bool RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);
@@ -301,6 +377,9 @@ private:
     // cache was last written. States without entry or exit items are entered on every
     // event, and asking the database each time costs more than the rest of the pass.
     std::unordered_set<std::string> m_NoCachedRows;
+    // Moves on whenever m_NoCachedRows is emptied (or the cache switched), so that what was
+    // kept from it elsewhere is dropped.
+    unsigned long m_nNoRowsEpoch = 0;
     static std::string NoCachedRowsKey(const zelkString& strState, const zelkString& strName);
     // The same knowledge found by the state object, for the probes of every pass: the
     // (state name, trigger or entry name) pairs seen without rows, compared again at each

@@ -331,6 +331,23 @@ void StateProcessingEngine::ForgetNoCachedRows()
 {
     m_NoCachedRows.clear();
     m_NoCachedRowsByState.clear();
+    ++m_nNoRowsEpoch;
+}
+
+void StateProcessingEngine::NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem)
+{
+    KeptStates::Slot* pFound = m_KeptStates.SlotOf(Table(), pState);
+    // Without the cache nothing is asked; otherwise only what a probe would answer at once
+    // from m_NoCachedRowsByState.
+    if (pFound == nullptr || (m_bCacheToDB && !KnownWithoutCachedRows(pState, pState->GetName(), strEntry)))
+        return;
+    ItemsNotCached& items = pFound->extra;
+    if (items.nNoRowsEpoch != m_nNoRowsEpoch)
+    {
+        items.nItems = 0;
+        items.nNoRowsEpoch = m_nNoRowsEpoch;
+    }
+    items.nItems |= nItem;
 }
 
 void StateProcessingEngine::CacheStateActions()

@@ -1,9 +1,11 @@
 // The engine's worker calls: an action id through the action map to a worker function,
 // data lists, and the "?" substitution of pre-processed texts.
 #include <string>
+#include <thread>
 
 #include "DataListDataEntryType.h"
 #include "DataListType.h"
+#include "KeptLookups.h"
 #include "ParameterList.h"
 #include "PreProcessDataEntryType.h"
 #include "PreProcessDataType.h"
@@ -91,7 +93,9 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "CallFunc [%s] failed !!!  Action map pointer is null!!!", szFunctionName);
             return 0;
         }
-        StateActionHandlerType* pHandler = pMap->GetActionHandler(zelkString(szFunctionName));
+        StateActionHandlerType* pHandler = m_KeptHandlers.Find(pMap, szFunctionName, [&](StateActionMapType* pIn) {
+            return pIn->GetActionHandler(zelkString(szFunctionName));
+        });
         if (pHandler == nullptr)
         {
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Function handler Table Definition not found: %s",
@@ -100,33 +104,19 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         }
         const zelkString strClass = pHandler->GetClassName();
         const zelkString strMethod = pHandler->GetMethod();
-        ParameterList params;
-        StateActionParametersListType* pParams = pHandler->GetParameters();
-        if (FunctionParm != nullptr && pParams != nullptr)
+        const CallList callList(*this);
+        ParameterList& params = callList.Get();
         {
-            for (int i = 0; i < FunctionParm->GetDataLength(); ++i)
+            const PairingInUse pairing(*this, pHandler->GetParameters(), FunctionParm);
+            if (pairing->pUndeclared != nullptr)
             {
-                StateActionDataEntryType* pEntry = FunctionParm->GetData(i);
-                if (pEntry != nullptr && pParams->GetParameter(pEntry->GetName()) == nullptr)
-                {
-                    ENGINE_TRACE(CAPTURE_LEVEL_WARNING,
-                                 "[--- %s ---] Parameter in State Table not defined in Action Map Entry %s - %s",
-                                 GetCurrentState().c_str(), szFunctionName, pEntry->GetName().c_str());
-                    return 0;
-                }
+                ENGINE_TRACE(CAPTURE_LEVEL_WARNING,
+                             "[--- %s ---] Parameter in State Table not defined in Action Map Entry %s - %s",
+                             GetCurrentState().c_str(), szFunctionName, pairing->pUndeclared->GetName().c_str());
+                return 0;
             }
-        }
-        if (pParams != nullptr)
-        {
-            for (int i = 0; i < pParams->GetParameterLength(); ++i)
-            {
-                StateActionParameterType* pParam = pParams->GetParameter(i);
-                if (pParam == nullptr)
-                    continue;
-                StateActionDataEntryType* pEntry =
-                    FunctionParm != nullptr ? FunctionParm->GetData(pParam->GetName()) : nullptr;
-                m_pClient->BuildParameterList(pParam, pEntry, &params, bValidate, false);
-            }
+            for (const auto& pair : pairing->vPairs)
+                m_pClient->BuildParameterList(pair.first, pair.second, &params, bValidate, false);
         }
         if (strClass.empty() || strMethod.empty())
         {
@@ -157,6 +147,99 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
     {
     }
     return nResult;
+}
+
+StateProcessingEngine::CallList::CallList(StateProcessingEngine& engine) : m_engine(engine)
+{
+    // A list of a pass's calls keeps its room for the next call at its depth; a call on
+    // another thread has a list of its own.
+    if (m_engine.m_PassThread.load() != std::this_thread::get_id())
+    {
+        m_pOwn.reset(new ParameterList());
+        m_pList = m_pOwn.get();
+        return;
+    }
+    if (m_engine.m_nCallDepth == m_engine.m_CallLists.size())
+        m_engine.m_CallLists.emplace_back(new ParameterList());
+    m_pList = m_engine.m_CallLists[m_engine.m_nCallDepth++].get();
+}
+
+StateProcessingEngine::CallList::~CallList()
+{
+    if (m_pOwn != nullptr)
+        return;
+    // Everything the call's list owns goes now, as with a list of the call's own.
+    m_pList->Clear();
+    --m_engine.m_nCallDepth;
+}
+
+void StateProcessingEngine::PairData(DataPairing& pairing, StateActionParametersListType* pParams,
+                                     StateActionDataType* pData)
+{
+    pairing.bKept = false;
+    pairing.pParams = pParams;
+    pairing.nParamsMark = pParams != nullptr ? pParams->GetChangeMark() : 0;
+    pairing.pData = pData;
+    pairing.nDataMark = pData != nullptr ? pData->GetChangeMark() : 0;
+    pairing.pUndeclared = nullptr;
+    pairing.vPairs.clear();
+    // Every data entry must be declared; a call with one that is not builds nothing.
+    for (int i = 0; pData != nullptr && pParams != nullptr && i < pData->GetDataLength(); ++i)
+    {
+        StateActionDataEntryType* pEntry = pData->GetData(i);
+        if (pEntry != nullptr && pParams->GetParameter(pEntry->GetName()) == nullptr)
+        {
+            pairing.pUndeclared = pEntry;
+            break;
+        }
+    }
+    for (int i = 0; pairing.pUndeclared == nullptr && pParams != nullptr && i < pParams->GetParameterLength(); ++i)
+    {
+        StateActionParameterType* pParam = pParams->GetParameter(i);
+        if (pParam != nullptr)
+            pairing.vPairs.emplace_back(pParam, pData != nullptr ? pData->GetData(pParam->GetName()) : nullptr);
+    }
+    // What was found while a list changed is not kept.
+    pairing.bKept = (pParams == nullptr || pParams->GetChangeMark() == pairing.nParamsMark) &&
+                    (pData == nullptr || pData->GetChangeMark() == pairing.nDataMark);
+}
+
+StateProcessingEngine::PairingInUse::PairingInUse(StateProcessingEngine& engine, StateActionParametersListType* pParams,
+                                                  StateActionDataType* pData)
+{
+    const unsigned long nParamsMark = pParams != nullptr ? pParams->GetChangeMark() : 0;
+    const unsigned long nDataMark = pData != nullptr ? pData->GetChangeMark() : 0;
+    for (DataPairing& kept : engine.m_Pairings)
+    {
+        if (kept.bKept && kept.pParams == pParams && kept.nParamsMark == nParamsMark && kept.pData == pData &&
+            kept.nDataMark == nDataMark)
+        {
+            m_pPairing = &kept;
+            ++kept.nInUse;
+            return;
+        }
+    }
+    // A slot that no call running below this one reads; none free (calls nested that deep):
+    // a pairing of this call's own.
+    for (size_t i = 0; i < kPairings && m_pPairing == nullptr; ++i)
+    {
+        DataPairing& slot = engine.m_Pairings[engine.m_nNextPairing];
+        engine.m_nNextPairing = (engine.m_nNextPairing + 1) % kPairings;
+        if (slot.nInUse == 0)
+            m_pPairing = &slot;
+    }
+    if (m_pPairing == nullptr)
+    {
+        m_pOwn.reset(new DataPairing());
+        m_pPairing = m_pOwn.get();
+    }
+    ++m_pPairing->nInUse;
+    engine.PairData(*m_pPairing, pParams, pData);
+}
+
+StateProcessingEngine::PairingInUse::~PairingInUse()
+{
+    --m_pPairing->nInUse;
 }
 
 bool StateProcessingEngine::BuildDataList(ParameterList* pList, DataListType* pDataList, bool bValidate)

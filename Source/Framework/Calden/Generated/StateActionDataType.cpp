@@ -12,10 +12,40 @@
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// The next change mark of a StateActionDataType: every object and every change takes a new one.
+unsigned long NextStateActionDataTypeMark()
+{
+    static std::atomic<unsigned long> nLast(0);
+    return ++nLast;
+}
+
+// Moves the mark on as a change begins and again as it ends, so that nothing found while
+// it ran is kept past it.
+class StateActionDataTypeChange
+{
+public:
+    explicit StateActionDataTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    {
+        m_nMark = NextStateActionDataTypeMark();
+    }
+    ~StateActionDataTypeChange() { m_nMark = NextStateActionDataTypeMark(); }
+    StateActionDataTypeChange(const StateActionDataTypeChange&) = delete;
+    StateActionDataTypeChange& operator=(const StateActionDataTypeChange&) = delete;
+
+private:
+    std::atomic<unsigned long>& m_nMark;
+};
+
+} // namespace
+
 // StateActionDataType
 
 StateActionDataType::StateActionDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+      m_nChangeMark(NextStateActionDataTypeMark())
 {
     SetContainerName("StateActionData");
 }
@@ -49,6 +79,7 @@ void StateActionDataType::GetProperties(ParameterList&)
 
 bool StateActionDataType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
+    const StateActionDataTypeChange change(m_nChangeMark);
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
         SetLastError(-1, "MergeSource Not Loaded");
@@ -266,12 +297,14 @@ StateActionDataEntryType* StateActionDataType::GetData(const zelkString& sName)
 
 void StateActionDataType::AddNewData(StateActionDataEntryType* szNew, const zelkString& sName)
 {
+    const StateActionDataTypeChange change(m_nChangeMark);
     m_MapDataList.setValue(sName, szNew);
     m_DataList.push_back(szNew);
 }
 
 bool StateActionDataType::RemoveData(const zelkString& sName, const zelkString& sFeatureId)
 {
+    const StateActionDataTypeChange change(m_nChangeMark);
     for (ContainerVector::iterator it = m_DataList.begin(); it != m_DataList.end(); ++it)
     {
         StateActionDataEntryType* pEntry = static_cast<StateActionDataEntryType*>(*it);
@@ -295,6 +328,7 @@ bool StateActionDataType::AutoFillTypeInfo()
 
 bool StateActionDataType::AddData(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
+    const StateActionDataTypeChange change(m_nChangeMark);
     StateActionDataEntryType* pEntry = new StateActionDataEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("Data");
     pEntry->SetFeatureID(GetFeatureID());
@@ -320,6 +354,7 @@ bool StateActionDataType::AddData(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 void StateActionDataType::ClearData()
 {
+    const StateActionDataTypeChange change(m_nChangeMark);
     DataClassSupport::DeleteEntries(m_MapDataList, m_DataList);
 }
 

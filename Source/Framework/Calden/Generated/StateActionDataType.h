@@ -2,6 +2,7 @@
 // description and run the generator again rather than editing this file.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "ParameterList.h"
@@ -12,7 +13,8 @@
 class StateActionDataType;
 class StateActionDataEntryType;
 
-// The data handed to an action (its "ActionData" element), keyed by Name.
+// The data handed to an action (its "ActionData" element), keyed by Name. The engine
+// keeps what it found of an action's data with the change mark.
 class StateActionDataType : public TypedDataContainer
 {
 public:
@@ -29,6 +31,11 @@ public:
     zelkString GetElementPredicate();
     // Forgets pData, a document about to be freed, here and in every entry below.
     void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    // Moves on when a change of a keyed list begins and again when it ends, and differs
+    // from the number of every other object of the class: an entry found by its key
+    // may be kept with the number and used while the number stays. Any thread.
+    unsigned long GetChangeMark() const { return m_nChangeMark.load(); }
 
     zelkString GetBaseType() override;
     void GetProperties(ParameterList& pList) override;
@@ -70,4 +77,5 @@ protected:
 
 private:
     void ReleaseEntryReferences(XMLDataWrapper* pData);
+    std::atomic<unsigned long> m_nChangeMark;
 };

@@ -12,10 +12,40 @@
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// The next change mark of a StateActionMapType: every object and every change takes a new one.
+unsigned long NextStateActionMapTypeMark()
+{
+    static std::atomic<unsigned long> nLast(0);
+    return ++nLast;
+}
+
+// Moves the mark on as a change begins and again as it ends, so that nothing found while
+// it ran is kept past it.
+class StateActionMapTypeChange
+{
+public:
+    explicit StateActionMapTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    {
+        m_nMark = NextStateActionMapTypeMark();
+    }
+    ~StateActionMapTypeChange() { m_nMark = NextStateActionMapTypeMark(); }
+    StateActionMapTypeChange(const StateActionMapTypeChange&) = delete;
+    StateActionMapTypeChange& operator=(const StateActionMapTypeChange&) = delete;
+
+private:
+    std::atomic<unsigned long>& m_nMark;
+};
+
+} // namespace
+
 // StateActionMapType
 
 StateActionMapType::StateActionMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+      m_nChangeMark(NextStateActionMapTypeMark())
 {
     SetContainerName("StateActionMap");
 }
@@ -49,6 +79,7 @@ void StateActionMapType::GetProperties(ParameterList&)
 
 bool StateActionMapType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
+    const StateActionMapTypeChange change(m_nChangeMark);
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
         SetLastError(-1, "MergeSource Not Loaded");
@@ -266,12 +297,14 @@ StateActionHandlerType* StateActionMapType::GetActionHandler(const zelkString& s
 
 void StateActionMapType::AddNewActionHandler(StateActionHandlerType* szNew, const zelkString& sName)
 {
+    const StateActionMapTypeChange change(m_nChangeMark);
     m_MapActionHandlerList.setValue(sName, szNew);
     m_ActionHandlerList.push_back(szNew);
 }
 
 bool StateActionMapType::RemoveActionHandler(const zelkString& sName, const zelkString& sFeatureId)
 {
+    const StateActionMapTypeChange change(m_nChangeMark);
     for (ContainerVector::iterator it = m_ActionHandlerList.begin(); it != m_ActionHandlerList.end(); ++it)
     {
         StateActionHandlerType* pEntry = static_cast<StateActionHandlerType*>(*it);
@@ -295,6 +328,7 @@ bool StateActionMapType::AutoFillTypeInfo()
 
 bool StateActionMapType::AddActionHandler(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
+    const StateActionMapTypeChange change(m_nChangeMark);
     StateActionHandlerType* pEntry = new StateActionHandlerType(m_bBuildFromScratch);
     pEntry->SetContainerName("ActionHandler");
     pEntry->SetFeatureID(GetFeatureID());
@@ -320,6 +354,7 @@ bool StateActionMapType::AddActionHandler(XMLDataWrapper* pData, xalanc::XalanNo
 
 void StateActionMapType::ClearActionHandler()
 {
+    const StateActionMapTypeChange change(m_nChangeMark);
     DataClassSupport::DeleteEntries(m_MapActionHandlerList, m_ActionHandlerList);
 }
 

@@ -12,10 +12,40 @@
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// The next change mark of a StateActionParametersListType: every object and every change takes a new one.
+unsigned long NextStateActionParametersListTypeMark()
+{
+    static std::atomic<unsigned long> nLast(0);
+    return ++nLast;
+}
+
+// Moves the mark on as a change begins and again as it ends, so that nothing found while
+// it ran is kept past it.
+class StateActionParametersListTypeChange
+{
+public:
+    explicit StateActionParametersListTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    {
+        m_nMark = NextStateActionParametersListTypeMark();
+    }
+    ~StateActionParametersListTypeChange() { m_nMark = NextStateActionParametersListTypeMark(); }
+    StateActionParametersListTypeChange(const StateActionParametersListTypeChange&) = delete;
+    StateActionParametersListTypeChange& operator=(const StateActionParametersListTypeChange&) = delete;
+
+private:
+    std::atomic<unsigned long>& m_nMark;
+};
+
+} // namespace
+
 // StateActionParametersListType
 
 StateActionParametersListType::StateActionParametersListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+      m_nChangeMark(NextStateActionParametersListTypeMark())
 {
     SetContainerName("StateActionParametersList");
 }
@@ -49,6 +79,7 @@ void StateActionParametersListType::GetProperties(ParameterList&)
 
 bool StateActionParametersListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
+    const StateActionParametersListTypeChange change(m_nChangeMark);
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
         SetLastError(-1, "MergeSource Not Loaded");
@@ -266,12 +297,14 @@ StateActionParameterType* StateActionParametersListType::GetParameter(const zelk
 
 void StateActionParametersListType::AddNewParameter(StateActionParameterType* szNew, const zelkString& sName)
 {
+    const StateActionParametersListTypeChange change(m_nChangeMark);
     m_MapParameterList.setValue(sName, szNew);
     m_ParameterList.push_back(szNew);
 }
 
 bool StateActionParametersListType::RemoveParameter(const zelkString& sName, const zelkString& sFeatureId)
 {
+    const StateActionParametersListTypeChange change(m_nChangeMark);
     for (ContainerVector::iterator it = m_ParameterList.begin(); it != m_ParameterList.end(); ++it)
     {
         StateActionParameterType* pEntry = static_cast<StateActionParameterType*>(*it);
@@ -295,6 +328,7 @@ bool StateActionParametersListType::AutoFillTypeInfo()
 
 bool StateActionParametersListType::AddParameter(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
+    const StateActionParametersListTypeChange change(m_nChangeMark);
     StateActionParameterType* pEntry = new StateActionParameterType(m_bBuildFromScratch);
     pEntry->SetContainerName("Parameter");
     pEntry->SetFeatureID(GetFeatureID());
@@ -320,6 +354,7 @@ bool StateActionParametersListType::AddParameter(XMLDataWrapper* pData, xalanc::
 
 void StateActionParametersListType::ClearParameter()
 {
+    const StateActionParametersListTypeChange change(m_nChangeMark);
     DataClassSupport::DeleteEntries(m_MapParameterList, m_ParameterList);
 }
 

@@ -12,10 +12,40 @@
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// The next change mark of a StateTriggersListType: every object and every change takes a new one.
+unsigned long NextStateTriggersListTypeMark()
+{
+    static std::atomic<unsigned long> nLast(0);
+    return ++nLast;
+}
+
+// Moves the mark on as a change begins and again as it ends, so that nothing found while
+// it ran is kept past it.
+class StateTriggersListTypeChange
+{
+public:
+    explicit StateTriggersListTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    {
+        m_nMark = NextStateTriggersListTypeMark();
+    }
+    ~StateTriggersListTypeChange() { m_nMark = NextStateTriggersListTypeMark(); }
+    StateTriggersListTypeChange(const StateTriggersListTypeChange&) = delete;
+    StateTriggersListTypeChange& operator=(const StateTriggersListTypeChange&) = delete;
+
+private:
+    std::atomic<unsigned long>& m_nMark;
+};
+
+} // namespace
+
 // StateTriggersListType
 
 StateTriggersListType::StateTriggersListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+      m_nChangeMark(NextStateTriggersListTypeMark())
 {
     SetContainerName("StateTriggersList");
 }
@@ -49,6 +79,7 @@ void StateTriggersListType::GetProperties(ParameterList&)
 
 bool StateTriggersListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
+    const StateTriggersListTypeChange change(m_nChangeMark);
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
         SetLastError(-1, "MergeSource Not Loaded");
@@ -266,12 +297,14 @@ StateActionListType* StateTriggersListType::GetStateAction(const zelkString& sNa
 
 void StateTriggersListType::AddNewStateAction(StateActionListType* szNew, const zelkString& sName)
 {
+    const StateTriggersListTypeChange change(m_nChangeMark);
     m_MapStateActionList.setValue(sName, szNew);
     m_StateActionList.push_back(szNew);
 }
 
 bool StateTriggersListType::RemoveStateAction(const zelkString& sName, const zelkString& sFeatureId)
 {
+    const StateTriggersListTypeChange change(m_nChangeMark);
     for (ContainerVector::iterator it = m_StateActionList.begin(); it != m_StateActionList.end(); ++it)
     {
         StateActionListType* pEntry = static_cast<StateActionListType*>(*it);
@@ -295,6 +328,7 @@ bool StateTriggersListType::AutoFillTypeInfo()
 
 bool StateTriggersListType::AddStateAction(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
+    const StateTriggersListTypeChange change(m_nChangeMark);
     StateActionListType* pEntry = new StateActionListType(m_bBuildFromScratch);
     pEntry->SetContainerName("StateAction");
     pEntry->SetFeatureID(GetFeatureID());
@@ -320,6 +354,7 @@ bool StateTriggersListType::AddStateAction(XMLDataWrapper* pData, xalanc::XalanN
 
 void StateTriggersListType::ClearStateAction()
 {
+    const StateTriggersListTypeChange change(m_nChangeMark);
     DataClassSupport::DeleteEntries(m_MapStateActionList, m_StateActionList);
 }
 

@@ -2,6 +2,7 @@
 // description and run the generator again rather than editing this file.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "ParameterList.h"
@@ -13,7 +14,8 @@ class StateTriggersListType;
 class StateActionListType;
 
 // The triggers of one state, read from a "StateTriggers" element: the actions of each
-// trigger keyed by the trigger's name.
+// trigger keyed by the trigger's name. The engine keeps the lists it finds with the
+// change mark.
 class StateTriggersListType : public TypedDataContainer
 {
 public:
@@ -30,6 +32,11 @@ public:
     zelkString GetElementPredicate();
     // Forgets pData, a document about to be freed, here and in every entry below.
     void ReleaseDocumentReference(XMLDataWrapper* pData);
+
+    // Moves on when a change of a keyed list begins and again when it ends, and differs
+    // from the number of every other object of the class: an entry found by its key
+    // may be kept with the number and used while the number stays. Any thread.
+    unsigned long GetChangeMark() const { return m_nChangeMark.load(); }
 
     zelkString GetBaseType() override;
     void GetProperties(ParameterList& pList) override;
@@ -71,4 +78,5 @@ protected:
 
 private:
     void ReleaseEntryReferences(XMLDataWrapper* pData);
+    std::atomic<unsigned long> m_nChangeMark;
 };

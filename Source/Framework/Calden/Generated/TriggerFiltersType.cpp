@@ -12,10 +12,40 @@
 #include "SyncTools.h"
 #include "XMLDataWrapper.h"
 
+namespace
+{
+
+// The next change mark of a TriggerFiltersType: every object and every change takes a new one.
+unsigned long NextTriggerFiltersTypeMark()
+{
+    static std::atomic<unsigned long> nLast(0);
+    return ++nLast;
+}
+
+// Moves the mark on as a change begins and again as it ends, so that nothing found while
+// it ran is kept past it.
+class TriggerFiltersTypeChange
+{
+public:
+    explicit TriggerFiltersTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    {
+        m_nMark = NextTriggerFiltersTypeMark();
+    }
+    ~TriggerFiltersTypeChange() { m_nMark = NextTriggerFiltersTypeMark(); }
+    TriggerFiltersTypeChange(const TriggerFiltersTypeChange&) = delete;
+    TriggerFiltersTypeChange& operator=(const TriggerFiltersTypeChange&) = delete;
+
+private:
+    std::atomic<unsigned long>& m_nMark;
+};
+
+} // namespace
+
 // TriggerFiltersType
 
 TriggerFiltersType::TriggerFiltersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+      m_nChangeMark(NextTriggerFiltersTypeMark())
 {
     SetContainerName("TriggerFilters");
 }
@@ -49,6 +79,7 @@ void TriggerFiltersType::GetProperties(ParameterList&)
 
 bool TriggerFiltersType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeatureID)
 {
+    const TriggerFiltersTypeChange change(m_nChangeMark);
     if (pMergeData == nullptr || !pMergeData->Loaded())
     {
         SetLastError(-1, "MergeSource Not Loaded");
@@ -266,12 +297,14 @@ EventPacketFilterType* TriggerFiltersType::GetEventPacketFilter(const zelkString
 
 void TriggerFiltersType::AddNewEventPacketFilter(EventPacketFilterType* szNew, const zelkString& sName)
 {
+    const TriggerFiltersTypeChange change(m_nChangeMark);
     m_MapEventPacketFilterList.setValue(sName, szNew);
     m_EventPacketFilterList.push_back(szNew);
 }
 
 bool TriggerFiltersType::RemoveEventPacketFilter(const zelkString& sName, const zelkString& sFeatureId)
 {
+    const TriggerFiltersTypeChange change(m_nChangeMark);
     for (ContainerVector::iterator it = m_EventPacketFilterList.begin(); it != m_EventPacketFilterList.end(); ++it)
     {
         EventPacketFilterType* pEntry = static_cast<EventPacketFilterType*>(*it);
@@ -295,6 +328,7 @@ bool TriggerFiltersType::AutoFillTypeInfo()
 
 bool TriggerFiltersType::AddEventPacketFilter(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
+    const TriggerFiltersTypeChange change(m_nChangeMark);
     EventPacketFilterType* pEntry = new EventPacketFilterType(m_bBuildFromScratch);
     pEntry->SetContainerName("EventPacketFilter");
     pEntry->SetFeatureID(GetFeatureID());
@@ -323,6 +357,7 @@ bool TriggerFiltersType::AddEventPacketFilter(XMLDataWrapper* pData, xalanc::Xal
 
 void TriggerFiltersType::ClearEventPacketFilter()
 {
+    const TriggerFiltersTypeChange change(m_nChangeMark);
     DataClassSupport::DeleteEntries(m_MapEventPacketFilterList, m_EventPacketFilterList);
 }
 

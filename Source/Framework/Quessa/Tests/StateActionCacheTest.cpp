@@ -511,6 +511,27 @@ TEST_F(StateActionCacheTest, AnEntryItemKnownWithoutRowsIsAskedForAgainOnlyAfter
     EXPECT_EQ("Rec", IdleEntry());
 }
 
+// The pre-state group of a pass keeps the same knowledge between passes: the row stored
+// later runs once the engine has dropped what it knew, and not before.
+TEST_F(StateActionCacheTest, APreStateItemKnownWithoutRowsRunsFromTheCacheOnceTheCacheIsDropped)
+{
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    ASSERT_EQ("Idle", std::string(pEngine->GetCurrentState().c_str()));
+    EXPECT_FALSE(pEngine->DoActionBeforeStateProcessing());
+    RunSQL("INSERT INTO StateActionCache (AppName, CacheState, StateName, TriggerName, Transient, ItemIndex, ActionXML) "
+           "SELECT AppName, CacheState, 'Idle', TriggerName, Transient, ItemIndex, ActionXML FROM StateActionCache "
+           "WHERE StateName = 'Sale' AND TriggerName = 'PreStateTrigger'");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(pEngine->DoActionBeforeStateProcessing()) << "pass " << i;
+    EXPECT_FALSE(pEngine->DoActionAfterStateProcessing());
+    EXPECT_TRUE(pEngine->RemoveCachedActions(true));
+    // The item is called (the engine has no client, so the call itself does nothing).
+    EXPECT_TRUE(pEngine->DoActionBeforeStateProcessing());
+    ActionItemType* pItem = State(pEngine.get(), "Idle")->GetPreStateTrigger();
+    ASSERT_NE(nullptr, pItem);
+    EXPECT_EQ("Rec", std::string(pItem->GetActionRef().c_str()));
+}
+
 TEST_F(StateActionCacheTest, CachingSwitchedOffLeavesTheDatabaseUntouched)
 {
     struct Case

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "ActionItemType.h"
+#include "StateActionDataEntryType.h"
+#include "StateActionDataType.h"
+#include "StateActionHandlerType.h"
+#include "StateActionListType.h"
+#include "StateActionMapType.h"
+#include "StateActionParameterType.h"
+#include "StateActionParametersListType.h"
 #include "StateClientFixture.h"
 #include "StateDefinitionType.h"
+#include "StateTriggersListType.h"
 #include "StateProcessingEngine.h"
 #include "StateProcessingRootType.h"
 #include "StateTableType.h"
@@ -68,6 +77,38 @@ TEST_F(StateClientTest, AStateRemovedOrReplacedBetweenPassesIsSeenAtTheNextPass)
     pTable->AddNewState(pBusy, "Idle");
     EXPECT_EQ((TagList{"auto-Busy", "post-Busy"}), Post(pClient, {"Auto"}));
     EXPECT_EQ("Idle", pClient->GetStateEnginePtr()->GetCurrentState());
+}
+
+// The engine keeps the trigger lists, handlers and parameter pairings a pass finds; a list,
+// a data entry or a declared parameter removed while the client waits is seen by the next
+// pass.
+TEST_F(StateClientTest, AListDataEntryOrParameterRemovedBetweenPassesIsSeenAtTheNextPass)
+{
+    StateProcessingClient* pClient = StartClient("LoadConfigClient.xml");
+    ASSERT_NE(nullptr, pClient);
+    Post(pClient, {});
+    EXPECT_EQ((TagList{"entry", "pre-Idle", "go-Idle", "post-Idle", "exit"}), Post(pClient, {"GO"}));
+    StateProcessingEngine* pEngine = pClient->GetStateEnginePtr();
+    StateDefinitionType* pIdle = pEngine->GetStateTable()->GetStateTable()->GetState(zelkString("Idle"));
+    ASSERT_NE(nullptr, pIdle);
+
+    StateTriggersListType* pTriggers = pIdle->GetStateTriggers();
+    ASSERT_TRUE(pTriggers->RemoveStateAction("GO", pTriggers->GetStateAction(zelkString("GO"))->GetFeatureID()));
+    EXPECT_EQ((TagList{"entry", "pre-Idle", "post-Idle", "exit"}), Post(pClient, {"GO"}));
+
+    // Without its data entry the parameter takes its default, an empty text.
+    StateActionDataType* pData = pIdle->GetPreStateTrigger()->GetActionData();
+    ASSERT_TRUE(pData->RemoveData("Tag", pData->GetData(zelkString("Tag"))->GetFeatureID()));
+    EXPECT_EQ((TagList{"entry", "", "post-Idle", "exit"}), Post(pClient, {"GO"}));
+
+    // A data entry the handler no longer declares: the call is refused, its result is 0 and
+    // the response for 2 does not run.
+    Post(pClient, {"MOVE"});
+    EXPECT_EQ((TagList{"Record(Tag=result,Result=2)", "resp-2", "post-Busy"}), Post(pClient, {"RESP"}));
+    StateActionParametersListType* pParams =
+        pEngine->GetActionTable()->GetActionMap()->GetActionHandler(zelkString("RecResult"))->GetParameters();
+    ASSERT_TRUE(pParams->RemoveParameter("Result", pParams->GetParameter(zelkString("Result"))->GetFeatureID()));
+    EXPECT_EQ((TagList{"post-Busy"}), Post(pClient, {"RESP"}));
 }
 
 TEST_F(StateClientTest, InterruptFlagsCutThePassShort)

@@ -10,6 +10,7 @@
 // load-and-pool step of LoadFactory; it exists once LibraryLoaderPool::Initialize ran.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -331,11 +332,21 @@ public:
 protected:
     const FunctionListStr* Find(const TCHAR* szName) const
     {
-        const zelkString strName(szName);
-        for (const FunctionListStr& entry : m_FunctionList)
+        if (szName == nullptr)
+            szName = "";
+        // A caller asks whether a name exists and then calls it: the entry found last is
+        // tried first. It is the first entry of its name, as entries are only appended.
+        const size_t nLast = m_LastFound.nPos.load(std::memory_order_relaxed);
+        if (nLast < m_FunctionList.size() && m_FunctionList[nLast].FuncName == szName)
+            return &m_FunctionList[nLast];
+        for (size_t i = 0; i < m_FunctionList.size(); ++i)
         {
-            if (entry.FuncName == strName && !entry.FuncPtr.IsEmpty())
+            const FunctionListStr& entry = m_FunctionList[i];
+            if (entry.FuncName == szName && !entry.FuncPtr.IsEmpty())
+            {
+                m_LastFound.nPos.store(i, std::memory_order_relaxed);
                 return &entry;
+            }
         }
         return nullptr;
     }
@@ -343,6 +354,20 @@ protected:
     zelkString m_sLastError;
     std::int32_t m_nLastError;
     std::vector<FunctionListStr> m_FunctionList;
+    // The position Find found last (any thread may ask); none past the end. A copy of the
+    // table starts without one.
+    struct LastFound
+    {
+        std::atomic<size_t> nPos{static_cast<size_t>(-1)};
+        LastFound() {}
+        LastFound(const LastFound&) {}
+        LastFound& operator=(const LastFound&)
+        {
+            nPos.store(static_cast<size_t>(-1), std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    mutable LastFound m_LastFound;
 };
 
 // The tables by number of arguments. Owner names the class whose members are usually

@@ -63,6 +63,17 @@ public:
     // Whether CaptureExt passes lines of eCaptureLevel on (readying this object as it
     // does): a caller that would build a line with some cost asks first.
     bool TakesLevel(CaptureLevelType::ContainedValues eCaptureLevel);
+    // False when the process-wide switches alone drop lines of eCaptureLevel (TakesLevel
+    // then says false too), without a call: code that traces on every event asks this
+    // first, with the level a constant.
+    static bool LevelSwitchedOn(CaptureLevelType::ContainedValues eCaptureLevel)
+    {
+        if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_DEBUG)
+            return m_bEnableDebugCapture.load(std::memory_order_relaxed);
+        if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_NORMAL)
+            return m_bEnableNormalCapture.load(std::memory_order_relaxed);
+        return true;
+    }
 
     // A debug line from the format and its arguments with the wrapper's XML after the text;
     // dropped while debug capture is off. pXML (may be null) stays the caller's.

@@ -488,6 +488,34 @@ TEST(DynamicMethodManager, FirstEntryOfANameWinsAndNamesAreCaseSensitive)
     EXPECT_EQ(0, table.GetLastErrorNum());
 }
 
+// A name asked after another, after a miss, after the table grew and in a copy still finds
+// the first entry of that name.
+TEST(DynamicMethodManager, EachNameFindsItsFirstEntryWhateverWasAskedBefore)
+{
+    Worker first(1);
+    Worker second(2);
+    Worker third(3);
+    DynamicMethodManager0<int, Worker> table;
+    table.AddMethodPointer("Id", &Worker::Id, &first);
+    table.AddMethodPointer("Other", &Worker::Id, &second);
+    const auto Call = [](DynamicMethodManager0<int, Worker>& calls, const char* szName) {
+        int nResult = 0;
+        return calls.CallMethod(nResult, szName) ? nResult : -1;
+    };
+    EXPECT_EQ(2, Call(table, "Other"));
+    EXPECT_EQ(1, Call(table, "Id"));
+    EXPECT_EQ(-1, Call(table, "Missing"));
+    for (int i = 0; i < 40; ++i)
+        table.AddMethodPointer(i % 2 == 0 ? "Id" : "Other", &Worker::Id, &third);
+    EXPECT_EQ(1, Call(table, "Id"));
+    EXPECT_EQ(2, Call(table, "Other"));
+    DynamicMethodManager0<int, Worker> copy(table);
+    EXPECT_EQ(1, Call(copy, "Id"));
+    EXPECT_EQ(2, Call(copy, "Other"));
+    EXPECT_FALSE(copy.MethodExists("id"));
+    EXPECT_FALSE(copy.MethodExists(nullptr));
+}
+
 TEST(DynamicMethodManager, CallsWithUpToThreeArgumentsAndVirtually)
 {
     SpecialWorker worker;

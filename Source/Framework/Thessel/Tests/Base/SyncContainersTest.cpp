@@ -76,6 +76,24 @@ TEST(SyncMapTest, SetValueReportsAndHandsBackTheOldValue)
     EXPECT_EQ("three", strValue);
 }
 
+TEST(SyncMapTest, SeemsEmptyFollowsEveryAdditionAndRemoval)
+{
+    SyncMap<zelkString, int> map;
+    EXPECT_TRUE(map.SeemsEmpty());
+    map.setValue("a", 1);
+    map.setValue("a", 2);
+    map.setValue("b", 3);
+    EXPECT_FALSE(map.SeemsEmpty());
+    EXPECT_FALSE(map.remove("c"));
+    EXPECT_TRUE(map.remove("a"));
+    EXPECT_FALSE(map.SeemsEmpty());
+    EXPECT_TRUE(map.remove("b"));
+    EXPECT_TRUE(map.SeemsEmpty());
+    map.setValue("c", 4);
+    map.clearMap();
+    EXPECT_TRUE(map.SeemsEmpty());
+}
+
 TEST(SyncMapTest, SetValueOnANewKeyLeavesThePreviousValueAlone)
 {
     SyncMap<zelkString, int*> map;
@@ -392,6 +410,30 @@ TEST(SyncStackTest, PopDeletesTheTopAndReturnsTheNewTop)
     EXPECT_EQ(nullptr, stack.PopAndGetNewTop());
     EXPECT_EQ(0u, stack.getSize());
     EXPECT_EQ((std::vector<std::string>{"top", "bottom"}), log);
+}
+
+TEST(SyncStackTest, TheChangeCountMovesAtEveryPushAndPopOnly)
+{
+    std::vector<std::string> log;
+    SyncStack<Tracked> stack;
+    unsigned long nCount = stack.GetChangeCount();
+    const auto Moved = [&] {
+        const unsigned long nNow = stack.GetChangeCount();
+        const bool bMoved = nNow != nCount;
+        nCount = nNow;
+        return bMoved;
+    };
+    stack.stackElem(new Tracked(&log, "bottom"), true);
+    EXPECT_TRUE(Moved());
+    stack.stackElem(new Tracked(&log, "replaced"), false);
+    EXPECT_TRUE(Moved());
+    stack.GetTop();
+    stack.getSize();
+    EXPECT_FALSE(Moved());
+    stack.PopAndGetNewTop();
+    EXPECT_TRUE(Moved());
+    stack.PopAndGetNewTop();
+    EXPECT_FALSE(Moved());
 }
 
 TEST(SyncStackTest, DestructorDeletesTopFirstAndSkipsNull)
