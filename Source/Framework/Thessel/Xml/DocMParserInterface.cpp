@@ -33,10 +33,10 @@ DocMParserInterface::~DocMParserInterface()
 
 zelkString DocMParserInterface::GetStreamIdentifier(const BYTE* pData, int nLen)
 {
-    zelkString strId;
-    for (int i = 0; i < nLen && i < 30 && pData[i] != 0; ++i)
-        strId += static_cast<char>(pData[i]);
-    return strId;
+    int nId = 0;
+    while (nId < nLen && nId < 30 && pData[nId] != 0)
+        ++nId;
+    return zelkString(reinterpret_cast<const char*>(pData), static_cast<size_t>(nId));
 }
 
 bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)

@@ -169,20 +169,32 @@ XMLDataWrapper::~XMLDataWrapper()
             Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
         }
 
-        try
+        // InitializeDocument lets go of the lists, the active nodes and the walker itself
+        // when a document is held: they are let go of here only when none is.
+        if (m_DocumentSupport == nullptr || !RecordHoldsDocument(m_ActiveDocument))
         {
-            ReleaseAllLists();
-        }
-        catch (...)
-        {
-            Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
+            try
+            {
+                ReleaseAllLists();
+            }
+            catch (...)
+            {
+                Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
+            }
+            try
+            {
+                InitializeSingleNode(nullptr, "");
+                InitializeNodeList();
+                InitializeTreeWalker();
+            }
+            catch (...)
+            {
+                Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
+            }
         }
 
         try
         {
-            InitializeSingleNode(nullptr, "");
-            InitializeNodeList();
-            InitializeTreeWalker();
             InitializeDocument();
         }
         catch (...)

@@ -137,10 +137,10 @@ private:
     void LoadResultProcessors();
     void DeleteQueryManagers();
     // Binds the request's text and integer values to the manager's parameters of the same
-    // name, appending them to strLog. False at the first value the manager refuses (its
+    // name, appending them to *pLog (none: no line is built). False at the first value the manager refuses (its
     // last error names the parameter): the parameter still holds the value bound before,
     // so the query must not run.
-    bool BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog);
+    bool BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString* pLog);
     // Releases and reopens; on failure tells szSource. True when reopened.
     bool Reconnect(const char* szSource);
     // Adds the failure document for that error and retry text to pList.

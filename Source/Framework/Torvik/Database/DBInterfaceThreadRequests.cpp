@@ -324,7 +324,7 @@ bool DBInterfaceThread::OfflineResult(DataPacketManager* pManager, XMLDataWrappe
     return true;
 }
 
-bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString& strLog)
+bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString* pLog)
 {
     ParameterList* pQueryValues = pManager->GetQueryValues();
     if (pQueryValues == nullptr || pList == nullptr)
@@ -343,14 +343,17 @@ bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, Parameter
         if (pValue->dcType == ParameterList::dcString)
         {
             bBound = pManager->SetStringParameter(sName.c_str(), pValue->strValue.c_str());
-            sPart.Format(" %s=%s", sName.c_str(), pValue->strValue.c_str());
+            if (pLog != nullptr)
+                sPart.Format(" %s=%s", sName.c_str(), pValue->strValue.c_str());
         }
         else if (pValue->dcType == ParameterList::dcInt)
         {
             bBound = pManager->ResetParameter(pValue);
-            sPart.Format(" %s=%d", sName.c_str(), pValue->iValue);
+            if (pLog != nullptr)
+                sPart.Format(" %s=%d", sName.c_str(), pValue->iValue);
         }
-        strLog += sPart;
+        if (pLog != nullptr)
+            *pLog += sPart;
         if (!bBound)
             return false;
     }
@@ -389,11 +392,15 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
         const char* szRetry = "false";
         bool bRetry = true;
         bool bExecuted = false;
+        // The line of the bound values is built only where debug capture takes it.
+        CaptureSupport* pLogCapture = GetCaptureSupport();
+        const bool bLogBinding = pLogCapture != nullptr && pLogCapture->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG);
         zelkString strLog;
         for (int nAttempt = 0; bRetry && nAttempt < 2; ++nAttempt)
         {
-            strLog.Format("DBInterfaceThread Execute Query %s: ", sRequestType.c_str());
-            if (!BindRequestValues(pManager, pList, strLog))
+            if (bLogBinding)
+                strLog.Format("DBInterfaceThread Execute Query %s: ", sRequestType.c_str());
+            if (!BindRequestValues(pManager, pList, bLogBinding ? &strLog : nullptr))
             {
                 // Fails as a failed run does, with the refusal as the error.
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DB request - %s - value refused, query not run: %s",
@@ -448,7 +455,8 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                 szRetry = "true";
             }
         }
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "%s", strLog.c_str());
+        if (bLogBinding)
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "%s", strLog.c_str());
 
         if (bExecuted)
         {

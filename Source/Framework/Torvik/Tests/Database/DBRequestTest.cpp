@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureSupport.h"
 #include "DBInterfaceListType.h"
 #include "DBInterfaceThread.h"
 #include "DBInterfaceType.h"
@@ -290,6 +291,27 @@ TEST_F(DBRequestTest, AnInputQueryWritesAndAnswersNothing)
     const Answer answer = WaitForAnswer(1);
     EXPECT_EQ("|7||||", answer.strDocument);
     EXPECT_EQ(1u, Answers().size());
+}
+
+// The line of the values a request bound is a debug line: written whole while debug
+// capture is on, not at all while it is off.
+TEST_F(DBRequestTest, TheBoundValuesAreLoggedAsADebugLineOnlyWhileDebugCaptureIsOn)
+{
+    StartTree();
+    const bool bDebugWas = CaptureSupport::GetEnableDebugCapture();
+    const char* const szLine = "DBInterfaceThread Execute Query docs:  minId=1";
+    int nAnswers = 0;
+    for (const bool bDebug : {true, false})
+    {
+        CaptureSupport::SetEnableDebugCapture(bDebug);
+        const std::string strOut = CapturedOutputOf([&]() {
+            Post(XMLRequest("docs", nullptr, 1));
+            EXPECT_EQ("|2||||", WaitForAnswer(++nAnswers).strDocument);
+        });
+        EXPECT_EQ(bDebug ? 1 : 0, CaptureLines(strOut, "CAPTURE_LEVEL_DEBUG", szLine)) << strOut;
+        EXPECT_EQ(bDebug ? 1 : 0, CountOf(strOut, "DBInterfaceThread Execute Query")) << strOut;
+    }
+    CaptureSupport::SetEnableDebugCapture(bDebugWas);
 }
 
 TEST_F(DBRequestTest, AnUnconfiguredNameIsRefusedWithoutRebuildingTheManagers)
