@@ -506,7 +506,8 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
         return false;
     }
     KeptStates::Slot* pFound = nullptr;
-    StateDefinitionType* pState = FindState(GetCurrentState(), &pFound);
+    zelkString strScratch;
+    StateDefinitionType* pState = FindState(CurrentStateName(strScratch), &pFound);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
@@ -697,6 +698,15 @@ zelkString StateProcessingEngine::GetCurrentState()
         m_KeptStateThread = self;
     }
     return strState;
+}
+
+const zelkString& StateProcessingEngine::CurrentStateName(zelkString& strScratch)
+{
+    if (m_PassThread.load() == std::this_thread::get_id() && m_KeptStateThread == m_PassThread.load() &&
+        m_nKeptStateChanges == m_StateStack.GetChangeCount())
+        return m_strKeptState;
+    strScratch = GetCurrentState();
+    return strScratch;
 }
 
 int StateProcessingEngine::GetStateStackSize()
