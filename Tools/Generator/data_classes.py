@@ -114,6 +114,10 @@ value type, close to the member tables of the design:
                                    position
     keyed-text keyed-by k          the same, keyed by the text element's attribute k
 
+A data class may have a line "text-references": each of its text members X then has, beside
+the virtual Get<X>, a non-virtual Get<X>Ref that gives the text as held, without a copy, for
+readers that look at the text at every event and keep it no longer than they read it.
+
 A data class may have a line "change-mark" (one that has a keyed list): GetChangeMark then
 gives a number that moves on as a change of a keyed list's map begins and again as it ends
 (every function that does more to the map than look a key up), and that no other object
@@ -338,6 +342,8 @@ class DataClass:
         self.output_stem = name if family.file_per_class else None
         # A number that moves on at every change of the keyed lists (the "change-mark" line).
         self.change_mark = False
+        # Each text member also read through a const reference (the "text-references" line).
+        self.text_references = False
         if any(member.kind == "enumeration-list" for member in members):
             self.header_includes.append("<memory>")
         if any(member.kind == "double" for member in members):
@@ -480,6 +486,7 @@ class DataClassKind:
                               "or a data class described before it")
         element = key = None
         change_mark = False
+        text_references = False
         members = []
         for line in block.lines:
             words = split_words(block, line)
@@ -491,6 +498,10 @@ class DataClassKind:
                 if change_mark:
                     raise block.error(line.line_number, "change-mark is given twice")
                 change_mark = True
+            elif words == ["text-references"]:
+                if text_references:
+                    raise block.error(line.line_number, "text-references is given twice")
+                text_references = True
             else:
                 members.append(read_member(block, line, words))
         if element is None:
@@ -502,6 +513,10 @@ class DataClassKind:
                 raise block.error(block.line_number, f"{block.name} has a change-mark but no keyed list")
             cls.change_mark = True
             cls.header_includes.insert(0, "<atomic>")
+        if text_references:
+            if not any(member.kind == "text" for member in members):
+                raise block.error(block.line_number, f"{block.name} has text-references but no text member")
+            cls.text_references = True
         if base_home is not None:
             cls.header_includes = [f'"{base_home}.h"' if include == f'"{block.base}.h"' else include
                                    for include in cls.header_includes]
@@ -697,6 +712,9 @@ def declaration_lines(cls):
     lines += [f"    {line}" for line in OVERRIDES]
     for member in cls.members:
         lines += [""] + [f"    {line}" for line in accessor_declarations(member, cls.family)]
+        if cls.text_references and member.kind == "text":
+            lines += [f"    // The text as held (as Get{member.xml_name} gives it), valid until it is set again.",
+                      f"    const zelkString& Get{member.xml_name}Ref() const {{ return {member.field}; }}"]
     lines += [
         "",
         "protected:",

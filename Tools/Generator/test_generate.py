@@ -171,6 +171,21 @@ class GeneratorTest(ScratchTest):
                       '        if (pHeld != nullptr)\n'
                       '            pHeld->SetLastError(-2, "Duplicate Index for Item, Index = %s", sName.c_str());', add)
 
+    def test_text_references_give_each_text_member_as_held_and_only_text_members(self):
+        self.assertNotIn("Ref() const", self.generated(self.repository()))
+        repository = self.repository(classes=CLASSES.replace("    element-name Label\n",
+                                                             "    element-name Label\n    text-references\n"))
+        self.generated(repository)
+        header = repository.read("Source/Lib/Generated/Sample.h")
+        self.assertIn("const zelkString& GetTextRef() const { return m_Text; }", header)
+        self.assertIn("virtual zelkString GetText();", header)
+        self.assertNotIn("GetMarkupRef", header)
+        self.assertNotIn("GetCountRef", header)
+        refused = self.repository(classes=CLASSES.replace("    element-name Box\n",
+                                                          "    element-name Box\n    text-references\n")).run()
+        self.assertNotEqual(0, refused.returncode)
+        self.assertIn("BoxType has text-references but no text member", refused.stderr)
+
     def test_a_change_mark_moves_in_every_change_of_a_keyed_list_and_in_no_lookup(self):
         self.assertNotIn("ChangeMark", self.generated(self.repository()))
         repository = self.repository(classes=CLASSES.replace("    element-name Shelf\n",

@@ -132,10 +132,12 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         return false;
     try
     {
-        const zelkString strDeclaredType = pParam->GetDataType();
+        // The declaration's texts are read where they are held; the name is copied before a
+        // pre-processor (a worker) runs, as a worker may change the declaration.
+        const zelkString& strDeclaredType = pParam->GetDataTypeRef();
         const ParamKind eKind = KindOf(strDeclaredType);
-        const zelkString strName = pParam->GetName();
-        const char* szName = strName.c_str();
+        zelkString strHeldName;
+        const char* szName = pParam->GetNameRef().c_str();
         if (pEntry == nullptr)
         {
             if (IsTextKind(eKind))
@@ -160,10 +162,13 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         }
 
         DataEntryFields fields;
-        fields.SourceType = pEntry->GetSourceType();
-        fields.SourceType.MakeUpper();
-        fields.Value = pEntry->GetValue();
-        const bool bPreProcess = !fields.Value.empty() && EqualsUpper(pEntry->GetPreProcess(), "YES");
+        if (!pEntry->GetSourceTypeRef().empty())
+        {
+            fields.SourceType = pEntry->GetSourceTypeRef();
+            fields.SourceType.MakeUpper();
+        }
+        fields.Value = pEntry->GetValueRef();
+        const bool bPreProcess = !fields.Value.empty() && EqualsUpper(pEntry->GetPreProcessRef(), "YES");
         // A literal (no source type, nothing to pre-process) reads nothing else of the entry.
         if (!fields.SourceType.empty() || bPreProcess)
         {
@@ -176,6 +181,8 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         ExtendableDataEntryType* pExtendable = bPreProcess ? dynamic_cast<ExtendableDataEntryType*>(pEntry) : nullptr;
         if (pExtendable != nullptr)
         {
+            strHeldName = szName;
+            szName = strHeldName.c_str();
             VarInputType* pInputs = pExtendable->GetVarInput();
             int nNext = 1;
             bool bUsed = false;

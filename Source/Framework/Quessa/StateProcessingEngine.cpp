@@ -458,7 +458,7 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
              ++i)
         {
             ActionItemType* pItem = pList->GetActionItem(i);
-            if (pItem != nullptr && !pItem->GetActionRef().empty())
+            if (pItem != nullptr && !pItem->GetActionRefRef().empty())
             {
                 ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
                              bEntry ? "[--- %s ---] Entry Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s"
@@ -506,11 +506,12 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
         return false;
     }
     KeptStates::Slot* pFound = nullptr;
-    StateDefinitionType* pState = FindState(GetCurrentState(), &pFound);
+    zelkString strScratch;
+    StateDefinitionType* pState = FindState(CurrentStateName(strScratch), &pFound);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
-    if (pItem == nullptr || pItem->GetActionRef().empty())
+    if (pItem == nullptr || pItem->GetActionRefRef().empty())
     {
         // Asked at every pass of a state without the item: the names are made once, and
         // once the action cache is known to hold no such item for the state (found with
@@ -528,7 +529,7 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
         if (pItem == nullptr)
             return false;
     }
-    if (pItem->GetActionRef().empty())
+    if (pItem->GetActionRefRef().empty())
         return false;
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
                  bBefore ? "[--- %s ---] ActionBefore, ActionItem '%s' - CALLING ACTION: %s - %s"
@@ -595,7 +596,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
-                if (pItem != nullptr && !pItem->GetActionRef().empty())
+                if (pItem != nullptr && !pItem->GetActionRefRef().empty())
                 {
                     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL,
                                  "[--- %s ---] Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s", szState,
@@ -604,7 +605,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                     CurrentActionItem record;
                     record.StateName = szState;
                     record.TriggerName = szTrigger;
-                    record.ActionItemIndex = pItem->GetIndex();
+                    record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
                     if (DoTriggerAction(pItem, &record))
                         bFound = true;
@@ -697,6 +698,15 @@ zelkString StateProcessingEngine::GetCurrentState()
         m_KeptStateThread = self;
     }
     return strState;
+}
+
+const zelkString& StateProcessingEngine::CurrentStateName(zelkString& strScratch)
+{
+    if (m_PassThread.load() == std::this_thread::get_id() && m_KeptStateThread == m_PassThread.load() &&
+        m_nKeptStateChanges == m_StateStack.GetChangeCount())
+        return m_strKeptState;
+    strScratch = GetCurrentState();
+    return strScratch;
 }
 
 int StateProcessingEngine::GetStateStackSize()

@@ -239,6 +239,10 @@ private:
     unsigned long m_nKeptStateChanges = 0;
     zelkString m_strKeptState;
     PassOptions m_PassOptions;
+    // The current state as GetCurrentState gives it, without a copy where the pass thread
+    // keeps it; elsewhere, or while the stack changes, read into strScratch. Valid until the
+    // next question or a worker's call: a reader that runs workers takes a copy.
+    const zelkString& CurrentStateName(zelkString& strScratch);
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
     // Whether LogScenarioTrace would write a record now, so that a caller builds the
     // record's texts only then.

@@ -11,7 +11,7 @@
 
 class AbstractMethodDefType;
 
-// A worker method: the class and the method to call.
+// A worker method: the class and the method to call, read at every call.
 class AbstractMethodDefType : public TypedDataContainer
 {
 public:
@@ -45,9 +45,13 @@ public:
 
     virtual zelkString GetClassName();
     virtual void SetClassName(const char* szNew);
+    // The text as held (as GetClassName gives it), valid until it is set again.
+    const zelkString& GetClassNameRef() const { return m_ClassName; }
 
     virtual zelkString GetMethod();
     virtual void SetMethod(const char* szNew);
+    // The text as held (as GetMethod gives it), valid until it is set again.
+    const zelkString& GetMethodRef() const { return m_Method; }
 
 protected:
     virtual bool AutoFillTypeInfo();

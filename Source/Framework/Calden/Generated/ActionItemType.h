@@ -52,6 +52,8 @@ public:
 
     virtual zelkString GetIndex();
     virtual void SetIndex(const char* szNew);
+    // The text as held (as GetIndex gives it), valid until it is set again.
+    const zelkString& GetIndexRef() const { return m_Index; }
 
 protected:
     bool AutoFillTypeInfo() override;

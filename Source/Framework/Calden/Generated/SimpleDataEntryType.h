@@ -12,7 +12,7 @@
 class SimpleDataEntryType;
 
 // A value with its texts and where it comes from; the engine gives the attributes
-// their meaning.
+// their meaning. The engine reads its texts at every call.
 class SimpleDataEntryType : public TypedDataContainer
 {
 public:
@@ -51,15 +51,23 @@ public:
 
     virtual zelkString GetValue();
     virtual void SetValue(const char* szNew);
+    // The text as held (as GetValue gives it), valid until it is set again.
+    const zelkString& GetValueRef() const { return m_Value; }
 
     virtual zelkString GetSourceType();
     virtual void SetSourceType(const char* szNew);
+    // The text as held (as GetSourceType gives it), valid until it is set again.
+    const zelkString& GetSourceTypeRef() const { return m_SourceType; }
 
     virtual zelkString GetSource();
     virtual void SetSource(const char* szNew);
+    // The text as held (as GetSource gives it), valid until it is set again.
+    const zelkString& GetSourceRef() const { return m_Source; }
 
     virtual zelkString GetPreProcess();
     virtual void SetPreProcess(const char* szNew);
+    // The text as held (as GetPreProcess gives it), valid until it is set again.
+    const zelkString& GetPreProcessRef() const { return m_PreProcess; }
 
     virtual bool GetRootData();
     virtual void SetRootData(bool bNew);
@@ -69,6 +77,8 @@ public:
 
     virtual zelkString GetExtraData();
     virtual void SetExtraData(const char* szNew);
+    // The text as held (as GetExtraData gives it), valid until it is set again.
+    const zelkString& GetExtraDataRef() const { return m_ExtraData; }
 
 protected:
     virtual bool AutoFillTypeInfo();

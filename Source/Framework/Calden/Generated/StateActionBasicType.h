@@ -13,7 +13,7 @@ class StateActionBasicType;
 class StateActionDataType;
 
 // What an action entry holds: its texts, the action it names and the data handed to
-// that action.
+// that action. The engine reads its action id at every item it runs.
 class StateActionBasicType : public TypedDataContainer
 {
 public:
@@ -52,6 +52,8 @@ public:
 
     virtual zelkString GetActionRef();
     virtual void SetActionRef(const char* szNew);
+    // The text as held (as GetActionRef gives it), valid until it is set again.
+    const zelkString& GetActionRefRef() const { return m_ActionRef; }
 
     // The object keeps owning what GetActionData returns; SetActionData takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

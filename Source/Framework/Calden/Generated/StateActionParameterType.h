@@ -11,7 +11,8 @@
 
 class StateActionParameterType;
 
-// One declared parameter ("Parameter"): its texts, data type and default value.
+// One declared parameter ("Parameter"): its texts, data type and default value, read
+// at every call.
 class StateActionParameterType : public TypedDataContainer
 {
 public:
@@ -50,12 +51,18 @@ public:
 
     virtual zelkString GetDataType();
     virtual void SetDataType(const char* szNew);
+    // The text as held (as GetDataType gives it), valid until it is set again.
+    const zelkString& GetDataTypeRef() const { return m_DataType; }
 
     virtual zelkString GetDefaultValue();
     virtual void SetDefaultValue(const char* szNew);
+    // The text as held (as GetDefaultValue gives it), valid until it is set again.
+    const zelkString& GetDefaultValueRef() const { return m_DefaultValue; }
 
     virtual zelkString GetName();
     virtual void SetName(const char* szNew);
+    // The text as held (as GetName gives it), valid until it is set again.
+    const zelkString& GetNameRef() const { return m_Name; }
 
 protected:
     virtual bool AutoFillTypeInfo();

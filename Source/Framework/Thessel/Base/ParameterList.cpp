@@ -271,19 +271,34 @@ void ParameterList::Add(const char* vData, ParameterDataEnum newType, const char
 
 void ParameterList::Add(const char* szValue, const char* szName, bool bDataList)
 {
-    ParameterDataType entry;
-    entry.dcType = dcString;
-    entry.strValue = szValue;
-    AddScalar(std::move(entry), szName, bDataList);
+    zelkString strValue;
+    strValue = szValue;
+    Add(std::move(strValue), szName, bDataList);
 }
 
-// The copy taken by value becomes the entry's text: no second copy.
+// The copy taken by value becomes the entry's text: no second copy, and the entry is made
+// in its place in the list (a worker's call adds a text or two). Everything that may throw
+// comes before the list changes, as in StoreEntry.
 void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
 {
-    ParameterDataType entry;
+    zelkString strName;
+    strName = szName;
+    const bool bNameInDataList = bDataList && !strName.empty();
+    ReserveOneMore(m_DataList);
+    zelkString strListName;
+    if (bNameInDataList)
+    {
+        ReserveOneMore(m_DataListNames);
+        strListName = strName;
+    }
+    m_DataList.emplace_back();
+    ParameterDataType& entry = m_DataList.back();
+    entry.ElementName = std::move(strName);
     entry.dcType = dcString;
     entry.strValue = std::move(sValue);
-    AddScalar(std::move(entry), szName, bDataList);
+    entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
+    if (bNameInDataList)
+        m_DataListNames.push_back(std::move(strListName));
 }
 
 void ParameterList::Add(bool bValue, const char* szName, bool bDataList)
