@@ -537,6 +537,7 @@ DataTextWriter::MembersWriter DataTextWriter::Members(const std::type_info& type
     if (nGeneration != m_nGeneration)
     {
         m_known.clear();
+        m_literals.clear();
         m_nGeneration = nGeneration;
     }
     // By address only: an entry is never read through a type of a library gone since.
@@ -553,6 +554,7 @@ DataTextWriter::MembersWriter DataTextWriter::Members(const std::type_info& type
 bool DataTextWriter::Write(TypedDataContainer& object, bool bMergeAttributes, std::string& strText)
 {
     const size_t nBefore = strText.size();
+    strText.reserve(nBefore + 256);
     m_pOut = &strText;
     m_bMergeAttributes = bMergeAttributes;
     bool bWritten = false;
@@ -570,24 +572,49 @@ bool DataTextWriter::Write(TypedDataContainer& object, bool bMergeAttributes, st
     return bWritten;
 }
 
-// As the dump's document makes an element or attribute of that name, or refuses it; a
-// name it takes needs no escape.
-bool DataTextWriter::AppendName(const zelkString& sName)
+// How the dump's document takes a name: refused (no element or attribute can have it), or
+// written as it is (ASCII) or through its UTF-16 form.
+DataTextWriter::NameForm DataTextWriter::FormOf(const char* szName)
 {
-    const std::string strName(sName.c_str());
-    auto found = m_names.find(strName);
-    if (found == m_names.end())
-    {
-        const zelkEngineText name(sName);
-        found = m_names.emplace(strName, name.Get() != nullptr && xercesc::XMLChar1_0::isValidName(name.Get())).first;
-    }
-    return found->second && AppendText(*m_pOut, sName, TextKind::Raw);
+    const zelkString sName(szName);
+    const zelkEngineText name(sName);
+    if (name.Get() == nullptr || !xercesc::XMLChar1_0::isValidName(name.Get()))
+        return NameForm::Refused;
+    return IsAscii(szName) ? NameForm::Ascii : NameForm::Wide;
 }
 
-bool DataTextWriter::AppendAttribute(const zelkString& sName, const zelkString& sValue)
+DataTextWriter::NameForm DataTextWriter::FormOfText(const zelkString& sName)
+{
+    const auto found = m_names.find(sName);
+    if (found != m_names.end())
+        return found->second;
+    return m_names.emplace(sName, FormOf(sName.c_str())).first->second;
+}
+
+DataTextWriter::NameForm DataTextWriter::FormOfLiteral(const char* szName)
+{
+    // By address: the generated classes' names, which live as long as their library; the
+    // answers go with any library's coming or going (see Members).
+    const auto found = m_literals.find(szName);
+    if (found != m_literals.end())
+        return found->second;
+    return m_literals.emplace(szName, FormOf(szName)).first->second;
+}
+
+// A name the dump's document takes needs no escape.
+bool DataTextWriter::AppendName(const char* szName, NameForm eForm)
+{
+    if (eForm == NameForm::Ascii)
+        m_pOut->append(szName);
+    else if (eForm != NameForm::Wide || !AppendText(*m_pOut, zelkString(szName), TextKind::Raw))
+        return false;
+    return true;
+}
+
+bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue)
 {
     *m_pOut += ' ';
-    if (!AppendName(sName))
+    if (!AppendName(szName, eForm))
         return false;
     *m_pOut += "=\"";
     if (!AppendText(*m_pOut, sValue, TextKind::Attribute))
@@ -598,7 +625,7 @@ bool DataTextWriter::AppendAttribute(const zelkString& sName, const zelkString& 
 
 // Ends the element whose start tag ended at nOpened (the length of the text then): one
 // with nothing written under it is closed in its start tag, as the DOM's writer does.
-void DataTextWriter::Close(const zelkString& sName, size_t nOpened)
+void DataTextWriter::Close(const char* szName, NameForm eForm, size_t nOpened)
 {
     if (m_pOut->size() == nOpened)
     {
@@ -607,38 +634,39 @@ void DataTextWriter::Close(const zelkString& sName, size_t nOpened)
         return;
     }
     *m_pOut += "</";
-    AppendText(*m_pOut, sName, TextKind::Raw);
+    AppendName(szName, eForm);
     *m_pOut += '>';
 }
 
 bool DataTextWriter::Text(const char* szName, const zelkString& sValue, const char* szAttribute,
                           const zelkString& sAttributeValue)
 {
-    const zelkString sName(szName);
+    const NameForm eForm = FormOfLiteral(szName);
     *m_pOut += '<';
-    if (!AppendName(sName))
+    if (!AppendName(szName, eForm))
         return false;
-    if (szAttribute != nullptr && *szAttribute != 0 && !AppendAttribute(szAttribute, sAttributeValue))
+    if (szAttribute != nullptr && *szAttribute != 0 &&
+        !AppendAttribute(szAttribute, FormOfLiteral(szAttribute), sAttributeValue))
         return false;
     // The element always holds its text node, an empty one too: never closed in its tag.
     *m_pOut += '>';
     if (!AppendText(*m_pOut, sValue, TextKind::Text))
         return false;
-    Close(sName, std::string::npos);
+    Close(szName, eForm, std::string::npos);
     return true;
 }
 
 bool DataTextWriter::CData(const char* szName, const zelkString& sValue)
 {
-    const zelkString sName(szName);
+    const NameForm eForm = FormOfLiteral(szName);
     *m_pOut += '<';
-    if (!AppendName(sName))
+    if (!AppendName(szName, eForm))
         return false;
     *m_pOut += '>';
     const zelkEngineText value(sValue);
     if (!AppendCDataSection(*m_pOut, value.Get()))
         return false;
-    Close(sName, std::string::npos);
+    Close(szName, eForm, std::string::npos);
     return true;
 }
 
@@ -655,35 +683,36 @@ bool DataTextWriter::Child(TypedDataContainer& child)
         child.GetPLMergeAttributes(pAttributes.get());
     // As the dump's element holds them: one attribute of each name, with the value it was
     // given last, in the order of their names.
-    std::vector<std::pair<zelkString, zelkString>> attributes;
+    std::vector<const ParameterList::ParameterDataType*> attributes;
+    attributes.reserve(pAttributes->size());
     for (unsigned int i = 0; i < pAttributes->size(); ++i)
     {
         const ParameterList::ParameterDataType* pRow = pAttributes->ItemData(i);
         if (pRow == nullptr)
             return false;
-        const zelkString sAttribute(pRow->ElementName);
         auto place = std::find_if(attributes.begin(), attributes.end(),
-                                  [&sAttribute](const std::pair<zelkString, zelkString>& attribute) {
-                                      return !NameBefore(attribute.first, sAttribute);
+                                  [pRow](const ParameterList::ParameterDataType* pAttribute) {
+                                      return !NameBefore(pAttribute->ElementName, pRow->ElementName);
                                   });
-        if (place != attributes.end() && place->first == sAttribute)
-            place->second = pRow->strValue;
+        if (place != attributes.end() && (*place)->ElementName == pRow->ElementName)
+            *place = pRow;
         else
-            attributes.emplace(place, sAttribute, pRow->strValue);
+            attributes.insert(place, pRow);
     }
+    const NameForm eForm = FormOfText(sName);
     *m_pOut += '<';
-    if (!AppendName(sName))
+    if (!AppendName(sName.c_str(), eForm))
         return false;
-    for (const auto& attribute : attributes)
+    for (const ParameterList::ParameterDataType* pAttribute : attributes)
     {
-        if (!AppendAttribute(attribute.first, attribute.second))
+        if (!AppendAttribute(pAttribute->ElementName.c_str(), FormOfText(pAttribute->ElementName), pAttribute->strValue))
             return false;
     }
     *m_pOut += '>';
     const size_t nOpened = m_pOut->size();
     if (!members(child, *this))
         return false;
-    Close(sName, nOpened);
+    Close(sName.c_str(), eForm, nOpened);
     return true;
 }
 

@@ -166,21 +166,34 @@ public:
     bool Write(TypedDataContainer& object, bool bMergeAttributes, std::string& strText);
 
     // What a members' writer calls, in its dump's order: an element of one text (with one
-    // attribute when szAttribute is given), of one CDATA section, and a child object.
+    // attribute when szAttribute is given), of one CDATA section, and a child object. The
+    // names are texts that live as long as the caller's library (its literals): they are
+    // known again by their address.
     bool Text(const char* szName, const zelkString& sValue, const char* szAttribute = nullptr,
               const zelkString& sAttributeValue = zelkString());
     bool CData(const char* szName, const zelkString& sValue);
     bool Child(TypedDataContainer& child);
 
 private:
+    enum class NameForm : unsigned char
+    {
+        Refused,
+        Ascii,
+        Wide
+    };
+
     MembersWriter Members(const std::type_info& type);
-    bool AppendName(const zelkString& sName);
-    bool AppendAttribute(const zelkString& sName, const zelkString& sValue);
-    void Close(const zelkString& sName, size_t nOpened);
+    static NameForm FormOf(const char* szName);
+    NameForm FormOfText(const zelkString& sName);
+    NameForm FormOfLiteral(const char* szName);
+    bool AppendName(const char* szName, NameForm eForm);
+    bool AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue);
+    void Close(const char* szName, NameForm eForm, size_t nOpened);
 
     std::string* m_pOut = nullptr;
     bool m_bMergeAttributes = false;
-    std::unordered_map<std::string, bool> m_names;
+    std::unordered_map<std::string, NameForm> m_names;
+    std::unordered_map<const char*, NameForm> m_literals;
     std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;
     unsigned long m_nGeneration = 0;
 };
