@@ -656,6 +656,8 @@ private:
 // the bench table with a trigger "FIRST" and state.range(0) extra states is started under a
 // root of its own, and the time runs from its start until the item of its first "FIRST"
 // event ran. The tree is stopped outside the time. A later event is EventToAction.
+// "cpu_ms" is the CPU time of the whole process in that time, which waits for a core or
+// for the disk do not stretch.
 void FirstEventAfterStart(benchmark::State& state)
 {
     Tree();
@@ -667,9 +669,11 @@ void FirstEventAfterStart(benchmark::State& state)
         return std::any_of(vEntries.begin(), vEntries.end(),
                            [](const std::string& strEntry) { return strEntry.find("first") != std::string::npos; });
     };
+    double fCpuMicros = 0;
     for (auto _ : state)
     {
         RecordingLog::Clear();
+        const double fCpuStart = ProcessCpuMicros();
         const auto start = std::chrono::steady_clock::now();
         ThreadBase* pRoot = CreateNewTestThread();
         pRoot->StartThread(nullptr, "", strRoot.c_str(), "Bench", "LoadConfig");
@@ -684,6 +688,7 @@ void FirstEventAfterStart(benchmark::State& state)
                 bRan = ranFirst();
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
         pRoot->StartShutdown(3000, true);
         delete pRoot;
         if (!bRan)
@@ -692,6 +697,7 @@ void FirstEventAfterStart(benchmark::State& state)
             break;
         }
     }
+    state.counters["cpu_ms"] = fCpuMicros / 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(FirstEventAfterStart)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -702,7 +708,7 @@ BENCHMARK(FirstEventAfterStart)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kM
 // statement (as removing the table's definition does) and inserted by one statement
 // prepared once, then committed. Nothing of the engine besides: no objects read from the
 // document, no item written as text, no client, thread or first event. The counters
-// "parse_ms" and "rows_ms" are its two parts.
+// "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the process's CPU time.
 class FloorRows
 {
 public:
@@ -826,8 +832,10 @@ void FirstEventFloor(benchmark::State& state)
     typedef std::chrono::steady_clock Clock;
     double fParseSeconds = 0;
     double fRowSeconds = 0;
+    double fCpuMicros = 0;
     for (auto _ : state)
     {
+        const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
         XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
         const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
@@ -835,6 +843,7 @@ void FirstEventFloor(benchmark::State& state)
         const auto parsed = Clock::now();
         const bool bWritten = rows.Write(vRows);
         const auto end = Clock::now();
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fParseSeconds += std::chrono::duration<double>(parsed - start).count();
         fRowSeconds += std::chrono::duration<double>(end - parsed).count();
@@ -848,6 +857,7 @@ void FirstEventFloor(benchmark::State& state)
     state.counters["parse_ms"] = fParseSeconds * 1e3 / fIterations;
     state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
     state.counters["rows"] = static_cast<double>(vRows.size());
+    state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
 }
 BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -1084,8 +1094,11 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     vRatios.push_back({"InvokeMethodByName", "DirectCall", ""});
     vRatios.push_back({"CachedRebuild/real_time", "FreshLoad/real_time", ""});
     for (const char* szStates : {"0", "250", "1000"})
-        vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
-                           std::string("FirstEventFloor/") + szStates + "/manual_time", ""});
+    {
+        for (const char* szCounter : {"", "cpu_ms"})
+            vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
+                               std::string("FirstEventFloor/") + szStates + "/manual_time", szCounter});
+    }
     return vRatios;
 }
 
