@@ -163,24 +163,24 @@ zelkString DataClassSupport::ElementPredicate(xalanc::XalanNode* pElement, std::
     zelkString sPredicate;
     for (const char* szName : names)
     {
-        xalanc::XalanNode* pAttribute = nullptr;
-        if (pAttributes != nullptr)
-        {
-            xalanc::XalanDOMString strName;
-            XMLDataWrapper::SetXalanStringFromZelkString(zelkString(szName), strName);
-            pAttribute = pAttributes->getNamedItem(strName);
-        }
+        xalanc::XalanNode* pAttribute = XMLDataWrapper::FindAttribute(pAttributes, szName);
         if (!sPredicate.empty())
             sPredicate += " and ";
         if (pAttribute != nullptr)
         {
             // The raw value: the document's own text, not the trimmed one a read returns.
             const zelkString sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
-            sPredicate += "@" + zelkString(szName) + "=" + Quote(sValue) + " ";
+            sPredicate += '@';
+            sPredicate += szName;
+            sPredicate += '=';
+            sPredicate += Quote(sValue);
+            sPredicate += ' ';
         }
         else
         {
-            sPredicate += "not(@" + zelkString(szName) + ") ";
+            sPredicate += "not(@";
+            sPredicate += szName;
+            sPredicate += ") ";
         }
     }
     return sPredicate;
