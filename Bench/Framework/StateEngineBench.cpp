@@ -26,7 +26,9 @@
 // - the database cache of state actions, on the engine alone: FreshLoad reads a table of
 //   ten states from configuration and stores every item into the cache, against
 //   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
-//   cached list of five items from the database, as the engine does on its first use.
+//   cached list of five items from the database, as the engine does on its first use;
+//   FirstEventFloor is the floor of FirstEventAfterStart's fresh load (its table text parsed,
+//   its item rows written by bare ODBC in one transaction), against which it is printed.
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
@@ -46,6 +48,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -104,47 +107,87 @@ namespace
 
 const int kItemCounts[] = {1, 10, 50};
 
+std::string Item(int nIndex, const char* szRef = "Rec", const char* szName = "Tag", const char* szValue = "x")
+{
+    return "<ActionItem Index=\"" + std::to_string(nIndex) + "\"><ActionRef>" + szRef + "</ActionRef><ActionData>"
+           "<Data Name=\"" + szName + "\"><Value>" + szValue + "</Value></Data></ActionData></ActionItem>";
+}
+
+std::vector<std::string> ItemList(int nCount)
+{
+    std::vector<std::string> vItems;
+    for (int i = 1; i <= nCount; ++i)
+        vItems.push_back(Item(i));
+    return vItems;
+}
+
 std::string Items(int nCount)
 {
     std::string strXML;
-    for (int i = 1; i <= nCount; ++i)
-        strXML += "<ActionItem Index=\"" + std::to_string(i) +
-                  "\"><ActionRef>Rec</ActionRef><ActionData><Data Name=\"Tag\"><Value>x</Value></Data></ActionData>"
-                  "</ActionItem>";
+    for (const std::string& strItem : ItemList(nCount))
+        strXML += strItem;
     return strXML;
 }
 
-// "FLIP": one recorded item, then a transition to strTarget.
-std::string Flip(const std::string& strTarget)
+// One trigger's list of a state of the bench tables, and a state of such lists.
+struct BenchList
 {
-    return "<StateAction Trigger=\"FLIP\">" + Items(1) +
-           "<ActionItem Index=\"2\"><ActionRef>Goto</ActionRef><ActionData><Data Name=\"StateName\"><Value>" +
-           strTarget + "</Value></Data></ActionData></ActionItem></StateAction>";
+    std::string strTrigger;
+    std::vector<std::string> vItems;
+};
+struct BenchState
+{
+    std::string strName;
+    std::vector<BenchList> vLists;
+};
+
+// "FLIP": one recorded item, then a transition to strTarget.
+BenchList Flip(const std::string& strTarget)
+{
+    return {"FLIP", {Item(1), Item(2, "Goto", "StateName", strTarget.c_str())}};
 }
 
-// The table of the bench tree; for FirstEventAfterStart (bFirst) "Run" has a trigger "FIRST"
-// whose item is tagged "first", and nExtra states follow "Run" and "Other", of three
-// triggers of one item each.
+// The states of the bench tree's table; for FirstEventAfterStart (bFirst) "Run" has a
+// trigger "FIRST" whose item is tagged "first", and nExtra states follow "Run" and "Other",
+// of three triggers of one item each.
+std::vector<BenchState> TableStates(bool bFirst, int nExtra)
+{
+    BenchState run{"Run", {{"Filtered", ItemList(1)}}};
+    if (bFirst)
+        run.vLists.push_back({"FIRST", {Item(1, "Rec", "Tag", "first")}});
+    for (int nCount : kItemCounts)
+        run.vLists.push_back({"ITEMS" + std::to_string(nCount), ItemList(nCount)});
+    // Each state that a transition enters has the "Auto" actions the engine runs on
+    // entering it, so no pass looks for a trigger or state the table lacks.
+    const BenchList autoList{"Auto", ItemList(1)};
+    run.vLists.push_back(Flip("Other"));
+    run.vLists.push_back(autoList);
+    std::vector<BenchState> vStates{run, {"Other", {Flip("Run"), autoList}}};
+    for (int nState = 1; nState <= nExtra; ++nState)
+    {
+        BenchState extra{"Extra" + std::to_string(nState), {}};
+        for (int nTrigger = 1; nTrigger <= 3; ++nTrigger)
+            extra.vLists.push_back({"E" + std::to_string(nTrigger), ItemList(1)});
+        vStates.push_back(extra);
+    }
+    return vStates;
+}
+
+// The table of those states.
 std::string Table(bool bFirst = false, int nExtra = 0, const char* szName = "BenchTable")
 {
     std::string strXML = std::string("<StateProcessingRoot><StateTable Name=\"") + szName + "\" ActionMap=\"BenchActions\" "
-                         "InitialState=\"Run\" TriggerFilterName=\"BenchFilters\"><State Name=\"Run\"><StateTriggers>";
-    strXML += "<StateAction Trigger=\"Filtered\">" + Items(1) + "</StateAction>";
-    if (bFirst)
-        strXML += "<StateAction Trigger=\"FIRST\"><ActionItem Index=\"1\"><ActionRef>Rec</ActionRef><ActionData>"
-                  "<Data Name=\"Tag\"><Value>first</Value></Data></ActionData></ActionItem></StateAction>";
-    for (int nCount : kItemCounts)
-        strXML += "<StateAction Trigger=\"ITEMS" + std::to_string(nCount) + "\">" + Items(nCount) + "</StateAction>";
-    // Each state that a transition enters has the "Auto" actions the engine runs on
-    // entering it, so no pass looks for a trigger or state the table lacks.
-    const std::string strAuto = "<StateAction Trigger=\"Auto\">" + Items(1) + "</StateAction>";
-    strXML += Flip("Other") + strAuto + "</StateTriggers></State><State Name=\"Other\"><StateTriggers>" + Flip("Run") +
-              strAuto + "</StateTriggers></State>";
-    for (int nState = 1; nState <= nExtra; ++nState)
+                         "InitialState=\"Run\" TriggerFilterName=\"BenchFilters\">";
+    for (const BenchState& state : TableStates(bFirst, nExtra))
     {
-        strXML += "<State Name=\"Extra" + std::to_string(nState) + "\"><StateTriggers>";
-        for (int nTrigger = 1; nTrigger <= 3; ++nTrigger)
-            strXML += "<StateAction Trigger=\"E" + std::to_string(nTrigger) + "\">" + Items(1) + "</StateAction>";
+        strXML += "<State Name=\"" + state.strName + "\"><StateTriggers>";
+        for (const BenchList& list : state.vLists)
+        {
+            strXML += "<StateAction Trigger=\"" + list.strTrigger + "\">";
+            for (const std::string& strItem : list.vItems)
+                strXML += strItem;
+            strXML += "</StateAction>";
+        }
         strXML += "</StateTriggers></State>";
     }
     return strXML + "</StateTable></StateProcessingRoot>";
@@ -613,6 +656,8 @@ private:
 // the bench table with a trigger "FIRST" and state.range(0) extra states is started under a
 // root of its own, and the time runs from its start until the item of its first "FIRST"
 // event ran. The tree is stopped outside the time. A later event is EventToAction.
+// "cpu_ms" is the CPU time of the whole process in that time, which waits for a core or
+// for the disk do not stretch.
 void FirstEventAfterStart(benchmark::State& state)
 {
     Tree();
@@ -624,9 +669,11 @@ void FirstEventAfterStart(benchmark::State& state)
         return std::any_of(vEntries.begin(), vEntries.end(),
                            [](const std::string& strEntry) { return strEntry.find("first") != std::string::npos; });
     };
+    double fCpuMicros = 0;
     for (auto _ : state)
     {
         RecordingLog::Clear();
+        const double fCpuStart = ProcessCpuMicros();
         const auto start = std::chrono::steady_clock::now();
         ThreadBase* pRoot = CreateNewTestThread();
         pRoot->StartThread(nullptr, "", strRoot.c_str(), "Bench", "LoadConfig");
@@ -641,6 +688,7 @@ void FirstEventAfterStart(benchmark::State& state)
                 bRan = ranFirst();
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
         pRoot->StartShutdown(3000, true);
         delete pRoot;
         if (!bRan)
@@ -649,8 +697,169 @@ void FirstEventAfterStart(benchmark::State& state)
             break;
         }
     }
+    state.counters["cpu_ms"] = fCpuMicros / 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(FirstEventAfterStart)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The floor of FirstEventAfterStart's fresh load: the same table text loaded by the parser
+// the engine's configuration load uses (a new wrapper, loaded and freed), and one row an
+// item of it, as the engine's cache stores them, written by bare ODBC on a connection of
+// its own to "Lane": in one transaction, the rows of an earlier pass deleted by one
+// statement (as removing the table's definition does) and inserted by one statement
+// prepared once, then committed. Nothing of the engine besides: no objects read from the
+// document, no item written as text, no client, thread or first event. The counters
+// "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the process's CPU time.
+class FloorRows
+{
+public:
+    struct Row
+    {
+        std::string strState;
+        std::string strTrigger;
+        SQLINTEGER nIndex;
+        std::string strXML;
+    };
+
+    FloorRows()
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+        const std::string strConnect = std::string("DSN=") + DBAccessBase::LANE_STORE_DB + ";";
+        m_bReady = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, Text(strConnect.c_str()), SQL_NTS, nullptr, 0,
+                                                  nullptr, SQL_DRIVER_NOPROMPT)) &&
+                   SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_insert)) &&
+                   SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_delete)) &&
+                   SQL_SUCCEEDED(SQLPrepare(m_insert,
+                                            Text("INSERT OR REPLACE INTO StateActionCache (AppName, CacheState, "
+                                                 "StateName, TriggerName, Transient, ItemIndex, ActionXML) VALUES "
+                                                 "(?, 0, ?, ?, 0, ?, ?)"),
+                                            SQL_NTS)) &&
+                   SQL_SUCCEEDED(SQLPrepare(m_delete, Text("DELETE FROM StateActionCache WHERE AppName = ?"), SQL_NTS)) &&
+                   BindText(m_delete, 1, m_szApp) && BindText(m_insert, 1, m_szApp) &&
+                   BindText(m_insert, 2, m_szState) && BindText(m_insert, 3, m_szTrigger) &&
+                   SQL_SUCCEEDED(SQLBindParameter(m_insert, 4, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                                  &m_nIndex, 0, nullptr)) &&
+                   BindText(m_insert, 5, m_szXML);
+        std::snprintf(m_szApp, sizeof(m_szApp), "FirstEventFloor");
+    }
+    ~FloorRows()
+    {
+        for (SQLHSTMT hStatement : {m_insert, m_delete})
+        {
+            if (hStatement != SQL_NULL_HSTMT)
+                SQLFreeHandle(SQL_HANDLE_STMT, hStatement);
+        }
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    bool Ready() const { return m_bReady; }
+
+    // False when a statement or the commit failed (the transaction is then rolled back).
+    bool Write(const std::vector<Row>& vRows)
+    {
+        bool bWritten =
+            SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                            SQL_IS_UINTEGER)) &&
+            Run(m_delete);
+        for (size_t i = 0; bWritten && i < vRows.size(); ++i)
+        {
+            const Row& row = vRows[i];
+            bWritten = Copy(m_szState, row.strState) && Copy(m_szTrigger, row.strTrigger) && Copy(m_szXML, row.strXML);
+            m_nIndex = row.nIndex;
+            bWritten = bWritten && Run(m_insert);
+        }
+        bWritten = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, bWritten ? SQL_COMMIT : SQL_ROLLBACK)) && bWritten;
+        SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+        return bWritten;
+    }
+
+private:
+    static SQLCHAR* Text(const char* szText) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(szText)); }
+    template <size_t N>
+    static bool Copy(char (&szBuffer)[N], const std::string& strText)
+    {
+        if (strText.size() >= N)
+            return false;
+        std::memcpy(szBuffer, strText.c_str(), strText.size() + 1);
+        return true;
+    }
+    template <size_t N>
+    bool BindText(SQLHSTMT hStatement, SQLUSMALLINT nParameter, char (&szBuffer)[N])
+    {
+        return SQL_SUCCEEDED(SQLBindParameter(hStatement, nParameter, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, N - 1, 0,
+                                              szBuffer, N, &m_nNullTerminated));
+    }
+    static bool Run(SQLHSTMT hStatement)
+    {
+        const SQLRETURN rc = SQLExecute(hStatement);
+        return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+    }
+
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_insert = SQL_NULL_HSTMT;
+    SQLHSTMT m_delete = SQL_NULL_HSTMT;
+    SQLLEN m_nNullTerminated = SQL_NTS;
+    char m_szApp[64] = {};
+    char m_szState[128] = {};
+    char m_szTrigger[128] = {};
+    SQLINTEGER m_nIndex = 0;
+    char m_szXML[4096] = {};
+    bool m_bReady = false;
+};
+
+void FirstEventFloor(benchmark::State& state)
+{
+    InstallConfigs();
+    const std::string strTable = Table(true, static_cast<int>(state.range(0)));
+    std::vector<FloorRows::Row> vRows;
+    for (const BenchState& tableState : TableStates(true, static_cast<int>(state.range(0))))
+    {
+        for (const BenchList& list : tableState.vLists)
+        {
+            for (size_t i = 0; i < list.vItems.size(); ++i)
+                vRows.push_back({tableState.strName, list.strTrigger, static_cast<SQLINTEGER>(i + 1), list.vItems[i]});
+        }
+    }
+    FloorRows rows;
+    if (!rows.Ready())
+    {
+        state.SkipWithError("no ODBC connection to the data source Lane");
+        return;
+    }
+    typedef std::chrono::steady_clock Clock;
+    double fParseSeconds = 0;
+    double fRowSeconds = 0;
+    double fCpuMicros = 0;
+    for (auto _ : state)
+    {
+        const double fCpuStart = ProcessCpuMicros();
+        const auto start = Clock::now();
+        XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+        const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
+        delete pDocument;
+        const auto parsed = Clock::now();
+        const bool bWritten = rows.Write(vRows);
+        const auto end = Clock::now();
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        fParseSeconds += std::chrono::duration<double>(parsed - start).count();
+        fRowSeconds += std::chrono::duration<double>(end - parsed).count();
+        if (!bLoaded || !bWritten)
+        {
+            state.SkipWithError(bLoaded ? "the rows were not written" : "the table text did not load");
+            break;
+        }
+    }
+    const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["parse_ms"] = fParseSeconds * 1e3 / fIterations;
+    state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
+    state.counters["rows"] = static_cast<double>(vRows.size());
+    state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+}
+BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
@@ -884,6 +1093,12 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     vRatios.push_back({"FilteredEventToAction/real_time", "EventToAction/real_time", ""});
     vRatios.push_back({"InvokeMethodByName", "DirectCall", ""});
     vRatios.push_back({"CachedRebuild/real_time", "FreshLoad/real_time", ""});
+    for (const char* szStates : {"0", "250", "1000"})
+    {
+        for (const char* szCounter : {"", "cpu_ms"})
+            vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
+                               std::string("FirstEventFloor/") + szStates + "/manual_time", szCounter});
+    }
     return vRatios;
 }
 

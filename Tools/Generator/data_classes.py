@@ -539,6 +539,7 @@ class DataClassKind:
         """Declares the classes of the header, then those they refer to from elsewhere."""
         names = [cls.name for cls in classes]
         names += [used for cls in classes for used in cls.uses if used not in names]
+        names.append("DataTextWriter")
         return "\n".join(f"class {name};" for name in dict.fromkeys(names)) + "\n"
 
     def declaration(self, cls):
@@ -710,6 +711,11 @@ def declaration_lines(cls):
             "",
         ]
     lines += [f"    {line}" for line in OVERRIDES]
+    lines += [
+        "    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;",
+        "    // DataTextWriter calls it for an object of exactly this class.",
+        "    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);",
+    ]
     for member in cls.members:
         lines += [""] + [f"    {line}" for line in accessor_declarations(member, cls.family)]
         if cls.text_references and member.kind == "text":
@@ -846,7 +852,7 @@ def definition_lines(cls):
     lines = [f"// {cls.name}", ""]
     for part in (constructor, destructor, element_predicate, release_references, base_type, properties,
                  merge_data_members, attribute_list, pl_attribute_list, clone, dump_merge_contents,
-                 dump_merge_contents_ii, update_contained_data, populate_data_members, reset_data_members,
+                 dump_merge_contents_ii, write_members_text, update_contained_data, populate_data_members, reset_data_members,
                  accessors, auto_fill, fillers, remember_predicate, release_entry_references):
         block = part(cls)
         if block:
@@ -1284,6 +1290,75 @@ def dump_merge_contents_ii(cls):
         "    }",
         "    return bResult;",
         "}",
+    ]
+    return lines
+
+
+def write_members_text(cls):
+    """The members of DumpMergeContentsII as text, in its order, with the same texts, and the
+    registration that lets DataTextWriter find the function by the object's class."""
+    c = cls.name
+    lines = [f"bool {c}::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)", "{"]
+    if cls.base_class is not None:
+        lines += [f"    if (!{cls.base}::WriteMembersText(object, writer))", "        return false;"]
+    if cls.elements:
+        lines.append(f"    {c}& self = static_cast<{c}&>(object);")
+    else:
+        lines.append("    (void)object;" if cls.base_class is None else "    // No element of its own.")
+        if cls.base_class is None:
+            lines.append("    (void)writer;")
+    for member in cls.elements:
+        x, f = member.xml_name, f"self.{member.field}"
+        if member.kind in SCALAR_KINDS:
+            text = text_of(member).replace(member.field, f)
+            lines += wrap_call("    if (!", f"writer.Text(\"{x}\", {text}))")
+            lines.append("        return false;")
+        elif member.kind == "xml-text":
+            lines += [f"    if (!writer.CData(\"{x}\", {f}))", "        return false;"]
+        elif member.kind == "text-list":
+            lines += [
+                f"    for (const zelkString& sValue : {f})",
+                "    {",
+                f"        if (!writer.Text(\"{x}\", sValue))",
+                "            return false;",
+                "    }",
+            ]
+        elif member.kind == "enumeration-list":
+            lines += [
+                f"    for (const auto& pValue : {f})",
+                "    {",
+                f"        if (!writer.Text(\"{x}\", pValue->StringOf()))",
+                "            return false;",
+                "    }",
+            ]
+        elif member.kind == "keyed-text":
+            lines += [
+                f"    for (SimpleDataContainer* pText : {f})",
+                "    {",
+                "        if (pText != nullptr &&",
+                f"            !writer.Text(\"{x}\", self.GetSimpleTypeData(pText), \"{member.text_key_attribute}\", "
+                "pText->ElementName))",
+                "            return false;",
+                "    }",
+            ]
+        elif member.kind == "list":
+            lines += [
+                f"    for (TypedDataContainer* pEntry : {f})",
+                "    {",
+                "        if (pEntry != nullptr && !writer.Child(*pEntry))",
+                "            return false;",
+                "    }",
+            ]
+        elif member.kind == "object":
+            lines += [f"    if ({f} != nullptr && !writer.Child(*{f}))", "        return false;"]
+    lines += [
+        "    return true;",
+        "}",
+        "",
+        "namespace",
+        "{",
+        f"const DataTextRegistration k{c}Text(typeid({c}), &{c}::WriteMembersText);",
+        "} // namespace",
     ]
     return lines
 

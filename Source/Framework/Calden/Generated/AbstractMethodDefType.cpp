@@ -153,6 +153,21 @@ bool AbstractMethodDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool AbstractMethodDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AbstractMethodDefType& self = static_cast<AbstractMethodDefType&>(object);
+    if (!writer.Text("ClassName", self.m_ClassName))
+        return false;
+    if (!writer.Text("Method", self.m_Method))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAbstractMethodDefTypeText(typeid(AbstractMethodDefType), &AbstractMethodDefType::WriteMembersText);
+} // namespace
+
 bool AbstractMethodDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class AbstractMethodDefType;
+class DataTextWriter;
 
 // A worker method: the class and the method to call, read at every call.
 class AbstractMethodDefType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetClassName();
     virtual void SetClassName(const char* szNew);

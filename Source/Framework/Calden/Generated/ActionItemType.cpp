@@ -181,6 +181,21 @@ bool ActionItemType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool ActionItemType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!StateActionBasicType::WriteMembersText(object, writer))
+        return false;
+    ActionItemType& self = static_cast<ActionItemType&>(object);
+    if (self.m_ActionResp != nullptr && !writer.Child(*self.m_ActionResp))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kActionItemTypeText(typeid(ActionItemType), &ActionItemType::WriteMembersText);
+} // namespace
+
 bool ActionItemType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ActionItemType;
 class ActionRespType;
+class DataTextWriter;
 
 // One action run for a trigger ("ActionItem", or a state's "PreStateTrigger" and
 // "PostStateTrigger"), with the responses that follow its result.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetActionResp returns; SetActionResp takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -211,6 +211,28 @@ bool ActionRespType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool ActionRespType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ActionRespType& self = static_cast<ActionRespType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_PostActionRespList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kActionRespTypeText(typeid(ActionRespType), &ActionRespType::WriteMembersText);
+} // namespace
+
 bool ActionRespType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ActionRespType;
 class StateActionRespType;
+class DataTextWriter;
 
 // The responses to an action's result, keyed by the result's number.
 class ActionRespType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

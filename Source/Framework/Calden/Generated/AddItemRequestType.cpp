@@ -176,6 +176,19 @@ bool AddItemRequestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool AddItemRequestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AddItemRequestType& self = static_cast<AddItemRequestType&>(object);
+    if (self.m_ItemIdentifier != nullptr && !writer.Child(*self.m_ItemIdentifier))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAddItemRequestTypeText(typeid(AddItemRequestType), &AddItemRequestType::WriteMembersText);
+} // namespace
+
 bool AddItemRequestType::UpdateContainedData()
 {
     if (m_bReadOnly)

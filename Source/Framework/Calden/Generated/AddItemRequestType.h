@@ -12,6 +12,7 @@
 
 class AddItemRequestType;
 class ItemIdentifierType;
+class DataTextWriter;
 
 // The request to add one identified item.
 class AddItemRequestType : public TypedDataContainer
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetItemIdentifier returns; SetItemIdentifier takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -253,6 +253,34 @@ bool AddItemResponseType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool AddItemResponseType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AddItemResponseType& self = static_cast<AddItemResponseType&>(object);
+    if (!writer.Text("RequestID", self.m_RequestID))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_LineItemList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_CouponItemList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_PointsItemList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAddItemResponseTypeText(typeid(AddItemResponseType), &AddItemResponseType::WriteMembersText);
+} // namespace
+
 bool AddItemResponseType::UpdateContainedData()
 {
     if (m_bReadOnly)

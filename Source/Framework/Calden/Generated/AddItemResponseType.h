@@ -14,6 +14,7 @@ class AddItemResponseType;
 class ItemInfoType;
 class CouponInfoType;
 class PointsInfoType;
+class DataTextWriter;
 
 // The host's answer to an add-item request: its line, coupon and points items in
 // document order. The lists have no key: a merge appends the feature's items.
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetRequestID();
     virtual void SetRequestID(const char* szNew);

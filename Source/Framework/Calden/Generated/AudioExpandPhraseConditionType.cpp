@@ -168,6 +168,19 @@ bool AudioExpandPhraseConditionType::DumpMergeContentsII(xercesc::DOMNode* pPare
     return bResult;
 }
 
+bool AudioExpandPhraseConditionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioExpandPhraseConditionType& self = static_cast<AudioExpandPhraseConditionType&>(object);
+    if (!writer.Text("Unused", self.m_Unused))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioExpandPhraseConditionTypeText(typeid(AudioExpandPhraseConditionType), &AudioExpandPhraseConditionType::WriteMembersText);
+} // namespace
+
 bool AudioExpandPhraseConditionType::UpdateContainedData()
 {
     if (m_bReadOnly)

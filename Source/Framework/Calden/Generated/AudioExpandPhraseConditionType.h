@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AudioExpandPhraseConditionType;
+class DataTextWriter;
 
 // One test of a phrase expansion: the event parameter at position parmRef compared
 // by the word type with compareTo. Found in its expansion by its description.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetUnused();
     virtual void SetUnused(const char* szNew);

@@ -197,6 +197,27 @@ bool AudioExpandPhraseType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool AudioExpandPhraseType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioExpandPhraseType& self = static_cast<AudioExpandPhraseType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ConditionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (const zelkString& sValue : self.m_KeyList)
+    {
+        if (!writer.Text("Key", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioExpandPhraseTypeText(typeid(AudioExpandPhraseType), &AudioExpandPhraseType::WriteMembersText);
+} // namespace
+
 bool AudioExpandPhraseType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class AudioExpandPhraseType;
 class AudioExpandPhraseConditionType;
+class DataTextWriter;
 
 // One candidate expansion of an audio key: when every condition holds over the
 // event's parameters, its keys are played in order. A feature's keys follow the base's.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @description; the object owns them and every pointer it returns.
     virtual int GetConditionLength();

@@ -161,6 +161,22 @@ bool AudioExtensionSearchOrderType::DumpMergeContentsII(xercesc::DOMNode* pParen
     return bResult;
 }
 
+bool AudioExtensionSearchOrderType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioExtensionSearchOrderType& self = static_cast<AudioExtensionSearchOrderType&>(object);
+    for (const zelkString& sValue : self.m_ExtensionList)
+    {
+        if (!writer.Text("Extension", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioExtensionSearchOrderTypeText(typeid(AudioExtensionSearchOrderType), &AudioExtensionSearchOrderType::WriteMembersText);
+} // namespace
+
 bool AudioExtensionSearchOrderType::UpdateContainedData()
 {
     if (m_bReadOnly)

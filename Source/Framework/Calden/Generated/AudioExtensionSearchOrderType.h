@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AudioExtensionSearchOrderType;
+class DataTextWriter;
 
 // The extensions tried in order for a name given without one; a feature's follow.
 class AudioExtensionSearchOrderType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // GetExtension at the length appends an empty text.
     virtual int GetExtensionLength();

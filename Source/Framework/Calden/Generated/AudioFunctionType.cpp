@@ -165,6 +165,24 @@ bool AudioFunctionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool AudioFunctionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioFunctionType& self = static_cast<AudioFunctionType&>(object);
+    if (!writer.Text("Name", self.m_Name))
+        return false;
+    for (const zelkString& sValue : self.m_ParmRefList)
+    {
+        if (!writer.Text("ParmRef", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioFunctionTypeText(typeid(AudioFunctionType), &AudioFunctionType::WriteMembersText);
+} // namespace
+
 bool AudioFunctionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AudioFunctionType;
+class DataTextWriter;
 
 // A function of the language's function handler and the positions of the event
 // parameters it is called with.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetName();
     virtual void SetName(const char* szNew);

@@ -206,6 +206,21 @@ bool AudioGlobalParamsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool AudioGlobalParamsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioGlobalParamsType& self = static_cast<AudioGlobalParamsType&>(object);
+    if (self.m_PathSearchOrder != nullptr && !writer.Child(*self.m_PathSearchOrder))
+        return false;
+    if (self.m_ExtensionSearchOrder != nullptr && !writer.Child(*self.m_ExtensionSearchOrder))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioGlobalParamsTypeText(typeid(AudioGlobalParamsType), &AudioGlobalParamsType::WriteMembersText);
+} // namespace
+
 bool AudioGlobalParamsType::UpdateContainedData()
 {
     if (m_bReadOnly)

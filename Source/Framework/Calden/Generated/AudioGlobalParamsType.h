@@ -13,6 +13,7 @@
 class AudioGlobalParamsType;
 class AudioPathSearchOrderType;
 class AudioExtensionSearchOrderType;
+class DataTextWriter;
 
 // The search orders along which every sound file is looked for.
 class AudioGlobalParamsType : public TypedDataContainer
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetPathSearchOrder returns; SetPathSearchOrder takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -184,6 +184,22 @@ bool AudioKeyMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool AudioKeyMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioKeyMapType& self = static_cast<AudioKeyMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_AudioLookupList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioKeyMapTypeText(typeid(AudioKeyMapType), &AudioKeyMapType::WriteMembersText);
+} // namespace
+
 bool AudioKeyMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class AudioKeyMapType;
 class AudioLookupType;
+class DataTextWriter;
 
 // The audio lookup entries of one language, each found by its audio key.
 class AudioKeyMapType : public TypedDataContainer
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @key; the object owns them and every pointer it returns.
     virtual int GetAudioLookupLength();

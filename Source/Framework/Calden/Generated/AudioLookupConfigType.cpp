@@ -272,6 +272,31 @@ bool AudioLookupConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool AudioLookupConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioLookupConfigType& self = static_cast<AudioLookupConfigType&>(object);
+    if (self.m_GlobalParams != nullptr && !writer.Child(*self.m_GlobalParams))
+        return false;
+    if (self.m_FunctionHandlerMap != nullptr && !writer.Child(*self.m_FunctionHandlerMap))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_CurrencyAudioMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_AudioKeyMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioLookupConfigTypeText(typeid(AudioLookupConfigType), &AudioLookupConfigType::WriteMembersText);
+} // namespace
+
 bool AudioLookupConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

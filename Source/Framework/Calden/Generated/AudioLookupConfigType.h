@@ -15,6 +15,7 @@ class AudioGlobalParamsType;
 class FunctionHandlerMapType;
 class CurrencyAudioMapType;
 class AudioKeyMapType;
+class DataTextWriter;
 
 // The audio lookup configuration document "AudioLookupConfig": the global search
 // orders, the function handler of each language, and the currency and audio key maps
@@ -49,6 +50,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetGlobalParams returns; SetGlobalParams takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -271,6 +271,37 @@ bool AudioLookupType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool AudioLookupType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioLookupType& self = static_cast<AudioLookupType&>(object);
+    if (self.m_PathSearchOrder != nullptr && !writer.Child(*self.m_PathSearchOrder))
+        return false;
+    if (!writer.Text("FileName", self.m_FileName))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_FunctionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_ExpandPhraseList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    if (!writer.Text("Priority", self.m_Priority.StringOf()))
+        return false;
+    if (!writer.Text("AllowAbort", SupportFunc::GetStrValue(self.m_AllowAbort)))
+        return false;
+    if (!writer.Text("AllowQueueing", SupportFunc::GetStrValue(self.m_AllowQueueing)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioLookupTypeText(typeid(AudioLookupType), &AudioLookupType::WriteMembersText);
+} // namespace
+
 bool AudioLookupType::UpdateContainedData()
 {
     if (m_bReadOnly)

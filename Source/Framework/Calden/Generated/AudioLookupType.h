@@ -14,6 +14,7 @@ class AudioLookupType;
 class AudioPathSearchOrderType;
 class AudioFunctionType;
 class AudioExpandPhraseType;
+class DataTextWriter;
 
 // What is played for one audio key: its phrase expansions when it has any, else its
 // first function, else its file, searched along the global search orders (its own
@@ -48,6 +49,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetPathSearchOrder returns; SetPathSearchOrder takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

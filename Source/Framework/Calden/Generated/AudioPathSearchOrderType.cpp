@@ -175,6 +175,23 @@ bool AudioPathSearchOrderType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool AudioPathSearchOrderType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AudioPathSearchOrderType& self = static_cast<AudioPathSearchOrderType&>(object);
+    for (SimpleDataContainer* pText : self.m_PathList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Path", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAudioPathSearchOrderTypeText(typeid(AudioPathSearchOrderType), &AudioPathSearchOrderType::WriteMembersText);
+} // namespace
+
 bool AudioPathSearchOrderType::UpdateContainedData()
 {
     if (m_bReadOnly)

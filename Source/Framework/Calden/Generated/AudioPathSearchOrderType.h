@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AudioPathSearchOrderType;
+class DataTextWriter;
 
 // The folders tried in order ("%LANGUAGE%" stands for the language), each found by
 // its Index.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their @Index; "" for a position or key that has none.
     virtual int GetPathLength();

@@ -152,6 +152,21 @@ bool AvailabilityType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool AvailabilityType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    AvailabilityType& self = static_cast<AvailabilityType&>(object);
+    if (!writer.Text("AvailabilityState", self.m_AvailabilityState.StringOf()))
+        return false;
+    if (!writer.Text("AdditionalInformation", self.m_AdditionalInformation))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kAvailabilityTypeText(typeid(AvailabilityType), &AvailabilityType::WriteMembersText);
+} // namespace
+
 bool AvailabilityType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AvailabilityType;
+class DataTextWriter;
 
 // The availability of a component: its state by name and a free text.
 class AvailabilityType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual AvailabilityStateEnum GetAvailabilityState();
     virtual void SetAvailabilityState(const AvailabilityStateEnum& szNew);

@@ -157,6 +157,23 @@ bool BarCodeType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
     return bResult;
 }
 
+bool BarCodeType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BarCodeType& self = static_cast<BarCodeType&>(object);
+    if (!writer.Text("ScanData", self.m_ScanData))
+        return false;
+    if (!writer.Text("ScanDataLabel", self.m_ScanDataLabel))
+        return false;
+    if (!writer.Text("ScanDataType", self.m_ScanDataType.StringOf()))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBarCodeTypeText(typeid(BarCodeType), &BarCodeType::WriteMembersText);
+} // namespace
+
 bool BarCodeType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -163,6 +163,25 @@ bool BasicClassFactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool BasicClassFactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BasicClassFactoryType& self = static_cast<BasicClassFactoryType&>(object);
+    if (!writer.Text("ClassName", self.m_ClassName))
+        return false;
+    if (!writer.Text("ClassFactoryName", self.m_ClassFactoryName))
+        return false;
+    if (!writer.Text("FactoryLoaderName", self.m_FactoryLoaderName))
+        return false;
+    if (!writer.Text("InitializationString", self.m_InitializationString))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBasicClassFactoryTypeText(typeid(BasicClassFactoryType), &BasicClassFactoryType::WriteMembersText);
+} // namespace
+
 bool BasicClassFactoryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class BasicClassFactoryType;
+class DataTextWriter;
 
 // One worker class: its logical name, the creator method, the factory that has it and
 // a text for the worker.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetClassName();
     virtual void SetClassName(const char* szNew);

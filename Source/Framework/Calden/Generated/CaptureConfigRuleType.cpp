@@ -181,6 +181,22 @@ bool CaptureConfigRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool CaptureConfigRuleType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureConfigRuleType& self = static_cast<CaptureConfigRuleType&>(object);
+    for (TypedDataContainer* pEntry : self.m_SubRuleList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureConfigRuleTypeText(typeid(CaptureConfigRuleType), &CaptureConfigRuleType::WriteMembersText);
+} // namespace
+
 bool CaptureConfigRuleType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -198,6 +198,36 @@ bool CaptureConfigSubRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool CaptureConfigSubRuleType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureConfigSubRuleType& self = static_cast<CaptureConfigSubRuleType&>(object);
+    if (!writer.Text("IsKindOf", self.m_IsKindOf))
+        return false;
+    if (!writer.Text("IsExactKindOf", self.m_IsExactKindOf))
+        return false;
+    if (!writer.Text("SubSystem", self.m_SubSystem))
+        return false;
+    if (!writer.Text("UniqueName", self.m_UniqueName))
+        return false;
+    for (const auto& pValue : self.m_CaptureLevelList)
+    {
+        if (!writer.Text("CaptureLevel", pValue->StringOf()))
+            return false;
+    }
+    if (!writer.Text("AddTrace", SupportFunc::GetStrValue(self.m_AddTrace)))
+        return false;
+    if (!writer.Text("ShowErrorMessageBox", SupportFunc::GetStrValue(self.m_ShowErrorMessageBox)))
+        return false;
+    if (!writer.Text("Output", self.m_Output))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureConfigSubRuleTypeText(typeid(CaptureConfigSubRuleType), &CaptureConfigSubRuleType::WriteMembersText);
+} // namespace
+
 bool CaptureConfigSubRuleType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 #include "ZelkString.h"
 
 class CaptureConfigSubRuleType;
+class DataTextWriter;
 
 // One sub-rule: the filters a record's source must pass, the capture levels it takes,
 // and the file that receives it.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetIsKindOf();
     virtual void SetIsKindOf(const char* szNew);

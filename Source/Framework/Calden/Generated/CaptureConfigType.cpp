@@ -283,6 +283,37 @@ bool CaptureConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool CaptureConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureConfigType& self = static_cast<CaptureConfigType&>(object);
+    if (!writer.Text("WriteBufferSize", SupportFunc::GetStrValue(self.m_WriteBufferSize)))
+        return false;
+    if (!writer.Text("FlushTimerDelay", SupportFunc::GetStrValue(self.m_FlushTimerDelay)))
+        return false;
+    if (!writer.Text("MaxTransactions", SupportFunc::GetStrValue(self.m_MaxTransactions)))
+        return false;
+    if (!writer.Text("DuplicateExtractTimeout", SupportFunc::GetStrValue(self.m_DuplicateExtractTimeout)))
+        return false;
+    if (!writer.Text("ExtractOnErrorOptional", SupportFunc::GetStrValue(self.m_ExtractOnErrorOptional)))
+        return false;
+    if (!writer.Text("AlternateCaptureFileName", self.m_AlternateCaptureFileName))
+        return false;
+    if (!writer.Text("BackupsKept", SupportFunc::GetStrValue(self.m_BackupsKept)))
+        return false;
+    if (self.m_CaptureHandler != nullptr && !writer.Child(*self.m_CaptureHandler))
+        return false;
+    if (self.m_Files != nullptr && !writer.Child(*self.m_Files))
+        return false;
+    if (self.m_Rules != nullptr && !writer.Child(*self.m_Rules))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureConfigTypeText(typeid(CaptureConfigType), &CaptureConfigType::WriteMembersText);
+} // namespace
+
 bool CaptureConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

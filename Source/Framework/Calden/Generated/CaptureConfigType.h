@@ -14,6 +14,7 @@ class CaptureConfigType;
 class CaptureHandlerType;
 class FilesListType;
 class RulesListType;
+class DataTextWriter;
 
 // The capture configuration document "CaptureConfig"; a child object is null while the
 // document lacks its element. A feature's files and rules follow the base's.
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual int GetWriteBufferSize();
     virtual void SetWriteBufferSize(int nNew);

@@ -182,6 +182,33 @@ bool CaptureDocEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool CaptureDocEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureDocEntryType& self = static_cast<CaptureDocEntryType&>(object);
+    if (!writer.Text("Msg", self.m_Msg))
+        return false;
+    if (!writer.Text("Time", self.m_Time))
+        return false;
+    if (!writer.Text("File", self.m_File))
+        return false;
+    if (!writer.Text("SubSystem", self.m_SubSystem))
+        return false;
+    if (!writer.Text("UniqueName", self.m_UniqueName))
+        return false;
+    if (!writer.Text("Class", self.m_Class))
+        return false;
+    if (!writer.Text("Line", self.m_Line))
+        return false;
+    if (!writer.Text("Level", self.m_Level.StringOf()))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureDocEntryTypeText(typeid(CaptureDocEntryType), &CaptureDocEntryType::WriteMembersText);
+} // namespace
+
 bool CaptureDocEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class CaptureDocEntryType;
+class DataTextWriter;
 
 // One capture record: the message, when and where it was captured, and its level.
 class CaptureDocEntryType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetMsg();
     virtual void SetMsg(const char* szNew);

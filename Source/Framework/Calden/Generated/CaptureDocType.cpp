@@ -181,6 +181,22 @@ bool CaptureDocType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool CaptureDocType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureDocType& self = static_cast<CaptureDocType&>(object);
+    for (TypedDataContainer* pEntry : self.m_CaptureList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureDocTypeText(typeid(CaptureDocType), &CaptureDocType::WriteMembersText);
+} // namespace
+
 bool CaptureDocType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -186,6 +186,31 @@ bool CaptureFileConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool CaptureFileConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureFileConfigType& self = static_cast<CaptureFileConfigType&>(object);
+    if (!writer.Text("Name", self.m_Name))
+        return false;
+    if (!writer.Text("Output", self.m_Output))
+        return false;
+    if (!writer.Text("MaxLines", SupportFunc::GetStrValue(self.m_MaxLines)))
+        return false;
+    if (!writer.Text("MaxFilesPerTransaction", SupportFunc::GetStrValue(self.m_MaxFilesPerTransaction)))
+        return false;
+    if (!writer.Text("TransactionsOnDisk", SupportFunc::GetStrValue(self.m_TransactionsOnDisk)))
+        return false;
+    if (!writer.Text("XmlOutputFormat", SupportFunc::GetStrValue(self.m_XmlOutputFormat)))
+        return false;
+    if (!writer.Text("RootElement", self.m_RootElement))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureFileConfigTypeText(typeid(CaptureFileConfigType), &CaptureFileConfigType::WriteMembersText);
+} // namespace
+
 bool CaptureFileConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

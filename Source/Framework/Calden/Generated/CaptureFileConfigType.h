@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class CaptureFileConfigType;
+class DataTextWriter;
 
 // One capture output file: its name, path mask, roll-over limits and XML framing.
 class CaptureFileConfigType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetName();
     virtual void SetName(const char* szNew);

@@ -158,6 +158,23 @@ bool CaptureHandlerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool CaptureHandlerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CaptureHandlerType& self = static_cast<CaptureHandlerType&>(object);
+    if (!writer.Text("ClassFactoryMethod", self.m_ClassFactoryMethod))
+        return false;
+    if (!writer.Text("ReleaseDLL", self.m_ReleaseDLL))
+        return false;
+    if (!writer.Text("DebugDLL", self.m_DebugDLL))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCaptureHandlerTypeText(typeid(CaptureHandlerType), &CaptureHandlerType::WriteMembersText);
+} // namespace
+
 bool CaptureHandlerType::UpdateContainedData()
 {
     if (m_bReadOnly)

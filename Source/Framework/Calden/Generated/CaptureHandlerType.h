@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class CaptureHandlerType;
+class DataTextWriter;
 
 // The capture error handler to create: its creator function and the libraries that
 // hold it.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetClassFactoryMethod();
     virtual void SetClassFactoryMethod(const char* szNew);

@@ -153,6 +153,21 @@ bool ChoiceConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool ChoiceConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ChoiceConstraintType& self = static_cast<ChoiceConstraintType&>(object);
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    if (!writer.Text("Display", self.m_Display))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kChoiceConstraintTypeText(typeid(ChoiceConstraintType), &ChoiceConstraintType::WriteMembersText);
+} // namespace
+
 bool ChoiceConstraintType::UpdateContainedData()
 {
     if (m_bReadOnly)

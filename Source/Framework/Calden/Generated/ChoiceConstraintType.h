@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ChoiceConstraintType;
+class DataTextWriter;
 
 // One permitted value of an option and the text shown for it. Built on its own it is
 // a "ChoiceConstraint"; in a constraint's list it is read and written as "Choice".
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetValue();
     virtual void SetValue(const char* szNew);

@@ -180,6 +180,22 @@ bool CommConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool CommConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CommConfigType& self = static_cast<CommConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_CommEntryList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCommConfigTypeText(typeid(CommConfigType), &CommConfigType::WriteMembersText);
+} // namespace
+
 bool CommConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

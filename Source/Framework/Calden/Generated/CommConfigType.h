@@ -12,6 +12,7 @@
 
 class CommConfigType;
 class CommEntryType;
+class DataTextWriter;
 
 // The communication configuration document "CommConfig": its comm entries in order,
 // each also found by its name.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @name; the object owns them and every pointer it returns.
     virtual int GetCommEntryLength();

@@ -250,6 +250,27 @@ bool CommEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool CommEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CommEntryType& self = static_cast<CommEntryType&>(object);
+    if (self.m_BinaryTransformer != nullptr && !writer.Child(*self.m_BinaryTransformer))
+        return false;
+    if (self.m_EventTransformerList != nullptr && !writer.Child(*self.m_EventTransformerList))
+        return false;
+    if (!writer.Text("CommHandlerFactoryName", self.m_CommHandlerFactoryName))
+        return false;
+    if (!writer.Text("CommHandlerFactoryMethod", self.m_CommHandlerFactoryMethod))
+        return false;
+    if (self.m_Parameters != nullptr && !writer.Child(*self.m_Parameters))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCommEntryTypeText(typeid(CommEntryType), &CommEntryType::WriteMembersText);
+} // namespace
+
 bool CommEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -14,6 +14,7 @@ class CommEntryType;
 class CommTransformerType;
 class CommEventTransformerListType;
 class CommParametersType;
+class DataTextWriter;
 
 // One comm link ("CommEntry"): the comm handler's creator and its parameters, the
 // framing transformer and the event transformers; a child object is null while the
@@ -48,6 +49,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetBinaryTransformer returns; SetBinaryTransformer takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -181,6 +181,22 @@ bool CommEventTransformerListType::DumpMergeContentsII(xercesc::DOMNode* pParent
     return bResult;
 }
 
+bool CommEventTransformerListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CommEventTransformerListType& self = static_cast<CommEventTransformerListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_EventTransformerList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCommEventTransformerListTypeText(typeid(CommEventTransformerListType), &CommEventTransformerListType::WriteMembersText);
+} // namespace
+
 bool CommEventTransformerListType::UpdateContainedData()
 {
     if (m_bReadOnly)

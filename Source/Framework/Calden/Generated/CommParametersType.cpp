@@ -225,6 +225,37 @@ bool CommParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool CommParametersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CommParametersType& self = static_cast<CommParametersType&>(object);
+    if (!writer.Text("CommHandlerFactoryName", self.m_CommHandlerFactoryName))
+        return false;
+    if (!writer.Text("CommHandlerFactoryMethod", self.m_CommHandlerFactoryMethod))
+        return false;
+    if (!writer.Text("Mode", self.m_Mode.StringOf()))
+        return false;
+    if (!writer.Text("FileName", self.m_FileName))
+        return false;
+    if (!writer.Text("HostName", self.m_HostName))
+        return false;
+    if (!writer.Text("Port", SupportFunc::GetStrValue(self.m_Port)))
+        return false;
+    if (!writer.Text("NumConnections", SupportFunc::GetStrValue(self.m_NumConnections)))
+        return false;
+    if (self.m_SerialParameters != nullptr && !writer.Child(*self.m_SerialParameters))
+        return false;
+    if (!writer.Text("DeviceDescList", self.m_DeviceDescList))
+        return false;
+    if (!writer.Text("MaxBufferSize", SupportFunc::GetStrValue(self.m_MaxBufferSize)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCommParametersTypeText(typeid(CommParametersType), &CommParametersType::WriteMembersText);
+} // namespace
+
 bool CommParametersType::UpdateContainedData()
 {
     if (m_bReadOnly)

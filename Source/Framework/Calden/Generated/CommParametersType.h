@@ -12,6 +12,7 @@
 
 class CommParametersType;
 class SerialParametersType;
+class DataTextWriter;
 
 // The link parameters handed to the comm handler's creator: socket role, peer and port
 // for a socket, port name or device descriptions and serial settings for a serial
@@ -46,6 +47,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetCommHandlerFactoryName();
     virtual void SetCommHandlerFactoryName(const char* szNew);

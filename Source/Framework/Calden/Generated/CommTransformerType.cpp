@@ -158,6 +158,23 @@ bool CommTransformerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool CommTransformerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CommTransformerType& self = static_cast<CommTransformerType&>(object);
+    if (!writer.Text("FactoryName", self.m_FactoryName))
+        return false;
+    if (!writer.Text("TransformerName", self.m_TransformerName))
+        return false;
+    if (!writer.Text("InitializeString", self.m_InitializeString))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCommTransformerTypeText(typeid(CommTransformerType), &CommTransformerType::WriteMembersText);
+} // namespace
+
 bool CommTransformerType::UpdateContainedData()
 {
     if (m_bReadOnly)

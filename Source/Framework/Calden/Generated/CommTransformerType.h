@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class CommTransformerType;
+class DataTextWriter;
 
 // A transformer of a comm link: the factory that has it, its name there and the text
 // it is initialised with.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetFactoryName();
     virtual void SetFactoryName(const char* szNew);

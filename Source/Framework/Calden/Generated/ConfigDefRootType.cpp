@@ -235,6 +235,23 @@ bool ConfigDefRootType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool ConfigDefRootType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigDefRootType& self = static_cast<ConfigDefRootType&>(object);
+    if (self.m_ConfigurationDefinition != nullptr && !writer.Child(*self.m_ConfigurationDefinition))
+        return false;
+    if (self.m_ConfigurationViews != nullptr && !writer.Child(*self.m_ConfigurationViews))
+        return false;
+    if (self.m_ConfigLevelViewMap != nullptr && !writer.Child(*self.m_ConfigLevelViewMap))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigDefRootTypeText(typeid(ConfigDefRootType), &ConfigDefRootType::WriteMembersText);
+} // namespace
+
 bool ConfigDefRootType::UpdateContainedData()
 {
     if (m_bReadOnly)

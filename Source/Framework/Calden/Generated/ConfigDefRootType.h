@@ -13,6 +13,7 @@ class ConfigDefRootType;
 class ConfigurationDefinitionType;
 class ConfigurationViewsType;
 class ConfigLevelViewMapType;
+class DataTextWriter;
 
 // The option-definition document "ConfigDefRoot", loaded by the configuration name
 // "ConfigurationDefinition": the option definitions, the configuration views and the
@@ -48,6 +49,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetConfigurationDefinition returns; SetConfigurationDefinition takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

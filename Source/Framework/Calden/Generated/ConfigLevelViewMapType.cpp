@@ -180,6 +180,22 @@ bool ConfigLevelViewMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool ConfigLevelViewMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigLevelViewMapType& self = static_cast<ConfigLevelViewMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ConfigLevelViewList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigLevelViewMapTypeText(typeid(ConfigLevelViewMapType), &ConfigLevelViewMapType::WriteMembersText);
+} // namespace
+
 bool ConfigLevelViewMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ConfigLevelViewMapType;
 class ConfigLevelViewType;
+class DataTextWriter;
 
 // The level views of the document, keyed by their configuration level.
 class ConfigLevelViewMapType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Level; the object owns them and every pointer it returns.
     virtual int GetConfigLevelViewLength();

@@ -188,6 +188,21 @@ bool ConfigLevelViewType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool ConfigLevelViewType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigLevelViewType& self = static_cast<ConfigLevelViewType&>(object);
+    if (self.m_ViewList != nullptr && !writer.Child(*self.m_ViewList))
+        return false;
+    if (!writer.Text("ForceSaveRules", SupportFunc::GetStrValue(self.m_ForceSaveRules)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigLevelViewTypeText(typeid(ConfigLevelViewType), &ConfigLevelViewType::WriteMembersText);
+} // namespace
+
 bool ConfigLevelViewType::UpdateContainedData()
 {
     if (m_bReadOnly)

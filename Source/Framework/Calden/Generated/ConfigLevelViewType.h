@@ -11,6 +11,7 @@
 
 class ConfigLevelViewType;
 class ViewListType;
+class DataTextWriter;
 
 // The views of one configuration level and whether its rules are always saved; a
 // level view read without ForceSaveRules keeps true.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetViewList returns; SetViewList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -153,6 +153,19 @@ bool ConfigOptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool ConfigOptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigOptionType& self = static_cast<ConfigOptionType&>(object);
+    if (!writer.Text("ReferenceLookup", self.m_ReferenceLookup))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigOptionTypeText(typeid(ConfigOptionType), &ConfigOptionType::WriteMembersText);
+} // namespace
+
 bool ConfigOptionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ConfigOptionType;
+class DataTextWriter;
 
 // One option of a view: the name the view lists it under (its key) and the name of
 // the option it refers to, under which its value and definition are found.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetReferenceLookup();
     virtual void SetReferenceLookup(const char* szNew);

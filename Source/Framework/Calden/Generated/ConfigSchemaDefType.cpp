@@ -158,6 +158,23 @@ bool ConfigSchemaDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool ConfigSchemaDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigSchemaDefType& self = static_cast<ConfigSchemaDefType&>(object);
+    if (!writer.Text("SchemaFile", self.m_SchemaFile))
+        return false;
+    if (!writer.Text("RootElementType", self.m_RootElementType))
+        return false;
+    if (!writer.Text("RootElementName", self.m_RootElementName))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigSchemaDefTypeText(typeid(ConfigSchemaDefType), &ConfigSchemaDefType::WriteMembersText);
+} // namespace
+
 bool ConfigSchemaDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

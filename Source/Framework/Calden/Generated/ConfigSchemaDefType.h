@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ConfigSchemaDefType;
+class DataTextWriter;
 
 // The schema that an option's XML value follows: its file and its root element.
 class ConfigSchemaDefType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetSchemaFile();
     virtual void SetSchemaFile(const char* szNew);

@@ -179,6 +179,22 @@ bool LoadConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool LoadConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LoadConfigType& self = static_cast<LoadConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ThreadChildListList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLoadConfigTypeText(typeid(LoadConfigType), &LoadConfigType::WriteMembersText);
+} // namespace
+
 bool LoadConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -533,6 +549,27 @@ bool ThreadChildListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     }
     return bResult;
 }
+
+bool ThreadChildListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ThreadChildListType& self = static_cast<ThreadChildListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ChildThreadList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_DataStorageContainerList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kThreadChildListTypeText(typeid(ThreadChildListType), &ThreadChildListType::WriteMembersText);
+} // namespace
 
 bool ThreadChildListType::UpdateContainedData()
 {
@@ -962,6 +999,29 @@ bool ChildThreadType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool ChildThreadType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ChildThreadType& self = static_cast<ChildThreadType&>(object);
+    if (!writer.Text("LibraryPath", self.m_LibraryPath))
+        return false;
+    if (!writer.Text("LibraryPathDebug", self.m_LibraryPathDebug))
+        return false;
+    if (!writer.Text("ComponentClassFactory", self.m_ComponentClassFactory))
+        return false;
+    if (!writer.Text("InitializeString", self.m_InitializeString))
+        return false;
+    if (!writer.Text("SubSystemName", self.m_SubSystemName))
+        return false;
+    if (!writer.Text("ThreadPriority", self.m_ThreadPriority.StringOf()))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kChildThreadTypeText(typeid(ChildThreadType), &ChildThreadType::WriteMembersText);
+} // namespace
+
 bool ChildThreadType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -1348,6 +1408,36 @@ bool DataStorageContainerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool DataStorageContainerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DataStorageContainerType& self = static_cast<DataStorageContainerType&>(object);
+    if (!writer.Text("StorageName", self.m_StorageName))
+        return false;
+    if (!writer.Text("ListContainer", SupportFunc::GetStrValue(self.m_ListContainer)))
+        return false;
+    if (!writer.Text("DBListContainer", SupportFunc::GetStrValue(self.m_DBListContainer)))
+        return false;
+    if (!writer.Text("InitializeListContainer", self.m_InitializeListContainer))
+        return false;
+    if (!writer.Text("ReadOnly", SupportFunc::GetStrValue(self.m_ReadOnly)))
+        return false;
+    for (const zelkString& sValue : self.m_LoadPathList)
+    {
+        if (!writer.Text("LoadPath", sValue))
+            return false;
+    }
+    if (!writer.Text("PersistenceModel", self.m_PersistenceModel.StringOf()))
+        return false;
+    if (!writer.Text("AltLoadPath", self.m_AltLoadPath))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataStorageContainerTypeText(typeid(DataStorageContainerType), &DataStorageContainerType::WriteMembersText);
+} // namespace
+
 bool DataStorageContainerType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -1722,6 +1812,22 @@ bool TarviaConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool TarviaConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TarviaConfigType& self = static_cast<TarviaConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ConfigList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTarviaConfigTypeText(typeid(TarviaConfigType), &TarviaConfigType::WriteMembersText);
+} // namespace
+
 bool TarviaConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2078,6 +2184,26 @@ bool ConfigDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool ConfigDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigDefType& self = static_cast<ConfigDefType&>(object);
+    if (!writer.Text("ConfigType", self.m_ConfigType))
+        return false;
+    if (self.m_Description != nullptr && !writer.Child(*self.m_Description))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_LoadSourceList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigDefTypeText(typeid(ConfigDefType), &ConfigDefType::WriteMembersText);
+} // namespace
+
 bool ConfigDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2433,6 +2559,22 @@ bool ConfigDefDescriptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool ConfigDefDescriptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigDefDescriptionType& self = static_cast<ConfigDefDescriptionType&>(object);
+    for (const zelkString& sValue : self.m_DocList)
+    {
+        if (!writer.Text("Doc", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigDefDescriptionTypeText(typeid(ConfigDefDescriptionType), &ConfigDefDescriptionType::WriteMembersText);
+} // namespace
+
 bool ConfigDefDescriptionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2701,6 +2843,21 @@ bool LoadSourceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool LoadSourceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LoadSourceType& self = static_cast<LoadSourceType&>(object);
+    if (!writer.Text("SourceType", self.m_SourceType))
+        return false;
+    if (self.m_SourceLocations != nullptr && !writer.Child(*self.m_SourceLocations))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLoadSourceTypeText(typeid(LoadSourceType), &LoadSourceType::WriteMembersText);
+} // namespace
+
 bool LoadSourceType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2953,6 +3110,22 @@ bool SourceLocationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     }
     return bResult;
 }
+
+bool SourceLocationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SourceLocationType& self = static_cast<SourceLocationType&>(object);
+    for (const zelkString& sValue : self.m_SrcPathList)
+    {
+        if (!writer.Text("SrcPath", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSourceLocationTypeText(typeid(SourceLocationType), &SourceLocationType::WriteMembersText);
+} // namespace
 
 bool SourceLocationType::UpdateContainedData()
 {
@@ -3221,6 +3394,22 @@ bool FactoryConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     }
     return bResult;
 }
+
+bool FactoryConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    FactoryConfigType& self = static_cast<FactoryConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_FactoryList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kFactoryConfigTypeText(typeid(FactoryConfigType), &FactoryConfigType::WriteMembersText);
+} // namespace
 
 bool FactoryConfigType::UpdateContainedData()
 {
@@ -3524,6 +3713,23 @@ bool FactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
     return bResult;
 }
 
+bool FactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    FactoryType& self = static_cast<FactoryType&>(object);
+    if (!writer.Text("LibraryPath", self.m_LibraryPath))
+        return false;
+    if (!writer.Text("LibraryPathDebug", self.m_LibraryPathDebug))
+        return false;
+    if (!writer.Text("ComponentClassFactory", self.m_ComponentClassFactory))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kFactoryTypeText(typeid(FactoryType), &FactoryType::WriteMembersText);
+} // namespace
+
 bool FactoryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -3814,6 +4020,22 @@ bool DeviceConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     }
     return bResult;
 }
+
+bool DeviceConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DeviceConfigType& self = static_cast<DeviceConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DeviceEntryList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDeviceConfigTypeText(typeid(DeviceConfigType), &DeviceConfigType::WriteMembersText);
+} // namespace
 
 bool DeviceConfigType::UpdateContainedData()
 {
@@ -4116,6 +4338,23 @@ bool DeviceEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     }
     return bResult;
 }
+
+bool DeviceEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DeviceEntryType& self = static_cast<DeviceEntryType&>(object);
+    if (!writer.Text("FactoryName", self.m_FactoryName))
+        return false;
+    if (!writer.Text("FactoryMethod", self.m_FactoryMethod))
+        return false;
+    if (!writer.Text("InitializeString", self.m_InitializeString))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDeviceEntryTypeText(typeid(DeviceEntryType), &DeviceEntryType::WriteMembersText);
+} // namespace
 
 bool DeviceEntryType::UpdateContainedData()
 {

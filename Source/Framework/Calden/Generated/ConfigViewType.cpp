@@ -189,6 +189,22 @@ bool ConfigViewType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool ConfigViewType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigViewType& self = static_cast<ConfigViewType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ConfigOptionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigViewTypeText(typeid(ConfigViewType), &ConfigViewType::WriteMembersText);
+} // namespace
+
 bool ConfigViewType::UpdateContainedData()
 {
     if (m_bReadOnly)

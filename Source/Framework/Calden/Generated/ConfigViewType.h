@@ -11,6 +11,7 @@
 
 class ConfigViewType;
 class ConfigOptionType;
+class DataTextWriter;
 
 // One configuration view: the option names its users know, each referring to the
 // option it stands for, and whether the view is public.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigOptionLength();

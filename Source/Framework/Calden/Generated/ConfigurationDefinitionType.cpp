@@ -180,6 +180,22 @@ bool ConfigurationDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentN
     return bResult;
 }
 
+bool ConfigurationDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigurationDefinitionType& self = static_cast<ConfigurationDefinitionType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ConfigDefList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigurationDefinitionTypeText(typeid(ConfigurationDefinitionType), &ConfigurationDefinitionType::WriteMembersText);
+} // namespace
+
 bool ConfigurationDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ConfigurationDefinitionType;
 class OptionsConfigDefType;
+class DataTextWriter;
 
 // The option definitions of the document, keyed by the option's Name. The option
 // store adds definitions of its own with AddNewConfigDef while the document is in
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigDefLength();

@@ -180,6 +180,22 @@ bool ConfigurationViewsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool ConfigurationViewsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConfigurationViewsType& self = static_cast<ConfigurationViewsType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ConfigViewList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConfigurationViewsTypeText(typeid(ConfigurationViewsType), &ConfigurationViewsType::WriteMembersText);
+} // namespace
+
 bool ConfigurationViewsType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ConfigurationViewsType;
 class ConfigViewType;
+class DataTextWriter;
 
 // The configuration views, keyed by the view's Name. An option view is usable only
 // when a view of exactly its name is here.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigViewLength();

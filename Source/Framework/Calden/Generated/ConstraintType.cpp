@@ -303,6 +303,41 @@ bool ConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool ConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ConstraintType& self = static_cast<ConstraintType&>(object);
+    if (!writer.Text("MinValue", self.m_MinValue))
+        return false;
+    if (!writer.Text("MaxValue", self.m_MaxValue))
+        return false;
+    if (!writer.Text("MinLength", self.m_MinLength))
+        return false;
+    if (!writer.Text("MaxLength", self.m_MaxLength))
+        return false;
+    if (!writer.Text("SystemValue", self.m_SystemValue))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_ChoiceList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_ReferenceListConstraintList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    if (self.m_SchemaDef != nullptr && !writer.Child(*self.m_SchemaDef))
+        return false;
+    if (self.m_XMLDataListDef != nullptr && !writer.Child(*self.m_XMLDataListDef))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kConstraintTypeText(typeid(ConstraintType), &ConstraintType::WriteMembersText);
+} // namespace
+
 bool ConstraintType::UpdateContainedData()
 {
     if (m_bReadOnly)

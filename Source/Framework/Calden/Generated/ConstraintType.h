@@ -14,6 +14,7 @@ class ChoiceConstraintType;
 class ReferenceListConstraintType;
 class ConfigSchemaDefType;
 class XMLDataListDefType;
+class DataTextWriter;
 
 // One constraint on an option's values, keyed by its Type ("Numeric", "Length",
 // "Enumeration", ...): bounds kept as text, the permitted choices, the reference-list
@@ -48,6 +49,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetMinValue();
     virtual void SetMinValue(const char* szNew);

@@ -263,6 +263,51 @@ bool CouponInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool CouponInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!LineItemInfoType::WriteMembersText(object, writer))
+        return false;
+    CouponInfoType& self = static_cast<CouponInfoType&>(object);
+    if (self.m_ItemID != nullptr && !writer.Child(*self.m_ItemID))
+        return false;
+    if (!writer.Text("TransactionLineItemInstanceNumber", self.m_TransactionLineItemInstanceNumber))
+        return false;
+    if (!writer.Text("CouponType", self.m_CouponType.StringOf()))
+        return false;
+    if (!writer.Text("RegularUnitPrice", DataClassNumbers::DoubleText(self.m_RegularUnitPrice)))
+        return false;
+    if (!writer.Text("Quantity", SupportFunc::GetStrValue(self.m_Quantity)))
+        return false;
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    if (!writer.Text("Weight", DataClassNumbers::DoubleText(self.m_Weight)))
+        return false;
+    if (!writer.Text("DealPrice", DataClassNumbers::DoubleText(self.m_DealPrice)))
+        return false;
+    if (!writer.Text("DealQuantity", SupportFunc::GetStrValue(self.m_DealQuantity)))
+        return false;
+    if (!writer.Text("LinkedItemID", self.m_LinkedItemID))
+        return false;
+    if (!writer.Text("RestrictedAge", self.m_RestrictedAge))
+        return false;
+    if (!writer.Text("ReducesFoodstampBalanceDueFlag", SupportFunc::GetStrValue(self.m_ReducesFoodstampBalanceDueFlag)))
+        return false;
+    if (!writer.Text("ReducesTaxDueFlag", SupportFunc::GetStrValue(self.m_ReducesTaxDueFlag)))
+        return false;
+    if (!writer.Text("ItemRepeatAllowedFlag", SupportFunc::GetStrValue(self.m_ItemRepeatAllowedFlag)))
+        return false;
+    if (!writer.Text("PricingMethod", self.m_PricingMethod))
+        return false;
+    if (!writer.Text("ManufacturerNumber", self.m_ManufacturerNumber))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCouponInfoTypeText(typeid(CouponInfoType), &CouponInfoType::WriteMembersText);
+} // namespace
+
 bool CouponInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class CouponInfoType;
 class ItemIdentifierType;
+class DataTextWriter;
 
 // One coupon line: the coupon's identifier and issuer, the linked item, its prices,
 // quantities and deal, and what it reduces. Value, RestrictedAge and the other codes
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetItemID returns; SetItemID takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -184,6 +184,22 @@ bool CurrencyAudioKeysType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool CurrencyAudioKeysType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CurrencyAudioKeysType& self = static_cast<CurrencyAudioKeysType&>(object);
+    for (TypedDataContainer* pEntry : self.m_VoiceCurrencyList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCurrencyAudioKeysTypeText(typeid(CurrencyAudioKeysType), &CurrencyAudioKeysType::WriteMembersText);
+} // namespace
+
 bool CurrencyAudioKeysType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class CurrencyAudioKeysType;
 class VoiceCurrencyType;
+class DataTextWriter;
 
 // The keys that voice the units of one currency, each entry found by its index.
 class CurrencyAudioKeysType : public TypedDataContainer
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @index; the object owns them and every pointer it returns.
     virtual int GetVoiceCurrencyLength();

@@ -184,6 +184,22 @@ bool CurrencyAudioMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool CurrencyAudioMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CurrencyAudioMapType& self = static_cast<CurrencyAudioMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_CurrencyAudioKeysList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCurrencyAudioMapTypeText(typeid(CurrencyAudioMapType), &CurrencyAudioMapType::WriteMembersText);
+} // namespace
+
 bool CurrencyAudioMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class CurrencyAudioMapType;
 class CurrencyAudioKeysType;
+class DataTextWriter;
 
 // The currency audio key sets of one language, each found by its currency code.
 class CurrencyAudioMapType : public TypedDataContainer
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @currencyCode; the object owns them and every pointer it returns.
     virtual int GetCurrencyAudioKeysLength();

@@ -168,6 +168,25 @@ bool DBConfigParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool DBConfigParametersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DBConfigParametersType& self = static_cast<DBConfigParametersType&>(object);
+    if (!writer.Text("Type", self.m_Type))
+        return false;
+    if (!writer.Text("Direction", self.m_Direction))
+        return false;
+    if (!writer.Text("DataSize", SupportFunc::GetStrValue(self.m_DataSize)))
+        return false;
+    if (!writer.Text("Index", SupportFunc::GetStrValue(self.m_Index)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDBConfigParametersTypeText(typeid(DBConfigParametersType), &DBConfigParametersType::WriteMembersText);
+} // namespace
+
 bool DBConfigParametersType::UpdateContainedData()
 {
     if (m_bReadOnly)

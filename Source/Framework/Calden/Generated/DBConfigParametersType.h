@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class DBConfigParametersType;
+class DataTextWriter;
 
 // One statement parameter or result column of a query: its SQL type, its direction,
 // the size of an XML value and its number in the statement.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetType();
     virtual void SetType(const char* szNew);

@@ -209,6 +209,30 @@ bool DBDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunction
     return bResult;
 }
 
+bool DBDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DBDataType& self = static_cast<DBDataType&>(object);
+    if (!writer.Text("SQLQuery", self.m_SQLQuery))
+        return false;
+    if (!writer.Text("QueryType", self.m_QueryType))
+        return false;
+    if (!writer.Text("OutputDataSize", SupportFunc::GetStrValue(self.m_OutputDataSize)))
+        return false;
+    if (!writer.Text("UseFullFunctionXMLDataWrapper", SupportFunc::GetStrValue(self.m_UseFullFunctionXMLDataWrapper)))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_ParametersList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDBDataTypeText(typeid(DBDataType), &DBDataType::WriteMembersText);
+} // namespace
+
 bool DBDataType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class DBDataType;
 class DBConfigParametersType;
+class DataTextWriter;
 
 // One named query: the statement, its kind, the size of an XML result, the wrapper
 // its XML results come in, and its parameters and result columns by Name.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetSQLQuery();
     virtual void SetSQLQuery(const char* szNew);

@@ -180,6 +180,22 @@ bool DBInterfaceListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool DBInterfaceListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DBInterfaceListType& self = static_cast<DBInterfaceListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DBInterfaceList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDBInterfaceListTypeText(typeid(DBInterfaceListType), &DBInterfaceListType::WriteMembersText);
+} // namespace
+
 bool DBInterfaceListType::UpdateContainedData()
 {
     if (m_bReadOnly)

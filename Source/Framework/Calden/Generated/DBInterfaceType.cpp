@@ -158,6 +158,21 @@ bool DBInterfaceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool DBInterfaceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DBInterfaceType& self = static_cast<DBInterfaceType&>(object);
+    if (!writer.Text("DBConfig", self.m_DBConfig))
+        return false;
+    if (!writer.Text("DataResultProcessor", self.m_DataResultProcessor))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDBInterfaceTypeText(typeid(DBInterfaceType), &DBInterfaceType::WriteMembersText);
+} // namespace
+
 bool DBInterfaceType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class DBInterfaceType;
+class DataTextWriter;
 
 // One database interface: the Name of its query in "DBConfig" and the processor
 // method for its result (empty for none).
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetDBConfig();
     virtual void SetDBConfig(const char* szNew);

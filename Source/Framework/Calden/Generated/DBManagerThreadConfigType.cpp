@@ -235,6 +235,23 @@ bool DBManagerThreadConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool DBManagerThreadConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DBManagerThreadConfigType& self = static_cast<DBManagerThreadConfigType&>(object);
+    if (self.m_DataProcessorClassFactoryList != nullptr && !writer.Child(*self.m_DataProcessorClassFactoryList))
+        return false;
+    if (self.m_DataProcessorMethodList != nullptr && !writer.Child(*self.m_DataProcessorMethodList))
+        return false;
+    if (self.m_DBInterfaceList != nullptr && !writer.Child(*self.m_DBInterfaceList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDBManagerThreadConfigTypeText(typeid(DBManagerThreadConfigType), &DBManagerThreadConfigType::WriteMembersText);
+} // namespace
+
 bool DBManagerThreadConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -13,6 +13,7 @@ class DBManagerThreadConfigType;
 class DataProcessorClassFactoryListType;
 class DataProcessorMethodListType;
 class DBInterfaceListType;
+class DataTextWriter;
 
 // The database interface thread's configuration: the processors it creates, the
 // processor methods by Name and its database interfaces; a child object is null while
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetDataProcessorClassFactoryList returns; SetDataProcessorClassFactoryList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -161,6 +161,21 @@ bool DataListDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool DataListDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!ExtendableDataEntryType::WriteMembersText(object, writer))
+        return false;
+    DataListDataEntryType& self = static_cast<DataListDataEntryType&>(object);
+    if (!writer.Text("Unused", self.m_Unused))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataListDataEntryTypeText(typeid(DataListDataEntryType), &DataListDataEntryType::WriteMembersText);
+} // namespace
+
 bool DataListDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -180,6 +180,22 @@ bool DataListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool DataListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DataListType& self = static_cast<DataListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataListItemList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataListTypeText(typeid(DataListType), &DataListType::WriteMembersText);
+} // namespace
+
 bool DataListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -181,6 +181,22 @@ bool DataProcessorClassFactoryListType::DumpMergeContentsII(xercesc::DOMNode* pP
     return bResult;
 }
 
+bool DataProcessorClassFactoryListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DataProcessorClassFactoryListType& self = static_cast<DataProcessorClassFactoryListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataProcessorClassFactoryList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataProcessorClassFactoryListTypeText(typeid(DataProcessorClassFactoryListType), &DataProcessorClassFactoryListType::WriteMembersText);
+} // namespace
+
 bool DataProcessorClassFactoryListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -180,6 +180,22 @@ bool DataProcessorMethodListType::DumpMergeContentsII(xercesc::DOMNode* pParentN
     return bResult;
 }
 
+bool DataProcessorMethodListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DataProcessorMethodListType& self = static_cast<DataProcessorMethodListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataProcessorMethodList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataProcessorMethodListTypeText(typeid(DataProcessorMethodListType), &DataProcessorMethodListType::WriteMembersText);
+} // namespace
+
 bool DataProcessorMethodListType::UpdateContainedData()
 {
     if (m_bReadOnly)

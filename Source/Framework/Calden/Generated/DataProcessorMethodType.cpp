@@ -154,6 +154,21 @@ bool DataProcessorMethodType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     return bResult;
 }
 
+bool DataProcessorMethodType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!AbstractMethodDefType::WriteMembersText(object, writer))
+        return false;
+    DataProcessorMethodType& self = static_cast<DataProcessorMethodType&>(object);
+    if (!writer.Text("Unused", self.m_Unused))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataProcessorMethodTypeText(typeid(DataProcessorMethodType), &DataProcessorMethodType::WriteMembersText);
+} // namespace
+
 bool DataProcessorMethodType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class DataProcessorMethodType;
+class DataTextWriter;
 
 // One named processor method: the class and the method to call, and a text nothing
 // reads but every step carries.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetUnused();
     virtual void SetUnused(const char* szNew);

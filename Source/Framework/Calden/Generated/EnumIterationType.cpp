@@ -158,6 +158,21 @@ bool EnumIterationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool EnumIterationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    EnumIterationType& self = static_cast<EnumIterationType&>(object);
+    if (!writer.Text("Value", SupportFunc::GetStrValue(self.m_Value)))
+        return false;
+    if (!writer.Text("RefId", self.m_RefId))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kEnumIterationTypeText(typeid(EnumIterationType), &EnumIterationType::WriteMembersText);
+} // namespace
+
 bool EnumIterationType::UpdateContainedData()
 {
     if (m_bReadOnly)

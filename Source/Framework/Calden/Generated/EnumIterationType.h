@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class EnumIterationType;
+class DataTextWriter;
 
 // One value of an enumeration: the number in the frame, named by its Id, and the text
 // that replaces the Id when a number turns into text (empty: the Id serves).
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual int GetValue();
     virtual void SetValue(int nNew);

@@ -222,6 +222,27 @@ bool EventFilterTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool EventFilterTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    EventFilterTestType& self = static_cast<EventFilterTestType&>(object);
+    for (TypedDataContainer* pEntry : self.m_FilterPropertyTestList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_TestFilterList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kEventFilterTestTypeText(typeid(EventFilterTestType), &EventFilterTestType::WriteMembersText);
+} // namespace
+
 bool EventFilterTestType::UpdateContainedData()
 {
     if (m_bReadOnly)

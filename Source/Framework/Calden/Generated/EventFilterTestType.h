@@ -12,6 +12,7 @@
 class EventFilterTestType;
 class FilterPropertyTestType;
 class TestFilterType;
+class DataTextWriter;
 
 // One test of a packet: the property tests must all pass before the test filters are
 // tried; the first test filter that matches names the trigger.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetFilterPropertyTestLength();

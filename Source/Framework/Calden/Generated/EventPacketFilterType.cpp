@@ -189,6 +189,22 @@ bool EventPacketFilterType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool EventPacketFilterType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    EventPacketFilterType& self = static_cast<EventPacketFilterType&>(object);
+    for (TypedDataContainer* pEntry : self.m_EventFilterTestList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kEventPacketFilterTypeText(typeid(EventPacketFilterType), &EventPacketFilterType::WriteMembersText);
+} // namespace
+
 bool EventPacketFilterType::UpdateContainedData()
 {
     if (m_bReadOnly)

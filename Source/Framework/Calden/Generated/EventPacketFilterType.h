@@ -11,6 +11,7 @@
 
 class EventPacketFilterType;
 class EventFilterTestType;
+class DataTextWriter;
 
 // The tests of one packet id, tried in document order (not by Index) until one matches.
 class EventPacketFilterType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Index; the object owns them and every pointer it returns.
     virtual int GetEventFilterTestLength();

@@ -170,6 +170,21 @@ bool ExtendableDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     return bResult;
 }
 
+bool ExtendableDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!SimpleDataEntryType::WriteMembersText(object, writer))
+        return false;
+    ExtendableDataEntryType& self = static_cast<ExtendableDataEntryType&>(object);
+    if (self.m_VarInput != nullptr && !writer.Child(*self.m_VarInput))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kExtendableDataEntryTypeText(typeid(ExtendableDataEntryType), &ExtendableDataEntryType::WriteMembersText);
+} // namespace
+
 bool ExtendableDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ExtendableDataEntryType;
 class VarInputType;
+class DataTextWriter;
 
 // A data entry whose value may take variable inputs.
 class ExtendableDataEntryType : public SimpleDataEntryType
@@ -40,6 +41,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetVarInput returns; SetVarInput takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

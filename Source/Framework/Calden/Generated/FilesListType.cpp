@@ -181,6 +181,22 @@ bool FilesListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool FilesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    FilesListType& self = static_cast<FilesListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_FileList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kFilesListTypeText(typeid(FilesListType), &FilesListType::WriteMembersText);
+} // namespace
+
 bool FilesListType::UpdateContainedData()
 {
     if (m_bReadOnly)

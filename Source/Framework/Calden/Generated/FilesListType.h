@@ -12,6 +12,7 @@
 
 class FilesListType;
 class CaptureFileConfigType;
+class DataTextWriter;
 
 // The capture output files, in order and without key; a feature appends.
 class FilesListType : public TypedDataContainer
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetFile at the length appends an entry made from the base data template.

@@ -211,6 +211,21 @@ bool FilterPropertyTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool FilterPropertyTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    FilterPropertyTestType& self = static_cast<FilterPropertyTestType&>(object);
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    if (self.m_VarInput != nullptr && !writer.Child(*self.m_VarInput))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kFilterPropertyTestTypeText(typeid(FilterPropertyTestType), &FilterPropertyTestType::WriteMembersText);
+} // namespace
+
 bool FilterPropertyTestType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class FilterPropertyTestType;
 class VarInputType;
+class DataTextWriter;
 
 // An expected value of a packet property (or a test filter's "TestValue"), compared as
 // MatchType says, pre-processed from its variable inputs when PreProcess asks.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetValue();
     virtual void SetValue(const char* szNew);

@@ -180,6 +180,22 @@ bool FunctionHandlerMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool FunctionHandlerMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    FunctionHandlerMapType& self = static_cast<FunctionHandlerMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_FunctionHandlerList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kFunctionHandlerMapTypeText(typeid(FunctionHandlerMapType), &FunctionHandlerMapType::WriteMembersText);
+} // namespace
+
 bool FunctionHandlerMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -163,6 +163,23 @@ bool FunctionHandlerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool FunctionHandlerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    FunctionHandlerType& self = static_cast<FunctionHandlerType&>(object);
+    if (!writer.Text("FactoryName", self.m_FactoryName))
+        return false;
+    if (!writer.Text("FactoryMethod", self.m_FactoryMethod))
+        return false;
+    if (!writer.Text("InitializeString", self.m_InitializeString))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kFunctionHandlerTypeText(typeid(FunctionHandlerType), &FunctionHandlerType::WriteMembersText);
+} // namespace
+
 bool FunctionHandlerType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -180,6 +180,22 @@ bool GUIConfigListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool GUIConfigListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    GUIConfigListType& self = static_cast<GUIConfigListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_GUIConfigSettingsList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigListTypeText(typeid(GUIConfigListType), &GUIConfigListType::WriteMembersText);
+} // namespace
+
 bool GUIConfigListType::UpdateContainedData()
 {
     if (m_bReadOnly)

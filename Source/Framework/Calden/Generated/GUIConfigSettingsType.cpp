@@ -185,6 +185,22 @@ bool GUIConfigSettingsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool GUIConfigSettingsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    GUIConfigSettingsType& self = static_cast<GUIConfigSettingsType&>(object);
+    for (TypedDataContainer* pEntry : self.m_GUIConfigList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigSettingsTypeText(typeid(GUIConfigSettingsType), &GUIConfigSettingsType::WriteMembersText);
+} // namespace
+
 bool GUIConfigSettingsType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class GUIConfigSettingsType;
 class GUIConfigType;
+class DataTextWriter;
 
 // One group of GUI configuration entries, known by position only: write-back pairs
 // entries and elements by position, and a merge appends.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetGUIConfig at the length appends an entry made from the base data template.

@@ -158,6 +158,23 @@ bool GUIConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool GUIConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    GUIConfigType& self = static_cast<GUIConfigType&>(object);
+    if (!writer.Text("Key", self.m_Key))
+        return false;
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    if (!writer.Text("RefLookup", self.m_RefLookup))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigTypeText(typeid(GUIConfigType), &GUIConfigType::WriteMembersText);
+} // namespace
+
 bool GUIConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

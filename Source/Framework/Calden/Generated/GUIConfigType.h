@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class GUIConfigType;
+class DataTextWriter;
 
 // One GUI configuration entry: a key, a value and a reference-lookup text. The key is
 // plain data; nothing is looked up by it.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetKey();
     virtual void SetKey(const char* szNew);

@@ -206,6 +206,21 @@ bool GUIConfigurationsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool GUIConfigurationsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    GUIConfigurationsType& self = static_cast<GUIConfigurationsType&>(object);
+    if (self.m_LaneConfigRefList != nullptr && !writer.Child(*self.m_LaneConfigRefList))
+        return false;
+    if (self.m_GUIConfigList != nullptr && !writer.Child(*self.m_GUIConfigList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigurationsTypeText(typeid(GUIConfigurationsType), &GUIConfigurationsType::WriteMembersText);
+} // namespace
+
 bool GUIConfigurationsType::UpdateContainedData()
 {
     if (m_bReadOnly)

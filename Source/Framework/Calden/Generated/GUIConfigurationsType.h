@@ -12,6 +12,7 @@
 class GUIConfigurationsType;
 class LaneConfigRefListType;
 class GUIConfigListType;
+class DataTextWriter;
 
 // The GUI configurations document "GUIConfigurations": the lane configuration
 // references and the GUI configuration settings keyed by id. Each list exists once a
@@ -46,6 +47,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetLaneConfigRefList returns; SetLaneConfigRefList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

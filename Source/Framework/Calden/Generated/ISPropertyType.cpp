@@ -153,6 +153,19 @@ bool ISPropertyType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool ISPropertyType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ISPropertyType& self = static_cast<ISPropertyType&>(object);
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kISPropertyTypeText(typeid(ISPropertyType), &ISPropertyType::WriteMembersText);
+} // namespace
+
 bool ISPropertyType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ISPropertyType;
+class DataTextWriter;
 
 // One property of a binding's binary packets.
 class ISPropertyType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetValue();
     virtual void SetValue(const char* szNew);

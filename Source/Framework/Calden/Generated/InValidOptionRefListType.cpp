@@ -180,6 +180,22 @@ bool InValidOptionRefListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool InValidOptionRefListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    InValidOptionRefListType& self = static_cast<InValidOptionRefListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_InValidOptionRefList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kInValidOptionRefListTypeText(typeid(InValidOptionRefListType), &InValidOptionRefListType::WriteMembersText);
+} // namespace
+
 bool InValidOptionRefListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class InValidOptionRefListType;
 class InValidOptionRefType;
+class DataTextWriter;
 
 // The invalid values of an option, keyed by the value.
 class InValidOptionRefListType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Value; the object owns them and every pointer it returns.
     virtual int GetInValidOptionRefLength();

@@ -195,6 +195,26 @@ bool InValidOptionRefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool InValidOptionRefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    InValidOptionRefType& self = static_cast<InValidOptionRefType&>(object);
+    if (!writer.Text("FailedAction", self.m_FailedAction))
+        return false;
+    if (!writer.Text("NewDefault", self.m_NewDefault))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_TestInValidOptionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kInValidOptionRefTypeText(typeid(InValidOptionRefType), &InValidOptionRefType::WriteMembersText);
+} // namespace
+
 bool InValidOptionRefType::UpdateContainedData()
 {
     if (m_bReadOnly)

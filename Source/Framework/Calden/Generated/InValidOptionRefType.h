@@ -11,6 +11,7 @@
 
 class InValidOptionRefType;
 class TestInValidOptionType;
+class DataTextWriter;
 
 // A value of the option that is invalid while one of the tests holds, and what is done
 // then ("ResetDefault", "SetNewDefault" with NewDefault, ...).
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetFailedAction();
     virtual void SetFailedAction(const char* szNew);

@@ -180,6 +180,22 @@ bool InterfaceSpecificPropertiesType::DumpMergeContentsII(xercesc::DOMNode* pPar
     return bResult;
 }
 
+bool InterfaceSpecificPropertiesType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    InterfaceSpecificPropertiesType& self = static_cast<InterfaceSpecificPropertiesType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ISPropertyList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kInterfaceSpecificPropertiesTypeText(typeid(InterfaceSpecificPropertiesType), &InterfaceSpecificPropertiesType::WriteMembersText);
+} // namespace
+
 bool InterfaceSpecificPropertiesType::UpdateContainedData()
 {
     if (m_bReadOnly)

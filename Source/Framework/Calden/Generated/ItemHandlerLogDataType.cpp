@@ -251,6 +251,51 @@ bool ItemHandlerLogDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool ItemHandlerLogDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ItemHandlerLogDataType& self = static_cast<ItemHandlerLogDataType&>(object);
+    if (!writer.Text("RequestID", self.m_RequestID))
+        return false;
+    if (!writer.Text("MeasuredHeight", SupportFunc::GetStrValue(self.m_MeasuredHeight)))
+        return false;
+    if (!writer.Text("MeasuredWeight", SupportFunc::GetStrValue(self.m_MeasuredWeight)))
+        return false;
+    if (!writer.Text("BreadTail", self.m_BreadTail.StringOf()))
+        return false;
+    if (!writer.Text("ValidationStatus", self.m_ValidationStatus.StringOf()))
+        return false;
+    if (!writer.Text("PassAround", SupportFunc::GetStrValue(self.m_PassAround)))
+        return false;
+    if (!writer.Text("FlagWithCheckCart", SupportFunc::GetStrValue(self.m_FlagWithCheckCart)))
+        return false;
+    if (!writer.Text("SkippedItemSecurityCheck", SupportFunc::GetStrValue(self.m_SkippedItemSecurityCheck)))
+        return false;
+    if (!writer.Text("LongItem", SupportFunc::GetStrValue(self.m_LongItem)))
+        return false;
+    if (!writer.Text("Type2PriceUsed", SupportFunc::GetStrValue(self.m_Type2PriceUsed)))
+        return false;
+    if (!writer.Text("ByCountQuantityUsed", SupportFunc::GetStrValue(self.m_ByCountQuantityUsed)))
+        return false;
+    if (!writer.Text("Type2ItemCount", SupportFunc::GetStrValue(self.m_Type2ItemCount)))
+        return false;
+    if (!writer.Text("Type2SluUsed", SupportFunc::GetStrValue(self.m_Type2SluUsed)))
+        return false;
+    if (!writer.Text("Type2ExpectedWeightMin", SupportFunc::GetStrValue(self.m_Type2ExpectedWeightMin)))
+        return false;
+    if (!writer.Text("Type2ExpectedWeightMax", SupportFunc::GetStrValue(self.m_Type2ExpectedWeightMax)))
+        return false;
+    if (!writer.Text("BaseWeight", SupportFunc::GetStrValue(self.m_BaseWeight)))
+        return false;
+    if (!writer.Text("Correction", self.m_Correction.StringOf()))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kItemHandlerLogDataTypeText(typeid(ItemHandlerLogDataType), &ItemHandlerLogDataType::WriteMembersText);
+} // namespace
+
 bool ItemHandlerLogDataType::UpdateContainedData()
 {
     if (m_bReadOnly)

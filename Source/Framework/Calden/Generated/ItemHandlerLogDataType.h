@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class ItemHandlerLogDataType;
+class DataTextWriter;
 
 // What an item handler measured and decided about one item. The integers are stored as
 // the handlers give them, neither scaled nor checked.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetRequestID();
     virtual void SetRequestID(const char* szNew);

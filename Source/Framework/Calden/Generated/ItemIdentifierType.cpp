@@ -264,6 +264,49 @@ bool ItemIdentifierType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool ItemIdentifierType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ItemIdentifierType& self = static_cast<ItemIdentifierType&>(object);
+    if (!writer.Text("KeyedItemID", self.m_KeyedItemID))
+        return false;
+    if (!writer.Text("ItemIDIncludesCheckDigit", SupportFunc::GetStrValue(self.m_ItemIDIncludesCheckDigit)))
+        return false;
+    if (self.m_BarCode != nullptr && !writer.Child(*self.m_BarCode))
+        return false;
+    if (!writer.Text("DepartmentNumber", self.m_DepartmentNumber))
+        return false;
+    if (!writer.Text("KeyedPrice", DataClassNumbers::DoubleText(self.m_KeyedPrice)))
+        return false;
+    if (!writer.Text("Quantity", DataClassNumbers::DoubleText(self.m_Quantity)))
+        return false;
+    if (!writer.Text("Weight", DataClassNumbers::DoubleText(self.m_Weight)))
+        return false;
+    if (!writer.Text("Tare", DataClassNumbers::DoubleText(self.m_Tare)))
+        return false;
+    if (!writer.Text("DealPrice", DataClassNumbers::DoubleText(self.m_DealPrice)))
+        return false;
+    if (!writer.Text("DealQuantity", DataClassNumbers::DoubleText(self.m_DealQuantity)))
+        return false;
+    if (!writer.Text("NonmerchandiseFlag", SupportFunc::GetStrValue(self.m_NonmerchandiseFlag)))
+        return false;
+    if (!writer.Text("OriginalSalesperson", self.m_OriginalSalesperson))
+        return false;
+    if (!writer.Text("VoidReasonCode", self.m_VoidReasonCode))
+        return false;
+    if (!writer.Text("PriceOverrideReasonCode", self.m_PriceOverrideReasonCode))
+        return false;
+    if (!writer.Text("RefundReasonCode", self.m_RefundReasonCode))
+        return false;
+    if (!writer.Text("VoidFlag", SupportFunc::GetStrValue(self.m_VoidFlag)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kItemIdentifierTypeText(typeid(ItemIdentifierType), &ItemIdentifierType::WriteMembersText);
+} // namespace
+
 bool ItemIdentifierType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class ItemIdentifierType;
 class BarCodeType;
+class DataTextWriter;
 
 // How one item was identified at the lane: keyed or scanned, with its department,
 // prices, quantities, weight and tare, and the reason codes of a void, a price override
@@ -46,6 +47,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetKeyedItemID();
     virtual void SetKeyedItemID(const char* szNew);

@@ -160,6 +160,23 @@ bool ItemIdentifyEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool ItemIdentifyEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ItemIdentifyEntryType& self = static_cast<ItemIdentifyEntryType&>(object);
+    if (!writer.Text("ItemProcessingType", self.m_ItemProcessingType.StringOf()))
+        return false;
+    if (!writer.Text("SpecialHandlingInstruction", self.m_SpecialHandlingInstruction.StringOf()))
+        return false;
+    if (!writer.Text("Description", self.m_Description))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kItemIdentifyEntryTypeText(typeid(ItemIdentifyEntryType), &ItemIdentifyEntryType::WriteMembersText);
+} // namespace
+
 bool ItemIdentifyEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class ItemIdentifyEntryType;
+class DataTextWriter;
 
 // How an identified item is processed and handled. An entry read from a document that
 // lacks the processing type or the special handling takes NormalItem and Default; a
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual ItemProcessingEnum GetItemProcessingType();
     virtual void SetItemProcessingType(const ItemProcessingEnum& szNew);

@@ -267,6 +267,49 @@ bool ItemInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool ItemInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!LineItemInfoType::WriteMembersText(object, writer))
+        return false;
+    ItemInfoType& self = static_cast<ItemInfoType&>(object);
+    if (self.m_ItemIdentifier != nullptr && !writer.Child(*self.m_ItemIdentifier))
+        return false;
+    if (!writer.Text("RegularUnitPrice", DataClassNumbers::DoubleText(self.m_RegularUnitPrice)))
+        return false;
+    if (!writer.Text("Quantity", SupportFunc::GetStrValue(self.m_Quantity)))
+        return false;
+    if (!writer.Text("ExtendedPrice", DataClassNumbers::DoubleText(self.m_ExtendedPrice)))
+        return false;
+    if (!writer.Text("Weight", DataClassNumbers::DoubleText(self.m_Weight)))
+        return false;
+    if (!writer.Text("DealPrice", DataClassNumbers::DoubleText(self.m_DealPrice)))
+        return false;
+    if (!writer.Text("DealQuantity", SupportFunc::GetStrValue(self.m_DealQuantity)))
+        return false;
+    if (!writer.Text("LinkedItemID", self.m_LinkedItemID))
+        return false;
+    if (!writer.Text("MixAndMatchPricingGroup", self.m_MixAndMatchPricingGroup))
+        return false;
+    if (!writer.Text("TimeRestrictedFlag", SupportFunc::GetStrValue(self.m_TimeRestrictedFlag)))
+        return false;
+    if (!writer.Text("RestrictedAge", SupportFunc::GetStrValue(self.m_RestrictedAge)))
+        return false;
+    if (!writer.Text("FoodStampEligibleFlag", SupportFunc::GetStrValue(self.m_FoodStampEligibleFlag)))
+        return false;
+    if (!writer.Text("WICEligibleFlag", SupportFunc::GetStrValue(self.m_WICEligibleFlag)))
+        return false;
+    if (!writer.Text("ItemRepeatAllowedFlag", SupportFunc::GetStrValue(self.m_ItemRepeatAllowedFlag)))
+        return false;
+    if (!writer.Text("TaxableFlag", SupportFunc::GetStrValue(self.m_TaxableFlag)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kItemInfoTypeText(typeid(ItemInfoType), &ItemInfoType::WriteMembersText);
+} // namespace
+
 bool ItemInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -366,6 +366,91 @@ bool ItemInformationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool ItemInformationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ItemInformationType& self = static_cast<ItemInformationType&>(object);
+    if (!writer.Text("LaneType", self.m_LaneType.StringOf()))
+        return false;
+    if (!writer.Text("LaneTransId", self.m_LaneTransId))
+        return false;
+    if (!writer.Text("TimeStamp", self.m_TimeStamp))
+        return false;
+    if (!writer.Text("ItemId", self.m_ItemId))
+        return false;
+    if (!writer.Text("ExtendedBarCode", self.m_ExtendedBarCode))
+        return false;
+    if (!writer.Text("ItemDesc", self.m_ItemDesc))
+        return false;
+    if (!writer.Text("ItemPrice", DataClassNumbers::DoubleText(self.m_ItemPrice)))
+        return false;
+    if (!writer.Text("ItemType", self.m_ItemType.StringOf()))
+        return false;
+    if (!writer.Text("MiniPassAround", SupportFunc::GetStrValue(self.m_MiniPassAround)))
+        return false;
+    if (!writer.Text("ItemQuantity", SupportFunc::GetStrValue(self.m_ItemQuantity)))
+        return false;
+    if (!writer.Text("MeasuredWeight", SupportFunc::GetStrValue(self.m_MeasuredWeight)))
+        return false;
+    if (!writer.Text("ScannerScaleWeight", SupportFunc::GetStrValue(self.m_ScannerScaleWeight)))
+        return false;
+    if (!writer.Text("MeasuredHeight", SupportFunc::GetStrValue(self.m_MeasuredHeight)))
+        return false;
+    if (!writer.Text("BreadTail", self.m_BreadTail.StringOf()))
+        return false;
+    if (!writer.Text("ValidationStatus", self.m_ValidationStatus.StringOf()))
+        return false;
+    if (!writer.Text("SecurityAlert", SupportFunc::GetStrValue(self.m_SecurityAlert)))
+        return false;
+    if (!writer.Text("OldInformationInSecRecord", SupportFunc::GetStrValue(self.m_OldInformationInSecRecord)))
+        return false;
+    if (!writer.Text("PassAround", SupportFunc::GetStrValue(self.m_PassAround)))
+        return false;
+    if (!writer.Text("FlagWithCheckCart", SupportFunc::GetStrValue(self.m_FlagWithCheckCart)))
+        return false;
+    if (!writer.Text("SkippedItemSecurityCheck", SupportFunc::GetStrValue(self.m_SkippedItemSecurityCheck)))
+        return false;
+    if (!writer.Text("LongItem", SupportFunc::GetStrValue(self.m_LongItem)))
+        return false;
+    if (!writer.Text("NewItem", SupportFunc::GetStrValue(self.m_NewItem)))
+        return false;
+    if (!writer.Text("OverrideMode", self.m_OverrideMode.StringOf()))
+        return false;
+    if (!writer.Text("AssistantVoid", SupportFunc::GetStrValue(self.m_AssistantVoid)))
+        return false;
+    if (!writer.Text("UsedNofInformation", SupportFunc::GetStrValue(self.m_UsedNofInformation)))
+        return false;
+    if (!writer.Text("NewNofInformation", SupportFunc::GetStrValue(self.m_NewNofInformation)))
+        return false;
+    if (!writer.Text("AssistantId", self.m_AssistantId))
+        return false;
+    if (!writer.Text("NofDepartment", self.m_NofDepartment))
+        return false;
+    if (!writer.Text("NofPrice", DataClassNumbers::DoubleText(self.m_NofPrice)))
+        return false;
+    if (!writer.Text("NofMod1", SupportFunc::GetStrValue(self.m_NofMod1)))
+        return false;
+    if (!writer.Text("NofMod2", SupportFunc::GetStrValue(self.m_NofMod2)))
+        return false;
+    if (!writer.Text("NofMod3", SupportFunc::GetStrValue(self.m_NofMod3)))
+        return false;
+    if (!writer.Text("NofMod4", SupportFunc::GetStrValue(self.m_NofMod4)))
+        return false;
+    if (!writer.Text("PricePerUnitUsed", DataClassNumbers::DoubleText(self.m_PricePerUnitUsed)))
+        return false;
+    if (!writer.Text("ByCountQuantityUsed", SupportFunc::GetStrValue(self.m_ByCountQuantityUsed)))
+        return false;
+    if (!writer.Text("Type2SluUsed", SupportFunc::GetStrValue(self.m_Type2SluUsed)))
+        return false;
+    if (!writer.Text("PriceOverrideReason", SupportFunc::GetStrValue(self.m_PriceOverrideReason)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kItemInformationTypeText(typeid(ItemInformationType), &ItemInformationType::WriteMembersText);
+} // namespace
+
 bool ItemInformationType::UpdateContainedData()
 {
     if (m_bReadOnly)

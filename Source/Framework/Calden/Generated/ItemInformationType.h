@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class ItemInformationType;
+class DataTextWriter;
 
 // The logged information on one item: identification, price and quantity, the
 // security values measured for it, the override and assistant fields, the Nof fields
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual LaneTypeEnum GetLaneType();
     virtual void SetLaneType(const LaneTypeEnum& szNew);

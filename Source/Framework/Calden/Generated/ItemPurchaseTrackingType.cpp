@@ -239,6 +239,25 @@ bool ItemPurchaseTrackingType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool ItemPurchaseTrackingType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ItemPurchaseTrackingType& self = static_cast<ItemPurchaseTrackingType&>(object);
+    if (self.m_ItemIdentifier != nullptr && !writer.Child(*self.m_ItemIdentifier))
+        return false;
+    if (!writer.Text("RequestID", self.m_RequestID))
+        return false;
+    if (self.m_AddItemRequest != nullptr && !writer.Child(*self.m_AddItemRequest))
+        return false;
+    if (self.m_AddItemResponse != nullptr && !writer.Child(*self.m_AddItemResponse))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kItemPurchaseTrackingTypeText(typeid(ItemPurchaseTrackingType), &ItemPurchaseTrackingType::WriteMembersText);
+} // namespace
+
 bool ItemPurchaseTrackingType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -14,6 +14,7 @@ class ItemPurchaseTrackingType;
 class BarCodeType;
 class AddItemRequestType;
 class AddItemResponseType;
+class DataTextWriter;
 
 // One item purchase: the bar code it was identified by (element ItemIdentifier), the
 // request id, and the add-item request and response.
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetItemIdentifier returns; SetItemIdentifier takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -181,6 +181,22 @@ bool JMXCallBackDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool JMXCallBackDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    JMXCallBackDefinitionType& self = static_cast<JMXCallBackDefinitionType&>(object);
+    for (TypedDataContainer* pEntry : self.m_JMXCallBackList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kJMXCallBackDefinitionTypeText(typeid(JMXCallBackDefinitionType), &JMXCallBackDefinitionType::WriteMembersText);
+} // namespace
+
 bool JMXCallBackDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -153,6 +153,21 @@ bool JMXCallBackType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool JMXCallBackType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    JMXCallBackType& self = static_cast<JMXCallBackType&>(object);
+    if (!writer.Text("OpCode", SupportFunc::GetStrValue(self.m_OpCode)))
+        return false;
+    if (!writer.Text("CallBackType", self.m_CallBackType))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kJMXCallBackTypeText(typeid(JMXCallBackType), &JMXCallBackType::WriteMembersText);
+} // namespace
+
 bool JMXCallBackType::UpdateContainedData()
 {
     if (m_bReadOnly)

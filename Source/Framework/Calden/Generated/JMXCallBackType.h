@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class JMXCallBackType;
+class DataTextWriter;
 
 // One callback: the operation code and the name of its callback type.
 class JMXCallBackType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual int GetOpCode();
     virtual void SetOpCode(int nNew);

@@ -176,6 +176,19 @@ bool JMXEventConfigurationType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool JMXEventConfigurationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    JMXEventConfigurationType& self = static_cast<JMXEventConfigurationType&>(object);
+    if (self.m_JMXCallBackDefinition != nullptr && !writer.Child(*self.m_JMXCallBackDefinition))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kJMXEventConfigurationTypeText(typeid(JMXEventConfigurationType), &JMXEventConfigurationType::WriteMembersText);
+} // namespace
+
 bool JMXEventConfigurationType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class JMXEventConfigurationType;
 class JMXCallBackDefinitionType;
+class DataTextWriter;
 
 // The management callback document "JMXEventConfiguration".
 class JMXEventConfigurationType : public StructuralConfigLoader
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetJMXCallBackDefinition returns; SetJMXCallBackDefinition takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

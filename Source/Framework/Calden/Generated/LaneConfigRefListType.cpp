@@ -161,6 +161,22 @@ bool LaneConfigRefListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool LaneConfigRefListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LaneConfigRefListType& self = static_cast<LaneConfigRefListType&>(object);
+    for (const zelkString& sValue : self.m_LaneConfigRefList)
+    {
+        if (!writer.Text("LaneConfigRef", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLaneConfigRefListTypeText(typeid(LaneConfigRefListType), &LaneConfigRefListType::WriteMembersText);
+} // namespace
+
 bool LaneConfigRefListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class LaneConfigRefListType;
+class DataTextWriter;
 
 // The lane configuration references, plain texts in document order; a merge appends.
 class LaneConfigRefListType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // GetLaneConfigRef at the length appends an empty text.
     virtual int GetLaneConfigRefLength();

@@ -152,6 +152,21 @@ bool LaneManagerPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool LaneManagerPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LaneManagerPacketType& self = static_cast<LaneManagerPacketType&>(object);
+    if (!writer.Text("Action", self.m_Action.StringOf()))
+        return false;
+    if (!writer.Text("ExtraData", self.m_ExtraData))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLaneManagerPacketTypeText(typeid(LaneManagerPacketType), &LaneManagerPacketType::WriteMembersText);
+} // namespace
+
 bool LaneManagerPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class LaneManagerPacketType;
+class DataTextWriter;
 
 // One command for the lane manager: the action by name and a free text.
 class LaneManagerPacketType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual LaneManagerActionsEnums GetAction();
     virtual void SetAction(const LaneManagerActionsEnums& szNew);

@@ -176,6 +176,19 @@ bool LanguageConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool LanguageConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LanguageConfigType& self = static_cast<LanguageConfigType&>(object);
+    if (self.m_LanguageList != nullptr && !writer.Child(*self.m_LanguageList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLanguageConfigTypeText(typeid(LanguageConfigType), &LanguageConfigType::WriteMembersText);
+} // namespace
+
 bool LanguageConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

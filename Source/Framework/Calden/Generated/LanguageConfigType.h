@@ -11,6 +11,7 @@
 
 class LanguageConfigType;
 class LanguageListType;
+class DataTextWriter;
 
 // The language document "LanguageConfig": one list of languages, which exists once a
 // packet has brought it or once it has been set.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetLanguageList returns; SetLanguageList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

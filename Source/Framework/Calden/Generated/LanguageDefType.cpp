@@ -163,6 +163,23 @@ bool LanguageDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool LanguageDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LanguageDefType& self = static_cast<LanguageDefType&>(object);
+    if (!writer.Text("Name", self.m_Name))
+        return false;
+    if (!writer.Text("LanguageCode", self.m_LanguageCode))
+        return false;
+    if (!writer.Text("Default", SupportFunc::GetStrValue(self.m_Default)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLanguageDefTypeText(typeid(LanguageDefType), &LanguageDefType::WriteMembersText);
+} // namespace
+
 bool LanguageDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

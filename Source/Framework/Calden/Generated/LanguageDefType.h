@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class LanguageDefType;
+class DataTextWriter;
 
 // One language, element "Language": its index (the key), name, language code and
 // whether it is the default language.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetName();
     virtual void SetName(const char* szNew);

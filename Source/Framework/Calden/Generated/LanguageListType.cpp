@@ -180,6 +180,22 @@ bool LanguageListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool LanguageListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LanguageListType& self = static_cast<LanguageListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_LanguageList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLanguageListTypeText(typeid(LanguageListType), &LanguageListType::WriteMembersText);
+} // namespace
+
 bool LanguageListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -171,6 +171,27 @@ bool LineItemInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool LineItemInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LineItemInfoType& self = static_cast<LineItemInfoType&>(object);
+    if (!writer.Text("Description", self.m_Description))
+        return false;
+    if (!writer.Text("ReturnFlag", SupportFunc::GetStrValue(self.m_ReturnFlag)))
+        return false;
+    if (!writer.Text("DepositFlag", SupportFunc::GetStrValue(self.m_DepositFlag)))
+        return false;
+    if (!writer.Text("VoidFlag", SupportFunc::GetStrValue(self.m_VoidFlag)))
+        return false;
+    if (!writer.Text("RequestID", self.m_RequestID))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLineItemInfoTypeText(typeid(LineItemInfoType), &LineItemInfoType::WriteMembersText);
+} // namespace
+
 bool LineItemInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)

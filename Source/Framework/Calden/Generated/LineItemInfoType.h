@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class LineItemInfoType;
+class DataTextWriter;
 
 // The values every line of an add-item response carries; the base of the line, coupon
 // and points items, whose own members follow these five in their elements.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetDescription();
     virtual void SetDescription(const char* szNew);

@@ -180,6 +180,22 @@ bool LinkedOptionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool LinkedOptionListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LinkedOptionListType& self = static_cast<LinkedOptionListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_LinkedOptionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLinkedOptionListTypeText(typeid(LinkedOptionListType), &LinkedOptionListType::WriteMembersText);
+} // namespace
+
 bool LinkedOptionListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -168,6 +168,25 @@ bool LinkedOptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool LinkedOptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LinkedOptionType& self = static_cast<LinkedOptionType&>(object);
+    if (!writer.Text("OptionName", self.m_OptionName))
+        return false;
+    if (!writer.Text("CrossReferenceList", self.m_CrossReferenceList))
+        return false;
+    if (!writer.Text("SourceValueQuery", self.m_SourceValueQuery))
+        return false;
+    if (!writer.Text("TargetValueQuery", self.m_TargetValueQuery))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLinkedOptionTypeText(typeid(LinkedOptionType), &LinkedOptionType::WriteMembersText);
+} // namespace
+
 bool LinkedOptionType::UpdateContainedData()
 {
     if (m_bReadOnly)

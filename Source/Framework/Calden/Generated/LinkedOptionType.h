@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class LinkedOptionType;
+class DataTextWriter;
 
 // One linked option: the option set, the option holding the cross-reference document,
 // and the queries; TargetValueQuery takes the defining option's value as its %s.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetOptionName();
     virtual void SetOptionName(const char* szNew);

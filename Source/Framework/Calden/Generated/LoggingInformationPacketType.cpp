@@ -248,6 +248,29 @@ bool LoggingInformationPacketType::DumpMergeContentsII(xercesc::DOMNode* pParent
     return bResult;
 }
 
+bool LoggingInformationPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LoggingInformationPacketType& self = static_cast<LoggingInformationPacketType&>(object);
+    if (!writer.Text("PacketType", self.m_PacketType.StringOf()))
+        return false;
+    if (!writer.Text("Lane", SupportFunc::GetStrValue(self.m_Lane)))
+        return false;
+    if (!writer.Text("TimeStamp", self.m_TimeStamp))
+        return false;
+    if (self.m_SystemEvent != nullptr && !writer.Child(*self.m_SystemEvent))
+        return false;
+    if (self.m_ItemInformation != nullptr && !writer.Child(*self.m_ItemInformation))
+        return false;
+    if (self.m_TransactionInformation != nullptr && !writer.Child(*self.m_TransactionInformation))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLoggingInformationPacketTypeText(typeid(LoggingInformationPacketType), &LoggingInformationPacketType::WriteMembersText);
+} // namespace
+
 bool LoggingInformationPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)

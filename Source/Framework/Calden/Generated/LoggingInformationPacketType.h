@@ -14,6 +14,7 @@ class LoggingInformationPacketType;
 class SystemEventType;
 class ItemInformationType;
 class TransactionInformationType;
+class DataTextWriter;
 
 // One logged report: its packet type, lane and time stamp and, as the report needs,
 // a system event, one item's information and a transaction's information.
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual LogInformationTypeDefintion GetPacketType();
     virtual void SetPacketType(const LogInformationTypeDefintion& szNew);

@@ -159,6 +159,23 @@ bool LoggingRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool LoggingRuleType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LoggingRuleType& self = static_cast<LoggingRuleType&>(object);
+    if (!writer.Text("PacketType", self.m_PacketType.StringOf()))
+        return false;
+    if (!writer.Text("SystemLogId", self.m_SystemLogId.StringOf()))
+        return false;
+    if (!writer.Text("ExcludeOutput", SupportFunc::GetStrValue(self.m_ExcludeOutput)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLoggingRuleTypeText(typeid(LoggingRuleType), &LoggingRuleType::WriteMembersText);
+} // namespace
+
 bool LoggingRuleType::UpdateContainedData()
 {
     if (m_bReadOnly)

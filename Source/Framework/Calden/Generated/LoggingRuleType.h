@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class LoggingRuleType;
+class DataTextWriter;
 
 // One logging rule: the packet kind and log identifier it matches, and whether those
 // records are left out.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual LogInformationTypeDefintion GetPacketType();
     virtual void SetPacketType(const LogInformationTypeDefintion& szNew);

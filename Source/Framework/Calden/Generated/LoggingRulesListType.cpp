@@ -181,6 +181,22 @@ bool LoggingRulesListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool LoggingRulesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    LoggingRulesListType& self = static_cast<LoggingRulesListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_LoggingRuleList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kLoggingRulesListTypeText(typeid(LoggingRulesListType), &LoggingRulesListType::WriteMembersText);
+} // namespace
+
 bool LoggingRulesListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -369,6 +369,70 @@ bool OptionsConfigDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool OptionsConfigDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    OptionsConfigDefType& self = static_cast<OptionsConfigDefType&>(object);
+    if (!writer.Text("Type", self.m_Type))
+        return false;
+    if (!writer.Text("LongDescription", self.m_LongDescription))
+        return false;
+    if (!writer.Text("ShortDescription", self.m_ShortDescription))
+        return false;
+    if (!writer.Text("DefaultValue", self.m_DefaultValue))
+        return false;
+    if (!writer.CData("XMLDefaultValue", self.m_XMLDefaultValue))
+        return false;
+    if (!writer.Text("AllowReload", SupportFunc::GetStrValue(self.m_AllowReload)))
+        return false;
+    if (!writer.Text("AllowRelease", SupportFunc::GetStrValue(self.m_AllowRelease)))
+        return false;
+    if (!writer.Text("AllowSessionManagement", SupportFunc::GetStrValue(self.m_AllowSessionManagement)))
+        return false;
+    if (!writer.Text("MustBeSetInConfiguration", SupportFunc::GetStrValue(self.m_MustBeSetInConfiguration)))
+        return false;
+    if (!writer.Text("PreserveOnWarmStart", SupportFunc::GetStrValue(self.m_PreserveOnWarmStart)))
+        return false;
+    if (!writer.Text("CustomValidationCommand", self.m_CustomValidationCommand))
+        return false;
+    if (!writer.Text("OnValidationFailed", self.m_OnValidationFailed))
+        return false;
+    if (!writer.Text("ValidationErrorEvent", self.m_ValidationErrorEvent))
+        return false;
+    if (!writer.Text("ValidationErrorCondition", self.m_ValidationErrorCondition))
+        return false;
+    if (!writer.Text("ValidationErrorValue", self.m_ValidationErrorValue))
+        return false;
+    if (!writer.Text("ValidationErrorData", self.m_ValidationErrorData))
+        return false;
+    if (self.m_ValidationDef != nullptr && !writer.Child(*self.m_ValidationDef))
+        return false;
+    if (!writer.Text("ReferenceLookup", self.m_ReferenceLookup))
+        return false;
+    if (!writer.Text("RebootRequired", SupportFunc::GetStrValue(self.m_RebootRequired)))
+        return false;
+    if (!writer.Text("LocalUpdate", SupportFunc::GetStrValue(self.m_LocalUpdate)))
+        return false;
+    if (!writer.Text("Hidden", SupportFunc::GetStrValue(self.m_Hidden)))
+        return false;
+    if (!writer.Text("Category", self.m_Category))
+        return false;
+    if (self.m_LinkedOptionList != nullptr && !writer.Child(*self.m_LinkedOptionList))
+        return false;
+    if (!writer.Text("TargetLevel", self.m_TargetLevel))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_ConstraintList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kOptionsConfigDefTypeText(typeid(OptionsConfigDefType), &OptionsConfigDefType::WriteMembersText);
+} // namespace
+
 bool OptionsConfigDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -13,6 +13,7 @@ class OptionsConfigDefType;
 class ValidationDefType;
 class LinkedOptionListType;
 class ConstraintType;
+class DataTextWriter;
 
 // The definition of one configuration option, "ConfigDef", keyed by its Name: value
 // type, descriptions, defaults (as text, or as an XML document held in a CDATA
@@ -48,6 +49,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetType();
     virtual void SetType(const char* szNew);

@@ -180,6 +180,21 @@ bool OstelLoggingConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool OstelLoggingConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    OstelLoggingConfigType& self = static_cast<OstelLoggingConfigType&>(object);
+    if (!writer.Text("DBName", self.m_DBName))
+        return false;
+    if (self.m_LoggingRules != nullptr && !writer.Child(*self.m_LoggingRules))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kOstelLoggingConfigTypeText(typeid(OstelLoggingConfigType), &OstelLoggingConfigType::WriteMembersText);
+} // namespace
+
 bool OstelLoggingConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

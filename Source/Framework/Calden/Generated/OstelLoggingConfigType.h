@@ -12,6 +12,7 @@
 
 class OstelLoggingConfigType;
 class LoggingRulesListType;
+class DataTextWriter;
 
 // The back-office logging configuration "OstelLoggingConfig": the database and the
 // logging rules (null while the document lacks them).
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetDBName();
     virtual void SetDBName(const char* szNew);

@@ -158,6 +158,23 @@ bool PointsGroupType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool PointsGroupType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    PointsGroupType& self = static_cast<PointsGroupType&>(object);
+    if (!writer.Text("GroupType", self.m_GroupType))
+        return false;
+    if (!writer.Text("Description", self.m_Description))
+        return false;
+    if (!writer.Text("PointsTotal", self.m_PointsTotal))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kPointsGroupTypeText(typeid(PointsGroupType), &PointsGroupType::WriteMembersText);
+} // namespace
+
 bool PointsGroupType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -191,6 +191,30 @@ bool PointsInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool PointsInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!LineItemInfoType::WriteMembersText(object, writer))
+        return false;
+    PointsInfoType& self = static_cast<PointsInfoType&>(object);
+    for (TypedDataContainer* pEntry : self.m_PointsTotalsList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    if (!writer.Text("Type", self.m_Type))
+        return false;
+    if (!writer.Text("IsRedeemed", SupportFunc::GetStrValue(self.m_IsRedeemed)))
+        return false;
+    if (!writer.Text("Points", self.m_Points))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kPointsInfoTypeText(typeid(PointsInfoType), &PointsInfoType::WriteMembersText);
+} // namespace
+
 bool PointsInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)

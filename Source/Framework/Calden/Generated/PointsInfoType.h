@@ -12,6 +12,7 @@
 
 class PointsInfoType;
 class PointsGroupType;
+class DataTextWriter;
 
 // A loyalty points line: its groups (PointsTotals), type, redemption and points.
 class PointsInfoType : public LineItemInfoType
@@ -41,6 +42,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetPointsTotals at the length appends an entry made from the base data template.

@@ -154,6 +154,21 @@ bool PreProcessDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     return bResult;
 }
 
+bool PreProcessDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!SimpleDataEntryType::WriteMembersText(object, writer))
+        return false;
+    PreProcessDataEntryType& self = static_cast<PreProcessDataEntryType&>(object);
+    if (!writer.Text("Unused", self.m_Unused))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kPreProcessDataEntryTypeText(typeid(PreProcessDataEntryType), &PreProcessDataEntryType::WriteMembersText);
+} // namespace
+
 bool PreProcessDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class PreProcessDataEntryType;
+class DataTextWriter;
 
 // One named input of a pre-processor, read from a "ProcessData" element.
 class PreProcessDataEntryType : public SimpleDataEntryType
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetUnused();
     virtual void SetUnused(const char* szNew);

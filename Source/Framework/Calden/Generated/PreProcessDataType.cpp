@@ -180,6 +180,22 @@ bool PreProcessDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool PreProcessDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    PreProcessDataType& self = static_cast<PreProcessDataType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ProcessDataList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kPreProcessDataTypeText(typeid(PreProcessDataType), &PreProcessDataType::WriteMembersText);
+} // namespace
+
 bool PreProcessDataType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -180,6 +180,22 @@ bool PresetDefaultListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool PresetDefaultListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    PresetDefaultListType& self = static_cast<PresetDefaultListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DefaultValueList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kPresetDefaultListTypeText(typeid(PresetDefaultListType), &PresetDefaultListType::WriteMembersText);
+} // namespace
+
 bool PresetDefaultListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -185,6 +185,23 @@ bool ReferenceListConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentN
     return bResult;
 }
 
+bool ReferenceListConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ReferenceListConstraintType& self = static_cast<ReferenceListConstraintType&>(object);
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    if (!writer.Text("Display", self.m_Display))
+        return false;
+    if (self.m_ReferenceList != nullptr && !writer.Child(*self.m_ReferenceList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kReferenceListConstraintTypeText(typeid(ReferenceListConstraintType), &ReferenceListConstraintType::WriteMembersText);
+} // namespace
+
 bool ReferenceListConstraintType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ReferenceListConstraintType;
 class ReferenceListType;
+class DataTextWriter;
 
 // A permitted value of an option, the text shown for it and the options it sets.
 class ReferenceListConstraintType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetValue();
     virtual void SetValue(const char* szNew);

@@ -181,6 +181,22 @@ bool ReferenceListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool ReferenceListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ReferenceListType& self = static_cast<ReferenceListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ReferenceList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kReferenceListTypeText(typeid(ReferenceListType), &ReferenceListType::WriteMembersText);
+} // namespace
+
 bool ReferenceListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class ReferenceListType;
 class ReferenceType;
+class DataTextWriter;
 
 // The references of a reference-list constraint, in document order.
 class ReferenceListType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetReference at the length appends an entry made from the base data template.

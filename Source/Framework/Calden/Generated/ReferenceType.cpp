@@ -160,6 +160,23 @@ bool ReferenceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool ReferenceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ReferenceType& self = static_cast<ReferenceType&>(object);
+    if (!writer.Text("OptionName", self.m_OptionName))
+        return false;
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    if (!writer.Text("ForceOverride", SupportFunc::GetStrValue(self.m_ForceOverride)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kReferenceTypeText(typeid(ReferenceType), &ReferenceType::WriteMembersText);
+} // namespace
+
 bool ReferenceType::UpdateContainedData()
 {
     if (m_bReadOnly)

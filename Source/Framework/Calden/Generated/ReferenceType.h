@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ReferenceType;
+class DataTextWriter;
 
 // An option and the value it takes, and whether that value overrides one already set.
 class ReferenceType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetOptionName();
     virtual void SetOptionName(const char* szNew);

@@ -181,6 +181,22 @@ bool RulesListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool RulesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    RulesListType& self = static_cast<RulesListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_RuleList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kRulesListTypeText(typeid(RulesListType), &RulesListType::WriteMembersText);
+} // namespace
+
 bool RulesListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -187,6 +187,35 @@ bool SerialParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool SerialParametersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SerialParametersType& self = static_cast<SerialParametersType&>(object);
+    if (!writer.Text("PortLoaderFactoryName", self.m_PortLoaderFactoryName))
+        return false;
+    if (!writer.Text("PortLoaderFactoryMethod", self.m_PortLoaderFactoryMethod))
+        return false;
+    if (!writer.Text("BaudRate", SupportFunc::GetStrValue(self.m_BaudRate)))
+        return false;
+    if (!writer.Text("DataBits", SupportFunc::GetStrValue(self.m_DataBits)))
+        return false;
+    if (!writer.Text("Parity", self.m_Parity.StringOf()))
+        return false;
+    if (!writer.Text("StopBits", self.m_StopBits.StringOf()))
+        return false;
+    if (!writer.Text("Control", self.m_Control.StringOf()))
+        return false;
+    if (!writer.Text("Stxchar", self.m_Stxchar))
+        return false;
+    if (!writer.Text("Etxchar", self.m_Etxchar))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSerialParametersTypeText(typeid(SerialParametersType), &SerialParametersType::WriteMembersText);
+} // namespace
+
 bool SerialParametersType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class SerialParametersType;
+class DataTextWriter;
 
 // The settings of a serial port and the port loader that applies them, with the start
 // and end characters of its frames. Reading starts from even parity, one stop bit and
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetPortLoaderFactoryName();
     virtual void SetPortLoaderFactoryName(const char* szNew);

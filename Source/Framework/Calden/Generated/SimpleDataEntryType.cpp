@@ -209,6 +209,25 @@ bool SimpleDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool SimpleDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SimpleDataEntryType& self = static_cast<SimpleDataEntryType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSimpleDataEntryTypeText(typeid(SimpleDataEntryType), &SimpleDataEntryType::WriteMembersText);
+} // namespace
+
 bool SimpleDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -211,6 +211,27 @@ bool StateActionBasicType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool StateActionBasicType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionBasicType& self = static_cast<StateActionBasicType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    if (!writer.Text("ActionRef", self.m_ActionRef))
+        return false;
+    if (self.m_ActionData != nullptr && !writer.Child(*self.m_ActionData))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionBasicTypeText(typeid(StateActionBasicType), &StateActionBasicType::WriteMembersText);
+} // namespace
+
 bool StateActionBasicType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class StateActionBasicType;
 class StateActionDataType;
+class DataTextWriter;
 
 // What an action entry holds: its texts, the action it names and the data handed to
 // that action. The engine reads its action id at every item it runs.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

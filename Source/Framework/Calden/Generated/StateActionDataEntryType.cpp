@@ -181,6 +181,21 @@ bool StateActionDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool StateActionDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!ExtendableDataEntryType::WriteMembersText(object, writer))
+        return false;
+    StateActionDataEntryType& self = static_cast<StateActionDataEntryType&>(object);
+    if (self.m_DataList != nullptr && !writer.Child(*self.m_DataList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionDataEntryTypeText(typeid(StateActionDataEntryType), &StateActionDataEntryType::WriteMembersText);
+} // namespace
+
 bool StateActionDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class StateActionDataEntryType;
 class DataListType;
+class DataTextWriter;
 
 // One named datum handed to an action, read from a "Data" element, with its data list.
 class StateActionDataEntryType : public ExtendableDataEntryType
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetDataList returns; SetDataList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -211,6 +211,22 @@ bool StateActionDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool StateActionDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionDataType& self = static_cast<StateActionDataType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionDataTypeText(typeid(StateActionDataType), &StateActionDataType::WriteMembersText);
+} // namespace
+
 bool StateActionDataType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class StateActionDataType;
 class StateActionDataEntryType;
+class DataTextWriter;
 
 // The data handed to an action (its "ActionData" element), keyed by Name. The engine
 // keeps what it found of an action's data with the change mark.
@@ -50,6 +51,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetDataLength();

@@ -206,6 +206,21 @@ bool StateActionDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool StateActionDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionDefType& self = static_cast<StateActionDefType&>(object);
+    if (self.m_ActionMap != nullptr && !writer.Child(*self.m_ActionMap))
+        return false;
+    if (self.m_ClassFactory != nullptr && !writer.Child(*self.m_ClassFactory))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionDefTypeText(typeid(StateActionDefType), &StateActionDefType::WriteMembersText);
+} // namespace
+
 bool StateActionDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

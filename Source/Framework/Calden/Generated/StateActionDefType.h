@@ -12,6 +12,7 @@
 class StateActionDefType;
 class StateActionMapType;
 class StateClassFactoryType;
+class DataTextWriter;
 
 // The action map document "StateActionDef": the action handlers and the worker classes
 // to create. Either child object is null while the document lacks its element.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetActionMap returns; SetActionMap takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -206,6 +206,26 @@ bool StateActionHandlerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool StateActionHandlerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!AbstractMethodDefType::WriteMembersText(object, writer))
+        return false;
+    StateActionHandlerType& self = static_cast<StateActionHandlerType&>(object);
+    for (const zelkString& sValue : self.m_DocList)
+    {
+        if (!writer.Text("Doc", sValue))
+            return false;
+    }
+    if (self.m_Parameters != nullptr && !writer.Child(*self.m_Parameters))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionHandlerTypeText(typeid(StateActionHandlerType), &StateActionHandlerType::WriteMembersText);
+} // namespace
+
 bool StateActionHandlerType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class StateActionHandlerType;
 class StateActionParametersListType;
+class DataTextWriter;
 
 // The method one action id calls ("ActionHandler"), whether it pre-processes a value,
 // the parameters it declares and its texts.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // GetDoc past the end appends empty texts up to Index.
     virtual int GetDocLength();

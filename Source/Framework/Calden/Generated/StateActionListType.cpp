@@ -228,6 +228,30 @@ bool StateActionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool StateActionListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionListType& self = static_cast<StateActionListType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_ActionItemList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    if (!writer.Text("ActionListCached", SupportFunc::GetStrValue(self.m_ActionListCached)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionListTypeText(typeid(StateActionListType), &StateActionListType::WriteMembersText);
+} // namespace
+
 bool StateActionListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -211,6 +211,22 @@ bool StateActionMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool StateActionMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionMapType& self = static_cast<StateActionMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ActionHandlerList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionMapTypeText(typeid(StateActionMapType), &StateActionMapType::WriteMembersText);
+} // namespace
+
 bool StateActionMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

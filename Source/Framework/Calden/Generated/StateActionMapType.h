@@ -12,6 +12,7 @@
 
 class StateActionMapType;
 class StateActionHandlerType;
+class DataTextWriter;
 
 // The action handlers, read from an "ActionMap" element, keyed by ActionID. The engine
 // keeps the handlers it finds with the change mark.
@@ -50,6 +51,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @ActionID; the object owns them and every pointer it returns.
     virtual int GetActionHandlerLength();

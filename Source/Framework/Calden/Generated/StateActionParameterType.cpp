@@ -175,6 +175,26 @@ bool StateActionParameterType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool StateActionParameterType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionParameterType& self = static_cast<StateActionParameterType&>(object);
+    for (const zelkString& sValue : self.m_DocList)
+    {
+        if (!writer.Text("Doc", sValue))
+            return false;
+    }
+    if (!writer.Text("DataType", self.m_DataType))
+        return false;
+    if (!writer.Text("DefaultValue", self.m_DefaultValue))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionParameterTypeText(typeid(StateActionParameterType), &StateActionParameterType::WriteMembersText);
+} // namespace
+
 bool StateActionParameterType::UpdateContainedData()
 {
     if (m_bReadOnly)

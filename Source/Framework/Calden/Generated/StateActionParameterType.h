@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class StateActionParameterType;
+class DataTextWriter;
 
 // One declared parameter ("Parameter"): its texts, data type and default value, read
 // at every call.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // GetDoc past the end appends empty texts up to Index.
     virtual int GetDocLength();

@@ -211,6 +211,22 @@ bool StateActionParametersListType::DumpMergeContentsII(xercesc::DOMNode* pParen
     return bResult;
 }
 
+bool StateActionParametersListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateActionParametersListType& self = static_cast<StateActionParametersListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ParameterList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionParametersListTypeText(typeid(StateActionParametersListType), &StateActionParametersListType::WriteMembersText);
+} // namespace
+
 bool StateActionParametersListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -154,6 +154,21 @@ bool StateActionRespType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool StateActionRespType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    if (!StateActionBasicType::WriteMembersText(object, writer))
+        return false;
+    StateActionRespType& self = static_cast<StateActionRespType&>(object);
+    if (!writer.Text("Unused", self.m_Unused))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateActionRespTypeText(typeid(StateActionRespType), &StateActionRespType::WriteMembersText);
+} // namespace
+
 bool StateActionRespType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -181,6 +181,22 @@ bool StateClassFactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool StateClassFactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateClassFactoryType& self = static_cast<StateClassFactoryType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ClassList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateClassFactoryTypeText(typeid(StateClassFactoryType), &StateClassFactoryType::WriteMembersText);
+} // namespace
+
 bool StateClassFactoryType::UpdateContainedData()
 {
     if (m_bReadOnly)

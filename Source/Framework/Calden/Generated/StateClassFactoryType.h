@@ -11,6 +11,7 @@
 
 class StateClassFactoryType;
 class BasicClassFactoryType;
+class DataTextWriter;
 
 // The worker classes to create, read from a "ClassFactory" element: in order, without
 // key; a feature only appends to them.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetClass at the length appends an entry made from the base data template.

@@ -284,6 +284,29 @@ bool StateDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool StateDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateDefinitionType& self = static_cast<StateDefinitionType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    if (self.m_PreStateTrigger != nullptr && !writer.Child(*self.m_PreStateTrigger))
+        return false;
+    if (self.m_StateTriggers != nullptr && !writer.Child(*self.m_StateTriggers))
+        return false;
+    if (self.m_PostStateTrigger != nullptr && !writer.Child(*self.m_PostStateTrigger))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateDefinitionTypeText(typeid(StateDefinitionType), &StateDefinitionType::WriteMembersText);
+} // namespace
+
 bool StateDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 class StateDefinitionType;
 class ActionItemType;
 class StateTriggersListType;
+class DataTextWriter;
 
 // One state, read from a "State" element: its texts, the action run before a
 // trigger's actions, its triggers, the action run after them, and its flags.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

@@ -211,6 +211,25 @@ bool StateProcessingRootType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     return bResult;
 }
 
+bool StateProcessingRootType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateProcessingRootType& self = static_cast<StateProcessingRootType&>(object);
+    for (SimpleDataContainer* pText : self.m_RevisionHistoryList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("RevisionHistory", self.GetSimpleTypeData(pText), "fileName", pText->ElementName))
+            return false;
+    }
+    if (self.m_StateTable != nullptr && !writer.Child(*self.m_StateTable))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateProcessingRootTypeText(typeid(StateProcessingRootType), &StateProcessingRootType::WriteMembersText);
+} // namespace
+
 bool StateProcessingRootType::UpdateContainedData()
 {
     if (m_bReadOnly)

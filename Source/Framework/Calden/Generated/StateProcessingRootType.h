@@ -11,6 +11,7 @@
 
 class StateProcessingRootType;
 class StateTableType;
+class DataTextWriter;
 
 // The state table document "StateProcessingRoot": its version, a revision history
 // keyed by file name and the one state table, which is null until a packet brings a
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their @fileName; "" for a position or key that has none.
     virtual int GetRevisionHistoryLength();

@@ -230,6 +230,22 @@ bool StateTableType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool StateTableType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateTableType& self = static_cast<StateTableType&>(object);
+    for (TypedDataContainer* pEntry : self.m_StateList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateTableTypeText(typeid(StateTableType), &StateTableType::WriteMembersText);
+} // namespace
+
 bool StateTableType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class StateTableType;
 class StateDefinitionType;
+class DataTextWriter;
 
 // One state table: its states keyed by Name, the action map its actions call into,
 // the state it starts in and the trigger filter that names the triggers. The engine
@@ -51,6 +52,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetStateLength();

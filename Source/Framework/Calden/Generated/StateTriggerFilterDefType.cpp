@@ -176,6 +176,19 @@ bool StateTriggerFilterDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool StateTriggerFilterDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateTriggerFilterDefType& self = static_cast<StateTriggerFilterDefType&>(object);
+    if (self.m_TriggerFilters != nullptr && !writer.Child(*self.m_TriggerFilters))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateTriggerFilterDefTypeText(typeid(StateTriggerFilterDefType), &StateTriggerFilterDefType::WriteMembersText);
+} // namespace
+
 bool StateTriggerFilterDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class StateTriggerFilterDefType;
 class TriggerFiltersType;
+class DataTextWriter;
 
 // The trigger filter document "StateTriggerFilterDef"; its filters are null while the
 // document lacks a "TriggerFilters" element.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetTriggerFilters returns; SetTriggerFilters takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

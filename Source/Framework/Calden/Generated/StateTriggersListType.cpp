@@ -211,6 +211,22 @@ bool StateTriggersListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool StateTriggersListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StateTriggersListType& self = static_cast<StateTriggersListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_StateActionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStateTriggersListTypeText(typeid(StateTriggersListType), &StateTriggersListType::WriteMembersText);
+} // namespace
+
 bool StateTriggersListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class StateTriggersListType;
 class StateActionListType;
+class DataTextWriter;
 
 // The triggers of one state, read from a "StateTriggers" element: the actions of each
 // trigger keyed by the trigger's name. The engine keeps the lists it finds with the
@@ -51,6 +52,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Trigger; the object owns them and every pointer it returns.
     virtual int GetStateActionLength();

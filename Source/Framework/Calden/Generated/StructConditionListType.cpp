@@ -195,6 +195,26 @@ bool StructConditionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     return bResult;
 }
 
+bool StructConditionListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructConditionListType& self = static_cast<StructConditionListType&>(object);
+    if (!writer.Text("ReturnValue", self.m_ReturnValue))
+        return false;
+    if (!writer.Text("ReturnQuery", self.m_ReturnQuery))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_ConditionList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructConditionListTypeText(typeid(StructConditionListType), &StructConditionListType::WriteMembersText);
+} // namespace
+
 bool StructConditionListType::UpdateContainedData()
 {
     if (m_bReadOnly)

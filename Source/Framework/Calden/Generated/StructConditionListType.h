@@ -11,6 +11,7 @@
 
 class StructConditionListType;
 class StructConditionType;
+class DataTextWriter;
 
 // One candidate value of a field and the conditions that must all hold for it: the
 // text at ReturnQuery when that is not empty, else ReturnValue. A feature appends
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetReturnValue();
     virtual void SetReturnValue(const char* szNew);

@@ -158,6 +158,23 @@ bool StructConditionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool StructConditionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructConditionType& self = static_cast<StructConditionType&>(object);
+    if (!writer.Text("Query", self.m_Query))
+        return false;
+    if (!writer.Text("Exists", self.m_Exists))
+        return false;
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructConditionTypeText(typeid(StructConditionType), &StructConditionType::WriteMembersText);
+} // namespace
+
 bool StructConditionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class StructConditionType;
+class DataTextWriter;
 
 // One test on the packet being converted: a node exists at Query (Exists true), or the
 // text at Query equals Value.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetQuery();
     virtual void SetQuery(const char* szNew);

@@ -189,6 +189,24 @@ bool StructDefaultType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool StructDefaultType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructDefaultType& self = static_cast<StructDefaultType&>(object);
+    if (!writer.Text("StructureElement", self.m_StructureElement))
+        return false;
+    for (TypedDataContainer* pEntry : self.m_ConditionalValueList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructDefaultTypeText(typeid(StructDefaultType), &StructDefaultType::WriteMembersText);
+} // namespace
+
 bool StructDefaultType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class StructDefaultType;
 class StructConditionListType;
+class DataTextWriter;
 
 // The preset default of one field: its candidate values, tried in order.
 class StructDefaultType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetStructureElement();
     virtual void SetStructureElement(const char* szNew);

@@ -211,6 +211,28 @@ bool StructureDataMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool StructureDataMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureDataMapType& self = static_cast<StructureDataMapType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_StructurePacketDefList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataMapTypeText(typeid(StructureDataMapType), &StructureDataMapType::WriteMembersText);
+} // namespace
+
 bool StructureDataMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

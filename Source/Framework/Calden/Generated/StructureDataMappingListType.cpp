@@ -180,6 +180,22 @@ bool StructureDataMappingListType::DumpMergeContentsII(xercesc::DOMNode* pParent
     return bResult;
 }
 
+bool StructureDataMappingListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureDataMappingListType& self = static_cast<StructureDataMappingListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataMappingListTypeText(typeid(StructureDataMappingListType), &StructureDataMappingListType::WriteMembersText);
+} // namespace
+
 bool StructureDataMappingListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class StructureDataMappingListType;
 class StructureDataMappingType;
+class DataTextWriter;
 
 // The mappings of a binding's fields to XML paths, in the order the converter looks a
 // field up.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Index; the object owns them and every pointer it returns.
     virtual int GetDataMapLength();

@@ -158,6 +158,21 @@ bool StructureDataMappingType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool StructureDataMappingType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureDataMappingType& self = static_cast<StructureDataMappingType&>(object);
+    if (!writer.Text("StructureElement", self.m_StructureElement))
+        return false;
+    if (!writer.Text("DataElement", self.m_DataElement))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataMappingTypeText(typeid(StructureDataMappingType), &StructureDataMappingType::WriteMembersText);
+} // namespace
+
 bool StructureDataMappingType::UpdateContainedData()
 {
     if (m_bReadOnly)

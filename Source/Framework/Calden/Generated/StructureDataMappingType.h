@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class StructureDataMappingType;
+class DataTextWriter;
 
 // One mapping, read from a "DataMap" element: the field's name and the XPath of its value.
 class StructureDataMappingType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetStructureElement();
     virtual void SetStructureElement(const char* szNew);

@@ -215,6 +215,33 @@ bool StructureDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool StructureDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureDataType& self = static_cast<StructureDataType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    if (!writer.Text("Type", self.m_Type))
+        return false;
+    if (!writer.Text("Size", SupportFunc::GetStrValue(self.m_Size)))
+        return false;
+    if (!writer.Text("DataType", self.m_DataType))
+        return false;
+    if (!writer.Text("Default", self.m_Default))
+        return false;
+    if (!writer.Text("CodePage", self.m_CodePage))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataTypeText(typeid(StructureDataType), &StructureDataType::WriteMembersText);
+} // namespace
+
 bool StructureDataType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class StructureDataType;
+class DataTextWriter;
 
 // One field of a record: its binary type (or the record or enumeration it names), its
 // count or text length, the form of its XML value, its default text and code page.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

@@ -211,6 +211,28 @@ bool StructureEnumListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool StructureEnumListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureEnumListType& self = static_cast<StructureEnumListType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_StructureEnumList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureEnumListTypeText(typeid(StructureEnumListType), &StructureEnumListType::WriteMembersText);
+} // namespace
+
 bool StructureEnumListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -215,6 +215,28 @@ bool StructureEnumType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool StructureEnumType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureEnumType& self = static_cast<StructureEnumType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_EnumIterationList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureEnumTypeText(typeid(StructureEnumType), &StructureEnumType::WriteMembersText);
+} // namespace
+
 bool StructureEnumType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -215,6 +215,28 @@ bool StructurePacketDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool StructurePacketDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructurePacketDefType& self = static_cast<StructurePacketDefType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    for (TypedDataContainer* pEntry : self.m_StructureDataList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructurePacketDefTypeText(typeid(StructurePacketDefType), &StructurePacketDefType::WriteMembersText);
+} // namespace
+
 bool StructurePacketDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

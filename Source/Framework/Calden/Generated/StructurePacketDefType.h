@@ -11,6 +11,7 @@
 
 class StructurePacketDefType;
 class StructureDataType;
+class DataTextWriter;
 
 // One binary record: its fields in record order, each also found by its Name.
 class StructurePacketDefType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

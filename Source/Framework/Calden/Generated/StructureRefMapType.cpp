@@ -285,6 +285,35 @@ bool StructureRefMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool StructureRefMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureRefMapType& self = static_cast<StructureRefMapType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    if (!writer.Text("RefType", self.m_RefType))
+        return false;
+    if (!writer.Text("RootElement", self.m_RootElement))
+        return false;
+    if (!writer.Text("StructurePacket", self.m_StructurePacket))
+        return false;
+    if (self.m_InterfaceSpecificProperties != nullptr && !writer.Child(*self.m_InterfaceSpecificProperties))
+        return false;
+    if (self.m_PresetDefaults != nullptr && !writer.Child(*self.m_PresetDefaults))
+        return false;
+    if (self.m_DataMappingList != nullptr && !writer.Child(*self.m_DataMappingList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureRefMapTypeText(typeid(StructureRefMapType), &StructureRefMapType::WriteMembersText);
+} // namespace
+
 bool StructureRefMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

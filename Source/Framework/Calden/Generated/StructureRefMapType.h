@@ -13,6 +13,7 @@ class StructureRefMapType;
 class InterfaceSpecificPropertiesType;
 class PresetDefaultListType;
 class StructureDataMappingListType;
+class DataTextWriter;
 
 // One binding, read from a "ReferenceMap" element: the XML root element it applies to,
 // the record it fills, the properties its binary packets carry, the defaults of
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

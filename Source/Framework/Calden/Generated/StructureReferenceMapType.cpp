@@ -180,6 +180,22 @@ bool StructureReferenceMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool StructureReferenceMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureReferenceMapType& self = static_cast<StructureReferenceMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ReferenceMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureReferenceMapTypeText(typeid(StructureReferenceMapType), &StructureReferenceMapType::WriteMembersText);
+} // namespace
+
 bool StructureReferenceMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

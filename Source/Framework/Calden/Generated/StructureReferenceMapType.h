@@ -11,6 +11,7 @@
 
 class StructureReferenceMapType;
 class StructureRefMapType;
+class DataTextWriter;
 
 // The bindings between XML documents and records, in the order users try them.
 class StructureReferenceMapType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @Index; the object owns them and every pointer it returns.
     virtual int GetReferenceMapLength();

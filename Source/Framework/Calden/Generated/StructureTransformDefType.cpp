@@ -245,6 +245,27 @@ bool StructureTransformDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool StructureTransformDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StructureTransformDefType& self = static_cast<StructureTransformDefType&>(object);
+    if (!writer.Text("CharBooleanTrue", self.m_CharBooleanTrue))
+        return false;
+    if (!writer.Text("CharBooleanFalse", self.m_CharBooleanFalse))
+        return false;
+    if (self.m_StructureDataMap != nullptr && !writer.Child(*self.m_StructureDataMap))
+        return false;
+    if (self.m_StructureEnumList != nullptr && !writer.Child(*self.m_StructureEnumList))
+        return false;
+    if (self.m_StructureReferenceMap != nullptr && !writer.Child(*self.m_StructureReferenceMap))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStructureTransformDefTypeText(typeid(StructureTransformDefType), &StructureTransformDefType::WriteMembersText);
+} // namespace
+
 bool StructureTransformDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

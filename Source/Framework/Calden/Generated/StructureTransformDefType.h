@@ -13,6 +13,7 @@ class StructureTransformDefType;
 class StructureDataMapType;
 class StructureEnumListType;
 class StructureReferenceMapType;
+class DataTextWriter;
 
 // The structure transform document: the bytes written for true and false texts, the
 // records, the enumerations and the reference maps; a child object is null while the
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetCharBooleanTrue();
     virtual void SetCharBooleanTrue(const char* szNew);

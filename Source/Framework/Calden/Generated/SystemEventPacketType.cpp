@@ -201,6 +201,41 @@ bool SystemEventPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool SystemEventPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SystemEventPacketType& self = static_cast<SystemEventPacketType&>(object);
+    if (!writer.Text("EventId", self.m_EventId.StringOf()))
+        return false;
+    if (!writer.Text("LaneType", self.m_LaneType.StringOf()))
+        return false;
+    if (!writer.Text("QuorTransactionID", self.m_QuorTransactionID))
+        return false;
+    if (!writer.Text("SaActivity", self.m_SaActivity))
+        return false;
+    if (!writer.Text("SaReferenceID", self.m_SaReferenceID))
+        return false;
+    if (!writer.Text("SystemHalted", self.m_SystemHalted))
+        return false;
+    if (!writer.Text("DBItemID", self.m_DBItemID))
+        return false;
+    if (!writer.Text("Weight", self.m_Weight))
+        return false;
+    if (!writer.Text("AgeEntered", self.m_AgeEntered))
+        return false;
+    if (!writer.Text("EventSpecificData", self.m_EventSpecificData))
+        return false;
+    if (!writer.Text("AdditionalInformation", self.m_AdditionalInformation))
+        return false;
+    if (!writer.Text("DebugContextData", self.m_DebugContextData))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSystemEventPacketTypeText(typeid(SystemEventPacketType), &SystemEventPacketType::WriteMembersText);
+} // namespace
+
 bool SystemEventPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)

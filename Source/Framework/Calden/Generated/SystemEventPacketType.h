@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class SystemEventPacketType;
+class DataTextWriter;
 
 // A system event: its id, the lane type and ten texts about it.
 class SystemEventPacketType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual SystemEventIdEnum GetEventId();
     virtual void SetEventId(const SystemEventIdEnum& szNew);

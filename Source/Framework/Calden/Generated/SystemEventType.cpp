@@ -156,6 +156,23 @@ bool SystemEventType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool SystemEventType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SystemEventType& self = static_cast<SystemEventType&>(object);
+    if (!writer.Text("LogId", self.m_LogId.StringOf()))
+        return false;
+    if (!writer.Text("SystemMessage", self.m_SystemMessage))
+        return false;
+    if (!writer.Text("OverrideMode", self.m_OverrideMode.StringOf()))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSystemEventTypeText(typeid(SystemEventType), &SystemEventType::WriteMembersText);
+} // namespace
+
 bool SystemEventType::UpdateContainedData()
 {
     if (m_bReadOnly)

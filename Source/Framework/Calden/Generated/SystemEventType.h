@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class SystemEventType;
+class DataTextWriter;
 
 // One logged system event: its log id, a free message and the override mode in force.
 class SystemEventType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual LogIdTypeDefintion GetLogId();
     virtual void SetLogId(const LogIdTypeDefintion& szNew);

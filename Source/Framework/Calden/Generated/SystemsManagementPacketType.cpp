@@ -210,6 +210,23 @@ bool SystemsManagementPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentN
     return bResult;
 }
 
+bool SystemsManagementPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SystemsManagementPacketType& self = static_cast<SystemsManagementPacketType&>(object);
+    if (!writer.Text("PacketType", self.m_PacketType.StringOf()))
+        return false;
+    if (self.m_Availability != nullptr && !writer.Child(*self.m_Availability))
+        return false;
+    if (self.m_SystemEvent != nullptr && !writer.Child(*self.m_SystemEvent))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSystemsManagementPacketTypeText(typeid(SystemsManagementPacketType), &SystemsManagementPacketType::WriteMembersText);
+} // namespace
+
 bool SystemsManagementPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)

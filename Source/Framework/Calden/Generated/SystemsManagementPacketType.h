@@ -13,6 +13,7 @@
 class SystemsManagementPacketType;
 class AvailabilityType;
 class SystemEventPacketType;
+class DataTextWriter;
 
 // The body of a systems-management packet: its type and, by that type, an availability
 // record or a system event; a child object is null while the packet lacks its element.
@@ -46,6 +47,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual SystemsManagementPacketTypeEnum GetPacketType();
     virtual void SetPacketType(const SystemsManagementPacketTypeEnum& szNew);

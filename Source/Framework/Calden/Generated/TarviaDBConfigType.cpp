@@ -180,6 +180,22 @@ bool TarviaDBConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool TarviaDBConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TarviaDBConfigType& self = static_cast<TarviaDBConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DBDataList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTarviaDBConfigTypeText(typeid(TarviaDBConfigType), &TarviaDBConfigType::WriteMembersText);
+} // namespace
+
 bool TarviaDBConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -218,6 +218,41 @@ bool TenderDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool TenderDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TenderDataEntryType& self = static_cast<TenderDataEntryType&>(object);
+    if (!writer.Text("TenderType", self.m_TenderType.StringOf()))
+        return false;
+    if (!
+        writer.Text("CurrentEntry_TenderAmount_Reported", DataClassNumbers::DoubleText(self.m_CurrentEntry_TenderAmount_Reported)))
+        return false;
+    if (!writer.Text("CurrentEntry_Cash_Collected", DataClassNumbers::DoubleText(self.m_CurrentEntry_Cash_Collected)))
+        return false;
+    if (!
+        writer.Text("CurrentEntry_Cash_Dispense_Attempted", DataClassNumbers::DoubleText(self.m_CurrentEntry_Cash_Dispense_Attempted)))
+        return false;
+    if (!
+        writer.Text("CurrentEntry_Cash_Dispense_Actual", DataClassNumbers::DoubleText(self.m_CurrentEntry_Cash_Dispense_Actual)))
+        return false;
+    if (!
+        writer.Text("CurrentEntry_Cash_Dispense_Vouchered", DataClassNumbers::DoubleText(self.m_CurrentEntry_Cash_Dispense_Vouchered)))
+        return false;
+    if (!writer.Text("CurrentEntry_CashBackAmount", DataClassNumbers::DoubleText(self.m_CurrentEntry_CashBackAmount)))
+        return false;
+    if (!writer.Text("CurrentEntry_ChangeAmount", DataClassNumbers::DoubleText(self.m_CurrentEntry_ChangeAmount)))
+        return false;
+    if (!writer.Text("AssistantVoid", SupportFunc::GetStrValue(self.m_AssistantVoid)))
+        return false;
+    if (!writer.Text("AssistantId", self.m_AssistantId))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTenderDataEntryTypeText(typeid(TenderDataEntryType), &TenderDataEntryType::WriteMembersText);
+} // namespace
+
 bool TenderDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class TenderDataEntryType;
+class DataTextWriter;
 
 // One tender of a logged transaction: its kind, the seven amounts, the assistant
 // fields, and its index, held in the EntryIndex attribute.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual TenderTypeDefinition GetTenderType();
     virtual void SetTenderType(const TenderTypeDefinition& szNew);

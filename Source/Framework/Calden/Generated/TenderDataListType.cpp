@@ -180,6 +180,22 @@ bool TenderDataListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool TenderDataListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TenderDataListType& self = static_cast<TenderDataListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_TenderDataEntryList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTenderDataListTypeText(typeid(TenderDataListType), &TenderDataListType::WriteMembersText);
+} // namespace
+
 bool TenderDataListType::UpdateContainedData()
 {
     if (m_bReadOnly)

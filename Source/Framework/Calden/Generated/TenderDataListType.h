@@ -12,6 +12,7 @@
 
 class TenderDataListType;
 class TenderDataEntryType;
+class DataTextWriter;
 
 // The tender entries of one logged transaction, keyed by the text of their
 // EntryIndex attribute; on its own the list is named TenderDataList.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @EntryIndex; the object owns them and every pointer it returns.
     // The key is the attribute's text as read ("01" and "1" are two keys): Remove compares numbers.

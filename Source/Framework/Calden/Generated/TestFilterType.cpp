@@ -197,6 +197,25 @@ bool TestFilterType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool TestFilterType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TestFilterType& self = static_cast<TestFilterType&>(object);
+    if (!writer.Text("TestQuery", self.m_TestQuery))
+        return false;
+    if (self.m_TestValue != nullptr && !writer.Child(*self.m_TestValue))
+        return false;
+    if (!writer.Text("TestExists", SupportFunc::GetStrValue(self.m_TestExists)))
+        return false;
+    if (!writer.Text("TriggerResponse", self.m_TriggerResponse))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTestFilterTypeText(typeid(TestFilterType), &TestFilterType::WriteMembersText);
+} // namespace
+
 bool TestFilterType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class TestFilterType;
 class FilterPropertyTestType;
+class DataTextWriter;
 
 // A query on the packet's XML that matches when a node answers it (TestExists) or its
 // text equals the expected TestValue, giving TriggerResponse.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetTestQuery();
     virtual void SetTestQuery(const char* szNew);

@@ -153,6 +153,21 @@ bool TestInValidOptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool TestInValidOptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TestInValidOptionType& self = static_cast<TestInValidOptionType&>(object);
+    if (!writer.Text("OptionName", self.m_OptionName))
+        return false;
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTestInValidOptionTypeText(typeid(TestInValidOptionType), &TestInValidOptionType::WriteMembersText);
+} // namespace
+
 bool TestInValidOptionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class TestInValidOptionType;
+class DataTextWriter;
 
 // A test of an invalid value: another option holding the value given.
 class TestInValidOptionType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetOptionName();
     virtual void SetOptionName(const char* szNew);

@@ -240,6 +240,45 @@ bool TransactionInformationType::DumpMergeContentsII(xercesc::DOMNode* pParentNo
     return bResult;
 }
 
+bool TransactionInformationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TransactionInformationType& self = static_cast<TransactionInformationType&>(object);
+    if (!writer.Text("LaneTransId", self.m_LaneTransId))
+        return false;
+    if (!writer.Text("PosTransId", self.m_PosTransId))
+        return false;
+    if (!writer.Text("OrderSavingsAmount", self.m_OrderSavingsAmount))
+        return false;
+    if (!writer.Text("OrderDiscountAmount", self.m_OrderDiscountAmount))
+        return false;
+    if (!writer.Text("OrderSubTotalAmount", self.m_OrderSubTotalAmount))
+        return false;
+    if (!writer.Text("OrderTaxAmount", self.m_OrderTaxAmount))
+        return false;
+    if (!writer.Text("OrderTotalAmount", self.m_OrderTotalAmount))
+        return false;
+    if (!writer.Text("OrderFoodStampTotal", self.m_OrderFoodStampTotal))
+        return false;
+    if (!writer.Text("OrderCouponTotal", self.m_OrderCouponTotal))
+        return false;
+    if (!writer.Text("OrderAmountPaid", self.m_OrderAmountPaid))
+        return false;
+    if (!writer.Text("OrderAmountDue", self.m_OrderAmountDue))
+        return false;
+    if (!writer.Text("OrderChangeAmount", self.m_OrderChangeAmount))
+        return false;
+    if (!writer.Text("NumberOfTenderElements", self.m_NumberOfTenderElements))
+        return false;
+    if (self.m_TenderData != nullptr && !writer.Child(*self.m_TenderData))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTransactionInformationTypeText(typeid(TransactionInformationType), &TransactionInformationType::WriteMembersText);
+} // namespace
+
 bool TransactionInformationType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class TransactionInformationType;
 class TenderDataListType;
+class DataTextWriter;
 
 // The logged totals of one transaction, every value held as the text read, and its
 // tender data.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetLaneTransId();
     virtual void SetLaneTransId(const char* szNew);

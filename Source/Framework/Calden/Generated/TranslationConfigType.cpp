@@ -176,6 +176,19 @@ bool TranslationConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool TranslationConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TranslationConfigType& self = static_cast<TranslationConfigType&>(object);
+    if (self.m_TranslationText != nullptr && !writer.Child(*self.m_TranslationText))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTranslationConfigTypeText(typeid(TranslationConfigType), &TranslationConfigType::WriteMembersText);
+} // namespace
+
 bool TranslationConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -184,6 +184,22 @@ bool TranslationKeyMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     return bResult;
 }
 
+bool TranslationKeyMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TranslationKeyMapType& self = static_cast<TranslationKeyMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_TranslationList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTranslationKeyMapTypeText(typeid(TranslationKeyMapType), &TranslationKeyMapType::WriteMembersText);
+} // namespace
+
 bool TranslationKeyMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -180,6 +180,22 @@ bool TranslationTextType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool TranslationTextType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TranslationTextType& self = static_cast<TranslationTextType&>(object);
+    for (TypedDataContainer* pEntry : self.m_TranslationKeyMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTranslationTextTypeText(typeid(TranslationTextType), &TranslationTextType::WriteMembersText);
+} // namespace
+
 bool TranslationTextType::UpdateContainedData()
 {
     if (m_bReadOnly)

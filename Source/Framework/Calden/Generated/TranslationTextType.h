@@ -11,6 +11,7 @@
 
 class TranslationTextType;
 class TranslationKeyMapType;
+class DataTextWriter;
 
 // The table of texts: one key map per language, keyed by the language code, compared
 // exactly ("EN" is not "en"). The key map "neutral" serves every language.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @language; the object owns them and every pointer it returns.
     virtual int GetTranslationKeyMapLength();

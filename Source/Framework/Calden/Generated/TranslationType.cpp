@@ -170,6 +170,24 @@ bool TranslationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool TranslationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TranslationType& self = static_cast<TranslationType&>(object);
+    if (!writer.Text("ResultValue", self.m_ResultValue))
+        return false;
+    for (const zelkString& sValue : self.m_DocList)
+    {
+        if (!writer.Text("Doc", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTranslationTypeText(typeid(TranslationType), &TranslationType::WriteMembersText);
+} // namespace
+
 bool TranslationType::UpdateContainedData()
 {
     if (m_bReadOnly)

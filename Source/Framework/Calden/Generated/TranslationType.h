@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class TranslationType;
+class DataTextWriter;
 
 // One translation: its text key, the translated text and further texts that travel
 // with it; a merge appends the feature's texts after those held.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetResultValue();
     virtual void SetResultValue(const char* szNew);

@@ -211,6 +211,22 @@ bool TriggerFiltersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool TriggerFiltersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TriggerFiltersType& self = static_cast<TriggerFiltersType&>(object);
+    for (TypedDataContainer* pEntry : self.m_EventPacketFilterList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTriggerFiltersTypeText(typeid(TriggerFiltersType), &TriggerFiltersType::WriteMembersText);
+} // namespace
+
 bool TriggerFiltersType::UpdateContainedData()
 {
     if (m_bReadOnly)

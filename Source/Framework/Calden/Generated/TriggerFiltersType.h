@@ -12,6 +12,7 @@
 
 class TriggerFiltersType;
 class EventPacketFilterType;
+class DataTextWriter;
 
 // The filter of each event packet id. The client validates the filters by their own
 // errors, so a PacketID read twice is told to the filter that keeps it as well. The
@@ -51,6 +52,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @PacketID; the object owns them and every pointer it returns.
     virtual int GetEventPacketFilterLength();

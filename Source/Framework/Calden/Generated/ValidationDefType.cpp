@@ -176,6 +176,19 @@ bool ValidationDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool ValidationDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ValidationDefType& self = static_cast<ValidationDefType&>(object);
+    if (self.m_InValidOptionRefList != nullptr && !writer.Child(*self.m_InValidOptionRefList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kValidationDefTypeText(typeid(ValidationDefType), &ValidationDefType::WriteMembersText);
+} // namespace
+
 bool ValidationDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

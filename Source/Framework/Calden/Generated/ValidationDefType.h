@@ -11,6 +11,7 @@
 
 class ValidationDefType;
 class InValidOptionRefListType;
+class DataTextWriter;
 
 // The validation rules of an option.
 class ValidationDefType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetInValidOptionRefList returns; SetInValidOptionRefList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -211,6 +211,27 @@ bool VarInputSourceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool VarInputSourceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    VarInputSourceType& self = static_cast<VarInputSourceType&>(object);
+    for (SimpleDataContainer* pText : self.m_DocList)
+    {
+        if (pText != nullptr &&
+            !writer.Text("Doc", self.GetSimpleTypeData(pText), "Index", pText->ElementName))
+            return false;
+    }
+    if (!writer.Text("PreProcessRef", self.m_PreProcessRef))
+        return false;
+    if (self.m_PreProcessData != nullptr && !writer.Child(*self.m_PreProcessData))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kVarInputSourceTypeText(typeid(VarInputSourceType), &VarInputSourceType::WriteMembersText);
+} // namespace
+
 bool VarInputSourceType::UpdateContainedData()
 {
     if (m_bReadOnly)

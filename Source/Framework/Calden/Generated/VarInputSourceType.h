@@ -11,6 +11,7 @@
 
 class VarInputSourceType;
 class PreProcessDataType;
+class DataTextWriter;
 
 // One input: the pre-processor to call, the data of its parameters and its texts.
 class VarInputSourceType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

@@ -181,6 +181,22 @@ bool VarInputType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool VarInputType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    VarInputType& self = static_cast<VarInputType&>(object);
+    for (TypedDataContainer* pEntry : self.m_InputSourceList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kVarInputTypeText(typeid(VarInputType), &VarInputType::WriteMembersText);
+} // namespace
+
 bool VarInputType::UpdateContainedData()
 {
     if (m_bReadOnly)

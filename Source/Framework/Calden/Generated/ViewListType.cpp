@@ -180,6 +180,22 @@ bool ViewListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool ViewListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ViewListType& self = static_cast<ViewListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_ViewList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kViewListTypeText(typeid(ViewListType), &ViewListType::WriteMembersText);
+} // namespace
+
 bool ViewListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -158,6 +158,21 @@ bool ViewMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
     return bResult;
 }
 
+bool ViewMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ViewMapType& self = static_cast<ViewMapType&>(object);
+    if (!writer.Text("Lookup", self.m_Lookup))
+        return false;
+    if (!writer.Text("Visible", SupportFunc::GetStrValue(self.m_Visible)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kViewMapTypeText(typeid(ViewMapType), &ViewMapType::WriteMembersText);
+} // namespace
+
 bool ViewMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

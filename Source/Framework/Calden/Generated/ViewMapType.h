@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ViewMapType;
+class DataTextWriter;
 
 // One view of a level view, element "View": its name (the key), its lookup text and
 // whether it is shown.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetLookup();
     virtual void SetLookup(const char* szNew);

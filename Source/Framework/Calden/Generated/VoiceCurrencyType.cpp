@@ -163,6 +163,19 @@ bool VoiceCurrencyType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     return bResult;
 }
 
+bool VoiceCurrencyType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    VoiceCurrencyType& self = static_cast<VoiceCurrencyType&>(object);
+    if (!writer.Text("Key", self.m_Key))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kVoiceCurrencyTypeText(typeid(VoiceCurrencyType), &VoiceCurrencyType::WriteMembersText);
+} // namespace
+
 bool VoiceCurrencyType::UpdateContainedData()
 {
     if (m_bReadOnly)

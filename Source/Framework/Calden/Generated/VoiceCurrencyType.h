@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class VoiceCurrencyType;
+class DataTextWriter;
 
 // The audio key of one unit word ("Note" or "Coin") in one number (plural 1, else 0).
 class VoiceCurrencyType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetKey();
     virtual void SetKey(const char* szNew);

@@ -163,6 +163,25 @@ bool XMLDataListDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool XMLDataListDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    XMLDataListDefType& self = static_cast<XMLDataListDefType&>(object);
+    if (!writer.Text("OptionName", self.m_OptionName))
+        return false;
+    if (!writer.Text("ParentQuery", self.m_ParentQuery))
+        return false;
+    if (!writer.Text("ValueElement", self.m_ValueElement))
+        return false;
+    if (!writer.Text("DisplayElement", self.m_DisplayElement))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kXMLDataListDefTypeText(typeid(XMLDataListDefType), &XMLDataListDefType::WriteMembersText);
+} // namespace
+
 bool XMLDataListDefType::UpdateContainedData()
 {
     if (m_bReadOnly)

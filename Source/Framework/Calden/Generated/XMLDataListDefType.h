@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class XMLDataListDefType;
+class DataTextWriter;
 
 // Where the permitted values of an option come from in another option's XML value:
 // that option, the query of the parent elements and the value and display elements.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetOptionName();
     virtual void SetOptionName(const char* szNew);

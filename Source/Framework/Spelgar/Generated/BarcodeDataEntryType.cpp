@@ -199,6 +199,22 @@ bool BarcodeDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool BarcodeDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BarcodeDataEntryType& self = static_cast<BarcodeDataEntryType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataTestList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeDataEntryTypeText(typeid(BarcodeDataEntryType), &BarcodeDataEntryType::WriteMembersText);
+} // namespace
+
 bool BarcodeDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class BarcodeDataEntryType;
 class DataTestType;
+class DataTextWriter;
 
 // An entry applies to scan data whose length lies from MinLength to MaxLength and which
 // begins with Prefix; its data tests are tried in document order.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetDataTestLength();

@@ -180,6 +180,22 @@ bool BarcodeDataIdentifierType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     return bResult;
 }
 
+bool BarcodeDataIdentifierType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BarcodeDataIdentifierType& self = static_cast<BarcodeDataIdentifierType&>(object);
+    for (TypedDataContainer* pEntry : self.m_BarcodeDataEntryList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeDataIdentifierTypeText(typeid(BarcodeDataIdentifierType), &BarcodeDataIdentifierType::WriteMembersText);
+} // namespace
+
 bool BarcodeDataIdentifierType::UpdateContainedData()
 {
     if (m_bReadOnly)

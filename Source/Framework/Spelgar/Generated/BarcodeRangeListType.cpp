@@ -180,6 +180,22 @@ bool BarcodeRangeListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool BarcodeRangeListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BarcodeRangeListType& self = static_cast<BarcodeRangeListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_BarcodeRangeList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeRangeListTypeText(typeid(BarcodeRangeListType), &BarcodeRangeListType::WriteMembersText);
+} // namespace
+
 bool BarcodeRangeListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class BarcodeRangeListType;
 class BarcodeRangeType;
+class DataTextWriter;
 
 // The ranges the data must lie in (any one of them), when there are any.
 class BarcodeRangeListType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetBarcodeRangeLength();

@@ -158,6 +158,21 @@ bool BarcodeRangeType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool BarcodeRangeType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BarcodeRangeType& self = static_cast<BarcodeRangeType&>(object);
+    if (!writer.Text("Start", self.m_Start))
+        return false;
+    if (!writer.Text("End", self.m_End))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeRangeTypeText(typeid(BarcodeRangeType), &BarcodeRangeType::WriteMembersText);
+} // namespace
+
 bool BarcodeRangeType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class BarcodeRangeType;
+class DataTextWriter;
 
 // One inclusive range of decimal digit strings, kept as the document gives them.
 class BarcodeRangeType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetStart();
     virtual void SetStart(const char* szNew);

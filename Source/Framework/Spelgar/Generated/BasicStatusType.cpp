@@ -182,6 +182,30 @@ bool BasicStatusType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool BasicStatusType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    BasicStatusType& self = static_cast<BasicStatusType&>(object);
+    if (!writer.Text("Initialized", SupportFunc::GetStrValue(self.m_Initialized)))
+        return false;
+    if (!writer.Text("Online", SupportFunc::GetStrValue(self.m_Online)))
+        return false;
+    if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
+        return false;
+    if (!writer.Text("DeviceState", self.m_DeviceState))
+        return false;
+    for (const zelkString& sValue : self.m_GeneralStatusList)
+    {
+        if (!writer.Text("GeneralStatus", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kBasicStatusTypeText(typeid(BasicStatusType), &BasicStatusType::WriteMembersText);
+} // namespace
+
 bool BasicStatusType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class BasicStatusType;
+class DataTextWriter;
 
 // Whether a device is initialised, online and enabled, the name of its state and its
 // general status texts in order.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual bool GetInitialized();
     virtual void SetInitialized(bool bNew);

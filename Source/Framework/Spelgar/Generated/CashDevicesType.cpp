@@ -206,6 +206,21 @@ bool CashDevicesType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool CashDevicesType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CashDevicesType& self = static_cast<CashDevicesType&>(object);
+    if (self.m_TokenDefinition != nullptr && !writer.Child(*self.m_TokenDefinition))
+        return false;
+    if (self.m_CassetteDefinition != nullptr && !writer.Child(*self.m_CassetteDefinition))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCashDevicesTypeText(typeid(CashDevicesType), &CashDevicesType::WriteMembersText);
+} // namespace
+
 bool CashDevicesType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 class CashDevicesType;
 class TokenDefinitionType;
 class CassetteDefinitionType;
+class DataTextWriter;
 
 // The cash devices configuration document "CashDevices"; a child object is null while
 // the document lacks its element.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // The object keeps owning what GetTokenDefinition returns; SetTokenDefinition takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

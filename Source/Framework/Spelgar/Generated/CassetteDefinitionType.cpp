@@ -180,6 +180,22 @@ bool CassetteDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool CassetteDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CassetteDefinitionType& self = static_cast<CassetteDefinitionType&>(object);
+    for (TypedDataContainer* pEntry : self.m_CassetteMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCassetteDefinitionTypeText(typeid(CassetteDefinitionType), &CassetteDefinitionType::WriteMembersText);
+} // namespace
+
 bool CassetteDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)

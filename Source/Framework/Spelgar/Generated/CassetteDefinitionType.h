@@ -11,6 +11,7 @@
 
 class CassetteDefinitionType;
 class CassetteMapType;
+class DataTextWriter;
 
 // The cassette maps in document order, each also found by its id. A device takes the
 // first map of its Type and Currency.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetCassetteMapLength();

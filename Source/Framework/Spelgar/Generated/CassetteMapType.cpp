@@ -220,6 +220,22 @@ bool CassetteMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool CassetteMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CassetteMapType& self = static_cast<CassetteMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_CassetteList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCassetteMapTypeText(typeid(CassetteMapType), &CassetteMapType::WriteMembersText);
+} // namespace
+
 bool CassetteMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

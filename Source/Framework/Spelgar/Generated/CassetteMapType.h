@@ -11,6 +11,7 @@
 
 class CassetteMapType;
 class CassetteType;
+class DataTextWriter;
 
 // The cassettes of one device type and currency, with the dispense limits and the
 // factors that turn device denominations into cassette values. A missing Factor or
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetCassetteLength();

@@ -192,6 +192,31 @@ bool CassetteType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool CassetteType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    CassetteType& self = static_cast<CassetteType&>(object);
+    if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
+        return false;
+    if (!writer.Text("Value", SupportFunc::GetStrValue(self.m_Value)))
+        return false;
+    if (!writer.Text("Display", self.m_Display))
+        return false;
+    if (!writer.Text("ShortThreshold", SupportFunc::GetStrValue(self.m_ShortThreshold)))
+        return false;
+    if (!writer.Text("LongThreshold", SupportFunc::GetStrValue(self.m_LongThreshold)))
+        return false;
+    if (!writer.Text("BillThickness", SupportFunc::GetStrValue(self.m_BillThickness)))
+        return false;
+    if (!writer.Text("CoinCassetteOnly", SupportFunc::GetStrValue(self.m_CoinCassetteOnly)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kCassetteTypeText(typeid(CassetteType), &CassetteType::WriteMembersText);
+} // namespace
+
 bool CassetteType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class CassetteType;
+class DataTextWriter;
 
 // One cassette, coin tube or hopper, keyed by its position letter ("A" to "H"): its
 // denomination in hundredths of the currency unit, its label and its thresholds.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual bool GetEnabled();
     virtual void SetEnabled(bool bNew);

@@ -158,6 +158,21 @@ bool DataConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool DataConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DataConfigType& self = static_cast<DataConfigType&>(object);
+    if (!writer.Text("Type", self.m_Type))
+        return false;
+    if (!writer.Text("Value", self.m_Value))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataConfigTypeText(typeid(DataConfigType), &DataConfigType::WriteMembersText);
+} // namespace
+
 bool DataConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

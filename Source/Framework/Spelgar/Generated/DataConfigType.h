@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class DataConfigType;
+class DataTextWriter;
 
 // One extra data element: its name (Type) and its text (Value).
 class DataConfigType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetType();
     virtual void SetType(const char* szNew);

@@ -292,6 +292,41 @@ bool DataTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool DataTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DataTestType& self = static_cast<DataTestType&>(object);
+    if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
+        return false;
+    if (!writer.Text("TestStart", SupportFunc::GetStrValue(self.m_TestStart)))
+        return false;
+    if (!writer.Text("AllowPartialCopy", SupportFunc::GetStrValue(self.m_AllowPartialCopy)))
+        return false;
+    if (!writer.Text("UseDataForValidationOnly", SupportFunc::GetStrValue(self.m_UseDataForValidationOnly)))
+        return false;
+    if (!writer.Text("DataLength", SupportFunc::GetStrValue(self.m_DataLength)))
+        return false;
+    if (!writer.Text("CheckSumDigits", SupportFunc::GetStrValue(self.m_CheckSumDigits)))
+        return false;
+    if (!writer.Text("CheckSumValidation", self.m_CheckSumValidation))
+        return false;
+    if (!writer.Text("BarcodeLabelType", self.m_BarcodeLabelType))
+        return false;
+    if (self.m_OutputDefinition != nullptr && !writer.Child(*self.m_OutputDefinition))
+        return false;
+    if (!writer.Text("PreProcessor", self.m_PreProcessor))
+        return false;
+    if (self.m_BarcodeRangeList != nullptr && !writer.Child(*self.m_BarcodeRangeList))
+        return false;
+    if (self.m_ExtraDataConfig != nullptr && !writer.Child(*self.m_ExtraDataConfig))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDataTestTypeText(typeid(DataTestType), &DataTestType::WriteMembersText);
+} // namespace
+
 bool DataTestType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -13,6 +13,7 @@ class DataTestType;
 class OutputDefinitionType;
 class BarcodeRangeListType;
 class ExtraDataConfigType;
+class DataTextWriter;
 
 // How matching scan data is cut from TestStart, pre-processed, measured, validated by
 // its check digits, tested against ranges and turned into the item identifier and its
@@ -47,6 +48,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual bool GetEnabled();
     virtual void SetEnabled(bool bNew);

@@ -181,6 +181,22 @@ bool DeviceStatusListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool DeviceStatusListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    DeviceStatusListType& self = static_cast<DeviceStatusListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_StatusDetailList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kDeviceStatusListTypeText(typeid(DeviceStatusListType), &DeviceStatusListType::WriteMembersText);
+} // namespace
+
 bool DeviceStatusListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class DeviceStatusListType;
 class StatusDetailType;
+class DataTextWriter;
 
 // A device's errors or warnings in order; equal entries may repeat and a merge appends
 // the feature's entries.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetStatusDetail at the length appends an entry made from the base data template.

@@ -180,6 +180,22 @@ bool ExtraDataConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool ExtraDataConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ExtraDataConfigType& self = static_cast<ExtraDataConfigType&>(object);
+    for (TypedDataContainer* pEntry : self.m_DataConfigList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kExtraDataConfigTypeText(typeid(ExtraDataConfigType), &ExtraDataConfigType::WriteMembersText);
+} // namespace
+
 bool ExtraDataConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)

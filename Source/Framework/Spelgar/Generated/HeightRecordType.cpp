@@ -202,6 +202,37 @@ bool HeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool HeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    HeightRecordType& self = static_cast<HeightRecordType&>(object);
+    if (!writer.Text("ActiveHeights", SupportFunc::GetStrValue(self.m_ActiveHeights)))
+        return false;
+    if (!writer.Text("Height1Min", SupportFunc::GetStrValue(self.m_Height1Min)))
+        return false;
+    if (!writer.Text("Height1Max", SupportFunc::GetStrValue(self.m_Height1Max)))
+        return false;
+    if (!writer.Text("Height2Min", SupportFunc::GetStrValue(self.m_Height2Min)))
+        return false;
+    if (!writer.Text("Height2Max", SupportFunc::GetStrValue(self.m_Height2Max)))
+        return false;
+    if (!writer.Text("Height3Min", SupportFunc::GetStrValue(self.m_Height3Min)))
+        return false;
+    if (!writer.Text("Height3Max", SupportFunc::GetStrValue(self.m_Height3Max)))
+        return false;
+    if (!writer.Text("FlatItem", SupportFunc::GetStrValue(self.m_FlatItem)))
+        return false;
+    if (!writer.Text("LongItem", SupportFunc::GetStrValue(self.m_LongItem)))
+        return false;
+    if (!writer.Text("MultiBreakItem", self.m_MultiBreakItem.StringOf()))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kHeightRecordTypeText(typeid(HeightRecordType), &HeightRecordType::WriteMembersText);
+} // namespace
+
 bool HeightRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)

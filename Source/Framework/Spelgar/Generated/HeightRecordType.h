@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class HeightRecordType;
+class DataTextWriter;
 
 // Up to three height ranges (ActiveHeights says how many are in use), the flat and long
 // flags (other than 0: set) and the multi-break class ("NONE", "SHORT", "LONG").
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual int GetActiveHeights();
     virtual void SetActiveHeights(int nNew);

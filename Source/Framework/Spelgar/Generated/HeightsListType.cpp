@@ -181,6 +181,22 @@ bool HeightsListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool HeightsListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    HeightsListType& self = static_cast<HeightsListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_HeightRecordList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kHeightsListTypeText(typeid(HeightsListType), &HeightsListType::WriteMembersText);
+} // namespace
+
 bool HeightsListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -180,6 +180,22 @@ bool OutputDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     return bResult;
 }
 
+bool OutputDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    OutputDefinitionType& self = static_cast<OutputDefinitionType&>(object);
+    for (TypedDataContainer* pEntry : self.m_OutputSrcList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kOutputDefinitionTypeText(typeid(OutputDefinitionType), &OutputDefinitionType::WriteMembersText);
+} // namespace
+
 bool OutputDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -159,6 +159,21 @@ bool OutputSrcType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
     return bResult;
 }
 
+bool OutputSrcType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    OutputSrcType& self = static_cast<OutputSrcType&>(object);
+    if (!writer.Text("OffSet", SupportFunc::GetStrValue(self.m_OffSet)))
+        return false;
+    if (!writer.Text("DataLength", SupportFunc::GetStrValue(self.m_DataLength)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kOutputSrcTypeText(typeid(OutputSrcType), &OutputSrcType::WriteMembersText);
+} // namespace
+
 bool OutputSrcType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class OutputSrcType;
+class DataTextWriter;
 
 // One cut: DataLength characters from OffSet (counted from 0).
 class OutputSrcType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual int GetOffSet();
     virtual void SetOffSet(int nNew);

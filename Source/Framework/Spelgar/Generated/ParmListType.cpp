@@ -161,6 +161,22 @@ bool ParmListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool ParmListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    ParmListType& self = static_cast<ParmListType&>(object);
+    for (const zelkString& sValue : self.m_ParmList)
+    {
+        if (!writer.Text("Parm", sValue))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kParmListTypeText(typeid(ParmListType), &ParmListType::WriteMembersText);
+} // namespace
+
 bool ParmListType::UpdateContainedData()
 {
     if (m_bReadOnly)

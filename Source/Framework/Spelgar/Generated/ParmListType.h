@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ParmListType;
+class DataTextWriter;
 
 // The parameter texts of one status detail, in order; equal texts may repeat.
 class ParmListType : public TypedDataContainer
@@ -42,6 +43,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // GetParm at the length appends an empty text.
     virtual int GetParmLength();

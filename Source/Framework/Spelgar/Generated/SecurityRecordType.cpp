@@ -344,6 +344,59 @@ bool SecurityRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     return bResult;
 }
 
+bool SecurityRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SecurityRecordType& self = static_cast<SecurityRecordType&>(object);
+    if (!writer.Text("ItemID", self.m_ItemID))
+        return false;
+    if (!writer.Text("Description", self.m_Description))
+        return false;
+    if (!writer.Text("ItemType", self.m_ItemType.StringOf()))
+        return false;
+    if (!writer.Text("PassaroundFull", SupportFunc::GetStrValue(self.m_PassaroundFull)))
+        return false;
+    if (!writer.Text("PassaroundSBag", SupportFunc::GetStrValue(self.m_PassaroundSBag)))
+        return false;
+    if (!writer.Text("QuantityLimit", SupportFunc::GetStrValue(self.m_QuantityLimit)))
+        return false;
+    if (!writer.Text("PromptQty", SupportFunc::GetStrValue(self.m_PromptQty)))
+        return false;
+    if (!writer.Text("ExtraMaxWtTolerance", SupportFunc::GetStrValue(self.m_ExtraMaxWtTolerance)))
+        return false;
+    if (!writer.Text("ExtraMinWtTolerance", SupportFunc::GetStrValue(self.m_ExtraMinWtTolerance)))
+        return false;
+    if (!writer.Text("NOFActive", SupportFunc::GetStrValue(self.m_NOFActive)))
+        return false;
+    if (!writer.Text("AssistantVerification", SupportFunc::GetStrValue(self.m_AssistantVerification)))
+        return false;
+    if (!writer.Text("Lock", SupportFunc::GetStrValue(self.m_Lock)))
+        return false;
+    if (!writer.Text("Learning", SupportFunc::GetStrValue(self.m_Learning)))
+        return false;
+    if (!writer.Text("Timestamp", self.m_Timestamp))
+        return false;
+    if (self.m_Weights != nullptr && !writer.Child(*self.m_Weights))
+        return false;
+    if (self.m_Heights != nullptr && !writer.Child(*self.m_Heights))
+        return false;
+    if (self.m_VariableWeight != nullptr && !writer.Child(*self.m_VariableWeight))
+        return false;
+    if (!writer.Text("RequestID", self.m_RequestID))
+        return false;
+    if (!writer.Text("NewItemDetected", SupportFunc::GetStrValue(self.m_NewItemDetected)))
+        return false;
+    if (!writer.Text("DefaultRecord", SupportFunc::GetStrValue(self.m_DefaultRecord)))
+        return false;
+    if (!writer.Text("CheckSecurityRandomValue", SupportFunc::GetStrValue(self.m_CheckSecurityRandomValue)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSecurityRecordTypeText(typeid(SecurityRecordType), &SecurityRecordType::WriteMembersText);
+} // namespace
+
 bool SecurityRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)

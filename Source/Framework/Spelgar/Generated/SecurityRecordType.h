@@ -14,6 +14,7 @@ class SecurityRecordType;
 class WeightsListType;
 class HeightsListType;
 class VariableWeightListType;
+class DataTextWriter;
 
 // One item's security record. An ItemType text that names no value reads as -1; 0 and
 // -1 are written as the empty text. CheckSecurityRandomValue -1 means the document gave
@@ -48,6 +49,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetItemID();
     virtual void SetItemID(const char* szNew);

@@ -158,6 +158,21 @@ bool SecurityValidationDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNo
     return bResult;
 }
 
+bool SecurityValidationDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    SecurityValidationDataType& self = static_cast<SecurityValidationDataType&>(object);
+    if (!writer.Text("HeightValidated", SupportFunc::GetStrValue(self.m_HeightValidated)))
+        return false;
+    if (!writer.Text("WeightValidated", SupportFunc::GetStrValue(self.m_WeightValidated)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kSecurityValidationDataTypeText(typeid(SecurityValidationDataType), &SecurityValidationDataType::WriteMembersText);
+} // namespace
+
 bool SecurityValidationDataType::UpdateContainedData()
 {
     if (m_bReadOnly)

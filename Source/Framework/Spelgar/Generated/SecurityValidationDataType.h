@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class SecurityValidationDataType;
+class DataTextWriter;
 
 // Whether a tracked item's height and weight have been validated.
 class SecurityValidationDataType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual bool GetHeightValidated();
     virtual void SetHeightValidated(bool bNew);

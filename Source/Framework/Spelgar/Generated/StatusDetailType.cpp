@@ -202,6 +202,28 @@ bool StatusDetailType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool StatusDetailType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    StatusDetailType& self = static_cast<StatusDetailType&>(object);
+    if (!writer.Text("Severity", self.m_Severity))
+        return false;
+    if (!writer.Text("Status", self.m_Status))
+        return false;
+    for (const zelkString& sValue : self.m_StatusMessageList)
+    {
+        if (!writer.Text("StatusMessage", sValue))
+            return false;
+    }
+    if (self.m_ParmList != nullptr && !writer.Child(*self.m_ParmList))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kStatusDetailTypeText(typeid(StatusDetailType), &StatusDetailType::WriteMembersText);
+} // namespace
+
 bool StatusDetailType::UpdateContainedData()
 {
     if (m_bReadOnly)

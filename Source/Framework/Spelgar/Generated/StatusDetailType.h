@@ -11,6 +11,7 @@
 
 class StatusDetailType;
 class ParmListType;
+class DataTextWriter;
 
 // One error or warning: its severity ("Severe", "Warning"), its status key, its
 // message texts in order and, when it has one, the list of its parameters.
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual zelkString GetSeverity();
     virtual void SetSeverity(const char* szNew);

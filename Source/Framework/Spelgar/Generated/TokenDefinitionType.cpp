@@ -180,6 +180,22 @@ bool TokenDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     return bResult;
 }
 
+bool TokenDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TokenDefinitionType& self = static_cast<TokenDefinitionType&>(object);
+    for (TypedDataContainer* pEntry : self.m_TokenMapList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTokenDefinitionTypeText(typeid(TokenDefinitionType), &TokenDefinitionType::WriteMembersText);
+} // namespace
+
 bool TokenDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)

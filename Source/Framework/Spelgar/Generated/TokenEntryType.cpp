@@ -168,6 +168,25 @@ bool TokenEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     return bResult;
 }
 
+bool TokenEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TokenEntryType& self = static_cast<TokenEntryType&>(object);
+    if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
+        return false;
+    if (!writer.Text("Value", SupportFunc::GetStrValue(self.m_Value)))
+        return false;
+    if (!writer.Text("Display", self.m_Display))
+        return false;
+    if (!writer.Text("EnableCommand", self.m_EnableCommand))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTokenEntryTypeText(typeid(TokenEntryType), &TokenEntryType::WriteMembersText);
+} // namespace
+
 bool TokenEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)

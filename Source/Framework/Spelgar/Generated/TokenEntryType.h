@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class TokenEntryType;
+class DataTextWriter;
 
 // One token: its value in hundredths of the currency unit, the text shown for it,
 // whether it is accepted and the device command that enables it.
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual bool GetEnabled();
     virtual void SetEnabled(bool bNew);

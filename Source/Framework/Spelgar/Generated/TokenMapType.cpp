@@ -199,6 +199,22 @@ bool TokenMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     return bResult;
 }
 
+bool TokenMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    TokenMapType& self = static_cast<TokenMapType&>(object);
+    for (TypedDataContainer* pEntry : self.m_TokenList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kTokenMapTypeText(typeid(TokenMapType), &TokenMapType::WriteMembersText);
+} // namespace
+
 bool TokenMapType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 
 class TokenMapType;
 class TokenEntryType;
+class DataTextWriter;
 
 // The tokens that the acceptors of one medium ("Coin", "Note") and currency report,
 // found by their id. The devices form the id from the reported code with "0x%02X", and
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetTokenLength();

@@ -181,6 +181,22 @@ bool VariableWeightListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     return bResult;
 }
 
+bool VariableWeightListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    VariableWeightListType& self = static_cast<VariableWeightListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_VWRecordList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kVariableWeightListTypeText(typeid(VariableWeightListType), &VariableWeightListType::WriteMembersText);
+} // namespace
+
 bool VariableWeightListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class VariableWeightListType;
 class VariableWeightRecordType;
+class DataTextWriter;
 
 // The variable-weight entries of an item in document order; none for an item without.
 class VariableWeightListType : public TypedDataContainer
@@ -44,6 +45,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetVWRecord at the length appends an entry made from the base data template.

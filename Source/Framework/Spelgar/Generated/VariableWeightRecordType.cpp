@@ -170,6 +170,27 @@ bool VariableWeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     return bResult;
 }
 
+bool VariableWeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    VariableWeightRecordType& self = static_cast<VariableWeightRecordType&>(object);
+    if (!writer.Text("SLU", SupportFunc::GetStrValue(self.m_SLU)))
+        return false;
+    if (!writer.Text("Price", SupportFunc::GetStrValue(self.m_Price)))
+        return false;
+    if (!writer.Text("ByCount", SupportFunc::GetStrValue(self.m_ByCount)))
+        return false;
+    if (!writer.Text("Tare", SupportFunc::GetStrValue(self.m_Tare)))
+        return false;
+    if (!writer.Text("ForcedTare", SupportFunc::GetStrValue(self.m_ForcedTare)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kVariableWeightRecordTypeText(typeid(VariableWeightRecordType), &VariableWeightRecordType::WriteMembersText);
+} // namespace
+
 bool VariableWeightRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)

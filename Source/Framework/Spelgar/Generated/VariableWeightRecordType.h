@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class VariableWeightRecordType;
+class DataTextWriter;
 
 // One variable-weight entry.
 class VariableWeightRecordType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual int GetSLU();
     virtual void SetSLU(int nNew);

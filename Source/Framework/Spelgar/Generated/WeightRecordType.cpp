@@ -159,6 +159,23 @@ bool WeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     return bResult;
 }
 
+bool WeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    WeightRecordType& self = static_cast<WeightRecordType&>(object);
+    if (!writer.Text("Active", SupportFunc::GetStrValue(self.m_Active)))
+        return false;
+    if (!writer.Text("WeightMin", SupportFunc::GetStrValue(self.m_WeightMin)))
+        return false;
+    if (!writer.Text("WeightMax", SupportFunc::GetStrValue(self.m_WeightMax)))
+        return false;
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kWeightRecordTypeText(typeid(WeightRecordType), &WeightRecordType::WriteMembersText);
+} // namespace
+
 bool WeightRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class WeightRecordType;
+class DataTextWriter;
 
 // One weight range of an item and whether it is in use.
 class WeightRecordType : public TypedDataContainer
@@ -43,6 +44,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     virtual bool GetActive();
     virtual void SetActive(bool bNew);

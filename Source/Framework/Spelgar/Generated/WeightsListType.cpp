@@ -181,6 +181,22 @@ bool WeightsListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     return bResult;
 }
 
+bool WeightsListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
+{
+    WeightsListType& self = static_cast<WeightsListType&>(object);
+    for (TypedDataContainer* pEntry : self.m_WeightRecordList)
+    {
+        if (pEntry != nullptr && !writer.Child(*pEntry))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+const DataTextRegistration kWeightsListTypeText(typeid(WeightsListType), &WeightsListType::WriteMembersText);
+} // namespace
+
 bool WeightsListType::UpdateContainedData()
 {
     if (m_bReadOnly)

@@ -12,6 +12,7 @@
 
 class WeightsListType;
 class WeightRecordType;
+class DataTextWriter;
 
 // The expected weight ranges of an item in document order; a merge appends the
 // feature's ranges.
@@ -45,6 +46,9 @@ public:
     bool UpdateContainedData() override;
     bool PopulateDataMembers(xalanc::XalanNode* pNode) override;
     void ResetDataMembers() override;
+    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
+    // DataTextWriter calls it for an object of exactly this class.
+    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetWeightRecord at the length appends an entry made from the base data template.

@@ -1,8 +1,16 @@
 #include "DataClassSupport.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <typeindex>
+#include <type_traits>
+#include <cstring>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
@@ -14,6 +22,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLChar.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include "EngineText.h"
 #include "FullFunctionXMLDataWrapper.h"
@@ -153,24 +163,24 @@ zelkString DataClassSupport::ElementPredicate(xalanc::XalanNode* pElement, std::
     zelkString sPredicate;
     for (const char* szName : names)
     {
-        xalanc::XalanNode* pAttribute = nullptr;
-        if (pAttributes != nullptr)
-        {
-            xalanc::XalanDOMString strName;
-            XMLDataWrapper::SetXalanStringFromZelkString(zelkString(szName), strName);
-            pAttribute = pAttributes->getNamedItem(strName);
-        }
+        xalanc::XalanNode* pAttribute = XMLDataWrapper::FindAttribute(pAttributes, szName);
         if (!sPredicate.empty())
             sPredicate += " and ";
         if (pAttribute != nullptr)
         {
             // The raw value: the document's own text, not the trimmed one a read returns.
             const zelkString sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
-            sPredicate += "@" + zelkString(szName) + "=" + Quote(sValue) + " ";
+            sPredicate += '@';
+            sPredicate += szName;
+            sPredicate += '=';
+            sPredicate += Quote(sValue);
+            sPredicate += ' ';
         }
         else
         {
-            sPredicate += "not(@" + zelkString(szName) + ") ";
+            sPredicate += "not(@";
+            sPredicate += szName;
+            sPredicate += ") ";
         }
     }
     return sPredicate;
@@ -282,15 +292,32 @@ enum class TextKind
 // UTF-16 as UTF-8; in text and attributes the characters a parser would read otherwise
 // are written as references. False for a character XML 1.0 cannot carry at all (a control
 // character other than tab, line feed and carriage return, a lone surrogate, U+FFFE or
-// U+FFFF): written, it would make a text no parser loads.
-bool AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
+// U+FFFF): written, it would make a text no parser loads. Also takes an ASCII text as
+// chars (its UTF-16 form, unit for unit).
+template <class Char>
+bool AppendEscaped(std::string& strOut, const Char* pText, TextKind eKind)
 {
+    typedef typename std::make_unsigned<Char>::type Unit;
     if (pText == nullptr)
         return true;
     const bool bAttribute = eKind == TextKind::Attribute;
-    for (const XMLCh* p = pText; *p != 0; ++p)
+    for (const Char* p = pText; *p != 0; ++p)
     {
-        unsigned long nChar = *p;
+        if constexpr (sizeof(Char) == 1)
+        {
+            // A run that needs no reference goes in at once.
+            const Char* pEnd = p;
+            for (Unit c = static_cast<Unit>(*pEnd); c >= 0x20 && c < 0x80; c = static_cast<Unit>(*++pEnd))
+            {
+                if (eKind != TextKind::Raw && (c == '&' || c == '<' || c == '>' || (bAttribute && c == '"')))
+                    break;
+            }
+            strOut.append(reinterpret_cast<const char*>(p), static_cast<size_t>(pEnd - p));
+            p = pEnd;
+            if (*p == 0)
+                break;
+        }
+        unsigned long nChar = static_cast<Unit>(*p);
         switch (eKind == TextKind::Raw ? 0 : nChar)
         {
         case '&': strOut += "&amp;"; continue;
@@ -315,9 +342,10 @@ bool AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
             strOut += static_cast<char>(nChar);
             continue;
         }
-        if (nChar >= 0xD800 && nChar <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+        const unsigned long nNext = static_cast<Unit>(p[1]);
+        if (nChar >= 0xD800 && nChar <= 0xDBFF && nNext >= 0xDC00 && nNext <= 0xDFFF)
         {
-            nChar = 0x10000 + ((nChar - 0xD800) << 10) + (p[1] - 0xDC00);
+            nChar = 0x10000 + ((nChar - 0xD800) << 10) + (nNext - 0xDC00);
             ++p;
         }
         else if ((nChar >= 0xD800 && nChar <= 0xDFFF) || nChar == 0xFFFE || nChar == 0xFFFF)
@@ -337,6 +365,19 @@ bool AppendEscaped(std::string& strOut, const XMLCh* pText, TextKind eKind)
         }
         strOut += static_cast<char>(0x80 | (nChar & 0x3F));
     }
+    return true;
+}
+
+// pText as a CDATA section; a "]]>" inside ends one section and starts the next.
+bool AppendCDataSection(std::string& strOut, const XMLCh* pText)
+{
+    std::string strSection;
+    if (!AppendEscaped(strSection, pText, TextKind::Raw))
+        return false;
+    const std::string strSplit = "]]]]><![CDATA[>";
+    for (size_t nPos = 0; (nPos = strSection.find("]]>", nPos)) != std::string::npos; nPos += strSplit.size())
+        strSection.replace(nPos, 3, strSplit);
+    strOut += "<![CDATA[" + strSection + "]]>";
     return true;
 }
 
@@ -383,23 +424,277 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
                 return false;
             break;
         case xercesc::DOMNode::CDATA_SECTION_NODE:
-        {
-            // A "]]>" inside ends one section and starts the next.
-            std::string strSection;
-            if (!AppendEscaped(strSection, pChild->getNodeValue(), TextKind::Raw))
+            if (!AppendCDataSection(strOut, pChild->getNodeValue()))
                 return false;
-            const std::string strSplit = "]]]]><![CDATA[>";
-            for (size_t nPos = 0; (nPos = strSection.find("]]>", nPos)) != std::string::npos; nPos += strSplit.size())
-                strSection.replace(nPos, 3, strSplit);
-            strOut += "<![CDATA[" + strSection + "]]>";
             break;
-        }
         default: return false;
         }
     }
     strOut += "</";
     AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw);
     strOut += '>';
+    return true;
+}
+
+// ---- DataTextWriter ----
+
+namespace
+{
+
+// The members' writers by class; a library's entries come and go with it, and each change
+// moves the generation on, so that no writer keeps an answer of an earlier one.
+struct TextWriterRegistry
+{
+    std::mutex lock;
+    std::unordered_map<std::type_index, DataTextWriter::MembersWriter> writers;
+    std::atomic<unsigned long> nGeneration{0};
+};
+
+TextWriterRegistry& TextWriters()
+{
+    static TextWriterRegistry registry;
+    return registry;
+}
+
+bool IsAscii(const char* szText)
+{
+    for (const char* p = szText; *p != 0; ++p)
+    {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// sText as the DOM's writer writes the UTF-16 form the dump makes of it.
+bool AppendText(std::string& strOut, const zelkString& sText, TextKind eKind)
+{
+    if (IsAscii(sText.c_str()))
+        return AppendEscaped(strOut, sText.c_str(), eKind);
+    const zelkEngineText wide(sText);
+    return AppendEscaped(strOut, wide.Get(), eKind);
+}
+
+// The order in which the DOM keeps an element's attributes: by the UTF-16 code units of
+// their names.
+bool NameBefore(const zelkString& sLeft, const zelkString& sRight)
+{
+    if (IsAscii(sLeft.c_str()) && IsAscii(sRight.c_str()))
+        return std::strcmp(sLeft.c_str(), sRight.c_str()) < 0;
+    const zelkEngineText left(sLeft);
+    const zelkEngineText right(sRight);
+    return xercesc::XMLString::compareString(left.Get(), right.Get()) < 0;
+}
+
+} // namespace
+
+DataTextRegistration::DataTextRegistration(const std::type_info& type, DataTextWriter::MembersWriter writer)
+    : m_type(type)
+{
+    TextWriterRegistry& registry = TextWriters();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.writers[std::type_index(m_type)] = writer;
+    ++registry.nGeneration;
+}
+
+DataTextRegistration::~DataTextRegistration()
+{
+    TextWriterRegistry& registry = TextWriters();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.writers.erase(std::type_index(m_type));
+    ++registry.nGeneration;
+}
+
+DataTextWriter::MembersWriter DataTextRegistration::Find(const std::type_info& type)
+{
+    TextWriterRegistry& registry = TextWriters();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto found = registry.writers.find(std::type_index(type));
+    return found != registry.writers.end() ? found->second : nullptr;
+}
+
+DataTextWriter::MembersWriter DataTextWriter::Members(const std::type_info& type)
+{
+    const unsigned long nGeneration = TextWriters().nGeneration.load();
+    if (nGeneration != m_nGeneration)
+    {
+        m_known.clear();
+        m_literals.clear();
+        m_nGeneration = nGeneration;
+    }
+    // By address only: an entry is never read through a type of a library gone since.
+    for (const auto& known : m_known)
+    {
+        if (known.first == &type)
+            return known.second;
+    }
+    const MembersWriter members = DataTextRegistration::Find(type);
+    m_known.emplace_back(&type, members);
+    return members;
+}
+
+bool DataTextWriter::Write(TypedDataContainer& object, bool bMergeAttributes, std::string& strText)
+{
+    const size_t nBefore = strText.size();
+    strText.reserve(nBefore + 256);
+    m_pOut = &strText;
+    m_bMergeAttributes = bMergeAttributes;
+    bool bWritten = false;
+    try
+    {
+        bWritten = Child(object);
+    }
+    catch (...)
+    {
+        bWritten = false;
+    }
+    m_pOut = nullptr;
+    if (!bWritten)
+        strText.resize(nBefore);
+    return bWritten;
+}
+
+// How the dump's document takes a name: refused (no element or attribute can have it), or
+// written as it is (ASCII) or through its UTF-16 form.
+DataTextWriter::NameForm DataTextWriter::FormOf(const char* szName)
+{
+    const zelkString sName(szName);
+    const zelkEngineText name(sName);
+    if (name.Get() == nullptr || !xercesc::XMLChar1_0::isValidName(name.Get()))
+        return NameForm::Refused;
+    return IsAscii(szName) ? NameForm::Ascii : NameForm::Wide;
+}
+
+DataTextWriter::NameForm DataTextWriter::FormOfText(const zelkString& sName)
+{
+    const auto found = m_names.find(sName);
+    if (found != m_names.end())
+        return found->second;
+    return m_names.emplace(sName, FormOf(sName.c_str())).first->second;
+}
+
+DataTextWriter::NameForm DataTextWriter::FormOfLiteral(const char* szName)
+{
+    // By address: the generated classes' names, which live as long as their library; the
+    // answers go with any library's coming or going (see Members).
+    const auto found = m_literals.find(szName);
+    if (found != m_literals.end())
+        return found->second;
+    return m_literals.emplace(szName, FormOf(szName)).first->second;
+}
+
+// A name the dump's document takes needs no escape.
+bool DataTextWriter::AppendName(const char* szName, NameForm eForm)
+{
+    if (eForm == NameForm::Ascii)
+        m_pOut->append(szName);
+    else if (eForm != NameForm::Wide || !AppendText(*m_pOut, zelkString(szName), TextKind::Raw))
+        return false;
+    return true;
+}
+
+bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue)
+{
+    *m_pOut += ' ';
+    if (!AppendName(szName, eForm))
+        return false;
+    *m_pOut += "=\"";
+    if (!AppendText(*m_pOut, sValue, TextKind::Attribute))
+        return false;
+    *m_pOut += '"';
+    return true;
+}
+
+// Ends the element whose start tag ended at nOpened (the length of the text then): one
+// with nothing written under it is closed in its start tag, as the DOM's writer does.
+void DataTextWriter::Close(const char* szName, NameForm eForm, size_t nOpened)
+{
+    if (m_pOut->size() == nOpened)
+    {
+        m_pOut->back() = '/';
+        *m_pOut += '>';
+        return;
+    }
+    *m_pOut += "</";
+    AppendName(szName, eForm);
+    *m_pOut += '>';
+}
+
+bool DataTextWriter::Text(const char* szName, const zelkString& sValue, const char* szAttribute,
+                          const zelkString& sAttributeValue)
+{
+    const NameForm eForm = FormOfLiteral(szName);
+    *m_pOut += '<';
+    if (!AppendName(szName, eForm))
+        return false;
+    if (szAttribute != nullptr && *szAttribute != 0 &&
+        !AppendAttribute(szAttribute, FormOfLiteral(szAttribute), sAttributeValue))
+        return false;
+    // The element always holds its text node, an empty one too: never closed in its tag.
+    *m_pOut += '>';
+    if (!AppendText(*m_pOut, sValue, TextKind::Text))
+        return false;
+    Close(szName, eForm, std::string::npos);
+    return true;
+}
+
+bool DataTextWriter::CData(const char* szName, const zelkString& sValue)
+{
+    const NameForm eForm = FormOfLiteral(szName);
+    *m_pOut += '<';
+    if (!AppendName(szName, eForm))
+        return false;
+    *m_pOut += '>';
+    const zelkEngineText value(sValue);
+    if (!AppendCDataSection(*m_pOut, value.Get()))
+        return false;
+    Close(szName, eForm, std::string::npos);
+    return true;
+}
+
+bool DataTextWriter::Child(TypedDataContainer& child)
+{
+    const MembersWriter members = Members(typeid(child));
+    if (members == nullptr)
+        return false;
+    const zelkString sName = child.GetContainerName();
+    std::unique_ptr<ParameterList> pAttributes(child.GetPLAttributeList());
+    if (pAttributes == nullptr)
+        return false;
+    if (m_bMergeAttributes)
+        child.GetPLMergeAttributes(pAttributes.get());
+    // As the dump's element holds them: one attribute of each name, with the value it was
+    // given last, in the order of their names.
+    std::vector<const ParameterList::ParameterDataType*> attributes;
+    attributes.reserve(pAttributes->size());
+    for (unsigned int i = 0; i < pAttributes->size(); ++i)
+    {
+        const ParameterList::ParameterDataType* pRow = pAttributes->ItemData(i);
+        if (pRow == nullptr)
+            return false;
+        auto place = std::find_if(attributes.begin(), attributes.end(),
+                                  [pRow](const ParameterList::ParameterDataType* pAttribute) {
+                                      return !NameBefore(pAttribute->ElementName, pRow->ElementName);
+                                  });
+        if (place != attributes.end() && (*place)->ElementName == pRow->ElementName)
+            *place = pRow;
+        else
+            attributes.insert(place, pRow);
+    }
+    const NameForm eForm = FormOfText(sName);
+    *m_pOut += '<';
+    if (!AppendName(sName.c_str(), eForm))
+        return false;
+    for (const ParameterList::ParameterDataType* pAttribute : attributes)
+    {
+        if (!AppendAttribute(pAttribute->ElementName.c_str(), FormOfText(pAttribute->ElementName), pAttribute->strValue))
+            return false;
+    }
+    *m_pOut += '>';
+    const size_t nOpened = m_pOut->size();
+    if (!members(child, *this))
+        return false;
+    Close(sName.c_str(), eForm, nOpened);
     return true;
 }
 
@@ -452,6 +747,8 @@ bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
     {
         if (!NameAccepted(source.GetContainerName()))
             return false;
+        if (m_text.Write(source, true, strText))
+            return true;
         if (m_pScratch != nullptr && m_nWritten >= kWritesPerScratch)
             m_pScratch.reset();
         if (m_pScratch == nullptr)

@@ -11,6 +11,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ParameterList.h"
 #include "TypedDataContainer.h"
@@ -145,12 +149,79 @@ public:
     static void DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list);
 };
 
+// Writes an object's element as text straight from its members, without a DOM: the text
+// DataContentWriter writes of its dump. Each generated class registers the writer of its
+// own members, which writes its base's first (as its dump builds on its base's element).
+// An object of a class that registered none (a class written by hand, say), a name no
+// element or attribute can have, or a text XML cannot carry is not written: the caller
+// then takes the dump's own path, which decides. Used by one thread at a time.
+class DataTextWriter
+{
+public:
+    typedef bool (*MembersWriter)(TypedDataContainer& object, DataTextWriter& writer);
+
+    // Appends the element of object (and the merge attributes with bMergeAttributes, as a
+    // dump with them writes them) to strText; false, with strText as it was, when it was
+    // not written.
+    bool Write(TypedDataContainer& object, bool bMergeAttributes, std::string& strText);
+
+    // What a members' writer calls, in its dump's order: an element of one text (with one
+    // attribute when szAttribute is given), of one CDATA section, and a child object. The
+    // names are texts that live as long as the caller's library (its literals): they are
+    // known again by their address.
+    bool Text(const char* szName, const zelkString& sValue, const char* szAttribute = nullptr,
+              const zelkString& sAttributeValue = zelkString());
+    bool CData(const char* szName, const zelkString& sValue);
+    bool Child(TypedDataContainer& child);
+
+private:
+    enum class NameForm : unsigned char
+    {
+        Refused,
+        Ascii,
+        Wide
+    };
+
+    MembersWriter Members(const std::type_info& type);
+    static NameForm FormOf(const char* szName);
+    NameForm FormOfText(const zelkString& sName);
+    NameForm FormOfLiteral(const char* szName);
+    bool AppendName(const char* szName, NameForm eForm);
+    bool AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue);
+    void Close(const char* szName, NameForm eForm, size_t nOpened);
+
+    std::string* m_pOut = nullptr;
+    bool m_bMergeAttributes = false;
+    std::unordered_map<std::string, NameForm> m_names;
+    std::unordered_map<const char*, NameForm> m_literals;
+    std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;
+    unsigned long m_nGeneration = 0;
+};
+
+// Registers the members' writer of the class of type for as long as it lives: a generated
+// class makes one at namespace scope, so the entry goes when its library is unloaded.
+class DataTextRegistration
+{
+public:
+    DataTextRegistration(const std::type_info& type, DataTextWriter::MembersWriter writer);
+    ~DataTextRegistration();
+    DataTextRegistration(const DataTextRegistration&) = delete;
+    DataTextRegistration& operator=(const DataTextRegistration&) = delete;
+
+    // The writer registered for exactly that type, or null.
+    static DataTextWriter::MembersWriter Find(const std::type_info& type);
+
+private:
+    const std::type_info& m_type;
+};
+
 // Writes the text of the document that BuildAndReturnDataContent makes of an object's
 // members, as GetBinaryXML(TRUE, false) writes it for a reader (UTF-8, no declaration),
-// for object after object: each is dumped under the root of one scratch document, written
-// straight from the DOM (neither parsed nor given an XPath view) and taken out again. A
-// document of each object's own, made and dropped, cost more than the dump itself. Used
-// by one thread at a time.
+// for object after object: straight from its members (DataTextWriter) where its class
+// allows, otherwise dumped under the root of one scratch document, written straight from
+// the DOM (neither parsed nor given an XPath view) and taken out again. A document of each
+// object's own, made and dropped, cost more than the dump itself. Used by one thread at a
+// time.
 class DataContentWriter
 {
 public:
@@ -169,4 +240,5 @@ private:
     std::unique_ptr<FullFunctionXMLDataWrapper> m_pScratch;
     std::map<zelkString, bool> m_names;
     int m_nWritten = 0;
+    DataTextWriter m_text;
 };

@@ -412,6 +412,9 @@ public:
     static void SetXalanCharFromZelkString(const zelkString& sValue, xalanc::XalanDOMChar* pText, int nMaxLen);
     static void SetXMLCharFromZelkString(const zelkString& sValue, XMLCh* pText, int nMaxLen);
     static void SetXalanStringFromZelkString(const zelkString& sValue, xalanc::XalanDOMString& strXalan);
+    // The attribute named szName of pAttributes (null for none), as getNamedItem finds it; an
+    // ASCII name is compared unit for unit, without a Xalan string made of it.
+    static xalanc::XalanNode* FindAttribute(const xalanc::XalanNamedNodeMap* pAttributes, const char* szName);
 
     // ---- The XML engine (process-wide; see the locking note at the top) ----
     // Starts Xerces and Xalan and makes the document manager. Once, before any wrapper.

@@ -6,6 +6,7 @@
 #include "XMLDataWrapper.h"
 #include "XPathQueryCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -234,6 +235,37 @@ void XMLDataWrapper::SetXalanStringFromZelkString(const zelkString& sValue, Xala
         strXalan.assign(wide.Get());
     else
         strXalan.clear();
+}
+
+XalanNode* XMLDataWrapper::FindAttribute(const XalanNamedNodeMap* pAttributes, const char* szName)
+{
+    if (pAttributes == nullptr)
+        return nullptr;
+    const char* szText = szName != nullptr ? szName : "";
+    const size_t nLength = std::strlen(szText);
+    if (std::any_of(szText, szText + nLength, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    {
+        XalanDOMString strName;
+        SetXalanStringFromZelkString(zelkString(szText), strName);
+        return pAttributes->getNamedItem(strName);
+    }
+    const XalanSize_t nCount = pAttributes->getLength();
+    for (XalanSize_t i = 0; i < nCount; ++i)
+    {
+        XalanNode* pAttribute = pAttributes->item(i);
+        if (pAttribute == nullptr)
+            continue;
+        const XalanDOMString& name = pAttribute->getNodeName();
+        if (name.length() != nLength)
+            continue;
+        const XalanDOMChar* pName = name.c_str();
+        size_t nSame = 0;
+        while (nSame < nLength && pName[nSame] == static_cast<XalanDOMChar>(szText[nSame]))
+            ++nSame;
+        if (nSame == nLength)
+            return pAttribute;
+    }
+    return nullptr;
 }
 
 void XMLDataWrapper::SetXalanCharFromZelkString(const zelkString& sValue, XalanDOMChar* pText, int nMaxLen)
@@ -609,15 +641,9 @@ zelkString XMLDataWrapper::GetAttribValue(XalanNode* pNode, const char* szQuery)
     zelkString sValue;
     try
     {
-        const XalanNamedNodeMap* pAttributes = pNode != nullptr ? pNode->getAttributes() : nullptr;
-        if (pAttributes != nullptr)
-        {
-            XalanDOMString strName;
-            SetXalanStringFromZelkString(zelkString(szQuery), strName);
-            XalanNode* pAttribute = pAttributes->getNamedItem(strName);
-            if (pAttribute != nullptr)
-                sValue = GetStringValue(pAttribute);
-        }
+        XalanNode* pAttribute = FindAttribute(pNode != nullptr ? pNode->getAttributes() : nullptr, szQuery);
+        if (pAttribute != nullptr)
+            sValue = GetStringValue(pAttribute);
     }
     catch (...)
     {

@@ -13,6 +13,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "DataClassSupport.h"
 #include "DocumentManager.h"
 #include "FactoryBase.h"
 #include "FullFunctionXMLDataWrapper.h"
@@ -242,6 +243,26 @@ TEST_F(TypedDataContainerTest, ReadOnlyLoadKeepsTheMembersButNoDocument)
     ASSERT_TRUE(root.LoadFromFile(nullptr, strPath.c_str(), true));
     ExpectDocumentMembers(root);
     EXPECT_EQ(nullptr, root.GetContainedDataPtr());
+}
+
+// A class that registered no members' writer (one written by hand) is not written from its
+// members: DataContentWriter writes it through its dump, as before.
+TEST_F(TypedDataContainerTest, AnObjectOfAClassWithoutAMembersWriterIsWrittenThroughItsDump)
+{
+    const std::string strPath = ConfigFile("doc.xml", kDocument);
+    TestRootType root(false);
+    ASSERT_TRUE(root.LoadFromFile(nullptr, strPath.c_str(), true));
+    DataTextWriter text;
+    std::string strText = "kept";
+    EXPECT_FALSE(text.Write(root, true, strText));
+    EXPECT_EQ("kept", strText);
+    DataContentWriter writer;
+    ASSERT_TRUE(writer.Write(root, strText));
+    TestRootType reread(false);
+    std::unique_ptr<XMLDataWrapper> pDocument(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
+    ASSERT_TRUE(pDocument->LoadFromXML(strText.c_str())) << strText;
+    ASSERT_TRUE(reread.LoadFromDataPacket(nullptr, pDocument.get(), false)) << strText;
+    ExpectDocumentMembers(reread);
 }
 
 TEST_F(TypedDataContainerTest, MissingFileLeavesTheReasonInTheWrapper)
