@@ -593,6 +593,11 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             bool bInterrupt = bExitOnStateOnly ? GetInterrupProcessingState() : GetInterrupProcessingLoop();
             if (pList->GetActionItemLength() == 0)
                 LoadCachedActionItems(pState, pList, "");
+            // One record serves the list's items: the state and trigger are the list's, the
+            // rest is made anew for each item.
+            CurrentActionItem record;
+            record.StateName = szState;
+            record.TriggerName = szTrigger;
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
@@ -602,11 +607,15 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                                  "[--- %s ---] Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s", szState,
                                  szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
                                  DocText(pItem, " : ").c_str());
-                    CurrentActionItem record;
-                    record.StateName = szState;
-                    record.TriggerName = szTrigger;
+                    // A breakpoint handler may have changed the record of the item before.
+                    if (record.StateName != szState)
+                        record.StateName = szState;
+                    if (record.TriggerName != szTrigger)
+                        record.TriggerName = szTrigger;
                     record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
+                    record.FuncResponse = 0;
+                    record.PostResponse.clear();
                     if (DoTriggerAction(pItem, &record))
                         bFound = true;
                 }

@@ -2,6 +2,7 @@
 // data lists, and the "?" substitution of pre-processed texts.
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "DataListDataEntryType.h"
 #include "DataListType.h"
@@ -102,8 +103,10 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
                          GetCurrentState().c_str(), szFunctionName);
             return 0;
         }
-        const zelkString strClass = pHandler->GetClassName();
-        const zelkString strMethod = pHandler->GetMethod();
+        // The names are the handler's own until the call: a worker may remove its handler.
+        // Kept copies go into the call unless the debug trace after it needs them.
+        zelkString strClass = pHandler->GetClassNameRef();
+        zelkString strMethod = pHandler->GetMethodRef();
         const CallList callList(*this);
         ParameterList& params = callList.Get();
         {
@@ -126,6 +129,9 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         }
         if (!bValidate)
             m_pClient->ProcessBreakPoint(currentAction, pHandler, FunctionParm, &params, false);
+        // Decided once: a trace switched on during the call finds the names given away.
+        const bool bTraceAfter = CaptureSupport::LevelSwitchedOn(CaptureLevelType::CAPTURE_LEVEL_DEBUG) &&
+                                 GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG);
         if (!bValidate && GetInterrupProcessingState())
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Processing Aborted due to breakpoint: %s - %s",
                          GetCurrentState().c_str(), strClass.c_str(), strMethod.c_str());
@@ -133,15 +139,19 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         {
             if (currentAction != nullptr)
                 LogStateAction(currentAction);
-            nResult = m_pClient->Invoke(strClass, strMethod, &params, bValidate);
+            if (bTraceAfter)
+                nResult = m_pClient->Invoke(strClass, strMethod, &params, bValidate);
+            else
+                nResult = m_pClient->Invoke(std::move(strClass), std::move(strMethod), &params, bValidate);
             if (!bValidate && currentAction != nullptr)
             {
                 currentAction->FuncResponse = nResult;
                 m_pClient->ProcessBreakPoint(currentAction, pHandler, FunctionParm, &params, true);
             }
         }
-        ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Processing Complete: %s - %s, %d", GetCurrentState().c_str(),
-                     strClass.c_str(), strMethod.c_str(), static_cast<int>(nResult));
+        if (bTraceAfter)
+            ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Processing Complete: %s - %s, %d",
+                         GetCurrentState().c_str(), strClass.c_str(), strMethod.c_str(), static_cast<int>(nResult));
     }
     catch (...)
     {
