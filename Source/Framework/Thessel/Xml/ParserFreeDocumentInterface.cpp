@@ -168,7 +168,7 @@ bool ParserFreeDocumentInterface::CanDelete()
     return !InUse();
 }
 
-void ParserFreeDocumentInterface::UpdateTrackerData(zelkString szData)
+void ParserFreeDocumentInterface::UpdateTrackerData(const zelkString& szData)
 {
     if (m_nInstanceId != -1)
     {
