@@ -16,6 +16,10 @@
 //   relay thread as the root, and back), each a mutex-and-condition queue;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
 //   own and the first one copied into a new document, the work DirectQuery names.
+// - RawOdbcAndWrapperParse, RawOdbcTwoWrapperParsesAndCopy: the same two with the parser set
+//   as a document wrapper's is (namespaces, which its XPath view needs for local names, schema
+//   support under automatic validation, entity reference nodes, no external DTD), so that
+//   what is left over them is the framework's own work.
 // The thread, the direct path and the raw one with one parse over answers of many rows
 // (ThreadRowsFirstParsed, ThreadRowsEveryRowRead, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
 // whose id is at most the argument; the thread, named no result processor, parses the first
@@ -400,9 +404,21 @@ private:
     bool m_bReady = false;
 };
 
+// A parser set as a document wrapper sets its own; the others keep Xerces' defaults.
+void SetAsTheWrapperParses(xercesc::XercesDOMParser& parser)
+{
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+    parser.setDoNamespaces(true);
+    parser.setDoSchema(true);
+    parser.setCreateEntityReferenceNodes(true);
+    parser.setLoadExternalDTD(false);
+    parser.setLoadSchema(false);
+    parser.setDisableDefaultEntityResolution(true);
+}
+
 // nRows 0: the two-row query "docs" for minId 1, counted per query; else "upto" for that
 // many rows, counted per row.
-void RawOdbcRows(benchmark::State& state, bool bParse, int nRows)
+void RawOdbcRows(benchmark::State& state, bool bParse, int nRows, bool bAsTheWrapper = false)
 {
     Database();
     RawStatement statement(nRows == 0 ? "SELECT xml FROM docs WHERE id > ? ORDER BY id"
@@ -413,6 +429,8 @@ void RawOdbcRows(benchmark::State& state, bool bParse, int nRows)
         return;
     }
     xercesc::XercesDOMParser parser;
+    if (bAsTheWrapper)
+        SetAsTheWrapperParses(parser);
     const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
@@ -448,6 +466,12 @@ void RawOdbcAndParse(benchmark::State& state)
     RawOdbcRows(state, true, 0);
 }
 BENCHMARK(RawOdbcAndParse)->UseRealTime();
+
+void RawOdbcAndWrapperParse(benchmark::State& state)
+{
+    RawOdbcRows(state, true, 0, true);
+}
+BENCHMARK(RawOdbcAndWrapperParse)->UseRealTime();
 
 // ---- Floors ----
 
@@ -549,7 +573,7 @@ void RawOdbcParseAndHops(benchmark::State& state)
 }
 BENCHMARK(RawOdbcParseAndHops)->UseRealTime();
 
-void RawOdbcTwoParsesAndCopy(benchmark::State& state)
+void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -559,6 +583,8 @@ void RawOdbcTwoParsesAndCopy(benchmark::State& state)
         return;
     }
     xercesc::XercesDOMParser parser;
+    if (bAsTheWrapper)
+        SetAsTheWrapperParses(parser);
     xercesc::DOMImplementation* pImplementation = xercesc::DOMImplementation::getImplementation();
     std::vector<std::string> rows;
     std::vector<xercesc::DOMDocument*> documents;
@@ -593,7 +619,18 @@ void RawOdbcTwoParsesAndCopy(benchmark::State& state)
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
+
+void RawOdbcTwoParsesAndCopy(benchmark::State& state)
+{
+    TimeTwoParsesAndCopy(state, false);
+}
 BENCHMARK(RawOdbcTwoParsesAndCopy)->UseRealTime();
+
+void RawOdbcTwoWrapperParsesAndCopy(benchmark::State& state)
+{
+    TimeTwoParsesAndCopy(state, true);
+}
+BENCHMARK(RawOdbcTwoWrapperParsesAndCopy)->UseRealTime();
 
 // ---- Many rows ----
 
@@ -745,6 +782,11 @@ int main(int argc, char** argv)
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", ""},
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
+                                              // The same with the wrapper's parser settings.
+                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", ""},
+                                              {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
+                                              {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},
                                               // Per row: the thread against the direct path and the raw one.
                                               {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},

@@ -280,9 +280,35 @@ void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
         Lock funcLock(&m_HeapFuncSync);
         for (;;)
         {
+            HeapDef* pHeap = nullptr;
+            {
+                // The usual case in one hold of the list lock: the first listed heap with
+                // room serves the block and counts it.
+                Lock listLock(&m_HeapListSync);
+                auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
+                                       [](const HeapDef* pListed) { return !pListed->bMaxedOut; });
+                if (it != m_heapList.end())
+                {
+                    pHeap = *it;
+                    void* pBlock = m_pfnHeapAlloc.load()(pHeap->Heap, 0, static_cast<DWORD>(nSize));
+                    if (pBlock != nullptr)
+                    {
+                        ++pHeap->ObjCount;
+                        nReturnHandle = pHeap->Heap;
+                        return pBlock;
+                    }
+                }
+            }
+            if (pHeap != nullptr)
+            {
+                RetireHeap(pHeap, true);
+                continue;
+            }
+
+            // Every listed heap is complete: a new one, made without the list lock.
             bool bCreated = false;
             bool bListed = false;
-            HeapDef* pHeap = TakeAvailableHeap(m_nClassLimit, bCreated, bListed);
+            pHeap = TakeAvailableHeap(m_nClassLimit, bCreated, bListed);
             if (pHeap == nullptr)
                 return nullptr;
 

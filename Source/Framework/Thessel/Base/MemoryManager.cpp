@@ -238,7 +238,7 @@ zelkString zelkMemoryWorker::GetDesc()
     return m_Desc;
 }
 
-void zelkMemoryWorker::SetDesc(zelkString sDesc)
+void zelkMemoryWorker::SetDesc(const zelkString& sDesc)
 {
     m_Desc = sDesc;
 }

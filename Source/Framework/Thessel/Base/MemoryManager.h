@@ -108,7 +108,7 @@ public:
     // pInt: the support (not owned); called by the support's constructor.
     virtual void SetInterface(DocMInterface* pInt);
     virtual zelkString GetDesc();
-    virtual void SetDesc(zelkString sDesc);
+    virtual void SetDesc(const zelkString& sDesc);
 
 private:
     zelkMemoryManager* m_MemoryManager;

@@ -166,7 +166,7 @@ HANDLE DocMInterface::GetHeap()
     return m_heap;
 }
 
-void DocMInterface::UpdateTrackerData(zelkString /*szData*/)
+void DocMInterface::UpdateTrackerData(const zelkString& /*szData*/)
 {
 }
 

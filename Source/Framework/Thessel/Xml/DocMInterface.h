@@ -131,7 +131,7 @@ public:
     virtual bool CanDelete();
     virtual HANDLE GetHeap();
     // Describes the support to the memory tracker and its memory worker; nothing in the base.
-    virtual void UpdateTrackerData(zelkString szData);
+    virtual void UpdateTrackerData(const zelkString& szData);
     // szError is copied.
     virtual void SetLastError(const char* szError);
 

@@ -123,7 +123,7 @@ void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
     {
         if (stReturn.pDocumentWrapper != nullptr)
         {
-            stReturn.pDocumentWrapper->destroyWrapper();
+            // Deleting the view drops its nodes: nothing builds it any more.
             delete stReturn.pDocumentWrapper;
             stReturn.pDocumentWrapper = nullptr;
             stReturn.pXalanDocument = nullptr;

@@ -424,7 +424,7 @@ void DocMTransformInterface::ClearDOMDocument(zelkDOMDocumentType& strReturn)
     {
         if (strReturn.pDocumentWrapper != nullptr)
         {
-            strReturn.pDocumentWrapper->destroyWrapper();
+            // Deleting the view drops its nodes: nothing builds it any more.
             delete strReturn.pDocumentWrapper;
             strReturn.pDocumentWrapper = nullptr;
             strReturn.pXalanDocument = nullptr;

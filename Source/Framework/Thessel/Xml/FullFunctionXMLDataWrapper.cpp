@@ -390,7 +390,7 @@ XMLDataWrapper* FullFunctionXMLDataWrapper::Clone()
     zelkString sDescription;
     long nErrorCode = 0;
     {
-        AutoLock<SyncMutex> lock(&m_syncLock);
+        WrapperLock lock(this);
         try
         {
             ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
@@ -435,7 +435,7 @@ XMLDataWrapper* FullFunctionXMLDataWrapper::Clone(const char* /*sNew: not used*/
 
 bool FullFunctionXMLDataWrapper::CreateDataContentNode(LPCTSTR szXPath)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     try
     {
         if (m_bReadOnly)
@@ -564,7 +564,7 @@ bool FullFunctionXMLDataWrapper::CreateDataContentNode(LPCTSTR szXPath)
 DOMNode* FullFunctionXMLDataWrapper::AppendContentElement(DOMNode* pParent, const zelkString& sNodeName,
                                                           const zelkString& sPredicate)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     DOMNode* pAppended = nullptr;
     try
     {
@@ -780,7 +780,7 @@ bool FullFunctionXMLDataWrapper::MergeElementByPath(const zelkString& sActiveQue
 
 bool FullFunctionXMLDataWrapper::MergeFromFile(LPCTSTR szFile)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     bool bResult = false;
     try
     {
@@ -828,7 +828,7 @@ DOMNode* FullFunctionXMLDataWrapper::FindOrCreateParent(const zelkString& sPath,
 
 bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLDataWrapper*>& vData)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     bool bAppended = false;
     try
     {
@@ -877,7 +877,7 @@ bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLData
 
 bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<FullFunctionXMLDataWrapper*>& vData)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     std::vector<XMLDataWrapper*> vWrappers;
     for (FullFunctionXMLDataWrapper* pData : vData)
     {
@@ -907,7 +907,7 @@ template <class V, class MakeElement>
 bool FullFunctionXMLDataWrapper::InsertKeyedEntries(LPCTSTR szXPath, SyncMap<zelkString, V>& pMap,
                                                     MakeElement makeElement)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     bool bAdded = false;
     try
     {

@@ -97,7 +97,7 @@ void ParserFreeDocumentInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn
         }
         if (stReturn.pDocumentWrapper != nullptr)
         {
-            stReturn.pDocumentWrapper->destroyWrapper();
+            // Deleting the view drops its nodes: nothing builds it any more.
             delete stReturn.pDocumentWrapper;
             stReturn.pDocumentWrapper = nullptr;
         }
@@ -168,7 +168,7 @@ bool ParserFreeDocumentInterface::CanDelete()
     return !InUse();
 }
 
-void ParserFreeDocumentInterface::UpdateTrackerData(zelkString szData)
+void ParserFreeDocumentInterface::UpdateTrackerData(const zelkString& szData)
 {
     if (m_nInstanceId != -1)
     {

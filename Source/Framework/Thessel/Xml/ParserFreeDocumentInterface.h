@@ -30,7 +30,7 @@ public:
     bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) override;
     bool CanDelete() override;
     // Records szData with the memory tracker and as the worker's description.
-    void UpdateTrackerData(zelkString szData) override;
+    void UpdateTrackerData(const zelkString& szData) override;
 
     // Removes and releases every child of the document.
     virtual void ClearDocumentContents();

@@ -43,8 +43,6 @@ std::atomic<LONG> XMLDataWrapper::s_nXMLDataWrapperCnt{0};
 namespace
 {
 
-typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
-
 const uint32_t kNotTracked = UINT32_MAX;
 
 const char* const kDestructorPrefix = "XMLDataWrapper::~XMLDataWrapper(void) :: ";
@@ -95,20 +93,26 @@ bool RunParse(Parse parse, zelkString& strError)
 
 // ---- Construction and destruction ----
 
+// Each constructor holds the lock once (no other thread sees the wrapper yet), so the steps
+// it calls take none of their own.
+
 XMLDataWrapper::XMLDataWrapper(HANDLE heap) : m_heap(heap)
 {
+    WrapperLock lock(this);
     ConstructCommon();
     InitializeSupportObjects(false, "", false);
 }
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, bool bReadOnly, const char* szTemplateName) : m_heap(heap)
 {
+    WrapperLock lock(this);
     ConstructCommon();
     InitializeSupportObjects(bReadOnly, szTemplateName, false);
 }
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, unsigned char* pData, int nLen) : m_heap(heap)
 {
+    WrapperLock lock(this);
     ConstructCommon();
     InitializeSupportObjects(false, "", false);
     LoadFromXML(pData, nLen);
@@ -116,6 +120,7 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, unsigned char* pData, int nLen) : m_
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, const char* szXMLString, bool bReadOnly) : m_heap(heap)
 {
+    WrapperLock lock(this);
     ConstructCommon();
     InitializeSupportObjects(bReadOnly, "", false);
     LoadFromXML(szXMLString);
@@ -123,6 +128,7 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, const char* szXMLString, bool bReadO
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, DOMNode* newClone) : m_heap(heap)
 {
+    WrapperLock lock(this);
     ConstructCommon();
     if (newClone == nullptr)
         return; // no support until a LoadFromDOM
@@ -158,48 +164,53 @@ XMLDataWrapper::~XMLDataWrapper()
     m_bTextPending = false;
     try
     {
-        try
         {
-            MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
-            if (m_nInstanceId != kNotTracked && pTracker != nullptr)
-                pTracker->OnDestroyXMLDataWrapperObject(m_nInstanceId);
-        }
-        catch (...)
-        {
-            Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
-        }
-
-        // InitializeDocument lets go of the lists, the active nodes and the walker itself
-        // when a document is held: they are let go of here only when none is.
-        if (m_DocumentSupport == nullptr || !RecordHoldsDocument(m_ActiveDocument))
-        {
+            // Held once, so the steps up to the support's release take no lock of their own;
+            // the support goes back to its pool without it, as it always has.
+            WrapperLock lock(this);
             try
             {
-                ReleaseAllLists();
+                MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+                if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+                    pTracker->OnDestroyXMLDataWrapperObject(m_nInstanceId);
             }
             catch (...)
             {
-                Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
+                Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
             }
+
+            // InitializeDocument lets go of the lists, the active nodes and the walker itself
+            // when a document is held: they are let go of here only when none is.
+            if (m_DocumentSupport == nullptr || !RecordHoldsDocument(m_ActiveDocument))
+            {
+                try
+                {
+                    ReleaseAllLists();
+                }
+                catch (...)
+                {
+                    Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
+                }
+                try
+                {
+                    InitializeSingleNode(nullptr, "");
+                    InitializeNodeList();
+                    InitializeTreeWalker();
+                }
+                catch (...)
+                {
+                    Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
+                }
+            }
+
             try
             {
-                InitializeSingleNode(nullptr, "");
-                InitializeNodeList();
-                InitializeTreeWalker();
+                InitializeDocument();
             }
             catch (...)
             {
                 Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
             }
-        }
-
-        try
-        {
-            InitializeDocument();
-        }
-        catch (...)
-        {
-            Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
         }
 
         ReleaseDocumentSupport();
@@ -594,7 +605,7 @@ BOOL XMLDataWrapper::LoadRootElement(const XMLCh* szName, const std::function<DO
 
 BOOL XMLDataWrapper::Loaded()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     // Without a document manager the load fails for want of a support, whatever the text.
     if (m_bTextPending && m_DocumentManager == nullptr)
         BuildPendingDocument();
@@ -610,7 +621,7 @@ BOOL XMLDataWrapper::Loaded()
 
 zelkString XMLDataWrapper::GetSourceFile()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     if (m_bTextPending)
         Loaded();
     if (PendingTextLoads())
@@ -635,7 +646,7 @@ zelkString XMLDataWrapper::GetActiveListQuery()
 // A text that loads leaves the last error as it was: these need no document.
 zelkString XMLDataWrapper::GetLastError()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     if (m_bTextPending)
         Loaded();
     return m_sLastError;
@@ -643,7 +654,7 @@ zelkString XMLDataWrapper::GetLastError()
 
 void XMLDataWrapper::SetLastError(const zelkString& strError)
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     if (m_bTextPending)
         Loaded();
     m_sLastError = strError;
@@ -669,43 +680,43 @@ DOMDocument* XMLDataWrapper::GetContainedDocument()
 
 zelkString XMLDataWrapper::GetDataAccessQuery()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     return m_csDataQuery;
 }
 
 void XMLDataWrapper::SetTrimWhiteSpace(bool bSet)
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     m_bTrimWhiteSpace = bSet;
 }
 
 bool XMLDataWrapper::GetTrimWhiteSpace()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     return m_bTrimWhiteSpace;
 }
 
 void XMLDataWrapper::SetNoCreateUnchangedNodes(bool bSet)
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     m_NotCreateUnchangedNode = bSet;
 }
 
 bool XMLDataWrapper::GetNoCreateUnchangedNodes()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     return m_NotCreateUnchangedNode;
 }
 
 void XMLDataWrapper::SetLookupReference(ValueLookupBase* pLookup)
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     m_LookupRef = pLookup;
 }
 
 bool XMLDataWrapper::GetReadOnly()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     return m_bReadOnly;
 }
 

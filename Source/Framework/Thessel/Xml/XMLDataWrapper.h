@@ -15,7 +15,8 @@
 //
 // Locking: each wrapper holds its own recursive lock for the whole of every operation, so a
 // wrapper may be shared between threads; a sequence of calls (select, then read) is not
-// atomic and needs a lock of the caller's own. The engine statics take no lock: the engine
+// atomic and needs a lock of the caller's own. An operation that another one calls while its
+// thread holds the lock takes no lock again (WrapperLock). The engine statics take no lock: the engine
 // is started before the first wrapper exists and stopped after the last one is gone.
 #pragma once
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xalanc/XPath/XPathEvaluator.hpp>
@@ -113,8 +115,9 @@ public:
     // and copies it; GetContainedXML(TRUE, false) gives a Written text as it is.
     XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin);
 
-    // Frees the node lists and hands the support back to the document manager. Takes no
-    // lock: no other thread may use the wrapper any more.
+    // Frees the node lists and hands the support back to the document manager. No other
+    // thread may use the wrapper any more; the lock is held only so that the steps it calls
+    // find it held.
     virtual ~XMLDataWrapper();
 
     // ---- 1. Loading (any thread; each load replaces the document) ----
@@ -448,6 +451,8 @@ protected:
     zelkString m_csDataQuery;
     SupportFunc m_supportFunc;
     ZelkQuor::SyncMutex m_syncLock;
+    // The thread whose WrapperLock holds m_syncLock, else no thread; written only under it.
+    std::atomic<std::thread::id> m_lockOwner{};
     xalanc::NodeRefList* m_ptrNodeList = nullptr; // owned; made with new, freed with delete
     xalanc::XalanNode* m_ptrSingleNode = nullptr; // a node of the Xalan view
     bool m_bReadOnly = false;
@@ -508,19 +513,50 @@ protected:
     // The wrapper's evaluator, made on the first call; it lives as long as the wrapper.
     xalanc::XPathEvaluator& Evaluator();
 
-    // The lock of every operation on the document: takes m_syncLock, then builds the
+    // Holds m_syncLock for a scope. The mutex is taken only when no WrapperLock of this
+    // thread holds it already: the operations call one another, and taking a recursive
+    // mutex again costs as much as many of the steps it would guard.
+    class WrapperLock
+    {
+    public:
+        explicit WrapperLock(XMLDataWrapper* pWrapper)
+        {
+            // Only the holder writes its own id, and clears it before it lets the mutex go:
+            // another thread never reads this thread's id here.
+            const std::thread::id self = std::this_thread::get_id();
+            if (pWrapper->m_lockOwner.load(std::memory_order_relaxed) == self)
+                return;
+            pWrapper->m_syncLock.lock();
+            pWrapper->m_lockOwner.store(self, std::memory_order_relaxed);
+            m_pWrapper = pWrapper;
+        }
+        ~WrapperLock()
+        {
+            if (m_pWrapper == nullptr)
+                return;
+            m_pWrapper->m_lockOwner.store(std::thread::id(), std::memory_order_relaxed);
+            m_pWrapper->m_syncLock.unlock();
+        }
+        WrapperLock(const WrapperLock&) = delete;
+        WrapperLock& operator=(const WrapperLock&) = delete;
+
+    private:
+        XMLDataWrapper* m_pWrapper = nullptr; // null while an outer lock of this thread holds it
+    };
+
+    // The lock of every operation on the document: holds m_syncLock, then builds the
     // document of a kept text, as the text constructor would have built it.
     class DocumentLock
     {
     public:
-        explicit DocumentLock(XMLDataWrapper* pWrapper) : m_lock(&pWrapper->m_syncLock)
+        explicit DocumentLock(XMLDataWrapper* pWrapper) : m_lock(pWrapper)
         {
             if (pWrapper->m_bTextPending)
                 pWrapper->BuildPendingDocument();
         }
 
     private:
-        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> m_lock;
+        WrapperLock m_lock;
     };
     // Builds the document of the kept text and lets the text go. Under m_syncLock.
     void BuildPendingDocument();

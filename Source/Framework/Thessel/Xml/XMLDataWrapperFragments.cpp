@@ -29,8 +29,6 @@ using xercesc::DOMText;
 namespace
 {
 
-typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
-
 const char* const kReadOnly = "Contained Data is Read Only";
 
 zelkString DomErrorText(const char* szOperation, const DOMException& e)

@@ -46,8 +46,6 @@ using xercesc::DOMImplementation;
 using xercesc::DOMNode;
 using xercesc::DOMXPathException;
 using xercesc::XMLException;
-using ZelkQuor::AutoLock;
-using ZelkQuor::SyncMutex;
 
 namespace
 {

@@ -38,8 +38,6 @@
 #include "XercesDocumentView.h"
 
 using xercesc::DOMNode;
-using ZelkQuor::AutoLock;
-using ZelkQuor::SyncMutex;
 
 namespace
 {
@@ -253,7 +251,7 @@ void GiveBackSupport(DocMInterface* pSupport)
 
 zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     // A written text is what serialising its document writes.
     if (m_bTextPending && m_bPendingTextWritten && bRoot && !bWriteXMLHeader)
         return zelkString(m_strPendingText);
@@ -435,7 +433,7 @@ void XMLDataWrapper::RebuildKeepingActiveNode()
 
 XMLDataWrapper* XMLDataWrapper::Clone()
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     XMLDataWrapper* pCopy = nullptr;
     try
     {

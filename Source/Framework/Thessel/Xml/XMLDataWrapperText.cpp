@@ -28,8 +28,6 @@ using xercesc::XMLUni;
 namespace
 {
 
-typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> Lock;
-
 // The system id of a kept text, as the parsed support names in-memory data.
 const XMLCh kTextSystemId[] = u"XML_DATA";
 
@@ -189,6 +187,7 @@ XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& ha
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin) : m_heap(heap)
 {
+    WrapperLock lock(this);
     ConstructCommon();
     m_strPendingText = std::move(strText);
     m_bPendingTextWritten = origin != TextOrigin::Outside;
@@ -199,13 +198,13 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin orig
 
 bool XMLDataWrapper::TextPending()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     return m_bTextPending;
 }
 
 bool XMLDataWrapper::CopyKeptText(std::string& strText, bool& bWritten)
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     // Without a document manager the load fails for want of a support, whatever the text.
     if (!m_bTextPending || m_DocumentManager == nullptr)
         return false;
@@ -216,7 +215,7 @@ bool XMLDataWrapper::CopyKeptText(std::string& strText, bool& bWritten)
 
 XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler)
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     if (!m_bTextPending)
         return TextRead::NoText;
     const TextRead result = ReadText(m_strPendingText, handler);
@@ -227,7 +226,7 @@ XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler
 
 void XMLDataWrapper::BuildPendingDocument()
 {
-    Lock lock(&m_syncLock);
+    WrapperLock lock(this);
     if (!m_bTextPending)
         return;
     // The flag goes first: building runs operations of this wrapper, which must not build.

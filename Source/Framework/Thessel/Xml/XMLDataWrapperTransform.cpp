@@ -222,7 +222,7 @@ BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
         {
             // The cached document is read under its own lock while it is copied. It is never
             // handed out, so no thread takes its lock before ours.
-            Lock cachedLock(&pCached->m_syncLock);
+            WrapperLock cachedLock(pCached);
             LoadFromDOM(pCached->GetRawDOM(TRUE, false));
             if (Loaded())
             {

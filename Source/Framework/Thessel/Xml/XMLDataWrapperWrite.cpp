@@ -30,8 +30,6 @@ using xercesc::DOMException;
 using xercesc::DOMNamedNodeMap;
 using xercesc::DOMNode;
 using xercesc::DOMText;
-using ZelkQuor::AutoLock;
-using ZelkQuor::SyncMutex;
 
 namespace
 {
@@ -429,7 +427,7 @@ DOMNode* XMLDataWrapper::CreateNewNode(const char* szXPathQuery, BOOL bRoot)
 
 void XMLDataWrapper::SetDataAccessQuery(const char* szQuery)
 {
-    AutoLock<SyncMutex> lock(&m_syncLock);
+    WrapperLock lock(this);
     m_csDataQuery = szQuery;
 }
 
