@@ -31,7 +31,7 @@ protected:
 class ProbeClient : public StateProcessingClient
 {
 public:
-    long Invoke(zelkString, zelkString sFunction, ParameterList* pIn, bool) override
+    long Invoke(const zelkString&, const zelkString& sFunction, ParameterList* pIn, bool) override
     {
         m_calls.push_back(RecordingLog::Describe(sFunction.c_str(), pIn));
         if (m_onCall)
