@@ -34,6 +34,25 @@ zelkString DocText(StateActionBasicType* pItem, LPCTSTR szSeparator)
     return strText;
 }
 
+// Whether strText holds the nSize characters at szText.
+bool SameText(const zelkString& strText, const char* szText, size_t nSize)
+{
+    return strText.size() == nSize && std::memcmp(strText.data(), szText, nSize) == 0;
+}
+
+// The entry names of a state's pre- and post-state items in the action cache.
+const zelkString& PreStateEntryName()
+{
+    static const zelkString strName("PreStateTrigger");
+    return strName;
+}
+
+const zelkString& PostStateEntryName()
+{
+    static const zelkString strName("PostStateTrigger");
+    return strName;
+}
+
 } // namespace
 
 StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient)
@@ -516,12 +535,10 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
         // Asked at every pass of a state without the item: the names are made once, and
         // once the action cache is known to hold no such item for the state (found with
         // the table's change mark), it is not asked again until that knowledge goes.
-        static const zelkString strPre("PreStateTrigger");
-        static const zelkString strPost("PostStateTrigger");
-        const zelkString& strEntry = bBefore ? strPre : strPost;
         const unsigned nItem = bBefore ? ItemsNotCached::kPreStateItem : ItemsNotCached::kPostStateItem;
         if (pFound == nullptr || !pFound->extra.Holds(nItem, m_nNoRowsEpoch))
         {
+            const zelkString& strEntry = bBefore ? PreStateEntryName() : PostStateEntryName();
             LoadCachedActionItems(pState, nullptr, strEntry);
             pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
             NoteItemNotCached(pState, strEntry, nItem);
@@ -594,10 +611,15 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             if (pList->GetActionItemLength() == 0)
                 LoadCachedActionItems(pState, pList, "");
             // One record serves the list's items: the state and trigger are the list's, the
-            // rest is made anew for each item.
-            CurrentActionItem record;
-            record.StateName = szState;
-            record.TriggerName = szTrigger;
+            // rest is made anew for each item. Their lengths are taken once, for the record
+            // and for the tests before each item.
+            const char* szStateText = szState != nullptr ? szState : "";
+            const char* szTriggerText = szTrigger != nullptr ? szTrigger : "";
+            const size_t nState = std::strlen(szStateText);
+            const size_t nTrigger = std::strlen(szTriggerText);
+            CurrentActionItem record{zelkString(szStateText, nState), zelkString(szTriggerText, nTrigger), zelkString(),
+                                     nullptr, 0, zelkString()};
+            bool bRecordUsed = false;
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
@@ -608,10 +630,11 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                                  szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
                                  DocText(pItem, " : ").c_str());
                     // A breakpoint handler may have changed the record of the item before.
-                    if (record.StateName != szState)
-                        record.StateName = szState;
-                    if (record.TriggerName != szTrigger)
-                        record.TriggerName = szTrigger;
+                    if (bRecordUsed && !SameText(record.StateName, szStateText, nState))
+                        record.StateName.assign(szStateText, nState);
+                    if (bRecordUsed && !SameText(record.TriggerName, szTriggerText, nTrigger))
+                        record.TriggerName.assign(szTriggerText, nTrigger);
+                    bRecordUsed = true;
                     record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
                     record.FuncResponse = 0;
