@@ -118,16 +118,15 @@ StateTableType* StateProcessingEngine::Table()
     return m_StateTable.GetStateTable();
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName, KeptStates::Slot** ppFound)
+StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, const zelkString& strName,
+                                                      KeptStates::Slot** ppFound)
 {
-    return m_KeptStates.Find(Table(), strName, [&](StateTableType* pTable) { return pTable->GetState(strName); },
-                             ppFound);
+    return m_KeptStates.Find(pTable, strName, [&](StateTableType* pIn) { return pIn->GetState(strName); }, ppFound);
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(LPCTSTR szName)
+StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, LPCTSTR szName)
 {
-    return m_KeptStates.Find(Table(), szName,
-                             [&](StateTableType* pTable) { return pTable->GetState(zelkString(szName)); });
+    return m_KeptStates.Find(pTable, szName, [&](StateTableType* pIn) { return pIn->GetState(zelkString(szName)); });
 }
 
 bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
@@ -431,9 +430,10 @@ zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
     return strTrigger;
 }
 
-StateActionListType* StateProcessingEngine::FindActionList(const zelkString& strState, LPCTSTR szTrigger)
+StateActionListType* StateProcessingEngine::FindActionList(StateTableType* pTable, const zelkString& strState,
+                                                           LPCTSTR szTrigger)
 {
-    StateDefinitionType* pState = FindState(strState);
+    StateDefinitionType* pState = FindState(pTable, strState);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
     return FindStateAction(pTriggers, szTrigger);
 }
@@ -457,7 +457,8 @@ bool StateProcessingEngine::DoStateExitFilter(LPCTSTR szTrigger)
 
 bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry)
 {
-    if (Table() == nullptr)
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
     {
         if (bEntry)
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "DoStateEntryFilter [%s] exited early...stateTable is null", szTrigger);
@@ -468,11 +469,11 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
     bool bResult = false;
     try
     {
-        StateActionListType* pList = FindActionList(strState, szTrigger);
+        StateActionListType* pList = FindActionList(pTable, strState, szTrigger);
         if (pList == nullptr)
             return false;
         if (pList->GetActionItemLength() == 0)
-            LoadCachedActionItems(FindState(strState), pList, "");
+            LoadCachedActionItems(FindState(pTable, strState), pList, "");
         for (int i = 0; i < pList->GetActionItemLength() && !GetInterrupProcessingLoop() && !GetInterrupProcessingState();
              ++i)
         {
@@ -518,7 +519,8 @@ bool StateProcessingEngine::DoActionAfterStateProcessing()
 
 bool StateProcessingEngine::RunStateItem(bool bBefore)
 {
-    if (Table() == nullptr)
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
     {
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, bBefore ? "DoActionBeforeStateProcessing exited early...stateTable is null"
                                                     : "DoActionAfterStateProcessing exited early...stateTable is null");
@@ -526,7 +528,7 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
     }
     KeptStates::Slot* pFound = nullptr;
     zelkString strScratch;
-    StateDefinitionType* pState = FindState(CurrentStateName(strScratch), &pFound);
+    StateDefinitionType* pState = FindState(pTable, CurrentStateName(strScratch), &pFound);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
@@ -587,7 +589,8 @@ bool StateProcessingEngine::ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigge
 
 bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly)
 {
-    if (Table() == nullptr)
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
     {
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "ProcessActionItems [%s-%s] exit early -- state table is null", szState,
                      szTrigger);
@@ -596,7 +599,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = FindState(szState);
+        StateDefinitionType* pState = FindState(pTable, szState);
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
         StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
         if (pTriggers == nullptr)
